@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+// A 16-byte value swapped as one unit: a pointer and a change counter.
+struct alignas(16) AtomicWord128
+{
+    void* pointer;
+    uint64_t counter;
+};
+
+// The one helper every 16-byte compare-and-swap goes through (cmpxchg16b on
+// x86-64). On failure `expected` receives the current value. Full barrier.
+inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, const AtomicWord128 desired)
+{
+    static_assert(sizeof(AtomicWord128) == 16);
+#if defined(__x86_64__)
+    bool swapped;
+    __asm__ __volatile__("lock cmpxchg16b %1"
+                         : "=@ccz"(swapped), "+m"(*target), "+a"(expected.pointer), "+d"(expected.counter)
+                         : "b"(desired.pointer), "c"(desired.counter)
+                         : "memory");
+    return swapped;
+#else
+    return __atomic_compare_exchange(target, &expected, const_cast<AtomicWord128*>(&desired), false,
+                                     __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+#endif
+}
+
+// A single 16-byte atomic read: a compare-and-swap that writes back the value it finds.
+inline AtomicWord128 AtomicLoad128(AtomicWord128* target)
+{
+    AtomicWord128 value = {nullptr, 0};
+    CompareAndSwap128(target, value, value);
+    return value;
+}

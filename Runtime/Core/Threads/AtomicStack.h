@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Runtime/Core/Threads/Atomic128.h"
+
+// Caller-owned node; the first word is the next pointer.
+struct AtomicNode
+{
+    AtomicNode* next;
+    void* data[3];
+};
+
+// Lock-free stack of caller-owned nodes. Every change swaps the top together
+// with an incremented counter, so a node popped and pushed again between
+// another thread's read and swap makes that swap fail (no ABA).
+class alignas(16) AtomicStack
+{
+public:
+    void Push(AtomicNode* node);
+    // Pushes an already linked chain first..last.
+    void PushAll(AtomicNode* first, AtomicNode* last);
+    AtomicNode* Pop();
+    AtomicNode* PopAll();
+    bool IsEmpty() const;
+
+private:
+    AtomicWord128 m_Top;
+};
+
+// A zeroed head, label Thread, alignment 16. Destroy frees the head, not the nodes.
+AtomicStack* CreateAtomicStack();
+void DestroyAtomicStack(AtomicStack* stack);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <pthread.h>
+
+// An engine thread over POSIX threads. Every body runs between the per-thread
+// memory set-up and release.
+class Thread
+{
+public:
+    using EntryFunction = void* (*)(void* userData);
+    using ThreadID = pthread_t;
+
+    // Engine priorities; other values map to the scheduler minimum.
+    enum Priority : int32_t
+    {
+        kLowPriority = 1,
+        kNormalPriority = 2,
+        kHighPriority = 4,
+    };
+
+    Thread();
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    void Run(EntryFunction entry, void* userData, size_t stackSize = 0, int32_t processorMask = -1);
+    bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
+    bool IsQuitSignaled() const { return m_QuitRequested.load(std::memory_order_acquire); }
+    void SignalQuit();
+    void WaitForExit(bool signalQuit = true);
+
+    void SetPriority(int32_t priority);
+    int32_t GetPriority() const { return m_Priority; }
+    // The name is not copied: it must outlive the thread.
+    void SetName(const char* name) { m_Name = name; }
+    const char* GetName() const { return m_Name; }
+    void* GetUserData() const { return m_UserData; }
+
+    static void Sleep(double seconds);
+    static ThreadID GetCurrentThreadID();
+    static void SetCurrentThreadAsMainThread();
+    static bool CurrentThreadIsMainThread();
+    static ThreadID mainThreadID;
+
+    // The scheduler priority an engine priority maps to (exposed for tests).
+    static int ComputeSchedulerPriority(int32_t priority, int basePriority, int minimum, int maximum);
+    // Sleep's split of a duration into the timespec handed to nanosleep.
+    static void SplitSleepDuration(double seconds, int64_t& wholeSeconds, int64_t& nanoseconds);
+
+private:
+    static void* RunThreadWrapper(void* thread);
+    void ApplyPriority();
+    void Join();
+
+    pthread_t m_Thread;
+    bool m_HasThread;
+    int m_BasePriority;
+    int32_t m_ProcessorMask;
+    void* m_UserData;
+    EntryFunction m_Entry;
+    std::atomic<bool> m_Running;
+    std::atomic<bool> m_QuitRequested;
+    int32_t m_Priority;
+    const char* m_Name;
+};
+
+// Converts monotonic-clock ticks to nanoseconds (the timebase is read once).
+uint64_t MachTicksToNanoseconds(uint64_t ticks);
+uint64_t GetMachAbsoluteTime();
+
+// The processor's hint for spin loops.
+inline void YieldProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// False on this platform: fatal conditions trap.
+bool ShouldSkipFatalTrap();
+// Stops the process at a fatal condition (full static table, wrong thread).
+[[noreturn]] void FatalTrap();

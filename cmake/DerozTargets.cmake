@@ -1,0 +1,94 @@
+# Helpers that build the engine out of one OBJECT library per source folder.
+
+define_property(GLOBAL PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES
+    BRIEF_DOCS "OBJECT libraries gathered into deroz_engine"
+    FULL_DOCS "OBJECT libraries gathered into deroz_engine")
+
+# deroz_add_engine_library(<name> SOURCES ... [LIBRARIES ...] [TSAN])
+# Declares the OBJECT library of one source folder. LIBRARIES are the external
+# libraries its code calls; TSAN also compiles it into the ThreadSanitizer copy
+# of the core runtime used by the concurrency tests.
+function(deroz_add_engine_library name)
+    cmake_parse_arguments(ARG "TSAN" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ${ARG_LIBRARIES})
+    deroz_apply_sanitizers(${name})
+    set_property(GLOBAL APPEND PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES ${name})
+    if(ARG_TSAN)
+        set_property(GLOBAL APPEND PROPERTY DEROZ_TSAN_OBJECT_LIBRARIES ${name})
+    endif()
+endfunction()
+
+# Gathers every engine OBJECT library into the static library deroz_engine and,
+# in test trees, a ThreadSanitizer build of the libraries marked TSAN.
+function(deroz_gather_engine_library)
+    get_property(_libs GLOBAL PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES)
+    set(_objects "")
+    set(_links "")
+    foreach(_lib IN LISTS _libs)
+        list(APPEND _objects $<TARGET_OBJECTS:${_lib}>)
+        get_target_property(_lib_links ${_lib} INTERFACE_LINK_LIBRARIES)
+        if(_lib_links)
+            list(APPEND _links ${_lib_links})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _links)
+    add_library(deroz_engine STATIC ${_objects})
+    target_include_directories(deroz_engine PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(deroz_engine PUBLIC ${_links})
+
+    if(DEROZ_BUILD_TESTS)
+        get_property(_tsan_libs GLOBAL PROPERTY DEROZ_TSAN_OBJECT_LIBRARIES)
+        set(_tsan_sources "")
+        foreach(_lib IN LISTS _tsan_libs)
+            get_target_property(_lib_dir ${_lib} SOURCE_DIR)
+            get_target_property(_lib_sources ${_lib} SOURCES)
+            foreach(_src IN LISTS _lib_sources)
+                if(IS_ABSOLUTE "${_src}")
+                    list(APPEND _tsan_sources "${_src}")
+                else()
+                    list(APPEND _tsan_sources "${_lib_dir}/${_src}")
+                endif()
+            endforeach()
+        endforeach()
+        add_library(deroz_engine_tsan STATIC ${_tsan_sources})
+        target_include_directories(deroz_engine_tsan PUBLIC ${PROJECT_SOURCE_DIR})
+        target_compile_options(deroz_engine_tsan PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(deroz_engine_tsan PUBLIC -fsanitize=thread)
+        target_link_libraries(deroz_engine_tsan PUBLIC ${_links})
+    endif()
+endfunction()
+
+# deroz_add_test(<name> LABELS ... SOURCES ... [LIBRARIES ...] [TSAN])
+# One GoogleTest executable, discovered by CTest and labelled. TSAN builds it
+# against the ThreadSanitizer copy of the core runtime instead of deroz_engine.
+function(deroz_add_test name)
+    cmake_parse_arguments(ARG "TSAN" "" "LABELS;SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_TSAN)
+        target_link_libraries(${name} PRIVATE deroz_engine_tsan ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+        target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${name} PRIVATE -fsanitize=thread)
+    else()
+        target_link_libraries(${name} PRIVATE deroz_engine ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+        deroz_apply_sanitizers(${name})
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# Adds every immediate child folder of the current source folder that holds a
+# CMakeLists.txt, in name order, so that folders join the build by existing.
+function(deroz_add_child_folders)
+    file(GLOB _children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT _children)
+    foreach(_child IN LISTS _children)
+        if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt")
+            add_subdirectory(${_child})
+        endif()
+    endforeach()
+endfunction()
