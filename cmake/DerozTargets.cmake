@@ -4,6 +4,10 @@ define_property(GLOBAL PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES
     BRIEF_DOCS "OBJECT libraries gathered into deroz_engine"
     FULL_DOCS "OBJECT libraries gathered into deroz_engine")
 
+define_property(GLOBAL PROPERTY DEROZ_MANAGED_OBJECT_LIBRARIES
+    BRIEF_DOCS "OBJECT libraries gathered into deroz_managed"
+    FULL_DOCS "OBJECT libraries gathered into deroz_managed")
+
 # deroz_add_engine_library(<name> SOURCES ... [LIBRARIES ...] [TSAN])
 # Declares the OBJECT library of one source folder. LIBRARIES are the external
 # libraries its code calls; TSAN also compiles it into the ThreadSanitizer copy
@@ -20,10 +24,20 @@ function(deroz_add_engine_library name)
     endif()
 endfunction()
 
-# Gathers every engine OBJECT library into the static library deroz_engine and,
-# in test trees, a ThreadSanitizer build of the libraries marked TSAN.
-function(deroz_gather_engine_library)
-    get_property(_libs GLOBAL PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES)
+# deroz_add_managed_library(<name> SOURCES ... [LIBRARIES ...])
+# The OBJECT library of a managed-code folder (Managed/*, Game/*), gathered
+# into deroz_managed. Managed code reaches the engine only by internal calls.
+function(deroz_add_managed_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBRARIES})
+    deroz_apply_sanitizers(${name})
+    set_property(GLOBAL APPEND PROPERTY DEROZ_MANAGED_OBJECT_LIBRARIES ${name})
+endfunction()
+
+function(deroz_gather_static_library target property)
+    get_property(_libs GLOBAL PROPERTY ${property})
     set(_objects "")
     set(_links "")
     foreach(_lib IN LISTS _libs)
@@ -34,9 +48,21 @@ function(deroz_gather_engine_library)
         endif()
     endforeach()
     list(REMOVE_DUPLICATES _links)
-    add_library(deroz_engine STATIC ${_objects})
-    target_include_directories(deroz_engine PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(deroz_engine PUBLIC ${_links})
+    add_library(${target} STATIC ${_objects})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${_links})
+endfunction()
+
+# Gathers every engine OBJECT library into the static library deroz_engine and,
+# in test trees, a ThreadSanitizer build of the libraries marked TSAN.
+function(deroz_gather_engine_library)
+    deroz_gather_static_library(deroz_engine DEROZ_ENGINE_OBJECT_LIBRARIES)
+    get_property(_managed_libs GLOBAL PROPERTY DEROZ_MANAGED_OBJECT_LIBRARIES)
+    if(_managed_libs)
+        deroz_gather_static_library(deroz_managed DEROZ_MANAGED_OBJECT_LIBRARIES)
+        target_link_libraries(deroz_managed PUBLIC deroz_engine)
+    endif()
+    get_target_property(_links deroz_engine INTERFACE_LINK_LIBRARIES)
 
     if(DEROZ_BUILD_TESTS)
         get_property(_tsan_libs GLOBAL PROPERTY DEROZ_TSAN_OBJECT_LIBRARIES)
