@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // A 16-byte value swapped as one unit: a pointer and a change counter.
 struct alignas(16) AtomicWord128
@@ -14,7 +15,7 @@ struct alignas(16) AtomicWord128
 inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, const AtomicWord128 desired)
 {
     static_assert(sizeof(AtomicWord128) == 16);
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
     bool swapped;
     __asm__ __volatile__("lock cmpxchg16b %1"
                          : "=@ccz"(swapped), "+m"(*target), "+a"(expected.pointer), "+d"(expected.counter)
@@ -22,8 +23,15 @@ inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, co
                          : "memory");
     return swapped;
 #else
-    return __atomic_compare_exchange(target, &expected, const_cast<AtomicWord128*>(&desired), false,
-                                     __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    // The instrumented form, so that ThreadSanitizer sees the synchronisation.
+    unsigned __int128 expectedBits;
+    unsigned __int128 desiredBits;
+    std::memcpy(&expectedBits, &expected, sizeof(expectedBits));
+    std::memcpy(&desiredBits, &desired, sizeof(desiredBits));
+    const bool swapped = __atomic_compare_exchange_n(reinterpret_cast<unsigned __int128*>(target), &expectedBits,
+                                                     desiredBits, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    std::memcpy(&expected, &expectedBits, sizeof(expectedBits));
+    return swapped;
 #endif
 }
 

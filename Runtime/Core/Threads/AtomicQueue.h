@@ -25,5 +25,5 @@ private:
 
 // The queue record and one dummy node, both label Thread, alignment 16.
 AtomicQueue* CreateAtomicQueue();
-// Frees the remaining dummy node and the record.
+// Frees the dummy node and the record.
 void DestroyAtomicQueue(AtomicQueue* queue);

@@ -1,0 +1,69 @@
+#include "Classes/PlayerOptions.h"
+
+#include <string>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+
+namespace
+{
+
+struct KnownOption
+{
+    const char* name;
+    int valueCount;
+};
+
+// Options read by the engine; the player accepts no others.
+const KnownOption kKnownOptions[] = {
+    {"batchmode", 0},      {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1},
+    {"debugallocator", 0}, {"no-extensions", 0}, {"force-clamped", 0},  {"fmoddebuglevel", 1},
+    {"fmodprofiler", 0},
+};
+
+const KnownOption* FindKnownOption(const char* argument)
+{
+    for (const KnownOption& option : kKnownOptions)
+    {
+        if (StrICmp(argument + 1, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* const argument = argv[i];
+        if (argument[0] != '-')
+        {
+            // Values belong to the option before them.
+            if (i > 1 && argv[i - 1][0] == '-' && FindKnownOption(argv[i - 1]) != nullptr &&
+                FindKnownOption(argv[i - 1])->valueCount > 0)
+                continue;
+            WarningString(FormatString("Ignoring command-line argument '%s': options are written as -name", argument));
+            continue;
+        }
+        const KnownOption* const option = FindKnownOption(argument);
+        if (option == nullptr)
+        {
+            WarningString(FormatString("Ignoring unknown command-line option '%s'", argument));
+            continue;
+        }
+        if (option->valueCount > 0 && (i + 1 >= argc || argv[i + 1][0] == '-'))
+            WarningString(FormatString("Command-line option '%s' expects a value", argument));
+    }
+
+    if (HasCommandLineArgument("stackTraceLogType"))
+    {
+        const std::string value = GetCommandLineValue("stackTraceLogType");
+        if (value != "None" && value != "ScriptOnly" && value != "Full" && !value.empty())
+            WarningString(FormatString("Unknown stackTraceLogType '%s': expected None, ScriptOnly or Full; keeping "
+                                       "ScriptOnly",
+                                       value.c_str()));
+    }
+}

@@ -1,0 +1,27 @@
+// Process entry of the player.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Classes/PlayerOptions.h"
+
+int main(int argc, char** argv)
+{
+    InitializeEngineRuntime();
+    ParseCommandLineArguments(argc, argv);
+    ReportUnrecognizedPlayerOptions(argc, argv);
+
+    LogString(FormatString("Deroz player starting: %d processors, stack trace log type %d", GetProcessorCount(),
+                           GetStackTraceLogType()));
+    LogString(IsHumanControllingUs() ? "Running interactively" : "Running in batch mode");
+
+    LogString("Deroz player shutting down");
+    ShutdownEngineRuntime();
+    return 0;
+}

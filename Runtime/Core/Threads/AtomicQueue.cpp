@@ -1,0 +1,78 @@
+#include "Runtime/Core/Threads/AtomicQueue.h"
+
+#include <new>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+static_assert(sizeof(AtomicNode) == 32, "queue nodes are 32 bytes: next pointer and three payload words");
+
+void AtomicQueue::Enqueue(AtomicNode* node)
+{
+    EnqueueAll(node, node);
+}
+
+void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
+{
+    __atomic_store_n(&last->next, nullptr, __ATOMIC_RELAXED);
+    AtomicNode* const previous = __atomic_exchange_n(&m_Tail, last, __ATOMIC_ACQ_REL);
+    __atomic_store_n(&previous->next, first, __ATOMIC_RELEASE);
+}
+
+AtomicNode* AtomicQueue::Dequeue()
+{
+    AtomicWord128 head = AtomicLoad128(&m_Head);
+    for (;;)
+    {
+        AtomicNode* const dummy = static_cast<AtomicNode*>(head.pointer);
+        AtomicNode* const next = __atomic_load_n(&dummy->next, __ATOMIC_ACQUIRE);
+        if (next == nullptr)
+            return nullptr;
+
+        // A dequeuer about to lose its swap may read the payload while the node
+        // is reused elsewhere; the word accesses are atomic and the losing copy
+        // is discarded.
+        void* payload[3];
+        for (int i = 0; i < 3; ++i)
+            payload[i] = __atomic_load_n(&next->data[i], __ATOMIC_RELAXED);
+        if (CompareAndSwap128(&m_Head, head, AtomicWord128{next, head.counter + 1}))
+        {
+            for (int i = 0; i < 3; ++i)
+                __atomic_store_n(&dummy->data[i], payload[i], __ATOMIC_RELAXED);
+            return dummy;
+        }
+    }
+}
+
+bool AtomicQueue::IsEmpty() const
+{
+    const AtomicNode* const head = static_cast<const AtomicNode*>(__atomic_load_n(&m_Head.pointer, __ATOMIC_ACQUIRE));
+    return __atomic_load_n(&head->next, __ATOMIC_ACQUIRE) == nullptr;
+}
+
+AtomicQueue* CreateAtomicQueue()
+{
+    void* const memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicQueue), 16);
+    void* const dummyMemory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicNode), 16);
+    if (memory == nullptr || dummyMemory == nullptr)
+    {
+        DEROZ_FREE(MemoryLabel::Thread, memory);
+        DEROZ_FREE(MemoryLabel::Thread, dummyMemory);
+        return nullptr;
+    }
+    AtomicNode* const dummy = new (dummyMemory) AtomicNode{nullptr, {nullptr, nullptr, nullptr}};
+    AtomicQueue* const queue = new (memory) AtomicQueue();
+    queue->m_Head = AtomicWord128{dummy, 0};
+    queue->m_Tail = dummy;
+    return queue;
+}
+
+void DestroyAtomicQueue(AtomicQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    // The head is always the dummy; it equals the tail once the queue is empty.
+    // Nodes still queued belong to their callers and are left alone.
+    DEROZ_FREE(MemoryLabel::Thread, queue->m_Head.pointer);
+    queue->~AtomicQueue();
+    DEROZ_FREE(MemoryLabel::Thread, queue);
+}

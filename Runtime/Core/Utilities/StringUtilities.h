@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Formatting through a 10,240-byte buffer; longer results are cut to 10,239 characters.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormatString(const char* format, va_list arguments);
+int VFormatToBuffer(char* buffer, size_t size, const char* format, va_list arguments);
+std::string IntToString(int value);
+std::string ConcatStrings(const char* a, const char* b);
+std::string ConcatStrings(const std::string& a, const char* b);
+// a, then sep when a and c are both non-empty, then c.
+std::string JoinWithSeparator(const char* a, const char* separator, const char* c);
+
+bool BeginsWith(const char* text, const char* prefix);
+bool EndsWith(const char* text, size_t textLength, const char* suffix, size_t suffixLength);
+bool EndsWithCaseInsensitive(const char* text, size_t textLength, const char* suffix, size_t suffixLength);
+// Byte differences as unsigned values; StrICmp maps only A-Z to a-z.
+int StrCmp(const char* a, const char* b);
+int StrICmp(const char* a, const char* b);
+
+long StringToLong(const char* text);
+// [+-]digits[.digits], no exponent; consumed counts the characters read.
+float StringToFloat(const char* text, int* consumed);
+// Packs texts such as "5.3.5p7" into 0x0535A007.
+uint32_t ParseVersionNumber(const char* text);
+
+void BytesToHexChars(const void* bytes, size_t count, char* out);
+std::string BytesToHexString(const void* bytes, size_t count);
+void HexToBytes(const char* text, size_t count, void* out);
+
+// Pieces between separators, empty pieces skipped; after maximum - 1 pieces
+// the rest is the last piece. maximum <= 0: no limit.
+void SplitStringLimited(const std::string& text, char separator, std::vector<std::string>& out, int maximum);
+std::string TrimCharacters(const std::string& text, const std::string& set);
+
+// Preferences stored as "yes" and "no".
+bool GetPreferenceBool(const std::string& key, bool defaultValue);
+void SetPreferenceBool(const std::string& key, bool value);
+
+// The immediate-mode GUI's copy buffer; main thread only, not the system pasteboard.
+const std::string& GetSystemCopyBuffer();
+void SetSystemCopyBuffer(const std::string& text);
