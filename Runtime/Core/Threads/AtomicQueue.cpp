@@ -28,16 +28,14 @@ AtomicNode* AtomicQueue::Dequeue()
         if (next == nullptr)
             return nullptr;
 
-        // A dequeuer about to lose its swap may read the payload while the node
-        // is reused elsewhere; the word accesses are atomic and the losing copy
-        // is discarded.
+        // A copy taken by a dequeuer that then loses its swap is discarded.
         void* payload[3];
         for (int i = 0; i < 3; ++i)
-            payload[i] = __atomic_load_n(&next->data[i], __ATOMIC_RELAXED);
+            payload[i] = next->GetData(i);
         if (CompareAndSwap128(&m_Head, head, AtomicWord128{next, head.counter + 1}))
         {
             for (int i = 0; i < 3; ++i)
-                __atomic_store_n(&dummy->data[i], payload[i], __ATOMIC_RELAXED);
+                dummy->SetData(i, payload[i]);
             return dummy;
         }
     }

@@ -67,11 +67,8 @@ AtomicStack* CreateAtomicStack()
     void* const memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicStack), 16);
     if (memory == nullptr)
         return nullptr;
-    AtomicStack* const stack = new (memory) AtomicStack();
-    AtomicWord128 empty = {nullptr, 0};
-    __atomic_store(reinterpret_cast<unsigned __int128*>(stack), reinterpret_cast<unsigned __int128*>(&empty),
-                   __ATOMIC_RELEASE);
-    return stack;
+    // Value-initialisation zeroes the head.
+    return new (memory) AtomicStack();
 }
 
 void DestroyAtomicStack(AtomicStack* stack)

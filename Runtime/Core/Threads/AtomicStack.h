@@ -7,6 +7,12 @@ struct AtomicNode
 {
     AtomicNode* next;
     void* data[3];
+
+    // A dequeuer that is about to lose its swap may still read the payload of
+    // a node that was already recycled; the accessors keep those word reads
+    // and writes atomic (relaxed) so that the discarded copy is not a race.
+    void* GetData(const int index) const { return __atomic_load_n(&data[index], __ATOMIC_RELAXED); }
+    void SetData(const int index, void* value) { __atomic_store_n(&data[index], value, __ATOMIC_RELAXED); }
 };
 
 // Lock-free stack of caller-owned nodes. Every change swaps the top together
