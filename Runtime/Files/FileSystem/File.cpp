@@ -1,0 +1,112 @@
+#include "Runtime/Files/FileSystem/File.h"
+
+#include <new>
+#include <string>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/FileSystem/FileAccessor.h"
+#include "Runtime/Files/FileSystem/FileEntry.h"
+
+File::File() : m_Entry(nullptr), m_Accessor(nullptr), m_Position(0)
+{
+}
+
+File::~File()
+{
+    Close();
+}
+
+bool File::Open(const char* path, const FileOpenMode mode, const uint32_t flags)
+{
+    const FileEntry entry(path);
+    return Open(entry, mode, flags);
+}
+
+bool File::Open(const FileEntry& entry, const FileOpenMode mode, const uint32_t flags)
+{
+    Close();
+    m_Position = 0;
+    m_Entry = new (NewWithLabel(sizeof(FileEntry), MemoryLabel::Resource, alignof(FileEntry), __FILE__, __LINE__))
+        FileEntry(entry);
+    m_Accessor = new (NewWithLabel(sizeof(FileAccessor), MemoryLabel::Resource, alignof(FileAccessor), __FILE__,
+                                   __LINE__)) FileAccessor();
+    if (OpenWithRetry(mode, flags))
+        return true;
+    Close();
+    return false;
+}
+
+bool File::OpenWithRetry(const FileOpenMode mode, const uint32_t flags)
+{
+    // Any failure is retried, not only a lock held elsewhere.
+    const int attempts = (flags & kFileOpenRetry) ? kRetryAttempts : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (attempt > 0)
+            Thread::Sleep(kRetryPauseSeconds);
+        if (m_Accessor->Open(*m_Entry, mode, flags))
+            return true;
+    }
+    return false;
+}
+
+bool File::Close()
+{
+    bool result = true;
+    // A close without an open handle (after a failed open) is harmless.
+    if (m_Accessor != nullptr && m_Accessor->GetEntry().GetHandle() != nullptr && !m_Accessor->Close())
+    {
+        ErrorString(std::string("Closing file ") + (m_Entry != nullptr ? m_Entry->GetPath() : ""));
+        result = false;
+    }
+    if (m_Accessor != nullptr)
+    {
+        m_Accessor->~FileAccessor();
+        DeleteWithLabel(m_Accessor, MemoryLabel::Resource);
+        m_Accessor = nullptr;
+    }
+    if (m_Entry != nullptr)
+    {
+        m_Entry->~FileEntry();
+        DeleteWithLabel(m_Entry, MemoryLabel::Resource);
+        m_Entry = nullptr;
+    }
+    return result;
+}
+
+uint64_t File::ReadAt(const uint64_t position, void* buffer, const uint64_t size)
+{
+    if (m_Accessor == nullptr)
+        return 0;
+    uint64_t count = 0;
+    m_Accessor->ReadAt(position, size, buffer, &count);
+    m_Position = position + count;
+    return count;
+}
+
+uint64_t File::Read(void* buffer, const uint64_t size)
+{
+    return ReadAt(m_Position, buffer, size);
+}
+
+bool File::Write(const void* data, const uint64_t size)
+{
+    if (m_Accessor == nullptr)
+        return false;
+    uint64_t count = 0;
+    const bool written = m_Accessor->WriteAt(m_Position, size, data, &count);
+    m_Position += count;
+    return written && count == size;
+}
+
+uint64_t File::GetFileLength()
+{
+    return m_Entry != nullptr ? m_Entry->GetFileSize() : 0;
+}
+
+bool File::Lock(const int32_t operation)
+{
+    return m_Entry != nullptr && m_Entry->Lock(operation);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Files/FileSystem/FileSystemTypes.h"
+
+class FileSystemHandler;
+class HandlerChain;
+class LocalFileSystemHandler;
+class MemoryFileSystem;
+
+// Mounts the player data archive: answers the mounted archive handler, or
+// null (having freed it) when the archive cannot be mounted. Installed by the
+// archive file system; destroy frees what create answered.
+struct DataArchiveHooks
+{
+    FileSystemHandler* (*create)(const char* mountPrefix, const char* archivePath);
+    void (*destroy)(FileSystemHandler* handler);
+};
+
+// The process-wide file-system registry: picks the handler that serves a
+// path. Lock order: the memory-user lock, then the mounted-list lock.
+class FileSystem
+{
+public:
+    FileSystem();
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    // Last mounted first; the root handler when no mounted handler claims it.
+    FileSystemHandler* FindHandler(const char* path);
+    // Null is ignored; duplicates are not checked.
+    void Mount(FileSystemHandler* handler);
+    // Removes every occurrence, keeping the order of the rest.
+    void Unmount(FileSystemHandler* handler);
+    // Mounts "mem:/" on the first call; there is no release.
+    MemoryFileSystem* RetainMemoryFileSystem();
+    void SetDataArchiveHooks(const DataArchiveHooks& hooks);
+    void MountDataArchive(const char* mountPrefix, const char* archivePath);
+
+    bool Delete(const char* path, bool recursive);
+    bool Enumerate(const char* path, std::vector<FileEntryInfo>& out, bool recursive, uint32_t flags);
+    std::string ToAbsolutePath(const char* path);
+    bool IsAbsolutePath(const char* path);
+    // Answers the previous current directory; keeps at most 1039 characters.
+    std::string SetCurrentDirectory(const char* path);
+
+    LocalFileSystemHandler* GetLocalFileSystem() { return m_LocalHandler; }
+    MemoryFileSystem* GetMemoryFileSystem() { return m_MemoryFileSystem; }
+    FileSystemHandler* GetRootHandler();
+    std::string GetApplicationContentsPath();
+    std::string GetLastErrorText();
+    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes);
+
+private:
+    // Guards the mounted list and the root handler: lookups on loader, read
+    // and converter threads share it while the main thread mounts.
+    std::shared_mutex m_MountedLock;
+    FileSystemHandler* m_RootHandler;
+    LocalFileSystemHandler* m_LocalHandler;
+    FileSystemHandler* m_DataArchiveHandler;
+    HandlerChain* m_DataArchiveChain;
+    MemoryFileSystem* m_MemoryFileSystem;
+    std::vector<FileSystemHandler*> m_Mounted;
+    int32_t m_MemoryFileSystemUsers;
+    Mutex m_MemoryUsersLock;
+    DataArchiveHooks m_DataArchiveHooks;
+};
+
+void InitializeFileSystem();
+void CleanupFileSystem();
+// Null before InitializeFileSystem and after CleanupFileSystem.
+FileSystem* GetFileSystem();
+
+std::string GetCurrentDirectory();

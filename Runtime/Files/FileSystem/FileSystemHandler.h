@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Files/FileSystem/FileAccessorHandler.h"
+
+// A file system: input/output plus the path operations. Operations a handler
+// does not support answer "not supported" (errorCode 15 and false) unless a
+// plainer default is given below.
+class FileSystemHandler : public FileAccessorHandler
+{
+public:
+    virtual bool CanHandle(const char* path) = 0;
+    virtual std::string ToAbsolutePath(const char* path) = 0;
+    virtual bool IsAbsolutePath(const char* path) = 0;
+    // Binds the entry (handler and accessHandler); may rewrite its path.
+    virtual void Attach(FileEntry& entry) = 0;
+    virtual void Release(FileEntry& entry);
+    virtual const char* GetName() = 0;
+    virtual bool GetParentDirectory(const char* path, std::string& parent);
+    virtual const char* GetFileName(const char* path);
+    virtual bool IsDirectory(FileEntry& entry) = 0;
+    virtual bool ReservedQuery(FileEntry& entry);
+    virtual bool IsSymLink(FileEntry& entry);
+    virtual FileTime GetLastModified(FileEntry& entry);
+    virtual bool IsLocked(FileEntry& entry);
+    virtual bool ReservedOption(FileEntry& entry, int32_t value);
+    virtual bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t value);
+    virtual bool CreateAsFile(FileEntry& entry);
+    virtual bool CreateDirectory(FileEntry& entry) = 0;
+    virtual bool Delete(FileEntry& entry, bool recursive) = 0;
+    virtual bool DeleteTree(FileEntry& entry);
+    virtual bool ResolveSymLink(FileEntry& entry, FileEntry& resolved);
+    virtual bool Lock(FileEntry& entry, int32_t operation);
+    // Both entries are served by this handler.
+    virtual bool Copy(FileEntry& source, FileEntry& target);
+    // Leaves the errorCode on the source.
+    virtual bool Move(FileEntry& source, FileEntry& target);
+    virtual FileExtendedAttributes GetExtendedAttributes(FileEntry& entry);
+    virtual bool CheckAccess(FileEntry& entry, int32_t mode);
+    virtual bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+                           uint32_t flags) = 0;
+    virtual bool ReservedEntryOperation(FileEntry& entry);
+    virtual bool Exists(FileEntry& entry) = 0;
+
+protected:
+    static bool NotSupported(FileEntry& entry);
+};
+
+// The part of a path after the last '/', else after the last '\\', else the
+// whole path.
+const char* FindFileNameInPath(const char* path);

@@ -1,0 +1,52 @@
+#include "Runtime/Files/Local/LocalFileSystemiPhone.h"
+
+#include <atomic>
+
+#include "Runtime/Files/FileSystem/FileEntry.h"
+
+namespace
+{
+std::atomic<const char* (*)()> s_GetBundlePath{nullptr};
+std::atomic<const char* (*)()> s_GetCachesPath{nullptr};
+std::atomic<bool (*)(const char*, uint32_t, uint32_t)> s_ApplyBackupFileFlags{nullptr};
+} // namespace
+
+void SetLocalFileSystemPlatformHooks(const LocalFileSystemPlatformHooks& hooks)
+{
+    s_GetBundlePath.store(hooks.getBundlePath);
+    s_GetCachesPath.store(hooks.getCachesPath);
+    s_ApplyBackupFileFlags.store(hooks.applyBackupFileFlags);
+}
+
+LocalFileSystemiPhone::~LocalFileSystemiPhone() = default;
+
+bool LocalFileSystemiPhone::SetFileFlags(FileEntry& entry, const uint32_t mask, const uint32_t value)
+{
+    // Only bits 0 and 3 mean anything: the exclude-from-backup attribute.
+    const uint32_t backupBits = kFileFlagDontBackup | kFileFlagExcludeFromBackup;
+    if ((mask & backupBits) == 0)
+        return true;
+    if ((mask & kFileFlagExcludeFromBackup) == 0 && (value & backupBits) == 0)
+        return true;
+    const auto apply = s_ApplyBackupFileFlags.load();
+    return apply == nullptr || apply(entry.GetPath(), mask, value);
+}
+
+std::string LocalFileSystemiPhone::GetApplicationPath()
+{
+    const auto getBundlePath = s_GetBundlePath.load();
+    const char* path = getBundlePath != nullptr ? getBundlePath() : nullptr;
+    return path != nullptr ? std::string(path) : LocalFileSystemPosix::GetApplicationPath();
+}
+
+std::string LocalFileSystemiPhone::GetApplicationContentsPath()
+{
+    return GetApplicationPath();
+}
+
+std::string LocalFileSystemiPhone::GetCachesFolder()
+{
+    const auto getCachesPath = s_GetCachesPath.load();
+    const char* path = getCachesPath != nullptr ? getCachesPath() : nullptr;
+    return path != nullptr ? std::string(path) : LocalFileSystemPosix::GetCachesFolder();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Files/FileSystem/FileSystemHandler.h"
+
+class MemoryFileData;
+
+// A tree of named in-memory nodes served under a prefix ("mem:/"). Keys are
+// case-insensitive for ASCII letters; a directory's children are the keys
+// that begin with its key and '/'.
+class MemoryFileSystem : public FileSystemHandler
+{
+public:
+    explicit MemoryFileSystem(const char* prefix);
+    ~MemoryFileSystem() override;
+
+    bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override;
+    bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* count) override;
+    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* count) override;
+    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t* count) override;
+    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* count) override;
+    bool Close(FileEntry& entry) override;
+    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
+    uint64_t Position(FileEntry& entry) override;
+    bool SetLength(FileEntry& entry, uint64_t length) override;
+    uint64_t Size(FileEntry& entry) override;
+
+    bool CanHandle(const char* path) override;
+    std::string ToAbsolutePath(const char* path) override;
+    bool IsAbsolutePath(const char* path) override;
+    void Attach(FileEntry& entry) override;
+    void Release(FileEntry& entry) override;
+    const char* GetName() override;
+    bool GetParentDirectory(const char* path, std::string& parent) override;
+    const char* GetFileName(const char* path) override;
+    bool IsDirectory(FileEntry& entry) override;
+    bool ReservedQuery(FileEntry& entry) override;
+    bool IsSymLink(FileEntry& entry) override;
+    FileTime GetLastModified(FileEntry& entry) override;
+    bool IsLocked(FileEntry& entry) override;
+    bool CreateAsFile(FileEntry& entry) override;
+    bool CreateDirectory(FileEntry& entry) override;
+    bool Delete(FileEntry& entry, bool recursive) override;
+    bool ResolveSymLink(FileEntry& entry, FileEntry& resolved) override;
+    bool Lock(FileEntry& entry, int32_t operation) override;
+    bool Copy(FileEntry& source, FileEntry& target) override;
+    bool Move(FileEntry& source, FileEntry& target) override;
+    bool CheckAccess(FileEntry& entry, int32_t mode) override;
+    bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+                   uint32_t flags) override;
+    bool ReservedEntryOperation(FileEntry& entry) override;
+    bool Exists(FileEntry& entry) override;
+
+    // The node key of a path: prefix and leading '/' removed, one trailing
+    // '/' removed, ASCII letters lower-cased.
+    std::string MakeKey(const char* path) const;
+    const std::string& GetPrefix() const { return m_Prefix; }
+
+private:
+    enum NodeState : int32_t
+    {
+        kNodeOpenForRead = 1,
+        kNodeOpenForWrite = 2,
+        kNodeClosed = 8,
+    };
+
+    struct Node
+    {
+        MemoryFileData* data; // null for a directory
+        FileTime lastModified;
+        int32_t state;
+    };
+
+    using NodeMap = std::map<std::string, Node*>;
+
+    // Callers hold m_Lock.
+    Node* FindNode(const std::string& key);
+    Node* CreateNode(const std::string& key, MemoryFileData* data);
+    void DestroyNode(NodeMap::iterator node);
+
+    NodeMap m_Nodes;
+    Mutex m_Lock;
+    std::string m_Prefix;
+};
