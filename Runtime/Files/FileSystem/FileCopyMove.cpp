@@ -201,8 +201,7 @@ bool MoveFileOrDirectory(FileEntry& source, FileEntry& target, const uint32_t fl
         backup.SetPath(backupPath.c_str());
         if (!MoveOnSameHandler(target, backup, target))
             return false;
-        backup.SetFileFlags(kFileFlagDontBackup | kFileFlagTemporary | kFileFlagExcludeFromBackup,
-                            kFileFlagDontBackup | kFileFlagTemporary);
+        backup.SetFileFlags(kMoveBackupFileFlagsMask, kMoveBackupFileFlagsValue);
         backedUp = true;
     }
 

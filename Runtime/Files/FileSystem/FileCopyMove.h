@@ -10,6 +10,10 @@ constexpr uint32_t kCopyDeleteTarget = 1;
 constexpr uint32_t kMoveModeMask = 3;
 constexpr uint32_t kMoveWithBackup = 2;
 
+// File flags set on a move's backup (it is excluded from device backup).
+constexpr uint32_t kMoveBackupFileFlagsMask = 11;
+constexpr uint32_t kMoveBackupFileFlagsValue = 3;
+
 constexpr uint64_t kFileCopyChunkSize = 65536;
 
 bool CopyFileOrDirectory(FileEntry& source, FileEntry& target, uint32_t flags);

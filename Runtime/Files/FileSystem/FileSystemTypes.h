@@ -54,11 +54,11 @@ enum EnumerateFlags : uint32_t
     kEnumerateSkipTemporaryFiles = 64,          // files ending in ".tmp"
 };
 
-// File flag bits; bits 0 and 3 mark a file as excluded from device backup.
+// File flag bits 0 and 3 stand for the attribute that excludes a file from
+// device backup.
 enum FileFlags : uint32_t
 {
     kFileFlagDontBackup = 1,
-    kFileFlagTemporary = 2,
     kFileFlagExcludeFromBackup = 8,
 };
 

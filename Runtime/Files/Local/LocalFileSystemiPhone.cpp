@@ -8,28 +8,30 @@ namespace
 {
 std::atomic<const char* (*)()> s_GetBundlePath{nullptr};
 std::atomic<const char* (*)()> s_GetCachesPath{nullptr};
-std::atomic<bool (*)(const char*, uint32_t, uint32_t)> s_ApplyBackupFileFlags{nullptr};
+std::atomic<bool (*)(const char*, bool)> s_SetExcludeFromBackup{nullptr};
 } // namespace
 
 void SetLocalFileSystemPlatformHooks(const LocalFileSystemPlatformHooks& hooks)
 {
     s_GetBundlePath.store(hooks.getBundlePath);
     s_GetCachesPath.store(hooks.getCachesPath);
-    s_ApplyBackupFileFlags.store(hooks.applyBackupFileFlags);
+    s_SetExcludeFromBackup.store(hooks.setExcludeFromBackup);
 }
 
 LocalFileSystemiPhone::~LocalFileSystemiPhone() = default;
 
 bool LocalFileSystemiPhone::SetFileFlags(FileEntry& entry, const uint32_t mask, const uint32_t value)
 {
-    // Only bits 0 and 3 mean anything: the exclude-from-backup attribute.
+    // Only bits 0 and 3 mean anything: the exclude-from-backup attribute. With
+    // bit 3 in the mask it is set or cleared; with only bit 0 it is only set.
     const uint32_t backupBits = kFileFlagDontBackup | kFileFlagExcludeFromBackup;
+    const bool exclude = (value & backupBits) != 0;
     if ((mask & backupBits) == 0)
         return true;
-    if ((mask & kFileFlagExcludeFromBackup) == 0 && (value & backupBits) == 0)
+    if ((mask & kFileFlagExcludeFromBackup) == 0 && !exclude)
         return true;
-    const auto apply = s_ApplyBackupFileFlags.load();
-    return apply == nullptr || apply(entry.GetPath(), mask, value);
+    const auto setExcludeFromBackup = s_SetExcludeFromBackup.load();
+    return setExcludeFromBackup == nullptr || setExcludeFromBackup(entry.GetPath(), exclude);
 }
 
 std::string LocalFileSystemiPhone::GetApplicationPath()

@@ -10,8 +10,8 @@ struct LocalFileSystemPlatformHooks
 {
     const char* (*getBundlePath)();
     const char* (*getCachesPath)();
-    // Sets or clears the exclude-from-backup attribute by the file flags.
-    bool (*applyBackupFileFlags)(const char* path, uint32_t mask, uint32_t value);
+    // Sets or clears the attribute that excludes a file from device backup.
+    bool (*setExcludeFromBackup)(const char* path, bool exclude);
 };
 
 void SetLocalFileSystemPlatformHooks(const LocalFileSystemPlatformHooks& hooks);

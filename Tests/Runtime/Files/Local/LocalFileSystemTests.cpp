@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "Runtime/Files/FileSystem/FileAccessor.h"
-#include "Runtime/Files/Local/LocalFileSystemPosix.h"
+#include "Runtime/Files/Local/LocalFileSystemiPhone.h"
 
 using LocalFileSystemTests = FileSystemTest;
 
@@ -43,21 +43,34 @@ TEST_F(LocalFileSystemTests, ErrnoMapsToFileErrorCodes)
 
 TEST_F(LocalFileSystemTests, OpenFailuresLeaveTheirErrorCode)
 {
-    FileAccessor missing;
-    EXPECT_FALSE(missing.Open(TempPath("missing").c_str(), kFileOpenRead));
-    EXPECT_EQ(missing.GetEntry().GetErrorCode(), kFileErrorNotFound);
-
+    ASSERT_TRUE(CreateDirectory(TempPath("folder")));
     WriteText(TempPath("readonly"), "x");
     ASSERT_EQ(chmod(TempPath("readonly").c_str(), 0400), 0);
-    if (geteuid() != 0)
+    // Root may write any file: a read-only kernel attribute refuses it anyway.
+    const std::string deniedPath = geteuid() == 0 ? "/sys/kernel/notes" : TempPath("readonly");
+
+    struct Case
     {
-        FileAccessor denied;
-        EXPECT_FALSE(denied.Open(TempPath("readonly").c_str(), kFileOpenWrite));
-        EXPECT_EQ(denied.GetEntry().GetErrorCode(), kFileErrorAccessDenied);
+        std::string path;
+        FileOpenMode mode;
+        FileErrorCode code;
+    };
+    const Case cases[] = {
+        {TempPath("missing"), kFileOpenRead, kFileErrorNotFound},
+        {TempPath("missing/child"), kFileOpenWrite, kFileErrorNotFound},
+        {TempPath("folder"), kFileOpenWrite, kFileErrorOther},
+        {deniedPath, kFileOpenWrite, kFileErrorAccessDenied},
+    };
+    for (const Case& c : cases)
+    {
+        if (access(c.path.c_str(), F_OK) != 0 && c.code == kFileErrorAccessDenied)
+            continue;
+        FileAccessor accessor;
+        EXPECT_FALSE(accessor.Open(c.path.c_str(), c.mode)) << c.path;
+        EXPECT_EQ(accessor.GetEntry().GetErrorCode(), c.code) << c.path;
     }
 
     FileEntry entry(TempPath("x").c_str());
-    FileEntry resolved;
     EXPECT_FALSE(entry.GetHandler()->ReservedEntryOperation(entry));
     EXPECT_EQ(entry.GetErrorCode(), kFileErrorNotSupported);
 }
@@ -275,4 +288,47 @@ TEST_F(LocalFileSystemTests, UserConfigFolderIsCreatedUnderHome)
     EXPECT_EQ(local.GetCachesFolder(), TempPath(".config/deroz3d/Caches"));
     EXPECT_TRUE(DirectoryExists(TempPath(".config/deroz3d/Caches")));
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+namespace
+{
+std::vector<std::pair<std::string, bool>> s_BackupCalls;
+
+bool RecordExcludeFromBackup(const char* path, const bool exclude)
+{
+    s_BackupCalls.emplace_back(path, exclude);
+    return true;
+}
+} // namespace
+
+TEST_F(LocalFileSystemTests, FileFlagsMapToTheBackupExclusionAttribute)
+{
+    SetLocalFileSystemPlatformHooks(LocalFileSystemPlatformHooks{nullptr, nullptr, &RecordExcludeFromBackup});
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t value;
+        int calls;
+        bool exclude;
+    };
+    const Case cases[] = {
+        {11, 3, 1, true},  // a move's backup
+        {8, 0, 1, false},  // bit 3 in the mask clears
+        {8, 8, 1, true},
+        {1, 1, 1, true},   // only bit 0: set...
+        {1, 0, 0, false},  // ...but never cleared
+        {2, 3, 0, false},  // no backup bits: nothing changes
+    };
+    for (const Case& c : cases)
+    {
+        s_BackupCalls.clear();
+        EXPECT_TRUE(SetFileFlags("/some/file", c.mask, c.value));
+        ASSERT_EQ(static_cast<int>(s_BackupCalls.size()), c.calls) << c.mask << " " << c.value;
+        if (c.calls == 1)
+        {
+            EXPECT_EQ(s_BackupCalls[0].first, "/some/file");
+            EXPECT_EQ(s_BackupCalls[0].second, c.exclude) << c.mask << " " << c.value;
+        }
+    }
+    SetLocalFileSystemPlatformHooks(LocalFileSystemPlatformHooks{nullptr, nullptr, nullptr});
 }
