@@ -48,12 +48,10 @@ FILE* SeekStream(FileEntry& entry, const uint64_t position)
     return stream;
 }
 
-using DirectoryIdentity = std::pair<dev_t, ino_t>;
-
 // Lists one directory. A directory that is already being listed further up
 // (reached again through a symbolic link) is listed but not entered again.
 bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const bool recursive,
-                        const uint32_t flags, std::set<DirectoryIdentity>& ancestors)
+                        const uint32_t flags, std::set<LocalFileSystemPosix::DirectoryIdentity>& ancestors)
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)
@@ -86,7 +84,7 @@ bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const
             continue;
         out.push_back(info);
 
-        const DirectoryIdentity identity{status.st_dev, status.st_ino};
+        const LocalFileSystemPosix::DirectoryIdentity identity{status.st_dev, status.st_ino};
         if (recursive && info.isDirectory && ancestors.insert(identity).second)
         {
             const std::string childPath(info.path);
@@ -338,17 +336,37 @@ FileTime LocalFileSystemPosix::GetLastModified(FileEntry& entry)
 
 bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 {
+    std::set<DirectoryIdentity> ancestors;
+    return IsLockedBelow(entry, ancestors);
+}
+
+// A directory is locked when anything in it is. A directory already being
+// checked further up (reached again through a symbolic link) is not entered
+// again.
+bool LocalFileSystemPosix::IsLockedBelow(FileEntry& entry, std::set<DirectoryIdentity>& ancestors)
+{
     const std::string path(entry.GetPath());
     if (DirectoryExists(path))
     {
+        struct stat status = {};
+        if (stat(path.c_str(), &status) != 0)
+            return false;
+        const DirectoryIdentity identity{status.st_dev, status.st_ino};
+        if (!ancestors.insert(identity).second)
+            return false;
+
         std::set<std::string> contents;
         GetFolderContents(path, 0, contents);
+        bool locked = false;
         for (const std::string& item : contents)
         {
-            if (IsPathLocked(item))
-                return true;
+            FileEntry child(item.c_str());
+            locked = child.GetHandler() == this ? IsLockedBelow(child, ancestors) : child.IsLocked();
+            if (locked)
+                break;
         }
-        return false;
+        ancestors.erase(identity);
+        return locked;
     }
     if (!FileExists(path))
         return false;

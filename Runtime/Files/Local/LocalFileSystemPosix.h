@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <sys/types.h>
+#include <utility>
 
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
-
-struct stat;
 
 // The local disk over stdio and POSIX calls. An open entry's handle is its
 // stdio stream. No lock of its own: streams and the kernel serialise calls.
@@ -69,7 +70,12 @@ public:
     // "HOME", else the password database; cached after the first answer.
     std::string GetHomeFolder();
 
+    // A directory on disk: device and inode.
+    using DirectoryIdentity = std::pair<dev_t, ino_t>;
+
 private:
+    bool IsLockedBelow(FileEntry& entry, std::set<DirectoryIdentity>& ancestors);
+
     std::mutex m_HomeFolderLock;
     std::string m_HomeFolder;
 };

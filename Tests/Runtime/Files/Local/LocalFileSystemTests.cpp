@@ -172,6 +172,9 @@ TEST_F(LocalFileSystemTests, RecursiveEnumerationListsASymlinkLoopOnce)
     ASSERT_NE(link, entries.end());
     EXPECT_TRUE(link->isSymLink);
     EXPECT_TRUE(link->isDirectory);
+
+    // The lock check walks the same tree and stops at the loop too.
+    EXPECT_FALSE(IsPathLocked(folder));
 }
 
 TEST_F(LocalFileSystemTests, DeleteRemovesTreesOnlyWhenRecursiveAndNeverFollowsLinks)
