@@ -30,8 +30,9 @@ bool File::Open(const FileEntry& entry, const FileOpenMode mode, const uint32_t 
     m_Position = 0;
     m_Entry = new (NewWithLabel(sizeof(FileEntry), MemoryLabel::Resource, alignof(FileEntry), __FILE__, __LINE__))
         FileEntry(entry);
-    m_Accessor = new (NewWithLabel(sizeof(FileAccessor), MemoryLabel::Resource, alignof(FileAccessor), __FILE__,
-                                   __LINE__)) FileAccessor();
+    m_Accessor =
+        new (NewWithLabel(sizeof(FileAccessor), MemoryLabel::Resource, alignof(FileAccessor), __FILE__, __LINE__))
+            FileAccessor();
     if (OpenWithRetry(mode, flags))
         return true;
     Close();

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Files/FileSystem/FileEntry.h"
 
 bool FileSystemHandler::NotSupported(FileEntry& entry)
 {

@@ -231,8 +231,8 @@ bool HandlerChain::CheckAccess(FileEntry& entry, const int32_t mode)
 
 // Every member appends to the same output; a path two members hold is listed
 // twice.
-bool HandlerChain::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive,
-                             uint32_t* context, const uint32_t flags)
+bool HandlerChain::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t* context,
+                             const uint32_t flags)
 {
     bool any = false;
     for (auto member = m_Members.rbegin(); member != m_Members.rend(); ++member)

@@ -26,8 +26,7 @@ bool IFileAdapter::Read(FileEntry&, const uint64_t size, void* buffer, uint64_t*
     return m_File->Read(size, buffer, count);
 }
 
-bool IFileAdapter::WriteAt(FileEntry&, const uint64_t position, const uint64_t size, const void* data,
-                           uint64_t* count)
+bool IFileAdapter::WriteAt(FileEntry&, const uint64_t position, const uint64_t size, const void* data, uint64_t* count)
 {
     return m_File->WriteAt(position, size, data, count);
 }
@@ -77,9 +76,8 @@ uint64_t IFileAdapter::Size(FileEntry&)
 
 FileEntry MakeFileEntryForIFile(const MemoryLabel label, IFile* file, const bool ownsFile)
 {
-    IFileAdapter* adapter =
-        new (NewWithLabel(sizeof(IFileAdapter), label, alignof(IFileAdapter), __FILE__, __LINE__))
-            IFileAdapter(file, label, ownsFile);
+    IFileAdapter* adapter = new (NewWithLabel(sizeof(IFileAdapter), label, alignof(IFileAdapter), __FILE__, __LINE__))
+        IFileAdapter(file, label, ownsFile);
     FileEntry entry;
     entry.SetAccessHandler(adapter);
     return entry;

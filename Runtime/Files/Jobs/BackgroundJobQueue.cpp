@@ -41,7 +41,8 @@ void BackgroundJobQueue::Destroy()
 
 void BackgroundJobQueue::RegisterCleanup()
 {
-    RegisterInitCleanupCallbacks(nullptr, [](void*) { BackgroundJobQueue::Destroy(); }, 0, nullptr);
+    RegisterInitCleanupCallbacks(
+        nullptr, [](void*) { BackgroundJobQueue::Destroy(); }, 0, nullptr);
 }
 
 BackgroundJobQueue::BackgroundJobQueue() : m_Workers(nullptr), m_WorkersCreated(false)
@@ -59,9 +60,8 @@ bool BackgroundJobQueue::CreateWorkers()
     std::lock_guard<std::mutex> lock(m_WorkersLock);
     if (m_WorkersCreated.load())
         return false;
-    void* storage =
-        NewWithLabel(sizeof(BackgroundWorkerPool), MemoryLabel::JobScheduler, alignof(BackgroundWorkerPool),
-                     __FILE__, __LINE__);
+    void* storage = NewWithLabel(sizeof(BackgroundWorkerPool), MemoryLabel::JobScheduler, alignof(BackgroundWorkerPool),
+                                 __FILE__, __LINE__);
     m_Workers = new (storage) BackgroundWorkerPool(GetProcessorCount(), "Background Workers", "BackgroundWorker");
     m_Workers->SetThreadPriority(0);
     m_WorkersCreated.store(true);

@@ -50,8 +50,8 @@ FILE* SeekStream(FileEntry& entry, const uint64_t position)
 
 // Lists one directory. A directory that is already being listed further up
 // (reached again through a symbolic link) is listed but not entered again.
-bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const bool recursive,
-                        const uint32_t flags, std::set<LocalFileSystemPosix::DirectoryIdentity>& ancestors)
+bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const bool recursive, const uint32_t flags,
+                        std::set<LocalFileSystemPosix::DirectoryIdentity>& ancestors)
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)
@@ -490,8 +490,8 @@ bool LocalFileSystemPosix::CheckAccess(FileEntry& entry, const int32_t mode)
     return Exists(entry);
 }
 
-bool LocalFileSystemPosix::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive,
-                                     uint32_t*, const uint32_t flags)
+bool LocalFileSystemPosix::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
+                                     const uint32_t flags)
 {
     std::set<DirectoryIdentity> ancestors;
     struct stat status = {};

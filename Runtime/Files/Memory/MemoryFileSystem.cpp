@@ -112,7 +112,7 @@ bool MemoryFileSystem::Open(FileEntry& entry, const FileOpenMode mode, uint32_t)
                 return false;
             node->state = kNodeOpenForWrite;
             file = MemoryFile::Create(MemoryLabel::File, node->data, mode);
-            const bool prepared = mode == kFileOpenWrite   ? file->SetLength(0)
+            const bool prepared = mode == kFileOpenWrite    ? file->SetLength(0)
                                   : mode == kFileOpenAppend ? file->Seek(0, kFileSeekEnd)
                                                             : true;
             if (!prepared)
@@ -362,8 +362,7 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& target)
     Node* targetNode = FindNode(targetKey);
     if (targetNode != nullptr)
     {
-        if (targetNode->data == nullptr || targetNode->state == kNodeOpenForWrite ||
-            targetNode == sourceNode->second)
+        if (targetNode->data == nullptr || targetNode->state == kNodeOpenForWrite || targetNode == sourceNode->second)
             return false;
         targetNode->data->Release();
     }
@@ -382,8 +381,8 @@ bool MemoryFileSystem::CheckAccess(FileEntry&, int32_t)
     return false;
 }
 
-bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive,
-                                 uint32_t*, const uint32_t flags)
+bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
+                                 const uint32_t flags)
 {
     const bool absolute = IsAbsolutePath(entry.GetPath());
     const std::string key = MakeKey(entry.GetPath());

@@ -20,8 +20,8 @@ MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 
 MultiBlocksMemoryFileData* MultiBlocksMemoryFileData::Create(const MemoryLabel label, const uint64_t blockSize)
 {
-    void* storage = NewWithLabel(sizeof(MultiBlocksMemoryFileData), label, alignof(MultiBlocksMemoryFileData),
-                                 __FILE__, __LINE__);
+    void* storage =
+        NewWithLabel(sizeof(MultiBlocksMemoryFileData), label, alignof(MultiBlocksMemoryFileData), __FILE__, __LINE__);
     return new (storage) MultiBlocksMemoryFileData(label, blockSize);
 }
 

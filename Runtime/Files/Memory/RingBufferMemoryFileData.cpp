@@ -29,8 +29,8 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
 
 RingBufferMemoryFileData* RingBufferMemoryFileData::Create(const MemoryLabel label, const uint64_t blockSize)
 {
-    void* storage = NewWithLabel(sizeof(RingBufferMemoryFileData), label, alignof(RingBufferMemoryFileData),
-                                 __FILE__, __LINE__);
+    void* storage =
+        NewWithLabel(sizeof(RingBufferMemoryFileData), label, alignof(RingBufferMemoryFileData), __FILE__, __LINE__);
     return new (storage) RingBufferMemoryFileData(label, blockSize);
 }
 

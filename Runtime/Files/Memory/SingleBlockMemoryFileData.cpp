@@ -32,8 +32,8 @@ SingleBlockMemoryFileData::~SingleBlockMemoryFileData()
 SingleBlockMemoryFileData* SingleBlockMemoryFileData::Create(const MemoryLabel label, void* buffer,
                                                              const uint64_t length, const bool adopt)
 {
-    void* storage = NewWithLabel(sizeof(SingleBlockMemoryFileData), label, alignof(SingleBlockMemoryFileData),
-                                 __FILE__, __LINE__);
+    void* storage =
+        NewWithLabel(sizeof(SingleBlockMemoryFileData), label, alignof(SingleBlockMemoryFileData), __FILE__, __LINE__);
     return new (storage) SingleBlockMemoryFileData(label, buffer, length, adopt);
 }
 
@@ -43,9 +43,8 @@ bool SingleBlockMemoryFileData::Reserve(const uint64_t capacity)
     if (capacity <= m_Capacity && m_Owned)
         return true;
     const uint64_t newCapacity = std::max(capacity, m_Capacity);
-    uint8_t* bytes = static_cast<uint8_t*>(
-        MallocWithLabel(newCapacity, kDefaultMemoryAlignment, GetLabel(), kAllocateOptionReturnNullIfOutOfMemory,
-                        __FILE__, __LINE__));
+    uint8_t* bytes = static_cast<uint8_t*>(MallocWithLabel(newCapacity, kDefaultMemoryAlignment, GetLabel(),
+                                                           kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (bytes == nullptr)
         return false;
     if (m_Length > 0)

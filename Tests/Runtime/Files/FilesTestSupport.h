@@ -54,14 +54,7 @@ public:
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override
     {
         ++openCalls;
-        if (failOpens)
-            return false;
-        if (!MemoryFileSystem::Open(entry, mode, flags))
-            return false;
-        // Keep input and output coming through the spy.
-        entry.SetHandler(this);
-        entry.SetAccessHandler(this);
-        return true;
+        return !failOpens && MemoryFileSystem::Open(entry, mode, flags);
     }
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* count) override
     {

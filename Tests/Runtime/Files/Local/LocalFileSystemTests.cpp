@@ -147,9 +147,9 @@ TEST_F(LocalFileSystemTests, EnumerationFlagsTable)
 
     std::vector<FileEntryInfo> entries;
     GetFileSystem()->Enumerate((folder + "/").c_str(), entries, false, 0);
-    const auto hidden = std::find_if(entries.begin(), entries.end(), [&](const FileEntryInfo& info) {
-        return std::string(info.path) == folder + "/.hidden";
-    });
+    const auto hidden =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const FileEntryInfo& info) { return std::string(info.path) == folder + "/.hidden"; });
     ASSERT_NE(hidden, entries.end());
     EXPECT_TRUE(hidden->isHidden);
     EXPECT_FALSE(hidden->isDirectory);
@@ -167,8 +167,9 @@ TEST_F(LocalFileSystemTests, RecursiveEnumerationListsASymlinkLoopOnce)
 
     std::vector<FileEntryInfo> entries;
     GetFileSystem()->Enumerate(folder.c_str(), entries, true, 0);
-    const auto link = std::find_if(entries.begin(), entries.end(),
-                                   [&](const FileEntryInfo& info) { return std::string(info.path) == folder + "/sub/up"; });
+    const auto link =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const FileEntryInfo& info) { return std::string(info.path) == folder + "/sub/up"; });
     ASSERT_NE(link, entries.end());
     EXPECT_TRUE(link->isSymLink);
     EXPECT_TRUE(link->isDirectory);
@@ -315,12 +316,11 @@ TEST_F(LocalFileSystemTests, FileFlagsMapToTheBackupExclusionAttribute)
         bool exclude;
     };
     const Case cases[] = {
-        {11, 3, 1, true},  // a move's backup
-        {8, 0, 1, false},  // bit 3 in the mask clears
-        {8, 8, 1, true},
-        {1, 1, 1, true},   // only bit 0: set...
-        {1, 0, 0, false},  // ...but never cleared
-        {2, 3, 0, false},  // no backup bits: nothing changes
+        {11, 3, 1, true},                  // a move's backup
+        {8, 0, 1, false},                  // bit 3 in the mask clears
+        {8, 8, 1, true},  {1, 1, 1, true}, // only bit 0: set...
+        {1, 0, 0, false},                  // ...but never cleared
+        {2, 3, 0, false},                  // no backup bits: nothing changes
     };
     for (const Case& c : cases)
     {
