@@ -1,0 +1,67 @@
+#include "Runtime/Core/Math/Matrix3x3f.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+
+Matrix3x3f::Matrix3x3f(const Matrix4x4f& m)
+{
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) = m.Get(row, column);
+    }
+}
+
+Matrix3x3f& Matrix3x3f::SetIdentity()
+{
+    std::fill(m_Data, m_Data + 9, 0.0f);
+    m_Data[0] = m_Data[4] = m_Data[8] = 1.0f;
+    return *this;
+}
+
+Matrix3x3f& Matrix3x3f::SetAxes(const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    const Vector3f columns[3] = {x, y, z};
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) = columns[column][row];
+    }
+    return *this;
+}
+
+Matrix3x3f& Matrix3x3f::SetScale(const Vector3f& s)
+{
+    std::fill(m_Data, m_Data + 9, 0.0f);
+    m_Data[0] = s.x;
+    m_Data[4] = s.y;
+    m_Data[8] = s.z;
+    return *this;
+}
+
+void Matrix3x3f::Transpose()
+{
+    std::swap(Get(0, 1), Get(1, 0));
+    std::swap(Get(0, 2), Get(2, 0));
+    std::swap(Get(1, 2), Get(2, 1));
+}
+
+bool Matrix3x3f::Invert()
+{
+    const Matrix4x4f embedded(*this);
+    Matrix4x4f inverse;
+    if (!InvertMatrix4x4_Full(embedded.m_Data, inverse.m_Data))
+        return false;
+    *this = Matrix3x3f(inverse);
+    return true;
+}
+
+bool Matrix3x3f::InvertTranspose()
+{
+    if (!Invert())
+        return false;
+    Transpose();
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+struct Rectf
+{
+    float x;
+    float y;
+    float width;
+    float height;
+
+    Rectf() = default;
+    constexpr Rectf(const float inX, const float inY, const float inWidth, const float inHeight)
+        : x(inX), y(inY), width(inWidth), height(inHeight)
+    {
+    }
+
+    bool operator==(const Rectf& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
