@@ -27,15 +27,9 @@ constexpr NamedColor kNamedColors[] = {
     {"aqua", {0x00, 0xff, 0xff, 0xff}},      {"magenta", {0xff, 0x00, 0xff, 0xff}},
 };
 
-int HexDigitValue(const char c)
+bool IsHexDigit(const char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 } // namespace
 
@@ -57,29 +51,32 @@ bool ParseHtmlColor(const char* text, ColorRGBA32& out)
     const size_t length = std::strlen(text);
     if (length > 9)
         return false;
-    int digits[8];
     for (size_t i = 1; i < length; ++i)
     {
-        digits[i - 1] = HexDigitValue(text[i]);
-        if (digits[i - 1] < 0)
+        if (!IsHexDigit(text[i]))
             return false;
     }
 
-    uint8_t channels[4] = {0xff, 0xff, 0xff, 0xff};
+    // Short forms double every digit: #f80 reads as #ff8800.
+    char digits[8];
+    size_t digitCount = length - 1;
     if (length == 4 || length == 5)
     {
-        for (size_t i = 0; i + 1 < length; ++i)
-            channels[i] = uint8_t(digits[i] * 17);
+        for (size_t i = 0; i < digitCount; ++i)
+            digits[i * 2] = digits[i * 2 + 1] = text[1 + i];
+        digitCount *= 2;
     }
     else if (length == 7 || length == 9)
     {
-        for (size_t i = 0; i * 2 + 1 < length; ++i)
-            channels[i] = uint8_t(digits[i * 2] * 16 + digits[i * 2 + 1]);
+        std::memcpy(digits, text + 1, digitCount);
     }
     else
     {
         return false;
     }
+
+    uint8_t channels[4] = {0xff, 0xff, 0xff, 0xff};
+    HexToBytes(digits, digitCount / 2, channels);
 
     out = ColorRGBA32(channels[0], channels[1], channels[2], channels[3]);
     return true;
