@@ -1,0 +1,23 @@
+#pragma once
+
+class Mesh;
+struct Matrix4x4f;
+
+// The part of the 3D physics module's interface that mesh collision data
+// uses. The module registers its implementation at start-up; null while the
+// module is absent.
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+
+    // Cooks the mesh's positions and indices into a triangle mesh (variant 0)
+    // or a convex mesh (variant 1); null when cooking fails. The matrix is
+    // applied only when transformPoints is set.
+    virtual void* CreateMeshShape(Mesh* mesh, int variant, const Matrix4x4f& transform, bool transformPoints) = 0;
+    virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
+    virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+};
+
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
