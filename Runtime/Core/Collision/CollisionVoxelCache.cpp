@@ -162,8 +162,8 @@ bool CollisionVoxelCache::Lookup(const Vector3f& position, const Vector3f& motio
 void CollisionVoxelCache::Clear()
 {
     // A fresh table starts at 32 buckets; clear() alone would shrink further.
-    Table fresh;
-    m_Table->map.swap(fresh.map);
+    m_Table->~Table();
+    new (m_Table) Table();
 }
 
 size_t CollisionVoxelCache::GetEntryCount() const

@@ -1,0 +1,158 @@
+// Engine CRC-32 against zlib's crc32 on 64 MB, and Matrix4x4f multiply and
+// inverse; prints engine/peer ratios after the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rotations.h"
+
+namespace
+{
+constexpr size_t kCrcBytes = 64u << 20;
+
+const std::vector<uint8_t>& CrcBuffer()
+{
+    static const std::vector<uint8_t> buffer = [] {
+        std::vector<uint8_t> bytes(kCrcBytes);
+        std::mt19937 rng(1);
+        for (uint8_t& b : bytes)
+            b = uint8_t(rng());
+        return bytes;
+    }();
+    return buffer;
+}
+
+void BM_EngineCRC32(benchmark::State& state)
+{
+    const std::vector<uint8_t>& buffer = CrcBuffer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CRC32Finalize(CRC32Update(CRC32Init(), buffer.data(), buffer.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
+}
+
+void BM_ZlibCRC32(benchmark::State& state)
+{
+    const std::vector<uint8_t>& buffer = CrcBuffer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32_z(0, buffer.data(), buffer.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
+}
+
+std::vector<Matrix4x4f> RandomMatrices()
+{
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Matrix4x4f> matrices(256);
+    for (Matrix4x4f& m : matrices)
+        m.SetTRS(Vector3f(u(rng), u(rng), u(rng)), Normalize(Quaternionf(u(rng), u(rng), u(rng), u(rng))),
+                 Vector3f(1.5f + u(rng), 1.5f + u(rng), 1.5f + u(rng)));
+    return matrices;
+}
+
+void BM_Matrix4x4Multiply(benchmark::State& state)
+{
+    const std::vector<Matrix4x4f> matrices = RandomMatrices();
+    Matrix4x4f out;
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        MultiplyMatrices4x4(matrices[i & 255], matrices[(i + 1) & 255], out);
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void BM_Matrix3x4Multiply(benchmark::State& state)
+{
+    const std::vector<Matrix4x4f> matrices = RandomMatrices();
+    Matrix4x4f out;
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        MultiplyMatrices3x4(matrices[i & 255], matrices[(i + 1) & 255], out);
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void BM_InvertFull(benchmark::State& state)
+{
+    const std::vector<Matrix4x4f> matrices = RandomMatrices();
+    Matrix4x4f out;
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InvertMatrix4x4_Full(matrices[i & 255].m_Data, out.m_Data));
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void BM_InvertGeneral3D(benchmark::State& state)
+{
+    const std::vector<Matrix4x4f> matrices = RandomMatrices();
+    Matrix4x4f out;
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InvertMatrix4x4_General3D(matrices[i & 255].m_Data, out.m_Data));
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+BENCHMARK(BM_EngineCRC32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCRC32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Matrix4x4Multiply);
+BENCHMARK(BM_Matrix3x4Multiply);
+BENCHMARK(BM_InvertFull);
+BENCHMARK(BM_InvertGeneral3D);
+
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.iterations > 0)
+                m_Seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* label, const char* engine, const char* peer) const
+    {
+        const auto e = m_Seconds.find(engine);
+        const auto p = m_Seconds.find(peer);
+        if (e == m_Seconds.end() || p == m_Seconds.end())
+            return;
+        std::printf("%s: %s %.1f ns/op, %s %.1f ns/op, peer/engine time ratio %.3f\n", label, engine,
+                    e->second * 1e9, peer, p->second * 1e9, p->second / e->second);
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("CRC-32 64 MB throughput (engine vs zlib crc32)", "BM_EngineCRC32", "BM_ZlibCRC32");
+    reporter.PrintRatio("Multiply (full 4x4 vs affine 3x4)", "BM_Matrix4x4Multiply", "BM_Matrix3x4Multiply");
+    reporter.PrintRatio("Inverse (full Gauss-Jordan vs affine cofactors)", "BM_InvertFull", "BM_InvertGeneral3D");
+    benchmark::Shutdown();
+    return 0;
+}
