@@ -2,19 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-void ResetCache(AnimationCurve::Cache& cache)
+template <typename T>
+T Zero()
 {
+    T zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof(T));
+    return zero;
+}
+
+template <typename Cache>
+void ResetCache(Cache& cache)
+{
+    using T = std::remove_reference_t<decltype(cache.coeff[0])>;
     cache.index = 0;
     cache.time = kInfinity;
     cache.timeEnd = -kInfinity;
-    for (float& c : cache.coeff)
-        c = 0.0f;
+    for (T& c : cache.coeff)
+        c = Zero<T>();
 }
 
 void SetConstantCache(AnimationCurve::Cache& cache, const float time, const float timeEnd, const float value)
@@ -40,17 +52,26 @@ float EvaluateCache(const AnimationCurve::Cache& cache, const float t)
 }
 } // namespace
 
-AnimationCurve::AnimationCurve() : m_PreInfinity(kClamp), m_PostInfinity(kClamp), m_RotationOrder(4)
+template <typename T>
+KeyframeTpl<T>::KeyframeTpl(const float inTime, const T& inValue)
+    : time(inTime), value(inValue), inSlope(Zero<T>()), outSlope(Zero<T>())
+{
+}
+
+template <typename T>
+AnimationCurveTpl<T>::AnimationCurveTpl() : m_PreInfinity(kClamp), m_PostInfinity(kClamp), m_RotationOrder(4)
 {
     InvalidateCache();
 }
 
-void AnimationCurve::InvalidateCache()
+template <typename T>
+void AnimationCurveTpl<T>::InvalidateCache()
 {
     ResetCache(m_Cache);
     ResetCache(m_ClampCache);
 }
 
+template <>
 float AnimationCurve::Evaluate(const float t) const
 {
     const int count = GetKeyCount();
@@ -101,6 +122,7 @@ float AnimationCurve::Evaluate(const float t) const
     return EvaluateCache(m_Cache, t);
 }
 
+template <>
 float AnimationCurve::EvaluateRepeated(const float t, const float repeatedTime) const
 {
     const float u = std::clamp(repeatedTime, m_Curve.front().time, m_Curve.back().time);
@@ -111,6 +133,7 @@ float AnimationCurve::EvaluateRepeated(const float t, const float repeatedTime) 
     return EvaluateCache(m_Cache, t);
 }
 
+template <>
 float AnimationCurve::EvaluateWithoutCache(const float t) const
 {
     const float u = WrapTime(t);
@@ -131,7 +154,8 @@ float AnimationCurve::EvaluateWithoutCache(const float t) const
            dx * r.inSlope * (s3 - s2) + r.value * (3.0f * s2 - 2.0f * s3);
 }
 
-float AnimationCurve::WrapTime(const float t) const
+template <typename T>
+float AnimationCurveTpl<T>::WrapTime(const float t) const
 {
     const float begin = m_Curve.front().time;
     const float end = m_Curve.back().time;
@@ -149,7 +173,8 @@ float AnimationCurve::WrapTime(const float t) const
     return begin + c - range * std::floor(c / range);
 }
 
-void AnimationCurve::FindSegment(const float u, int& left, int& right) const
+template <typename T>
+void AnimationCurveTpl<T>::FindSegment(const float u, int& left, int& right) const
 {
     const int count = GetKeyCount();
     const int hint = std::min(std::max(m_Cache.index, 0), count - 1);
@@ -180,12 +205,13 @@ void AnimationCurve::FindSegment(const float u, int& left, int& right) const
     }
 
     const auto upper = std::upper_bound(m_Curve.begin(), m_Curve.end(), u,
-                                        [](const float time, const Keyframe& key) { return time < key.time; });
+                                        [](const float time, const KeyframeTpl<T>& key) { return time < key.time; });
     const int k = int(upper - m_Curve.begin());
     left = std::max(k - 1, 0);
     right = std::min(k, count - 1);
 }
 
+template <>
 void AnimationCurve::CalculateCacheData(Cache& cache, const int left, const int right, const float timeOffset) const
 {
     const Keyframe& l = m_Curve[left];
@@ -214,10 +240,11 @@ void AnimationCurve::CalculateCacheData(Cache& cache, const int left, const int 
     cache.coeff[3] = l.value;
 }
 
-int AnimationCurve::AddKey(const Keyframe& key)
+template <typename T>
+int AnimationCurveTpl<T>::AddKey(const KeyframeTpl<T>& key)
 {
     const auto position = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time,
-                                           [](const Keyframe& k, const float time) { return k.time < time; });
+                                           [](const KeyframeTpl<T>& k, const float time) { return k.time < time; });
     if (position != m_Curve.end() && position->time == key.time)
         return -1;
 
@@ -227,7 +254,8 @@ int AnimationCurve::AddKey(const Keyframe& key)
     return index;
 }
 
-void AnimationCurve::RemoveKeys(const int first, const int last)
+template <typename T>
+void AnimationCurveTpl<T>::RemoveKeys(const int first, const int last)
 {
     const int count = GetKeyCount();
     const int begin = std::clamp(first, 0, count);
@@ -236,25 +264,54 @@ void AnimationCurve::RemoveKeys(const int first, const int last)
     InvalidateCache();
 }
 
-void AnimationCurve::ScaleTime(const float factor)
+template <typename T>
+void AnimationCurveTpl<T>::ScaleTime(const float factor)
 {
-    for (Keyframe& key : m_Curve)
+    for (KeyframeTpl<T>& key : m_Curve)
     {
         key.time *= factor;
-        key.inSlope /= factor;
-        key.outSlope /= factor;
+        key.inSlope = key.inSlope / factor;
+        key.outSlope = key.outSlope / factor;
     }
     InvalidateCache();
 }
 
+template <>
 void AnimationCurve::StripInvalidKeys()
 {
     std::erase_if(m_Curve, [](const Keyframe& key) { return !std::isfinite(key.time) || !std::isfinite(key.value); });
     InvalidateCache();
 }
 
-void AnimationCurve::Assign(const Keyframe* first, const Keyframe* last)
+template <typename T>
+void AnimationCurveTpl<T>::Assign(const KeyframeTpl<T>* first, const KeyframeTpl<T>* last)
 {
     m_Curve.assign(first, last);
     InvalidateCache();
 }
+
+template struct KeyframeTpl<float>;
+template struct KeyframeTpl<Vector3f>;
+template struct KeyframeTpl<Quaternionf>;
+
+template AnimationCurveTpl<float>::AnimationCurveTpl();
+template void AnimationCurveTpl<float>::InvalidateCache();
+template int AnimationCurveTpl<float>::AddKey(const Keyframe&);
+template void AnimationCurveTpl<float>::RemoveKeys(int, int);
+template void AnimationCurveTpl<float>::ScaleTime(float);
+template void AnimationCurveTpl<float>::Assign(const Keyframe*, const Keyframe*);
+template float AnimationCurveTpl<float>::WrapTime(float) const;
+template void AnimationCurveTpl<float>::FindSegment(float, int&, int&) const;
+
+template AnimationCurveTpl<Vector3f>::AnimationCurveTpl();
+template void AnimationCurveTpl<Vector3f>::InvalidateCache();
+template int AnimationCurveTpl<Vector3f>::AddKey(const KeyframeTpl<Vector3f>&);
+template void AnimationCurveTpl<Vector3f>::RemoveKeys(int, int);
+template void AnimationCurveTpl<Vector3f>::Assign(const KeyframeTpl<Vector3f>*, const KeyframeTpl<Vector3f>*);
+
+template AnimationCurveTpl<Quaternionf>::AnimationCurveTpl();
+template void AnimationCurveTpl<Quaternionf>::InvalidateCache();
+template int AnimationCurveTpl<Quaternionf>::AddKey(const KeyframeTpl<Quaternionf>&);
+template void AnimationCurveTpl<Quaternionf>::RemoveKeys(int, int);
+template void AnimationCurveTpl<Quaternionf>::Assign(const KeyframeTpl<Quaternionf>*,
+                                                      const KeyframeTpl<Quaternionf>*);

@@ -3,22 +3,31 @@
 #include <cstdint>
 #include <vector>
 
-// One key of a float curve. An infinite slope marks a step: the segment holds
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+// One key of a curve. An infinite float slope marks a step: the segment holds
 // the left key's value.
-struct Keyframe
+template <typename T>
+struct KeyframeTpl
 {
     float time;
-    float value;
-    float inSlope;
-    float outSlope;
+    T value;
+    T inSlope;
+    T outSlope;
 
-    Keyframe() = default;
-    Keyframe(const float inTime, const float inValue) : time(inTime), value(inValue), inSlope(0.0f), outSlope(0.0f) {}
+    KeyframeTpl() = default;
+    KeyframeTpl(float inTime, const T& inValue);
 };
 
-// Keyed float curve: cubic Hermite segments between keys sorted by time, wrap
-// modes outside the key range and a one-segment evaluation cache.
-class AnimationCurve
+using Keyframe = KeyframeTpl<float>;
+
+// Keyed curve: cubic Hermite segments between keys sorted by time, wrap modes
+// outside the key range and a one-segment evaluation cache. The float curve
+// evaluates; the Vector3f and Quaternionf curves share its layout and are only
+// built and edited here.
+template <typename T>
+class AnimationCurveTpl
 {
 public:
     // value(t) = a x^3 + b x^2 + c x + d with x = t - time, for time <= t < timeEnd.
@@ -27,7 +36,7 @@ public:
         int32_t index;
         float time;
         float timeEnd;
-        float coeff[4];
+        T coeff[4];
     };
 
     // Any other value repeats.
@@ -38,23 +47,23 @@ public:
         kClamp = 2,
     };
 
-    using KeyframeArray = std::vector<Keyframe>;
+    using KeyframeArray = std::vector<KeyframeTpl<T>>;
 
-    AnimationCurve();
+    AnimationCurveTpl();
 
     void InvalidateCache();
-    float Evaluate(float t) const;
+    T Evaluate(float t) const;
 
     // Index of the inserted key, or -1 when a key with exactly that time exists.
-    int AddKey(const Keyframe& key);
+    int AddKey(const KeyframeTpl<T>& key);
     // Erases the keys in [first, last).
     void RemoveKeys(int first, int last);
     void ScaleTime(float factor);
     void StripInvalidKeys();
-    void Assign(const Keyframe* first, const Keyframe* last);
+    void Assign(const KeyframeTpl<T>* first, const KeyframeTpl<T>* last);
 
     int GetKeyCount() const { return int(m_Curve.size()); }
-    const Keyframe& GetKey(const int index) const { return m_Curve[index]; }
+    const KeyframeTpl<T>& GetKey(const int index) const { return m_Curve[index]; }
 
     float WrapTime(float t) const;
     void FindSegment(float u, int& left, int& right) const;
@@ -69,6 +78,27 @@ public:
     int32_t m_RotationOrder;
 
 private:
-    float EvaluateWithoutCache(float t) const;
-    float EvaluateRepeated(float t, float repeatedTime) const;
+    T EvaluateWithoutCache(float t) const;
+    T EvaluateRepeated(float t, float repeatedTime) const;
 };
+
+using AnimationCurve = AnimationCurveTpl<float>;
+
+// Evaluation exists for the float curve only.
+template <>
+float AnimationCurve::Evaluate(float t) const;
+template <>
+float AnimationCurve::EvaluateWithoutCache(float t) const;
+template <>
+float AnimationCurve::EvaluateRepeated(float t, float repeatedTime) const;
+template <>
+void AnimationCurve::CalculateCacheData(Cache& cache, int left, int right, float timeOffset) const;
+template <>
+void AnimationCurve::StripInvalidKeys();
+
+using AnimationCurveVector3f = AnimationCurveTpl<Vector3f>;
+using QuaternionAnimationCurve = AnimationCurveTpl<Quaternionf>;
+
+static_assert(sizeof(Keyframe) == 16, "float keys are 16 bytes");
+static_assert(sizeof(KeyframeTpl<Vector3f>) == 40, "Vector3f keys are 40 bytes");
+static_assert(sizeof(KeyframeTpl<Quaternionf>) == 52, "Quaternionf keys are 52 bytes");

@@ -191,3 +191,27 @@ TEST(AnimationCurveTests, KeysSharingOneTimeGiveTheirValueInsteadOfNaN)
         EXPECT_EQ(curve.Evaluate(-5.0f), 3.0f) << mode;
     }
 }
+
+TEST(AnimationCurveTests, VectorAndRotationCurvesShareTheLayoutAndDefaults)
+{
+    AnimationCurveVector3f positions;
+    EXPECT_EQ(positions.m_PreInfinity, 2);
+    EXPECT_EQ(positions.m_RotationOrder, 4);
+    EXPECT_EQ(positions.m_Cache.time, kInfinity);
+    EXPECT_EQ(positions.m_Cache.coeff[3], Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(positions.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(1.0f, 2.0f, 3.0f))), 0);
+    EXPECT_EQ(positions.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 0.0f, 0.0f))), 0);
+    EXPECT_EQ(positions.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(9.0f, 9.0f, 9.0f))), -1);
+    EXPECT_EQ(positions.GetKey(1).value, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(positions.GetKey(1).inSlope, Vector3f(0.0f, 0.0f, 0.0f));
+
+    QuaternionAnimationCurve rotations;
+    EXPECT_EQ(rotations.m_PostInfinity, 2);
+    EXPECT_EQ(rotations.m_ClampCache.coeff[0], Quaternionf(0.0f, 0.0f, 0.0f, 0.0f));
+    const KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf::identity()),
+                                              KeyframeTpl<Quaternionf>(1.0f, Quaternionf::identity())};
+    rotations.Assign(keys, keys + 2);
+    rotations.RemoveKeys(0, 1);
+    EXPECT_EQ(rotations.GetKeyCount(), 1);
+    EXPECT_EQ(rotations.GetKey(0).time, 1.0f);
+}
