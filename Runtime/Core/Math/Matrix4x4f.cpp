@@ -165,13 +165,20 @@ Matrix4x4f& Matrix4x4f::SetFrustum(const float x0, const float x1, const float y
 
 void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
-    for (int row = 0; row < 4; ++row)
+    // Column by column: a column of out is the columns of a weighted by one
+    // column of b; each element still sums its four products in order.
+    for (int column = 0; column < 4; ++column)
     {
-        for (int column = 0; column < 4; ++column)
+        const float* const bColumn = b.m_Data + column * 4;
+        float result[4];
+        for (int row = 0; row < 4; ++row)
+            result[row] = a.m_Data[row] * bColumn[0];
+        for (int k = 1; k < 4; ++k)
         {
-            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) +
-                                   a.Get(row, 2) * b.Get(2, column) + a.Get(row, 3) * b.Get(3, column);
+            for (int row = 0; row < 4; ++row)
+                result[row] += a.m_Data[k * 4 + row] * bColumn[k];
         }
+        std::memcpy(out.m_Data + column * 4, result, sizeof(result));
     }
 }
 
