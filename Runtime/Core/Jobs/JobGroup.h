@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Threads/Atomic128.h"
+
+struct AtomicNode;
+
+// Records of the job queue. They live for as long as the job system exists
+// and circulate between the pools, the queues and the group lists.
+
+// One job, or a waiter attached to a running group. 40 bytes, label Thread.
+// The first word is the next pointer, so records travel on AtomicStacks.
+struct JobInfo
+{
+    JobInfo* next;
+    union
+    {
+        JobFunc* job;
+        JobForEachFunc* forEach;
+    } function;
+    void* userData;
+    int32_t index; // bit 31: for-each job; bits 0-30: the item index
+    JobGroup* group;
+};
+static_assert(sizeof(JobInfo) == 40);
+
+constexpr int32_t kJobForEachBit = static_cast<int32_t>(0x80000000u);
+// Job count bit held while the group's pool node sits in a queue.
+constexpr int32_t kJobQueueReference = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kJobCountMask = 0x7FFFFFFF;
+
+// Group state tags: v (even) scheduled and not started, list = the job chain;
+// v + 1 running, list = dependents and waiters; v + 2 complete, list empty.
+struct alignas(16) JobGroup
+{
+    AtomicWord128 state; // {JobInfo* list; tag}
+    // Bits 0-30: jobs not yet finished (+1 while a combine is pending); bit 31
+    // the queue reference.
+    std::atomic<int32_t> count;
+    std::atomic<int32_t> scheduleType; // read by threads that may meet a reused record
+    JobInfo* lastJob;
+    JobCombineFunc* combineFunction;
+    void* combineUserData;
+    AtomicNode* poolNode; // first payload word points back to this group
+    JobGroup* dependency;
+    int32_t dependencyVersion;
+};
+
+// Next pointers of records that may be read concurrently by a stale pop are
+// accessed atomically.
+inline JobInfo* GetNextJob(const JobInfo* job)
+{
+    return __atomic_load_n(&job->next, __ATOMIC_RELAXED);
+}
+
+inline void SetNextJob(JobInfo* job, JobInfo* next)
+{
+    __atomic_store_n(&job->next, next, __ATOMIC_RELAXED);
+}
+
+// Reads the tag half of the state. On x86-64 and AArch64 an aligned 8-byte
+// load of one half of a 16-byte word changed only by 16-byte compare-and-swap
+// is atomic; ThreadSanitizer tracks synchronisation per address, so its build
+// reads the whole word instead.
+inline uint64_t LoadGroupTag(JobGroup* group)
+{
+#if defined(__SANITIZE_THREAD__)
+    return AtomicLoad128(&group->state).counter;
+#else
+    return __atomic_load_n(&group->state.counter, __ATOMIC_ACQUIRE);
+#endif
+}
+
+// Fence versions are 32 bits: compare tags modulo 2^32.
+inline bool TagIs(const uint64_t tag, const int32_t version, const int32_t offset)
+{
+    return static_cast<uint32_t>(tag) == static_cast<uint32_t>(version) - static_cast<uint32_t>(offset);
+}

@@ -1,0 +1,769 @@
+#include "Runtime/Core/Jobs/JobQueue.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/System/Semaphore.h"
+#include "Runtime/Core/Threads/AtomicQueue.h"
+#include "Runtime/Core/Threads/AtomicStack.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+// Process-wide record pools, shared by every queue. They are created with the
+// first queue and emptied (records freed) when the last queue is destroyed.
+AtomicStack* s_GroupPool = nullptr;
+AtomicStack* s_JobPool = nullptr;
+int s_LiveQueueCount = 0;
+
+Mutex& GetPoolLifetimeMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+void AcquirePools()
+{
+    AutoLock lock(GetPoolLifetimeMutex());
+    if (s_LiveQueueCount++ == 0)
+    {
+        s_GroupPool = CreateAtomicStack();
+        s_JobPool = CreateAtomicStack();
+    }
+}
+
+void ReleasePools()
+{
+    AutoLock lock(GetPoolLifetimeMutex());
+    if (--s_LiveQueueCount != 0)
+        return;
+
+    while (AtomicNode* const node = s_GroupPool->Pop())
+    {
+        FreeWithLabel(node->data[0], MemoryLabel::Thread);
+        FreeWithLabel(node, MemoryLabel::Thread);
+    }
+    while (AtomicNode* const node = s_JobPool->Pop())
+        FreeWithLabel(node, MemoryLabel::Thread);
+    DestroyAtomicStack(s_GroupPool);
+    DestroyAtomicStack(s_JobPool);
+    s_GroupPool = nullptr;
+    s_JobPool = nullptr;
+}
+
+// Marks a record on a group's list as a waiter; never called.
+void WaiterMarker(void*)
+{
+}
+
+AtomicNode* AsNode(JobInfo* job)
+{
+    return reinterpret_cast<AtomicNode*>(job);
+}
+
+JobInfo* AsJob(AtomicNode* node)
+{
+    return reinterpret_cast<JobInfo*>(node);
+}
+
+JobInfo* AllocateJobRecord()
+{
+    if (AtomicNode* const node = s_JobPool->Pop())
+        return AsJob(node);
+    void* const memory = MallocWithLabel(sizeof(JobInfo), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__);
+    return new (memory) JobInfo{nullptr, {nullptr}, nullptr, 0, nullptr};
+}
+
+void RecycleJobRecord(JobInfo* job)
+{
+    s_JobPool->Push(AsNode(job));
+}
+
+JobInfo* GetGroupList(JobGroup* group)
+{
+    return static_cast<JobInfo*>(AtomicLoad128(&group->state).pointer);
+}
+
+// Each thread's wait record: the semaphore the main thread sleeps on while a
+// group it waits for is running and no job is available.
+struct WaitRecord
+{
+    Semaphore* semaphore = nullptr;
+
+    ~WaitRecord()
+    {
+        if (semaphore == nullptr)
+            return;
+        semaphore->~Semaphore();
+        FreeWithLabel(semaphore, MemoryLabel::Thread);
+    }
+};
+
+thread_local WaitRecord t_WaitRecord;
+
+Semaphore* GetWaitSemaphore()
+{
+    if (t_WaitRecord.semaphore == nullptr)
+    {
+        void* const memory = MallocWithLabel(sizeof(Semaphore), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__);
+        t_WaitRecord.semaphore = new (memory) Semaphore();
+    }
+    return t_WaitRecord.semaphore;
+}
+
+// Spinning waiters give a yield hint; after a while they also give up their
+// time slice so that a descheduled worker can finish the job they wait for.
+void BackOff(int& spins)
+{
+    if (++spins < 64)
+    {
+        YieldProcessor();
+        return;
+    }
+    spins = 0;
+    Thread::Sleep(0);
+}
+} // namespace
+
+JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int32_t, const char* groupName,
+                   const char* threadName)
+    : m_JobStack(nullptr), m_GroupQueue(nullptr), m_MainThreadGroupQueue(nullptr), m_Sentinel(nullptr),
+      m_SentinelVersion(0), m_WorkerCount(workerCount), m_Workers(nullptr), m_WorkerSemaphoreCount(0),
+      m_WorkerSemaphoreMaximum(static_cast<int32_t>(workerCount)), m_WorkerSemaphore(nullptr),
+      m_PendingJobCount(0), m_ActiveWorkerCount(0), m_QuitMode(kQuitRunning), m_ShutDown(false),
+      m_GroupName(groupName), m_ThreadName(threadName)
+{
+    AcquirePools();
+    m_JobStack = CreateAtomicStack();
+    m_GroupQueue = CreateAtomicQueue();
+    m_MainThreadGroupQueue = CreateAtomicQueue();
+
+    m_Sentinel = CreateJobGroup(0, nullptr, 0);
+    m_SentinelVersion = static_cast<int32_t>(LoadGroupTag(m_Sentinel) + 2);
+
+    m_WorkerSemaphore =
+        new (MallocWithLabel(sizeof(Semaphore), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__)) Semaphore();
+
+    if (m_WorkerCount == 0)
+        return;
+    m_Workers = static_cast<Thread*>(
+        MallocWithLabel(sizeof(Thread) * m_WorkerCount, 16, MemoryLabel::Thread, 0, __FILE__, __LINE__));
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        Thread* const worker = new (&m_Workers[i]) Thread();
+        worker->SetName(m_ThreadName);
+        const int32_t processorMask = firstProcessor < 0 ? -1 : static_cast<int32_t>(1u << (firstProcessor + i));
+        worker->Run(&JobQueue::WorkLoopEntry, this, 0, processorMask);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kQuitImmediately);
+    m_WorkerSemaphore->~Semaphore();
+    FreeWithLabel(m_WorkerSemaphore, MemoryLabel::Thread);
+    ReleasePools();
+}
+
+JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency, const int32_t dependencyVersion)
+{
+    AtomicNode* node = s_GroupPool->Pop();
+    JobGroup* group;
+    if (node != nullptr)
+    {
+        group = static_cast<JobGroup*>(node->data[0]);
+    }
+    else
+    {
+        node = new (MallocWithLabel(sizeof(AtomicNode), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__))
+            AtomicNode{nullptr, {nullptr, nullptr, nullptr}};
+        group = new (MallocWithLabel(sizeof(JobGroup), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__)) JobGroup();
+        group->state = AtomicWord128{nullptr, 0};
+        node->data[0] = group;
+    }
+    group->poolNode = node;
+    __atomic_store_n(&node->next, nullptr, __ATOMIC_RELAXED);
+
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    for (uint32_t i = 0; i < jobCount; ++i)
+    {
+        JobInfo* const job = AllocateJobRecord();
+        job->group = group;
+        SetNextJob(job, nullptr);
+        if (last != nullptr)
+            SetNextJob(last, job);
+        else
+            first = job;
+        last = job;
+    }
+
+    group->lastJob = last;
+    group->count.store(static_cast<int32_t>(jobCount), std::memory_order_relaxed);
+    group->combineFunction = nullptr;
+    group->combineUserData = nullptr;
+    group->dependency = dependency;
+    group->dependencyVersion = dependencyVersion;
+    group->scheduleType.store(kJobScheduleQueued, std::memory_order_relaxed);
+
+    // The record is at rest: keep its tag, install the job chain.
+    AtomicWord128 state = AtomicLoad128(&group->state);
+    while (!CompareAndSwap128(&group->state, state, AtomicWord128{first, state.counter}))
+    {
+    }
+    return group;
+}
+
+JobFence JobQueue::ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency,
+                               const int32_t dependencyVersion, const int32_t type)
+{
+    JobGroup* const group = CreateJobGroup(1, dependency, dependencyVersion);
+    JobInfo* const job = GetGroupList(group);
+    job->function.job = function;
+    job->userData = userData;
+    job->index = 0;
+    return ScheduleGroup(group, type);
+}
+
+JobFence JobQueue::ScheduleJobForEach(JobForEachFunc* function, void* userData, const uint32_t count,
+                                      JobCombineFunc* combine, JobGroup* dependency, const int32_t dependencyVersion,
+                                      const int32_t type)
+{
+    JobGroup* const group = CreateJobGroup(count, dependency, dependencyVersion);
+    uint32_t index = 0;
+    for (JobInfo* job = GetGroupList(group); job != nullptr; job = GetNextJob(job), ++index)
+    {
+        job->function.forEach = function;
+        job->userData = userData;
+        job->index = static_cast<int32_t>(index | 0x80000000u);
+    }
+    if (combine != nullptr && count != 0)
+    {
+        group->combineFunction = combine;
+        group->combineUserData = userData;
+        group->count.store(static_cast<int32_t>(count + 1), std::memory_order_relaxed);
+    }
+    return ScheduleGroup(group, type);
+}
+
+JobFence JobQueue::ScheduleDifferentJobs(const JobDescription* jobs, const uint32_t count, JobGroup* dependency,
+                                         const int32_t dependencyVersion, const int32_t type)
+{
+    JobGroup* const group = CreateJobGroup(count, dependency, dependencyVersion);
+    uint32_t index = 0;
+    for (JobInfo* job = GetGroupList(group); job != nullptr; job = GetNextJob(job), ++index)
+    {
+        job->function.job = jobs[index].function;
+        job->userData = jobs[index].userData;
+        job->index = 0;
+    }
+    return ScheduleGroup(group, type);
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, const int32_t type)
+{
+    JobInfo* const chain = GetGroupList(group);
+    if (chain == nullptr)
+    {
+        // Nothing to run: the record goes straight back to the pool.
+        s_GroupPool->Push(group->poolNode);
+        return JobFence();
+    }
+
+    const int32_t jobCount = group->count.load(std::memory_order_relaxed);
+    const int32_t added = jobCount - (group->combineFunction != nullptr ? 1 : 0);
+    // Main-thread jobs are counted when the main thread takes them, so that
+    // workers do not spin on work they may not run.
+    if (type != kJobScheduleMainThread)
+        m_PendingJobCount.fetch_add(added);
+    group->scheduleType.store(type, std::memory_order_relaxed);
+    const uint64_t tag = LoadGroupTag(group);
+
+    if (type == kJobScheduleImmediate)
+    {
+        JobInfo* const last = group->lastJob;
+        AtomicWord128 expected = {chain, tag};
+        CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, tag + 1});
+        if (IsRealDependency(group->dependency))
+            ScheduleAfterDependency(group, chain, last);
+        else
+            PushJobs(chain, last, added);
+    }
+    else
+    {
+        group->count.fetch_or(kJobQueueReference);
+        AtomicNode* const node = group->poolNode;
+        if (type == kJobScheduleMainThread)
+            m_MainThreadGroupQueue->Enqueue(node);
+        else
+            m_GroupQueue->Enqueue(node);
+    }
+
+    if (type != kJobScheduleMainThread)
+        SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), added));
+    return JobFence{group, static_cast<int32_t>(tag + 2)};
+}
+
+void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
+{
+    int32_t added = 0;
+    for (AtomicNode* node = first->poolNode;; node = __atomic_load_n(&node->next, __ATOMIC_RELAXED))
+    {
+        JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+        added += (group->count.load(std::memory_order_relaxed) & kJobCountMask) -
+                 (group->combineFunction != nullptr ? 1 : 0);
+        if (group == last)
+            break;
+    }
+    m_PendingJobCount.fetch_add(added);
+    m_GroupQueue->EnqueueAll(first->poolNode, last->poolNode);
+    SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), added));
+}
+
+void JobQueue::PushJobs(JobInfo* first, JobInfo* last, int32_t)
+{
+    m_JobStack->PushAll(AsNode(first), AsNode(last));
+}
+
+bool JobQueue::IsGroupDone(JobGroup* group, const int32_t version)
+{
+    if (group == nullptr)
+        return true;
+    const uint64_t tag = LoadGroupTag(group);
+    return !TagIs(tag, version, 2) && !TagIs(tag, version, 1);
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t decrement)
+{
+    m_PendingJobCount.fetch_sub(1);
+    JobGroup* const group = job->group;
+    if (IsRealDependency(group->dependency) && !IsGroupDone(group->dependency, group->dependencyVersion))
+        WaitForDependency(group);
+
+    if ((job->index & kJobForEachBit) != 0)
+        job->function.forEach(job->userData, static_cast<uint32_t>(job->index & kJobCountMask));
+    else
+        job->function.job(job->userData);
+
+    JobCombineFunc* const combine = group->combineFunction;
+    uint32_t result = static_cast<uint32_t>(group->count.fetch_sub(decrement)) - static_cast<uint32_t>(decrement);
+    if (combine != nullptr && (result & kJobCountMask) == 1)
+    {
+        combine(group->combineUserData);
+        result = static_cast<uint32_t>(group->count.fetch_sub(1)) - 1;
+    }
+
+    bool completed = false;
+    if ((result & kJobCountMask) == 0)
+    {
+        completed = true;
+        AtomicWord128 previous = AtomicLoad128(&group->state);
+        while (!CompareAndSwap128(&group->state, previous, AtomicWord128{nullptr, doneTag}))
+        {
+        }
+
+        // The list holds waiters and the chains of dependent groups.
+        JobInfo* dependentsFirst = nullptr;
+        JobInfo* dependentsLast = nullptr;
+        int32_t dependentCount = 0;
+        JobInfo* waiters = nullptr;
+        for (JobInfo* record = static_cast<JobInfo*>(previous.pointer); record != nullptr;)
+        {
+            JobInfo* const next = GetNextJob(record);
+            if (record->function.job == &WaiterMarker)
+            {
+                static_cast<Semaphore*>(record->userData)->Signal();
+                SetNextJob(record, waiters);
+                waiters = record;
+            }
+            else
+            {
+                SetNextJob(record, nullptr);
+                if (dependentsLast != nullptr)
+                    SetNextJob(dependentsLast, record);
+                else
+                    dependentsFirst = record;
+                dependentsLast = record;
+                ++dependentCount;
+            }
+            record = next;
+        }
+
+        if (dependentsFirst != nullptr)
+        {
+            PushJobs(dependentsFirst, dependentsLast, dependentCount);
+            SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), dependentCount));
+        }
+        while (waiters != nullptr)
+        {
+            JobInfo* const next = GetNextJob(waiters);
+            RecycleJobRecord(waiters);
+            waiters = next;
+        }
+        // Without a queue reference left the record is ours to recycle; otherwise
+        // the thread that drops the reference recycles it.
+        if (result == 0)
+            s_GroupPool->Push(group->poolNode);
+    }
+
+    RecycleJobRecord(job);
+    return completed;
+}
+
+int32_t JobQueue::StartGroup(JobGroup* group, JobInfo* chain, const uint64_t tag, const int32_t decrement,
+                             const bool runFirst)
+{
+    AtomicWord128 expected = {chain, tag};
+    if (CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, tag + 1}))
+    {
+        JobInfo* const last = group->lastJob;
+        if (IsRealDependency(group->dependency))
+        {
+            ScheduleAfterDependency(group, chain, last);
+        }
+        else if (runFirst)
+        {
+            JobInfo* const rest = GetNextJob(chain);
+            if (rest != nullptr)
+                PushJobs(rest, last, 0);
+            SetNextJob(chain, nullptr);
+            ExecuteJob(chain, tag + 2, decrement);
+            return rest == nullptr ? 1 : -1;
+        }
+        else
+        {
+            PushJobs(chain, last, 0);
+        }
+    }
+    if ((decrement & kJobQueueReference) != 0)
+        DropQueueReference(group);
+    return 0;
+}
+
+void JobQueue::DropQueueReference(JobGroup* group)
+{
+    const uint32_t result = static_cast<uint32_t>(group->count.fetch_add(kJobQueueReference)) + 0x80000000u;
+    if (result != 0)
+        return;
+    // The jobs are done; wait until the completing thread has set the final tag.
+    while ((LoadGroupTag(group) & 1) != 0)
+        YieldProcessor();
+    s_GroupPool->Push(group->poolNode);
+}
+
+// Attaches a job chain to a running group's list; fails once the group has
+// left the running tag (version - 1).
+static bool AttachToRunningGroup(JobGroup* group, const int32_t version, JobInfo* first, JobInfo* last)
+{
+    AtomicWord128 state = AtomicLoad128(&group->state);
+    for (;;)
+    {
+        if (!TagIs(state.counter, version, 1))
+            return false;
+        SetNextJob(last, static_cast<JobInfo*>(state.pointer));
+        if (CompareAndSwap128(&group->state, state, AtomicWord128{first, state.counter}))
+            return true;
+    }
+}
+
+void JobQueue::ScheduleAfterDependency(JobGroup* group, JobInfo* first, JobInfo* last)
+{
+    JobGroup* dependency = group->dependency;
+    int32_t version = group->dependencyVersion;
+    for (;;)
+    {
+        if (!IsRealDependency(dependency))
+        {
+            PushJobs(first, last, 0);
+            return;
+        }
+
+        AtomicWord128 state = AtomicLoad128(&dependency->state);
+        if (TagIs(state.counter, version, 2))
+        {
+            JobInfo* const dependencyChain = static_cast<JobInfo*>(state.pointer);
+            const bool startable = dependencyChain != nullptr &&
+                                   dependency->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread;
+            AtomicWord128 expected = state;
+            if (startable &&
+                CompareAndSwap128(&dependency->state, expected, AtomicWord128{nullptr, state.counter + 1}))
+            {
+                // The dependency's jobs are ours now: ours wait on its list, and
+                // its own jobs are released after its own dependency.
+                JobInfo* const dependencyLast = dependency->lastJob;
+                AttachToRunningGroup(dependency, version, first, last);
+                first = dependencyChain;
+                last = dependencyLast;
+                JobGroup* const next = dependency->dependency;
+                version = dependency->dependencyVersion;
+                dependency = next;
+                continue;
+            }
+            if (!AttachToRunningGroup(dependency, version, first, last))
+                PushJobs(first, last, 0);
+            return;
+        }
+        if (TagIs(state.counter, version, 1) && AttachToRunningGroup(dependency, version, first, last))
+            return;
+        PushJobs(first, last, 0);
+        return;
+    }
+}
+
+void JobQueue::WaitForDependency(JobGroup* group)
+{
+    JobGroup* const dependency = group->dependency;
+    const int32_t version = group->dependencyVersion;
+
+    AtomicWord128 state = AtomicLoad128(&dependency->state);
+    const bool mainThreadGroup =
+        dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
+    if (TagIs(state.counter, version, 2) && state.pointer != nullptr && !mainThreadGroup)
+    {
+        if (StartGroup(dependency, static_cast<JobInfo*>(state.pointer), state.counter, 1, true) > 0)
+            return;
+    }
+
+    const bool isMainThread = Thread::CurrentThreadIsMainThread();
+    int spins = 0;
+    while (!IsGroupDone(dependency, version))
+    {
+        if (mainThreadGroup && isMainThread && ExecuteOneMainThreadGroup())
+            continue;
+        if (ExecuteOneJob())
+            continue;
+        BackOff(spins);
+    }
+}
+
+bool JobQueue::AddWaiter(JobGroup* group, const int32_t version, JobInfo* waiter)
+{
+    if (AttachToRunningGroup(group, version, waiter, waiter))
+        return true;
+    RecycleJobRecord(waiter);
+    return false;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    AtomicNode* const node = m_JobStack->Pop();
+    if (node == nullptr)
+        return false;
+    JobInfo* const job = AsJob(node);
+    // A released job's group is running; it completes at the next tag.
+    ExecuteJob(job, LoadGroupTag(job->group) + 1, 1);
+    return true;
+}
+
+bool JobQueue::ExpandOneGroup(const bool runFirst)
+{
+    AtomicNode* const node = m_GroupQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+    group->poolNode = node;
+
+    const AtomicWord128 state = AtomicLoad128(&group->state);
+    if (state.pointer != nullptr && (state.counter & 1) == 0)
+        StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter,
+                   static_cast<int32_t>(0x80000001u), runFirst);
+    else
+        DropQueueReference(group);
+    return true;
+}
+
+bool JobQueue::ExecuteOneQueuedJob()
+{
+    return ExecuteOneJob() || ExpandOneGroup(true);
+}
+
+bool JobQueue::ExecuteOneMainThreadGroup()
+{
+    AtomicNode* const node = m_MainThreadGroupQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+    group->poolNode = node;
+
+    // The tag stays at rest while the main thread runs the group.
+    AtomicWord128 state = AtomicLoad128(&group->state);
+    while (!CompareAndSwap128(&group->state, state, AtomicWord128{nullptr, state.counter}))
+    {
+    }
+    JobInfo* job = static_cast<JobInfo*>(state.pointer);
+    int32_t jobCount = 0;
+    for (JobInfo* counted = job; counted != nullptr; counted = GetNextJob(counted))
+        ++jobCount;
+    m_PendingJobCount.fetch_add(jobCount);
+
+    while (job != nullptr)
+    {
+        JobInfo* const next = GetNextJob(job);
+        const int32_t decrement = next == nullptr ? static_cast<int32_t>(0x80000001u) : 1;
+        ExecuteJob(job, state.counter + 2, decrement);
+        job = next;
+    }
+    return true;
+}
+
+bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const bool helpMainThreadQueue)
+{
+    const bool isMainThread = Thread::CurrentThreadIsMainThread();
+    int spins = 0;
+    while (TagIs(LoadGroupTag(group), version, 1))
+    {
+        if (isMainThread && helpMainThreadQueue && ExecuteOneMainThreadGroup())
+            continue;
+        if (ExecuteOneJob())
+            continue;
+        // Only the main thread sleeps, and only while workers exist to finish
+        // the group: without workers the waiting threads are the ones running it.
+        if (isMainThread && m_WorkerCount > 0)
+        {
+            Semaphore* const semaphore = GetWaitSemaphore();
+            JobInfo* const waiter = AllocateJobRecord();
+            waiter->function.job = &WaiterMarker;
+            waiter->userData = semaphore;
+            waiter->index = 0;
+            waiter->group = nullptr;
+            if (AddWaiter(group, version, waiter))
+                semaphore->WaitForSignal();
+            continue;
+        }
+        BackOff(spins);
+    }
+    return true;
+}
+
+void JobQueue::WaitForJobGroup(JobGroup* group, const int32_t version, const bool helpMainThreadQueue)
+{
+    if (group != nullptr)
+    {
+        const AtomicWord128 state = AtomicLoad128(&group->state);
+        const bool mainThreadGroup = group->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
+        bool done = false;
+        if (TagIs(state.counter, version, 2) && !mainThreadGroup && state.pointer != nullptr)
+            done = StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter, 1, true) > 0;
+
+        if (!done && mainThreadGroup)
+        {
+            const bool isMainThread = Thread::CurrentThreadIsMainThread();
+            int spins = 0;
+            while (!IsGroupDone(group, version))
+            {
+                if (isMainThread ? ExecuteOneMainThreadGroup() : ExecuteOneJob())
+                    continue;
+                BackOff(spins);
+            }
+        }
+        if (!done)
+            WaitOnGroupRunning(group, version, helpMainThreadQueue);
+    }
+
+    // Without workers, queued work advances only through the threads that wait.
+    if (m_WorkerCount == 0)
+        ExpandOneGroup(false);
+}
+
+void JobQueue::SetThreadPriority(const int32_t priority)
+{
+    for (uint32_t i = 0; i < m_WorkerCount && m_Workers != nullptr; ++i)
+        m_Workers[i].SetPriority(priority);
+}
+
+void* JobQueue::WorkLoopEntry(void* queue)
+{
+    static_cast<JobQueue*>(queue)->WorkLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkLoop()
+{
+    m_ActiveWorkerCount.fetch_add(1);
+    while (m_QuitMode.load() != kQuitImmediately)
+    {
+        if (ExecuteOneJob())
+            continue;
+        if (ExpandOneGroup(true))
+            continue;
+        if (m_QuitMode.load() == kQuitWhenIdle)
+            break;
+        if (m_PendingJobCount.load() < m_ActiveWorkerCount.load())
+        {
+            m_ActiveWorkerCount.fetch_sub(1);
+            WaitForWorkerSignal();
+            m_ActiveWorkerCount.fetch_add(1);
+        }
+        else
+        {
+            Thread::Sleep(0);
+        }
+    }
+    m_ActiveWorkerCount.fetch_sub(1);
+}
+
+void JobQueue::SignalWorkers(const int32_t count)
+{
+    if (count <= 0 || m_WorkerCount == 0)
+        return;
+    // The compare-and-swap below is a full barrier.
+    int32_t previous = m_WorkerSemaphoreCount.load();
+    int32_t desired;
+    do
+    {
+        desired = std::min(previous + count, m_WorkerSemaphoreMaximum);
+        if (desired == previous)
+            return;
+    } while (!m_WorkerSemaphoreCount.compare_exchange_weak(previous, desired));
+
+    // One signal per sleeping worker the new count passes.
+    if (previous < 0)
+        m_WorkerSemaphore->Signal(std::min(desired, 0) - previous);
+}
+
+void JobQueue::WaitForWorkerSignal()
+{
+    int32_t previous = m_WorkerSemaphoreCount.load();
+    while (!m_WorkerSemaphoreCount.compare_exchange_weak(previous, previous > -2147483647 ? previous - 1 : previous))
+    {
+    }
+    if (previous <= 0)
+        m_WorkerSemaphore->WaitForSignal();
+}
+
+void JobQueue::Shutdown(const int32_t quitMode)
+{
+    if (m_ShutDown.exchange(true))
+        return;
+
+    m_QuitMode.store(quitMode);
+    SignalWorkers(static_cast<int32_t>(m_WorkerCount));
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].WaitForExit(true);
+        m_Workers[i].~Thread();
+    }
+    FreeWithLabel(m_Workers, MemoryLabel::Thread);
+    m_Workers = nullptr;
+    m_WorkerCount = 0;
+
+    // Everything still queued runs here, so that every fence handed out completes.
+    for (;;)
+    {
+        if (ExecuteOneJob() || ExpandOneGroup(true) || ExecuteOneMainThreadGroup())
+            continue;
+        break;
+    }
+
+    s_GroupPool->Push(m_Sentinel->poolNode);
+    m_Sentinel = nullptr;
+    DestroyAtomicStack(m_JobStack);
+    DestroyAtomicQueue(m_GroupQueue);
+    DestroyAtomicQueue(m_MainThreadGroupQueue);
+    m_JobStack = nullptr;
+    m_GroupQueue = nullptr;
+    m_MainThreadGroupQueue = nullptr;
+}

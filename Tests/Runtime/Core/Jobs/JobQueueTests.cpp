@@ -1,0 +1,246 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "JobSystemFixture.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+struct ForEachRecord
+{
+    std::vector<std::atomic<int>> calls;
+    std::atomic<int> finished{0};
+    std::atomic<int> combines{0};
+    std::atomic<int> finishedAtCombine{-1};
+
+    explicit ForEachRecord(const size_t count) : calls(count) {}
+};
+
+void RecordItem(void* userData, const uint32_t index)
+{
+    ForEachRecord* const record = static_cast<ForEachRecord*>(userData);
+    record->calls[index].fetch_add(1);
+    record->finished.fetch_add(1);
+}
+
+void RecordCombine(void* userData)
+{
+    ForEachRecord* const record = static_cast<ForEachRecord*>(userData);
+    record->finishedAtCombine.store(record->finished.load());
+    record->combines.fetch_add(1);
+}
+
+void Increment(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
+
+void RecordThread(void* userData)
+{
+    *static_cast<Thread::ThreadID*>(userData) = Thread::GetCurrentThreadID();
+}
+
+struct Chain
+{
+    std::atomic<int> firstDone{0};
+    std::atomic<int> secondSawEarly{0};
+    int firstCount = 0;
+};
+
+void FirstStage(void* userData, uint32_t)
+{
+    static_cast<Chain*>(userData)->firstDone.fetch_add(1);
+}
+
+void SecondStage(void* userData, uint32_t)
+{
+    Chain* const chain = static_cast<Chain*>(userData);
+    if (chain->firstDone.load() != chain->firstCount)
+        chain->secondSawEarly.fetch_add(1);
+}
+} // namespace
+
+using JobQueueTests = JobSystemTest;
+
+TEST_P(JobQueueTests, ForEachCallsEveryIndexOnceAndCombineOnceAfterThem)
+{
+    for (const uint32_t count : {1u, 4u, 1000u})
+    {
+        ForEachRecord record(count);
+        JobFence fence;
+        ScheduleJobForEach(fence, &RecordItem, &record, count, &RecordCombine);
+        SyncJobFence(fence);
+
+        EXPECT_FALSE(fence.HasGroup());
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(record.calls[i].load(), 1) << "index " << i << " of " << count;
+        EXPECT_EQ(record.combines.load(), 1);
+        EXPECT_EQ(record.finishedAtCombine.load(), static_cast<int>(count));
+    }
+}
+
+TEST_P(JobQueueTests, DependentGroupRunsOnlyAfterItsDependency)
+{
+    for (const int32_t type : {kJobScheduleQueued, kJobScheduleImmediate})
+    {
+        Chain chain;
+        chain.firstCount = 64;
+        JobFence first;
+        JobFence second;
+        ScheduleJobForEach(first, &FirstStage, &chain, 64, nullptr, type);
+        ScheduleJobForEachDepends(second, &SecondStage, &chain, 64, first, nullptr, type);
+        // Only the dependent group is waited for: it must start its dependency.
+        SyncJobFence(second);
+
+        EXPECT_EQ(chain.firstDone.load(), 64);
+        EXPECT_EQ(chain.secondSawEarly.load(), 0);
+        EXPECT_TRUE(IsFenceDone(first));
+        SyncJobFence(first);
+    }
+}
+
+TEST_P(JobQueueTests, FenceStaysCompleteAfterItsGroupRecordIsReused)
+{
+    std::atomic<int> counter{0};
+    std::vector<JobFence> completed;
+    int reuses = 0;
+    for (int attempt = 0; attempt < 500 && reuses < 3; ++attempt)
+    {
+        JobFence fence;
+        ScheduleJob(fence, &Increment, &counter);
+        // While the record serves the new group, earlier fences on it stay complete.
+        for (const JobFence& stale : completed)
+        {
+            if (stale.group != fence.group)
+                continue;
+            ++reuses;
+            EXPECT_NE(stale.version, fence.version);
+            EXPECT_TRUE(IsFenceDone(stale));
+            JobFence waitAgain = stale;
+            SyncJobFence(waitAgain);
+            EXPECT_FALSE(waitAgain.HasGroup());
+        }
+        completed.push_back(fence);
+        SyncJobFence(fence);
+        // Release the queue's hold on finished groups so that records recycle
+        // without waiting for a worker to wake.
+        while (ExecuteOneQueuedJob())
+        {
+        }
+    }
+    EXPECT_GE(reuses, 3);
+}
+
+TEST_P(JobQueueTests, EmptyFencesAndEmptyGroupsAreComplete)
+{
+    JobFence empty;
+    EXPECT_TRUE(IsFenceDone(empty));
+    SyncJobFence(empty);
+
+    ForEachRecord record(1);
+    JobFence fence;
+    ScheduleJobForEach(fence, &RecordItem, &record, 0, &RecordCombine);
+    EXPECT_FALSE(fence.HasGroup());
+    EXPECT_EQ(record.combines.load(), 0);
+}
+
+TEST_P(JobQueueTests, SchedulingOntoAFenceWaitsForItsPreviousGroup)
+{
+    std::atomic<int> counter{0};
+    JobFence fence;
+    for (int i = 0; i < 100; ++i)
+        ScheduleJob(fence, &Increment, &counter);
+    SyncJobFence(fence);
+    EXPECT_EQ(counter.load(), 100);
+}
+
+TEST_P(JobQueueTests, DifferentJobsAndImmediateGroupsAllRun)
+{
+    std::atomic<int> a{0};
+    std::atomic<int> b{0};
+    const JobDescription jobs[] = {{&Increment, &a}, {&Increment, &b}, {&Increment, &a}};
+    JobFence fence;
+    ScheduleDifferentJobsConcurrent(fence, jobs, 3, kJobScheduleImmediate);
+    SyncJobFence(fence);
+    EXPECT_EQ(a.load(), 2);
+    EXPECT_EQ(b.load(), 1);
+}
+
+TEST_P(JobQueueTests, MainThreadGroupsRunOnlyOnTheMainThread)
+{
+    Thread::ThreadID ranOn{};
+    JobFence fence;
+    ScheduleJob(fence, &RecordThread, &ranOn, kJobScheduleMainThread);
+    EXPECT_FALSE(IsFenceDone(fence));
+    EXPECT_TRUE(ExecuteOneMainThreadJobGroup());
+    EXPECT_TRUE(IsFenceDone(fence));
+    EXPECT_NE(pthread_equal(ranOn, Thread::mainThreadID), 0);
+    EXPECT_FALSE(ExecuteOneMainThreadJobGroup());
+
+    // Waiting on the main thread runs it too.
+    ScheduleJob(fence, &RecordThread, &ranOn, kJobScheduleMainThread);
+    SyncJobFence(fence);
+    EXPECT_NE(pthread_equal(ranOn, Thread::mainThreadID), 0);
+}
+
+TEST_P(JobQueueTests, ForeignThreadsScheduleAndWait)
+{
+    std::atomic<int> counter{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back([&counter] {
+            for (int i = 0; i < 50; ++i)
+            {
+                JobFence fence;
+                ScheduleJob(fence, &Increment, &counter);
+                SyncJobFence(fence);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter.load(), 150);
+}
+
+INSTANTIATE_WITH_WORKER_COUNTS(JobQueueTests);
+
+TEST(JobQueueWithoutWorkersTests, ScheduledJobRunsOnTheWaitingThread)
+{
+    InitializeJobSystem(0);
+    Thread::ThreadID ranOn{};
+    JobFence fence;
+    ScheduleJob(fence, &RecordThread, &ranOn);
+    SyncJobFence(fence);
+    EXPECT_NE(pthread_equal(ranOn, Thread::GetCurrentThreadID()), 0);
+    CleanupJobSystem();
+}
+
+TEST(JobQueueShutdownTests, ShutdownRunsQueuedWorkSoEveryFenceCompletes)
+{
+    for (const uint32_t workers : {0u, 2u})
+    {
+        // The global queue keeps the record pools alive so that the fences can
+        // be tested after this queue has shut down.
+        InitializeJobSystem(0);
+        std::atomic<int> counter{0};
+        JobQueue* const queue = new JobQueue(workers, -1, 0, "Test", "Test Worker");
+        JobGroup* const sentinel = queue->GetSentinelGroup();
+        const int32_t sentinelVersion = queue->GetSentinelVersion();
+        std::vector<JobFence> fences;
+        for (int i = 0; i < 200; ++i)
+            fences.push_back(queue->ScheduleJob(&Increment, &counter, sentinel, sentinelVersion, i % 2));
+        fences.push_back(queue->ScheduleJob(&Increment, &counter, fences[10].group, fences[10].version, 0));
+        queue->Shutdown(JobQueue::kQuitImmediately);
+
+        EXPECT_EQ(counter.load(), 201);
+        for (const JobFence& fence : fences)
+            EXPECT_TRUE(JobQueue::IsGroupDone(fence.group, fence.version));
+        delete queue;
+        CleanupJobSystem();
+    }
+}
