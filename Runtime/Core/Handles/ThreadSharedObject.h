@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+// Base of records shared between threads: an atomic reference count starting
+// at 1. The last Release runs the virtual destructor and frees the object
+// with the label it was allocated with.
+class ThreadSharedObject
+{
+public:
+    ThreadSharedObject() : m_RefCount(1) {}
+    virtual ~ThreadSharedObject() = default;
+    ThreadSharedObject(const ThreadSharedObject&) = delete;
+    ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
+
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release(const MemoryLabel label)
+    {
+        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        this->~ThreadSharedObject();
+        FreeWithLabel(this, label);
+    }
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int32_t> m_RefCount;
+};
