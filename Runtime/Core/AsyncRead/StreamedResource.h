@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where a block of streamed data lies: a file of the engine's file systems,
+// an offset and a size. Audio clips name the data they stream with it.
+//
+// Serialized fields in order: m_Source ("string", aligned), m_Offset
+// ("UInt64"), m_Size ("UInt64"); the pointer-remapping walk visits nothing.
+// The transfer functions, one per transfer kind, join this type when the
+// transfer kinds land; every reading transfer ends with ValidateSource(),
+// since m_Source comes from data.
+struct StreamedResource
+{
+    std::string m_Source;
+    uint64_t m_Offset = 0;
+    uint64_t m_Size = 0;
+
+    bool operator==(const StreamedResource& other) const
+    {
+        return m_Source == other.m_Source && m_Offset == other.m_Offset && m_Size == other.m_Size;
+    }
+
+    // Keeps m_Source only when it names a file the engine's file systems serve;
+    // otherwise logs an error and empties the resource. Answers whether it was kept.
+    bool ValidateSource();
+};
+
+// True for a path relative to the data folder that never climbs above it, or
+// such a path inside the archive ("archive:/") or memory ("mem:/") file
+// systems. Absolute paths, "~" and ".." escaping the root are refused.
+bool IsStreamedResourcePathAllowed(const std::string& path);
