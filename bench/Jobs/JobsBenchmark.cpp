@@ -1,0 +1,310 @@
+// The job system against oneTBB with the same thread count, and the stream
+// buffer against memcpy. Prints the ratios after the runs.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include "Runtime/Core/Buffers/StreamBuffer.h"
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+constexpr int kItemCount = 1000000;
+constexpr int kEmptyJobCount = 10000;
+constexpr int kMinimumItemsPerJob = 1024;
+
+// Threads that run work: the workers plus the thread that waits.
+int ThreadCount()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+struct ForEachData
+{
+    const float* input;
+    float* output;
+    BlockRange ranges[kMaxBlockRanges];
+};
+
+inline float Kernel(const float x)
+{
+    return ((x * 0.5f + 1.25f) * x - 0.75f) * x + std::sqrt(x + 1.0f);
+}
+
+void ProcessRange(void* userData, const uint32_t rangeIndex)
+{
+    ForEachData* const data = static_cast<ForEachData*>(userData);
+    const BlockRange& range = data->ranges[rangeIndex];
+    const uint64_t end = range.startIndex + range.rangeSize;
+    for (uint64_t i = range.startIndex; i < end; ++i)
+        data->output[i] = Kernel(data->input[i]);
+}
+
+std::vector<float> MakeInput()
+{
+    std::vector<float> input(kItemCount);
+    for (int i = 0; i < kItemCount; ++i)
+        input[i] = static_cast<float>(i % 1000) * 0.001f;
+    return input;
+}
+
+void BM_ParallelForEach_Engine(benchmark::State& state)
+{
+    InitializeJobSystem(ThreadCount() - 1);
+    const std::vector<float> input = MakeInput();
+    std::vector<float> output(kItemCount);
+    ForEachData data{input.data(), output.data(), {}};
+    for (auto _ : state)
+    {
+        const int rangeCount = ConfigureBlockRangesWithMinIndices(data.ranges, kItemCount, kMinimumItemsPerJob);
+        JobFence fence;
+        ScheduleJobForEach(fence, &ProcessRange, &data, static_cast<uint32_t>(rangeCount));
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    state.counters["threads"] = ThreadCount();
+    CleanupJobSystem();
+}
+BENCHMARK(BM_ParallelForEach_Engine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ParallelForEach_TBB(benchmark::State& state)
+{
+    tbb::task_arena arena(ThreadCount());
+    const std::vector<float> input = MakeInput();
+    std::vector<float> output(kItemCount);
+    for (auto _ : state)
+    {
+        arena.execute([&] {
+            tbb::parallel_for(tbb::blocked_range<int>(0, kItemCount), [&](const tbb::blocked_range<int>& range) {
+                for (int i = range.begin(); i != range.end(); ++i)
+                    output[i] = Kernel(input[i]);
+            });
+        });
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+    state.counters["threads"] = ThreadCount();
+}
+BENCHMARK(BM_ParallelForEach_TBB)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void EmptyItem(void*, uint32_t)
+{
+}
+
+void EmptyJob(void*)
+{
+}
+
+void BM_EmptyJobDispatch_EngineForEach(benchmark::State& state)
+{
+    InitializeJobSystem(ThreadCount() - 1);
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &EmptyItem, nullptr, kEmptyJobCount);
+        SyncJobFence(fence);
+    }
+    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_EmptyJobDispatch_EngineForEach)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EmptyJobDispatch_EngineSingleJobs(benchmark::State& state)
+{
+    InitializeJobSystem(ThreadCount() - 1);
+    std::vector<JobFence> fences(kEmptyJobCount);
+    for (auto _ : state)
+    {
+        for (JobFence& fence : fences)
+            ScheduleJob(fence, &EmptyJob, nullptr);
+        for (JobFence& fence : fences)
+            SyncJobFence(fence);
+    }
+    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_EmptyJobDispatch_EngineSingleJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EmptyJobDispatch_TBBTaskGroup(benchmark::State& state)
+{
+    tbb::task_arena arena(ThreadCount());
+    for (auto _ : state)
+    {
+        arena.execute([] {
+            tbb::task_group group;
+            for (int i = 0; i < kEmptyJobCount; ++i)
+                group.run([] {});
+            group.wait();
+        });
+    }
+    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EmptyJobDispatch_TBBTaskGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+constexpr uint32_t kChunkSize = 64 * 1024;
+constexpr uint32_t kChunksPerIteration = 512; // 32 MB
+constexpr int32_t kRingSize = 1024 * 1024;
+
+// The writer sends (1, 64 KB chunk) records and a final 0; the reader thread
+// copies each chunk out, as a render thread consumes its command stream.
+void BM_StreamBuffer64KBChunks(benchmark::State& state)
+{
+    std::vector<uint8_t> source(kChunkSize, 0x5A);
+    std::vector<uint8_t> destination(kChunkSize);
+    StreamBuffer buffer(StreamBuffer::kModeThreaded, kRingSize);
+    std::atomic<uint64_t> chunksRead{0};
+
+    std::thread reader([&] {
+        for (;;)
+        {
+            uint32_t more = 0;
+            buffer.ReadValueType(more, 16);
+            if (more == 0)
+                break;
+            std::memcpy(destination.data(), buffer.GetReadPointer(kChunkSize, 16), kChunkSize);
+            buffer.ReadReleaseData();
+            chunksRead.fetch_add(1, std::memory_order_release);
+        }
+    });
+
+    uint64_t written = 0;
+    for (auto _ : state)
+    {
+        for (uint32_t i = 0; i < kChunksPerIteration; ++i)
+        {
+            buffer.WriteValueType<uint32_t>(1, 16);
+            std::memcpy(buffer.GetWritePointer(kChunkSize, 16), source.data(), kChunkSize);
+            buffer.WriteSubmitData();
+        }
+        written += kChunksPerIteration;
+        while (chunksRead.load(std::memory_order_acquire) != written)
+            YieldProcessor();
+    }
+    buffer.WriteValueType<uint32_t>(0, 16);
+    buffer.WriteSubmitData();
+    reader.join();
+    benchmark::DoNotOptimize(destination.data());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkSize * kChunksPerIteration);
+    state.counters["writer_wait_s"] = buffer.GetWriterWaitTime();
+    state.counters["reader_wait_s"] = buffer.GetReaderWaitTime();
+}
+BENCHMARK(BM_StreamBuffer64KBChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy64KBChunks(benchmark::State& state)
+{
+    // The same bytes copied once, from a ring-sized source to a 64 KB target.
+    std::vector<uint8_t> ring(kRingSize, 0x5A);
+    std::vector<uint8_t> destination(kChunkSize);
+    for (auto _ : state)
+    {
+        for (uint32_t i = 0; i < kChunksPerIteration; ++i)
+        {
+            const size_t offset = (static_cast<size_t>(i) * kChunkSize) % kRingSize;
+            std::memcpy(destination.data(), ring.data() + offset, kChunkSize);
+            benchmark::ClobberMemory();
+        }
+    }
+    benchmark::DoNotOptimize(destination.data());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkSize * kChunksPerIteration);
+}
+BENCHMARK(BM_Memcpy64KBChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps every run's results so that main can print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            Result& result = m_Results[run.benchmark_name()];
+            result.secondsPerIteration = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto bytes = run.counters.find("bytes_per_second");
+            if (bytes != run.counters.end())
+                result.bytesPerSecond = bytes->second.value;
+            const auto perJob = run.counters.find("per_job");
+            if (perJob != run.counters.end())
+                result.secondsPerJob = perJob->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        const Result* const engine = Find("BM_ParallelForEach_Engine");
+        const Result* const tbb = Find("BM_ParallelForEach_TBB");
+        if (engine != nullptr && tbb != nullptr)
+            std::printf("Parallel for-each over %d items, %d threads: engine/oneTBB time = %.3f (target <= 1.25)\n",
+                        kItemCount, ThreadCount(), engine->secondsPerIteration / tbb->secondsPerIteration);
+
+        const Result* const forEach = Find("BM_EmptyJobDispatch_EngineForEach");
+        const Result* const singles = Find("BM_EmptyJobDispatch_EngineSingleJobs");
+        const Result* const tasks = Find("BM_EmptyJobDispatch_TBBTaskGroup");
+        if (forEach != nullptr && singles != nullptr && tasks != nullptr)
+            std::printf("Empty job dispatch: for-each %.1f ns/job, single-job groups %.1f ns/job, "
+                        "oneTBB task_group %.1f ns/task (for-each/oneTBB = %.3f)\n",
+                        forEach->secondsPerJob * 1e9, singles->secondsPerJob * 1e9, tasks->secondsPerJob * 1e9,
+                        forEach->secondsPerJob / tasks->secondsPerJob);
+
+        const Result* const stream = Find("BM_StreamBuffer64KBChunks");
+        const Result* const copy = Find("BM_Memcpy64KBChunks");
+        if (stream != nullptr && copy != nullptr)
+            std::printf("Stream buffer 64 KB chunks: %.2f GB/s, memcpy %.2f GB/s, ratio %.3f (target >= 0.5)\n",
+                        stream->bytesPerSecond * 1e-9, copy->bytesPerSecond * 1e-9,
+                        stream->bytesPerSecond / copy->bytesPerSecond);
+    }
+
+private:
+    struct Result
+    {
+        double secondsPerIteration = 0.0;
+        double bytesPerSecond = 0.0;
+        double secondsPerJob = 0.0;
+    };
+
+    const Result* Find(const std::string& prefix) const
+    {
+        for (const auto& [name, result] : m_Results)
+        {
+            if (name.rfind(prefix, 0) == 0)
+                return &result;
+        }
+        return nullptr;
+    }
+
+    std::map<std::string, Result> m_Results;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
