@@ -169,6 +169,26 @@ void StreamBuffer::Sleep(Semaphore* semaphore, const WaitCallback callback, doub
         callback(false);
 }
 
+bool StreamBuffer::WrapRingReservation(SideState& side, uint32_t& begin, uint32_t& end)
+{
+    // Such a reservation could never be satisfied: report it instead of waiting.
+    if (end - begin > static_cast<uint32_t>(m_Size))
+    {
+        ErrorString(FormatString("Stream buffer reservation of %u bytes is larger than the ring of %d bytes",
+                                 end - begin, m_Size));
+        return false;
+    }
+    if (end > static_cast<uint32_t>(m_Size))
+    {
+        // Wrap: the bytes between the old position and the end are skipped.
+        end -= begin;
+        begin = 0;
+        side.position = 0;
+        side.base += static_cast<uint32_t>(m_Size);
+    }
+    return true;
+}
+
 bool StreamBuffer::HandleWriteOverflow(uint32_t& begin, uint32_t& end)
 {
     if (m_Mode == kModeGrowable)
@@ -191,21 +211,8 @@ bool StreamBuffer::HandleWriteOverflow(uint32_t& begin, uint32_t& end)
         ErrorString("Stream buffer write to a read-only view");
         return false;
     }
-    if (end - begin > static_cast<uint32_t>(m_Size))
-    {
-        ErrorString(FormatString("Stream buffer reservation of %u bytes is larger than the ring of %d bytes",
-                                 end - begin, m_Size));
+    if (!WrapRingReservation(m_Writer, begin, end))
         return false;
-    }
-
-    if (end > static_cast<uint32_t>(m_Size))
-    {
-        // Wrap: the bytes between the old position and the end are skipped.
-        end -= begin;
-        begin = 0;
-        m_Writer.position = 0;
-        m_Writer.base += static_cast<uint32_t>(m_Size);
-    }
 
     uint32_t limit = ComputeWriterLimit();
     if (end > limit)
@@ -252,20 +259,8 @@ bool StreamBuffer::HandleReadOverflow(uint32_t& begin, uint32_t& end)
                                  end - begin, begin, available));
         return false;
     }
-    if (end - begin > static_cast<uint32_t>(m_Size))
-    {
-        ErrorString(FormatString("Stream buffer reservation of %u bytes is larger than the ring of %d bytes",
-                                 end - begin, m_Size));
+    if (!WrapRingReservation(m_Reader, begin, end))
         return false;
-    }
-
-    if (end > static_cast<uint32_t>(m_Size))
-    {
-        end -= begin;
-        begin = 0;
-        m_Reader.position = 0;
-        m_Reader.base += static_cast<uint32_t>(m_Size);
-    }
 
     uint32_t limit = ComputeReaderLimit();
     int32_t spins = 0;

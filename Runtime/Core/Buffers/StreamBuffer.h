@@ -94,6 +94,7 @@ private:
         return alignment <= 1 ? value : (value + alignment - 1) / alignment * alignment;
     }
 
+    bool WrapRingReservation(SideState& side, uint32_t& begin, uint32_t& end);
     bool HandleWriteOverflow(uint32_t& begin, uint32_t& end);
     bool HandleReadOverflow(uint32_t& begin, uint32_t& end);
     uint32_t ComputeWriterLimit();

@@ -82,6 +82,16 @@ void RecycleJobRecord(JobInfo* job)
     s_JobPool->Push(AsNode(job));
 }
 
+void AppendToChain(JobInfo*& first, JobInfo*& last, JobInfo* job)
+{
+    SetNextJob(job, nullptr);
+    if (last != nullptr)
+        SetNextJob(last, job);
+    else
+        first = job;
+    last = job;
+}
+
 JobInfo* GetGroupList(JobGroup* group)
 {
     return static_cast<JobInfo*>(AtomicLoad128(&group->state).pointer);
@@ -193,12 +203,7 @@ JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency
     {
         JobInfo* const job = AllocateJobRecord();
         job->group = group;
-        SetNextJob(job, nullptr);
-        if (last != nullptr)
-            SetNextJob(last, job);
-        else
-            first = job;
-        last = job;
+        AppendToChain(first, last, job);
     }
 
     group->lastJob = last;
@@ -381,12 +386,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t de
             }
             else
             {
-                SetNextJob(record, nullptr);
-                if (dependentsLast != nullptr)
-                    SetNextJob(dependentsLast, record);
-                else
-                    dependentsFirst = record;
-                dependentsLast = record;
+                AppendToChain(dependentsFirst, dependentsLast, record);
                 ++dependentCount;
             }
             record = next;
