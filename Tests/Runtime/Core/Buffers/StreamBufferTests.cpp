@@ -30,6 +30,14 @@ void CountWriterSleep(const bool sleeping)
     if (sleeping)
         s_WriterSleeps.fetch_add(1);
 }
+
+std::atomic<int> s_ReaderSleeps{0};
+
+void CountReaderSleep(const bool sleeping)
+{
+    if (sleeping)
+        s_ReaderSleeps.fetch_add(1);
+}
 } // namespace
 
 TEST(StreamBufferTests, ReservationEndingAtTheRingEndStaysAndOneByteMoreWraps)
@@ -111,6 +119,40 @@ TEST(StreamBufferTests, StreamingBlocksLargerThanTheRingArriveIntactAcrossThread
         EXPECT_EQ(received[i], Pattern(blocks[i].size, seed++)) << "block " << i;
     EXPECT_GT(s_WriterSleeps.load(), 0);
     EXPECT_GT(buffer.GetWriterWaitTime(), 0.0);
+}
+
+TEST(StreamBufferTests, ReaderWaitingForDataSleepsUntilTheWriterPublishes)
+{
+    StreamBuffer buffer(StreamBuffer::kModeThreaded, 256);
+    buffer.SetSpinCount(100);
+    buffer.SetReaderWaitCallback(&CountReaderSleep);
+    s_ReaderSleeps.store(0);
+
+    std::vector<uint32_t> received;
+    std::thread reader([&] {
+        for (int i = 0; i < 200; ++i)
+        {
+            uint32_t value = 0;
+            buffer.ReadValueType(value);
+            buffer.ReadReleaseData();
+            received.push_back(value);
+        }
+    });
+    while (s_ReaderSleeps.load() == 0)
+        std::this_thread::yield();
+    for (uint32_t i = 0; i < 200; ++i)
+    {
+        buffer.WriteValueType(i * 3);
+        if (i % 7 == 0)
+            buffer.WriteSubmitData();
+    }
+    buffer.WriteSubmitData();
+    reader.join();
+
+    ASSERT_EQ(received.size(), 200u);
+    for (uint32_t i = 0; i < 200; ++i)
+        EXPECT_EQ(received[i], i * 3);
+    EXPECT_GT(buffer.GetReaderWaitTime(), 0.0);
 }
 
 TEST(StreamBufferTests, GrowableBufferGrowsByTheLargerOfRequestAndMinimumGrowth)
