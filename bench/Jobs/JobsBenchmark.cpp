@@ -213,6 +213,52 @@ void BM_StreamBuffer64KBChunks(benchmark::State& state)
 }
 BENCHMARK(BM_StreamBuffer64KBChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The ceiling of any two-thread hand-over on this machine: a bare ring of
+// 64 KB slots with one flag per side and no waiting protocol, the same two copies.
+void BM_BareRing64KBChunks(benchmark::State& state)
+{
+    constexpr uint64_t kSlots = kRingSize / kChunkSize;
+    std::vector<uint8_t> ring(kRingSize);
+    std::vector<uint8_t> source(kChunkSize, 0x5A);
+    std::vector<uint8_t> destination(kChunkSize);
+    std::atomic<uint64_t> written{0};
+    std::atomic<uint64_t> read{0};
+    std::atomic<uint64_t> target{0};
+
+    std::thread reader([&] {
+        for (uint64_t i = 0;; ++i)
+        {
+            while (written.load(std::memory_order_acquire) <= i)
+            {
+                if (target.load(std::memory_order_relaxed) == UINT64_MAX)
+                    return;
+                YieldProcessor();
+            }
+            std::memcpy(destination.data(), ring.data() + (i % kSlots) * kChunkSize, kChunkSize);
+            read.store(i + 1, std::memory_order_release);
+        }
+    });
+
+    uint64_t next = 0;
+    for (auto _ : state)
+    {
+        for (uint32_t c = 0; c < kChunksPerIteration; ++c, ++next)
+        {
+            while (next - read.load(std::memory_order_acquire) >= kSlots)
+                YieldProcessor();
+            std::memcpy(ring.data() + (next % kSlots) * kChunkSize, source.data(), kChunkSize);
+            written.store(next + 1, std::memory_order_release);
+        }
+        while (read.load(std::memory_order_acquire) != next)
+            YieldProcessor();
+    }
+    target.store(UINT64_MAX);
+    reader.join();
+    benchmark::DoNotOptimize(destination.data());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunkSize * kChunksPerIteration);
+}
+BENCHMARK(BM_BareRing64KBChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Memcpy64KBChunks(benchmark::State& state)
 {
     // The same bytes copied once, from a ring-sized source to a 64 KB target.
@@ -271,10 +317,15 @@ public:
 
         const Result* const stream = Find("BM_StreamBuffer64KBChunks");
         const Result* const copy = Find("BM_Memcpy64KBChunks");
+        const Result* const bare = Find("BM_BareRing64KBChunks");
         if (stream != nullptr && copy != nullptr)
             std::printf("Stream buffer 64 KB chunks: %.2f GB/s, memcpy %.2f GB/s, ratio %.3f (target >= 0.5)\n",
                         stream->bytesPerSecond * 1e-9, copy->bytesPerSecond * 1e-9,
                         stream->bytesPerSecond / copy->bytesPerSecond);
+        if (stream != nullptr && bare != nullptr && copy != nullptr)
+            std::printf("Bare two-thread ring: %.2f GB/s (%.3f of memcpy); stream buffer/bare ring = %.3f\n",
+                        bare->bytesPerSecond * 1e-9, bare->bytesPerSecond / copy->bytesPerSecond,
+                        stream->bytesPerSecond / bare->bytesPerSecond);
     }
 
 private:

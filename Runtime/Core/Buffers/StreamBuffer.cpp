@@ -279,6 +279,7 @@ bool StreamBuffer::HandleReadOverflow(uint32_t& begin, uint32_t& end)
         if (spins < m_SpinCount)
         {
             ++spins;
+            YieldProcessor();
             limit = ComputeReaderLimit();
             continue;
         }
