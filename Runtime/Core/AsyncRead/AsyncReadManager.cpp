@@ -108,7 +108,7 @@ void AsyncReadManager::Handle(AsyncReadCommand& command)
             Complete(command, kAsyncReadFailed);
             return;
         }
-        const uint32_t read = file->ReadAt(command.buffer, command.offset, command.size);
+        const uint64_t read = file->ReadAt(command.offset, command.buffer, command.size);
         Complete(command, read == command.size ? kAsyncReadDone : kAsyncReadFailed);
         return;
     }

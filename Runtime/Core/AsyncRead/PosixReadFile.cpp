@@ -28,12 +28,11 @@ bool PosixReadFile::Open(const char* path, const int mode)
     return true;
 }
 
-uint32_t PosixReadFile::ReadAt(void* buffer, const uint64_t position, const uint64_t size)
+uint64_t PosixReadFile::ReadAt(const uint64_t position, void* buffer, const uint64_t size)
 {
     if (m_Descriptor < 0)
         return 0;
-    // The count is 32-bit: larger requests read at most that much.
-    const uint64_t wanted = size > UINT32_MAX ? UINT32_MAX : size;
+    const uint64_t wanted = size;
     uint8_t* const bytes = static_cast<uint8_t*>(buffer);
     uint64_t done = 0;
     while (done < wanted)
@@ -45,7 +44,7 @@ uint32_t PosixReadFile::ReadAt(void* buffer, const uint64_t position, const uint
             break;
         done += static_cast<uint64_t>(result);
     }
-    return static_cast<uint32_t>(done);
+    return done;
 }
 
 bool PosixReadFile::Close()

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // A thin read-only file over POSIX calls with the shape of the file-system
-// layer's `File` (Open, ReadAt, IsOpen, Close), which replaces it once that
-// layer exists.
+// layer's `File` (Open, ReadAt, IsOpen, Close), which takes its place in the
+// asynchronous read thread's cache.
 class PosixReadFile
 {
 public:
@@ -16,7 +16,7 @@ public:
     // mode 0: read. False when the file cannot be opened.
     bool Open(const char* path, int mode);
     // Bytes read at position; fewer than size at the end of the file or on error.
-    uint32_t ReadAt(void* buffer, uint64_t position, uint64_t size);
+    uint64_t ReadAt(uint64_t position, void* buffer, uint64_t size);
     bool IsOpen() const { return m_Descriptor >= 0; }
     bool Close();
 
