@@ -91,12 +91,16 @@ void BM_ParallelForEach_TBB(benchmark::State& state)
     std::vector<float> output(kItemCount);
     for (auto _ : state)
     {
-        arena.execute([&] {
-            tbb::parallel_for(tbb::blocked_range<int>(0, kItemCount), [&](const tbb::blocked_range<int>& range) {
-                for (int i = range.begin(); i != range.end(); ++i)
-                    output[i] = Kernel(input[i]);
+        arena.execute(
+            [&]
+            {
+                tbb::parallel_for(tbb::blocked_range<int>(0, kItemCount),
+                                  [&](const tbb::blocked_range<int>& range)
+                                  {
+                                      for (int i = range.begin(); i != range.end(); ++i)
+                                          output[i] = Kernel(input[i]);
+                                  });
             });
-        });
         benchmark::DoNotOptimize(output.data());
     }
     state.SetItemsProcessed(state.iterations() * kItemCount);
@@ -121,9 +125,9 @@ void BM_EmptyJobDispatch_EngineForEach(benchmark::State& state)
         ScheduleJobForEach(fence, &EmptyItem, nullptr, kEmptyJobCount);
         SyncJobFence(fence);
     }
-    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_job"] =
+        benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     CleanupJobSystem();
 }
 BENCHMARK(BM_EmptyJobDispatch_EngineForEach)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -139,9 +143,9 @@ void BM_EmptyJobDispatch_EngineSingleJobs(benchmark::State& state)
         for (JobFence& fence : fences)
             SyncJobFence(fence);
     }
-    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_job"] =
+        benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     CleanupJobSystem();
 }
 BENCHMARK(BM_EmptyJobDispatch_EngineSingleJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -151,16 +155,18 @@ void BM_EmptyJobDispatch_TBBTaskGroup(benchmark::State& state)
     tbb::task_arena arena(ThreadCount());
     for (auto _ : state)
     {
-        arena.execute([] {
-            tbb::task_group group;
-            for (int i = 0; i < kEmptyJobCount; ++i)
-                group.run([] {});
-            group.wait();
-        });
+        arena.execute(
+            []
+            {
+                tbb::task_group group;
+                for (int i = 0; i < kEmptyJobCount; ++i)
+                    group.run([] {});
+                group.wait();
+            });
     }
-    state.counters["per_job"] = benchmark::Counter(static_cast<double>(kEmptyJobCount),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_job"] =
+        benchmark::Counter(static_cast<double>(kEmptyJobCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyJobDispatch_TBBTaskGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -177,18 +183,20 @@ void BM_StreamBuffer64KBChunks(benchmark::State& state)
     StreamBuffer buffer(StreamBuffer::kModeThreaded, kRingSize);
     std::atomic<uint64_t> chunksRead{0};
 
-    std::thread reader([&] {
-        for (;;)
+    std::thread reader(
+        [&]
         {
-            uint32_t more = 0;
-            buffer.ReadValueType(more, 16);
-            if (more == 0)
-                break;
-            std::memcpy(destination.data(), buffer.GetReadPointer(kChunkSize, 16), kChunkSize);
-            buffer.ReadReleaseData();
-            chunksRead.fetch_add(1, std::memory_order_release);
-        }
-    });
+            for (;;)
+            {
+                uint32_t more = 0;
+                buffer.ReadValueType(more, 16);
+                if (more == 0)
+                    break;
+                std::memcpy(destination.data(), buffer.GetReadPointer(kChunkSize, 16), kChunkSize);
+                buffer.ReadReleaseData();
+                chunksRead.fetch_add(1, std::memory_order_release);
+            }
+        });
 
     uint64_t written = 0;
     for (auto _ : state)
@@ -225,19 +233,21 @@ void BM_BareRing64KBChunks(benchmark::State& state)
     std::atomic<uint64_t> read{0};
     std::atomic<uint64_t> target{0};
 
-    std::thread reader([&] {
-        for (uint64_t i = 0;; ++i)
+    std::thread reader(
+        [&]
         {
-            while (written.load(std::memory_order_acquire) <= i)
+            for (uint64_t i = 0;; ++i)
             {
-                if (target.load(std::memory_order_relaxed) == UINT64_MAX)
-                    return;
-                YieldProcessor();
+                while (written.load(std::memory_order_acquire) <= i)
+                {
+                    if (target.load(std::memory_order_relaxed) == UINT64_MAX)
+                        return;
+                    YieldProcessor();
+                }
+                std::memcpy(destination.data(), ring.data() + (i % kSlots) * kChunkSize, kChunkSize);
+                read.store(i + 1, std::memory_order_release);
             }
-            std::memcpy(destination.data(), ring.data() + (i % kSlots) * kChunkSize, kChunkSize);
-            read.store(i + 1, std::memory_order_release);
-        }
-    });
+        });
 
     uint64_t next = 0;
     for (auto _ : state)

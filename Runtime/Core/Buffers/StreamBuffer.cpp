@@ -36,8 +36,8 @@ uint32_t ClampLimit(const uint32_t difference, const int32_t size)
 StreamBuffer::StreamBuffer()
     : m_Mode(kModeReadOnly), m_Buffer(nullptr), m_Size(0), m_MinimumGrowth(kDefaultMinimumGrowth),
       m_SpinCount(kDefaultSpinCount), m_WriterSemaphore(nullptr), m_ReaderSemaphore(nullptr),
-      m_ReaderWaitCallback(nullptr), m_WriterWaitCallback(nullptr), m_ReaderIdleCallback(nullptr),
-      m_WriterWaiting(0), m_ReaderWaiting(0), m_ReaderPublished(0), m_WriterPublished(0)
+      m_ReaderWaitCallback(nullptr), m_WriterWaitCallback(nullptr), m_ReaderIdleCallback(nullptr), m_WriterWaiting(0),
+      m_ReaderWaiting(0), m_ReaderPublished(0), m_WriterPublished(0)
 {
 }
 
@@ -200,8 +200,8 @@ bool StreamBuffer::HandleWriteOverflow(uint32_t& begin, uint32_t& end)
             ErrorString(FormatString("Stream buffer cannot grow beyond %d bytes", INT32_MAX));
             return false;
         }
-        m_Buffer = static_cast<uint8_t*>(ReallocWithLabel(m_Buffer, static_cast<size_t>(newSize), 16,
-                                                          MemoryLabel::Utility, 0, __FILE__, __LINE__));
+        m_Buffer = static_cast<uint8_t*>(
+            ReallocWithLabel(m_Buffer, static_cast<size_t>(newSize), 16, MemoryLabel::Utility, 0, __FILE__, __LINE__));
         m_Size = static_cast<int32_t>(newSize);
         m_Writer.limit = static_cast<uint32_t>(m_Size);
         return true;
@@ -248,8 +248,7 @@ bool StreamBuffer::HandleReadOverflow(uint32_t& begin, uint32_t& end)
     if (m_Mode != kModeThreaded)
     {
         // A view or a growable buffer holds only what was written into it.
-        const uint32_t available =
-            m_Mode == kModeGrowable ? m_Writer.position : static_cast<uint32_t>(m_Size);
+        const uint32_t available = m_Mode == kModeGrowable ? m_Writer.position : static_cast<uint32_t>(m_Size);
         if (end <= available)
         {
             m_Reader.limit = available;

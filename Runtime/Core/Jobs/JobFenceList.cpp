@@ -49,8 +49,8 @@ void AllocateJobFenceList(JobFence& fence, int32_t capacity)
     if (capacity < 0)
         capacity = 0;
     const size_t size = static_cast<size_t>(capacity) * sizeof(FenceListEntry) + kFenceListHeaderSize;
-    FenceListRecord* const record = static_cast<FenceListRecord*>(
-        MallocWithLabel(size, 16, MemoryLabel::TempJobAlloc, 0, __FILE__, __LINE__));
+    FenceListRecord* const record =
+        static_cast<FenceListRecord*>(MallocWithLabel(size, 16, MemoryLabel::TempJobAlloc, 0, __FILE__, __LINE__));
     record->capacity = capacity;
     record->length = 0;
     fence.group = reinterpret_cast<JobGroup*>(record);

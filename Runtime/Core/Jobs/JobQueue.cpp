@@ -142,9 +142,9 @@ JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int
                    const char* threadName)
     : m_JobStack(nullptr), m_GroupQueue(nullptr), m_MainThreadGroupQueue(nullptr), m_Sentinel(nullptr),
       m_SentinelVersion(0), m_WorkerCount(workerCount), m_Workers(nullptr), m_WorkerSemaphoreCount(0),
-      m_WorkerSemaphoreMaximum(static_cast<int32_t>(workerCount)), m_WorkerSemaphore(nullptr),
-      m_PendingJobCount(0), m_ActiveWorkerCount(0), m_QuitMode(kQuitRunning), m_ShutDown(false),
-      m_GroupName(groupName), m_ThreadName(threadName)
+      m_WorkerSemaphoreMaximum(static_cast<int32_t>(workerCount)), m_WorkerSemaphore(nullptr), m_PendingJobCount(0),
+      m_ActiveWorkerCount(0), m_QuitMode(kQuitRunning), m_ShutDown(false), m_GroupName(groupName),
+      m_ThreadName(threadName)
 {
     AcquirePools();
     m_JobStack = CreateAtomicStack();
@@ -222,8 +222,8 @@ JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency
     return group;
 }
 
-JobFence JobQueue::ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency,
-                               const int32_t dependencyVersion, const int32_t type)
+JobFence JobQueue::ScheduleJob(JobFunc* function, void* userData, JobGroup* dependency, const int32_t dependencyVersion,
+                               const int32_t type)
 {
     JobGroup* const group = CreateJobGroup(1, dependency, dependencyVersion);
     JobInfo* const job = GetGroupList(group);
@@ -488,8 +488,7 @@ void JobQueue::ScheduleAfterDependency(JobGroup* group, JobInfo* first, JobInfo*
             const bool startable = dependencyChain != nullptr &&
                                    dependency->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread;
             AtomicWord128 expected = state;
-            if (startable &&
-                CompareAndSwap128(&dependency->state, expected, AtomicWord128{nullptr, state.counter + 1}))
+            if (startable && CompareAndSwap128(&dependency->state, expected, AtomicWord128{nullptr, state.counter + 1}))
             {
                 // The dependency's jobs are ours now: ours wait on its list, and
                 // its own jobs are released after its own dependency.
@@ -519,8 +518,7 @@ void JobQueue::WaitForDependency(JobGroup* group)
     const int32_t version = group->dependencyVersion;
 
     AtomicWord128 state = AtomicLoad128(&dependency->state);
-    const bool mainThreadGroup =
-        dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
+    const bool mainThreadGroup = dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
     if (TagIs(state.counter, version, 2) && state.pointer != nullptr && !mainThreadGroup)
     {
         if (StartGroup(dependency, static_cast<JobInfo*>(state.pointer), state.counter, 1, true) > 0)
@@ -568,8 +566,8 @@ bool JobQueue::ExpandOneGroup(const bool runFirst)
 
     const AtomicWord128 state = AtomicLoad128(&group->state);
     if (state.pointer != nullptr && (state.counter & 1) == 0)
-        StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter,
-                   static_cast<int32_t>(0x80000001u), runFirst);
+        StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter, static_cast<int32_t>(0x80000001u),
+                   runFirst);
     else
         DropQueueReference(group);
     return true;

@@ -35,8 +35,7 @@ void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userDat
                         JobCombineFunc* combine = nullptr, int32_t flags = 0);
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* userData, uint32_t count,
                                JobFence dependency, JobCombineFunc* combine = nullptr, int32_t flags = 0);
-void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, uint32_t count,
-                                     int32_t flags = 0);
+void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, uint32_t count, int32_t flags = 0);
 void ScheduleDifferentJobsConcurrentDepends(JobFence& fence, const JobDescription* jobs, uint32_t count,
                                             JobFence dependency, int32_t flags = 0);
 

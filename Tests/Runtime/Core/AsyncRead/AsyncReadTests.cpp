@@ -29,9 +29,9 @@ protected:
 
     void SetUp() override
     {
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("deroz-asyncread-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("deroz-asyncread-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Folder);
         for (int i = 0; i < 6; ++i)
         {
@@ -166,19 +166,21 @@ TEST_F(AsyncReadTests, ConcurrentRequestersAllGetTheirBytes)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([this, t, &failures] {
-            for (int r = 0; r < kReadsPerThread; ++r)
+        threads.emplace_back(
+            [this, t, &failures]
             {
-                const int file = (t + r) % 6;
-                const uint64_t offset = static_cast<uint64_t>((t * 97 + r * 31) % 3000);
-                std::vector<uint8_t> bytes;
-                const int32_t status = Read(PathOf(file), offset, 1000, bytes);
-                const std::vector<uint8_t> expected = FileBytes(file, kFileSize);
-                if (status != kAsyncReadDone ||
-                    !std::equal(bytes.begin(), bytes.end(), expected.begin() + static_cast<long>(offset)))
-                    ++failures[t];
-            }
-        });
+                for (int r = 0; r < kReadsPerThread; ++r)
+                {
+                    const int file = (t + r) % 6;
+                    const uint64_t offset = static_cast<uint64_t>((t * 97 + r * 31) % 3000);
+                    std::vector<uint8_t> bytes;
+                    const int32_t status = Read(PathOf(file), offset, 1000, bytes);
+                    const std::vector<uint8_t> expected = FileBytes(file, kFileSize);
+                    if (status != kAsyncReadDone ||
+                        !std::equal(bytes.begin(), bytes.end(), expected.begin() + static_cast<long>(offset)))
+                        ++failures[t];
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -84,26 +84,30 @@ TEST(StreamBufferTests, StreamingBlocksLargerThanTheRingArriveIntactAcrossThread
 
     std::atomic<bool> readerMayStart{false};
     std::vector<std::vector<uint8_t>> received;
-    std::thread reader([&] {
-        // Start only once the writer has filled the ring and gone to sleep.
-        while (!readerMayStart.load())
-            std::this_thread::yield();
-        for (const Block& block : blocks)
+    std::thread reader(
+        [&]
         {
-            std::vector<uint8_t> bytes(block.size);
-            uint32_t header = 0;
-            buffer.ReadValueType(header);
-            buffer.ReadStreamingData(bytes.data(), block.size, block.alignment, block.chunkSize);
-            received.push_back(bytes);
-        }
-    });
+            // Start only once the writer has filled the ring and gone to sleep.
+            while (!readerMayStart.load())
+                std::this_thread::yield();
+            for (const Block& block : blocks)
+            {
+                std::vector<uint8_t> bytes(block.size);
+                uint32_t header = 0;
+                buffer.ReadValueType(header);
+                buffer.ReadStreamingData(bytes.data(), block.size, block.alignment, block.chunkSize);
+                received.push_back(bytes);
+            }
+        });
 
     uint8_t seed = 1;
-    std::thread starter([&] {
-        while (s_WriterSleeps.load() == 0)
-            std::this_thread::yield();
-        readerMayStart.store(true);
-    });
+    std::thread starter(
+        [&]
+        {
+            while (s_WriterSleeps.load() == 0)
+                std::this_thread::yield();
+            readerMayStart.store(true);
+        });
     for (const Block& block : blocks)
     {
         const std::vector<uint8_t> bytes = Pattern(block.size, seed++);
@@ -129,15 +133,17 @@ TEST(StreamBufferTests, ReaderWaitingForDataSleepsUntilTheWriterPublishes)
     s_ReaderSleeps.store(0);
 
     std::vector<uint32_t> received;
-    std::thread reader([&] {
-        for (int i = 0; i < 200; ++i)
+    std::thread reader(
+        [&]
         {
-            uint32_t value = 0;
-            buffer.ReadValueType(value);
-            buffer.ReadReleaseData();
-            received.push_back(value);
-        }
-    });
+            for (int i = 0; i < 200; ++i)
+            {
+                uint32_t value = 0;
+                buffer.ReadValueType(value);
+                buffer.ReadReleaseData();
+                received.push_back(value);
+            }
+        });
     while (s_ReaderSleeps.load() == 0)
         std::this_thread::yield();
     for (uint32_t i = 0; i < 200; ++i)

@@ -120,10 +120,12 @@ TEST(UTF16StringTests, ConvertsMultiByteCharactersToCodeUnits)
     };
     const Case cases[] = {
         {"A", {0x41}},
-        {"\xC3\xA9", {0xE9}},                    // two bytes
-        {"\xE2\x82\xAC", {0x20AC}},              // three bytes
+        {"\xC3\xA9", {0xE9}},                   // two bytes
+        {"\xE2\x82\xAC", {0x20AC}},             // three bytes
         {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}}, // four bytes: a surrogate pair
-        {"a\xE2\x82\xAC" "b", {0x61, 0x20AC, 0x62}},
+        {"a\xE2\x82\xAC"
+         "b",
+         {0x61, 0x20AC, 0x62}},
         {"\xED\xA0\x80", {0xFFFD}}, // an encoded surrogate is replaced
     };
     for (const Case& c : cases)
@@ -153,7 +155,8 @@ TEST(UTF16StringTests, CopiesOwnTheirUnitsAndEmptyCopiesOwnNothing)
     EXPECT_EQ(emptyCopy.data, nullptr);
     EXPECT_FALSE(emptyCopy.owns);
 
-    const UTF16String text("\xE2\x82\xAC" "x");
+    const UTF16String text("\xE2\x82\xAC"
+                           "x");
     const UTF16String copy(text);
     EXPECT_NE(copy.data, text.data);
     EXPECT_TRUE(copy.owns);

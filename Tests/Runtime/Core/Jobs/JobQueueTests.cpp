@@ -193,14 +193,16 @@ TEST_P(JobQueueTests, ForeignThreadsScheduleAndWait)
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
     {
-        threads.emplace_back([&counter] {
-            for (int i = 0; i < 50; ++i)
+        threads.emplace_back(
+            [&counter]
             {
-                JobFence fence;
-                ScheduleJob(fence, &Increment, &counter);
-                SyncJobFence(fence);
-            }
-        });
+                for (int i = 0; i < 50; ++i)
+                {
+                    JobFence fence;
+                    ScheduleJob(fence, &Increment, &counter);
+                    SyncJobFence(fence);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -18,5 +18,5 @@ inline std::string WorkerCountName(const ::testing::TestParamInfo<int>& info)
     return std::to_string(info.param) + "Workers";
 }
 
-#define INSTANTIATE_WITH_WORKER_COUNTS(suite) \
+#define INSTANTIATE_WITH_WORKER_COUNTS(suite)                                                                          \
     INSTANTIATE_TEST_SUITE_P(WorkerCounts, suite, ::testing::Values(0, 1, 3), WorkerCountName)
