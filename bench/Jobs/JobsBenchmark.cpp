@@ -27,7 +27,10 @@ namespace
 {
 constexpr int kItemCount = 1000000;
 constexpr int kEmptyJobCount = 10000;
-constexpr int kMinimumItemsPerJob = 1024;
+// Ranges per running thread: small enough that threads which finish early
+// take over the work of one that was descheduled.
+constexpr int kRangesPerThread = 16;
+constexpr int kMaxRanges = 4 * kRangesPerThread;
 
 // Threads that run work: the workers plus the thread that waits.
 int ThreadCount()
@@ -39,7 +42,7 @@ struct ForEachData
 {
     const float* input;
     float* output;
-    BlockRange ranges[kMaxBlockRanges];
+    BlockRange ranges[kMaxRanges];
 };
 
 inline float Kernel(const float x)
@@ -72,7 +75,7 @@ void BM_ParallelForEach_Engine(benchmark::State& state)
     ForEachData data{input.data(), output.data(), {}};
     for (auto _ : state)
     {
-        const int rangeCount = ConfigureBlockRangesWithMinIndices(data.ranges, kItemCount, kMinimumItemsPerJob);
+        const int rangeCount = ConfigureBlockRanges(data.ranges, kItemCount, ThreadCount() * kRangesPerThread);
         JobFence fence;
         ScheduleJobForEach(fence, &ProcessRange, &data, static_cast<uint32_t>(rangeCount));
         SyncJobFence(fence);
