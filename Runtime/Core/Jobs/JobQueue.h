@@ -26,7 +26,9 @@ public:
         kQuitWhenIdle = 2,
     };
 
-    // processorIndex -1: no affinity mask. Names are not copied.
+    // firstProcessor -1: no affinity mask; otherwise worker i gets mask
+    // 1 << (firstProcessor + i), which this platform stores without effect.
+    // flags are accepted for the callers and not used. Names are not copied.
     JobQueue(uint32_t workerCount, int32_t firstProcessor, int32_t flags, const char* groupName,
              const char* threadName);
     ~JobQueue();
