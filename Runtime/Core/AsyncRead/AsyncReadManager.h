@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
-#include "Runtime/Core/AsyncRead/PosixReadFile.h"
+#include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -18,7 +18,7 @@ class AsyncReadManager
 public:
     static constexpr int kCachedFileCount = 5;
     // The file type of the cache; the file-system layer's File takes its place.
-    using CachedFile = PosixReadFile;
+    using CachedFile = AsyncReadFile;
 
     AsyncReadManager();
     ~AsyncReadManager();

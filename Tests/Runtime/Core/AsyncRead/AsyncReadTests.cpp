@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +157,64 @@ TEST_F(AsyncReadTests, ClosingACachedFileMakesTheNextReadReopenIt)
     AsyncReadRequest(unknown);
     AsyncReadWaitForCompletion(unknown);
     EXPECT_EQ(unknown.status.load(), kAsyncReadFailed);
+}
+
+namespace
+{
+
+// A backend serving one in-memory file, "mem:/blob", standing in for the
+// file-system layer's backend.
+const std::string kBlob = "0123456789abcdef";
+int g_BackendOpens = 0;
+int g_BackendCloses = 0;
+
+void* BlobOpen(const char* path)
+{
+    if (std::string(path) != "mem:/blob")
+        return nullptr;
+    ++g_BackendOpens;
+    return const_cast<char*>(kBlob.data());
+}
+
+uint64_t BlobReadAt(void* handle, const uint64_t position, void* buffer, const uint64_t size)
+{
+    const uint64_t length = kBlob.size();
+    if (position >= length)
+        return 0;
+    const uint64_t count = size < length - position ? size : length - position;
+    std::memcpy(buffer, static_cast<const char*>(handle) + position, count);
+    return count;
+}
+
+void BlobClose(void*)
+{
+    ++g_BackendCloses;
+}
+
+const AsyncReadFileBackend kBlobBackend = {BlobOpen, BlobReadAt, BlobClose};
+
+} // namespace
+
+TEST_F(AsyncReadTests, InstalledFileBackendServesTheReads)
+{
+    g_BackendOpens = 0;
+    g_BackendCloses = 0;
+    SetAsyncReadFileBackend(&kBlobBackend);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(Read("mem:/blob", 10, 6, bytes), kAsyncReadDone);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
+    EXPECT_EQ(Read("mem:/blob", 10, 7, bytes), kAsyncReadFailed); // past the end
+    EXPECT_EQ(g_BackendOpens, 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(ReadWhole(0), kAsyncReadFailed); // the POSIX files are not this backend's
+    }
+    AsyncReadCloseCachedFile("mem:/blob");
+    std::vector<uint8_t> again;
+    EXPECT_EQ(Read("mem:/blob", 0, 1, again), kAsyncReadDone);
+    EXPECT_EQ(g_BackendCloses, 1);
+    SetAsyncReadFileBackend(nullptr);
+    EXPECT_EQ(ReadWhole(0), kAsyncReadDone);
 }
 
 TEST_F(AsyncReadTests, ConcurrentRequestersAllGetTheirBytes)
