@@ -1,0 +1,31 @@
+#include "Platform/ManagedRuntime/ManagedArray.h"
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
+namespace System
+{
+ManagedClass* Array::GetManagedClass() const
+{
+    return ManagedGetClassWord(this);
+}
+
+void Array::CheckIndex(const intptr_t index) const
+{
+    if (index < 0 || static_cast<uintptr_t>(index) >= m_Length)
+        ThrowIndexOutOfRangeException();
+}
+
+Array* Array::New(ManagedClass* elementClass, const uintptr_t length)
+{
+    ManagedClass* const arrayClass = ManagedArrayClassOf(elementClass, 1);
+    if (arrayClass == nullptr)
+        return nullptr;
+    const size_t size = kDataOffset + length * elementClass->GetElementSize();
+    void* const memory = ManagedAllocateWithClassWord(size, arrayClass, arrayClass->hasReferences);
+    Array* const array = new (memory) ArrayOf<uint8_t>();
+    array->m_Length = length;
+    return array;
+}
+} // namespace System

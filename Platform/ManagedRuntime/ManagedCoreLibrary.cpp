@@ -1,0 +1,182 @@
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Platform/ManagedRuntime/SystemValueType.h"
+
+// Registration of the core library image ("mscorlib"): the classes the
+// scripting seam and the first bindings use.
+
+namespace
+{
+ManagedClass* s_EnumClass = nullptr;
+ManagedClass* s_ListDefinition = nullptr;
+
+template <class T>
+void RegisterPrimitive(ManagedImage* image, const char* name)
+{
+    RegisterManagedValueType<T>(image, "System", name);
+}
+
+template <class E>
+void RegisterException(ManagedImage* image, const char* name, ManagedClass* parent)
+{
+    RegisterManagedClass<E>(image, "System", name).Parent(parent);
+}
+} // namespace
+
+// Field and method registration of classes with private members.
+struct ManagedCoreLibrary
+{
+    static void RegisterExceptions(ManagedImage* image)
+    {
+        using namespace System;
+        RegisterManagedClass<Exception>(image, "System", "Exception")
+            .Field(DEROZ_FIELD(Exception, m_Message), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Exception, m_InnerException), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Exception, m_StackTrace), kFieldAttributePrivate)
+            .Method<&Exception::get_Message>("get_Message", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&Exception::get_StackTrace>("get_StackTrace", kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterException<SystemException>(image, "SystemException", Exception::s_Class);
+        RegisterException<NullReferenceException>(image, "NullReferenceException", SystemException::s_Class);
+        RegisterException<IndexOutOfRangeException>(image, "IndexOutOfRangeException", SystemException::s_Class);
+        RegisterException<InvalidOperationException>(image, "InvalidOperationException", SystemException::s_Class);
+        RegisterException<InvalidCastException>(image, "InvalidCastException", SystemException::s_Class);
+        RegisterException<NotSupportedException>(image, "NotSupportedException", SystemException::s_Class);
+        RegisterException<MissingMethodException>(image, "MissingMethodException", SystemException::s_Class);
+        RegisterManagedClass<ArgumentException>(image, "System", "ArgumentException")
+            .Parent(SystemException::s_Class)
+            .Field(DEROZ_FIELD(ArgumentException, m_ParamName), kFieldAttributePrivate);
+        RegisterException<ArgumentNullException>(image, "ArgumentNullException", ArgumentException::s_Class);
+    }
+
+    static void RegisterDelegates(ManagedImage* image)
+    {
+        using namespace System;
+        RegisterManagedClass<Delegate>(image, "System", "Delegate")
+            .Flags(kTypeAttributePublic | kTypeAttributeAbstract)
+            .Field(DEROZ_FIELD(Delegate, m_Target), kFieldAttributePrivate)
+            .Field("method", offsetof(Delegate, m_Method), TypeOf<void*>(), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Delegate, m_InvocationList), kFieldAttributePrivate)
+            .Method<&Delegate::Combine>("Combine")
+            .Method<&Delegate::Remove>("Remove")
+            .Method<&Delegate::get_Target>("get_Target");
+        RegisterManagedClass<MulticastDelegate>(image, "System", "MulticastDelegate")
+            .Flags(kTypeAttributePublic | kTypeAttributeAbstract)
+            .Parent(Delegate::s_Class);
+    }
+};
+
+ManagedClass* ManagedValueTypeBaseClass()
+{
+    return System::ValueType::s_Class;
+}
+
+ManagedClass* ManagedEnumBaseClass()
+{
+    return s_EnumClass;
+}
+
+ManagedClass* ManagedListDefinition()
+{
+    return s_ListDefinition;
+}
+
+ManagedClass* ManagedClassCreateInstance(ManagedClass* definition, ManagedClass* argument)
+{
+    ManagedClass* const klass = new ManagedClass();
+    klass->nameSpace = definition->nameSpace;
+    klass->name = definition->name;
+    klass->fullName = definition->fullName + "[" + (argument != nullptr ? argument->fullName : "") + "]";
+    klass->image = definition->image;
+    klass->flags = definition->flags;
+    klass->genericDefinition = definition;
+    klass->genericArguments.push_back(argument);
+    return klass;
+}
+
+void RegisterManagedCoreLibrary(ManagedImage* image)
+{
+    using namespace System;
+
+    RegisterManagedClass<Object>(image, "System", "Object")
+        .Method<&Object::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&Object::Equals>("Equals", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&Object::GetHashCode>("GetHashCode", kMethodAttributePublic | kMethodAttributeVirtual);
+
+    ManagedClass* const valueType = ManagedClassCreate(image, "System", "ValueType");
+    valueType->parent = Object::s_Class;
+    valueType->flags |= kTypeAttributeAbstract;
+    ValueType::s_Class = valueType;
+    s_EnumClass = ManagedClassCreate(image, "System", "Enum");
+    s_EnumClass->parent = valueType;
+    s_EnumClass->flags |= kTypeAttributeAbstract;
+
+    ManagedClass* const voidClass = ManagedClassCreate(image, "System", "Void");
+    voidClass->parent = valueType;
+    voidClass->isValueType = true;
+    voidClass->byValue = ManagedType{kManagedTypeVoid, false, nullptr, voidClass};
+    g_ManagedValueClass<void> = voidClass;
+
+    RegisterPrimitive<bool>(image, "Boolean");
+    RegisterPrimitive<char16_t>(image, "Char");
+    RegisterPrimitive<int8_t>(image, "SByte");
+    RegisterPrimitive<uint8_t>(image, "Byte");
+    RegisterPrimitive<int16_t>(image, "Int16");
+    RegisterPrimitive<uint16_t>(image, "UInt16");
+    RegisterPrimitive<int32_t>(image, "Int32");
+    RegisterPrimitive<uint32_t>(image, "UInt32");
+    RegisterPrimitive<int64_t>(image, "Int64");
+    RegisterPrimitive<uint64_t>(image, "UInt64");
+    RegisterPrimitive<float>(image, "Single");
+    RegisterPrimitive<double>(image, "Double");
+    RegisterManagedValueType<void*>(image, "System", "IntPtr");
+    g_ManagedValueClass<void*>->hasReferences = false;
+    g_ManagedValueClass<void*>->byValue.typeCode = kManagedTypeI;
+
+    RegisterManagedClass<String>(image, "System", "String")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable)
+        .Field("m_stringLength", 16, TypeOf<int32_t>(), kFieldAttributePrivate)
+        .Field("m_firstChar", 20, TypeOf<char16_t>(), kFieldAttributePrivate);
+    String::s_Class->construct = nullptr;  // strings are made by String::New
+    String::s_Class->hasReferences = false;
+
+    ManagedClass* const arrayClass = ManagedClassCreate(image, "System", "Array");
+    arrayClass->parent = Object::s_Class;
+    arrayClass->flags |= kTypeAttributeAbstract;
+    arrayClass->byValue = ManagedType{kManagedTypeClass, false, nullptr, arrayClass};
+    Array::s_Class = arrayClass;
+
+    RegisterManagedClass<Type>(image, "System", "Type").Flags(kTypeAttributePublic | kTypeAttributeAbstract);
+    RegisterManagedClass<Attribute>(image, "System", "Attribute")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract);
+
+    ManagedCoreLibrary::RegisterExceptions(image);
+    ManagedCoreLibrary::RegisterDelegates(image);
+
+    using Collections::IEnumerator;
+    RegisterManagedInterface<IEnumerator>(image, "System.Collections", "IEnumerator")
+        .Method<&IEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeAbstract |
+                                                        kMethodAttributeVirtual)
+        .Method<&IEnumerator::get_Current>("get_Current", kMethodAttributePublic | kMethodAttributeAbstract |
+                                                              kMethodAttributeVirtual)
+        .Method<&IEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeAbstract |
+                                                  kMethodAttributeVirtual);
+    RegisterManagedClass<ManagedIteratorEnumerator>(image, "System.Runtime.CompilerServices", "IteratorEnumerator")
+        .Flags(kTypeAttributeSealed)
+        .Interface(IEnumerator::s_Class)
+        .Field("frame", sizeof(void*) * 3, TypeOf<void*>(), kFieldAttributePrivate)
+        .Method<&ManagedIteratorEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&ManagedIteratorEnumerator::get_Current>("get_Current",
+                                                         kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&ManagedIteratorEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeVirtual);
+    ManagedIteratorEnumerator::s_Class->construct = nullptr;  // made by iterator calls only
+
+    s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
+    s_ListDefinition->parent = Object::s_Class;
+    s_ListDefinition->isGenericDefinition = true;
+    s_ListDefinition->flags |= kTypeAttributeSerializable;
+}

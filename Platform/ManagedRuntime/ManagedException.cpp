@@ -1,0 +1,103 @@
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+AotExceptionWrapper::AotExceptionWrapper(System::Exception* exception) : m_Handle(ManagedHandleNew(exception))
+{
+}
+
+AotExceptionWrapper::AotExceptionWrapper(const AotExceptionWrapper& other)
+    : m_Handle(ManagedHandleNew(other.GetException()))
+{
+}
+
+AotExceptionWrapper::~AotExceptionWrapper()
+{
+    ManagedHandleFree(m_Handle);
+}
+
+System::Exception* AotExceptionWrapper::GetException() const
+{
+    return static_cast<System::Exception*>(ManagedHandleGetTarget(m_Handle));
+}
+
+void ManagedRaise(System::Exception* exception)
+{
+    if (exception == nullptr)
+        ThrowNullReferenceException();
+    throw AotExceptionWrapper(exception);
+}
+
+System::Exception* ManagedExceptionFromName(const ManagedImage* image, const char* nameSpace, const char* name,
+                                            const char* message)
+{
+    ManagedClass* const klass = ManagedClassFromName(image, nameSpace, name);
+    if (klass == nullptr || !ManagedClassIsSubclassOf(klass, System::Exception::s_Class, false))
+        return nullptr;
+    System::Exception* const exception = static_cast<System::Exception*>(ManagedObjectNew(klass));
+    if (exception != nullptr && message != nullptr)
+        exception->SetMessage(System::String::NewUtf8(message));
+    return exception;
+}
+
+namespace
+{
+template <class T>
+[[noreturn]] void ThrowNew(const char* message)
+{
+    T* const exception = ManagedNew<T>();
+    if (message != nullptr)
+        exception->SetMessage(System::String::NewUtf8(message));
+    ManagedRaise(exception);
+}
+} // namespace
+
+void ThrowNullReferenceException(const char* message)
+{
+    ThrowNew<System::NullReferenceException>(
+        message != nullptr ? message : "Object reference not set to an instance of an object");
+}
+
+void ThrowArgumentException(const char* message, const char* paramName)
+{
+    System::ArgumentException* const exception = ManagedNew<System::ArgumentException>();
+    exception->SetMessage(System::String::NewUtf8(message));
+    if (paramName != nullptr)
+        exception->SetParamName(System::String::NewUtf8(paramName));
+    ManagedRaise(exception);
+}
+
+void ThrowArgumentNullException(const char* paramName)
+{
+    System::ArgumentNullException* const exception = ManagedNew<System::ArgumentNullException>();
+    exception->SetMessage(System::String::NewUtf8("Argument cannot be null."));
+    exception->SetParamName(System::String::NewUtf8(paramName));
+    ManagedRaise(exception);
+}
+
+void ThrowIndexOutOfRangeException()
+{
+    ThrowNew<System::IndexOutOfRangeException>("Array index is out of range.");
+}
+
+void ThrowInvalidOperationException(const char* message)
+{
+    ThrowNew<System::InvalidOperationException>(message);
+}
+
+void ThrowInvalidCastException()
+{
+    ThrowNew<System::InvalidCastException>("Cannot cast from source type to destination type.");
+}
+
+void ThrowNotSupportedException()
+{
+    ThrowNew<System::NotSupportedException>("Specified method is not supported.");
+}
+
+void ThrowMissingMethodException(const char* message)
+{
+    ThrowNew<System::MissingMethodException>(message);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+struct ManagedImage;
+
+namespace System
+{
+class Exception : public Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    String* get_Message() const { return m_Message; }
+    void SetMessage(String* message) { m_Message = message; }
+    Exception* get_InnerException() const { return m_InnerException; }
+    void SetInnerException(Exception* inner) { m_InnerException = inner; }
+    String* get_StackTrace() const { return m_StackTrace; }
+    void SetStackTrace(String* stackTrace) { m_StackTrace = stackTrace; }
+    String* ToString() override;
+
+private:
+    friend struct ManagedCoreLibrary;
+    String* m_Message;
+    Exception* m_InnerException;
+    String* m_StackTrace;
+};
+
+#define DEROZ_DECLARE_EXCEPTION(Name, Base) \
+    class Name : public Base                \
+    {                                       \
+        DEROZ_MANAGED_CLASS()               \
+    };
+
+DEROZ_DECLARE_EXCEPTION(SystemException, Exception)
+DEROZ_DECLARE_EXCEPTION(NullReferenceException, SystemException)
+DEROZ_DECLARE_EXCEPTION(IndexOutOfRangeException, SystemException)
+DEROZ_DECLARE_EXCEPTION(InvalidOperationException, SystemException)
+DEROZ_DECLARE_EXCEPTION(InvalidCastException, SystemException)
+DEROZ_DECLARE_EXCEPTION(NotSupportedException, SystemException)
+DEROZ_DECLARE_EXCEPTION(MissingMethodException, SystemException)
+
+class ArgumentException : public SystemException
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    String* get_ParamName() const { return m_ParamName; }
+    void SetParamName(String* name) { m_ParamName = name; }
+
+private:
+    friend struct ManagedCoreLibrary;
+    String* m_ParamName;
+};
+
+DEROZ_DECLARE_EXCEPTION(ArgumentNullException, ArgumentException)
+} // namespace System
+
+// A managed exception travelling through native frames as a C++ exception.
+// It holds the exception through a strong handle: the thrown C++ object lives
+// in memory the collector does not scan.
+class AotExceptionWrapper
+{
+public:
+    explicit AotExceptionWrapper(System::Exception* exception);
+    AotExceptionWrapper(const AotExceptionWrapper& other);
+    AotExceptionWrapper& operator=(const AotExceptionWrapper&) = delete;
+    ~AotExceptionWrapper();
+
+    System::Exception* GetException() const;
+
+private:
+    uint32_t m_Handle;
+};
+
+// Throws the managed exception; only managed code and internal-call thunks
+// call this. Null raises NullReferenceException, as a managed throw of null does.
+[[noreturn]] void ManagedRaise(System::Exception* exception);
+
+// New exception of the named class with the UTF-8 message (null for none);
+// null when the class is missing or is not an exception.
+System::Exception* ManagedExceptionFromName(const ManagedImage* image, const char* nameSpace, const char* name,
+                                            const char* message);
+
+// Helpers for managed C++ code: allocate, set the message, throw.
+[[noreturn]] void ThrowNullReferenceException(const char* message = nullptr);
+[[noreturn]] void ThrowArgumentException(const char* message, const char* paramName = nullptr);
+[[noreturn]] void ThrowArgumentNullException(const char* paramName);
+[[noreturn]] void ThrowIndexOutOfRangeException();
+[[noreturn]] void ThrowInvalidOperationException(const char* message);
+[[noreturn]] void ThrowInvalidCastException();
+[[noreturn]] void ThrowNotSupportedException();
+[[noreturn]] void ThrowMissingMethodException(const char* message);
+
+// Managed null check of a receiver or a dereferenced field.
+template <class T>
+inline T* NullCheck(T* pointer)
+{
+    if (pointer == nullptr)
+        ThrowNullReferenceException();
+    return pointer;
+}

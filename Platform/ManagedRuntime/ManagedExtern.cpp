@@ -1,0 +1,13 @@
+#include "Platform/ManagedRuntime/ManagedExtern.h"
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+
+const void* ResolveExternSlow(ExternSlot& slot, const char* fullName)
+{
+    const void* const function = ManagedResolveInternalCall(fullName);
+    if (function == nullptr)
+        ThrowMissingMethodException(fullName);
+    slot.store(function, std::memory_order_relaxed);
+    return function;
+}

@@ -1,0 +1,167 @@
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedGC.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
+namespace
+{
+// Hidden class word in front of runtime-typed objects; 16 bytes keep the
+// object 16-byte aligned.
+constexpr size_t kClassWordSize = 16;
+
+void RunFinalizer(void* object, void*)
+{
+    System::Object* const managed = static_cast<System::Object*>(object);
+    try
+    {
+        managed->Finalize();
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        ManagedReportUnhandledException(wrapper.GetException());
+    }
+}
+
+// Strong handles. Slots live in uncollectable memory so the collector sees
+// them as roots; free slots are chained through a plain index list.
+class HandleTable
+{
+public:
+    uint32_t New(System::Object* object)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_FreeSlots.empty())
+            Grow();
+        const uint32_t slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+        m_Slots[slot] = object;
+        m_Used[slot] = true;
+        return slot + 1;
+    }
+
+    System::Object* GetTarget(const uint32_t handle)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const uint32_t slot = handle - 1;
+        if (handle == 0 || slot >= m_Capacity || !m_Used[slot])
+            return nullptr;
+        return m_Slots[slot];
+    }
+
+    void Free(const uint32_t handle)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const uint32_t slot = handle - 1;
+        if (handle == 0 || slot >= m_Capacity || !m_Used[slot])
+            return;
+        m_Slots[slot] = nullptr;
+        m_Used[slot] = false;
+        m_FreeSlots.push_back(slot);
+    }
+
+private:
+    void Grow()
+    {
+        const uint32_t newCapacity = m_Capacity == 0 ? 1024 : m_Capacity * 2;
+        System::Object** const slots =
+            static_cast<System::Object**>(GC_MALLOC_UNCOLLECTABLE(newCapacity * sizeof(System::Object*)));
+        std::memset(slots, 0, newCapacity * sizeof(System::Object*));
+        if (m_Slots != nullptr)
+        {
+            std::memcpy(slots, m_Slots, m_Capacity * sizeof(System::Object*));
+            GC_FREE(m_Slots);
+        }
+        m_Slots = slots;
+        m_Used.resize(newCapacity, false);
+        for (uint32_t slot = newCapacity; slot > m_Capacity; --slot)
+            m_FreeSlots.push_back(slot - 1);
+        m_Capacity = newCapacity;
+    }
+
+    std::mutex m_Mutex;
+    System::Object** m_Slots = nullptr;
+    uint32_t m_Capacity = 0;
+    std::vector<bool> m_Used;
+    std::vector<uint32_t> m_FreeSlots;
+};
+
+HandleTable& GetHandleTable()
+{
+    static HandleTable table;
+    return table;
+}
+} // namespace
+
+void* ManagedAllocate(const size_t size)
+{
+    return GC_MALLOC(size);  // the collector hands out cleared memory
+}
+
+void* ManagedAllocateAtomic(const size_t size)
+{
+    void* const memory = GC_MALLOC_ATOMIC(size);
+    if (memory != nullptr)
+        std::memset(memory, 0, size);
+    return memory;
+}
+
+void* ManagedAllocateWithClassWord(const size_t size, ManagedClass* klass, const bool scanned)
+{
+    const size_t total = size + kClassWordSize;
+    uint8_t* const memory = static_cast<uint8_t*>(scanned ? ManagedAllocate(total) : ManagedAllocateAtomic(total));
+    if (memory == nullptr)
+        return nullptr;
+    *reinterpret_cast<ManagedClass**>(memory) = klass;
+    return memory + kClassWordSize;
+}
+
+ManagedClass* ManagedGetClassWord(const void* object)
+{
+    return *reinterpret_cast<ManagedClass* const*>(static_cast<const uint8_t*>(object) - kClassWordSize);
+}
+
+void ManagedRegisterFinalizer(System::Object* object)
+{
+    GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
+
+void ManagedCollect()
+{
+    GC_gcollect();
+}
+
+int ManagedRunPendingFinalizers()
+{
+    return GC_invoke_finalizers();
+}
+
+bool ManagedHasPendingFinalizers()
+{
+    return GC_should_invoke_finalizers() != 0;
+}
+
+size_t ManagedHeapSize()
+{
+    return GC_get_heap_size();
+}
+
+uint32_t ManagedHandleNew(System::Object* object)
+{
+    return GetHandleTable().New(object);
+}
+
+System::Object* ManagedHandleGetTarget(const uint32_t handle)
+{
+    return GetHandleTable().GetTarget(handle);
+}
+
+void ManagedHandleFree(const uint32_t handle)
+{
+    GetHandleTable().Free(handle);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+
+namespace System
+{
+class Object;
+}
+struct ManagedClass;
+
+// Boehm-collected heap: non-moving, conservative, no write barrier. Managed
+// objects may hold only managed references, values and collector memory.
+
+void* ManagedAllocate(size_t size);        // zeroed, scanned for references
+void* ManagedAllocateAtomic(size_t size);  // zeroed, never scanned (strings, plain arrays)
+// Runtime-typed objects (arrays, boxed values) keep their class in a hidden
+// word in front of the header; returns the object address.
+void* ManagedAllocateWithClassWord(size_t size, ManagedClass* klass, bool scanned);
+ManagedClass* ManagedGetClassWord(const void* object);
+
+// Queues the object's Finalize for the drain point once it becomes unreachable.
+void ManagedRegisterFinalizer(System::Object* object);
+// Full collection. Finalizers of dead objects are queued, not run.
+void ManagedCollect();
+// The fixed drain point: runs queued finalizers on the calling (main) thread.
+// Returns how many ran.
+int ManagedRunPendingFinalizers();
+bool ManagedHasPendingFinalizers();
+size_t ManagedHeapSize();
+
+// Strong handles: an uncollectable table of references. 0 is no handle.
+uint32_t ManagedHandleNew(System::Object* object);
+System::Object* ManagedHandleGetTarget(uint32_t handle);
+void ManagedHandleFree(uint32_t handle);
+
+// Allocates a T and runs its C++ constructor (which only sets the object up).
+template <class T, class... Arguments>
+T* ManagedNew(Arguments&&... arguments)
+{
+    static_assert(std::is_base_of_v<System::Object, T>, "managed objects derive from System::Object");
+    T* object = new (ManagedAllocate(sizeof(T))) T(std::forward<Arguments>(arguments)...);
+    if (T::s_Class != nullptr && T::s_Class->hasFinalizer)
+        ManagedRegisterFinalizer(object);
+    return object;
+}

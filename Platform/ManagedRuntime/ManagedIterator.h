@@ -1,0 +1,84 @@
+#pragma once
+
+#include <coroutine>
+#include <cstddef>
+#include <type_traits>
+
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
+
+// Iterator methods as C++20 coroutines:
+//   ManagedIterator Count(int n) { for (...) co_yield box; }
+// The call runs nothing; it returns an IEnumerator whose MoveNext resumes the
+// body to its next co_yield. Frames come from the collector, so locals holding
+// managed references keep them alive while the enumerator is reachable.
+// Locals must not need destructors: a frame is reclaimed, never destroyed.
+
+struct ManagedIteratorPromise;
+
+class ManagedIteratorEnumerator final : public System::Object, public System::Collections::IEnumerator
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    bool MoveNext() override;
+    System::Object* get_Current() override;
+    void Reset() override;
+
+    void SetCoroutine(std::coroutine_handle<ManagedIteratorPromise> handle) { m_Frame = handle.address(); }
+    bool IsFinished() const;
+
+private:
+    std::coroutine_handle<ManagedIteratorPromise> GetHandle() const;
+    void* m_Frame;
+};
+
+class ManagedIterator
+{
+public:
+    using promise_type = ManagedIteratorPromise;
+
+    explicit ManagedIterator(ManagedIteratorEnumerator* enumerator) : m_Enumerator(enumerator) {}
+
+    ManagedIteratorEnumerator* GetObject() const { return m_Enumerator; }
+    System::Collections::IEnumerator* GetEnumerator() const { return m_Enumerator; }
+    operator System::Collections::IEnumerator*() const { return m_Enumerator; }
+
+private:
+    ManagedIteratorEnumerator* m_Enumerator;
+};
+
+struct ManagedIteratorPromise
+{
+    System::Object* m_Current;
+
+    static void* operator new(const size_t size) { return ManagedAllocate(size); }
+    static void operator delete(void*) {}
+
+    ManagedIterator get_return_object()
+    {
+        ManagedIteratorEnumerator* const enumerator = ManagedNew<ManagedIteratorEnumerator>();
+        enumerator->SetCoroutine(std::coroutine_handle<ManagedIteratorPromise>::from_promise(*this));
+        return ManagedIterator(enumerator);
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    std::suspend_always yield_value(System::Object* value) noexcept
+    {
+        m_Current = value;
+        return {};
+    }
+    std::suspend_always yield_value(std::nullptr_t) noexcept
+    {
+        m_Current = nullptr;
+        return {};
+    }
+    std::suspend_always yield_value(System::Interface* value) noexcept
+    {
+        m_Current = ManagedObjectFromInterface(value);
+        return {};
+    }
+    void return_void() noexcept {}
+    // The exception leaves through MoveNext; the iterator is then finished.
+    void unhandled_exception() { throw; }
+};

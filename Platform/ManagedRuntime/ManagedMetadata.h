@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace System
+{
+class Object;
+class Type;
+} // namespace System
+
+struct ManagedClass;
+struct ManagedImage;
+struct ManagedMethod;
+
+// Element-type codes of ECMA-335 (II.23.1.16).
+enum ManagedTypeCode : uint8_t
+{
+    kManagedTypeVoid = 0x01,
+    kManagedTypeBoolean = 0x02,
+    kManagedTypeChar = 0x03,
+    kManagedTypeI1 = 0x04,
+    kManagedTypeU1 = 0x05,
+    kManagedTypeI2 = 0x06,
+    kManagedTypeU2 = 0x07,
+    kManagedTypeI4 = 0x08,
+    kManagedTypeU4 = 0x09,
+    kManagedTypeI8 = 0x0a,
+    kManagedTypeU8 = 0x0b,
+    kManagedTypeR4 = 0x0c,
+    kManagedTypeR8 = 0x0d,
+    kManagedTypeString = 0x0e,
+    kManagedTypePtr = 0x0f,
+    kManagedTypeValueType = 0x11,
+    kManagedTypeClass = 0x12,
+    kManagedTypeGenericInst = 0x15,
+    kManagedTypeI = 0x18,
+    kManagedTypeU = 0x19,
+    kManagedTypeObject = 0x1c,
+    kManagedTypeSzArray = 0x1d,
+};
+
+// Type attribute bits (ECMA-335 II.23.1.15).
+enum ManagedTypeAttributes : uint32_t
+{
+    kTypeAttributePublic = 0x1,
+    kTypeAttributeNestedPublic = 0x2,
+    kTypeAttributeInterface = 0x20,
+    kTypeAttributeAbstract = 0x80,
+    kTypeAttributeSealed = 0x100,
+    kTypeAttributeSerializable = 0x2000,
+};
+
+// Field attribute bits (II.23.1.5).
+enum ManagedFieldAttributes : uint16_t
+{
+    kFieldAttributePrivate = 0x1,
+    kFieldAttributeFamily = 0x4,
+    kFieldAttributePublic = 0x6,
+    kFieldAttributeStatic = 0x10,
+    kFieldAttributeInitOnly = 0x20,
+    kFieldAttributeLiteral = 0x40,
+    kFieldAttributeNotSerialized = 0x80,
+};
+
+// Method attribute bits (II.23.1.10).
+enum ManagedMethodAttributes : uint16_t
+{
+    kMethodAttributePrivate = 0x1,
+    kMethodAttributePublic = 0x6,
+    kMethodAttributeStatic = 0x10,
+    kMethodAttributeVirtual = 0x40,
+    kMethodAttributeAbstract = 0x400,
+};
+
+// A type descriptor. The class is resolved on use so that signatures may name
+// classes registered later.
+struct ManagedType
+{
+    uint8_t typeCode;
+    bool byRef;
+    ManagedClass* (*getClass)();
+    ManagedClass* klass = nullptr;  // classes made at run time (arrays) set this instead
+
+    ManagedClass* GetClass() const
+    {
+        if (klass != nullptr)
+            return klass;
+        return getClass != nullptr ? getClass() : nullptr;
+    }
+};
+
+// A custom attribute attached to a class, field or method: its class and a
+// function that builds an instance with its arguments.
+struct ManagedAttribute
+{
+    ManagedClass* klass;
+    System::Object* (*create)();
+};
+
+struct ManagedField
+{
+    std::string name;
+    ManagedClass* parent = nullptr;
+    const ManagedType* type = nullptr;
+    uint32_t offset = 0;    // from the start of the object, header included
+    uint16_t flags = 0;
+    void* staticAddress = nullptr;  // static fields: the C++ global holding the value
+    std::vector<ManagedAttribute> attributes;
+};
+
+// Calls the method: target is the object (or the address of a value type's
+// data), args the argument pointers (reference arguments are the objects
+// themselves, value arguments point to their values). Managed exceptions leave
+// as AotExceptionWrapper; ManagedMethodInvoke catches them.
+using ManagedInvoker = System::Object* (*)(const ManagedMethod* method, void* target, void** args);
+
+struct ManagedMethod
+{
+    std::string name;
+    ManagedClass* klass = nullptr;
+    std::vector<const ManagedType*> parameters;
+    const ManagedType* returnType = nullptr;
+    uint16_t flags = 0;
+    bool isGenericDefinition = false;
+    ManagedInvoker invoker = nullptr;
+    std::vector<ManagedAttribute> attributes;
+
+    bool IsStatic() const { return (flags & kMethodAttributeStatic) != 0; }
+};
+
+struct ManagedClass
+{
+    std::string nameSpace;
+    std::string name;
+    std::string fullName;  // "Namespace.Name", nested as "Namespace.Outer/Name"
+    ManagedImage* image = nullptr;
+    ManagedClass* parent = nullptr;
+    ManagedClass* declaringClass = nullptr;
+    std::vector<ManagedClass*> interfaces;
+    uint32_t flags = kTypeAttributePublic;
+    bool isValueType = false;
+    bool isEnum = false;
+    bool hasFinalizer = false;
+    bool hasReferences = true;  // false: instances hold no managed reference
+    const ManagedType* enumBaseType = nullptr;
+
+    uint32_t instanceSize = 0;  // header included; boxed size for value types
+    uint32_t valueSize = 0;     // value types: the size of the value alone
+
+    ManagedType byValue{};  // this class's type descriptor
+
+    std::vector<ManagedField*> fields;
+    std::vector<ManagedMethod*> methods;
+    std::vector<ManagedAttribute> attributes;
+
+    bool isGenericDefinition = false;
+    ManagedClass* genericDefinition = nullptr;  // set on generic instances
+    std::vector<ManagedClass*> genericArguments;
+
+    ManagedClass* elementClass = nullptr;  // arrays
+    int rank = 0;
+
+    // Placement-constructs the C++ object in zeroed memory; null for abstract
+    // classes, interfaces and runtime-typed objects (arrays, boxes).
+    System::Object* (*construct)(void* memory) = nullptr;
+
+    System::Type* systemType = nullptr;  // kept alive by a strong handle
+
+    bool IsInterface() const { return (flags & kTypeAttributeInterface) != 0; }
+    bool IsArray() const { return rank != 0; }
+    // Size of one element when this class is an array element.
+    uint32_t GetElementSize() const { return isValueType ? valueSize : static_cast<uint32_t>(sizeof(void*)); }
+};
+
+struct ManagedImage
+{
+    std::string name;          // "mscorlib", "DerozEngine"
+    std::string assemblyName;  // "mscorlib.dll"
+    std::vector<ManagedClass*> classes;  // registration order
+    std::unordered_map<std::string, ManagedClass*> classesByName;  // "Namespace.Name"
+};

@@ -1,0 +1,110 @@
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+
+ManagedClassBuilder& ManagedClassBuilder::Parent(ManagedClass* parent)
+{
+    m_Class->parent = parent;
+    if (parent != nullptr && parent->hasFinalizer)
+        m_Class->hasFinalizer = true;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Interface(ManagedClass* interfaceClass)
+{
+    m_Class->interfaces.push_back(interfaceClass);
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Flags(const uint32_t typeAttributes)
+{
+    m_Class->flags = typeAttributes;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Nested(ManagedClass* declaringClass)
+{
+    ManagedImage* const image = m_Class->image;
+    image->classesByName.erase(m_Class->nameSpace + "." + m_Class->name);
+    m_Class->declaringClass = declaringClass;
+    m_Class->nameSpace = declaringClass->nameSpace;
+    m_Class->fullName = declaringClass->fullName + "/" + m_Class->name;
+    image->classesByName.emplace(declaringClass->nameSpace + "." + declaringClass->name + "/" + m_Class->name,
+                                 m_Class);
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Finalizer()
+{
+    m_Class->hasFinalizer = true;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::GenericDefinition()
+{
+    m_Class->isGenericDefinition = true;
+    m_Class->construct = nullptr;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Field(const char* name, const size_t offset, const ManagedType* type,
+                                                const uint16_t flags)
+{
+    ManagedField* const field = new ManagedField();
+    field->name = name;
+    field->parent = m_Class;
+    field->type = type;
+    // Value types report offsets as in their boxed form, header included.
+    field->offset = static_cast<uint32_t>(offset + (m_Class->isValueType ? kManagedObjectHeaderSize : 0));
+    field->flags = flags;
+    m_Class->fields.push_back(field);
+    m_Last = Target::Field;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::StaticField(const char* name, void* address, const ManagedType* type,
+                                                      const uint16_t flags)
+{
+    ManagedField* const field = new ManagedField();
+    field->name = name;
+    field->parent = m_Class;
+    field->type = type;
+    field->flags = static_cast<uint16_t>(flags | kFieldAttributeStatic);
+    field->staticAddress = address;
+    m_Class->fields.push_back(field);
+    m_Last = Target::Field;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Method(const char* name, const ManagedInvoker invoker,
+                                                 const ManagedType* returnType,
+                                                 std::vector<const ManagedType*> parameters, const uint16_t flags)
+{
+    ManagedMethod* const method = new ManagedMethod();
+    method->name = name;
+    method->klass = m_Class;
+    method->parameters = std::move(parameters);
+    method->returnType = returnType;
+    method->flags = flags;
+    method->invoker = invoker;
+    m_Class->methods.push_back(method);
+    m_Last = Target::Method;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::OpenGeneric()
+{
+    if (!m_Class->methods.empty())
+        m_Class->methods.back()->isGenericDefinition = true;
+    return *this;
+}
+
+ManagedClassBuilder& ManagedClassBuilder::Attribute(ManagedClass* attributeClass, System::Object* (*create)())
+{
+    const ManagedAttribute attribute{attributeClass, create};
+    if (m_Last == Target::Field)
+        m_Class->fields.back()->attributes.push_back(attribute);
+    else if (m_Last == Target::Method)
+        m_Class->methods.back()->attributes.push_back(attribute);
+    else
+        m_Class->attributes.push_back(attribute);
+    return *this;
+}

@@ -1,0 +1,253 @@
+#pragma once
+
+// The registration DSL: each image's registration function describes its
+// classes, fields, methods and attributes here. Field offsets come from
+// offsetof over polymorphic managed classes, which g++ computes exactly.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+#include <cstddef>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+
+// Arguments of ManagedClassBuilder::Field for a member of a registered class.
+#define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf<decltype(Class::member)>()
+
+namespace ManagedInvokeDetail
+{
+template <class T>
+T ArgumentFrom(void* slot)
+{
+    if constexpr (std::is_reference_v<T>)
+        return *static_cast<std::remove_reference_t<T>*>(slot);
+    else if constexpr (std::is_pointer_v<T>)
+    {
+        using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_base_of_v<System::Object, P>)
+            return static_cast<T>(static_cast<System::Object*>(slot));
+        else if constexpr (std::is_polymorphic_v<P>)
+            return slot != nullptr ? dynamic_cast<T>(static_cast<System::Object*>(slot)) : nullptr;
+        else
+            return static_cast<T>(slot);
+    }
+    else
+        return *static_cast<std::remove_cv_t<T>*>(slot);
+}
+
+template <class C>
+C* TargetFrom(void* target)
+{
+    if constexpr (std::is_base_of_v<System::Object, C>)
+        return static_cast<C*>(static_cast<System::Object*>(target));
+    else if constexpr (std::is_polymorphic_v<C>)
+        return dynamic_cast<C*>(static_cast<System::Object*>(target));
+    else
+        return static_cast<C*>(target);  // a value type's data
+}
+
+template <class R>
+System::Object* ResultToObject(R result)
+{
+    if constexpr (std::is_pointer_v<R>)
+    {
+        using P = std::remove_cv_t<std::remove_pointer_t<R>>;
+        if constexpr (std::is_base_of_v<System::Object, P>)
+            return const_cast<System::Object*>(static_cast<const System::Object*>(result));
+        else if constexpr (std::is_polymorphic_v<P>)
+            return result != nullptr ? dynamic_cast<System::Object*>(const_cast<P*>(result)) : nullptr;
+        else
+            return ManagedValueBox(ManagedClassOf<R>(), &result);
+    }
+    else
+        return ManagedValueBox(ManagedClassOf<R>(), &result);
+}
+
+template <auto Function>
+struct Thunk;
+
+template <class R, class... A, R (*Function)(A...)>
+struct Thunk<Function>
+{
+    static constexpr bool kStatic = true;
+    static const ManagedType* Return() { return TypeOf<R>(); }
+    static std::vector<const ManagedType*> Parameters() { return {TypeOf<A>()...}; }
+    template <size_t... I>
+    static System::Object* Call(void** args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (std::is_void_v<R>)
+        {
+            Function(ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return ResultToObject<R>(Function(ArgumentFrom<A>(args[I])...));
+    }
+    static System::Object* Invoke(const ManagedMethod*, void*, void** args)
+    {
+        return Call(args, std::index_sequence_for<A...>{});
+    }
+};
+
+template <class R, class C, class... A>
+struct MemberThunk
+{
+    static constexpr bool kStatic = false;
+    static const ManagedType* Return() { return TypeOf<R>(); }
+    static std::vector<const ManagedType*> Parameters() { return {TypeOf<A>()...}; }
+    template <class F, size_t... I>
+    static System::Object* Call(F function, C* self, void** args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*function)(ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return ResultToObject<R>((self->*function)(ArgumentFrom<A>(args[I])...));
+    }
+};
+
+template <class R, class C, class... A, R (C::*Function)(A...)>
+struct Thunk<Function> : MemberThunk<R, C, A...>
+{
+    static System::Object* Invoke(const ManagedMethod*, void* target, void** args)
+    {
+        return MemberThunk<R, C, A...>::Call(Function, TargetFrom<C>(target), args, std::index_sequence_for<A...>{});
+    }
+};
+
+template <class R, class C, class... A, R (C::*Function)(A...) const>
+struct Thunk<Function> : MemberThunk<R, const C, A...>
+{
+    static System::Object* Invoke(const ManagedMethod*, void* target, void** args)
+    {
+        return MemberThunk<R, const C, A...>::Call(Function, TargetFrom<C>(target), args,
+                                                   std::index_sequence_for<A...>{});
+    }
+};
+} // namespace ManagedInvokeDetail
+
+// Describes one class. Attribute() applies to the member added last, or to the
+// class when no member was added yet.
+class ManagedClassBuilder
+{
+public:
+    explicit ManagedClassBuilder(ManagedClass* klass) : m_Class(klass) {}
+
+    ManagedClassBuilder& Parent(ManagedClass* parent);
+    ManagedClassBuilder& Interface(ManagedClass* interfaceClass);
+    ManagedClassBuilder& Flags(uint32_t typeAttributes);
+    ManagedClassBuilder& Nested(ManagedClass* declaringClass);
+    // Instances get their Finalize run at the finalizer drain point.
+    ManagedClassBuilder& Finalizer();
+    ManagedClassBuilder& GenericDefinition();
+
+    ManagedClassBuilder& Field(const char* name, size_t offset, const ManagedType* type,
+                               uint16_t flags = kFieldAttributePublic);
+    ManagedClassBuilder& StaticField(const char* name, void* address, const ManagedType* type,
+                                     uint16_t flags = kFieldAttributePublic | kFieldAttributeStatic);
+    ManagedClassBuilder& Method(const char* name, ManagedInvoker invoker, const ManagedType* returnType,
+                                std::vector<const ManagedType*> parameters, uint16_t flags);
+    // Signature, static-ness and invoker come from the C++ function.
+    template <auto Function>
+    ManagedClassBuilder& Method(const char* name, uint16_t flags = kMethodAttributePublic)
+    {
+        using T = ManagedInvokeDetail::Thunk<Function>;
+        const uint16_t staticFlag = T::kStatic ? kMethodAttributeStatic : 0;
+        return Method(name, &T::Invoke, T::Return(), T::Parameters(), static_cast<uint16_t>(flags | staticFlag));
+    }
+    // Marks the method added last as an open generic method.
+    ManagedClassBuilder& OpenGeneric();
+
+    ManagedClassBuilder& Attribute(ManagedClass* attributeClass, System::Object* (*create)());
+    template <class A>
+    ManagedClassBuilder& Attribute()
+    {
+        return Attribute(A::s_Class, []() -> System::Object* { return ManagedNew<A>(); });
+    }
+
+    ManagedClass* Get() const { return m_Class; }
+
+private:
+    enum class Target
+    {
+        Class,
+        Field,
+        Method
+    };
+    ManagedClass* m_Class;
+    Target m_Last = Target::Class;
+};
+
+// Creates a class in the image (not yet findable twice: a second registration
+// of the same name returns the first class).
+ManagedClass* ManagedClassCreate(ManagedImage* image, const char* nameSpace, const char* name);
+
+template <class T>
+System::Object* ManagedConstructInPlace(void* memory)
+{
+    return new (memory) T();
+}
+
+// A reference class backed by the C++ class T (which uses DEROZ_MANAGED_CLASS).
+template <class T>
+ManagedClassBuilder RegisterManagedClass(ManagedImage* image, const char* nameSpace, const char* name)
+{
+    ManagedClass* const klass = ManagedClassCreate(image, nameSpace, name);
+    T::s_Class = klass;
+    klass->instanceSize = sizeof(T);
+    klass->byValue = ManagedType{TypeOf<T*>()->typeCode, false, TypeOf<T*>()->getClass};
+    if constexpr (std::is_abstract_v<T>)
+        klass->flags |= kTypeAttributeAbstract;
+    else
+        klass->construct = &ManagedConstructInPlace<T>;
+    ManagedClassBuilder builder(klass);
+    if constexpr (!std::is_same_v<T, System::Object>)
+        builder.Parent(System::Object::s_Class);
+    return builder;
+}
+
+// An interface backed by the abstract C++ class T (with an s_Class slot).
+template <class T>
+ManagedClassBuilder RegisterManagedInterface(ManagedImage* image, const char* nameSpace, const char* name)
+{
+    ManagedClass* const klass = ManagedClassCreate(image, nameSpace, name);
+    T::s_Class = klass;
+    klass->flags |= kTypeAttributeInterface | kTypeAttributeAbstract;
+    klass->byValue = ManagedType{kManagedTypeClass, false, &ManagedTypeDetail::ClassSlotOf<T>};
+    return ManagedClassBuilder(klass);
+}
+
+ManagedClass* ManagedValueTypeBaseClass();
+ManagedClass* ManagedEnumBaseClass();
+
+// A value type (struct or primitive) backed by the plain C++ type T.
+template <class T>
+ManagedClassBuilder RegisterManagedValueType(ManagedImage* image, const char* nameSpace, const char* name)
+{
+    ManagedClass* const klass = ManagedClassCreate(image, nameSpace, name);
+    g_ManagedValueClass<T> = klass;
+    klass->isValueType = true;
+    klass->flags |= kTypeAttributeSealed;
+    klass->valueSize = sizeof(T);
+    klass->instanceSize = static_cast<uint32_t>(kManagedObjectHeaderSize + sizeof(T));
+    klass->byValue = ManagedType{TypeOf<T>()->typeCode, false, TypeOf<T>()->getClass};
+    klass->hasReferences = !std::is_arithmetic_v<T> && !std::is_enum_v<T>;
+    ManagedClassBuilder builder(klass);
+    builder.Parent(std::is_enum_v<T> ? ManagedEnumBaseClass() : ManagedValueTypeBaseClass());
+    if constexpr (std::is_enum_v<T>)
+    {
+        klass->isEnum = true;
+        klass->enumBaseType = TypeOf<std::underlying_type_t<T>>();
+    }
+    return builder;
+}

@@ -1,0 +1,359 @@
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedGC.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedThreads.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Platform/ManagedRuntime/SystemValueType.h"
+
+void RegisterManagedCoreLibrary(ManagedImage* image);
+
+namespace
+{
+std::atomic<bool> s_Initialized{false};
+std::atomic<bool> s_CollectorStarted{false};
+std::atomic<ManagedUnhandledExceptionCallback> s_UnhandledExceptionCallback{nullptr};
+
+// Guards the domain's image list and the lazily made classes (arrays, types).
+std::mutex& GetMetadataMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+ManagedDomain& GetDomainRecord()
+{
+    static ManagedDomain domain;
+    return domain;
+}
+
+struct ArrayClassKey
+{
+    const ManagedClass* element;
+    int rank;
+    bool operator==(const ArrayClassKey& other) const { return element == other.element && rank == other.rank; }
+};
+
+struct ArrayClassKeyHash
+{
+    size_t operator()(const ArrayClassKey& key) const
+    {
+        return std::hash<const void*>()(key.element) ^ static_cast<size_t>(key.rank);
+    }
+};
+
+std::unordered_map<ArrayClassKey, ManagedClass*, ArrayClassKeyHash>& GetArrayClasses()
+{
+    static std::unordered_map<ArrayClassKey, ManagedClass*, ArrayClassKeyHash> classes;
+    return classes;
+}
+
+std::string ClassKey(const char* nameSpace, const char* name)
+{
+    std::string key = nameSpace != nullptr ? nameSpace : "";
+    key += '.';
+    key += name != nullptr ? name : "";
+    return key;
+}
+
+bool ImplementsInterface(const ManagedClass* klass, const ManagedClass* interfaceClass)
+{
+    for (const ManagedClass* implemented : klass->interfaces)
+    {
+        if (implemented == interfaceClass || ImplementsInterface(implemented, interfaceClass))
+            return true;
+    }
+    return false;
+}
+
+bool IsValueParameter(const ManagedType* type)
+{
+    if (type->byRef)
+        return false;
+    const uint8_t code = type->typeCode;
+    return (code >= kManagedTypeBoolean && code <= kManagedTypeR8) || code == kManagedTypeValueType ||
+           code == kManagedTypeI || code == kManagedTypeU;
+}
+} // namespace
+
+void ManagedRuntimeInitialize()
+{
+    if (!s_CollectorStarted.exchange(true))
+    {
+        GC_INIT();
+        GC_allow_register_threads();
+        GC_set_finalize_on_demand(1);
+        ManagedThreadRegisterMainThread();
+        RegisterManagedCoreLibrary(ManagedImageCreate("mscorlib", "mscorlib.dll"));
+    }
+    s_Initialized = true;
+}
+
+bool ManagedRuntimeIsInitialized()
+{
+    return s_Initialized;
+}
+
+void ManagedRuntimeShutdown()
+{
+    s_Initialized = false;
+}
+
+ManagedDomain* ManagedGetDomain()
+{
+    return &GetDomainRecord();
+}
+
+ManagedImage* ManagedGetCoreLibrary()
+{
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    const ManagedDomain& domain = GetDomainRecord();
+    return domain.images.empty() ? nullptr : domain.images.front();
+}
+
+ManagedImage* ManagedImageCreate(const char* name, const char* assemblyName)
+{
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    ManagedDomain& domain = GetDomainRecord();
+    for (ManagedImage* image : domain.images)
+    {
+        if (image->name == name)
+            return image;
+    }
+    ManagedImage* const image = new ManagedImage();
+    image->name = name;
+    image->assemblyName = assemblyName;
+    domain.images.push_back(image);
+    return image;
+}
+
+ManagedImage* ManagedImageFind(const char* name)
+{
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    for (ManagedImage* image : GetDomainRecord().images)
+    {
+        if (image->name == name)
+            return image;
+    }
+    return nullptr;
+}
+
+ManagedClass* ManagedClassCreate(ManagedImage* image, const char* nameSpace, const char* name)
+{
+    const std::string key = ClassKey(nameSpace, name);
+    const auto existing = image->classesByName.find(key);
+    if (existing != image->classesByName.end())
+        return existing->second;
+
+    ManagedClass* const klass = new ManagedClass();
+    klass->nameSpace = nameSpace;
+    klass->name = name;
+    klass->fullName = nameSpace[0] != '\0' ? key : std::string(name);
+    klass->image = image;
+    image->classes.push_back(klass);
+    image->classesByName.emplace(key, klass);
+    return klass;
+}
+
+ManagedClass* ManagedClassFromName(const ManagedImage* image, const char* nameSpace, const char* name)
+{
+    if (image == nullptr)
+        return nullptr;
+    const auto found = image->classesByName.find(ClassKey(nameSpace, name));
+    return found != image->classesByName.end() ? found->second : nullptr;
+}
+
+ManagedClass* ManagedFindClass(const char* nameSpace, const char* name)
+{
+    ManagedImage* const core = ManagedGetCoreLibrary();
+    if (ManagedClass* const klass = ManagedClassFromName(core, nameSpace, name))
+        return klass;
+
+    std::vector<ManagedImage*> images;
+    {
+        std::lock_guard<std::mutex> lock(GetMetadataMutex());
+        images = GetDomainRecord().images;
+    }
+    for (const ManagedImage* image : images)
+    {
+        if (image == core)
+            continue;
+        if (ManagedClass* const klass = ManagedClassFromName(image, nameSpace, name))
+            return klass;
+    }
+    return nullptr;
+}
+
+ManagedClass* ManagedArrayClassOf(ManagedClass* elementClass, const int rank)
+{
+    if (elementClass == nullptr || rank < 1)
+        return nullptr;
+
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    auto& classes = GetArrayClasses();
+    const ArrayClassKey key{elementClass, rank};
+    const auto found = classes.find(key);
+    if (found != classes.end())
+        return found->second;
+
+    ManagedClass* const klass = new ManagedClass();
+    klass->nameSpace = elementClass->nameSpace;
+    klass->name = elementClass->name + (rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]");
+    klass->fullName = elementClass->fullName + (rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]");
+    klass->image = elementClass->image;
+    klass->parent = System::Array::s_Class;
+    klass->flags = kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable;
+    klass->elementClass = elementClass;
+    klass->rank = rank;
+    klass->instanceSize = static_cast<uint32_t>(System::Array::kDataOffset);
+    klass->hasReferences = !elementClass->isValueType || elementClass->hasReferences;
+    klass->byValue = ManagedType{kManagedTypeSzArray, false, nullptr, klass};
+    classes.emplace(key, klass);
+    return klass;
+}
+
+bool ManagedClassIsSubclassOf(const ManagedClass* klass, const ManagedClass* base, const bool checkInterfaces)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    for (const ManagedClass* current = klass; current != nullptr; current = current->parent)
+    {
+        if (current == base)
+            return true;
+        if (checkInterfaces && base->IsInterface() && ImplementsInterface(current, base))
+            return true;
+    }
+    return false;
+}
+
+System::Type* ManagedClassGetSystemType(ManagedClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    if (klass->systemType == nullptr)
+    {
+        System::Type* const type = ManagedNew<System::Type>();
+        type->SetClass(klass);
+        ManagedHandleNew(type);  // held for the process
+        klass->systemType = type;
+    }
+    return klass->systemType;
+}
+
+ManagedClass* ManagedClassFromSystemType(const System::Type* type)
+{
+    return type != nullptr ? type->GetClass() : nullptr;
+}
+
+const ManagedMethod* ManagedClassGetVirtualMethod(const ManagedClass* klass, const ManagedMethod* method)
+{
+    if (method == nullptr || method->IsStatic())
+        return method;
+    for (const ManagedClass* current = klass; current != nullptr; current = current->parent)
+    {
+        for (const ManagedMethod* candidate : current->methods)
+        {
+            if (!candidate->IsStatic() && candidate->name == method->name &&
+                candidate->parameters.size() == method->parameters.size())
+                return candidate;
+        }
+    }
+    return method;
+}
+
+System::Object* ManagedObjectNew(ManagedClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    if (klass->isValueType)
+        return ManagedValueBox(klass, nullptr);
+    if (klass->construct == nullptr)
+        return nullptr;
+
+    System::Object* const object = klass->construct(ManagedAllocate(klass->instanceSize));
+    if (klass->hasFinalizer)
+        ManagedRegisterFinalizer(object);
+    return object;
+}
+
+System::Object* ManagedValueBox(ManagedClass* klass, const void* value)
+{
+    if (klass == nullptr || !klass->isValueType)
+        return nullptr;
+    void* const memory = ManagedAllocateWithClassWord(klass->instanceSize, klass, klass->hasReferences);
+    System::Object* const box = new (memory) System::ValueType();
+    if (value != nullptr)
+        std::memcpy(ManagedValueUnbox(box), value, klass->valueSize);
+    return box;
+}
+
+void* ManagedValueUnbox(System::Object* object)
+{
+    return reinterpret_cast<uint8_t*>(object) + kManagedObjectHeaderSize;
+}
+
+System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args,
+                                    System::Object** exception, const bool convertArguments)
+{
+    if (exception != nullptr)
+        *exception = nullptr;
+    try
+    {
+        if (!method->IsStatic() && target == nullptr)
+            ThrowNullReferenceException();
+
+        const size_t count = method->parameters.size();
+        std::vector<void*> converted;
+        if (convertArguments && count != 0)
+        {
+            converted.assign(args, args + count);
+            for (size_t index = 0; index < count; ++index)
+            {
+                const ManagedType* const parameter = method->parameters[index];
+                if (!IsValueParameter(parameter))
+                    continue;
+                System::Object* const boxed = static_cast<System::Object*>(args[index]);
+                if (boxed != nullptr)
+                    converted[index] = ManagedValueUnbox(boxed);
+                else
+                {
+                    // A null box stands for the zero value; by-value parameters are copied.
+                    static const uint8_t kZeroValue[256] = {};
+                    const ManagedClass* const klass = parameter->GetClass();
+                    const size_t size = klass != nullptr ? klass->valueSize : sizeof(double);
+                    converted[index] = size <= sizeof(kZeroValue) ? const_cast<uint8_t*>(kZeroValue)
+                                                                  : ManagedAllocateAtomic(size);
+                }
+            }
+            args = converted.data();
+        }
+        return method->invoker(method, target, args);
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        if (exception != nullptr)
+            *exception = wrapper.GetException();
+        else
+            ManagedReportUnhandledException(wrapper.GetException());
+        return nullptr;
+    }
+}
+
+void SetManagedUnhandledExceptionCallback(const ManagedUnhandledExceptionCallback callback)
+{
+    s_UnhandledExceptionCallback = callback;
+}
+
+void ManagedReportUnhandledException(System::Object* exception)
+{
+    if (const ManagedUnhandledExceptionCallback callback = s_UnhandledExceptionCallback.load())
+        callback(exception);
+}

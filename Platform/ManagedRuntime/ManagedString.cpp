@@ -1,0 +1,97 @@
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+#include <cstring>
+#include <string>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedUnicode.h"
+
+namespace System
+{
+String* String::Allocate(const int32_t length)
+{
+    if (length < 0)
+        ThrowArgumentException("Length cannot be less than zero.", "length");
+    const size_t size = offsetof(String, m_FirstChar) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
+    String* const text = new (ManagedAllocateAtomic(size)) String();
+    text->m_Length = length;
+    return text;
+}
+
+String* String::Empty()
+{
+    static String* s_Empty = nullptr;  // in the data segment: a collector root
+    if (s_Empty == nullptr)
+        s_Empty = Allocate(0);
+    return s_Empty;
+}
+
+String* String::New(const char16_t* units, const int32_t length)
+{
+    String* const text = Allocate(length);
+    if (length > 0)
+        std::memcpy(text->GetChars(), units, static_cast<size_t>(length) * sizeof(char16_t));
+    return text;
+}
+
+String* String::NewUtf8(const char* text)
+{
+    return NewUtf8(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+String* String::NewUtf8(const char* bytes, const size_t byteCount)
+{
+    const size_t length = ConvertUTF8ToUTF16(bytes, byteCount, nullptr);
+    String* const text = Allocate(static_cast<int32_t>(length));
+    ConvertUTF8ToUTF16(bytes, byteCount, text->GetChars());
+    return text;
+}
+
+String* String::Concat(String* first, String* second)
+{
+    const int32_t firstLength = first != nullptr ? first->m_Length : 0;
+    const int32_t secondLength = second != nullptr ? second->m_Length : 0;
+    String* const text = Allocate(firstLength + secondLength);
+    if (firstLength > 0)
+        std::memcpy(text->GetChars(), first->GetChars(), firstLength * sizeof(char16_t));
+    if (secondLength > 0)
+        std::memcpy(text->GetChars() + firstLength, second->GetChars(), secondLength * sizeof(char16_t));
+    return text;
+}
+
+bool String::AreEqual(const String* first, const String* second)
+{
+    if (first == second)
+        return true;
+    if (first == nullptr || second == nullptr || first->m_Length != second->m_Length)
+        return false;
+    return std::memcmp(first->GetChars(), second->GetChars(), first->m_Length * sizeof(char16_t)) == 0;
+}
+
+bool String::Equals(Object* other)
+{
+    String* const text = dynamic_cast<String*>(other);
+    return text != nullptr && AreEqual(this, text);
+}
+
+int32_t String::GetHashCode()
+{
+    uint32_t hash = 5381;
+    for (int32_t index = 0; index < m_Length; ++index)
+        hash = (hash * 33) ^ GetChars()[index];
+    return static_cast<int32_t>(hash);
+}
+} // namespace System
+
+void ManagedStringToUtf8(const System::String* text, char* buffer, const size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return;
+    std::string utf8;
+    if (text != nullptr)
+        ConvertUTF16ToUTF8Lenient(text->GetChars(), static_cast<size_t>(text->GetLength()), utf8);
+    const size_t count = utf8.size() < bufferSize - 1 ? utf8.size() : bufferSize - 1;
+    std::memcpy(buffer, utf8.data(), count);
+    buffer[count] = '\0';
+}

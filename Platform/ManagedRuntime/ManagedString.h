@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System
+{
+// Length (int32) at byte 16, UTF-16 units from byte 20, followed by a zero unit
+// that nothing relies on.
+class String final : public Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t GetLength() const { return m_Length; }
+    char16_t* GetChars() { return &m_FirstChar; }
+    const char16_t* GetChars() const { return &m_FirstChar; }
+
+    String* ToString() override { return this; }
+    bool Equals(Object* other) override;
+    int32_t GetHashCode() override;
+
+    static String* Empty();
+    static String* New(const char16_t* units, int32_t length);
+    static String* NewUtf8(const char* text);
+    static String* NewUtf8(const char* bytes, size_t byteCount);
+    // Allocates an uninitialised string of the given length (zero terminated).
+    static String* Allocate(int32_t length);
+    static String* Concat(String* first, String* second);
+    static bool AreEqual(const String* first, const String* second);
+    static bool IsNullOrEmpty(const String* text) { return text == nullptr || text->m_Length == 0; }
+
+private:
+    friend struct ManagedLayoutChecks;
+    int32_t m_Length;
+    char16_t m_FirstChar;
+};
+} // namespace System
+
+// UTF-8 text of a managed string; the empty text for null.
+void ManagedStringToUtf8(const System::String* text, char* buffer, size_t bufferSize);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System
+{
+// Root of managed interfaces. A class implements an interface by deriving from
+// it after System::Object; a reference of interface type points into the
+// object, and ManagedObjectFromInterface recovers the object.
+class Interface
+{
+public:
+    virtual ~Interface() = default;
+};
+
+namespace Collections
+{
+class IEnumerator : public Interface
+{
+public:
+    inline static ManagedClass* s_Class = nullptr;
+
+    virtual bool MoveNext() = 0;
+    virtual Object* get_Current() = 0;
+    virtual void Reset() = 0;
+};
+} // namespace Collections
+} // namespace System
+
+inline System::Object* ManagedObjectFromInterface(System::Interface* pointer)
+{
+    return pointer != nullptr ? dynamic_cast<System::Object*>(pointer) : nullptr;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System
+{
+// The System.Type object of a class; one per class, kept for the process.
+class Type final : public Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    ManagedClass* GetClass() const { return m_Class; }
+    void SetClass(ManagedClass* klass) { m_Class = klass; }
+    String* ToString() override;
+
+private:
+    ManagedClass* m_Class;
+};
+
+// Base of custom attributes.
+class Attribute : public Object
+{
+    DEROZ_MANAGED_CLASS()
+};
+} // namespace System
