@@ -24,7 +24,7 @@ Array* Array::New(ManagedClass* elementClass, const uintptr_t length)
         return nullptr;
     const size_t size = kDataOffset + length * elementClass->GetElementSize();
     void* const memory = ManagedAllocateWithClassWord(size, arrayClass, arrayClass->hasReferences);
-    Array* const array = new (memory) ArrayOf<uint8_t>();
+    Array* const array = new (memory) Array();
     array->m_Length = length;
     return array;
 }

@@ -6,6 +6,9 @@
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+struct ManagedCoreLibrary;
+struct ManagedLayoutChecks;
+
 namespace System
 {
 // One-dimensional array: bounds pointer at 16 (null), length at 24, elements
@@ -31,33 +34,43 @@ public:
     // after raising OverflowException in managed code callers.
     static Array* New(ManagedClass* elementClass, uintptr_t length);
 
-protected:
     Array() {}
 
 private:
-    friend struct ManagedLayoutChecks;
+    friend struct ::ManagedLayoutChecks;
     void* m_Bounds;
     uintptr_t m_Length;
 };
 
-// Typed view of a managed T[] for managed C++ code. T is a value type or a
-// managed reference (pointer).
+// Typed view of a managed T[] for managed C++ code (T a value type or a
+// managed reference). Not a C++ subclass of Array: one run-time-typed Array
+// object serves every element type, so the view is reached by reinterpret_cast.
 template <class T>
-class ArrayOf final : public Array
+class ArrayOf final
 {
 public:
-    T* Data() { return reinterpret_cast<T*>(GetData()); }
-    const T* Data() const { return reinterpret_cast<const T*>(GetData()); }
+    static ArrayOf* From(Array* array) { return reinterpret_cast<ArrayOf*>(array); }
+    Array* AsArray() { return reinterpret_cast<Array*>(this); }
+    const Array* AsArray() const { return reinterpret_cast<const Array*>(this); }
+
+    T* Data() { return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(this) + Array::kDataOffset); }
+    const T* Data() const
+    {
+        return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(this) + Array::kDataOffset);
+    }
     T& operator[](const intptr_t index)
     {
-        CheckIndex(index);
+        AsArray()->CheckIndex(index);
         return Data()[index];
     }
     const T& operator[](const intptr_t index) const
     {
-        CheckIndex(index);
+        AsArray()->CheckIndex(index);
         return Data()[index];
     }
-    int32_t Length() const { return static_cast<int32_t>(GetLength()); }
+    int32_t Length() const { return static_cast<int32_t>(AsArray()->GetLength()); }
+
+private:
+    ArrayOf() = delete;
 };
 } // namespace System

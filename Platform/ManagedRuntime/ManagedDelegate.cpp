@@ -29,7 +29,7 @@ ArrayOf<Delegate*>* Delegate::GetInvocationList()
 {
     if (m_InvocationList != nullptr)
         return m_InvocationList;
-    ArrayOf<Delegate*>* const list = static_cast<ArrayOf<Delegate*>*>(Array::New(Delegate::s_Class, 1));
+    ArrayOf<Delegate*>* const list = ArrayOf<Delegate*>::From(Array::New(Delegate::s_Class, 1));
     list->Data()[0] = this;
     return list;
 }
@@ -43,7 +43,7 @@ Delegate* Delegate::FromList(ManagedClass* delegateClass, Delegate* const* entri
     Delegate* const last = entries[count - 1];
     Delegate* const combined = Create(delegateClass, last->m_Target, last->m_Method);
     ArrayOf<Delegate*>* const list =
-        static_cast<ArrayOf<Delegate*>*>(Array::New(Delegate::s_Class, static_cast<uintptr_t>(count)));
+        ArrayOf<Delegate*>::From(Array::New(Delegate::s_Class, static_cast<uintptr_t>(count)));
     for (intptr_t index = 0; index < count; ++index)
         list->Data()[index] = entries[index];
     combined->m_InvocationList = list;
@@ -63,7 +63,7 @@ Delegate* Delegate::Combine(Delegate* first, Delegate* second)
     ArrayOf<Delegate*>* const secondList = second->GetInvocationList();
     const intptr_t count = firstList->Length() + secondList->Length();
     ArrayOf<Delegate*>* const merged =
-        static_cast<ArrayOf<Delegate*>*>(Array::New(Delegate::s_Class, static_cast<uintptr_t>(count)));
+        ArrayOf<Delegate*>::From(Array::New(Delegate::s_Class, static_cast<uintptr_t>(count)));
     for (int32_t index = 0; index < firstList->Length(); ++index)
         merged->Data()[index] = firstList->Data()[index];
     for (int32_t index = 0; index < secondList->Length(); ++index)
@@ -89,8 +89,7 @@ Delegate* Delegate::Remove(Delegate* source, Delegate* value)
             continue;
 
         const intptr_t remaining = count - removedCount;
-        ArrayOf<Delegate*>* const kept = static_cast<ArrayOf<Delegate*>*>(
-            Array::New(Delegate::s_Class, static_cast<uintptr_t>(remaining > 0 ? remaining : 0)));
+        ArrayOf<Delegate*>* const kept = ArrayOf<Delegate*>::From(Array::New(Delegate::s_Class, static_cast<uintptr_t>(remaining > 0 ? remaining : 0)));
         intptr_t written = 0;
         for (int32_t index = 0; index < count; ++index)
         {

@@ -5,6 +5,9 @@
 
 struct ManagedMethod;
 
+struct ManagedCoreLibrary;
+struct ManagedLayoutChecks;
+
 namespace System
 {
 // Target at 16, method at 24, invocation list at 32 (null for a single call).
@@ -34,7 +37,7 @@ public:
     int32_t GetHashCode() override;
 
 private:
-    friend struct ManagedCoreLibrary;
+    friend struct ::ManagedCoreLibrary;
     static Delegate* FromList(ManagedClass* delegateClass, Delegate* const* entries, intptr_t count);
     Object* InvokeSingle(void** args);
 

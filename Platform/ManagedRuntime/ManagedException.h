@@ -6,6 +6,9 @@
 
 struct ManagedImage;
 
+struct ManagedCoreLibrary;
+struct ManagedLayoutChecks;
+
 namespace System
 {
 class Exception : public Object
@@ -22,7 +25,7 @@ public:
     String* ToString() override;
 
 private:
-    friend struct ManagedCoreLibrary;
+    friend struct ::ManagedCoreLibrary;
     String* m_Message;
     Exception* m_InnerException;
     String* m_StackTrace;
@@ -51,7 +54,7 @@ public:
     void SetParamName(String* name) { m_ParamName = name; }
 
 private:
-    friend struct ManagedCoreLibrary;
+    friend struct ::ManagedCoreLibrary;
     String* m_ParamName;
 };
 

@@ -93,8 +93,8 @@ private:
 
 HandleTable& GetHandleTable()
 {
-    static HandleTable table;
-    return table;
+    static HandleTable* const table = new HandleTable();  // never destroyed: handles outlive static destructors
+    return *table;
 }
 } // namespace
 

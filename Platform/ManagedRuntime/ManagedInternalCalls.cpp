@@ -15,8 +15,8 @@ struct InternalCallTable
 
 InternalCallTable& GetTable()
 {
-    static InternalCallTable table;
-    return table;
+    static InternalCallTable* const table = new InternalCallTable();  // lives for the process
+    return *table;
 }
 } // namespace
 

@@ -12,10 +12,9 @@ struct ManagedLayoutChecks
 {
     static_assert(sizeof(void*) == 8, "the managed layouts assume 64-bit pointers");
     static_assert(sizeof(System::Object) == kManagedObjectHeaderSize, "header: vtable pointer and monitor word");
-    static_assert(offsetof(System::String, m_Length) == 16, "string length at 16");
-    static_assert(offsetof(System::String, m_FirstChar) == 20, "string characters at 20");
+    static_assert(offsetof(System::String, m_Length) == System::String::kLengthOffset, "string length at 16");
+    static_assert(offsetof(System::String, m_FirstChar) == System::String::kCharsOffset, "string characters at 20");
     static_assert(offsetof(System::Array, m_Bounds) == 16, "array bounds at 16");
     static_assert(offsetof(System::Array, m_Length) == 24, "array length at 24");
     static_assert(sizeof(System::Array) == System::Array::kDataOffset, "array elements at 32");
-    static_assert(sizeof(System::ArrayOf<void*>) == System::Array::kDataOffset, "typed arrays add no fields");
 };

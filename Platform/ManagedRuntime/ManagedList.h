@@ -84,24 +84,22 @@ public:
         ++_version;
     }
 
-private:
-    template <class U>
-    friend ManagedClassBuilder RegisterManagedListInstance();
+    // Registered fields, in declaration order.
+    ArrayOf<T>* _items;
+    int32_t _size;
+    int32_t _version;
 
+private:
     void Grow(const int32_t minimum)
     {
         int32_t capacity = get_Capacity() == 0 ? DefaultCapacity : get_Capacity() * 2;
         if (capacity < minimum)
             capacity = minimum;
-        ArrayOf<T>* const items = static_cast<ArrayOf<T>*>(Array::New(ManagedClassOf<T>(), capacity));
+        ArrayOf<T>* const items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), capacity));
         for (int32_t index = 0; index < _size; ++index)
             items->Data()[index] = _items->Data()[index];
         _items = items;
     }
-
-    ArrayOf<T>* _items;
-    int32_t _size;
-    int32_t _version;
 };
 } // namespace System::Collections::Generic
 

@@ -29,7 +29,6 @@ public:
 
     uintptr_t GetMonitorWord() const { return m_Monitor; }
 
-protected:
     Object() {}
 
 private:

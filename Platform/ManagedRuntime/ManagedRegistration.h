@@ -15,7 +15,9 @@
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemType.h"
 
 // Arguments of ManagedClassBuilder::Field for a member of a registered class.
 #define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf<decltype(Class::member)>()
@@ -30,7 +32,9 @@ T ArgumentFrom(void* slot)
     else if constexpr (std::is_pointer_v<T>)
     {
         using P = std::remove_cv_t<std::remove_pointer_t<T>>;
-        if constexpr (std::is_base_of_v<System::Object, P>)
+        if constexpr (ManagedTypeDetail::IsArrayOf<P>::value)
+            return reinterpret_cast<T>(slot);
+        else if constexpr (std::is_base_of_v<System::Object, P>)
             return static_cast<T>(static_cast<System::Object*>(slot));
         else if constexpr (std::is_polymorphic_v<P>)
             return slot != nullptr ? dynamic_cast<T>(static_cast<System::Object*>(slot)) : nullptr;
@@ -58,7 +62,9 @@ System::Object* ResultToObject(R result)
     if constexpr (std::is_pointer_v<R>)
     {
         using P = std::remove_cv_t<std::remove_pointer_t<R>>;
-        if constexpr (std::is_base_of_v<System::Object, P>)
+        if constexpr (ManagedTypeDetail::IsArrayOf<P>::value)
+            return reinterpret_cast<System::Object*>(const_cast<P*>(result));
+        else if constexpr (std::is_base_of_v<System::Object, P>)
             return const_cast<System::Object*>(static_cast<const System::Object*>(result));
         else if constexpr (std::is_polymorphic_v<P>)
             return result != nullptr ? dynamic_cast<System::Object*>(const_cast<P*>(result)) : nullptr;

@@ -24,14 +24,14 @@ std::atomic<ManagedUnhandledExceptionCallback> s_UnhandledExceptionCallback{null
 // Guards the domain's image list and the lazily made classes (arrays, types).
 std::mutex& GetMetadataMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* const mutex = new std::mutex();  // lives for the process, as the metadata does
+    return *mutex;
 }
 
 ManagedDomain& GetDomainRecord()
 {
-    static ManagedDomain domain;
-    return domain;
+    static ManagedDomain* const domain = new ManagedDomain();
+    return *domain;
 }
 
 struct ArrayClassKey
@@ -51,8 +51,8 @@ struct ArrayClassKeyHash
 
 std::unordered_map<ArrayClassKey, ManagedClass*, ArrayClassKeyHash>& GetArrayClasses()
 {
-    static std::unordered_map<ArrayClassKey, ManagedClass*, ArrayClassKeyHash> classes;
-    return classes;
+    static auto* const classes = new std::unordered_map<ArrayClassKey, ManagedClass*, ArrayClassKeyHash>();
+    return *classes;
 }
 
 std::string ClassKey(const char* nameSpace, const char* name)

@@ -13,7 +13,7 @@ String* String::Allocate(const int32_t length)
 {
     if (length < 0)
         ThrowArgumentException("Length cannot be less than zero.", "length");
-    const size_t size = offsetof(String, m_FirstChar) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
+    const size_t size = kCharsOffset + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
     String* const text = new (ManagedAllocateAtomic(size)) String();
     text->m_Length = length;
     return text;

@@ -5,6 +5,9 @@
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+struct ManagedCoreLibrary;
+struct ManagedLayoutChecks;
+
 namespace System
 {
 // Length (int32) at byte 16, UTF-16 units from byte 20, followed by a zero unit
@@ -32,8 +35,11 @@ public:
     static bool AreEqual(const String* first, const String* second);
     static bool IsNullOrEmpty(const String* text) { return text == nullptr || text->m_Length == 0; }
 
+    static constexpr size_t kLengthOffset = 16;
+    static constexpr size_t kCharsOffset = 20;
+
 private:
-    friend struct ManagedLayoutChecks;
+    friend struct ::ManagedLayoutChecks;
     int32_t m_Length;
     char16_t m_FirstChar;
 };

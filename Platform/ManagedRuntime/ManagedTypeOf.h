@@ -6,6 +6,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 // Maps C++ types of managed code to managed type descriptors:
 // System::Object* -> object, System::String* -> string, ArrayOf<T>* -> T[],

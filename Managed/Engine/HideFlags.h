@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace DerozEngine
+{
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+} // namespace DerozEngine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// The thin layer through which the engine reaches the managed runtime: one
+// plain function per operation. Everything above it uses only these.
+
+// Runtime start and stop (the MonoManager calls them).
+void ScriptingInitializeRuntime();
+void ScriptingCleanupRuntime();
+
+// Objects.
+ScriptingObject ScriptingObjectNew(ScriptingClass klass);
+void ScriptingObjectRunDefaultConstructor(ScriptingObject object);
+void ScriptingObjectRunDefaultConstructorChecked(ScriptingObject object, ScriptingException* exception);
+void ScriptingObjectConstructLogged(ScriptingObject object);
+ScriptingClass ScriptingObjectGetClass(ScriptingObject object);
+ScriptingMethod ScriptingObjectGetVirtualMethod(ScriptingObject object, ScriptingMethod method);
+ScriptingObject ScriptingValueBox(ScriptingClass klass, const void* value);
+void* ScriptingValueUnbox(ScriptingObject object);
+inline ScriptingObject ScriptingNull()
+{
+    return nullptr;
+}
+
+// Classes.
+const char* ScriptingClassGetName(ScriptingClass klass);
+const char* ScriptingClassGetNamespace(ScriptingClass klass);
+const char* ScriptingClassGetAssemblyName(ScriptingClass klass);
+ScriptingClass ScriptingClassGetParent(ScriptingClass klass);
+ScriptingClass ScriptingClassGetDeclaringClass(ScriptingClass klass);
+ScriptingImage ScriptingClassGetImage(ScriptingClass klass);
+ScriptingType ScriptingClassGetType(ScriptingClass klass);
+ScriptingSystemType ScriptingClassGetSystemType(ScriptingClass klass);
+bool ScriptingClassIsSubclassOf(ScriptingClass klass, ScriptingClass base);
+bool ScriptingClassHasParent(ScriptingClass klass, ScriptingClass ancestor);
+bool ScriptingClassIsEnum(ScriptingClass klass);
+bool ScriptingClassIsValueType(ScriptingClass klass);
+bool ScriptingClassIsAbstract(ScriptingClass klass);
+bool ScriptingClassIsInterface(ScriptingClass klass);
+bool ScriptingClassIsGeneric(ScriptingClass klass);
+bool ScriptingClassIsInflated(ScriptingClass klass);
+uint32_t ScriptingClassGetFlags(ScriptingClass klass);
+bool ScriptingClassHasAttribute(ScriptingClass klass, ScriptingClass attributeClass);
+int ScriptingClassGetInstanceSize(ScriptingClass klass);
+int ScriptingClassGetElementSize(ScriptingClass klass);
+int ScriptingArrayClassGetElementSize(ScriptingClass arrayClass);
+ScriptingType ScriptingClassGetEnumBaseType(ScriptingClass klass);
+ScriptingClass ScriptingClassFromSystemType(ScriptingSystemType type);
+ScriptingClass ScriptingTypeGetClass(ScriptingType type);
+ScriptingClass ScriptingTypeGetClassOrElementClass(ScriptingType type);
+int ScriptingTypeGetTypeEnum(ScriptingType type);
+// Newly allocated UTF-8 name; release it with ScriptingFree.
+char* ScriptingTypeGetName(ScriptingType type);
+void ScriptingFree(void* memory);
+ScriptingClass ScriptingClassFromName(ScriptingImage image, const char* nameSpace, const char* name);
+// The core library first, then each loaded assembly in load order; the
+// assembly name is not used.
+ScriptingClass ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name);
+ScriptingImage ScriptingGetCoreLibrary();
+ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, int rank);
+bool ScriptingClassIsGenericList(ScriptingClass klass);
+ScriptingField ScriptingGetListItemsField(ScriptingClass klass);
+// Engine class identifier backing a managed class derived from
+// DerozEngine.Object, or -1.
+int ScriptingClassToNativeClassID(ScriptingClass klass);
+
+// Methods and fields. Flags of the flagged search:
+enum ScriptingMethodSearchFlags
+{
+    kScriptingMethodInstanceOnly = 1,
+    kScriptingMethodStaticOnly = 2,
+    kScriptingMethodParameterless = 4,
+    kScriptingMethodThisClassOnly = 8,
+};
+ScriptingMethod ScriptingFindMethod(ScriptingClass klass, const char* name, int argumentCount);
+ScriptingMethod ScriptingFindMethodWithFlags(ScriptingClass klass, const char* name, int argumentCount, int flags);
+ScriptingMethod ScriptingFindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
+                                           const char* methodName);
+ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass, ScriptingClass stopClass);
+ScriptingClass ScriptingFindNonGenericBase(ScriptingClass klass, ScriptingClass stopClass);
+void ScriptingCollectMethods(ScriptingClass klass, std::vector<ScriptingMethod>& methods);
+void ScriptingCollectFields(ScriptingClass klass, std::vector<ScriptingField>& fields);
+const char* ScriptingMethodGetName(ScriptingMethod method);
+int ScriptingMethodGetParameterCount(ScriptingMethod method);
+ScriptingType ScriptingMethodGetParameterType(ScriptingMethod method, int index);
+ScriptingType ScriptingMethodGetReturnType(ScriptingMethod method);
+bool ScriptingMethodIsInstance(ScriptingMethod method);
+bool ScriptingMethodHasAttribute(ScriptingMethod method, ScriptingClass attributeClass);
+const char* ScriptingFieldGetName(ScriptingField field);
+int ScriptingFieldGetFlags(ScriptingField field);
+ScriptingClass ScriptingFieldGetParent(ScriptingField field);
+int ScriptingFieldGetOffset(ScriptingField field);
+ScriptingType ScriptingFieldGetType(ScriptingField field);
+bool ScriptingFieldHasAttribute(ScriptingField field, ScriptingClass attributeClass);
+ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name);
+inline bool ScriptingFieldIsPublic(const int flags)
+{
+    return (flags & 0xF) == 6;
+}
+
+// Invocation: arguments is the argument-pointer array; a managed exception
+// comes back through *exception and is never raised.
+ScriptingObject ScriptingMethodInvoke(ScriptingMethod method, void* target, void** arguments,
+                                      ScriptingException* exception, bool convertArguments);
+
+// Domain.
+ScriptingDomain ScriptingGetDomain();
+
+// Hooks into the object model, which sits above this layer and registers them
+// when it starts.
+struct ScriptingObjectModelHooks
+{
+    int (*stringToClassID)(const char* className);  // -1 when unknown
+    bool (*isDerivedFromClassID)(int classID, int baseClassID);
+};
+void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks);
+
+constexpr int kMonoBehaviourClassID = 114;

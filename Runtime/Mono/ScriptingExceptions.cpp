@@ -1,0 +1,207 @@
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingThreads.h"
+
+namespace
+{
+constexpr int kLogModeNoSourcePosition = 16384;
+constexpr int kLogModeNoStackTrace = 262144;
+
+std::atomic<ScriptingImage> s_EngineImage{nullptr};
+StackTraceUtilityMethods s_StackTraceMethods{};
+std::atomic<bool> s_ProjectFolderSet{false};
+
+[[noreturn]] void RaiseWithMessage(const ManagedImage* image, const char* nameSpace, const char* className,
+                                   const char* message)
+{
+    ManagedRaise(ManagedExceptionFromName(image, nameSpace, className, message));
+}
+
+std::string FormatTraceWithPosition(const std::string& raw, const std::string& file, const int line)
+{
+    const int size = std::snprintf(nullptr, 0, "%s\n[%s line %d]", raw.c_str(), file.c_str(), line);
+    std::string text(static_cast<size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%s\n[%s line %d]", raw.c_str(), file.c_str(), line);
+    return text;
+}
+} // namespace
+
+void RaiseCoreLibraryException(const char* nameSpace, const char* className, const char* format, va_list arguments)
+{
+    char message[kScriptingExceptionMessageBufferSize];
+    vsnprintf(message, sizeof(message), format, arguments);
+    RaiseWithMessage(ManagedGetCoreLibrary(), nameSpace, className, message);
+}
+
+// Formats into the message buffer (cut at 5119 bytes) and raises.
+#define DEROZ_RAISE_FORMATTED(image, nameSpace, className)     \
+    char message[kScriptingExceptionMessageBufferSize];        \
+    va_list arguments;                                         \
+    va_start(arguments, format);                               \
+    vsnprintf(message, sizeof(message), format, arguments);    \
+    va_end(arguments);                                         \
+    RaiseWithMessage(image, nameSpace, className, message);
+
+#define DEROZ_RAISE_CORE(nameSpace, className) DEROZ_RAISE_FORMATTED(ManagedGetCoreLibrary(), nameSpace, className)
+
+void RaiseNullException(const char* format, ...)
+{
+    DEROZ_RAISE_CORE("System", "NullReferenceException")
+}
+
+void RaiseArgumentException(const char* format, ...)
+{
+    DEROZ_RAISE_CORE("System", "ArgumentException")
+}
+
+void RaiseIndexOutOfRangeException(const char* format, ...)
+{
+    DEROZ_RAISE_CORE("System", "IndexOutOfRangeException")
+}
+
+void RaiseInvalidOperationException(const char* format, ...)
+{
+    DEROZ_RAISE_CORE("System", "InvalidOperationException")
+}
+
+void RaiseDerozException(const char* format, ...)
+{
+    ScriptingImage image = s_EngineImage.load();
+    if (image == nullptr)
+        image = ManagedImageFind("DerozEngine");
+    DEROZ_RAISE_FORMATTED(image, "DerozEngine", "DerozException")
+}
+
+void RaiseNullExceptionObject(ScriptingObject)
+{
+    RaiseNullException("%s", "");
+}
+
+void SetScriptingEngineImage(ScriptingImage image)
+{
+    s_EngineImage = image;
+}
+
+void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods)
+{
+    s_StackTraceMethods = methods;
+    s_ProjectFolderSet = false;
+}
+
+void PostprocessStackTrace(const std::string& raw, std::string& processed)
+{
+    if (!s_ProjectFolderSet.exchange(true) && !s_StackTraceMethods.setProjectFolder.IsNull())
+    {
+        void* arguments[] = {ScriptingStringNew("AOTTOBEIMPLEMENTED")};
+        ScriptingException exception = nullptr;
+        ScriptingMethodInvoke(s_StackTraceMethods.setProjectFolder, nullptr, arguments, &exception, false);
+        if (exception != nullptr)
+            LogScriptingException(exception, 0, "");
+    }
+
+    if (s_StackTraceMethods.postprocessStacktrace.IsNull())
+        return;
+    bool stripEngineFrames = true;
+    void* arguments[] = {ScriptingStringNew(raw.c_str()), &stripEngineFrames};
+    ScriptingException exception = nullptr;
+    ScriptingObject const result =
+        ScriptingMethodInvoke(s_StackTraceMethods.postprocessStacktrace, nullptr, arguments, &exception, false);
+    if (exception != nullptr)
+    {
+        ConsolePrintf("%s", "Failed to postprocess stacktrace\n");
+        return;
+    }
+    processed = ScriptingStringToCpp(static_cast<ScriptingString>(result));
+}
+
+void ExtractStackTraceForLog(const std::string&, std::string& strippedStackTrace, std::string& stackTrace, int,
+                             std::string& file, int* line, const int mode, int)
+{
+    if ((mode & kLogModeNoStackTrace) != 0)
+        return;
+    if (ScriptingGetCurrentThread() == nullptr)
+        return;
+    ScriptingClass const klass = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "StackTraceUtility");
+    if (klass == nullptr)
+        return;
+    const ScriptingMethod method = ScriptingFindMethod(klass, "ExtractStackTrace", 0);
+    if (method.IsNull())
+        return;
+
+    ScriptingException exception = nullptr;
+    ScriptingObject const result = ScriptingMethodInvoke(method, nullptr, nullptr, &exception, false);
+    if (exception != nullptr)
+    {
+        ConsolePrintf("%s", "Failed to extract aot stacktrace from Log message\n");
+        return;
+    }
+
+    stackTrace = ScriptingStringToCpp(static_cast<ScriptingString>(result));
+    if (stackTrace.empty())
+        return;
+    if ((mode & kLogModeNoSourcePosition) == 0)
+        stackTrace = FormatTraceWithPosition(stackTrace, file, line != nullptr ? *line : 0);
+    PostprocessStackTrace(stackTrace, strippedStackTrace);
+}
+
+void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExceptionInfo& info)
+{
+    info = ScriptingExceptionInfo{};
+    ScriptingString message = nullptr;
+    ScriptingString stackTrace = nullptr;
+    if (!s_StackTraceMethods.extractStringFromExceptionInternal.IsNull())
+    {
+        void* arguments[] = {exception, &message, &stackTrace};
+        ScriptingException second = nullptr;
+        ScriptingMethodInvoke(s_StackTraceMethods.extractStringFromExceptionInternal, nullptr, arguments, &second,
+                              false);
+        if (second != nullptr)
+        {
+            const std::string className = ScriptingClassGetName(ScriptingObjectGetClass(second));
+            ErrorString("Couldn't extract exception string from exception (another exception of class '" +
+                        className + "' was thrown while processing the stack trace)");
+            return;
+        }
+    }
+
+    info.message = ScriptingStringToCpp(message);
+    const std::string raw = ScriptingStringToCpp(stackTrace);
+    std::string processed = raw;
+    PostprocessStackTrace(raw, processed);
+    info.stackTrace = processed;
+    info.rawStackTrace = raw;
+    info.errorNumber = 0;
+    info.file = "currently not available on aot";
+    info.line = -1;
+}
+
+void LogScriptingException(ScriptingException exception, const int instanceID, const std::string& prefix)
+{
+    ScriptingExceptionInfo info;
+    ExtractScriptingExceptionInfo(exception, info);
+    if (!prefix.empty())
+        info.message = prefix + info.message;
+    LogMessageFormatAndDispatch(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(),
+                                info.errorNumber, info.file.c_str(), info.line, kLogModeScriptingException,
+                                instanceID, 0, 0);
+}
+
+std::string FormatUnsupportedEnumTypeMessage(ScriptingField field)
+{
+    const ManagedClass* const typeClass = field->type->GetClass();
+    const std::string typeName = typeClass != nullptr ? typeClass->name : "";
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), "Unsupported enum type '%s' used for field '%s' in class '%s'",
+                  typeName.c_str(), field->name.c_str(), field->parent->name.c_str());
+    return buffer;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// Raising managed exceptions from internal calls. None returns: the exception
+// unwinds the native frames (running their destructors) to the nearest
+// managed caller. Messages are formatted into a 5120-byte buffer and cut at
+// 5119 bytes.
+constexpr int kScriptingExceptionMessageBufferSize = 5120;
+
+[[noreturn]] void RaiseCoreLibraryException(const char* nameSpace, const char* className, const char* format,
+                                            va_list arguments);
+[[noreturn]] void RaiseNullException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseDerozException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseNullExceptionObject(ScriptingObject ignored);
+
+// The image whose "DerozEngine.DerozException" RaiseDerozException raises:
+// entry 0 of the MonoManager's assembly list. Unset: the "DerozEngine" image.
+void SetScriptingEngineImage(ScriptingImage image);
+
+// Methods of DerozEngine.StackTraceUtility found by the core scripting-class
+// table; null entries are skipped.
+struct StackTraceUtilityMethods
+{
+    ScriptingMethod extractStackTrace;                   // () -> string
+    ScriptingMethod postprocessStacktrace;               // (string, bool) -> string
+    ScriptingMethod extractStringFromExceptionInternal;  // (object, out string, out string)
+    ScriptingMethod setProjectFolder;                    // (string)
+};
+void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);
+
+struct ScriptingExceptionInfo
+{
+    std::string message;
+    std::string stackTrace;
+    std::string rawStackTrace;
+    int errorNumber = 0;
+    std::string file;
+    int line = 0;
+};
+
+void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExceptionInfo& info);
+// Logs the exception as a scripting exception (mode 131332) against the
+// object; a non-empty prefix goes in front of the message.
+void LogScriptingException(ScriptingException exception, int instanceID, const std::string& prefix);
+
+// The log preprocess hook that gives engine messages the managed stack trace.
+void ExtractStackTraceForLog(const std::string& message, std::string& strippedStackTrace, std::string& stackTrace,
+                             int errorNum, std::string& file, int* line, int mode, int instanceID);
+void PostprocessStackTrace(const std::string& raw, std::string& processed);
+
+std::string FormatUnsupportedEnumTypeMessage(ScriptingField field);

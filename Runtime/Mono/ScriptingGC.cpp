@@ -1,0 +1,82 @@
+#include "Runtime/Mono/ScriptingGC.h"
+
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedLiveness.h"
+#include "Platform/ManagedRuntime/ManagedThreads.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+ScriptingGCHandle ScriptingGCHandleNew(ScriptingObject object)
+{
+    return ManagedHandleNew(object);
+}
+
+ScriptingObject ScriptingGCHandleGetTarget(const ScriptingGCHandle handle)
+{
+    return ManagedHandleGetTarget(handle);
+}
+
+void ScriptingGCHandleFree(const ScriptingGCHandle handle)
+{
+    ManagedHandleFree(handle);
+}
+
+void ScriptingGCCollect()
+{
+    ManagedCollect();
+}
+
+int ScriptingRunPendingFinalizers()
+{
+    if (!ManagedThreadIsMainThread())
+    {
+        ErrorString("Managed finalizers may only run on the main thread");
+        return 0;
+    }
+    return ManagedRunPendingFinalizers();
+}
+
+ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingClass klass)
+{
+    if (slot == nullptr)
+        return nullptr;
+    if (*slot != kScriptingGCHandleNone)
+    {
+        if (ScriptingObject const target = ScriptingGCHandleGetTarget(*slot))
+            return target;
+        ScriptingGCHandleFree(*slot);
+        *slot = kScriptingGCHandleNone;
+    }
+
+    ScriptingObject const object = ScriptingObjectNew(klass);
+    if (object == nullptr)
+        return nullptr;
+    *slot = ScriptingGCHandleNew(object);
+    constexpr int kFirstFieldOffset = 2 * sizeof(void*);
+    if (ScriptingClassGetInstanceSize(klass) >= kFirstFieldOffset + static_cast<int>(sizeof(void*)))
+        *reinterpret_cast<ScriptingGCHandle**>(reinterpret_cast<uint8_t*>(object) + kFirstFieldOffset) = slot;
+    return object;
+}
+
+ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClass filter, const int capacity,
+                                               const ScriptingLivenessReportCallback report, void* userData,
+                                               const ScriptingLivenessWorldCallback stopWorld,
+                                               const ScriptingLivenessWorldCallback restartWorld)
+{
+    return ManagedLivenessBegin(filter, capacity, report, userData, stopWorld, restartWorld);
+}
+
+void ScriptingLivenessFromRoot(ScriptingObject root, ScriptingLivenessState* state)
+{
+    ManagedLivenessFromRoot(root, state);
+}
+
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state)
+{
+    ManagedLivenessFromStatics(state);
+}
+
+void ScriptingLivenessFinish(ScriptingLivenessState* state)
+{
+    ManagedLivenessFinish(state);
+}

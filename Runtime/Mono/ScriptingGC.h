@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// Strong handles only.
+ScriptingGCHandle ScriptingGCHandleNew(ScriptingObject object);
+ScriptingObject ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
+void ScriptingGCHandleFree(ScriptingGCHandle handle);
+
+// A full collection; finalizers of the objects it frees wait for the drain.
+void ScriptingGCCollect();
+// The one point of the frame where managed finalizers run, on the main thread.
+// Returns how many ran.
+int ScriptingRunPendingFinalizers();
+
+// The managed object the engine reuses between calls: the slot's live target,
+// or a new instance (no constructor) held by a new handle in the slot, whose
+// first instance field receives the slot's address. Null slot: null.
+ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingClass klass);
+
+// The liveness pass of the unused-asset collector.
+struct ManagedLivenessState;
+using ScriptingLivenessState = ManagedLivenessState;
+using ScriptingLivenessReportCallback = void (*)(void** objects, int count, void* userData);
+using ScriptingLivenessWorldCallback = void (*)();
+ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClass filter, int capacity,
+                                               ScriptingLivenessReportCallback report, void* userData,
+                                               ScriptingLivenessWorldCallback stopWorld,
+                                               ScriptingLivenessWorldCallback restartWorld);
+void ScriptingLivenessFromRoot(ScriptingObject root, ScriptingLivenessState* state);
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
+void ScriptingLivenessFinish(ScriptingLivenessState* state);

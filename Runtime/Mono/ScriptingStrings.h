@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// Managed strings from and to engine UTF-8 strings. Malformed UTF-8 becomes
+// U+FFFD; an unpaired surrogate converts to its own three-byte sequence.
+ScriptingString ScriptingStringNew(const char* text);
+ScriptingString ScriptingStringNewLength(const char* bytes, size_t byteCount);
+// The empty string for null.
+std::string ScriptingStringToCpp(ScriptingString text);

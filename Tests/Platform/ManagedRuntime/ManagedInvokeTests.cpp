@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
+
+using namespace RuntimeTests;
+
+namespace
+{
+class ManagedInvokeTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitializeRuntimeForTests(); }
+};
+
+const ManagedMethod* FindMethod(const ManagedClass* klass, const char* name)
+{
+    for (const ManagedMethod* method : klass->methods)
+    {
+        if (method->name == name)
+            return method;
+    }
+    return nullptr;
+}
+
+std::string ToUtf8(const System::String* text)
+{
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+// A native frame between the managed throw and the invocation.
+struct FrameGuard
+{
+    bool* destroyed;
+    ~FrameGuard() { *destroyed = true; }
+};
+
+bool s_GuardDestroyed = false;
+
+void ThrowThroughNativeFrame(Node* node)
+{
+    FrameGuard guard{&s_GuardDestroyed};
+    node->Throw(1);
+}
+} // namespace
+
+TEST_F(ManagedInvokeTests, InvokePassesValuesByPointerAndBoxesTheResult)
+{
+    Node* const node = ManagedNew<Node>();
+    node->m_Value = 1;
+    const ManagedMethod* const add = FindMethod(Node::s_Class, "Add");
+    ASSERT_NE(add, nullptr);
+    ASSERT_EQ(add->parameters.size(), 2u);
+    EXPECT_EQ(add->parameters[0]->typeCode, kManagedTypeI4);
+    EXPECT_EQ(add->returnType->typeCode, kManagedTypeI4);
+    EXPECT_FALSE(add->IsStatic());
+
+    int32_t amount = 3;
+    int32_t times = 2;
+    void* args[] = {&amount, &times};
+    System::Object* exception = nullptr;
+    System::Object* const result = ManagedMethodInvoke(add, node, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetManagedClass(), ManagedClassOf<int32_t>());
+    EXPECT_EQ(*static_cast<int32_t*>(ManagedValueUnbox(result)), 7);
+    EXPECT_EQ(ToUtf8(result->ToString()), "7");
+}
+
+TEST_F(ManagedInvokeTests, ConvertingInvokeUnboxesValueArguments)
+{
+    Node* const node = ManagedNew<Node>();
+    const ManagedMethod* const add = FindMethod(Node::s_Class, "Add");
+    const int32_t amount = 5;
+    void* args[] = {ManagedValueBox(ManagedClassOf<int32_t>(), &amount), nullptr};
+    System::Object* const result = ManagedMethodInvoke(add, node, args, nullptr, true);
+    EXPECT_EQ(*static_cast<int32_t*>(ManagedValueUnbox(result)), 0) << "a null box is the zero value";
+    args[1] = ManagedValueBox(ManagedClassOf<int32_t>(), &amount);
+    ManagedMethodInvoke(add, node, args, nullptr, true);
+    EXPECT_EQ(node->m_Value, 25);
+}
+
+TEST_F(ManagedInvokeTests, ThrownExceptionComesBackThroughTheOutSlotAfterNativeFramesUnwound)
+{
+    ManagedClass* const klass = Node::s_Class;
+    static bool s_Registered = false;
+    if (!s_Registered)
+    {
+        ManagedClassBuilder(klass).Method<&ThrowThroughNativeFrame>("ThrowThroughNativeFrame");
+        s_Registered = true;
+    }
+    Node* const node = ManagedNew<Node>();
+    void* args[] = {node};
+    s_GuardDestroyed = false;
+    System::Object* exception = nullptr;
+    System::Object* const result =
+        ManagedMethodInvoke(FindMethod(klass, "ThrowThroughNativeFrame"), nullptr, args, &exception);
+    EXPECT_EQ(result, nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetManagedClass(), System::InvalidOperationException::s_Class);
+    EXPECT_EQ(ToUtf8(static_cast<System::Exception*>(exception)->get_Message()), "one");
+    EXPECT_TRUE(s_GuardDestroyed);
+}
+
+TEST_F(ManagedInvokeTests, InstanceMethodOnNullTargetGivesNullReferenceException)
+{
+    int32_t value = 1;
+    void* args[] = {&value};
+    System::Object* exception = nullptr;
+    ManagedMethodInvoke(FindMethod(Node::s_Class, "Throw"), nullptr, args, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetManagedClass(), System::NullReferenceException::s_Class);
+}
+
+TEST_F(ManagedInvokeTests, ReferenceArgumentsAndResultsPassAsObjects)
+{
+    const ManagedMethod* const describe = FindMethod(Node::s_Class, "Describe");
+    ASSERT_TRUE(describe->IsStatic());
+    EXPECT_EQ(describe->parameters[0]->typeCode, kManagedTypeObject);
+    EXPECT_EQ(describe->returnType->typeCode, kManagedTypeString);
+    void* args[] = {ManagedNew<Node>()};
+    EXPECT_EQ(ToUtf8(static_cast<System::String*>(ManagedMethodInvoke(describe, nullptr, args, nullptr))),
+              "RuntimeTests.Node");
+    args[0] = nullptr;
+    EXPECT_EQ(ToUtf8(static_cast<System::String*>(ManagedMethodInvoke(describe, nullptr, args, nullptr))), "null");
+}
+
+TEST_F(ManagedInvokeTests, ExceptionFromNameCarriesTheMessage)
+{
+    System::Exception* const exception =
+        ManagedExceptionFromName(ManagedGetCoreLibrary(), "System", "ArgumentException", "bad");
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(ToUtf8(exception->get_Message()), "bad");
+    EXPECT_EQ(ToUtf8(exception->ToString()), "System.ArgumentException: bad");
+    EXPECT_EQ(ManagedExceptionFromName(ManagedGetCoreLibrary(), "System", "String", "x"), nullptr);
+    EXPECT_EQ(ManagedExceptionFromName(ManagedGetCoreLibrary(), "System", "Missing", "x"), nullptr);
+}

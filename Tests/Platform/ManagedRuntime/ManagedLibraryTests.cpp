@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
+
+using namespace RuntimeTests;
+using System::Delegate;
+
+namespace
+{
+class ManagedLibraryTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitializeRuntimeForTests(); }
+
+    static const ManagedMethod* Method(const char* name)
+    {
+        for (const ManagedMethod* method : Recorder::s_Class->methods)
+        {
+            if (method->name == name)
+                return method;
+        }
+        return nullptr;
+    }
+
+    static void Invoke(Delegate* delegate, int32_t value)
+    {
+        void* args[] = {&value};
+        delegate->DynamicInvoke(args);
+    }
+};
+} // namespace
+
+TEST_F(ManagedLibraryTests, DelegatesCombineRemoveAndInvokeInOrder)
+{
+    Recorder* const recorder = ManagedNew<Recorder>();
+    Delegate* const record = Delegate::Create(TestAction::s_Class, recorder, Method("Record"));
+    Delegate* const recordStatic = Delegate::Create(TestAction::s_Class, nullptr, Method("RecordStatic"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetManagedClass(), TestAction::s_Class);
+
+    EXPECT_EQ(Delegate::Combine(nullptr, record), record);
+    EXPECT_EQ(Delegate::Combine(record, nullptr), record);
+    Delegate* const twice = Delegate::Combine(Delegate::Combine(record, recordStatic), record);
+    EXPECT_EQ(twice->GetInvocationList()->Length(), 3);
+    EXPECT_EQ(twice->GetManagedClass(), TestAction::s_Class);
+
+    Recorder::s_StaticCalls = 0;
+    Invoke(twice, 5);
+    EXPECT_EQ(recorder->m_CallCount, 2);
+    EXPECT_EQ(Recorder::s_StaticCalls, 5);
+
+    // Remove takes the last occurrence.
+    Delegate* const removed = Delegate::Remove(twice, record);
+    ASSERT_EQ(removed->GetInvocationList()->Length(), 2);
+    EXPECT_TRUE(removed->GetInvocationList()->Data()[0]->Equals(record));
+    EXPECT_TRUE(removed->GetInvocationList()->Data()[1]->Equals(recordStatic));
+    EXPECT_EQ(Delegate::Remove(removed, Delegate::Combine(record, recordStatic)), nullptr);
+    EXPECT_EQ(Delegate::Remove(record, recordStatic), record) << "absent: unchanged";
+    EXPECT_EQ(Delegate::Remove(record, record), nullptr);
+    EXPECT_TRUE(Delegate::Create(TestAction::s_Class, recorder, Method("Record"))->Equals(record));
+}
+
+TEST_F(ManagedLibraryTests, ListGrowsAndKeepsTheRegisteredFieldOrder)
+{
+    using IntList = System::Collections::Generic::List<int32_t>;
+    IntList* const list = static_cast<IntList*>(ManagedObjectNew(IntList::s_Class));
+    ASSERT_NE(list, nullptr);
+    for (int32_t value = 0; value < 10; ++value)
+        list->Add(value * value);
+    EXPECT_EQ(list->get_Count(), 10);
+    EXPECT_EQ(list->get_Item(9), 81);
+    list->RemoveAt(0);
+    EXPECT_EQ(list->get_Item(0), 1);
+    EXPECT_THROW(list->get_Item(9), AotExceptionWrapper);
+
+    const ManagedClass* const klass = IntList::s_Class;
+    EXPECT_EQ(klass->genericDefinition, ManagedListDefinition());
+    EXPECT_EQ(klass->name, "List`1");
+    ASSERT_GE(klass->fields.size(), 3u);
+    EXPECT_EQ(klass->fields[0]->name, "DefaultCapacity");
+    EXPECT_EQ(klass->fields[1]->name, "_items");
+    EXPECT_EQ(klass->fields[1]->type->typeCode, kManagedTypeSzArray);
+    EXPECT_EQ(klass->fields[1]->type->GetClass()->elementClass, ManagedClassOf<int32_t>());
+    EXPECT_EQ(*reinterpret_cast<System::Array**>(reinterpret_cast<uint8_t*>(list) + klass->fields[1]->offset),
+              list->GetItems()->AsArray());
+}
+
+TEST_F(ManagedLibraryTests, TypeObjectsAreOnePerClassAndMapBack)
+{
+    System::Type* const type = ManagedClassGetSystemType(Node::s_Class);
+    EXPECT_EQ(ManagedClassGetSystemType(Node::s_Class), type);
+    EXPECT_EQ(ManagedClassFromSystemType(type), Node::s_Class);
+    EXPECT_EQ(ManagedClassFromSystemType(nullptr), nullptr);
+    EXPECT_EQ(ManagedClassGetSystemType(nullptr), nullptr);
+}
+
+TEST_F(ManagedLibraryTests, BoxedValuesCompareByValue)
+{
+    const int32_t seven = 7;
+    const int32_t eight = 8;
+    System::Object* const first = ManagedValueBox(ManagedClassOf<int32_t>(), &seven);
+    EXPECT_TRUE(first->Equals(ManagedValueBox(ManagedClassOf<int32_t>(), &seven)));
+    EXPECT_FALSE(first->Equals(ManagedValueBox(ManagedClassOf<int32_t>(), &eight)));
+    EXPECT_FALSE(first->Equals(ManagedValueBox(ManagedClassOf<uint32_t>(), &seven)));
+    EXPECT_EQ(first->GetHashCode(), ManagedValueBox(ManagedClassOf<int32_t>(), &seven)->GetHashCode());
+    EXPECT_EQ(ManagedObjectNew(ManagedClassOf<int32_t>())->GetManagedClass(), ManagedClassOf<int32_t>());
+}
