@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// A small image for the scripting seam's tests, and fakes of the engine API
+// classes the seam looks up by name.
+namespace SeamTests
+{
+class ITestInterface : public System::Interface
+{
+public:
+    inline static ManagedClass* s_Class = nullptr;
+    virtual int32_t Value() = 0;
+};
+
+class TestAttribute : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class OtherAttribute : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class Base : public System::Object, public ITestInterface
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t Value() override { return 1; }
+    int32_t Compute(int32_t value) { return value + 1; }
+    int32_t ComputeNothing() { return 0; }
+    static int32_t Helper() { return 5; }
+    void Generic() {}
+
+    int32_t m_Count;
+    System::String* m_Name;
+    float m_Speed;
+    System::Object* m_Reference;
+    System::ArrayOf<int32_t>* m_Numbers;
+};
+
+class Derived : public Base
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t ComputeTwo(int32_t first, int32_t second) { return first + second; }
+    int32_t ComputeDerived(int32_t value) { return value + 100; }
+};
+
+// First field receives the handle slot's address.
+class Held : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void* m_Slot;
+};
+
+// Methods whose bodies are internal calls raising from native code.
+class Raiser : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static void RaiseLongArgument();
+    static void RaiseThroughGuard();
+    static void RaiseEngine();
+    static void RaiseNullObject();
+
+    static bool s_GuardDestroyed;
+};
+
+class FakeDerozException : public System::SystemException
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+// DerozEngine.StackTraceUtility stand-in.
+class StackTraceUtility : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static System::String* ExtractStackTrace();
+    static System::String* PostprocessStacktrace(System::String* raw, bool stripEngineFrames);
+    static void ExtractStringFromExceptionInternal(System::Object* exception, System::String** message,
+                                                   System::String** stackTrace);
+    static void SetProjectFolder(System::String* folder);
+
+    static int s_ProjectFolderCalls;
+};
+
+ScriptingImage RegisterSeamTestImage();
+ScriptingImage GetFakeEngineImage();
+void InitializeSeamTests();
+ScriptingMethod FindStatic(ScriptingClass klass, const char* name);
+} // namespace SeamTests
