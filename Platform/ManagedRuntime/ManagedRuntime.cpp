@@ -17,6 +17,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image);
 
 namespace
 {
+constexpr size_t kInitialHeapBytes = 64u << 20;
 std::atomic<bool> s_Initialized{false};
 std::atomic<bool> s_CollectorStarted{false};
 std::atomic<ManagedUnhandledExceptionCallback> s_UnhandledExceptionCallback{nullptr};
@@ -90,6 +91,8 @@ void ManagedRuntimeInitialize()
         GC_INIT();
         GC_allow_register_threads();
         GC_set_finalize_on_demand(1);
+        // A larger starting heap: fewer collections while a level loads and plays.
+        GC_expand_hp(kInitialHeapBytes);
         ManagedThreadRegisterMainThread();
         RegisterManagedCoreLibrary(ManagedImageCreate("mscorlib", "mscorlib.dll"));
     }

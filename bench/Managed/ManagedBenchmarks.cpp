@@ -1,0 +1,117 @@
+// Managed runtime costs against their plain native peers, in one run:
+// a resolved extern call against a direct function-pointer call, and a small
+// managed allocation against malloc/free of the same size.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
+namespace
+{
+__attribute__((noinline)) int32_t Add(const int32_t first, const int32_t second)
+{
+    benchmark::ClobberMemory();
+    return first + second;
+}
+
+int32_t (*volatile g_DirectAdd)(int32_t, int32_t) = &Add;
+
+class SmallObject : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Value;
+    SmallObject* m_Next;
+};
+
+void BM_DirectFunctionPointerCall(benchmark::State& state)
+{
+    int32_t total = 0;
+    for (auto _ : state)
+        total = g_DirectAdd(total, 1);
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_DirectFunctionPointerCall);
+
+void BM_ResolvedExternCall(benchmark::State& state)
+{
+    int32_t total = 0;
+    for (auto _ : state)
+        total = DEROZ_EXTERN(int32_t(*)(int32_t, int32_t), "Bench.Math::Add(System.Int32,System.Int32)")(total, 1);
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_ResolvedExternCall);
+
+void BM_MallocFreeSmall(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        void* const memory = std::malloc(sizeof(SmallObject));
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+}
+BENCHMARK(BM_MallocFreeSmall);
+
+void BM_ManagedNewSmall(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        SmallObject* const object = ManagedNew<SmallObject>();
+        benchmark::DoNotOptimize(object);
+    }
+}
+BENCHMARK(BM_ManagedNewSmall);
+
+// Keeps each benchmark's time per iteration for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.iterations > 0)
+                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* name, const std::string& measured, const std::string& peer) const
+    {
+        const auto measuredTime = m_Times.find(measured);
+        const auto peerTime = m_Times.find(peer);
+        if (measuredTime == m_Times.end() || peerTime == m_Times.end() || peerTime->second <= 0.0)
+            return;
+        std::printf("%s: %.2fx (%s / %s)\n", name, measuredTime->second / peerTime->second, measured.c_str(),
+                    peer.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ManagedRuntimeInitialize();
+    ManagedAddInternalCall("Bench.Math::Add", reinterpret_cast<const void*>(&Add));
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("resolved extern call vs direct call", "BM_ResolvedExternCall", "BM_DirectFunctionPointerCall");
+    reporter.PrintRatio("managed allocation vs malloc", "BM_ManagedNewSmall", "BM_MallocFreeSmall");
+    benchmark::Shutdown();
+    return 0;
+}
