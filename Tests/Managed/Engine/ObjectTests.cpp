@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ManagedExceptionCapture.h"
+
 #include <cstring>
 #include <string>
 
@@ -44,26 +46,6 @@ protected:
     static void Destroyed(Object* wrapper) { Bind(wrapper, 0, nullptr); }
 };
 
-template <class Body>
-System::Exception* Raised(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const AotExceptionWrapper& wrapper)
-    {
-        return wrapper.GetException();
-    }
-    return nullptr;
-}
-
-std::string MessageOf(System::Exception* exception)
-{
-    char buffer[512];
-    ManagedStringToUtf8(exception->get_Message(), buffer, sizeof(buffer));
-    return buffer;
-}
 
 int s_NativeObject = 0;
 int s_DestroyCalls = 0;
@@ -177,7 +159,7 @@ TEST_F(ObjectTests, ComparisonAndTruthFollowTheWrapperTable)
     EXPECT_EQ(stale->GetInstanceID(), 0);
     EXPECT_EQ(live->GetHashCode(), 10);
 
-    System::Exception* const aliveOfNull = Raised([] { Object::IsNativeObjectAlive(nullptr); });
+    System::Exception* const aliveOfNull = RaisedManagedException([] { Object::IsNativeObjectAlive(nullptr); });
     ASSERT_NE(aliveOfNull, nullptr);
     EXPECT_EQ(aliveOfNull->GetManagedClass(), System::NullReferenceException::s_Class);
 }
@@ -187,10 +169,10 @@ TEST_F(ObjectTests, MissingExternRaisesOnEveryCallUntilRegisteredThenResolvesByS
     Object* const wrapper = Wrapper(3, &s_NativeObject);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        System::Exception* const missing = Raised([&] { wrapper->get_name(); });
+        System::Exception* const missing = RaisedManagedException([&] { wrapper->get_name(); });
         ASSERT_NE(missing, nullptr);
         EXPECT_EQ(missing->GetManagedClass(), System::MissingMethodException::s_Class);
-        EXPECT_EQ(MessageOf(missing), "DerozEngine.Object::get_name()");
+        EXPECT_EQ(ManagedExceptionMessage(missing), "DerozEngine.Object::get_name()");
     }
 
     RegisterInternalCall("DerozEngine.Object::get_name", &NativeGetName);
@@ -200,10 +182,10 @@ TEST_F(ObjectTests, MissingExternRaisesOnEveryCallUntilRegisteredThenResolvesByS
 
     // An instance call on a destroyed wrapper reaches the engine, which raises.
     Destroyed(wrapper);
-    System::Exception* const stale = Raised([&] { wrapper->get_name(); });
+    System::Exception* const stale = RaisedManagedException([&] { wrapper->get_name(); });
     ASSERT_NE(stale, nullptr);
     EXPECT_EQ(stale->GetManagedClass(), System::NullReferenceException::s_Class);
-    EXPECT_EQ(MessageOf(stale), "");
+    EXPECT_EQ(ManagedExceptionMessage(stale), "");
 }
 
 TEST_F(ObjectTests, OverloadsShareOneNativeFunctionAndNullReachesItAsIdZero)
@@ -216,7 +198,7 @@ TEST_F(ObjectTests, OverloadsShareOneNativeFunctionAndNullReachesItAsIdZero)
     EXPECT_EQ(s_LastDelay, 2.5f);
     Object::Destroy(wrapper);
     EXPECT_EQ(s_LastDelay, 0.0f);
-    EXPECT_EQ(Raised([] { Object::Destroy(nullptr); }), nullptr);
+    EXPECT_EQ(RaisedManagedException([] { Object::Destroy(nullptr); }), nullptr);
     EXPECT_EQ(s_LastDestroyedID, 0);
     EXPECT_EQ(s_DestroyCalls, 3);
 }
@@ -227,11 +209,11 @@ TEST_F(ObjectTests, InstantiateChecksTheSourceAndPassesStructsByAddress)
     RegisterInternalCall("DerozEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &NativeInstantiate);
     s_CloneCalls = 0;
 
-    System::Exception* const nullSource = Raised([] { Object::Instantiate(nullptr); });
+    System::Exception* const nullSource = RaisedManagedException([] { Object::Instantiate(nullptr); });
     ASSERT_NE(nullSource, nullptr);
     EXPECT_EQ(nullSource->GetManagedClass(), System::ArgumentException::s_Class);
-    EXPECT_EQ(MessageOf(nullSource), Object::kInstantiateNullText);
-    EXPECT_NE(Raised([] { Object::Instantiate(nullptr, DerozEngine::Vector3{}, DerozEngine::Quaternion{}); }),
+    EXPECT_EQ(ManagedExceptionMessage(nullSource), Object::kInstantiateNullText);
+    EXPECT_NE(RaisedManagedException([] { Object::Instantiate(nullptr, DerozEngine::Vector3{}, DerozEngine::Quaternion{}); }),
               nullptr);
     EXPECT_EQ(s_CloneCalls, 0) << "no internal call for a null source";
 
@@ -257,7 +239,7 @@ TEST_F(ObjectTests, FindObjectOfTypeTakesTheFirstElementOrNull)
     EXPECT_EQ(Object::FindObjectOfType(type), first);
 
     s_FindResult = nullptr;
-    System::Exception* const noArray = Raised([&] { Object::FindObjectOfType(type); });
+    System::Exception* const noArray = RaisedManagedException([&] { Object::FindObjectOfType(type); });
     ASSERT_NE(noArray, nullptr);
     EXPECT_EQ(noArray->GetManagedClass(), System::NullReferenceException::s_Class);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ManagedExceptionCapture.h"
+
 #include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -31,26 +33,6 @@ int Second()
 }
 
 // Runs body and returns the managed exception it raised (null when none).
-template <class Body>
-System::Exception* Raised(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const AotExceptionWrapper& wrapper)
-    {
-        return wrapper.GetException();
-    }
-    return nullptr;
-}
-
-std::string MessageOf(System::Exception* exception)
-{
-    char buffer[256];
-    ManagedStringToUtf8(exception->get_Message(), buffer, sizeof(buffer));
-    return buffer;
-}
 
 struct NativeThing
 {
@@ -89,24 +71,24 @@ TEST_F(InternalCallTests, ObjectArgumentsRaiseNullReferenceForNullOrDestroyedWra
 
     pointer = nullptr;  // destroyed: the engine clears the cached pointer
     std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 24, &pointer, sizeof(pointer));
-    System::Exception* const destroyed = Raised([&] { live.GetNativeOrThrow<NativeThing>(); });
+    System::Exception* const destroyed = RaisedManagedException([&] { live.GetNativeOrThrow<NativeThing>(); });
     ASSERT_NE(destroyed, nullptr);
     EXPECT_EQ(destroyed->GetManagedClass(), System::NullReferenceException::s_Class);
-    EXPECT_EQ(MessageOf(destroyed), "");
-    EXPECT_NE(Raised([] { ScriptingObjectArg{nullptr}.GetNativeOrThrow<NativeThing>(); }), nullptr);
+    EXPECT_EQ(ManagedExceptionMessage(destroyed), "");
+    EXPECT_NE(RaisedManagedException([] { ScriptingObjectArg{nullptr}.GetNativeOrThrow<NativeThing>(); }), nullptr);
     EXPECT_EQ(ScriptingObjectArg{nullptr}.GetInstanceID(), 0);
 }
 
 TEST_F(InternalCallTests, PointerStringAndNullArgumentConventions)
 {
     Held* const owner = ManagedNew<Held>();
-    EXPECT_EQ(MessageOf(Raised([&] { ScriptingPtrArg{owner}.GetRef<NativeThing>(); })), "GetRef");
-    EXPECT_EQ(MessageOf(Raised([] { ScriptingPtrArg{nullptr}.GetRef<NativeThing>(); })), "GetRef");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{owner}.GetRef<NativeThing>(); })), "GetRef");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingPtrArg{nullptr}.GetRef<NativeThing>(); })), "GetRef");
     NativeThing thing{3};
     owner->m_Slot = &thing;
     EXPECT_EQ(ScriptingPtrArg{owner}.GetRef<NativeThing>()->value, 3);
 
-    EXPECT_EQ(MessageOf(Raised([] { ScriptingArgumentCheckNotNull<void>(nullptr); })), "(null)");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingArgumentCheckNotNull<void>(nullptr); })), "(null)");
     EXPECT_EQ(ScriptingArgumentCheckNotNull(&thing), &thing);
 
     const ScriptingStringArg nullString{nullptr};
