@@ -16,6 +16,10 @@ namespace DerozEngine
 {
 struct DerozEngineObjectRegistration
 {
+    // The engine reads and writes these two fields at fixed places.
+    static_assert(offsetof(Object, m_InstanceID) == 16, "instance identifier at 16");
+    static_assert(offsetof(Object, m_CachedPtr) == 24, "cached native pointer at 24");
+
     static void Register(ManagedImage* image)
     {
         constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;

@@ -142,7 +142,9 @@ struct Thunk<Function> : MemberThunk<R, const C, A...>
 };
 } // namespace ManagedInvokeDetail
 
-// Describes one class. Attribute() applies to the member added last, or to the
+// Describes one class. A managed constructor is the instance method ".ctor"
+// (field initialisers run there, the C++ constructor only sets up the object);
+// a static constructor is run through ManagedClassConstructor. Attribute() applies to the member added last, or to the
 // class when no member was added yet.
 class ManagedClassBuilder
 {

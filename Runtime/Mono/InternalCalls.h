@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -65,6 +66,13 @@ template <class T>
 inline T* ScriptingArgumentCheckNotNull(T* value)
 {
     if (value == nullptr)
+        RaiseNullException("%s", "(null)");
+    return value;
+}
+
+inline intptr_t ScriptingArgumentCheckNotNull(const intptr_t value)
+{
+    if (value == 0)
         RaiseNullException("%s", "(null)");
     return value;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedClassConstructor.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -110,4 +112,42 @@ TEST_F(ManagedLibraryTests, BoxedValuesCompareByValue)
     EXPECT_FALSE(first->Equals(ManagedValueBox(ManagedClassOf<uint32_t>(), &seven)));
     EXPECT_EQ(first->GetHashCode(), ManagedValueBox(ManagedClassOf<int32_t>(), &seven)->GetHashCode());
     EXPECT_EQ(ManagedObjectNew(ManagedClassOf<int32_t>())->GetManagedClass(), ManagedClassOf<int32_t>());
+}
+
+TEST_F(ManagedLibraryTests, CheckedCastsFollowDerivationInterfacesAndArrayCovariance)
+{
+    System::Object* const node = ManagedNew<Node>();
+    EXPECT_EQ(ManagedCastChecked<Node*>(node), node);
+    EXPECT_EQ(ManagedCastChecked<System::Object*>(node), node);
+    EXPECT_EQ(ManagedCastChecked<Node*>(nullptr), nullptr);
+    EXPECT_THROW(ManagedCastChecked<Recorder*>(node), AotExceptionWrapper);
+
+    System::Array* const nodes = System::Array::New(Node::s_Class, 2);
+    EXPECT_NE(ManagedCastChecked<System::ArrayOf<System::Object*>*>(nodes), nullptr) << "reference arrays are covariant";
+    EXPECT_NE(ManagedCastChecked<System::ArrayOf<Node*>*>(nodes), nullptr);
+    System::Array* const objects = System::Array::New(System::Object::s_Class, 2);
+    EXPECT_THROW(ManagedCastChecked<System::ArrayOf<Node*>*>(objects), AotExceptionWrapper);
+    System::Array* const numbers = System::Array::New(ManagedClassOf<int32_t>(), 2);
+    EXPECT_THROW(ManagedCastChecked<System::ArrayOf<uint32_t>*>(numbers), AotExceptionWrapper);
+}
+
+namespace
+{
+int s_ClassConstructorRuns = 0;
+bool s_ClassConstructorFails = true;
+ManagedClassConstructor s_ClassConstructor([] {
+    ++s_ClassConstructorRuns;
+    s_ClassConstructor.EnsureRun();  // a static member used inside its own class constructor
+    if (s_ClassConstructorFails)
+        ThrowInvalidOperationException("static constructor failed");
+});
+} // namespace
+
+TEST_F(ManagedLibraryTests, ClassConstructorRunsOnceAndRetriesAfterAnException)
+{
+    EXPECT_THROW(s_ClassConstructor.EnsureRun(), AotExceptionWrapper);
+    s_ClassConstructorFails = false;
+    s_ClassConstructor.EnsureRun();
+    s_ClassConstructor.EnsureRun();
+    EXPECT_EQ(s_ClassConstructorRuns, 2);
 }

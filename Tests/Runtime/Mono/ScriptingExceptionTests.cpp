@@ -174,3 +174,36 @@ TEST_F(ScriptingExceptionTests, UnsupportedEnumMessageNamesTypeFieldAndClass)
     EXPECT_EQ(FormatUnsupportedEnumTypeMessage(ScriptingFieldFromName(Base::s_Class, "m_Count")),
               "Unsupported enum type 'Int32' used for field 'm_Count' in class 'Base'");
 }
+
+TEST_F(ScriptingExceptionTests, ConstructorsRunOnRequestAndLogTheirExceptions)
+{
+    Base* const base = static_cast<Base*>(ScriptingObjectNew(Base::s_Class));
+    EXPECT_EQ(base->m_Count, 0) << "allocation runs no managed constructor";
+    ScriptingObjectRunDefaultConstructor(base);
+    EXPECT_EQ(base->m_Count, 7);
+
+    ScriptingObject const faulty = ScriptingObjectNew(Faulty::s_Class);
+    ScriptingException exception = nullptr;
+    ScriptingObjectRunDefaultConstructorChecked(faulty, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_THROW(ScriptingObjectRunDefaultConstructor(faulty), AotExceptionWrapper);
+
+    ScriptingObjectConstructLogged(nullptr);
+    EXPECT_TRUE(m_Logged.empty());
+    ScriptingObjectConstructLogged(faulty);
+    ASSERT_EQ(m_Logged.size(), 1u);
+    EXPECT_EQ(m_Logged[0].message, "constructor failed");
+    EXPECT_EQ(m_Logged[0].logType, kLogTypeException);
+}
+
+TEST_F(ScriptingExceptionTests, EngineLogMessagesCarryTheManagedTraceThroughThePreprocessHook)
+{
+    SetLogPreprocessCallback(&ExtractStackTraceForLog);
+    ErrorString("something failed");
+    LogMessage("quiet", 0, "", 3, kLogModeError | 262144, 0, 0, 0);
+    SetLogPreprocessCallback(nullptr);
+    ASSERT_EQ(m_Logged.size(), 2u);
+    EXPECT_EQ(m_Logged[0].message, "something failed");
+    EXPECT_EQ(m_Logged[0].stackTrace.rfind("processed:at Script.Update()\n[ line ", 0), 0u) << m_Logged[0].stackTrace;
+    EXPECT_EQ(m_Logged[1].stackTrace, "");
+}

@@ -111,6 +111,7 @@ ScriptingImage RegisterSeamTestImage()
         .Field(DEROZ_FIELD(Base, m_Speed), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Base, m_Reference))
         .Field(DEROZ_FIELD(Base, m_Numbers))
+        .Method<&Base::Construct>(".ctor")
         .Method<&Base::Compute>("Compute")
         .Attribute<OtherAttribute>()
         .Method<&Base::ComputeNothing>("Compute")
@@ -122,6 +123,7 @@ ScriptingImage RegisterSeamTestImage()
         .Parent(Base::s_Class)
         .Method<&Derived::ComputeTwo>("Compute")
         .Method<&Derived::ComputeDerived>("Compute");
+    RegisterManagedClass<Faulty>(image, "SeamTests", "Faulty").Method<&Faulty::Construct>(".ctor");
     RegisterManagedClass<Held>(image, "SeamTests", "Held").Field(DEROZ_FIELD(Held, m_Slot));
     RegisterManagedClass<Raiser>(image, "SeamTests", "Raiser")
         .Method<&Raiser::RaiseLongArgument>("RaiseLongArgument")

@@ -37,6 +37,7 @@ public:
     int32_t Value() override { return 1; }
     int32_t Compute(int32_t value) { return value + 1; }
     int32_t ComputeNothing() { return 0; }
+    void Construct() { m_Count = 7; }
     static int32_t Helper() { return 5; }
     void Generic() {}
 
@@ -63,6 +64,15 @@ class Held : public System::Object
 
 public:
     void* m_Slot;
+};
+
+// A class whose managed constructor throws.
+class Faulty : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() { ThrowInvalidOperationException("constructor failed"); }
 };
 
 // Methods whose bodies are internal calls raising from native code.
