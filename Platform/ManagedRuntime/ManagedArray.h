@@ -30,8 +30,8 @@ public:
 
     static constexpr size_t kDataOffset = 32;
 
-    // New zeroed array of the given element class; null for a negative length
-    // after raising OverflowException in managed code callers.
+    // New zeroed array of the given element class; null when the class is
+    // missing or the size cannot be allocated.
     static Array* New(ManagedClass* elementClass, uintptr_t length);
 
     Array() {}

@@ -329,6 +329,8 @@ TEST_F(ScriptingAPITests, ArraysBoxesAndSystemTypes)
     EXPECT_EQ(ScriptingArrayClassGetElementSize(ScriptingObjectGetClass(array)), 4);
     EXPECT_EQ(ScriptingClassGetElementSize(Base::s_Class), 8);
     EXPECT_EQ(ScriptingArrayClassOf(intClass, 1), ScriptingObjectGetClass(array));
+    EXPECT_EQ(ScriptingArrayNew(intClass, 4, UINTPTR_MAX / 2), nullptr) << "a size past memory fails cleanly";
+    EXPECT_EQ(ScriptingArrayNew(nullptr, 4, 1), nullptr);
 
     const int32_t value = 12;
     ScriptingObject const box = ScriptingValueBox(intClass, &value);
