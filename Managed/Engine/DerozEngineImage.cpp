@@ -42,8 +42,7 @@ struct DerozEngineObjectRegistration
             .Method<&Object::op_Inequality>("op_Inequality", kPublicStatic)
             .Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy", kPublicStatic)
             .Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy", kPublicStatic)
-            .Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate",
-                                                                                     kPublicStatic)
+            .Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate", kPublicStatic)
             .Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate", kPublicStatic)
             .Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad", kPublicStatic)
             .Method<&Object::FindObjectsOfType>("FindObjectsOfType", kPublicStatic)

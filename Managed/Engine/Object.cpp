@@ -69,21 +69,20 @@ void Object::set_hideFlags(const HideFlags flags)
 
 void Object::Destroy(Object* object, const float delay)
 {
-    DEROZ_EXTERN(void (*)(Object*, float), "DerozEngine.Object::Destroy(DerozEngine.Object,System.Single)")(object,
-                                                                                                          delay);
+    DEROZ_EXTERN(void (*)(Object*, float), "DerozEngine.Object::Destroy(DerozEngine.Object,System.Single)")
+    (object, delay);
 }
 
 void Object::DestroyObject(Object* object, const float delay)
 {
-    DEROZ_EXTERN(void (*)(Object*, float), "DerozEngine.Object::DestroyObject(DerozEngine.Object,System.Single)")(
-        object, delay);
+    DEROZ_EXTERN(void (*)(Object*, float), "DerozEngine.Object::DestroyObject(DerozEngine.Object,System.Single)")
+    (object, delay);
 }
 
 void Object::DestroyImmediate(Object* object, const bool allowDestroyingAssets)
 {
-    DEROZ_EXTERN(void (*)(Object*, bool),
-                 "DerozEngine.Object::DestroyImmediate(DerozEngine.Object,System.Boolean)")(object,
-                                                                                           allowDestroyingAssets);
+    DEROZ_EXTERN(void (*)(Object*, bool), "DerozEngine.Object::DestroyImmediate(DerozEngine.Object,System.Boolean)")
+    (object, allowDestroyingAssets);
 }
 
 void Object::DontDestroyOnLoad(Object* target)
@@ -93,8 +92,8 @@ void Object::DontDestroyOnLoad(Object* target)
 
 bool Object::DoesObjectWithInstanceIDExist(const int32_t instanceID)
 {
-    return DEROZ_EXTERN(bool (*)(int32_t), "DerozEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)")(
-        instanceID);
+    return DEROZ_EXTERN(bool (*)(int32_t),
+                        "DerozEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)")(instanceID);
 }
 
 ArrayOf<Object*>* Object::FindObjectsOfType(Type* type)
@@ -104,8 +103,7 @@ ArrayOf<Object*>* Object::FindObjectsOfType(Type* type)
 
 ArrayOf<Object*>* Object::FindSceneObjectsOfType(Type* type)
 {
-    return DEROZ_EXTERN(ArrayOf<Object*> * (*)(Type*),
-                        "DerozEngine.Object::FindSceneObjectsOfType(System.Type)")(type);
+    return DEROZ_EXTERN(ArrayOf<Object*> * (*)(Type*), "DerozEngine.Object::FindSceneObjectsOfType(System.Type)")(type);
 }
 
 ArrayOf<Object*>* Object::FindObjectsOfTypeIncludingAssets(Type* type)
@@ -128,8 +126,8 @@ void Object::CheckNullArgument(System::Object* argument, const char* message)
 
 Object* Object::Internal_CloneSingle(Object* original)
 {
-    return DEROZ_EXTERN(Object * (*)(Object*), "DerozEngine.Object::Internal_CloneSingle(DerozEngine.Object)")(
-        original);
+    return DEROZ_EXTERN(Object * (*)(Object*),
+                        "DerozEngine.Object::Internal_CloneSingle(DerozEngine.Object)")(original);
 }
 
 Object* Object::Instantiate(Object* original)

@@ -26,7 +26,7 @@ Array* Array::New(ManagedClass* elementClass, const uintptr_t length)
         return nullptr;
     const size_t elementSize = elementClass->GetElementSize();
     if (elementSize != 0 && length > (SIZE_MAX - kDataOffset - 16) / elementSize)
-        return nullptr;  // the size does not fit in memory
+        return nullptr; // the size does not fit in memory
     const size_t size = kDataOffset + length * elementSize;
     void* const memory = ManagedAllocateWithClassWord(size, arrayClass, arrayClass->hasReferences);
     if (memory == nullptr)

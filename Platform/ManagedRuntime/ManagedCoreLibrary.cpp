@@ -141,7 +141,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
         .Flags(kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable)
         .Field("m_stringLength", 16, TypeOf<int32_t>(), kFieldAttributePrivate)
         .Field("m_firstChar", 20, TypeOf<char16_t>(), kFieldAttributePrivate);
-    String::s_Class->construct = nullptr;  // strings are made by String::New
+    String::s_Class->construct = nullptr; // strings are made by String::New
     String::s_Class->hasReferences = false;
 
     ManagedClass* const arrayClass = ManagedClassCreate(image, "System", "Array");
@@ -151,20 +151,19 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
     Array::s_Class = arrayClass;
 
     RegisterManagedClass<Type>(image, "System", "Type").Flags(kTypeAttributePublic | kTypeAttributeAbstract);
-    RegisterManagedClass<Attribute>(image, "System", "Attribute")
-        .Flags(kTypeAttributePublic | kTypeAttributeAbstract);
+    RegisterManagedClass<Attribute>(image, "System", "Attribute").Flags(kTypeAttributePublic | kTypeAttributeAbstract);
 
     ManagedCoreLibrary::RegisterExceptions(image);
     ManagedCoreLibrary::RegisterDelegates(image);
 
     using Collections::IEnumerator;
     RegisterManagedInterface<IEnumerator>(image, "System.Collections", "IEnumerator")
-        .Method<&IEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeAbstract |
-                                                        kMethodAttributeVirtual)
-        .Method<&IEnumerator::get_Current>("get_Current", kMethodAttributePublic | kMethodAttributeAbstract |
-                                                              kMethodAttributeVirtual)
-        .Method<&IEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeAbstract |
-                                                  kMethodAttributeVirtual);
+        .Method<&IEnumerator::MoveNext>("MoveNext",
+                                        kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual)
+        .Method<&IEnumerator::get_Current>("get_Current",
+                                           kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual)
+        .Method<&IEnumerator::Reset>("Reset",
+                                     kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
     RegisterManagedClass<ManagedIteratorEnumerator>(image, "System.Runtime.CompilerServices", "IteratorEnumerator")
         .Flags(kTypeAttributeSealed)
         .Interface(IEnumerator::s_Class)
@@ -173,7 +172,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
         .Method<&ManagedIteratorEnumerator::get_Current>("get_Current",
                                                          kMethodAttributePublic | kMethodAttributeVirtual)
         .Method<&ManagedIteratorEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeVirtual);
-    ManagedIteratorEnumerator::s_Class->construct = nullptr;  // made by iterator calls only
+    ManagedIteratorEnumerator::s_Class->construct = nullptr; // made by iterator calls only
 
     s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
     s_ListDefinition->parent = Object::s_Class;

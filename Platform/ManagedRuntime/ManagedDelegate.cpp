@@ -89,7 +89,8 @@ Delegate* Delegate::Remove(Delegate* source, Delegate* value)
             continue;
 
         const intptr_t remaining = count - removedCount;
-        ArrayOf<Delegate*>* const kept = ArrayOf<Delegate*>::From(Array::New(Delegate::s_Class, static_cast<uintptr_t>(remaining > 0 ? remaining : 0)));
+        ArrayOf<Delegate*>* const kept = ArrayOf<Delegate*>::From(
+            Array::New(Delegate::s_Class, static_cast<uintptr_t>(remaining > 0 ? remaining : 0)));
         intptr_t written = 0;
         for (int32_t index = 0; index < count; ++index)
         {

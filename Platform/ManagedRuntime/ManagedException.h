@@ -31,10 +31,10 @@ private:
     String* m_StackTrace;
 };
 
-#define DEROZ_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base                \
-    {                                       \
-        DEROZ_MANAGED_CLASS()               \
+#define DEROZ_DECLARE_EXCEPTION(Name, Base)                                                                            \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+        DEROZ_MANAGED_CLASS()                                                                                          \
     };
 
 DEROZ_DECLARE_EXCEPTION(SystemException, Exception)

@@ -23,8 +23,10 @@ inline Function GetExtern(ExternSlot& slot, const char* fullName)
 
 // Declares the slot of one extern and yields its function:
 //   DEROZ_EXTERN(String* (*)(Object*), "DerozEngine.Object::get_name()")(this)
-#define DEROZ_EXTERN(FunctionType, fullName)            \
-    ([]() -> FunctionType {                             \
-        static ExternSlot s_Slot{nullptr};              \
-        return GetExtern<FunctionType>(s_Slot, fullName); \
-    }())
+#define DEROZ_EXTERN(FunctionType, fullName)                                                                           \
+    (                                                                                                                  \
+        []() -> FunctionType                                                                                           \
+        {                                                                                                              \
+            static ExternSlot s_Slot{nullptr};                                                                         \
+            return GetExtern<FunctionType>(s_Slot, fullName);                                                          \
+        }())

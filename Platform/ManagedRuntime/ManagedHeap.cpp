@@ -93,14 +93,14 @@ private:
 
 HandleTable& GetHandleTable()
 {
-    static HandleTable* const table = new HandleTable();  // never destroyed: handles outlive static destructors
+    static HandleTable* const table = new HandleTable(); // never destroyed: handles outlive static destructors
     return *table;
 }
 } // namespace
 
 void* ManagedAllocate(const size_t size)
 {
-    return GC_MALLOC(size);  // the collector hands out cleared memory
+    return GC_MALLOC(size); // the collector hands out cleared memory
 }
 
 void* ManagedAllocateAtomic(const size_t size)

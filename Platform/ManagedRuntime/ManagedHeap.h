@@ -17,8 +17,8 @@ struct ManagedClass;
 // Boehm-collected heap: non-moving, conservative, no write barrier. Managed
 // objects may hold only managed references, values and collector memory.
 
-void* ManagedAllocate(size_t size);        // zeroed, scanned for references
-void* ManagedAllocateAtomic(size_t size);  // zeroed, never scanned (strings, plain arrays)
+void* ManagedAllocate(size_t size);       // zeroed, scanned for references
+void* ManagedAllocateAtomic(size_t size); // zeroed, never scanned (strings, plain arrays)
 // Runtime-typed objects (arrays, boxed values) keep their class in a hidden
 // word in front of the header; returns the object address.
 void* ManagedAllocateWithClassWord(size_t size, ManagedClass* klass, bool scanned);

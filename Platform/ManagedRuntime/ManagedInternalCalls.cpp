@@ -15,7 +15,7 @@ struct InternalCallTable
 
 InternalCallTable& GetTable()
 {
-    static InternalCallTable* const table = new InternalCallTable();  // lives for the process
+    static InternalCallTable* const table = new InternalCallTable(); // lives for the process
     return *table;
 }
 } // namespace

@@ -83,7 +83,7 @@ struct ManagedType
     uint8_t typeCode;
     bool byRef;
     ManagedClass* (*getClass)();
-    ManagedClass* klass = nullptr;  // classes made at run time (arrays) set this instead
+    ManagedClass* klass = nullptr; // classes made at run time (arrays) set this instead
 
     ManagedClass* GetClass() const
     {
@@ -106,9 +106,9 @@ struct ManagedField
     std::string name;
     ManagedClass* parent = nullptr;
     const ManagedType* type = nullptr;
-    uint32_t offset = 0;    // from the start of the object, header included
+    uint32_t offset = 0; // from the start of the object, header included
     uint16_t flags = 0;
-    void* staticAddress = nullptr;  // static fields: the C++ global holding the value
+    void* staticAddress = nullptr; // static fields: the C++ global holding the value
     std::vector<ManagedAttribute> attributes;
 };
 
@@ -136,7 +136,7 @@ struct ManagedClass
 {
     std::string nameSpace;
     std::string name;
-    std::string fullName;  // "Namespace.Name", nested as "Namespace.Outer/Name"
+    std::string fullName; // "Namespace.Name", nested as "Namespace.Outer/Name"
     ManagedImage* image = nullptr;
     ManagedClass* parent = nullptr;
     ManagedClass* declaringClass = nullptr;
@@ -145,30 +145,30 @@ struct ManagedClass
     bool isValueType = false;
     bool isEnum = false;
     bool hasFinalizer = false;
-    bool hasReferences = true;  // false: instances hold no managed reference
+    bool hasReferences = true; // false: instances hold no managed reference
     const ManagedType* enumBaseType = nullptr;
 
-    uint32_t instanceSize = 0;  // header included; boxed size for value types
-    uint32_t valueSize = 0;     // value types: the size of the value alone
+    uint32_t instanceSize = 0; // header included; boxed size for value types
+    uint32_t valueSize = 0;    // value types: the size of the value alone
 
-    ManagedType byValue{};  // this class's type descriptor
+    ManagedType byValue{}; // this class's type descriptor
 
     std::vector<ManagedField*> fields;
     std::vector<ManagedMethod*> methods;
     std::vector<ManagedAttribute> attributes;
 
     bool isGenericDefinition = false;
-    ManagedClass* genericDefinition = nullptr;  // set on generic instances
+    ManagedClass* genericDefinition = nullptr; // set on generic instances
     std::vector<ManagedClass*> genericArguments;
 
-    ManagedClass* elementClass = nullptr;  // arrays
+    ManagedClass* elementClass = nullptr; // arrays
     int rank = 0;
 
     // Placement-constructs the C++ object in zeroed memory; null for abstract
     // classes, interfaces and runtime-typed objects (arrays, boxes).
     System::Object* (*construct)(void* memory) = nullptr;
 
-    System::Type* systemType = nullptr;  // kept alive by a strong handle
+    System::Type* systemType = nullptr; // kept alive by a strong handle
 
     bool IsInterface() const { return (flags & kTypeAttributeInterface) != 0; }
     bool IsArray() const { return rank != 0; }
@@ -178,8 +178,8 @@ struct ManagedClass
 
 struct ManagedImage
 {
-    std::string name;          // "mscorlib", "DerozEngine"
-    std::string assemblyName;  // "mscorlib.dll"
-    std::vector<ManagedClass*> classes;  // registration order
-    std::unordered_map<std::string, ManagedClass*> classesByName;  // "Namespace.Name"
+    std::string name;                                             // "mscorlib", "DerozEngine"
+    std::string assemblyName;                                     // "mscorlib.dll"
+    std::vector<ManagedClass*> classes;                           // registration order
+    std::unordered_map<std::string, ManagedClass*> classesByName; // "Namespace.Name"
 };

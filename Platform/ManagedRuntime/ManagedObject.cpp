@@ -60,12 +60,24 @@ String* ValueType::ToString()
     std::string text;
     switch (klass->byValue.typeCode)
     {
-    case kManagedTypeBoolean: text = *static_cast<const bool*>(value) ? "True" : "False"; break;
-    case kManagedTypeI4: text = std::to_string(*static_cast<const int32_t*>(value)); break;
-    case kManagedTypeU4: text = std::to_string(*static_cast<const uint32_t*>(value)); break;
-    case kManagedTypeI8: text = std::to_string(*static_cast<const int64_t*>(value)); break;
-    case kManagedTypeU8: text = std::to_string(*static_cast<const uint64_t*>(value)); break;
-    default: text = klass->fullName; break;
+    case kManagedTypeBoolean:
+        text = *static_cast<const bool*>(value) ? "True" : "False";
+        break;
+    case kManagedTypeI4:
+        text = std::to_string(*static_cast<const int32_t*>(value));
+        break;
+    case kManagedTypeU4:
+        text = std::to_string(*static_cast<const uint32_t*>(value));
+        break;
+    case kManagedTypeI8:
+        text = std::to_string(*static_cast<const int64_t*>(value));
+        break;
+    case kManagedTypeU8:
+        text = std::to_string(*static_cast<const uint64_t*>(value));
+        break;
+    default:
+        text = klass->fullName;
+        break;
     }
     return String::NewUtf8(text.c_str());
 }

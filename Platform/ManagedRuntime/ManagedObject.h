@@ -40,9 +40,12 @@ constexpr size_t kManagedObjectHeaderSize = 2 * sizeof(void*);
 
 // Declares the class descriptor slot of a managed class and answers it through
 // the one virtual call ScriptingObjectGetClass makes.
-#define DEROZ_MANAGED_CLASS()                                              \
-public:                                                                    \
-    inline static ManagedClass* s_Class = nullptr;                         \
-    ManagedClass* GetManagedClass() const override { return s_Class; }     \
-                                                                           \
+#define DEROZ_MANAGED_CLASS()                                                                                          \
+public:                                                                                                                \
+    inline static ManagedClass* s_Class = nullptr;                                                                     \
+    ManagedClass* GetManagedClass() const override                                                                     \
+    {                                                                                                                  \
+        return s_Class;                                                                                                \
+    }                                                                                                                  \
+                                                                                                                       \
 private:

@@ -27,8 +27,7 @@ ManagedClassBuilder& ManagedClassBuilder::Nested(ManagedClass* declaringClass)
     m_Class->declaringClass = declaringClass;
     m_Class->nameSpace = declaringClass->nameSpace;
     m_Class->fullName = declaringClass->fullName + "/" + m_Class->name;
-    image->classesByName.emplace(declaringClass->nameSpace + "." + declaringClass->name + "/" + m_Class->name,
-                                 m_Class);
+    image->classesByName.emplace(declaringClass->nameSpace + "." + declaringClass->name + "/" + m_Class->name, m_Class);
     return *this;
 }
 

@@ -20,7 +20,7 @@
 #include "Platform/ManagedRuntime/SystemType.h"
 
 // Arguments of ManagedClassBuilder::Field for a member of a registered class.
-#define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf<decltype(Class::member)>()
+#define DEROZ_FIELD(Class, member) #member, offsetof(Class, member), TypeOf < decltype(Class::member)>()
 
 namespace ManagedInvokeDetail
 {
@@ -53,7 +53,7 @@ C* TargetFrom(void* target)
     else if constexpr (std::is_polymorphic_v<C>)
         return dynamic_cast<C*>(static_cast<System::Object*>(target));
     else
-        return static_cast<C*>(target);  // a value type's data
+        return static_cast<C*>(target); // a value type's data
 }
 
 template <class R>

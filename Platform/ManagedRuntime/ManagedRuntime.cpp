@@ -25,7 +25,7 @@ std::atomic<ManagedUnhandledExceptionCallback> s_UnhandledExceptionCallback{null
 // Guards the domain's image list and the lazily made classes (arrays, types).
 std::mutex& GetMetadataMutex()
 {
-    static std::mutex* const mutex = new std::mutex();  // lives for the process, as the metadata does
+    static std::mutex* const mutex = new std::mutex(); // lives for the process, as the metadata does
     return *mutex;
 }
 
@@ -245,7 +245,7 @@ System::Type* ManagedClassGetSystemType(ManagedClass* klass)
     {
         System::Type* const type = ManagedNew<System::Type>();
         type->SetClass(klass);
-        ManagedHandleNew(type);  // held for the process
+        ManagedHandleNew(type); // held for the process
         klass->systemType = type;
     }
     return klass->systemType;
@@ -303,8 +303,8 @@ void* ManagedValueUnbox(System::Object* object)
     return reinterpret_cast<uint8_t*>(object) + kManagedObjectHeaderSize;
 }
 
-System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args,
-                                    System::Object** exception, const bool convertArguments)
+System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args, System::Object** exception,
+                                    const bool convertArguments)
 {
     if (exception != nullptr)
         *exception = nullptr;
@@ -332,8 +332,8 @@ System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, v
                     static const uint8_t kZeroValue[256] = {};
                     const ManagedClass* const klass = parameter->GetClass();
                     const size_t size = klass != nullptr ? klass->valueSize : sizeof(double);
-                    converted[index] = size <= sizeof(kZeroValue) ? const_cast<uint8_t*>(kZeroValue)
-                                                                  : ManagedAllocateAtomic(size);
+                    converted[index] =
+                        size <= sizeof(kZeroValue) ? const_cast<uint8_t*>(kZeroValue) : ManagedAllocateAtomic(size);
                 }
             }
             args = converted.data();

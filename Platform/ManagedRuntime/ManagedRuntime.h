@@ -18,7 +18,7 @@ class Exception;
 
 struct ManagedDomain
 {
-    std::vector<ManagedImage*> images;  // load order; entry 0 is the core library
+    std::vector<ManagedImage*> images; // load order; entry 0 is the core library
 };
 
 // Starts the collector (GC_allow_register_threads, finalizers on demand) and
@@ -60,8 +60,8 @@ void* ManagedValueUnbox(System::Object* object);
 // Calls the method; a managed exception is stored in *exception (when given)
 // and null returned. With convertArguments, value-type arguments arrive boxed
 // and are unboxed first.
-System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args,
-                                    System::Object** exception, bool convertArguments = false);
+System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args, System::Object** exception,
+                                    bool convertArguments = false);
 
 // Called with exceptions that escaped a finalizer or another runtime-owned entry.
 using ManagedUnhandledExceptionCallback = void (*)(System::Object* exception);

@@ -21,7 +21,7 @@ String* String::Allocate(const int32_t length)
 
 String* String::Empty()
 {
-    static String* s_Empty = nullptr;  // in the data segment: a collector root
+    static String* s_Empty = nullptr; // in the data segment: a collector root
     if (s_Empty == nullptr)
         s_Empty = Allocate(0);
     return s_Empty;

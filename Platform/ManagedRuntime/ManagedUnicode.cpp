@@ -33,7 +33,7 @@ size_t DecodeUTF8(const unsigned char* bytes, const size_t count, const size_t i
         if (lead == 0xE0)
             low = 0xA0;
         else if (lead == 0xED)
-            high = 0x9F;  // no encoded surrogates
+            high = 0x9F; // no encoded surrogates
     }
     else if (lead >= 0xF0 && lead <= 0xF4)
     {
@@ -144,7 +144,7 @@ bool ConvertUTF16ToUTF8Lenient(const char16_t* units, const size_t unitCount, st
             ++index;
         }
         else
-            AppendUTF8(output, unit);  // unpaired surrogates keep their own three bytes
+            AppendUTF8(output, unit); // unpaired surrogates keep their own three bytes
     }
     return true;
 }

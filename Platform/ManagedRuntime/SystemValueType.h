@@ -9,7 +9,7 @@ namespace System
 class ValueType final : public Object
 {
 public:
-    inline static ManagedClass* s_Class = nullptr;  // System.ValueType itself
+    inline static ManagedClass* s_Class = nullptr; // System.ValueType itself
 
     ManagedClass* GetManagedClass() const override;
     bool Equals(Object* other) override;

@@ -327,9 +327,8 @@ int ScriptingClassToNativeClassID(ScriptingClass klass)
         const int classID = s_ObjectModelHooks.stringToClassID(name);
         if (classID == -1)
             continue;
-        const bool derivesFromMonoBehaviour =
-            s_ObjectModelHooks.isDerivedFromClassID != nullptr &&
-            s_ObjectModelHooks.isDerivedFromClassID(classID, kMonoBehaviourClassID);
+        const bool derivesFromMonoBehaviour = s_ObjectModelHooks.isDerivedFromClassID != nullptr &&
+                                              s_ObjectModelHooks.isDerivedFromClassID(classID, kMonoBehaviourClassID);
         if (derivesFromMonoBehaviour == isScript)
             return classID;
     }
@@ -370,8 +369,7 @@ ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass,
 {
     for (ScriptingClass current = klass; current != nullptr && current != stopClass; current = current->parent)
     {
-        const ScriptingMethod method =
-            ScriptingFindMethodWithFlags(current, name, -1, kScriptingMethodThisClassOnly);
+        const ScriptingMethod method = ScriptingFindMethodWithFlags(current, name, -1, kScriptingMethodThisClassOnly);
         if (!method.IsNull())
             return method;
     }
@@ -477,8 +475,7 @@ ScriptingObject ScriptingMethodInvoke(const ScriptingMethod method, void* target
                                       ScriptingException* exception, const bool convertArguments)
 {
     ScriptingException caught = nullptr;
-    ScriptingObject const result =
-        ManagedMethodInvoke(method.method, target, arguments, &caught, convertArguments);
+    ScriptingObject const result = ManagedMethodInvoke(method.method, target, arguments, &caught, convertArguments);
     if (exception != nullptr)
         *exception = caught;
     return result;

@@ -115,7 +115,7 @@ ScriptingDomain ScriptingGetDomain();
 // when it starts.
 struct ScriptingObjectModelHooks
 {
-    int (*stringToClassID)(const char* className);  // -1 when unknown
+    int (*stringToClassID)(const char* className); // -1 when unknown
     bool (*isDerivedFromClassID)(int classID, int baseClassID);
 };
 void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks);

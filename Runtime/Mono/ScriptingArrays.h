@@ -10,7 +10,7 @@ constexpr size_t kScriptingArrayDataOffset = 32;
 
 // The element size argument is ignored; the runtime takes it from the class.
 ScriptingArray ScriptingArrayNew(ScriptingClass elementClass, int elementSize, uintptr_t length);
-int ScriptingArrayLength(ScriptingArray array);  // 0 for null
+int ScriptingArrayLength(ScriptingArray array); // 0 for null
 uint32_t ScriptingArrayLengthUnsigned(ScriptingArray array);
 
 // No bounds checks.

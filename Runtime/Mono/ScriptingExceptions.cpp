@@ -44,12 +44,12 @@ void RaiseCoreLibraryException(const char* nameSpace, const char* className, con
 }
 
 // Formats into the message buffer (cut at 5119 bytes) and raises.
-#define DEROZ_RAISE_FORMATTED(image, nameSpace, className)     \
-    char message[kScriptingExceptionMessageBufferSize];        \
-    va_list arguments;                                         \
-    va_start(arguments, format);                               \
-    vsnprintf(message, sizeof(message), format, arguments);    \
-    va_end(arguments);                                         \
+#define DEROZ_RAISE_FORMATTED(image, nameSpace, className)                                                             \
+    char message[kScriptingExceptionMessageBufferSize];                                                                \
+    va_list arguments;                                                                                                 \
+    va_start(arguments, format);                                                                                       \
+    vsnprintf(message, sizeof(message), format, arguments);                                                            \
+    va_end(arguments);                                                                                                 \
     RaiseWithMessage(image, nameSpace, className, message);
 
 #define DEROZ_RAISE_CORE(nameSpace, className) DEROZ_RAISE_FORMATTED(ManagedGetCoreLibrary(), nameSpace, className)
@@ -168,8 +168,8 @@ void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExcept
         if (second != nullptr)
         {
             const std::string className = ScriptingClassGetName(ScriptingObjectGetClass(second));
-            ErrorString("Couldn't extract exception string from exception (another exception of class '" +
-                        className + "' was thrown while processing the stack trace)");
+            ErrorString("Couldn't extract exception string from exception (another exception of class '" + className +
+                        "' was thrown while processing the stack trace)");
             return;
         }
     }
@@ -192,8 +192,8 @@ void LogScriptingException(ScriptingException exception, const int instanceID, c
     if (!prefix.empty())
         info.message = prefix + info.message;
     LogMessageFormatAndDispatch(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(),
-                                info.errorNumber, info.file.c_str(), info.line, kLogModeScriptingException,
-                                instanceID, 0, 0);
+                                info.errorNumber, info.file.c_str(), info.line, kLogModeScriptingException, instanceID,
+                                0, 0);
 }
 
 std::string FormatUnsupportedEnumTypeMessage(ScriptingField field)

@@ -28,10 +28,10 @@ void SetScriptingEngineImage(ScriptingImage image);
 // table; null entries are skipped.
 struct StackTraceUtilityMethods
 {
-    ScriptingMethod extractStackTrace;                   // () -> string
-    ScriptingMethod postprocessStacktrace;               // (string, bool) -> string
-    ScriptingMethod extractStringFromExceptionInternal;  // (object, out string, out string)
-    ScriptingMethod setProjectFolder;                    // (string)
+    ScriptingMethod extractStackTrace;                  // () -> string
+    ScriptingMethod postprocessStacktrace;              // (string, bool) -> string
+    ScriptingMethod extractStringFromExceptionInternal; // (object, out string, out string)
+    ScriptingMethod setProjectFolder;                   // (string)
 };
 void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);
 

@@ -15,7 +15,7 @@ struct AttachSlot
 };
 
 AttachSlot s_AttachSlots[kScriptingAttachSlotCount];
-Mutex s_AttachMutex;  // created before main, destroyed at exit
+Mutex s_AttachMutex; // created before main, destroyed at exit
 
 uint64_t CurrentNativeThreadId()
 {

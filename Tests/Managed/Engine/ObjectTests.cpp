@@ -46,7 +46,6 @@ protected:
     static void Destroyed(Object* wrapper) { Bind(wrapper, 0, nullptr); }
 };
 
-
 int s_NativeObject = 0;
 int s_DestroyCalls = 0;
 int s_LastDestroyedID = -1;
@@ -213,8 +212,9 @@ TEST_F(ObjectTests, InstantiateChecksTheSourceAndPassesStructsByAddress)
     ASSERT_NE(nullSource, nullptr);
     EXPECT_EQ(nullSource->GetManagedClass(), System::ArgumentException::s_Class);
     EXPECT_EQ(ManagedExceptionMessage(nullSource), Object::kInstantiateNullText);
-    EXPECT_NE(RaisedManagedException([] { Object::Instantiate(nullptr, DerozEngine::Vector3{}, DerozEngine::Quaternion{}); }),
-              nullptr);
+    EXPECT_NE(
+        RaisedManagedException([] { Object::Instantiate(nullptr, DerozEngine::Vector3{}, DerozEngine::Quaternion{}); }),
+        nullptr);
     EXPECT_EQ(s_CloneCalls, 0) << "no internal call for a null source";
 
     Object* const source = Wrapper(5, &s_NativeObject);

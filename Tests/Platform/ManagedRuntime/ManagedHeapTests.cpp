@@ -127,23 +127,25 @@ TEST_F(ManagedHeapTests, ObjectsOnAnAttachedThreadStackSurviveCollectionsOfOther
 {
     std::atomic<int> stage{0};
     std::atomic<int32_t> seen{0};
-    std::thread worker([&] {
-        ManagedThread* const thread = ManagedThreadAttach();
-        ASSERT_NE(thread, nullptr);
-        EXPECT_EQ(ManagedThreadAttach(), thread);
-        Node* volatile node = ManagedNew<Node>();
-        node->m_Next = ManagedNew<Node>();
-        node->m_Next->m_Value = 42;
-        stage = 1;
-        while (stage != 2)
-            std::this_thread::yield();
-        // Churn to reuse any memory the collection wrongly freed.
-        for (int index = 0; index < 1000; ++index)
-            ManagedNew<Node>()->m_Value = -1;
-        seen = node->m_Next->m_Value;
-        ManagedThreadDetach(thread);
-        EXPECT_EQ(ManagedThreadCurrent(), nullptr);
-    });
+    std::thread worker(
+        [&]
+        {
+            ManagedThread* const thread = ManagedThreadAttach();
+            ASSERT_NE(thread, nullptr);
+            EXPECT_EQ(ManagedThreadAttach(), thread);
+            Node* volatile node = ManagedNew<Node>();
+            node->m_Next = ManagedNew<Node>();
+            node->m_Next->m_Value = 42;
+            stage = 1;
+            while (stage != 2)
+                std::this_thread::yield();
+            // Churn to reuse any memory the collection wrongly freed.
+            for (int index = 0; index < 1000; ++index)
+                ManagedNew<Node>()->m_Value = -1;
+            seen = node->m_Next->m_Value;
+            ManagedThreadDetach(thread);
+            EXPECT_EQ(ManagedThreadCurrent(), nullptr);
+        });
     while (stage != 1)
         std::this_thread::yield();
     CollectTwice();
@@ -169,7 +171,7 @@ void Report(void** objects, const int count, void* userData)
 
 int s_WorldStops = 0;
 int s_WorldRestarts = 0;
-Node* s_StaticRoot = nullptr;  // a static reference field of the test image
+Node* s_StaticRoot = nullptr; // a static reference field of the test image
 } // namespace
 
 TEST_F(ManagedHeapTests, LivenessWalkReportsReachableObjectsOfTheFilterClass)
@@ -186,12 +188,11 @@ TEST_F(ManagedHeapTests, LivenessWalkReportsReachableObjectsOfTheFilterClass)
     Finalizable* const unreachable = ManagedNew<Finalizable>();
     Node* const root = ManagedNew<Node>();
     root->m_Next = ManagedNew<Node>();
-    root->m_Next->m_Next = root;  // a cycle
+    root->m_Next->m_Next = root; // a cycle
     root->m_Next->m_Children = System::ArrayOf<System::Object*>::From(System::Array::New(System::Object::s_Class, 3));
     root->m_Next->m_Children->Data()[2] = inArray;
     s_StaticRoot = ManagedNew<Node>();
-    s_StaticRoot->m_Children =
-        System::ArrayOf<System::Object*>::From(System::Array::New(System::Object::s_Class, 1));
+    s_StaticRoot->m_Children = System::ArrayOf<System::Object*>::From(System::Array::New(System::Object::s_Class, 1));
     s_StaticRoot->m_Children->Data()[0] = viaStatic;
 
     Reported reported;

@@ -123,7 +123,8 @@ TEST_F(ManagedLibraryTests, CheckedCastsFollowDerivationInterfacesAndArrayCovari
     EXPECT_THROW(ManagedCastChecked<Recorder*>(node), AotExceptionWrapper);
 
     System::Array* const nodes = System::Array::New(Node::s_Class, 2);
-    EXPECT_NE(ManagedCastChecked<System::ArrayOf<System::Object*>*>(nodes), nullptr) << "reference arrays are covariant";
+    EXPECT_NE(ManagedCastChecked<System::ArrayOf<System::Object*>*>(nodes), nullptr)
+        << "reference arrays are covariant";
     EXPECT_NE(ManagedCastChecked<System::ArrayOf<Node*>*>(nodes), nullptr);
     System::Array* const objects = System::Array::New(System::Object::s_Class, 2);
     EXPECT_THROW(ManagedCastChecked<System::ArrayOf<Node*>*>(objects), AotExceptionWrapper);
@@ -135,12 +136,14 @@ namespace
 {
 int s_ClassConstructorRuns = 0;
 bool s_ClassConstructorFails = true;
-ManagedClassConstructor s_ClassConstructor([] {
-    ++s_ClassConstructorRuns;
-    s_ClassConstructor.EnsureRun();  // a static member used inside its own class constructor
-    if (s_ClassConstructorFails)
-        ThrowInvalidOperationException("static constructor failed");
-});
+ManagedClassConstructor s_ClassConstructor(
+    []
+    {
+        ++s_ClassConstructorRuns;
+        s_ClassConstructor.EnsureRun(); // a static member used inside its own class constructor
+        if (s_ClassConstructorFails)
+            ThrowInvalidOperationException("static constructor failed");
+    });
 } // namespace
 
 TEST_F(ManagedLibraryTests, ClassConstructorRunsOnceAndRetriesAfterAnException)

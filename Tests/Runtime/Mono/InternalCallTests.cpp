@@ -51,8 +51,7 @@ TEST_F(InternalCallTests, RegistryResolvesExactThenShortNameAndKeepsTheLastRegis
     EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Cal"), nullptr);
 
     RegisterInternalCall("Tests.Registry::Exact(System.Int32)", &First);
-    EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Exact(System.Int32)"),
-              reinterpret_cast<const void*>(&First));
+    EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Exact(System.Int32)"), reinterpret_cast<const void*>(&First));
 }
 
 TEST_F(InternalCallTests, ObjectArgumentsRaiseNullReferenceForNullOrDestroyedWrappers)
@@ -69,7 +68,7 @@ TEST_F(InternalCallTests, ObjectArgumentsRaiseNullReferenceForNullOrDestroyedWra
     EXPECT_EQ(live.GetNativeOrThrow<NativeThing>()->value, 5);
     EXPECT_EQ(live.GetInstanceID(), 42);
 
-    pointer = nullptr;  // destroyed: the engine clears the cached pointer
+    pointer = nullptr; // destroyed: the engine clears the cached pointer
     std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 24, &pointer, sizeof(pointer));
     System::Exception* const destroyed = RaisedManagedException([&] { live.GetNativeOrThrow<NativeThing>(); });
     ASSERT_NE(destroyed, nullptr);
@@ -82,13 +81,16 @@ TEST_F(InternalCallTests, ObjectArgumentsRaiseNullReferenceForNullOrDestroyedWra
 TEST_F(InternalCallTests, PointerStringAndNullArgumentConventions)
 {
     Held* const owner = ManagedNew<Held>();
-    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{owner}.GetRef<NativeThing>(); })), "GetRef");
-    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingPtrArg{nullptr}.GetRef<NativeThing>(); })), "GetRef");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([&] { ScriptingPtrArg{owner}.GetRef<NativeThing>(); })),
+              "GetRef");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingPtrArg{nullptr}.GetRef<NativeThing>(); })),
+              "GetRef");
     NativeThing thing{3};
     owner->m_Slot = &thing;
     EXPECT_EQ(ScriptingPtrArg{owner}.GetRef<NativeThing>()->value, 3);
 
-    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingArgumentCheckNotNull<void>(nullptr); })), "(null)");
+    EXPECT_EQ(ManagedExceptionMessage(RaisedManagedException([] { ScriptingArgumentCheckNotNull<void>(nullptr); })),
+              "(null)");
     EXPECT_EQ(ScriptingArgumentCheckNotNull(&thing), &thing);
 
     const ScriptingStringArg nullString{nullptr};

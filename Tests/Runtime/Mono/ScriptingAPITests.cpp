@@ -38,7 +38,7 @@ struct SearchCase
     const char* name;
     int argumentCount;
     int flags;
-    const char* declaringClass;  // null: no match
+    const char* declaringClass; // null: no match
     int parameterCount;
 };
 } // namespace
@@ -46,7 +46,7 @@ struct SearchCase
 TEST_F(ScriptingAPITests, MethodSearchFollowsFlagsAndTakesTheMostDerivedFirst)
 {
     const SearchCase cases[] = {
-        {"Compute", -1, 0, "Derived", 2},  // first in declaration order of the most derived class
+        {"Compute", -1, 0, "Derived", 2}, // first in declaration order of the most derived class
         {"Compute", 1, 0, "Derived", 1},
         {"Compute", 0, 0, "Base", 0},
         {"Compute", 0, kScriptingMethodThisClassOnly, nullptr, 0},
@@ -54,8 +54,8 @@ TEST_F(ScriptingAPITests, MethodSearchFollowsFlagsAndTakesTheMostDerivedFirst)
         {"Compute", -1, kScriptingMethodStaticOnly, nullptr, 0},
         {"Helper", -1, kScriptingMethodStaticOnly, "Base", 0},
         {"Helper", -1, kScriptingMethodInstanceOnly, nullptr, 0},
-        {"compute", -1, 0, nullptr, 0},  // case-sensitive
-        {"Generic", -1, 0, nullptr, 0},  // open generic methods never match
+        {"compute", -1, 0, nullptr, 0}, // case-sensitive
+        {"Generic", -1, 0, nullptr, 0}, // open generic methods never match
         {"Missing", -1, 0, nullptr, 0},
     };
     for (const SearchCase& search : cases)
@@ -114,8 +114,8 @@ TEST_F(ScriptingAPITests, FieldsReportTypeCodesOffsetsAndFlags)
         bool isPublic;
     };
     const FieldCase cases[] = {
-        {"m_Count", 8, true}, {"m_Name", 14, true}, {"m_Speed", 12, false}, {"m_Reference", 28, true},
-        {"m_Numbers", 29, true},
+        {"m_Count", 8, true},      {"m_Name", 14, true},    {"m_Speed", 12, false},
+        {"m_Reference", 28, true}, {"m_Numbers", 29, true},
     };
     for (const FieldCase& expected : cases)
     {
@@ -133,9 +133,9 @@ TEST_F(ScriptingAPITests, FieldsReportTypeCodesOffsetsAndFlags)
     int32_t read = 0;
     std::memcpy(&read, reinterpret_cast<uint8_t*>(base) + ScriptingFieldGetOffset(count), sizeof(read));
     EXPECT_EQ(read, 41);
-    EXPECT_EQ(ScriptingTypeGetClassOrElementClass(ScriptingFieldGetType(ScriptingFieldFromName(Base::s_Class,
-                                                                                                 "m_Numbers"))),
-              ScriptingFindClass("", "System", "Int32"));
+    EXPECT_EQ(
+        ScriptingTypeGetClassOrElementClass(ScriptingFieldGetType(ScriptingFieldFromName(Base::s_Class, "m_Numbers"))),
+        ScriptingFindClass("", "System", "Int32"));
     char* const name = ScriptingTypeGetName(ScriptingFieldGetType(count));
     EXPECT_STREQ(name, "System.Int32");
     ScriptingFree(name);
@@ -155,7 +155,8 @@ TEST_F(ScriptingAPITests, AttributesOnClassesFieldsAndMethods)
     EXPECT_TRUE(ScriptingFieldHasAttribute(ScriptingFieldFromName(Base::s_Class, "m_Count"), TestAttribute::s_Class));
     EXPECT_FALSE(ScriptingFieldHasAttribute(ScriptingFieldFromName(Base::s_Class, "m_Name"), TestAttribute::s_Class));
     EXPECT_TRUE(ScriptingMethodHasAttribute(ScriptingFindMethod(Base::s_Class, "Compute", 1), OtherAttribute::s_Class));
-    EXPECT_FALSE(ScriptingMethodHasAttribute(ScriptingFindMethod(Base::s_Class, "Compute", 0), OtherAttribute::s_Class));
+    EXPECT_FALSE(
+        ScriptingMethodHasAttribute(ScriptingFindMethod(Base::s_Class, "Compute", 0), OtherAttribute::s_Class));
 }
 
 TEST_F(ScriptingAPITests, FindClassSearchesTheCoreLibraryFirstThenImagesInLoadOrder)
@@ -212,7 +213,9 @@ TEST_F(ScriptingAPITests, StringConversion)
         {"ascii", u"Player", "Player"},
         {"two-byte", u"h\u00e9llo", "h\xc3\xa9llo"},
         {"surrogate pair", u"\U0001F600!", "\xf0\x9f\x98\x80!"},
-        {"unpaired high surrogate", std::u16string(1, char16_t(0xD800)) + u"a", "\xed\xa0\x80" "a"},
+        {"unpaired high surrogate", std::u16string(1, char16_t(0xD800)) + u"a",
+         "\xed\xa0\x80"
+         "a"},
         {"unpaired low surrogate", std::u16string(1, char16_t(0xDC01)), "\xed\xb0\x81"},
     };
     for (const StringCase& entry : cases)
@@ -235,11 +238,13 @@ TEST_F(ScriptingAPITests, StringConversion)
         std::u16string expected;
     };
     const MalformedCase malformed[] = {
-        {"a\xc3(", u"a\uFFFD("},          // lead byte without continuation
-        {"\xe2\x82", u"\uFFFD"},          // truncated sequence: one replacement
-        {"\xff" "b", u"\uFFFDb"},         // byte that never starts a sequence
-        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-        {"\xc0\xaf", u"\uFFFD\uFFFD"},    // overlong
+        {"a\xc3(", u"a\uFFFD("}, // lead byte without continuation
+        {"\xe2\x82", u"\uFFFD"}, // truncated sequence: one replacement
+        {"\xff"
+         "b",
+         u"\uFFFDb"},                            // byte that never starts a sequence
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+        {"\xc0\xaf", u"\uFFFD\uFFFD"},           // overlong
     };
     for (const MalformedCase& entry : malformed)
     {
@@ -261,7 +266,7 @@ TEST_F(ScriptingAPITests, HandleHeldObjectIsReusedAndRecreatedWhenItsHandleIsGon
     EXPECT_EQ(static_cast<Held*>(first)->m_Slot, &slot);
     EXPECT_EQ(GetOrCreateHandleHeldObject(&slot, Held::s_Class), first);
 
-    ScriptingGCHandleFree(slot);  // the slot now names a dead handle
+    ScriptingGCHandleFree(slot); // the slot now names a dead handle
     ScriptingObject const second = GetOrCreateHandleHeldObject(&slot, Held::s_Class);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -302,9 +307,12 @@ TEST_F(ScriptingAPITests, ManagedClassesMapToTheEngineClassBackingThem)
         int classID;
     };
     const MappingCase cases[] = {
-        {"DerozEngine", "Camera", 20},      {"", "Camera", 114},  // a script named like an engine class
-        {"", "PlayerController", 114},      {"", "GameSettings", 114},  // scriptable objects
-        {"DerozEngine", "MonoBehaviour", 114}, {"DerozEngine", "Component", 2},
+        {"DerozEngine", "Camera", 20},
+        {"", "Camera", 114}, // a script named like an engine class
+        {"", "PlayerController", 114},
+        {"", "GameSettings", 114}, // scriptable objects
+        {"DerozEngine", "MonoBehaviour", 114},
+        {"DerozEngine", "Component", 2},
         {"", "Plain", -1},
     };
     for (const MappingCase& entry : cases)

@@ -40,10 +40,11 @@ protected:
         s_Logged = &m_Logged;
         RegisterLogCallback(&CaptureLog);
         ScriptingClass const utility = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "StackTraceUtility");
-        SetStackTraceUtilityMethods(StackTraceUtilityMethods{
-            ScriptingFindMethod(utility, "ExtractStackTrace", 0), ScriptingFindMethod(utility, "PostprocessStacktrace", 2),
-            ScriptingFindMethod(utility, "ExtractStringFromExceptionInternal", 3),
-            ScriptingFindMethod(utility, "SetProjectFolder", 1)});
+        SetStackTraceUtilityMethods(
+            StackTraceUtilityMethods{ScriptingFindMethod(utility, "ExtractStackTrace", 0),
+                                     ScriptingFindMethod(utility, "PostprocessStacktrace", 2),
+                                     ScriptingFindMethod(utility, "ExtractStringFromExceptionInternal", 3),
+                                     ScriptingFindMethod(utility, "SetProjectFolder", 1)});
         SetScriptingEngineImage(GetFakeEngineImage());
     }
     void TearDown() override
@@ -125,9 +126,8 @@ TEST_F(ScriptingExceptionTests, FailingExtractionLogsTheSecondExceptionThenAnEmp
         ManagedExceptionFromName(ScriptingGetCoreLibrary(), "System", "ArgumentException", "unprintable");
     LogScriptingException(exception, 0, "Prefix: ");
     ASSERT_EQ(m_Logged.size(), 2u);
-    EXPECT_EQ(m_Logged[0].message,
-              "Couldn't extract exception string from exception (another exception of class "
-              "'InvalidOperationException' was thrown while processing the stack trace)");
+    EXPECT_EQ(m_Logged[0].message, "Couldn't extract exception string from exception (another exception of class "
+                                   "'InvalidOperationException' was thrown while processing the stack trace)");
     EXPECT_EQ(m_Logged[0].logType, kLogTypeError);
     EXPECT_EQ(m_Logged[1].message, "Prefix: ");
     EXPECT_EQ(m_Logged[1].stackTrace, "");
@@ -143,7 +143,8 @@ TEST_F(ScriptingExceptionTests, LogPreprocessAddsTheManagedTraceOnlyWhenAllowed)
         std::string processed;
     };
     const TraceCase cases[] = {
-        {kLogModeError, "at Script.Update()\n[Player.cpp line 12]", "processed:at Script.Update()\n[Player.cpp line 12]"},
+        {kLogModeError, "at Script.Update()\n[Player.cpp line 12]",
+         "processed:at Script.Update()\n[Player.cpp line 12]"},
         {kLogModeError | 16384, "at Script.Update()", "processed:at Script.Update()"},
         {kLogModeError | 262144, "", ""},
     };
@@ -160,12 +161,15 @@ TEST_F(ScriptingExceptionTests, LogPreprocessAddsTheManagedTraceOnlyWhenAllowed)
     }
 
     std::string strippedOnWorker = "unchanged";
-    std::thread([&] {
-        std::string raw;
-        std::string file;
-        int line = 0;
-        ExtractStackTraceForLog("message", strippedOnWorker, raw, 0, file, &line, kLogModeError, 0);
-    }).join();
+    std::thread(
+        [&]
+        {
+            std::string raw;
+            std::string file;
+            int line = 0;
+            ExtractStackTraceForLog("message", strippedOnWorker, raw, 0, file, &line, kLogModeError, 0);
+        })
+        .join();
     EXPECT_EQ(strippedOnWorker, "unchanged") << "threads not attached to the runtime get no trace";
 }
 

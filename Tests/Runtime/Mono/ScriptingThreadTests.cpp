@@ -25,21 +25,23 @@ TEST_F(ScriptingThreadTests, FifthConcurrentThreadIsRefusedAndItsDetachFails)
     std::vector<std::thread> holders;
     for (int index = 0; index < kScriptingAttachSlotCount; ++index)
     {
-        holders.emplace_back([&] {
-            const uint64_t first = ScriptingAttachCurrentThread(ScriptingGetDomain());
-            const uint64_t nested = ScriptingAttachCurrentThread(ScriptingGetDomain());
-            if (first != 0 && nested == first && ScriptingGetCurrentThread() != nullptr)
-                ++nestedOk;
-            ++attached;
-            while (!release)
-                std::this_thread::yield();
-            ScriptingDetachCurrentThread();
-            if (ScriptingGetCurrentThread() != nullptr)
-                ++nestedOk;  // the outer attach still holds the slot
-            ScriptingDetachCurrentThread();
-            if (ScriptingGetCurrentThread() == nullptr)
-                ++nestedOk;
-        });
+        holders.emplace_back(
+            [&]
+            {
+                const uint64_t first = ScriptingAttachCurrentThread(ScriptingGetDomain());
+                const uint64_t nested = ScriptingAttachCurrentThread(ScriptingGetDomain());
+                if (first != 0 && nested == first && ScriptingGetCurrentThread() != nullptr)
+                    ++nestedOk;
+                ++attached;
+                while (!release)
+                    std::this_thread::yield();
+                ScriptingDetachCurrentThread();
+                if (ScriptingGetCurrentThread() != nullptr)
+                    ++nestedOk; // the outer attach still holds the slot
+                ScriptingDetachCurrentThread();
+                if (ScriptingGetCurrentThread() == nullptr)
+                    ++nestedOk;
+            });
     }
     while (attached != kScriptingAttachSlotCount)
         std::this_thread::yield();
@@ -47,11 +49,14 @@ TEST_F(ScriptingThreadTests, FifthConcurrentThreadIsRefusedAndItsDetachFails)
     uint64_t fifth = 1;
     bool fifthDetached = true;
     bool fifthHasRecord = true;
-    std::thread([&] {
-        fifth = ScriptingAttachCurrentThread(ScriptingGetDomain());
-        fifthHasRecord = ScriptingGetCurrentThread() != nullptr;
-        fifthDetached = ScriptingDetachCurrentThread();
-    }).join();
+    std::thread(
+        [&]
+        {
+            fifth = ScriptingAttachCurrentThread(ScriptingGetDomain());
+            fifthHasRecord = ScriptingGetCurrentThread() != nullptr;
+            fifthDetached = ScriptingDetachCurrentThread();
+        })
+        .join();
     EXPECT_EQ(fifth, 0u);
     EXPECT_FALSE(fifthHasRecord);
     EXPECT_FALSE(fifthDetached);
@@ -63,9 +68,12 @@ TEST_F(ScriptingThreadTests, FifthConcurrentThreadIsRefusedAndItsDetachFails)
 
     // The slots are free again.
     uint64_t later = 0;
-    std::thread([&] {
-        later = ScriptingAttachCurrentThread(ScriptingGetDomain());
-        ScriptingDetachCurrentThread();
-    }).join();
+    std::thread(
+        [&]
+        {
+            later = ScriptingAttachCurrentThread(ScriptingGetDomain());
+            ScriptingDetachCurrentThread();
+        })
+        .join();
     EXPECT_NE(later, 0u);
 }
