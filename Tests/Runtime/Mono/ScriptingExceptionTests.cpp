@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Tests/Runtime/Mono/ScriptingTestImage.h"
 
@@ -29,6 +30,21 @@ void CaptureLog(const std::string& message, const std::string& strippedStackTrac
 {
     if (s_Logged != nullptr)
         s_Logged->push_back(LoggedEntry{message, strippedStackTrace, logType});
+}
+
+__attribute__((noinline)) void AllocateThrowingFinalizers()
+{
+    for (int index = 0; index < 4; ++index)
+        ScriptingObjectNew(ThrowingFinalizer::s_Class);
+}
+
+__attribute__((noinline)) void CollectWithClearStack()
+{
+    volatile char scratch[16384];
+    for (char& byte : const_cast<char(&)[16384]>(scratch))
+        byte = 0;
+    ScriptingGCCollect();
+    ScriptingGCCollect();
 }
 
 class ScriptingExceptionTests : public ::testing::Test
@@ -210,4 +226,22 @@ TEST_F(ScriptingExceptionTests, EngineLogMessagesCarryTheManagedTraceThroughTheP
     EXPECT_EQ(m_Logged[0].message, "something failed");
     EXPECT_EQ(m_Logged[0].stackTrace.rfind("processed:at Script.Update()\n[ line ", 0), 0u) << m_Logged[0].stackTrace;
     EXPECT_EQ(m_Logged[1].stackTrace, "");
+}
+
+TEST_F(ScriptingExceptionTests, FinalizerExceptionsAreLoggedAtTheDrainPointOnTheMainThreadOnly)
+{
+    AllocateThrowingFinalizers();
+    CollectWithClearStack();
+    EXPECT_TRUE(m_Logged.empty()) << "nothing runs before the drain point";
+
+    int ranElsewhere = -1;
+    std::thread([&] { ranElsewhere = ScriptingRunPendingFinalizers(); }).join();
+    EXPECT_EQ(ranElsewhere, 0);
+    m_Logged.clear();
+
+    const int ran = ScriptingRunPendingFinalizers();
+    EXPECT_GE(ran, 1);
+    ASSERT_EQ(static_cast<int>(m_Logged.size()), ran);
+    EXPECT_EQ(m_Logged[0].message, "finalizer failed");
+    EXPECT_EQ(m_Logged[0].logType, kLogTypeException);
 }

@@ -124,6 +124,7 @@ ScriptingImage RegisterSeamTestImage()
         .Method<&Derived::ComputeTwo>("Compute")
         .Method<&Derived::ComputeDerived>("Compute");
     RegisterManagedClass<Faulty>(image, "SeamTests", "Faulty").Method<&Faulty::Construct>(".ctor");
+    RegisterManagedClass<ThrowingFinalizer>(image, "SeamTests", "ThrowingFinalizer").Finalizer();
     RegisterManagedClass<Held>(image, "SeamTests", "Held").Field(DEROZ_FIELD(Held, m_Slot));
     RegisterManagedClass<Raiser>(image, "SeamTests", "Raiser")
         .Method<&Raiser::RaiseLongArgument>("RaiseLongArgument")

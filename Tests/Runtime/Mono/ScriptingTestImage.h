@@ -75,6 +75,15 @@ public:
     void Construct() { ThrowInvalidOperationException("constructor failed"); }
 };
 
+// A finalizer that throws.
+class ThrowingFinalizer : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Finalize() override { ThrowInvalidOperationException("finalizer failed"); }
+};
+
 // Methods whose bodies are internal calls raising from native code.
 class Raiser : public System::Object
 {
