@@ -5,12 +5,7 @@
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
-
-namespace System
-{
-class Object;
-class Exception;
-} // namespace System
+#include "Platform/ManagedRuntime/ManagedObject.h"
 
 // The ahead-of-time managed runtime: start-up, the domain and its images,
 // class lookup, object creation, boxing and invocation. The scripting seam
@@ -49,7 +44,10 @@ ManagedClass* ManagedClassFromSystemType(const System::Type* type);
 // derived method with the same name and parameter count, else the method itself.
 const ManagedMethod* ManagedClassGetVirtualMethod(const ManagedClass* klass, const ManagedMethod* method);
 
-inline ManagedClass* ManagedObjectGetClass(const System::Object* object);
+inline ManagedClass* ManagedObjectGetClass(const System::Object* object)
+{
+    return object->GetManagedClass();
+}
 
 // New zeroed instance without any managed constructor; a boxed zero for value
 // types; null for abstract classes and interfaces.
@@ -67,10 +65,3 @@ System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, v
 using ManagedUnhandledExceptionCallback = void (*)(System::Object* exception);
 void SetManagedUnhandledExceptionCallback(ManagedUnhandledExceptionCallback callback);
 void ManagedReportUnhandledException(System::Object* exception);
-
-#include "Platform/ManagedRuntime/ManagedObject.h"
-
-inline ManagedClass* ManagedObjectGetClass(const System::Object* object)
-{
-    return object->GetManagedClass();
-}

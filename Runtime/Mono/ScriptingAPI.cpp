@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
-#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
