@@ -3,17 +3,34 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Files/FileSystem/PathFileSystemAdapter.h"
+#include "Runtime/Files/FileSystem/PathFunctions.h"
+#include "Runtime/Files/Jobs/BackgroundJobQueue.h"
 
 void InitializeEngineRuntime()
 {
     Thread::SetCurrentThreadAsMainThread();
     InitializeMemoryForCurrentThread();
+
+    // The core path helpers reach files through the registry from here on.
+    InitializeFileSystem();
+    RegisterPathFileSystemAdapter();
+
     RegisterCoreRuntimeInitCleanup();
+    // Registered after the core entries so that the cleanup pass, which runs in
+    // reverse, stops the background workers before the core goes away.
+    BackgroundJobQueue::RegisterCleanup();
     ExecuteInitializeCallbacks();
 }
 
 void ShutdownEngineRuntime()
 {
     ExecuteCleanupCallbacks();
+
+    UnregisterPathFileSystemAdapter();
+    ClearCurrentDirectory();
+    CleanupFileSystem();
+
     CleanupMemoryForCurrentThread();
 }

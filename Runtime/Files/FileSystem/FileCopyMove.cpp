@@ -6,11 +6,11 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Files/FileSystem/FileSystemHandler.h"
-#include "Runtime/Files/FileSystem/PathStandIn.h"
 
 namespace
 {
@@ -146,7 +146,7 @@ bool MoveByCopy(FileEntry& source, FileEntry& target, const uint32_t flags)
     else if (sourceHandler != nullptr)
     {
         // Move the source aside first so that a failed delete can be undone.
-        const std::string asidePath = PathStandIn::AppendPathNameExtension(source.GetPath(), "tmp");
+        const std::string asidePath = AppendPathNameExtension(source.GetPath(), "tmp");
         FileEntry aside(asidePath.c_str());
         FileEntry* toDelete = &aside;
         if (!SameHandlers(aside, source))
@@ -197,7 +197,7 @@ bool MoveFileOrDirectory(FileEntry& source, FileEntry& target, const uint32_t fl
     bool backedUp = false;
     if ((flags & kMoveModeMask) == kMoveWithBackup && target.Exists())
     {
-        const std::string backupPath = PathStandIn::AppendPathNameExtension(target.GetPath(), "bak");
+        const std::string backupPath = AppendPathNameExtension(target.GetPath(), "bak");
         backup.SetPath(backupPath.c_str());
         if (!MoveOnSameHandler(target, backup, target))
             return false;

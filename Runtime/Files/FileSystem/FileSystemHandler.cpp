@@ -35,10 +35,10 @@ bool FileSystemHandler::IsSymLink(FileEntry& entry)
     return NotSupported(entry);
 }
 
-FileTime FileSystemHandler::GetLastModified(FileEntry& entry)
+FileTimestamp FileSystemHandler::GetLastModified(FileEntry& entry)
 {
     entry.SetErrorCode(kFileErrorNotSupported);
-    return FileTime::Zero();
+    return FileTimestamp{};
 }
 
 bool FileSystemHandler::IsLocked(FileEntry& entry)

@@ -23,7 +23,7 @@ public:
     virtual bool IsDirectory(FileEntry& entry) = 0;
     virtual bool ReservedQuery(FileEntry& entry);
     virtual bool IsSymLink(FileEntry& entry);
-    virtual FileTime GetLastModified(FileEntry& entry);
+    virtual FileTimestamp GetLastModified(FileEntry& entry);
     virtual bool IsLocked(FileEntry& entry);
     virtual bool ReservedOption(FileEntry& entry, int32_t value);
     virtual bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t value);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Files/FileSystem/FileTime.h"
+#include "Runtime/Core/Paths/FileTimestamp.h"
 
 // Path buffers of entries and enumeration results: 1039 characters and a NUL.
 constexpr size_t kFilePathBufferSize = 1040;
@@ -66,7 +66,7 @@ enum FileFlags : uint32_t
 struct FileEntryInfo
 {
     char path[kFilePathBufferSize];
-    FileTime lastModified;
+    FileTimestamp lastModified;
     bool isDirectory;
     bool isSymLink;
     bool isHidden;

@@ -152,10 +152,10 @@ bool HandlerChain::IsSymLink(FileEntry& entry)
     return member != nullptr && member->IsSymLink(entry);
 }
 
-FileTime HandlerChain::GetLastModified(FileEntry& entry)
+FileTimestamp HandlerChain::GetLastModified(FileEntry& entry)
 {
     FileSystemHandler* member = FindMemberWithPath(entry);
-    return member != nullptr ? member->GetLastModified(entry) : FileTime::Zero();
+    return member != nullptr ? member->GetLastModified(entry) : FileTimestamp{};
 }
 
 bool HandlerChain::IsLocked(FileEntry& entry)

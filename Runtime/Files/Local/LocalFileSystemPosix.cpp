@@ -13,14 +13,21 @@
 #include <utility>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Files/FileSystem/FileCopyMove.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
-#include "Runtime/Files/FileSystem/PathStandIn.h"
 
 namespace
 {
+FileTimestamp TimestampFromSeconds(const time_t seconds)
+{
+    FileTimestamp timestamp;
+    timestamp.SetSeconds(int64_t(seconds));
+    return timestamp;
+}
+
 FILE* GetStream(const FileEntry& entry)
 {
     return static_cast<FILE*>(entry.GetHandle());
@@ -78,7 +85,7 @@ bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const
         info.isDirectory = (statKnown || linkKnown) && S_ISDIR(status.st_mode);
         info.isSymLink = linkKnown && S_ISLNK(linkStatus.st_mode);
         info.isHidden = item->d_name[0] == '.';
-        info.lastModified = (statKnown || linkKnown) ? FileTime::FromTimeT(status.st_mtime) : FileTime::Zero();
+        info.lastModified = (statKnown || linkKnown) ? TimestampFromSeconds(status.st_mtime) : FileTimestamp{};
 
         if (!ShouldKeepEnumeratedEntry(item->d_name, info.isDirectory, flags))
             continue;
@@ -264,7 +271,7 @@ std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
         return std::string(path);
     if (path != nullptr && path[0] == '~')
         return GetHomeFolder() + (path + 1);
-    return PathStandIn::AppendPathName(GetCurrentDirectory(), path != nullptr ? path : "");
+    return AppendPathName(GetCurrentDirectory(), path != nullptr ? path : "");
 }
 
 bool LocalFileSystemPosix::IsAbsolutePath(const char* path)
@@ -326,12 +333,12 @@ bool LocalFileSystemPosix::IsSymLink(FileEntry& entry)
     return lstat(entry.GetPath(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-FileTime LocalFileSystemPosix::GetLastModified(FileEntry& entry)
+FileTimestamp LocalFileSystemPosix::GetLastModified(FileEntry& entry)
 {
     struct stat status = {};
     if (stat(entry.GetPath(), &status) != 0)
-        return FileTime::Zero();
-    return FileTime::FromTimeT(status.st_mtime);
+        return FileTimestamp{};
+    return TimestampFromSeconds(status.st_mtime);
 }
 
 bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
@@ -517,17 +524,17 @@ std::string LocalFileSystemPosix::GetApplicationPath()
 
 std::string LocalFileSystemPosix::GetApplicationContentsPath()
 {
-    return PathStandIn::DeleteLastPathNameComponent(GetApplicationPath());
+    return DeleteLastPathNameComponent(GetApplicationPath());
 }
 
 std::string LocalFileSystemPosix::GetManagedFolder()
 {
-    return PathStandIn::AppendPathName(GetDataFolder(), "Managed");
+    return AppendPathName(GetDataFolder(), "Managed");
 }
 
 std::string LocalFileSystemPosix::GetDataFolder()
 {
-    return PathStandIn::AppendPathName(GetApplicationContentsPath(), "Data");
+    return AppendPathName(GetApplicationContentsPath(), "Data");
 }
 
 std::string LocalFileSystemPosix::GetCachesFolder()
@@ -535,7 +542,7 @@ std::string LocalFileSystemPosix::GetCachesFolder()
     const std::string userData = GetUserDataFolder();
     if (userData.empty())
         return std::string();
-    const std::string caches = PathStandIn::AppendPathName(userData, "Caches");
+    const std::string caches = AppendPathName(userData, "Caches");
     ::CreateDirectory(caches);
     return caches;
 }
@@ -550,7 +557,7 @@ std::string LocalFileSystemPosix::GetUserConfigFolder()
     const char* home = getenv("HOME");
     if (home == nullptr || home[0] == '\0')
         return std::string();
-    const std::string folder = PathStandIn::AppendPathName(home, ".config/deroz3d");
+    const std::string folder = AppendPathName(home, ".config/deroz3d");
     struct stat status = {};
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
     {

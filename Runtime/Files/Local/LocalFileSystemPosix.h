@@ -38,7 +38,7 @@ public:
     bool IsDirectory(FileEntry& entry) override;
     bool ReservedQuery(FileEntry& entry) override;
     bool IsSymLink(FileEntry& entry) override;
-    FileTime GetLastModified(FileEntry& entry) override;
+    FileTimestamp GetLastModified(FileEntry& entry) override;
     bool IsLocked(FileEntry& entry) override;
     bool ReservedOption(FileEntry& entry, int32_t value) override;
     bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t value) override;

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
-#include "Runtime/Files/FileSystem/PathStandIn.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 #include "Runtime/Files/Memory/MultiBlocksMemoryFileData.h"
 
@@ -74,7 +74,7 @@ MemoryFileSystem::Node* MemoryFileSystem::FindNode(const std::string& key)
 MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const std::string& key, MemoryFileData* data)
 {
     void* storage = NewWithLabel(sizeof(Node), MemoryLabel::File, alignof(Node), __FILE__, __LINE__);
-    Node* node = new (storage) Node{data, FileTime::Zero(), kNodeClosed};
+    Node* node = new (storage) Node{data, FileTimestamp{}, kNodeClosed};
     m_Nodes[key] = node;
     return node;
 }
@@ -216,7 +216,7 @@ bool MemoryFileSystem::CanHandle(const char* path)
 
 std::string MemoryFileSystem::ToAbsolutePath(const char* path)
 {
-    return PathStandIn::AppendPathName(m_Prefix, path != nullptr ? path : "");
+    return AppendPathName(m_Prefix, path != nullptr ? path : "");
 }
 
 bool MemoryFileSystem::IsAbsolutePath(const char* path)
@@ -241,7 +241,7 @@ const char* MemoryFileSystem::GetName()
 
 bool MemoryFileSystem::GetParentDirectory(const char* path, std::string& parent)
 {
-    parent = PathStandIn::DeleteLastPathNameComponent(path != nullptr ? path : "");
+    parent = DeleteLastPathNameComponent(path != nullptr ? path : "");
     AutoLock lock(m_Lock);
     return FindNode(MakeKey(parent.c_str())) != nullptr;
 }
@@ -268,11 +268,11 @@ bool MemoryFileSystem::IsSymLink(FileEntry&)
     return false;
 }
 
-FileTime MemoryFileSystem::GetLastModified(FileEntry& entry)
+FileTimestamp MemoryFileSystem::GetLastModified(FileEntry& entry)
 {
     AutoLock lock(m_Lock);
     Node* node = FindNode(MakeKey(entry.GetPath()));
-    return node != nullptr ? node->lastModified : FileTime::Zero();
+    return node != nullptr ? node->lastModified : FileTimestamp{};
 }
 
 bool MemoryFileSystem::IsLocked(FileEntry& entry)
@@ -408,7 +408,7 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& o
         info.lastModified = child->second->lastModified;
         info.isSymLink = false;
         info.isHidden = false;
-        const std::string name = PathStandIn::GetLastPathNameComponent(info.path);
+        const std::string name = GetLastPathNameComponent(info.path);
         if (ShouldKeepEnumeratedEntry(name.c_str(), info.isDirectory, flags))
             out.push_back(info);
     }

@@ -39,7 +39,7 @@ public:
     bool IsDirectory(FileEntry& entry) override;
     bool ReservedQuery(FileEntry& entry) override;
     bool IsSymLink(FileEntry& entry) override;
-    FileTime GetLastModified(FileEntry& entry) override;
+    FileTimestamp GetLastModified(FileEntry& entry) override;
     bool IsLocked(FileEntry& entry) override;
     bool CreateAsFile(FileEntry& entry) override;
     bool CreateDirectory(FileEntry& entry) override;
@@ -70,7 +70,7 @@ private:
     struct Node
     {
         MemoryFileData* data; // null for a directory
-        FileTime lastModified;
+        FileTimestamp lastModified;
         int32_t state;
     };
 
