@@ -297,11 +297,7 @@ const char* LocalFileSystemPosix::GetName()
 bool LocalFileSystemPosix::GetParentDirectory(const char* path, std::string& parent)
 {
     std::string copy(path != nullptr ? path : "");
-    for (char& c : copy)
-    {
-        if (c == '\\')
-            c = '/';
-    }
+    NormalizePathSeparators(copy);
     while (!copy.empty() && copy.back() == '/')
         copy.pop_back();
     const size_t separator = copy.rfind('/');
