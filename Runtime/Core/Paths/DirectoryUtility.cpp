@@ -46,6 +46,10 @@ bool CreateDirectoryRecursive(const std::string& path)
         return true;
     if (!CreateDirectoryRecursive(parent))
         return false;
+    // A parent that "succeeded" without being created (a relative name with
+    // no folder part) would make the next step recurse forever.
+    if (!fileSystem.IsExistingDirectory(parent))
+        return false;
     return CreateDirectoryRecursive(path);
 }
 

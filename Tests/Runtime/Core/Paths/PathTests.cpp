@@ -156,6 +156,9 @@ TEST_F(PathsOnDisk, CreateDirectoryRecursiveAndEnsure)
     // A relative name without any folder part is left alone.
     EXPECT_TRUE(CreateDirectoryRecursive("deroz-no-such-relative-folder"));
     EXPECT_FALSE(Exists("deroz-no-such-relative-folder"));
+    // Below such a name nothing can be created: a failure, not endless recursion.
+    EXPECT_FALSE(CreateDirectoryRecursive("deroz-no-such-relative-folder/child"));
+    EXPECT_FALSE(Exists("deroz-no-such-relative-folder"));
 
     const std::string file = Path("a/file");
     EXPECT_TRUE(EnsureFileExists(file));
