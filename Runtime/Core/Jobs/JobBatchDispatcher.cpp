@@ -42,8 +42,10 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc* function, void* u
     // The queue reference is taken now: a dependent scheduled elsewhere may
     // start and finish this group before the batch is published.
     group->count.fetch_or(kJobQueueReference);
+    // Release: a dequeuer still holding the recycled node as a stale queue
+    // head may follow this link before its swap fails.
     if (m_LastGroup != nullptr)
-        __atomic_store_n(&m_LastGroup->poolNode->next, group->poolNode, __ATOMIC_RELAXED);
+        __atomic_store_n(&m_LastGroup->poolNode->next, group->poolNode, __ATOMIC_RELEASE);
     else
         m_FirstGroup = group;
     m_LastGroup = group;

@@ -43,7 +43,7 @@ void ReleasePools()
 
     while (AtomicNode* const node = s_GroupPool->Pop())
     {
-        FreeWithLabel(node->data[0], MemoryLabel::Thread);
+        FreeWithLabel(node->GetData(0), MemoryLabel::Thread);
         FreeWithLabel(node, MemoryLabel::Thread);
     }
     while (AtomicNode* const node = s_JobPool->Pop())
@@ -184,7 +184,7 @@ JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency
     JobGroup* group;
     if (node != nullptr)
     {
-        group = static_cast<JobGroup*>(node->data[0]);
+        group = static_cast<JobGroup*>(node->GetData(0));
     }
     else
     {
@@ -192,7 +192,7 @@ JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency
             AtomicNode{nullptr, {nullptr, nullptr, nullptr}};
         group = new (MallocWithLabel(sizeof(JobGroup), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__)) JobGroup();
         group->state = AtomicWord128{nullptr, 0};
-        node->data[0] = group;
+        node->SetData(0, group);
     }
     group->poolNode = node;
     __atomic_store_n(&node->next, nullptr, __ATOMIC_RELAXED);
@@ -317,7 +317,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
     int32_t added = 0;
     for (AtomicNode* node = first->poolNode;; node = __atomic_load_n(&node->next, __ATOMIC_RELAXED))
     {
-        JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+        JobGroup* const group = static_cast<JobGroup*>(node->GetData(0));
         added += (group->count.load(std::memory_order_relaxed) & kJobCountMask) -
                  (group->combineFunction != nullptr ? 1 : 0);
         if (group == last)
@@ -561,7 +561,7 @@ bool JobQueue::ExpandOneGroup(const bool runFirst)
     AtomicNode* const node = m_GroupQueue->Dequeue();
     if (node == nullptr)
         return false;
-    JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+    JobGroup* const group = static_cast<JobGroup*>(node->GetData(0));
     group->poolNode = node;
 
     const AtomicWord128 state = AtomicLoad128(&group->state);
@@ -583,7 +583,7 @@ bool JobQueue::ExecuteOneMainThreadGroup()
     AtomicNode* const node = m_MainThreadGroupQueue->Dequeue();
     if (node == nullptr)
         return false;
-    JobGroup* const group = static_cast<JobGroup*>(node->data[0]);
+    JobGroup* const group = static_cast<JobGroup*>(node->GetData(0));
     group->poolNode = node;
 
     // The tag stays at rest while the main thread runs the group.

@@ -4,16 +4,18 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-// Node links are read by threads racing to pop the same top; those reads are
-// atomic so that a losing reader sees a whole pointer and its swap fails.
+// Node links are read by threads racing to pop the same top, and a node can
+// move between stacks and queues while a losing reader still follows its link.
+// Release/acquire on the link makes the node it names visible to that reader
+// (free on x86-64), and its swap then fails.
 static AtomicNode* LoadNext(const AtomicNode* node)
 {
-    return __atomic_load_n(&node->next, __ATOMIC_RELAXED);
+    return __atomic_load_n(&node->next, __ATOMIC_ACQUIRE);
 }
 
 static void StoreNext(AtomicNode* node, AtomicNode* next)
 {
-    __atomic_store_n(&node->next, next, __ATOMIC_RELAXED);
+    __atomic_store_n(&node->next, next, __ATOMIC_RELEASE);
 }
 
 void AtomicStack::Push(AtomicNode* node)
