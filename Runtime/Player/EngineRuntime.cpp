@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/FileSystem/PathFileSystemAdapter.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
@@ -16,6 +17,7 @@ void InitializeEngineRuntime()
     // The core path helpers reach files through the registry from here on.
     InitializeFileSystem();
     RegisterPathFileSystemAdapter();
+    RegisterAsyncReadFileAdapter();
 
     RegisterCoreRuntimeInitCleanup();
     // Registered after the core entries so that the cleanup pass, which runs in
@@ -28,6 +30,7 @@ void ShutdownEngineRuntime()
 {
     ExecuteCleanupCallbacks();
 
+    UnregisterAsyncReadFileAdapter();
     UnregisterPathFileSystemAdapter();
     ClearCurrentDirectory();
     CleanupFileSystem();
