@@ -1,0 +1,448 @@
+#include "Runtime/Core/Memory/DynamicHeapAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/TlsfPool.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+constexpr int kLargeAllocationAttempts = 5;
+
+// Locks the mutex only when asked to; recursive, so nested calls are fine.
+class ConditionalLock
+{
+public:
+    ConditionalLock(Mutex& mutex, const bool enabled) : m_Mutex(mutex), m_Enabled(enabled)
+    {
+        if (m_Enabled)
+            m_Mutex.Lock();
+    }
+    ~ConditionalLock()
+    {
+        if (m_Enabled)
+            m_Mutex.Unlock();
+    }
+    ConditionalLock(const ConditionalLock&) = delete;
+    ConditionalLock& operator=(const ConditionalLock&) = delete;
+
+private:
+    Mutex& m_Mutex;
+    const bool m_Enabled;
+};
+
+// Rounds up to the alignment, then to the TLSF class granularity so that the
+// first block found always fits. False on overflow.
+bool RoundToSizeClass(const size_t size, const size_t alignment, size_t& rounded)
+{
+    if (__builtin_add_overflow(size, alignment - 1, &rounded))
+        return false;
+    rounded &= ~(alignment - 1);
+    if (rounded <= 32)
+        return true;
+    const size_t granularity = size_t(1) << (63 - __builtin_clzll(rounded) - 5);
+    if (__builtin_add_overflow(rounded, granularity - 1, &rounded))
+        return false;
+    rounded &= ~(granularity - 1);
+    return true;
+}
+} // namespace
+
+template <class LLAllocator>
+DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(const size_t poolSize, const size_t splitLimit,
+                                                        const bool useLocking, const char* name)
+    : BaseAllocator(name),
+      m_SplitLimit(splitLimit),
+      m_SmallBlocks(),
+      m_LargeBlocks(),
+      m_UseLocking(useLocking),
+      m_PoolSize(poolSize),
+      m_LargeAllocations(nullptr)
+{
+    for (PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
+    {
+        list->head.next = &list->head;
+        list->head.previous = &list->head;
+    }
+}
+
+template <class LLAllocator>
+DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
+{
+    AutoLock lock(m_Mutex);
+    for (PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
+    {
+        while (list->head.next != &list->head)
+        {
+            PoolElement* const pool = list->head.next;
+            Unlink(pool);
+            Tlsf::Destroy(pool->tlsfPool);
+            LLAllocator::Free(pool->memory);
+            LLAllocator::Free(pool);
+        }
+    }
+    while (m_LargeAllocations != nullptr)
+    {
+        LargeAllocation* const large = m_LargeAllocations;
+        m_LargeAllocations = large->next;
+        LLAllocator::Free(large->systemBlock);
+        LLAllocator::Free(large);
+    }
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::Unlink(PoolElement* element)
+{
+    element->previous->next = element->next;
+    element->next->previous = element->previous;
+    element->next = element;
+    element->previous = element;
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::Append(PoolList& list, PoolElement* element)
+{
+    element->previous = list.head.previous;
+    element->next = &list.head;
+    list.head.previous->next = element;
+    list.head.previous = element;
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::Allocate(const size_t size, const int alignment)
+{
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+
+    size_t roundedSize = 0;
+    if (!RoundToSizeClass(size, static_cast<size_t>(alignment), roundedSize))
+    {
+        AssertString("Size overflow in allocator.");
+        return nullptr;
+    }
+    PoolList& list = roundedSize < m_SplitLimit ? m_SmallBlocks : m_LargeBlocks;
+
+    void* pointer = AllocateFromPools(list, size, roundedSize, alignment);
+    if (pointer == nullptr)
+        pointer = AllocateLarge(size, alignment);
+    return pointer;
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const size_t size,
+                                                           const size_t roundedSize, const int alignment)
+{
+    if (size >= m_PoolSize)
+        return nullptr;
+
+    PoolElement* const last = list.head.previous;
+    void* pointer = nullptr;
+    PoolElement* owner = nullptr;
+    if (last != &list.head)
+    {
+        pointer = Tlsf::AllocateAligned(last->tlsfPool, static_cast<size_t>(alignment), roundedSize);
+        owner = last;
+    }
+    if (pointer == nullptr && size < m_PoolSize / 4)
+    {
+        for (PoolElement* pool = list.head.next; pool != &list.head; pool = pool->next)
+        {
+            pointer = Tlsf::AllocateAligned(pool->tlsfPool, static_cast<size_t>(alignment), roundedSize);
+            if (pointer == nullptr)
+                continue;
+            owner = pool;
+            AutoLock listLock(m_Mutex);
+            Unlink(pool);
+            Append(list, pool);
+            break;
+        }
+        if (pointer == nullptr)
+            return AllocateFromNewPool(list, size, roundedSize, alignment);
+    }
+    if (pointer == nullptr)
+        return nullptr;
+
+    ++owner->allocationCount;
+    RegisterAllocation(Tlsf::BlockSize(pointer), 0);
+    return pointer;
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::AllocateFromNewPool(PoolList& list, const size_t size,
+                                                             const size_t roundedSize, const int alignment)
+{
+    // Halve the pool after each refusal while it stays above twice the request.
+    size_t poolSize = m_PoolSize;
+    void* memory = LLAllocator::Malloc(poolSize);
+    while (memory == nullptr && poolSize / 2 > 2 * size)
+    {
+        poolSize /= 2;
+        memory = LLAllocator::Malloc(poolSize);
+    }
+    if (memory == nullptr)
+        return nullptr;
+
+    PoolElement* const pool = static_cast<PoolElement*>(LLAllocator::Malloc(sizeof(PoolElement)));
+    void* const tlsfPool = pool != nullptr ? Tlsf::Create(memory, poolSize) : nullptr;
+    if (tlsfPool == nullptr)
+    {
+        LLAllocator::Free(pool);
+        LLAllocator::Free(memory);
+        return nullptr;
+    }
+    pool->tlsfPool = tlsfPool;
+    pool->memory = memory;
+    pool->size = static_cast<uint32_t>(poolSize);
+    pool->allocationCount = 0;
+    m_TotalReservedBytes += poolSize;
+    {
+        AutoLock listLock(m_Mutex);
+        Append(list, pool);
+    }
+
+    void* const pointer = Tlsf::AllocateAligned(tlsfPool, static_cast<size_t>(alignment), roundedSize);
+    if (pointer == nullptr)
+        return nullptr;
+    ++pool->allocationCount;
+    RegisterAllocation(Tlsf::BlockSize(pointer), 0);
+    return pointer;
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(const size_t size, const int alignment)
+{
+    const size_t systemSize = AllocationHeader::CalculateSystemSize(size, static_cast<size_t>(alignment));
+    if (systemSize == 0)
+        return nullptr;
+
+    void* systemBlock = nullptr;
+    for (int attempt = 1; attempt <= kLargeAllocationAttempts; ++attempt)
+    {
+        systemBlock = LLAllocator::Malloc(systemSize);
+        if (systemBlock != nullptr)
+            break;
+        if (attempt == kLargeAllocationAttempts)
+        {
+            ConsolePrintf("DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
+                          static_cast<unsigned long long>(size));
+            return nullptr;
+        }
+        ConsolePrintf("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
+                      attempt, static_cast<unsigned long long>(size));
+        Thread::Sleep(attempt * 0.05);
+    }
+
+    LargeAllocation* const large = static_cast<LargeAllocation*>(LLAllocator::Malloc(sizeof(LargeAllocation)));
+    if (large == nullptr)
+    {
+        LLAllocator::Free(systemBlock);
+        return nullptr;
+    }
+    large->systemBlock = systemBlock;
+    large->user = AllocationHeader::Set(systemBlock, size, static_cast<size_t>(alignment));
+    large->systemSize = systemSize;
+    large->size = size;
+    {
+        AutoLock listLock(m_Mutex);
+        large->next = m_LargeAllocations;
+        m_LargeAllocations = large;
+    }
+    RegisterAllocation(size, systemSize - size);
+    m_TotalReservedBytes += size;
+    return large->user;
+}
+
+template <class LLAllocator>
+typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LLAllocator>::FindPool(
+    const void* pointer) const
+{
+    const uint8_t* const address = static_cast<const uint8_t*>(pointer);
+    for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
+    {
+        for (PoolElement* pool = list->head.next; pool != &list->head; pool = pool->next)
+        {
+            const uint8_t* const memory = static_cast<const uint8_t*>(pool->memory);
+            if (address >= memory && address < memory + pool->size)
+                return pool;
+        }
+    }
+    return nullptr;
+}
+
+template <class LLAllocator>
+const typename DynamicHeapAllocator<LLAllocator>::LargeAllocation* DynamicHeapAllocator<LLAllocator>::FindLarge(
+    const void* pointer) const
+{
+    for (const LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
+    {
+        if (large->user == pointer)
+            return large;
+    }
+    return nullptr;
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void* pointer)
+{
+    RegisterDeallocation(Tlsf::BlockSize(pointer), 0);
+    Tlsf::Free(pool->tlsfPool, pointer);
+    if (--pool->allocationCount != 0)
+        return;
+
+    // An empty pool goes back to the system at once.
+    {
+        AutoLock listLock(m_Mutex);
+        Unlink(pool);
+    }
+    Tlsf::Destroy(pool->tlsfPool);
+    LLAllocator::Free(pool->memory);
+    m_TotalReservedBytes -= pool->size;
+    LLAllocator::Free(pool);
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::ReleaseLarge(LargeAllocation* large, LargeAllocation* previous)
+{
+    RegisterDeallocation(large->size, large->systemSize - large->size);
+    m_TotalReservedBytes -= large->size;
+    {
+        AutoLock listLock(m_Mutex);
+        if (previous == nullptr)
+            m_LargeAllocations = large->next;
+        else
+            previous->next = large->next;
+    }
+    LLAllocator::Free(large->systemBlock);
+    LLAllocator::Free(large);
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::TryDeallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return true;
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+
+    if (PoolElement* const pool = FindPool(pointer))
+    {
+        ReleasePoolBlock(pool, pointer);
+        return true;
+    }
+    LargeAllocation* previous = nullptr;
+    for (LargeAllocation* large = m_LargeAllocations; large != nullptr; previous = large, large = large->next)
+    {
+        if (large->user != pointer)
+            continue;
+        ReleaseLarge(large, previous);
+        return true;
+    }
+    return false;
+}
+
+template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::Deallocate(void* pointer)
+{
+    TryDeallocate(pointer);
+}
+
+template <class LLAllocator>
+void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* pointer, const size_t size, const int alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    if (size == 0)
+    {
+        Deallocate(pointer);
+        return nullptr;
+    }
+    ConditionalLock lock(m_Mutex, m_UseLocking);
+
+    size_t oldSize = 0;
+    if (PoolElement* const pool = FindPool(pointer))
+    {
+        oldSize = Tlsf::BlockSize(pointer);
+        size_t alignedSize = 0;
+        if (!__builtin_add_overflow(size, static_cast<size_t>(alignment) - 1, &alignedSize))
+        {
+            alignedSize &= ~(static_cast<size_t>(alignment) - 1);
+            void* const resized = Tlsf::ReallocateAligned(pool->tlsfPool, pointer, static_cast<size_t>(alignment), alignedSize);
+            if (resized != nullptr)
+            {
+                m_TotalRequestedBytes = m_TotalRequestedBytes - oldSize + Tlsf::BlockSize(resized);
+                m_PeakRequestedBytes = std::max(m_PeakRequestedBytes, m_TotalRequestedBytes);
+                return resized;
+            }
+        }
+    }
+    else
+    {
+        oldSize = AllocationHeader::GetRequestedSize(pointer);
+    }
+
+    void* const moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, pointer, std::min(size, oldSize));
+    Deallocate(pointer);
+    return moved;
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::LockForQuery() const
+{
+    return m_UseLocking || !Thread::CurrentThreadIsMainThread();
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::Contains(const void* pointer) const
+{
+    ConditionalLock lock(m_Mutex, LockForQuery());
+    return FindPool(pointer) != nullptr || FindLarge(pointer) != nullptr;
+}
+
+template <class LLAllocator>
+size_t DynamicHeapAllocator<LLAllocator>::GetPtrSize(const void* pointer) const
+{
+    ConditionalLock lock(m_Mutex, LockForQuery());
+    if (FindPool(pointer) != nullptr)
+        return Tlsf::BlockSize(pointer);
+    return AllocationHeader::GetRequestedSize(pointer);
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
+{
+    AutoLock lock(m_Mutex);
+    int errors = 0;
+    for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
+    {
+        for (PoolElement* pool = list->head.next; pool != &list->head; pool = pool->next)
+        {
+            size_t usedBlocks = 0;
+            errors += Tlsf::Check(pool->tlsfPool);
+            errors += Tlsf::WalkPool(pool->tlsfPool, &usedBlocks, nullptr);
+            if (usedBlocks != static_cast<size_t>(pool->allocationCount))
+                ++errors;
+        }
+    }
+    return errors == 0;
+}
+
+template <class LLAllocator>
+int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
+{
+    AutoLock lock(m_Mutex);
+    int count = 0;
+    for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
+    {
+        for (const PoolElement* pool = list->head.next; pool != &list->head; pool = pool->next)
+            ++count;
+    }
+    return count;
+}
+
+template class DynamicHeapAllocator<LowLevelAllocator>;

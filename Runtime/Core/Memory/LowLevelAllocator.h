@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+// The system heap as the allocators see it.
+class LowLevelAllocator
+{
+public:
+    static void* Malloc(size_t size);
+    static void* Realloc(void* pointer, size_t size);
+    static void Free(void* pointer);
+    // Zeroed memory; refuses a count * size product that overflows 64 bits.
+    static void* Calloc(size_t count, size_t size);
+
+    // Makes the system heap refuse every request of at least the given size
+    // (SIZE_MAX restores normal service). Used to exercise out-of-memory paths.
+    static void SetRefusalThreshold(size_t size);
+};
