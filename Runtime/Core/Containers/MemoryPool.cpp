@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Containers/TempString.h"
 
 namespace
@@ -16,6 +17,29 @@ StaticMemoryPoolList* s_StaticMemoryPools = nullptr;
 void*& NextFree(void* block)
 {
     return *static_cast<void**>(block);
+}
+
+void CreateStaticMemoryPoolList(void*)
+{
+    if (s_StaticMemoryPools != nullptr)
+        return;
+    void* const memory = NewWithLabel(sizeof(StaticMemoryPoolList), MemoryLabel::PoolAlloc, 16, __FILE__, __LINE__);
+    if (memory != nullptr)
+        s_StaticMemoryPools = new (memory) StaticMemoryPoolList(MemoryLabel::PoolAlloc);
+}
+
+void DestroyStaticMemoryPoolList(void*)
+{
+    if (s_StaticMemoryPools == nullptr)
+        return;
+    for (MemoryPool* const pool : *s_StaticMemoryPools)
+    {
+        pool->~MemoryPool();
+        FreeWithLabel(pool, MemoryLabel::PoolAlloc);
+    }
+    s_StaticMemoryPools->~StaticMemoryPoolList();
+    FreeWithLabel(s_StaticMemoryPools, MemoryLabel::PoolAlloc);
+    s_StaticMemoryPools = nullptr;
 }
 } // namespace
 
@@ -92,26 +116,9 @@ void MemoryPool::RegisterStaticMemoryPool(MemoryPool* pool)
         s_StaticMemoryPools->push_back(pool);
 }
 
-void MemoryPool::StaticInitialize(void*)
+void MemoryPool::RegisterStaticMemoryPoolInitCleanup()
 {
-    if (s_StaticMemoryPools != nullptr)
-        return;
-    void* const memory = NewWithLabel(sizeof(StaticMemoryPoolList), MemoryLabel::PoolAlloc, 16, __FILE__, __LINE__);
-    s_StaticMemoryPools = new (memory) StaticMemoryPoolList(MemoryLabel::PoolAlloc);
-}
-
-void MemoryPool::StaticDestroy(void*)
-{
-    if (s_StaticMemoryPools == nullptr)
-        return;
-    for (MemoryPool* const pool : *s_StaticMemoryPools)
-    {
-        pool->~MemoryPool();
-        FreeWithLabel(pool, MemoryLabel::PoolAlloc);
-    }
-    s_StaticMemoryPools->~StaticMemoryPoolList();
-    FreeWithLabel(s_StaticMemoryPools, MemoryLabel::PoolAlloc);
-    s_StaticMemoryPools = nullptr;
+    RegisterInitCleanupCallbacks(CreateStaticMemoryPoolList, DestroyStaticMemoryPoolList, 0, nullptr);
 }
 
 size_t MemoryPool::GetStaticMemoryPoolCount()

@@ -28,9 +28,9 @@ public:
     // The process-wide list of static pools (label PoolAlloc), destroyed by
     // the cleanup pass. The pool must have been allocated with PoolAlloc.
     static void RegisterStaticMemoryPool(MemoryPool* pool);
-    static void StaticInitialize(void* userData);
-    static void StaticDestroy(void* userData);
     static size_t GetStaticMemoryPoolCount();
+    // Registers the list's creation (init pass, order 0) and destruction.
+    static void RegisterStaticMemoryPoolInitCleanup();
 
 private:
     void AllocNewBubble();
