@@ -86,12 +86,14 @@ void MemoryPool::AllocNewBubble()
     m_HeadOfFreeList = bubble;
 }
 
-void* MemoryPool::Allocate(const size_t bytes)
+// An oversized request, or an empty free list that needs a new bubble.
+void* MemoryPool::AllocateSlow(const size_t bytes)
 {
     if (bytes > static_cast<size_t>(m_BlockSize))
     {
         ErrorString(FormatTempString("requested larger amount than block size! requested: %d, blocksize: %d",
-                                 static_cast<int>(bytes), m_BlockSize).c_str());
+                                     static_cast<int>(bytes), m_BlockSize)
+                        .c_str());
         return nullptr;
     }
     if (m_HeadOfFreeList == nullptr)
@@ -100,14 +102,6 @@ void* MemoryPool::Allocate(const size_t bytes)
     if (block != nullptr)
         m_HeadOfFreeList = NextFree(block);
     return block;
-}
-
-void MemoryPool::Deallocate(void* pointer)
-{
-    if (pointer == nullptr)
-        return;
-    NextFree(pointer) = m_HeadOfFreeList;
-    m_HeadOfFreeList = pointer;
 }
 
 void MemoryPool::RegisterStaticMemoryPool(MemoryPool* pool)

@@ -15,9 +15,22 @@ public:
     MemoryPool& operator=(const MemoryPool&) = delete;
 
     // A free block of at least the given bytes, or null.
-    void* Allocate(size_t bytes);
+    void* Allocate(size_t bytes)
+    {
+        void* const block = m_HeadOfFreeList;
+        if (bytes > static_cast<size_t>(m_BlockSize) || block == nullptr)
+            return AllocateSlow(bytes);
+        m_HeadOfFreeList = *static_cast<void**>(block);
+        return block;
+    }
     void* Allocate() { return Allocate(static_cast<size_t>(m_BlockSize)); }
-    void Deallocate(void* pointer);
+    void Deallocate(void* pointer)
+    {
+        if (pointer == nullptr)
+            return;
+        *static_cast<void**>(pointer) = m_HeadOfFreeList;
+        m_HeadOfFreeList = pointer;
+    }
 
     void SetBubblesAllowed(bool allowed) { m_AllowBubbles = allowed; }
     int GetBlockSize() const { return m_BlockSize; }
@@ -33,6 +46,7 @@ public:
     static void RegisterStaticMemoryPoolInitCleanup();
 
 private:
+    void* AllocateSlow(size_t bytes);
     void AllocNewBubble();
 
     int m_BlockSize;

@@ -28,19 +28,3 @@ bool BaseAllocator::TryDeallocate(void* pointer)
     Deallocate(pointer);
     return true;
 }
-
-void BaseAllocator::RegisterAllocation(const size_t requestedBytes, const size_t bookKeepingBytes)
-{
-    m_TotalRequestedBytes += requestedBytes;
-    m_BookKeepingMemoryUsage += bookKeepingBytes;
-    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
-        m_PeakRequestedBytes = m_TotalRequestedBytes;
-    ++m_NumAllocations;
-}
-
-void BaseAllocator::RegisterDeallocation(const size_t requestedBytes, const size_t bookKeepingBytes)
-{
-    m_TotalRequestedBytes -= requestedBytes;
-    m_BookKeepingMemoryUsage -= bookKeepingBytes;
-    --m_NumAllocations;
-}

@@ -37,8 +37,20 @@ public:
     int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
-    void RegisterAllocation(size_t requestedBytes, size_t bookKeepingBytes);
-    void RegisterDeallocation(size_t requestedBytes, size_t bookKeepingBytes);
+    void RegisterAllocation(const size_t requestedBytes, const size_t bookKeepingBytes)
+    {
+        m_TotalRequestedBytes += requestedBytes;
+        m_BookKeepingMemoryUsage += bookKeepingBytes;
+        if (m_TotalRequestedBytes > m_PeakRequestedBytes)
+            m_PeakRequestedBytes = m_TotalRequestedBytes;
+        ++m_NumAllocations;
+    }
+    void RegisterDeallocation(const size_t requestedBytes, const size_t bookKeepingBytes)
+    {
+        m_TotalRequestedBytes -= requestedBytes;
+        m_BookKeepingMemoryUsage -= bookKeepingBytes;
+        --m_NumAllocations;
+    }
 
     const char* m_Name;
     int32_t m_AllocatorIdentifier;

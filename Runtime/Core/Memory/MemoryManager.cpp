@@ -72,6 +72,14 @@ bool IsTemporaryGroupLabel(const MemoryLabel label)
     return label == MemoryLabel::TempLabels || label == MemoryLabel::TempJobAlloc || label == MemoryLabel::TempOverflow;
 }
 
+[[gnu::cold]] [[gnu::noinline]] void ReportSizeOverflow(const int options)
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
+        WarningString("Overflow in memory allocator.");
+    else
+        AssertString("Overflow in memory allocator.");
+}
+
 // Guards against reporting while a report is being built (the report itself
 // allocates temporary memory).
 thread_local bool t_ReportingOutOfMemory = false;
@@ -141,16 +149,14 @@ void MemoryManager::InitializeMainThread()
     m_IsActive.store(true, std::memory_order_release);
 }
 
-bool MemoryManager::CheckAllocationSize(const size_t size, const size_t alignment, const int options)
+inline bool MemoryManager::CheckAllocationSize(const size_t size, const size_t alignment, const int options)
 {
     size_t total = 0;
-    if (!__builtin_add_overflow(size, alignment, &total) && !__builtin_add_overflow(total, kOverflowMargin, &total) &&
-        alignment <= (size_t(1) << 30))
+    if (__builtin_expect(!__builtin_add_overflow(size, alignment, &total) &&
+                             !__builtin_add_overflow(total, kOverflowMargin, &total) && alignment <= (size_t(1) << 30),
+                         1))
         return true;
-    if ((options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
-        WarningString("Overflow in memory allocator.");
-    else
-        AssertString("Overflow in memory allocator.");
+    ReportSizeOverflow(options);
     return false;
 }
 
@@ -180,11 +186,18 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
         if (!IsActive())
             return m_FallbackAllocator->Allocate(size, static_cast<int>(alignment));
 
+        // The router's work done directly: the calling thread's stack, no lock.
         if (label == MemoryLabel::TempAlloc)
         {
-            TempAllocRouter* const router = m_TempAllocRouter;
-            if (void* const pointer = router != nullptr ? router->Allocate(size, static_cast<int>(alignment)) : nullptr)
-                return pointer;
+            StackAllocator* const stack = TempAllocRouter::GetCurrentAllocator();
+            if (stack != nullptr)
+            {
+                void* pointer = stack->AllocateInBlock(size, static_cast<int>(alignment));
+                if (pointer == nullptr)
+                    pointer = stack->Allocate(size, static_cast<int>(alignment));
+                if (pointer != nullptr)
+                    return pointer;
+            }
             label = MemoryLabel::TempOverflow;
             continue;
         }
@@ -208,9 +221,13 @@ void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
     }
     if (label == MemoryLabel::TempAlloc)
     {
-        TempAllocRouter* const router = m_TempAllocRouter;
-        if (router != nullptr && router->TryDeallocate(pointer))
+        StackAllocator* const stack = TempAllocRouter::GetCurrentAllocator();
+        if (stack != nullptr)
+        {
+            if (!stack->DeallocateInBlock(pointer))
+                stack->TryDeallocate(pointer);
             return;
+        }
         label = MemoryLabel::TempOverflow;
     }
     BaseAllocator* const allocator = GetAllocator(label);

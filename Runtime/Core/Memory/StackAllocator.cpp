@@ -8,9 +8,6 @@
 
 namespace
 {
-constexpr size_t kHeaderSize = 16;
-// The header keeps size * 2 in 32 bits.
-constexpr size_t kMaxStackAllocation = size_t(1) << 31;
 constexpr size_t kGrowthStep = 1024 * 1024;
 
 uintptr_t AlignUp(const uintptr_t value, const size_t alignment)
@@ -54,54 +51,15 @@ BaseAllocator* StackAllocator::GetOverflowAllocator() const
     return GetMemoryManager().GetAllocator(m_OverflowLabel);
 }
 
-uint32_t StackAllocator::GetSizeWord(const void* pointer)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, static_cast<const uint8_t*>(pointer) - 8, sizeof(word));
-    return word;
-}
-
-void StackAllocator::SetSizeWord(void* pointer, const uint32_t word)
-{
-    std::memcpy(static_cast<uint8_t*>(pointer) - 8, &word, sizeof(word));
-}
-
-uint8_t* StackAllocator::GetPreviousTop(const void* pointer)
-{
-    uint8_t* previous = nullptr;
-    std::memcpy(&previous, static_cast<const uint8_t*>(pointer) - kHeaderSize, sizeof(previous));
-    return previous;
-}
-
 uint8_t* StackAllocator::StackEnd() const
 {
     return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
 }
 
-bool StackAllocator::InBlock(const void* pointer) const
-{
-    const uint8_t* const address = static_cast<const uint8_t*>(pointer);
-    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
-}
-
 void* StackAllocator::Allocate(const size_t size, const int alignment)
 {
-    if (size < kMaxStackAllocation && m_Block != nullptr)
-    {
-        const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-        const uintptr_t candidate = AlignUp(reinterpret_cast<uintptr_t>(StackEnd()), static_cast<size_t>(alignment));
-        const size_t headerRoom = AlignUp(kHeaderSize, static_cast<size_t>(alignment));
-        const size_t needed = AlignUp(size + headerRoom, static_cast<size_t>(alignment));
-        if (candidate <= blockEnd && blockEnd - candidate >= needed)
-        {
-            uint8_t* const user = reinterpret_cast<uint8_t*>(candidate + headerRoom);
-            std::memcpy(user - kHeaderSize, &m_Top, sizeof(m_Top));
-            SetSizeWord(user, static_cast<uint32_t>(size * 2));
-            m_Top = user;
-            RegisterAllocation(size, kHeaderSize);
-            return user;
-        }
-    }
+    if (void* const pointer = AllocateInBlock(size, alignment))
+        return pointer;
 
     BaseAllocator* const overflow = GetOverflowAllocator();
     if (overflow == nullptr)
@@ -125,26 +83,14 @@ bool StackAllocator::TryDeallocate(void* pointer)
     if (pointer == nullptr)
         return true;
 
-    if (!InBlock(pointer))
-    {
-        BaseAllocator* const overflow = GetOverflowAllocator();
-        if (overflow == nullptr)
-            return true;
-        m_OverflowBytes -= std::min(m_OverflowBytes, overflow->GetPtrSize(pointer));
-        overflow->Deallocate(pointer);
-        return true;
-    }
-
-    const uint32_t word = GetSizeWord(pointer);
-    RegisterDeallocation(word >> 1, kHeaderSize);
-    SetSizeWord(pointer, word | 1);
-    if (pointer != m_Top)
+    if (DeallocateInBlock(pointer))
         return true;
 
-    // Space freed out of order comes back once everything above it is gone.
-    m_Top = GetPreviousTop(m_Top);
-    while (m_Top != nullptr && (GetSizeWord(m_Top) & 1) != 0)
-        m_Top = GetPreviousTop(m_Top);
+    BaseAllocator* const overflow = GetOverflowAllocator();
+    if (overflow == nullptr)
+        return true;
+    m_OverflowBytes -= std::min(m_OverflowBytes, overflow->GetPtrSize(pointer));
+    overflow->Deallocate(pointer);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
@@ -7,7 +9,7 @@
 // 16-byte header ending at its user pointer: the previous top (8 bytes), then
 // a 32-bit word of size * 2 with bit 0 set once freed. What the block cannot
 // serve goes to the overflow label's allocator. Used by its own thread only.
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     StackAllocator(size_t blockSize, MemoryLabel overflowLabel, const char* name);
@@ -22,6 +24,12 @@ public:
     // Grows the block to fit the peak overflow once the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
+    // The lock-free fast paths the memory manager takes: serve from the block
+    // (null when it does not fit) and free a pointer of the block (false for
+    // any other pointer).
+    void* AllocateInBlock(size_t size, int alignment);
+    bool DeallocateInBlock(void* pointer);
+
     // Resizes the block in place or moves it; the stack must be empty.
     bool SetBlockSize(size_t size);
 
@@ -32,11 +40,28 @@ public:
     bool InBlock(const void* pointer) const;
 
 private:
+    static constexpr size_t kHeaderSize = 16;
+    // The header keeps size * 2 in 32 bits.
+    static constexpr size_t kMaxStackAllocation = size_t(1) << 31;
+
     BaseAllocator* GetOverflowAllocator() const;
     uint8_t* StackEnd() const;
-    static uint32_t GetSizeWord(const void* pointer);
-    static void SetSizeWord(void* pointer, uint32_t word);
-    static uint8_t* GetPreviousTop(const void* pointer);
+    static uint32_t GetSizeWord(const void* pointer)
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, static_cast<const uint8_t*>(pointer) - 8, sizeof(word));
+        return word;
+    }
+    static void SetSizeWord(void* pointer, const uint32_t word)
+    {
+        std::memcpy(static_cast<uint8_t*>(pointer) - 8, &word, sizeof(word));
+    }
+    static uint8_t* GetPreviousTop(const void* pointer)
+    {
+        uint8_t* previous = nullptr;
+        std::memcpy(&previous, static_cast<const uint8_t*>(pointer) - kHeaderSize, sizeof(previous));
+        return previous;
+    }
 
     uint8_t* m_Block;
     size_t m_BlockSize;
@@ -45,3 +70,46 @@ private:
     size_t m_OverflowBytes;
     size_t m_PeakOverflowBytes;
 };
+
+inline void* StackAllocator::AllocateInBlock(const size_t size, const int alignment)
+{
+    const uintptr_t mask = static_cast<uintptr_t>(alignment) - 1;
+    const uintptr_t stackEnd = m_Top != nullptr ? reinterpret_cast<uintptr_t>(m_Top) + (GetSizeWord(m_Top) >> 1)
+                                                : reinterpret_cast<uintptr_t>(m_Block);
+    const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+    const uintptr_t candidate = (stackEnd + mask) & ~mask;
+    const size_t headerRoom = (kHeaderSize + mask) & ~mask;
+    const size_t needed = (size + headerRoom + mask) & ~mask;
+    if (size >= kMaxStackAllocation || m_Block == nullptr || candidate > blockEnd || blockEnd - candidate < needed)
+        return nullptr;
+
+    uint8_t* const user = reinterpret_cast<uint8_t*>(candidate + headerRoom);
+    std::memcpy(user - kHeaderSize, &m_Top, sizeof(m_Top));
+    SetSizeWord(user, static_cast<uint32_t>(size * 2));
+    m_Top = user;
+    RegisterAllocation(size, kHeaderSize);
+    return user;
+}
+
+inline bool StackAllocator::DeallocateInBlock(void* pointer)
+{
+    if (!InBlock(pointer))
+        return false;
+    const uint32_t word = GetSizeWord(pointer);
+    RegisterDeallocation(word >> 1, kHeaderSize);
+    SetSizeWord(pointer, word | 1);
+    if (pointer != m_Top)
+        return true;
+
+    // Space freed out of order comes back once everything above it is gone.
+    m_Top = GetPreviousTop(m_Top);
+    while (m_Top != nullptr && (GetSizeWord(m_Top) & 1) != 0)
+        m_Top = GetPreviousTop(m_Top);
+    return true;
+}
+
+inline bool StackAllocator::InBlock(const void* pointer) const
+{
+    const uint8_t* const address = static_cast<const uint8_t*>(pointer);
+    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
+}

@@ -9,7 +9,6 @@
 
 namespace
 {
-thread_local StackAllocator* t_ThreadAllocator = nullptr;
 std::atomic<int> s_InstanceCount{0};
 } // namespace
 
@@ -27,36 +26,30 @@ TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
 }
 
 template <class UnderlyingAllocator>
-UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::GetCurrentAllocator() const
-{
-    return t_ThreadAllocator;
-}
-
-template <class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Allocate(const size_t size, const int alignment)
 {
-    UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    UnderlyingAllocator* const allocator = s_ThreadAllocator;
     return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
 }
 
 template <class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* pointer, const size_t size, const int alignment)
 {
-    UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    UnderlyingAllocator* const allocator = s_ThreadAllocator;
     return allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
 }
 
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::Deallocate(void* pointer)
 {
-    if (UnderlyingAllocator* const allocator = t_ThreadAllocator)
+    if (UnderlyingAllocator* const allocator = s_ThreadAllocator)
         allocator->Deallocate(pointer);
 }
 
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
 {
-    UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    UnderlyingAllocator* const allocator = s_ThreadAllocator;
     if (allocator == nullptr)
         return false;
     allocator->Deallocate(pointer);
@@ -66,21 +59,21 @@ bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::Contains(const void* pointer) const
 {
-    const UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    const UnderlyingAllocator* const allocator = s_ThreadAllocator;
     return allocator != nullptr && allocator->Contains(pointer);
 }
 
 template <class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* pointer) const
 {
-    const UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    const UnderlyingAllocator* const allocator = s_ThreadAllocator;
     return allocator != nullptr ? allocator->GetPtrSize(pointer) : 0;
 }
 
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::IsUsableOnThisThread() const
 {
-    return t_ThreadAllocator != nullptr;
+    return s_ThreadAllocator != nullptr;
 }
 
 template <class UnderlyingAllocator>
@@ -119,7 +112,7 @@ template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     UnderlyingAllocator* const threadAllocator = static_cast<UnderlyingAllocator*>(allocator);
-    t_ThreadAllocator = threadAllocator;
+    s_ThreadAllocator = threadAllocator;
 
     // A thread beyond the table keeps its allocator but is not counted.
     AutoLock lock(m_TableMutex);
@@ -136,10 +129,10 @@ void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocato
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 {
-    UnderlyingAllocator* const allocator = t_ThreadAllocator;
+    UnderlyingAllocator* const allocator = s_ThreadAllocator;
     if (allocator == nullptr)
         return;
-    t_ThreadAllocator = nullptr;
+    s_ThreadAllocator = nullptr;
     {
         AutoLock lock(m_TableMutex);
         for (UnderlyingAllocator*& entry : m_ThreadTable)
@@ -155,7 +148,7 @@ void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::FrameMaintenance(const bool cleanup)
 {
-    if (UnderlyingAllocator* const allocator = t_ThreadAllocator)
+    if (UnderlyingAllocator* const allocator = s_ThreadAllocator)
         allocator->FrameMaintenance(cleanup);
 }
 

@@ -32,9 +32,11 @@ public:
     void FrameMaintenance(bool cleanup) override;
 
     // The calling thread's allocator, or null.
-    UnderlyingAllocator* GetCurrentAllocator() const;
+    static UnderlyingAllocator* GetCurrentAllocator() { return s_ThreadAllocator; }
 
 private:
+    static inline thread_local constinit UnderlyingAllocator* s_ThreadAllocator = nullptr;
+
     template <class Function>
     size_t SumOverThreads(Function function) const;
 

@@ -252,13 +252,18 @@ bool CanSplit(const BlockHeader* block, const size_t size)
     return BlockSize(block) >= sizeof(BlockHeader) + size;
 }
 
+// The remaining block's header is new memory: it is written, never read. The
+// block after a split free block already knows its predecessor is free.
 BlockHeader* Split(BlockHeader* block, const size_t size)
 {
     BlockHeader* const remaining = OffsetToBlock(BlockToPointer(block), static_cast<ptrdiff_t>(size - kBlockOverhead));
     const size_t remainingSize = BlockSize(block) - (size + kBlockOverhead);
-    SetBlockSize(remaining, remainingSize);
+    const bool wasFree = IsFree(block);
+    remaining->size = remainingSize | kFreeBit;
     SetBlockSize(block, size);
-    MarkAsFree(remaining);
+    BlockHeader* const next = LinkNext(remaining);
+    if (!wasFree)
+        SetPreviousFree(next);
     return remaining;
 }
 

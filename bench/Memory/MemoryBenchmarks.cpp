@@ -1,0 +1,198 @@
+// The engine's allocators side by side with glibc malloc/free in one run:
+// the labelled TLSF heap on a mixed 16 B - 4 KB workload, temporary
+// allocation, and pool allocation. Ratios (peer time / engine time) are
+// printed after the table.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Containers/MemoryPool.h"
+#include "Runtime/Core/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+constexpr int kLiveSlots = 1024;
+constexpr int kSizeCount = 4096;
+constexpr int kNestedTemporaries = 8;
+
+// Sizes spread evenly in log scale over 16 B to 4 KB, in a fixed order.
+const std::vector<size_t>& MixedSizes()
+{
+    static const std::vector<size_t> sizes = [] {
+        std::vector<size_t> result(kSizeCount);
+        std::mt19937 random(2024);
+        std::uniform_real_distribution<double> exponent(4.0, 12.0);
+        for (size_t& size : result)
+            size = static_cast<size_t>(std::exp2(exponent(random)));
+        return result;
+    }();
+    return sizes;
+}
+
+// A ring of live blocks: each step frees the oldest and allocates a new one.
+template <class Allocate, class Free>
+void RunMixedWorkload(benchmark::State& state, Allocate allocate, Free free)
+{
+    const std::vector<size_t>& sizes = MixedSizes();
+    std::vector<void*> slots(kLiveSlots, nullptr);
+    size_t step = 0;
+    for (int i = 0; i < kLiveSlots; ++i)
+        slots[i] = allocate(sizes[step++ % kSizeCount]);
+    for (auto _ : state)
+    {
+        const size_t slot = step % kLiveSlots;
+        free(slots[slot]);
+        slots[slot] = allocate(sizes[step % kSizeCount]);
+        benchmark::DoNotOptimize(slots[slot]);
+        ++step;
+    }
+    for (void* const pointer : slots)
+        free(pointer);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LabelledHeap_Mixed(benchmark::State& state)
+{
+    DynamicHeapAllocator<LowLevelAllocator> heap(1024 * 1024, 0, true, "ALLOC_BENCH");
+    RunMixedWorkload(
+        state, [&heap](const size_t size) { return heap.Allocate(size, 16); },
+        [&heap](void* pointer) { heap.Deallocate(pointer); });
+}
+
+void BM_GlibcMalloc_Mixed(benchmark::State& state)
+{
+    RunMixedWorkload(
+        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); });
+}
+
+// Nested temporaries of mixed sizes given back in reverse, as a scope does.
+template <class Allocate, class Free>
+void RunScopedWorkload(benchmark::State& state, Allocate allocate, Free free)
+{
+    const std::vector<size_t>& sizes = MixedSizes();
+    void* pointers[kNestedTemporaries];
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        for (void*& pointer : pointers)
+        {
+            pointer = allocate(sizes[step++ % kSizeCount]);
+            benchmark::DoNotOptimize(pointer);
+        }
+        for (int i = kNestedTemporaries - 1; i >= 0; --i)
+            free(pointers[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * kNestedTemporaries);
+}
+
+void BM_TempAlloc_Scoped(benchmark::State& state)
+{
+    if (!GetMemoryManager().GetAllocator(MemoryLabel::TempAlloc)->IsUsableOnThisThread())
+    {
+        state.SkipWithError("no temporary stack on the benchmark thread");
+        return;
+    }
+    RunScopedWorkload(
+        state,
+        [](const size_t size) { return MallocWithLabel(size, 16, MemoryLabel::TempAlloc, 0, __FILE__, __LINE__); },
+        [](void* pointer) { FreeWithLabel(pointer, MemoryLabel::TempAlloc); });
+}
+
+void BM_GlibcMalloc_Scoped(benchmark::State& state)
+{
+    RunScopedWorkload(
+        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); });
+}
+
+// Allocate and free 24-byte blocks, keeping a handful alive.
+template <class Allocate, class Free>
+void RunPoolWorkload(benchmark::State& state, Allocate allocate, Free free)
+{
+    void* pointers[kNestedTemporaries];
+    for (auto _ : state)
+    {
+        for (void*& pointer : pointers)
+        {
+            pointer = allocate();
+            benchmark::DoNotOptimize(pointer);
+        }
+        for (void* const pointer : pointers)
+            free(pointer);
+    }
+    state.SetItemsProcessed(state.iterations() * kNestedTemporaries);
+}
+
+void BM_MemoryPool_Blocks(benchmark::State& state)
+{
+    MemoryPool pool(false, "EventManager", 24, 4096, MemoryLabel::PoolAlloc, 16);
+    RunPoolWorkload(
+        state, [&pool]() { return pool.Allocate(); }, [&pool](void* pointer) { pool.Deallocate(pointer); });
+}
+
+void BM_GlibcMalloc_Blocks(benchmark::State& state)
+{
+    RunPoolWorkload(
+        state, []() { return std::malloc(24); }, [](void* pointer) { std::free(pointer); });
+}
+
+BENCHMARK(BM_LabelledHeap_Mixed);
+BENCHMARK(BM_GlibcMalloc_Mixed);
+BENCHMARK(BM_TempAlloc_Scoped);
+BENCHMARK(BM_GlibcMalloc_Scoped);
+BENCHMARK(BM_MemoryPool_Blocks);
+BENCHMARK(BM_GlibcMalloc_Blocks);
+
+// Records each benchmark's time per iteration next to the console table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* engine, const char* peer) const
+    {
+        const auto engineTime = m_Times.find(engine);
+        const auto peerTime = m_Times.find(peer);
+        if (engineTime == m_Times.end() || peerTime == m_Times.end() || engineTime->second <= 0.0)
+            return;
+        std::printf("ratio %s / %s = %.2f\n", peer, engine, peerTime->second / engineTime->second);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetCurrentThreadAsMainThread();
+    InitializeMemoryForCurrentThread();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_LabelledHeap_Mixed", "BM_GlibcMalloc_Mixed");
+    reporter.PrintRatio("BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
+    reporter.PrintRatio("BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
+    benchmark::Shutdown();
+
+    GetMemoryManager().FrameMaintenance(true);
+    CleanupMemoryForCurrentThread();
+    return 0;
+}
