@@ -186,8 +186,10 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     const int32_t index = static_cast<int32_t>(tag & 0xFF);
     if (m_Blocks[index].liveCount.fetch_sub(1) - 1 != 0 || m_CurrentBlockIndex.load() != -1)
         return;
+    // The block may have been recycled and filled again since its count was
+    // seen reaching zero: only a block that is still empty restarts.
     AutoLock lock(m_Mutex);
-    if (m_CurrentBlockIndex.load() == -1)
+    if (m_CurrentBlockIndex.load() == -1 && m_Blocks[index].liveCount.load() == 0)
     {
         m_Blocks[index].usedOffset.store(0);
         m_CurrentBlockIndex.store(index);
