@@ -86,9 +86,9 @@ std::string ConcatStrings(const std::string& a, const char* b)
     return result;
 }
 
-std::string JoinWithSeparator(const char* a, const char* separator, const char* c)
+TempString JoinWithSeparator(const char* a, const char* separator, const char* c)
 {
-    std::string result = a;
+    TempString result(a);
     if (*a != '\0' && *c != '\0')
         result += separator;
     result += c;

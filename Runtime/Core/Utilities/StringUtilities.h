@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/TempString.h"
+
 // Formatting through a 10,240-byte buffer; longer results are cut to 10,239 characters.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormatString(const char* format, va_list arguments);
@@ -14,7 +16,7 @@ std::string IntToString(int value);
 std::string ConcatStrings(const char* a, const char* b);
 std::string ConcatStrings(const std::string& a, const char* b);
 // a, then sep when a and c are both non-empty, then c.
-std::string JoinWithSeparator(const char* a, const char* separator, const char* c);
+TempString JoinWithSeparator(const char* a, const char* separator, const char* c);
 
 bool BeginsWith(const char* text, const char* prefix);
 bool EndsWith(const char* text, size_t textLength, const char* suffix, size_t suffixLength);
