@@ -12,6 +12,7 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/PointerRegistry.h"
 #include "Runtime/Core/Memory/TlsfPool.h"
+#include "SystemHeapRefusal.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -20,14 +21,6 @@ using HeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
 using DefaultAllocator = DerozDefaultAllocator<LowLevelAllocator>;
 
 constexpr size_t kPoolSize = 1024 * 1024;
-
-// Makes the system heap refuse requests of at least the given size while alive.
-class SystemHeapRefusal
-{
-public:
-    explicit SystemHeapRefusal(const size_t threshold) { LowLevelAllocator::SetRefusalThreshold(threshold); }
-    ~SystemHeapRefusal() { LowLevelAllocator::SetRefusalThreshold(SIZE_MAX); }
-};
 } // namespace
 
 TEST(DynamicHeapAllocatorTests, SmallRequestIsRoundedAndServedFromAPool)

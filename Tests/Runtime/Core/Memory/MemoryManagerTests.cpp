@@ -12,6 +12,7 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "SystemHeapRefusal.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -44,13 +45,6 @@ const char* OwnerName(const void* pointer)
     const BaseAllocator* const owner = Manager().GetAllocatorContainingPtr(pointer);
     return owner != nullptr ? owner->GetName() : "none";
 }
-
-class SystemHeapRefusal
-{
-public:
-    explicit SystemHeapRefusal(const size_t threshold) { LowLevelAllocator::SetRefusalThreshold(threshold); }
-    ~SystemHeapRefusal() { LowLevelAllocator::SetRefusalThreshold(SIZE_MAX); }
-};
 
 } // namespace
 
