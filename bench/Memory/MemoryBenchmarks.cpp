@@ -24,7 +24,8 @@ constexpr int kLiveSlots = 1024;
 constexpr int kSizeCount = 4096;
 constexpr int kNestedTemporaries = 8;
 
-// Sizes spread evenly in log scale over 16 B to 4 KB, in a fixed order.
+// Sizes spread evenly in log scale over 16 B to 4 KB (as many below 256 B as
+// above), in a fixed order.
 const std::vector<size_t>& MixedSizes()
 {
     static const std::vector<size_t> sizes = [] {
@@ -38,11 +39,24 @@ const std::vector<size_t>& MixedSizes()
     return sizes;
 }
 
+// Sizes spread evenly over 16 B to 4 KB, in a fixed order.
+const std::vector<size_t>& UniformSizes()
+{
+    static const std::vector<size_t> sizes = [] {
+        std::vector<size_t> result(kSizeCount);
+        std::mt19937 random(2025);
+        std::uniform_int_distribution<size_t> size(16, 4096);
+        for (size_t& value : result)
+            value = size(random);
+        return result;
+    }();
+    return sizes;
+}
+
 // A ring of live blocks: each step frees the oldest and allocates a new one.
 template <class Allocate, class Free>
-void RunMixedWorkload(benchmark::State& state, Allocate allocate, Free free)
+void RunMixedWorkload(benchmark::State& state, Allocate allocate, Free free, const std::vector<size_t>& sizes)
 {
-    const std::vector<size_t>& sizes = MixedSizes();
     std::vector<void*> slots(kLiveSlots, nullptr);
     size_t step = 0;
     for (int i = 0; i < kLiveSlots; ++i)
@@ -60,18 +74,20 @@ void RunMixedWorkload(benchmark::State& state, Allocate allocate, Free free)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_LabelledHeap_Mixed(benchmark::State& state)
+template <const std::vector<size_t>& (*kSizes)()>
+void BM_LabelledHeap(benchmark::State& state)
 {
     DynamicHeapAllocator<LowLevelAllocator> heap(1024 * 1024, 0, true, "ALLOC_BENCH");
     RunMixedWorkload(
         state, [&heap](const size_t size) { return heap.Allocate(size, 16); },
-        [&heap](void* pointer) { heap.Deallocate(pointer); });
+        [&heap](void* pointer) { heap.Deallocate(pointer); }, kSizes());
 }
 
-void BM_GlibcMalloc_Mixed(benchmark::State& state)
+template <const std::vector<size_t>& (*kSizes)()>
+void BM_GlibcMalloc(benchmark::State& state)
 {
     RunMixedWorkload(
-        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); });
+        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); }, kSizes());
 }
 
 // Nested temporaries of mixed sizes given back in reverse, as a scope does.
@@ -144,8 +160,10 @@ void BM_GlibcMalloc_Blocks(benchmark::State& state)
         state, []() { return std::malloc(24); }, [](void* pointer) { std::free(pointer); });
 }
 
-BENCHMARK(BM_LabelledHeap_Mixed);
-BENCHMARK(BM_GlibcMalloc_Mixed);
+BENCHMARK(BM_LabelledHeap<MixedSizes>)->Name("BM_LabelledHeap_LogUniform");
+BENCHMARK(BM_GlibcMalloc<MixedSizes>)->Name("BM_GlibcMalloc_LogUniform");
+BENCHMARK(BM_LabelledHeap<UniformSizes>)->Name("BM_LabelledHeap_Uniform");
+BENCHMARK(BM_GlibcMalloc<UniformSizes>)->Name("BM_GlibcMalloc_Uniform");
 BENCHMARK(BM_TempAlloc_Scoped);
 BENCHMARK(BM_GlibcMalloc_Scoped);
 BENCHMARK(BM_MemoryPool_Blocks);
@@ -187,7 +205,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_LabelledHeap_Mixed", "BM_GlibcMalloc_Mixed");
+    reporter.PrintRatio("BM_LabelledHeap_LogUniform", "BM_GlibcMalloc_LogUniform");
+    reporter.PrintRatio("BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
     reporter.PrintRatio("BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
     reporter.PrintRatio("BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
     benchmark::Shutdown();
