@@ -23,6 +23,7 @@ private:
     void ReleaseLocked(void* pointer);
 
     PointerRegistry m_Registry;
+    // Guards the counters and the registry; innermost: nothing is locked under it.
     mutable Mutex m_Mutex;
 };
 

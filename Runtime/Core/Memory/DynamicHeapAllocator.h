@@ -65,6 +65,9 @@ private:
     size_t m_SplitLimit;
     PoolList m_SmallBlocks;
     PoolList m_LargeBlocks;
+    // Recursive. Held for whole operations when locking is on, and for list
+    // edits always. Under it only the console and log may lock (the probe
+    // and overflow messages).
     mutable Mutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolSize;

@@ -21,5 +21,6 @@ public:
 
 private:
     PointerRegistry m_Registry;
+    // Guards the registry; innermost: nothing is locked under it.
     mutable Mutex m_Mutex;
 };

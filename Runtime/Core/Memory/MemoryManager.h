@@ -78,6 +78,8 @@ private:
     std::atomic<bool> m_IsActive;
     TLSAllocator<StackAllocator>* m_TempAllocRouter;
     BaseAllocator* m_FallbackAllocator;
+    // Held while the custom slots are scanned; the slots' own locks are taken
+    // under it.
     mutable Mutex m_CustomAllocatorMutex;
     // A slot holding a value no greater than kMaxCustomAllocators is empty.
     uintptr_t m_CustomAllocators[kMaxCustomAllocators];

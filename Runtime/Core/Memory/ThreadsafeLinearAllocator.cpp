@@ -122,13 +122,20 @@ void* ThreadsafeLinearAllocator::Allocate(const size_t size, const int alignment
             return FinishAllocation(block.memory.load() + (end - needBytes), size, alignment, static_cast<uint64_t>(index));
         block.liveCount.fetch_sub(1);
 
-        AutoLock lock(m_Mutex);
-        if (m_CurrentBlockIndex.load() == index && !SelectNewBlock(index))
+        // The overflow allocation is made after the lock is released: this
+        // mutex is never held while another allocator's lock is taken.
+        bool exhausted = false;
         {
-            int32_t expected = index;
-            m_CurrentBlockIndex.compare_exchange_strong(expected, -1);
-            return AllocateOverflow(need, size, alignment);
+            AutoLock lock(m_Mutex);
+            if (m_CurrentBlockIndex.load() == index && !SelectNewBlock(index))
+            {
+                int32_t expected = index;
+                m_CurrentBlockIndex.compare_exchange_strong(expected, -1);
+                exhausted = true;
+            }
         }
+        if (exhausted)
+            return AllocateOverflow(need, size, alignment);
     }
 }
 

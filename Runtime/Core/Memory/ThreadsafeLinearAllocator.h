@@ -50,6 +50,7 @@ private:
     std::atomic<int32_t> m_OverflowCount;
     int32_t m_BlockSize;
     int32_t m_MaxBlocks;
+    // Taken only to switch blocks; innermost: nothing is locked under it.
     Mutex m_Mutex;
     std::atomic<int32_t> m_FrameSlot;
     std::atomic<int32_t> m_FrameLiveCounts[4];
