@@ -89,8 +89,8 @@ bool operator==(const LabelledString<kLabel>& a, const std::string_view b)
     return std::string_view(a) == b;
 }
 
-template <MemoryLabel kLabel>
-bool operator==(const LabelledString<kLabel>& a, const LabelledString<kLabel>& b)
+template <MemoryLabel kLabelA, MemoryLabel kLabelB>
+bool operator==(const LabelledString<kLabelA>& a, const LabelledString<kLabelB>& b)
 {
     return std::string_view(a) == std::string_view(b);
 }

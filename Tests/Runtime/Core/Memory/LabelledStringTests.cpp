@@ -41,6 +41,8 @@ TEST(LabelledStringTests, EngineStringsTakeTheStringLabel)
     EngineString text("a string longer than twenty-two characters");
     EXPECT_EQ(allocator->GetNumberOfAllocations(), before + 1);
     EXPECT_EQ(allocator->GetPtrSize(text.c_str()), 48u);
+    EXPECT_TRUE(text == TempString("a string longer than twenty-two characters"));
+    EXPECT_FALSE(text == TempString("short"));
 }
 
 TEST(LabelledStringTests, EditsBehaveAsTheStandardString)
