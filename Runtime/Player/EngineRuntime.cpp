@@ -35,5 +35,7 @@ void ShutdownEngineRuntime()
     ClearCurrentDirectory();
     CleanupFileSystem();
 
+    // Reports temporary job allocations that were never given back.
+    GetMemoryManager().FrameMaintenance(true);
     CleanupMemoryForCurrentThread();
 }

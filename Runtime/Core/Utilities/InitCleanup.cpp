@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "Runtime/Core/Containers/MainThreadMessageQueue.h"
+#include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -150,6 +152,8 @@ ApplicationInfo* GetApplicationInfo()
 void RegisterCoreRuntimeInitCleanup()
 {
     RegisterLoggingInitCleanup();
+    MemoryPool::RegisterStaticMemoryPoolInitCleanup();
+    RegisterMainThreadMessageQueueInitCleanup();
     SetupStaticObjectHolder(g_ApplicationInfo, nullptr, nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::Manager,
                             sizeof(ApplicationInfo), CreateApplicationInfo, DestroyApplicationInfo);
 }
