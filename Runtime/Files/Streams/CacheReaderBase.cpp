@@ -1,0 +1,9 @@
+#include "Runtime/Files/Streams/CacheReaderBase.h"
+
+#include "Runtime/Core/Logging/LogMessage.h"
+
+const void* CacheReaderBase::GetAddressOfMemory()
+{
+    ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
+    return nullptr;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class CacheReaderBase;
+
+// Opaque record a serialized-file reader may attach to a read; the reader only carries it.
+struct CachedReaderContext
+{
+    uint64_t words[3];
+};
+
+// Cursor over a block-cached stream. Reads that lie inside the locked block are
+// inline copies; block edges, seeks and reads past the data take the slow path.
+// Once a read leaves the bounded range the corrupted-file message is logged and
+// every later slow-path read yields zeros.
+class CachedReader
+{
+public:
+    CachedReader() = default;
+    CachedReader(const CachedReader&) = delete;
+    CachedReader& operator=(const CachedReader&) = delete;
+
+    // Binds the cacher and bounds this read to [position, position + size).
+    void Init(CacheReaderBase* cacher, uint64_t position, uint64_t size);
+    // Unlocks the block and answers the position reached.
+    uint64_t End();
+
+    void SetPosition(uint64_t position);
+    uint64_t GetPosition() const
+    {
+        return static_cast<uint64_t>(m_BlockIndex) * m_BlockSize + static_cast<uint64_t>(m_Cursor - m_BlockStart);
+    }
+
+    // Logs the corrupted-file message (once per failed test) when [position, position + size)
+    // is not inside both the stream and the read's range.
+    void CheckBounds(uint64_t position, uint64_t size);
+    // True when size more bytes can be read from the current position; otherwise the
+    // read is marked out of bounds with the corrupted-file message.
+    bool CheckAvailable(uint64_t size)
+    {
+        CheckBounds(GetPosition(), size);
+        return !m_OutOfBounds;
+    }
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    uint64_t GetRangeEnd() const { return m_RangeEnd; }
+
+    void Read(void* destination, size_t size)
+    {
+        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
+        {
+            std::memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+            return;
+        }
+        ReadSlow(destination, size);
+    }
+
+    template <class T>
+    void Read(T& data)
+    {
+        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        {
+            std::memcpy(&data, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+            return;
+        }
+        UpdateReadCache(&data, sizeof(T), GetPosition());
+    }
+
+    // Reads at an absolute position; the cursor ends after the value.
+    template <class T>
+    void ReadAt(T& data, uint64_t position)
+    {
+        const int64_t offset = static_cast<int64_t>(position - static_cast<uint64_t>(m_BlockIndex) * m_BlockSize);
+        if (offset >= 0 && offset + static_cast<int64_t>(sizeof(T)) <= m_BlockEnd - m_BlockStart)
+        {
+            m_Cursor = m_BlockStart + offset;
+            std::memcpy(&data, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+            return;
+        }
+        UpdateReadCache(&data, sizeof(T), position);
+    }
+
+    void Skip(uint64_t count)
+    {
+        if (m_Cursor <= m_BlockEnd && count <= static_cast<uint64_t>(m_BlockEnd - m_Cursor))
+        {
+            m_Cursor += count;
+            return;
+        }
+        SetPosition(GetPosition() + count);
+    }
+
+    // Absolute 4-byte alignment (block sizes are multiples of 4). Never changes block.
+    void Align4()
+    {
+        const size_t offset = static_cast<size_t>(m_Cursor - m_BlockStart);
+        m_Cursor = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
+    }
+
+    CacheReaderBase* GetCacher() const { return m_Cacher; }
+    CachedReaderContext& GetContext() { return m_Context; }
+
+    // Slow path of every small read: copies size bytes at position across block
+    // edges, or zeros once the read is out of bounds. The cursor ends after them.
+    void UpdateReadCache(void* destination, size_t size, uint64_t position);
+
+private:
+    void ReadSlow(void* destination, size_t size);
+    void LockBlock(bool clipToRange);
+    void UnlockBlock();
+
+    const uint8_t* m_Cursor = nullptr;
+    const uint8_t* m_BlockStart = nullptr;
+    const uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Cacher = nullptr;
+    int32_t m_BlockIndex = -1;
+    uint64_t m_BlockSize = 0;
+    uint64_t m_RangeStart = 0;
+    uint64_t m_RangeEnd = 0;
+    bool m_OutOfBounds = false;
+    bool m_BlockLocked = false;
+    CachedReaderContext m_Context = {};
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Serialize/TypeTrees/TypeTreeNode.h"
+
+class TypeTree;
+
+// A node of a tree by index; adding nodes may move the node array, so iterators
+// never hold node addresses. A null iterator stands for "none".
+class TypeTreeIterator
+{
+public:
+    TypeTreeIterator() = default;
+    TypeTreeIterator(const TypeTree* tree, uint32_t index) : m_Tree(tree), m_Index(index) {}
+
+    bool IsNull() const { return m_Tree == nullptr; }
+    const TypeTree* GetTree() const { return m_Tree; }
+    uint32_t GetNodeIndex() const { return m_Index; }
+    const TypeTreeNode& GetNode() const;
+
+    const char* Type() const;
+    const char* Name() const;
+    int32_t GetByteOffset() const;
+
+    TypeTreeIterator Children() const;
+    TypeTreeIterator Next() const;
+    TypeTreeIterator Father() const;
+    TypeTreeIterator Last() const;
+
+    bool operator==(const TypeTreeIterator& other) const = default;
+
+private:
+    const TypeTree* m_Tree = nullptr;
+    uint32_t m_Index = 0;
+};
+
+// The serialized layout of one class: a flat depth-first node array (each node's
+// level replaces child pointers), a buffer of names that are not common strings,
+// and the byte offsets of the fields by field index.
+class TypeTree
+{
+public:
+    explicit TypeTree(MemoryLabel label = MemoryLabel::TypeTree);
+
+    TypeTreeIterator Root() const { return TypeTreeIterator(this, 0); }
+    const std::vector<TypeTreeNode>& GetNodes() const { return m_Nodes; }
+    std::vector<TypeTreeNode>& GetNodes() { return m_Nodes; }
+    const std::vector<char>& GetStrings() const { return m_Strings; }
+    std::vector<char>& GetStrings() { return m_Strings; }
+    const std::vector<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+
+    // Appends a child of the parent node; children are added depth-first, each right
+    // after its predecessor's subtree.
+    uint32_t AddChildNode(uint32_t parent);
+    void SetTypeName(uint32_t node, const char* text);
+    void SetFieldName(uint32_t node, const char* text);
+    void SetByteOffset(uint32_t node, int32_t offset);
+
+    // Resolves a string reference against the common buffer or this tree's strings.
+    const char* GetString(uint32_t reference) const;
+
+private:
+    uint32_t StoreString(const char* text);
+
+    std::vector<TypeTreeNode> m_Nodes;
+    std::vector<char> m_Strings;
+    std::vector<int32_t> m_ByteOffsets;
+    MemoryLabel m_Label;
+};
+
+// Equal byte size, version, names, type names and 0x4000 meta flag, and pairwise
+// equal children; m_Index and the other meta bits do not take part.
+bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b);
