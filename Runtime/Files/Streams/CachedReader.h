@@ -49,6 +49,10 @@ public:
 
     void Read(void* destination, size_t size)
     {
+        if (size == 0)
+        {
+            return;
+        }
         if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
         {
             std::memcpy(destination, m_Cursor, size);

@@ -26,6 +26,10 @@ public:
 
     void Write(const void* source, size_t size)
     {
+        if (size == 0)
+        {
+            return;
+        }
         if (m_Cursor + size < m_BlockEnd)
         {
             std::memcpy(m_Cursor, source, size);

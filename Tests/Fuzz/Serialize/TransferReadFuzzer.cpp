@@ -1,0 +1,175 @@
+// Reads arbitrary bytes as one object's data through the binary, swapped and
+// converting read kinds, over memory blocks of a size taken from the input.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/ConverterRegistry.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
+#include "Runtime/Serialize/TypeTrees/TypeTree.h"
+
+// The fuzz build links no log sinks: messages are dropped.
+void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
+{
+}
+
+namespace
+{
+struct FuzzPointer
+{
+    int32_t m_InstanceID = 0;
+    static const char* GetTypeString() { return "PPtr<Object>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
+};
+
+struct FuzzElement
+{
+    uint8_t m_Flag = 0;
+    std::string m_Name;
+    std::vector<int16_t> m_Shorts;
+    static const char* GetTypeString() { return "FuzzElement"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Flag);
+        transfer.Align();
+        TRANSFER(m_Name);
+        TRANSFER(m_Shorts);
+        transfer.Align();
+    }
+};
+
+struct FuzzObject
+{
+    int32_t m_Int = 0;
+    double m_Double = 0.0;
+    std::string m_Name;
+    std::vector<FuzzElement> m_Elements;
+    std::vector<std::vector<float>> m_Nested;
+    std::vector<uint8_t> m_Blob;
+    FuzzPointer m_Pointer;
+    std::vector<FuzzPointer> m_Pointers;
+    static const char* GetTypeString() { return "FuzzObject"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Int);
+        TRANSFER(m_Double);
+        TRANSFER(m_Name);
+        TRANSFER(m_Elements);
+        TRANSFER(m_Nested);
+        uint32_t blobSize = static_cast<uint32_t>(m_Blob.size());
+        transfer.TransferTypelessDataHeader("m_Blob", blobSize);
+        if (transfer.IsReading())
+        {
+            m_Blob.resize(blobSize);
+        }
+        transfer.TransferTypelessData(blobSize, m_Blob.data());
+        TRANSFER(m_Pointer);
+        TRANSFER(m_Pointers);
+    }
+};
+
+// Another layout of the same object: fields reordered, one retyped, one added.
+struct FuzzObjectNewer
+{
+    float m_Int = 0.0f;
+    std::vector<std::vector<double>> m_Nested;
+    std::vector<FuzzElement> m_Elements;
+    int64_t m_Added = 0;
+    FuzzPointer m_Pointer;
+    static const char* GetTypeString() { return "FuzzObject"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Nested);
+        TRANSFER(m_Elements);
+        TRANSFER(m_Int);
+        TRANSFER(m_Added);
+        TRANSFER(m_Pointer);
+    }
+};
+
+const TypeTree& StoredTree()
+{
+    static TypeTree tree;
+    static bool built = false;
+    if (!built)
+    {
+        FuzzObject object;
+        TypeTreeBuildTransfer transfer(tree, kTransferOptionsNone, &object, sizeof(object));
+        transfer.BeginTransfer("Base", FuzzObject::GetTypeString(), &object, kNoTransferMetaFlags);
+        object.Transfer(transfer);
+        transfer.EndTransfer();
+        RegisterNumericConverters();
+        built = true;
+    }
+    return tree;
+}
+
+template <class ReadTransfer>
+void ReadBinary(CacheReaderBase& cacher, const uint64_t size, const uint32_t options)
+{
+    FuzzObject object;
+    ReadTransfer transfer(options);
+    transfer.GetCachedReader().Init(&cacher, 0, size);
+    object.Transfer(transfer);
+    transfer.GetCachedReader().End();
+}
+
+template <class T>
+void ReadConverted(CacheReaderBase& cacher, const uint64_t size, const uint32_t options)
+{
+    T object;
+    TypeTreeReadTransfer transfer;
+    transfer.Setup(StoredTree().Root(), 0, size, options, MemoryLabel::TempAlloc);
+    transfer.GetCachedReader().Init(&cacher, 0, size);
+    transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, true);
+    object.Transfer(transfer);
+    transfer.EndTransfer();
+    transfer.GetCachedReader().End();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
+{
+    if (size < 1)
+    {
+        return 0;
+    }
+    const size_t blockSize = static_cast<size_t>(4) << (data[0] % 8);
+    const std::vector<uint8_t> payload(data + 1, data + size);
+
+    // Exactly sized blocks, so that a read past a block is caught.
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<uint8_t*> blocks;
+    for (size_t offset = 0; offset < payload.size(); offset += blockSize)
+    {
+        storage.emplace_back(payload.begin() + static_cast<std::ptrdiff_t>(offset),
+                             payload.begin() + static_cast<std::ptrdiff_t>(std::min(payload.size(), offset + blockSize)));
+    }
+    for (std::vector<uint8_t>& block : storage)
+    {
+        blocks.push_back(block.data());
+    }
+    if (blocks.empty())
+    {
+        return 0;
+    }
+    MemoryCacherReadBlocks cacher(blocks.data(), payload.size(), blockSize);
+
+    ReadBinary<BinaryReadTransfer>(cacher, payload.size(), kTransferOptionsNone);
+    ReadBinary<SwappedBinaryReadTransfer>(cacher, payload.size(), kTransferOptionSwapBytes);
+    ReadConverted<FuzzObject>(cacher, payload.size(), kTransferOptionsNone);
+    ReadConverted<FuzzObjectNewer>(cacher, payload.size(), kTransferOptionSwapBytes);
+    return 0;
+}
