@@ -42,10 +42,20 @@ public:
     template <class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.Read(data);
-        if constexpr (kSwap)
+        if constexpr (std::is_same_v<T, bool>)
         {
-            SwapEndianBytes(data);
+            // A stored byte may hold any value; only 0 is false.
+            uint8_t byte = 0;
+            m_Cache.Read(byte);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.Read(data);
+            if constexpr (kSwap)
+            {
+                SwapEndianBytes(data);
+            }
         }
     }
 

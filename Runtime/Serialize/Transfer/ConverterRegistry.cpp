@@ -22,17 +22,7 @@ template <class Stored, class Expected>
 bool ConvertNumber(void* destination, TypeTreeReadTransfer& transfer)
 {
     Stored stored{};
-    if constexpr (std::is_same_v<Stored, bool>)
-    {
-        // A stored bool byte may hold any value; read it as a byte.
-        uint8_t byte = 0;
-        transfer.TransferBasicData(byte);
-        stored = byte != 0;
-    }
-    else
-    {
-        transfer.TransferBasicData(stored);
-    }
+    transfer.TransferBasicData(stored);
     Expected converted;
     if constexpr (std::is_same_v<Expected, bool>)
     {

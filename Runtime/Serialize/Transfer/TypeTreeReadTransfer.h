@@ -99,10 +99,21 @@ public:
     template <class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.ReadAt(data, static_cast<uint64_t>(m_Frames.back().startPosition));
-        if (m_Options & kTransferOptionSwapBytes)
+        const uint64_t position = static_cast<uint64_t>(m_Frames.back().startPosition);
+        if constexpr (std::is_same_v<T, bool>)
         {
-            SwapEndianBytes(data);
+            // A stored byte may hold any value; only 0 is false.
+            uint8_t byte = 0;
+            m_Cache.ReadAt(byte, position);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.ReadAt(data, position);
+            if (m_Options & kTransferOptionSwapBytes)
+            {
+                SwapEndianBytes(data);
+            }
         }
     }
 

@@ -33,7 +33,7 @@ struct FuzzPointer
 
 struct FuzzElement
 {
-    uint8_t m_Flag = 0;
+    bool m_Flag = false;
     std::string m_Name;
     std::vector<int16_t> m_Shorts;
     static const char* GetTypeString() { return "FuzzElement"; }
@@ -58,6 +58,7 @@ struct FuzzObject
     std::vector<uint8_t> m_Blob;
     FuzzPointer m_Pointer;
     std::vector<FuzzPointer> m_Pointers;
+    bool m_Enabled = false;
     static const char* GetTypeString() { return "FuzzObject"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -76,6 +77,8 @@ struct FuzzObject
         transfer.TransferTypelessData(blobSize, m_Blob.data());
         TRANSFER(m_Pointer);
         TRANSFER(m_Pointers);
+        TRANSFER(m_Enabled);
+        transfer.Align();
     }
 };
 
@@ -87,6 +90,7 @@ struct FuzzObjectNewer
     std::vector<FuzzElement> m_Elements;
     int64_t m_Added = 0;
     FuzzPointer m_Pointer;
+    int8_t m_Enabled = 0;
     static const char* GetTypeString() { return "FuzzObject"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -96,6 +100,7 @@ struct FuzzObjectNewer
         TRANSFER(m_Int);
         TRANSFER(m_Added);
         TRANSFER(m_Pointer);
+        TRANSFER(m_Enabled);
     }
 };
 

@@ -331,3 +331,27 @@ TEST(PPtrRemapTransferTests, FunctorSeesEveryPointerWithTheCombinedMetaFlags)
         EXPECT_EQ(holder.m_Followed.m_InstanceID, 40 + shift);
     }
 }
+
+namespace
+{
+struct BoolHolder
+{
+    bool m_Flag = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Flag);
+    }
+};
+} // namespace
+
+TEST(BinaryTransferTests, StoredBoolByteOtherThanZeroReadsTrue)
+{
+    for (const uint8_t byte : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(0xFF)})
+    {
+        BoolHolder holder;
+        holder.m_Flag = byte == 0;
+        ReadBinary<BinaryReadTransfer>({byte}, holder);
+        EXPECT_EQ(holder.m_Flag, byte != 0) << int(byte);
+    }
+}
