@@ -80,19 +80,10 @@ public:
         using Traits = SerializeTraits<T>;
         ConversionFunction converter = nullptr;
         const int result = BeginTransfer(name, Traits::GetTypeString(), &converter, Traits::kAnyTypeInConvertingRead);
-        if (result == kFieldAbsent)
+        if (result != kFieldAbsent)
         {
-            return;
+            ReadFoundField(result, converter, data);
         }
-        if (result > 0)
-        {
-            Traits::Transfer(data, *this);
-        }
-        else if (converter != nullptr)
-        {
-            converter(&data, *this);
-        }
-        EndTransfer();
     }
 
     // Reads the current field's stored value at its position (swapped under kTransferOptionSwapBytes).
@@ -127,6 +118,21 @@ public:
     void Align() {}
 
 private:
+    // Reads a field that BeginTransfer found: its own transfer, or the converter, then closes it.
+    template <class T>
+    void ReadFoundField(const int result, const ConversionFunction converter, T& data)
+    {
+        if (result > 0)
+        {
+            SerializeTraits<T>::Transfer(data, *this);
+        }
+        else if (converter != nullptr)
+        {
+            converter(&data, *this);
+        }
+        EndTransfer();
+    }
+
     int64_t SkipNode(const TypeTreeIterator& node, int64_t position);
     bool IsAcceptedFormerName(const char* storedName, const char* typeName, const char* name) const;
     // Bounds a count read from the data by the bytes left after position.
@@ -198,19 +204,10 @@ void TypeTreeReadTransfer::TransferSTLStyleArray(Container& data, uint32_t)
                 ConversionFunction converter = nullptr;
                 const int result =
                     BeginTransfer(CommonString::kData, elementType, &converter, Traits::kAnyTypeInConvertingRead);
-                if (result == kFieldAbsent)
+                if (result != kFieldAbsent)
                 {
-                    continue;
+                    ReadFoundField(result, converter, element);
                 }
-                if (result > 0)
-                {
-                    Traits::Transfer(element, *this);
-                }
-                else if (converter != nullptr)
-                {
-                    converter(&element, *this);
-                }
-                EndTransfer();
             }
         }
     }
