@@ -24,6 +24,21 @@ struct Hash128
         return hashData.u64[0] == o.hashData.u64[0] && hashData.u64[1] == o.hashData.u64[1];
     }
     bool operator!=(const Hash128& o) const { return !(*this == o); }
+
+    // Serialized as "Hash128": "bytes[0]" .. "bytes[15]" (UInt8), never byte-swapped.
+    static const char* GetTypeString() { return "Hash128"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
+                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
+                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+        {
+            transfer.Transfer(hashData.bytes[i], kNames[i]);
+        }
+    }
 };
 
 // 32 lowercase hexadecimal digits, the bytes in memory order.

@@ -18,6 +18,15 @@ struct AABB
     void GetCorners(Vector3f outCorners[8]) const;
 
     static const AABB zero;
+
+    // Serialized as "AABB".
+    static const char* GetTypeString() { return "AABB"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Center, "m_Center");
+        transfer.Transfer(m_Extent, "m_Extent");
+    }
 };
 
 // Box by its low and high corners.

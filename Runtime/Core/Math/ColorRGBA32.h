@@ -30,4 +30,18 @@ struct ColorRGBA32
     }
 
     bool operator==(const ColorRGBA32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+
+    // Serialized as "ColorRGBA" version 2: the packed value "rgba" (r in the low byte).
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        uint32_t rgba = GetUInt32();
+        transfer.Transfer(rgba, "rgba", 1);
+        if (transfer.IsReading())
+        {
+            *this = FromUInt32(rgba);
+        }
+    }
 };

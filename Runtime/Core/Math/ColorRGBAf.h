@@ -14,4 +14,16 @@ struct ColorRGBAf
     }
 
     bool operator==(const ColorRGBAf& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+
+    // Serialized as "ColorRGBA".
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000); // value-type node
+        transfer.Transfer(r, "r", 1);
+        transfer.Transfer(g, "g", 1);
+        transfer.Transfer(b, "b", 1);
+        transfer.Transfer(a, "a", 1);
+    }
 };

@@ -61,6 +61,22 @@ struct Matrix4x4f
     Matrix4x4f& Translate(const Vector3f& v);
     Matrix4x4f& Transpose();
     float GetDeterminant() const;
+
+    // Serialized as "Matrix4x4f": e00, e01, ..., e33 row by row, eRC being the float at R + 4 x C.
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                transfer.Transfer(m_Data[row + 4 * column], kNames[row * 4 + column]);
+            }
+        }
+    }
 };
 
 // out = a x b; out may alias neither input.

@@ -33,6 +33,18 @@ struct Quaternionf
         return Quaternionf(w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
                            w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z);
     }
+
+    // Serialized as "Quaternionf".
+    static const char* GetTypeString() { return "Quaternionf"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000); // value-type node
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 inline float Dot(const Quaternionf& a, const Quaternionf& b)

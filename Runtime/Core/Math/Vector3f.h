@@ -27,6 +27,17 @@ struct Vector3f
         return *this;
     }
     bool operator==(const Vector3f& o) const { return x == o.x && y == o.y && z == o.z; }
+
+    // Serialized as "Vector3f".
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000); // value-type node
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
 };
 
 inline float Dot(const Vector3f& a, const Vector3f& b)

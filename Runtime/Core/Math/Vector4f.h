@@ -14,4 +14,16 @@ struct Vector4f
     }
 
     bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+
+    // Serialized as "Vector4f".
+    static const char* GetTypeString() { return "Vector4f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000); // value-type node
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };

@@ -19,6 +19,18 @@ struct GUID
     {
         return data[0] == o.data[0] && data[1] == o.data[1] && data[2] == o.data[2] && data[3] == o.data[3];
     }
+
+    // Serialized as "GUID": "data[0]" .. "data[3]" (unsigned int).
+    static const char* GetTypeString() { return "GUID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[4] = {"data[0]", "data[1]", "data[2]", "data[3]"};
+        for (int i = 0; i < 4; ++i)
+        {
+            transfer.Transfer(data[i], kNames[i]);
+        }
+    }
 };
 
 // Each word as 8 lowercase hexadecimal digits, most significant first.

@@ -98,6 +98,8 @@ public:
 
     void Align() { m_Cache.Align4(); }
     void SetVersion(int) {}
+    // Only type trees record meta flags added to the open field.
+    void AddMetaFlag(uint32_t) {}
 
 private:
     uint32_t m_Options;

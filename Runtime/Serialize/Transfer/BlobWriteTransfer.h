@@ -91,6 +91,9 @@ public:
         WriteBytes(&value, sizeof(T));
     }
 
+    void SetVersion(int) {}
+    void AddMetaFlag(uint32_t) {}
+
     void TransferPtr(bool nonNull, BlobPtrRecord& record, int64_t alignment);
     void CompletePtr(const BlobPtrRecord& record, int64_t alignment);
 

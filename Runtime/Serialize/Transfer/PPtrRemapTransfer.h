@@ -80,6 +80,8 @@ public:
     void PopMetaFlag();
     void Align() {}
     void SetVersion(int) {}
+    // Only type trees record meta flags added to the open field.
+    void AddMetaFlag(uint32_t) {}
 
 private:
     uint32_t m_Options;

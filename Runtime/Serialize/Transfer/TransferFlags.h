@@ -35,4 +35,6 @@ enum TransferMetaFlags : uint32_t
     kMetaFlagAlignAfter = 0x4000,
     // Some child is aligned: the field's byte size cannot be used to skip it.
     kMetaFlagChildAligned = 0x8000,
+    // Set by small value types (vectors, quaternions, float colours, box halves) on their own node.
+    kMetaFlagValueType = 0x200000,
 };

@@ -152,6 +152,14 @@ void TypeTreeBuildTransfer::SetVersion(const int version)
     }
 }
 
+void TypeTreeBuildTransfer::AddMetaFlag(const uint32_t metaFlags)
+{
+    if (!m_OpenNodes.empty())
+    {
+        m_Tree.GetNodes()[m_OpenNodes.back()].m_MetaFlag |= metaFlags;
+    }
+}
+
 void TypeTreeBuildTransfer::SetCurrentByteSize(const int32_t size)
 {
     m_Tree.GetNodes()[m_OpenNodes.back()].m_ByteSize = size;

@@ -62,6 +62,8 @@ public:
     // Marks the field just transferred: the stream is aligned after it.
     void Align();
     void SetVersion(int version);
+    // ORs meta flags into the open node.
+    void AddMetaFlag(uint32_t metaFlags);
 
 private:
     void SetCurrentByteSize(int32_t size);

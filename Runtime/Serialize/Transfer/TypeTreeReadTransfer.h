@@ -116,6 +116,8 @@ public:
     void TransferPPtr(int32_t& instanceID);
 
     void Align() {}
+    // Only type trees record meta flags added to the open field.
+    void AddMetaFlag(uint32_t) {}
 
 private:
     // Reads a field that BeginTransfer found: its own transfer, or the converter, then closes it.
