@@ -32,7 +32,8 @@ struct BlockStream
         for (size_t offset = 0; offset < kStreamBytes; offset += blockSize)
         {
             storage.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                 bytes.begin() + static_cast<std::ptrdiff_t>(std::min(kStreamBytes, offset + blockSize)));
+                                 bytes.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(kStreamBytes, offset + blockSize)));
             storage.back().resize(blockSize);
         }
         for (std::vector<uint8_t>& block : storage)

@@ -92,7 +92,7 @@ void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
     }
 
     const uint64_t end = position + size;
-    const bool failures[3] = {end > m_Cacher->GetFileLength() || end < position, end > m_RangeEnd,
+    const bool failures[3] = {end > m_Cacher->GetFileLength() || end<position, end> m_RangeEnd,
                               position < m_RangeStart};
     for (const bool failed : failures)
     {

@@ -10,9 +10,12 @@
 
 // How a type is walked by the transfer kinds. Class types declare DECLARE_SERIALIZE
 // (their type-tree name and a Transfer member template) and list their fields in it.
-#define DECLARE_SERIALIZE(TypeName)                             \
-    static const char* GetTypeString() { return #TypeName; }   \
-    template <class TransferFunction>                           \
+#define DECLARE_SERIALIZE(TypeName)                                                                                    \
+    static const char* GetTypeString()                                                                                 \
+    {                                                                                                                  \
+        return #TypeName;                                                                                              \
+    }                                                                                                                  \
+    template <class TransferFunction>                                                                                  \
     void Transfer(TransferFunction& transfer);
 
 #define TRANSFER(field) transfer.Transfer(field, #field)
@@ -48,11 +51,11 @@ struct SerializeTraitsForBasicType
     }
 };
 
-#define DEROZ_BASIC_SERIALIZE_TRAITS(Type, Name)                         \
-    template <>                                                          \
-    struct SerializeTraits<Type> : SerializeTraitsForBasicType<Type>     \
-    {                                                                    \
-        static const char* GetTypeString() { return CommonString::Name; } \
+#define DEROZ_BASIC_SERIALIZE_TRAITS(Type, Name)                                                                       \
+    template <>                                                                                                        \
+    struct SerializeTraits<Type> : SerializeTraitsForBasicType<Type>                                                   \
+    {                                                                                                                  \
+        static const char* GetTypeString() { return CommonString::Name; }                                              \
     };
 
 DEROZ_BASIC_SERIALIZE_TRAITS(bool, kBool)

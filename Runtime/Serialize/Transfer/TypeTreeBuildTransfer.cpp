@@ -21,7 +21,8 @@ void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName
     {
         const uint32_t parent = m_OpenNodes.back();
         node = m_Tree.AddChildNode(parent);
-        m_Tree.GetNodes()[node].m_MetaFlag = (metaFlags | m_Tree.GetNodes()[parent].m_MetaFlag) & ~kMetaFlagChildAligned;
+        m_Tree.GetNodes()[node].m_MetaFlag =
+            (metaFlags | m_Tree.GetNodes()[parent].m_MetaFlag) & ~kMetaFlagChildAligned;
     }
 
     m_Tree.SetTypeName(node, typeName);

@@ -35,7 +35,8 @@ struct CommonStringTable
         std::array<Entry, kEntryCount> unsorted;
         std::array<uint32_t, kBucketCount> counts = {};
         size_t count = 0;
-        for (size_t offset = 0; offset < kCommonStringBufferSize; offset += std::strlen(kCommonStringBuffer + offset) + 1)
+        for (size_t offset = 0; offset < kCommonStringBufferSize;
+             offset += std::strlen(kCommonStringBuffer + offset) + 1)
         {
             const char* text = kCommonStringBuffer + offset;
             unsorted[count] = {CommonStringHash(text), text};

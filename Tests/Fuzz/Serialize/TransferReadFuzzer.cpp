@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     for (size_t offset = 0; offset < payload.size(); offset += blockSize)
     {
         storage.emplace_back(payload.begin() + static_cast<std::ptrdiff_t>(offset),
-                             payload.begin() + static_cast<std::ptrdiff_t>(std::min(payload.size(), offset + blockSize)));
+                             payload.begin() +
+                                 static_cast<std::ptrdiff_t>(std::min(payload.size(), offset + blockSize)));
     }
     for (std::vector<uint8_t>& block : storage)
     {

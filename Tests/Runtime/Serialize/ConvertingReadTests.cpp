@@ -256,9 +256,9 @@ TEST_F(ConvertingReadTests, ConvertersTable)
         bool registered;
     };
     const Case cases[] = {
-        {"float", "double", true},  {"double", "float", true},  {"int", "float", true},
-        {"UInt8", "SInt64", true},  {"bool", "UInt64", true},   {"SInt8", "unsigned int", true},
-        {"SInt64", "int", false},   {"float", "int", false},    {"UInt64", "float", false},
+        {"float", "double", true}, {"double", "float", true}, {"int", "float", true},
+        {"UInt8", "SInt64", true}, {"bool", "UInt64", true},  {"SInt8", "unsigned int", true},
+        {"SInt64", "int", false},  {"float", "int", false},   {"UInt64", "float", false},
     };
     for (const Case& testCase : cases)
     {

@@ -94,8 +94,8 @@ TEST(ValueTypeTransferTests, RoundTripThroughEveryReadKindAndByteOrder)
     EXPECT_TRUE(read == written);
 
     // Hash bytes are never swapped.
-    const auto hashAt = std::search(native.begin(), native.end(), written.m_Hash.hashData.bytes,
-                                    written.m_Hash.hashData.bytes + 16);
+    const auto hashAt =
+        std::search(native.begin(), native.end(), written.m_Hash.hashData.bytes, written.m_Hash.hashData.bytes + 16);
     ASSERT_NE(hashAt, native.end());
     EXPECT_TRUE(std::equal(written.m_Hash.hashData.bytes, written.m_Hash.hashData.bytes + 16,
                            swapped.begin() + (hashAt - native.begin())));

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "Runtime/Serialize/GpuPrograms/BinaryGpuProgramData.h"
-#include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
 #include "Runtime/Serialize/GpuPrograms/GpuProgramBlobBuilder.h"
+#include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
 
 namespace
 {
@@ -44,7 +44,13 @@ std::vector<uint8_t> BlobWithOneBuffer(const int constants)
     blob.Word(1).String("$Globals").Word(48).Word(static_cast<uint32_t>(constants));
     for (int i = 0; i < constants; ++i)
     {
-        blob.String("_C" + std::to_string(i)).Word(static_cast<uint32_t>(i * 16)).Word(1).Word(4).Word(0).Word(0).Word(1);
+        blob.String("_C" + std::to_string(i))
+            .Word(static_cast<uint32_t>(i * 16))
+            .Word(1)
+            .Word(4)
+            .Word(0)
+            .Word(0)
+            .Word(1);
     }
     blob.Word(0);
     return blob.Get();

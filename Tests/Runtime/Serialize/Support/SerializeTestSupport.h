@@ -77,7 +77,10 @@ public:
         m_Length = bytes.size();
     }
 
-    MemoryCacherReadBlocks MakeCacher() const { return MemoryCacherReadBlocks(m_Pointers.data(), m_Length, m_BlockSize); }
+    MemoryCacherReadBlocks MakeCacher() const
+    {
+        return MemoryCacherReadBlocks(m_Pointers.data(), m_Length, m_BlockSize);
+    }
 
 private:
     std::vector<std::vector<uint8_t>> m_Storage;
@@ -137,8 +140,8 @@ inline std::string DumpTypeTree(const TypeTree& tree)
         const TypeTreeIterator node(&tree, i);
         const TypeTreeNode& data = node.GetNode();
         char line[256];
-        std::snprintf(line, sizeof(line), "%*s%s %s %d %d %d %d 0x%x\n", data.m_Level * 2, "", node.Type(),
-                      node.Name(), data.m_ByteSize, data.m_Index, data.m_IsArray, data.m_Version, data.m_MetaFlag);
+        std::snprintf(line, sizeof(line), "%*s%s %s %d %d %d %d 0x%x\n", data.m_Level * 2, "", node.Type(), node.Name(),
+                      data.m_ByteSize, data.m_Index, data.m_IsArray, data.m_Version, data.m_MetaFlag);
         text += line;
     }
     return text;
