@@ -92,8 +92,10 @@ void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
     }
 
     const uint64_t end = position + size;
-    const bool failures[3] = {end > m_Cacher->GetFileLength() || end<position, end> m_RangeEnd,
-                              position < m_RangeStart};
+    const bool pastStream = end > m_Cacher->GetFileLength() || end < position;
+    const bool pastRange = end > m_RangeEnd;
+    const bool beforeRange = position < m_RangeStart;
+    const bool failures[3] = {pastStream, pastRange, beforeRange};
     for (const bool failed : failures)
     {
         if (failed)
