@@ -1,0 +1,154 @@
+#include "Runtime/Files/Streams/FileCacherRead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/FileSystem/FileEntry.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+
+FileCacherRead::FileCacherRead(const char* path, const size_t blockSize) : m_BlockSize(blockSize)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    m_Path = fileSystem != nullptr ? fileSystem->ToAbsolutePath(path) : std::string(path);
+    FileEntry entry(m_Path.c_str());
+    m_FileSize = entry.GetFileSize();
+    for (CacheEntry& cacheEntry : m_Entries)
+    {
+        cacheEntry.buffer = static_cast<uint8_t*>(DEROZ_MALLOC_ALIGNED(MemoryLabel::File, m_BlockSize, 16));
+    }
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (int entry = 0; entry < kEntryCount; ++entry)
+    {
+        Wait(entry);
+        DEROZ_FREE(MemoryLabel::File, m_Entries[entry].buffer);
+    }
+
+    AsyncReadCommand close;
+    close.path = m_Path;
+    close.kind = kAsyncReadKindCloseCachedFile;
+    AsyncReadRequest(close);
+    AsyncReadWaitForCompletion(close);
+}
+
+bool FileCacherRead::IsPending(const int entry) const
+{
+    return m_Commands[entry].status.load() == kAsyncReadInProgress;
+}
+
+void FileCacherRead::Wait(const int entry)
+{
+    if (IsPending(entry))
+    {
+        AsyncReadWaitForCompletion(m_Commands[entry]);
+    }
+}
+
+bool FileCacherRead::IssueBlockRead(const int32_t block, const int entry)
+{
+    const uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
+    if (block < 0 || offset >= m_FileSize)
+    {
+        return false;
+    }
+    AsyncReadCommand& command = m_Commands[entry];
+    command.path = m_Path;
+    command.buffer = m_Entries[entry].buffer;
+    command.size = std::min<uint64_t>(m_BlockSize, m_FileSize - offset);
+    command.offset = offset;
+    command.kind = kAsyncReadKindRead;
+    m_Entries[entry].block = block;
+    AsyncReadRequest(command);
+    return true;
+}
+
+int FileCacherRead::FindOrChooseEntry(const int32_t block)
+{
+    for (int entry = 0; entry < kEntryCount; ++entry)
+    {
+        if (m_Entries[entry].block == block)
+        {
+            return entry;
+        }
+    }
+
+    int chosen = -1;
+    for (int entry = 0; entry < kEntryCount; ++entry)
+    {
+        if (!IsPending(entry))
+        {
+            chosen = entry;
+        }
+    }
+    if (chosen < 0)
+    {
+        Wait(0);
+        chosen = 0;
+    }
+    if (!IssueBlockRead(block, chosen))
+    {
+        m_Entries[chosen].block = -1;
+    }
+    return chosen;
+}
+
+void FileCacherRead::LockCacheBlock(const int32_t block, const uint8_t** start, const uint8_t** end)
+{
+    *start = *end = nullptr;
+    const int entry = FindOrChooseEntry(block);
+
+    const int other = 1 - entry;
+    if (!IsPending(other) && m_Entries[other].block != block + 1 && m_Entries[other].locked == 0)
+    {
+        IssueBlockRead(block + 1, other);
+    }
+
+    Wait(entry);
+    CacheEntry& cacheEntry = m_Entries[entry];
+    const AsyncReadCommand& command = m_Commands[entry];
+    if (cacheEntry.block != block || command.status.load() != kAsyncReadDone)
+    {
+        // Failed or never issued: forget the block so that a later lock reads it again.
+        cacheEntry.block = -1;
+        return;
+    }
+    cacheEntry.locked = 1;
+    *start = cacheEntry.buffer;
+    *end = cacheEntry.buffer + command.size;
+}
+
+void FileCacherRead::UnlockCacheBlock(const int32_t block)
+{
+    for (CacheEntry& entry : m_Entries)
+    {
+        if (entry.block == block && entry.locked != 0)
+        {
+            entry.locked = 0;
+            return;
+        }
+    }
+}
+
+void FileCacherRead::DirectRead(void* destination, const uint64_t position, const size_t size)
+{
+    if (m_FileSize < position || m_FileSize - position < size)
+    {
+        ErrorString("m_FileSize - position < size");
+    }
+    m_DirectCommand.path = m_Path;
+    m_DirectCommand.buffer = destination;
+    m_DirectCommand.size = size;
+    m_DirectCommand.offset = position;
+    m_DirectCommand.kind = kAsyncReadKindRead;
+    AsyncReadRequest(m_DirectCommand);
+    AsyncReadWaitForCompletion(m_DirectCommand);
+    if (m_DirectCommand.status.load() != kAsyncReadDone)
+    {
+        std::memset(destination, 0, size);
+    }
+}

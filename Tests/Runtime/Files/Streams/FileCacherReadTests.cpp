@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Files/Streams/CachedReader.h"
+#include "Runtime/Files/Streams/FileCacherRead.h"
+#include "Runtime/Serialize/Support/ErrorLogCapture.h"
+
+namespace
+{
+class FileCacherReadTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeFileSystem();
+        CreateAsyncReadManager();
+        char folder[] = "/tmp/deroz-filecacher-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = folder;
+        m_Path = m_Folder + "/data.bin";
+        m_Bytes.resize(1000);
+        for (size_t i = 0; i < m_Bytes.size(); ++i)
+        {
+            m_Bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+        }
+        WriteFile(m_Bytes);
+    }
+
+    void TearDown() override
+    {
+        std::remove(m_Path.c_str());
+        rmdir(m_Folder.c_str());
+        DestroyAsyncReadManager();
+        CleanupFileSystem();
+    }
+
+    void WriteFile(const std::vector<uint8_t>& bytes) const
+    {
+        FILE* file = std::fopen(m_Path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    std::string m_Folder;
+    std::string m_Path;
+    std::vector<uint8_t> m_Bytes;
+};
+} // namespace
+
+TEST_F(FileCacherReadTests, ReadsTheFileThroughBlocksAndDirectReads)
+{
+    FileCacherRead cacher(m_Path.c_str(), 64);
+    EXPECT_EQ(cacher.GetFileLength(), 1000u);
+    EXPECT_EQ(cacher.GetPathName(), m_Path);
+
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    std::vector<uint8_t> read(1000);
+    reader.Read(read.data(), 3);
+    for (size_t at = 3; at < 200; ++at)
+    {
+        reader.Read(read[at]);
+    }
+    reader.Read(read.data() + 200, 800);
+    EXPECT_EQ(reader.End(), 1000u);
+    EXPECT_EQ(read, m_Bytes);
+}
+
+TEST_F(FileCacherReadTests, BlocksReadBackwardsAndAcrossEdges)
+{
+    FileCacherRead cacher(m_Path.c_str(), 64);
+    CachedReader reader;
+    reader.Init(&cacher, 100, 900);
+    for (const uint64_t position : {990ull, 126ull, 500ull, 190ull, 100ull, 62ull + 64 * 10})
+    {
+        uint32_t value = 0;
+        reader.ReadAt(value, position);
+        uint32_t expected = 0;
+        std::memcpy(&expected, m_Bytes.data() + position, 4);
+        EXPECT_EQ(value, expected) << position;
+    }
+    reader.End();
+}
+
+TEST_F(FileCacherReadTests, FileThatShrankReadsZerosNotEarlierBytes)
+{
+    ErrorLogCapture log;
+    FileCacherRead cacher(m_Path.c_str(), 64);
+    WriteFile(std::vector<uint8_t>(m_Bytes.begin(), m_Bytes.begin() + 100));
+
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    uint32_t head = 0;
+    reader.Read(head);
+    uint32_t expected = 0;
+    std::memcpy(&expected, m_Bytes.data(), 4);
+    EXPECT_EQ(head, expected);
+
+    uint32_t value = 0xFFFFFFFF;
+    reader.ReadAt(value, 640);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_FALSE(log.Messages().empty());
+    reader.End();
+}
