@@ -106,6 +106,22 @@ struct SerializeTraitsForString
     }
 };
 
+// Persistent pointers: the pointer's Transfer calls transfer.TransferPPtr(instanceID)
+// inside its field; the converting read accepts any stored pointer type name.
+template <class Pointer>
+struct SerializeTraitsForPPtr
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kAnyTypeInConvertingRead = true;
+    static constexpr size_t kMinimumByteSize = 12;
+
+    template <class TransferFunction>
+    static void Transfer(Pointer& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
 template <class T, class Allocator>
 struct SerializeTraits<std::vector<T, Allocator>> : SerializeTraitsForArray<std::vector<T, Allocator>>
 {

@@ -28,17 +28,9 @@ struct TestPPtr
 };
 
 template <>
-struct SerializeTraits<TestPPtr>
+struct SerializeTraits<TestPPtr> : SerializeTraitsForPPtr<TestPPtr>
 {
     static const char* GetTypeString() { return "PPtr<Object>"; }
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kAnyTypeInConvertingRead = true;
-    static constexpr size_t kMinimumByteSize = 12;
-    template <class TransferFunction>
-    static void Transfer(TestPPtr& data, TransferFunction& transfer)
-    {
-        data.Transfer(transfer);
-    }
 };
 
 // Bytes written by BinaryWriteTransfer into 256-byte memory blocks, made contiguous.
