@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+
 // What a compiled GPU program needs besides its code: inputs, parameters and bindings.
 struct GpuProgramRecord
 {
@@ -69,7 +71,7 @@ struct GpuProgramRecord
     void BindChannel(int32_t source, int32_t target);
 
     int32_t programType = 0;
-    std::vector<uint8_t> code;
+    dynamic_array<uint8_t> code{MemoryLabel::DynamicArray};
     int32_t blobIndex = -1;
     ChannelBindings channels;
     uint32_t vertexInputFlags = 0;

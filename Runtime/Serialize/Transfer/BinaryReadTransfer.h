@@ -69,11 +69,11 @@ public:
         TransferBasicData(count);
         if (!m_Cache.CheckAvailable(static_cast<uint64_t>(static_cast<uint32_t>(count)) * Traits::kMinimumByteSize))
         {
-            data.resize(0);
+            ResizeArrayForRead(data, 0);
             return;
         }
         PrepareArrayForRead(data, m_MemoryLabel);
-        data.resize(static_cast<size_t>(count));
+        ResizeArrayForRead(data, static_cast<size_t>(count));
 
         if constexpr (Traits::kIsBasicType && requires { data.data(); })
         {

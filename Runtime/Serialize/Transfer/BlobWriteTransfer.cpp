@@ -13,7 +13,7 @@ bool IsWidePointerPlatform(const int32_t targetPlatform)
 }
 } // namespace
 
-BlobWriteTransfer::BlobWriteTransfer(std::vector<uint8_t>& blob, const uint32_t flags, const int32_t targetPlatform)
+BlobWriteTransfer::BlobWriteTransfer(Blob& blob, const uint32_t flags, const int32_t targetPlatform)
     : m_Flags(flags), m_Blob(blob), m_TargetPlatform(targetPlatform),
       m_WidePointers(IsWidePointerPlatform(targetPlatform)), m_Swap((flags & kTransferOptionSwapBytes) != 0)
 {
@@ -42,7 +42,7 @@ void BlobWriteTransfer::ResizeBlob(const int64_t size)
 {
     if (static_cast<int64_t>(m_Blob.size()) < size)
     {
-        m_Blob.resize(static_cast<size_t>(size), 0);
+        m_Blob.resize_initialized(static_cast<size_t>(size), 0);
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
@@ -34,9 +34,12 @@ struct BlobPtrRecord
 class BlobWriteTransfer
 {
 public:
+    // The blob's storage is 16-aligned, so that blobs copied to 16-aligned blocks keep every alignment.
+    using Blob = dynamic_array<uint8_t, 16>;
+
     static constexpr int64_t kNullPointerRecord = 0xfffff;
 
-    BlobWriteTransfer(std::vector<uint8_t>& blob, uint32_t flags, int32_t targetPlatform);
+    BlobWriteTransfer(Blob& blob, uint32_t flags, int32_t targetPlatform);
 
     uint32_t GetFlags() const { return m_Flags; }
     bool IsReading() const { return false; }
@@ -116,7 +119,7 @@ private:
     void ResizeBlob(int64_t size);
 
     uint32_t m_Flags;
-    std::vector<uint8_t>& m_Blob;
+    Blob& m_Blob;
     int32_t m_TargetPlatform;
     bool m_PendingBlock = true;
     bool m_WidePointers;

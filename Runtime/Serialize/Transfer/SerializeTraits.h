@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/TypeTrees/CommonString.h"
 
@@ -128,10 +130,35 @@ struct SerializeTraits<std::vector<T, Allocator>> : SerializeTraitsForArray<std:
     static const char* GetTypeString() { return CommonString::kVector; }
 };
 
+template <class T, size_t kAlignment>
+struct SerializeTraits<dynamic_array<T, kAlignment>> : SerializeTraitsForArray<dynamic_array<T, kAlignment>>
+{
+    static const char* GetTypeString() { return CommonString::kVector; }
+};
+
 template <>
 struct SerializeTraits<std::string> : SerializeTraitsForString<std::string>
 {
 };
+
+template <MemoryLabel kLabel>
+struct SerializeTraits<LabelledString<kLabel>> : SerializeTraitsForString<LabelledString<kLabel>>
+{
+};
+
+// Sizes an array for a read; new elements are value-initialised.
+template <class Container>
+void ResizeArrayForRead(Container& data, const size_t count)
+{
+    if constexpr (requires { data.resize_initialized(count); })
+    {
+        data.resize_initialized(count);
+    }
+    else
+    {
+        data.resize(count);
+    }
+}
 
 // Arrays whose storage can carry a memory label get the transfer's label before a
 // read sizes them, when they have no storage yet.

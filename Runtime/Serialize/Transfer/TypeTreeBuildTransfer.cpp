@@ -68,7 +68,7 @@ void TypeTreeBuildTransfer::EndTransfer()
     }
     m_LastClosedChild.back() = child;
 
-    std::vector<TypeTreeNode>& nodes = m_Tree.GetNodes();
+    dynamic_array<TypeTreeNode>& nodes = m_Tree.GetNodes();
     TypeTreeNode& parentNode = nodes[m_OpenNodes.back()];
     const TypeTreeNode& childNode = nodes[child];
     if (parentNode.m_ByteSize == -1 || childNode.m_ByteSize == -1)
@@ -140,7 +140,7 @@ void TypeTreeBuildTransfer::Align()
     {
         return;
     }
-    std::vector<TypeTreeNode>& nodes = m_Tree.GetNodes();
+    dynamic_array<TypeTreeNode>& nodes = m_Tree.GetNodes();
     nodes[static_cast<size_t>(last)].m_MetaFlag |= kMetaFlagAlignAfter;
     nodes[current].m_MetaFlag |= kMetaFlagChildAligned;
 }

@@ -171,7 +171,7 @@ void TypeTreeReadTransfer::TransferSTLStyleArray(Container& data, uint32_t)
         count = 0;
     }
     PrepareArrayForRead(data, m_MemoryLabel);
-    data.resize(static_cast<size_t>(count));
+    ResizeArrayForRead(data, static_cast<size_t>(count));
 
     if (count > 0)
     {

@@ -23,7 +23,7 @@ const char* TypeTreeIterator::Name() const
 int32_t TypeTreeIterator::GetByteOffset() const
 {
     const int32_t index = GetNode().m_Index;
-    const std::vector<int32_t>& offsets = m_Tree->GetByteOffsets();
+    const dynamic_array<int32_t>& offsets = m_Tree->GetByteOffsets();
     if (index < 0 || static_cast<size_t>(index) >= offsets.size())
     {
         return -1;
@@ -33,7 +33,7 @@ int32_t TypeTreeIterator::GetByteOffset() const
 
 TypeTreeIterator TypeTreeIterator::Children() const
 {
-    const std::vector<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
     const uint32_t next = m_Index + 1;
     if (next < nodes.size() && nodes[next].m_Level == nodes[m_Index].m_Level + 1)
     {
@@ -44,7 +44,7 @@ TypeTreeIterator TypeTreeIterator::Children() const
 
 TypeTreeIterator TypeTreeIterator::Next() const
 {
-    const std::vector<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
     const uint8_t level = nodes[m_Index].m_Level;
     for (uint32_t i = m_Index + 1; i < nodes.size(); ++i)
     {
@@ -58,7 +58,7 @@ TypeTreeIterator TypeTreeIterator::Next() const
 
 TypeTreeIterator TypeTreeIterator::Father() const
 {
-    const std::vector<TypeTreeNode>& nodes = m_Tree->GetNodes();
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->GetNodes();
     const uint8_t level = nodes[m_Index].m_Level;
     if (level == 0)
     {
@@ -88,9 +88,9 @@ TypeTreeIterator TypeTreeIterator::Last() const
     return child;
 }
 
-TypeTree::TypeTree(const MemoryLabel label) : m_Label(label)
+TypeTree::TypeTree(const MemoryLabel label) : m_Nodes(label), m_Strings(label), m_ByteOffsets(label), m_Label(label)
 {
-    m_Nodes.emplace_back();
+    m_Nodes.push_back(TypeTreeNode());
 }
 
 uint32_t TypeTree::AddChildNode(const uint32_t parent)
@@ -143,7 +143,7 @@ void TypeTree::SetByteOffset(const uint32_t node, const int32_t offset)
     }
     if (m_ByteOffsets.size() <= static_cast<size_t>(index))
     {
-        m_ByteOffsets.resize(static_cast<size_t>(index) + 1, -1);
+        m_ByteOffsets.resize_initialized(static_cast<size_t>(index) + 1, -1);
     }
     m_ByteOffsets[index] = offset;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Serialize/TypeTrees/TypeTreeNode.h"
+#include <cstdint>
 
 class TypeTree;
 
@@ -46,11 +45,11 @@ public:
     explicit TypeTree(MemoryLabel label = MemoryLabel::TypeTree);
 
     TypeTreeIterator Root() const { return TypeTreeIterator(this, 0); }
-    const std::vector<TypeTreeNode>& GetNodes() const { return m_Nodes; }
-    std::vector<TypeTreeNode>& GetNodes() { return m_Nodes; }
-    const std::vector<char>& GetStrings() const { return m_Strings; }
-    std::vector<char>& GetStrings() { return m_Strings; }
-    const std::vector<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
+    const dynamic_array<TypeTreeNode>& GetNodes() const { return m_Nodes; }
+    dynamic_array<TypeTreeNode>& GetNodes() { return m_Nodes; }
+    const dynamic_array<char>& GetStrings() const { return m_Strings; }
+    dynamic_array<char>& GetStrings() { return m_Strings; }
+    const dynamic_array<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
     // Appends a child of the parent node; children are added depth-first, each right
@@ -66,9 +65,9 @@ public:
 private:
     uint32_t StoreString(const char* text);
 
-    std::vector<TypeTreeNode> m_Nodes;
-    std::vector<char> m_Strings;
-    std::vector<int32_t> m_ByteOffsets;
+    dynamic_array<TypeTreeNode> m_Nodes;
+    dynamic_array<char> m_Strings;
+    dynamic_array<int32_t> m_ByteOffsets;
     MemoryLabel m_Label;
 };
 

@@ -84,7 +84,7 @@ T ReadAt(const uint8_t* blob, const size_t position)
 
 TEST(BlobWriteTransferTests, PushAlignsTheBlockAndZeroFillsTheGap)
 {
-    std::vector<uint8_t> blob(20, 0xEE);
+    BlobWriteTransfer::Blob blob(20, 0xEE, MemoryLabel::Animation);
     BlobWriteTransfer transfer(blob, 0, -2);
     transfer.Push(8, nullptr, 16);
     ASSERT_EQ(blob.size(), 40u);
@@ -108,7 +108,7 @@ TEST(BlobWriteTransferTests, NestedStructureWithPointersIsRelocatable)
     root.m_Values = values;
     root.m_Tag = -7;
 
-    std::vector<uint8_t> blob;
+    BlobWriteTransfer::Blob blob(MemoryLabel::Animation);
     BlobWriteTransfer transfer(blob, 0, -2);
     ASSERT_TRUE(transfer.HasWidePointers());
     transfer.Transfer(root);
@@ -140,7 +140,7 @@ TEST(BlobWriteTransferTests, NullPointerLeavesZeroAndWritesNoPointee)
 {
     Node root;
     root.m_Tag = 1;
-    std::vector<uint8_t> blob;
+    BlobWriteTransfer::Blob blob(MemoryLabel::Animation);
     BlobWriteTransfer transfer(blob, 0, -2);
     transfer.Transfer(root);
 
@@ -154,7 +154,7 @@ TEST(BlobWriteTransferTests, NarrowPointerPlatformsWriteFourByteOffsets)
 {
     for (const int32_t platform : {-2, 19, 24, 25, 9, 0})
     {
-        std::vector<uint8_t> blob;
+        BlobWriteTransfer::Blob blob(MemoryLabel::Animation);
         BlobWriteTransfer transfer(blob, 0, platform);
         const bool wide = platform == -2 || platform == 19 || platform == 24 || platform == 25;
         EXPECT_EQ(transfer.GetPointerSize(), wide ? 8u : 4u) << platform;

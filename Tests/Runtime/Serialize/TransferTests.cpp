@@ -266,7 +266,7 @@ TEST(TypeTreeBuildTransferTests, ByteOffsetsVersionsAndNoIndexFields)
     Versioned object;
     TypeTree tree;
     BuildTypeTree(object, tree, kTransferOptionSkipNoIndexFields);
-    const std::vector<TypeTreeNode>& nodes = tree.GetNodes();
+    const dynamic_array<TypeTreeNode>& nodes = tree.GetNodes();
     ASSERT_EQ(nodes.size(), 4u);
     EXPECT_EQ(nodes[0].m_Version, 3);
     EXPECT_EQ(nodes[2].m_Index, -1);
@@ -353,5 +353,64 @@ TEST(BinaryTransferTests, StoredBoolByteOtherThanZeroReadsTrue)
         holder.m_Flag = byte == 0;
         ReadBinary<BinaryReadTransfer>({byte}, holder);
         EXPECT_EQ(holder.m_Flag, byte != 0) << int(byte);
+    }
+}
+
+namespace
+{
+struct EngineContainers
+{
+    dynamic_array<int32_t> m_Values{MemoryLabel::DynamicArray};
+    dynamic_array<float> m_Kept{MemoryLabel::Animation};
+    EngineString m_Name;
+    std::vector<EngineString> m_Names;
+
+    static const char* GetTypeString() { return "EngineContainers"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Values);
+        TRANSFER(m_Kept);
+        TRANSFER(m_Name);
+        TRANSFER(m_Names);
+    }
+};
+} // namespace
+
+TEST(BinaryTransferTests, EngineArraysAndStringsRoundTripAndEmptyArraysTakeTheTransferLabel)
+{
+    EngineContainers written;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        written.m_Values.push_back(i * 3);
+    }
+    written.m_Kept.push_back(1.5f);
+    written.m_Name = "a name longer than the inline capacity of a labelled string";
+    written.m_Names = {EngineString("x"), EngineString(""), EngineString("zz")};
+    const std::vector<uint8_t> bytes = WriteBinary(written);
+    TypeTree tree;
+    BuildTypeTree(written, tree);
+
+    for (const bool converting : {false, true})
+    {
+        EngineContainers read;
+        read.m_Kept.push_back(0.0f);
+        if (converting)
+        {
+            ReadConverted(tree, bytes, read);
+        }
+        else
+        {
+            ReadBinary<BinaryReadTransfer>(bytes, read);
+        }
+        ASSERT_EQ(read.m_Values.size(), 100u);
+        EXPECT_EQ(read.m_Values[99], 297);
+        EXPECT_EQ(read.m_Kept[0], 1.5f);
+        EXPECT_EQ(std::string_view(read.m_Name), std::string_view(written.m_Name));
+        ASSERT_EQ(read.m_Names.size(), 3u);
+        EXPECT_EQ(std::string_view(read.m_Names[2]), "zz");
+        // The read gives its label to the array that had no storage; the other keeps its own.
+        EXPECT_EQ(read.m_Values.get_memory_label(), converting ? MemoryLabel::TempAlloc : MemoryLabel::Serialization);
+        EXPECT_EQ(read.m_Kept.get_memory_label(), MemoryLabel::Animation);
     }
 }

@@ -76,7 +76,8 @@ TEST_F(BinaryGpuProgramDataTests, FullBlobFillsTheRecord)
     EXPECT_TRUE(record->keywords.test(0));
     EXPECT_TRUE(record->keywords.test(1));
     EXPECT_EQ(record->keywords.count(), 2u);
-    EXPECT_EQ(record->code, (std::vector<uint8_t>{0xC0, 0xDE, 0x01, 0x02, 0x03}));
+    EXPECT_EQ(std::vector<uint8_t>(record->code.begin(), record->code.end()),
+              (std::vector<uint8_t>{0xC0, 0xDE, 0x01, 0x02, 0x03}));
 
     EXPECT_EQ(record->vertexInputFlags, 0x10u);
     EXPECT_EQ(record->channels.sourceForTarget[3], 0);
