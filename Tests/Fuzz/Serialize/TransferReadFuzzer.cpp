@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/ConverterRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTrees/TypeTree.h"
-
-// The fuzz build links no log sinks: messages are dropped.
-void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
-{
-}
 
 namespace
 {

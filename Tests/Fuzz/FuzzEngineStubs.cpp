@@ -1,0 +1,40 @@
+// The few engine services the fuzzed readers call, without the engine's allocators
+// and log sinks, so that every allocation is the sanitizer's own.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
+{
+}
+
+void* MallocWithLabel(const size_t size, const size_t alignment, MemoryLabel, int, const char*, int)
+{
+    void* block = nullptr;
+    if (posix_memalign(&block, std::max<size_t>(alignment, sizeof(void*)), size == 0 ? 1 : size) != 0)
+    {
+        std::abort();
+    }
+    return block;
+}
+
+void FreeWithLabel(void* pointer, MemoryLabel)
+{
+    std::free(pointer);
+}
+
+void* ReallocWithLabel(void* pointer, const size_t size, const size_t alignment, const MemoryLabel label,
+                       const int options, const char* file, const int line)
+{
+    void* block = MallocWithLabel(size, alignment, label, options, file, line);
+    if (pointer != nullptr)
+    {
+        std::memcpy(block, pointer, std::min(size, malloc_usable_size(pointer)));
+        std::free(pointer);
+    }
+    return block;
+}
