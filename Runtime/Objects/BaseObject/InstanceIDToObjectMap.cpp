@@ -1,0 +1,29 @@
+#include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
+
+InstanceIDToObjectMap::InstanceIDToObjectMap(const size_t bucketCount) : m_Table(bucketCount)
+{
+    m_Table.set_empty_key(kEmptyKey);
+    m_Table.set_deleted_key(kDeletedKey);
+}
+
+Object* InstanceIDToObjectMap::find(const int32_t instanceID) const
+{
+    if (instanceID == kEmptyKey || instanceID == kDeletedKey)
+        return nullptr;
+    const auto found = m_Table.find(instanceID);
+    return found != m_Table.end() ? found->second : nullptr;
+}
+
+bool InstanceIDToObjectMap::insert(const int32_t instanceID, Object* object)
+{
+    if (instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
+        return false;
+    return m_Table.insert(std::make_pair(instanceID, object)).second;
+}
+
+bool InstanceIDToObjectMap::erase(const int32_t instanceID)
+{
+    if (instanceID == kEmptyKey || instanceID == kDeletedKey)
+        return false;
+    return m_Table.erase(instanceID) != 0;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sparsehash/dense_hash_map>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+class Object;
+
+// Robert Jenkins' 32-bit integer hash.
+struct InstanceIDHash
+{
+    size_t operator()(const int32_t instanceID) const
+    {
+        uint32_t a = static_cast<uint32_t>(instanceID);
+        a = (a + 0x7ED55D16u) + (a << 12);
+        a = (a ^ 0xC761C23Cu) ^ (a >> 19);
+        a = (a + 0x165667B1u) + (a << 5);
+        a = (a + 0xD3A2646Cu) ^ (a << 9);
+        a = (a + 0xFD7046C5u) + (a << 3);
+        a = (a ^ 0xB55A4F09u) ^ (a >> 16);
+        return a;
+    }
+};
+
+// Allocator that charges the map's buckets to the BaseObject label.
+template <class T>
+struct BaseObjectAllocator
+{
+    using value_type = T;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using reference = T&;
+    using const_reference = const T&;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
+    template <class U>
+    struct rebind
+    {
+        using other = BaseObjectAllocator<U>;
+    };
+
+    BaseObjectAllocator() = default;
+    template <class U>
+    BaseObjectAllocator(const BaseObjectAllocator<U>&)
+    {
+    }
+
+    T* allocate(const size_t count)
+    {
+        return static_cast<T*>(DEROZ_MALLOC(MemoryLabel::BaseObject, count * sizeof(T)));
+    }
+    void deallocate(T* pointer, size_t) { DEROZ_FREE(MemoryLabel::BaseObject, pointer); }
+    size_t max_size() const { return static_cast<size_t>(-1) / sizeof(T); }
+    T* address(T& value) const { return &value; }
+    const T* address(const T& value) const { return &value; }
+    template <class U, class... Args>
+    void construct(U* pointer, Args&&... args)
+    {
+        ::new (static_cast<void*>(pointer)) U(static_cast<Args&&>(args)...);
+    }
+    template <class U>
+    void destroy(U* pointer)
+    {
+        pointer->~U();
+    }
+    bool operator==(const BaseObjectAllocator&) const { return true; }
+    bool operator!=(const BaseObjectAllocator&) const { return false; }
+};
+
+// Instance ID -> live object. Open addressing: empty key -1, deleted key -2;
+// grows at half full, shrinks below a fifth, never under 32 buckets.
+class InstanceIDToObjectMap
+{
+public:
+    using Table = google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
+                                         BaseObjectAllocator<std::pair<const int32_t, Object*>>>;
+    using const_iterator = Table::const_iterator;
+
+    static constexpr int32_t kEmptyKey = -1;
+    static constexpr int32_t kDeletedKey = -2;
+
+    explicit InstanceIDToObjectMap(size_t bucketCount);
+
+    Object* find(int32_t instanceID) const;
+    // False, leaving the map unchanged, when the ID is already present or is a reserved key.
+    bool insert(int32_t instanceID, Object* object);
+    bool erase(int32_t instanceID);
+    size_t size() const { return m_Table.size(); }
+    size_t bucket_count() const { return m_Table.bucket_count(); }
+    const_iterator begin() const { return m_Table.begin(); }
+    const_iterator end() const { return m_Table.end(); }
+
+private:
+    Table m_Table;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/Objects/BaseObject/Object.h"
+
+// Abstract base of the settings managers: one instance each, reached through
+// the manager context.
+class GameManager : public Object
+{
+public:
+    static constexpr int32_t kClassID = 9;
+
+    explicit GameManager(const MemoryLabel label) : Object(label) {}
+
+    // Leaves every context slot that holds this manager.
+    void PrepareForDelete() override;
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    virtual bool ManagerQuery() const { return true; }
+    virtual void QuitHook() {}
+    virtual void UpdateHook() {}
+
+    static void RegisterClassInfo();
+};

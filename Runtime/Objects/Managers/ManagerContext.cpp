@@ -1,0 +1,102 @@
+#include "Runtime/Objects/Managers/ManagerContext.h"
+
+#include <cstdio>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+
+namespace
+{
+
+constexpr ManagerContext MakeEmptyManagerContext()
+{
+    ManagerContext context{};
+    for (int32_t& classID : context.classIDs)
+        classID = -1;
+    return context;
+}
+
+// Built at compile time: empty slots and unknown classes before any code runs.
+constinit ManagerContext gManagerContext = MakeEmptyManagerContext();
+
+} // namespace
+
+const char* const ManagerContext::kManagerClassNames[kManagerCount] = {
+    "PlayerSettings",
+    "InputManager",
+    "TagManager",
+    "AudioManager",
+    "ScriptMapper",
+    "MonoManager",
+    "GraphicsSettings",
+    "TimeManager",
+    "DelayedCallManager",
+    "PhysicsManager",
+    "BuildSettings",
+    "QualitySettings",
+    "ResourceManager",
+    "NetworkManager",
+    "MasterServerInterface",
+    "NavMeshAreas",
+    "Physics2DSettings",
+    "DerozAdsSettings",
+    "ClusterInputManager",
+    "RuntimeInitializeOnLoadManager",
+    "CloudWebServicesManager",
+    "DerozAnalyticsManager",
+    "DerozConnectSettings",
+    "SceneSettings",
+    "RenderSettings",
+    "LightmapSettings",
+    "NavMeshSettings",
+};
+
+void ManagerContext::InitializeClassIDs()
+{
+    for (int index = 0; index < kManagerCount; ++index)
+        gManagerContext.classIDs[index] = Object::StringToClassID(kManagerClassNames[index]);
+}
+
+ManagerContext& GetManagerContext()
+{
+    return gManagerContext;
+}
+
+Object* GetManagerPointerFromContext(const int index)
+{
+    if (index < 0 || index >= ManagerContext::kManagerCount)
+        return nullptr;
+    return gManagerContext.managers[index];
+}
+
+Object* GetGameManagerIfExists(const int index)
+{
+    return GetManagerPointerFromContext(index);
+}
+
+bool SetManagerInContext(const int index, Object* manager)
+{
+    if (index < 0 || index >= ManagerContext::kManagerCount)
+        return false;
+    if (manager != nullptr)
+    {
+        const int32_t slotClassID = gManagerContext.classIDs[index];
+        if (slotClassID == -1 || !manager->IsDerivedFromClass(slotClassID))
+        {
+            char message[256];
+            std::snprintf(message, sizeof(message),
+                          "The manager of class '%s' cannot be stored in the manager context slot %d, which "
+                          "holds '%s'",
+                          manager->GetClassName(), index, ManagerContext::kManagerClassNames[index]);
+            ErrorStringObject(message, manager->GetInstanceID());
+            return false;
+        }
+    }
+    gManagerContext.managers[index] = manager;
+    return true;
+}
+
+bool IsGameRunning()
+{
+    return true;
+}

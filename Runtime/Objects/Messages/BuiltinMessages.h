@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+
+// The engine's native messages, registered in this order.
+extern MessageDefinition kOnTriggerEnter;
+extern MessageDefinition kOnTriggerExit;
+extern MessageDefinition kOnTriggerStay;
+extern MessageDefinition kOnCollisionEnter;
+extern MessageDefinition kOnCollisionExit;
+extern MessageDefinition kOnCollisionStay;
+extern MessageDefinition kOnCollisionEnter2D;
+extern MessageDefinition kOnCollisionExit2D;
+extern MessageDefinition kOnCollisionStay2D;
+extern MessageDefinition kOnTriggerEnter2D;
+extern MessageDefinition kOnTriggerExit2D;
+extern MessageDefinition kOnTriggerStay2D;
+extern MessageDefinition kOnJointBreak2D;
+extern MessageDefinition kOnJointBreak;
+extern MessageDefinition kOnTransformChanged;
+extern MessageDefinition kOnBeforeTransformParentChanged;
+extern MessageDefinition kOnTransformParentChanged;
+extern MessageDefinition kOnTransformChildrenChanged;
+extern MessageDefinition kOnParticleCollision;
+extern MessageDefinition kOnDidModifyMeshValidity;
+extern MessageDefinition kOnDidModifyMeshDelete;
+extern MessageDefinition kOnDidModifyMeshBounds;
+extern MessageDefinition kOnDidModifyMesh;
+extern MessageDefinition kOnLayersChanged;
+extern MessageDefinition kOnDestroyedComponent;
+extern MessageDefinition kOnDidAddComponent;
+extern MessageDefinition kOnDidRemoveComponent;
+extern MessageDefinition kOnBecameVisible;
+extern MessageDefinition kOnBecameInvisible;
+extern MessageDefinition kOnWillRenderObject;
+extern MessageDefinition kOnPreCull;
+extern MessageDefinition kOnPostRender;
+extern MessageDefinition kOnPreRender;
+extern MessageDefinition kOnControllerColliderHit;
+extern MessageDefinition kOnAnimatorMove;
+extern MessageDefinition kOnAnimatorMoveBuiltin;
+extern MessageDefinition kOnAnimatorIK;
+extern MessageDefinition kForceRecreateCollider;
+extern MessageDefinition kOnServerInitialized;
+extern MessageDefinition kOnPlayerConnected;
+extern MessageDefinition kOnConnectedToServer;
+extern MessageDefinition kOnPlayerDisconnected;
+extern MessageDefinition kOnDisconnectedFromServer;
+extern MessageDefinition kOnFailedToConnect;
+extern MessageDefinition kOnFailedToConnectToMasterServer;
+extern MessageDefinition kOnDisconnectedFromMasterServer;
+extern MessageDefinition kOnMasterServerEvent;
+extern MessageDefinition kOnLevelWasLoaded;
+extern MessageDefinition kOnApplicationPause;
+extern MessageDefinition kOnApplicationFocus;
+extern MessageDefinition kOnApplicationQuit;
+extern MessageDefinition kOnTerrainChanged;
+extern MessageDefinition kOnDidModifyAnimatorController;
+extern MessageDefinition kOnDidModifyMotion;
+extern MessageDefinition kOnDidDeleteMotion;
+extern MessageDefinition kOnDidVelocityChange;
+extern MessageDefinition kOnDidModifyAvatar;
+extern MessageDefinition kOnRectTransformRemoved;
+extern MessageDefinition kOnDidModifyAudioMixer;
+extern MessageDefinition kOnChangeAudioMixerFloat;
+extern MessageDefinition kOnChangeAudioMixerMute;
+extern MessageDefinition kOnChangeAudioMixerSolo;
+extern MessageDefinition kOnChangeAudioMixerBypassGroupEffects;
+extern MessageDefinition kOnChangeAudioMixerBypassSingleEffect;
+extern MessageDefinition kOnRectTransformDimensionsChange;
+extern MessageDefinition kOnMovieEvent;
+extern MessageDefinition kOnCanvasGroupChanged;
+extern MessageDefinition kOnCanvasHierarchyChanged;
+extern MessageDefinition kOnDidDeleteBillboard;
+extern MessageDefinition kOnDidModifyBillboardBounds;
+extern MessageDefinition kOnUpdateCollider2D;
+
+constexpr int kBuiltinMessageCount = 71;
+
+// In registration order.
+extern MessageDefinition* const kBuiltinMessages[kBuiltinMessageCount];

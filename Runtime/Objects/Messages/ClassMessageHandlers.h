@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+
+// The native message handlers of one class, indexed by message ID, and the
+// fallback that script-backed classes use for messages sent to scripts.
+class ClassMessageHandlers
+{
+public:
+    void SetHandler(int32_t messageID, MessageHandlerFunction handler, int32_t argumentType);
+    void SetFallback(MessageHandlerFunction fallback, MessageHandlerPredicate predicate);
+
+    bool HasHandler(const MessageDefinition& definition) const;
+    void Call(Object* receiver, int32_t messageID, const MessageArgument& argument) const;
+    bool WillHandle(Object* receiver, const MessageDefinition& definition) const;
+    // Fills the empty handler slots and the missing fallback from a base class's entry.
+    void InheritFrom(const ClassMessageHandlers& base);
+
+    // The handler registered for the message ID, null when none (the fallback not considered).
+    MessageHandlerFunction GetHandler(int32_t messageID) const;
+    // The argument type the handler was registered with; 0 when none or "any".
+    int32_t GetArgumentType(int32_t messageID) const;
+    bool CoversMessage(int32_t messageID) const;
+    MessageHandlerFunction GetFallback() const { return m_Fallback; }
+
+private:
+    std::vector<MessageHandlerFunction> m_Handlers;
+    std::vector<int32_t> m_ArgumentTypes;
+    MessageHandlerFunction m_Fallback = nullptr;
+    MessageHandlerPredicate m_FallbackPredicate = nullptr;
+};

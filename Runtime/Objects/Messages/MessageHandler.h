@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/Messages/ClassMessageHandlers.h"
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+
+// The process-wide message table: message IDs, the per-class handler tables
+// and the message x class support matrix that senders test before calling a
+// component. Built during start-up on the main thread, read-only afterwards.
+class MessageHandler
+{
+public:
+    // Assigns every registered definition its ID (byte-wise name order).
+    void InitializeMessageIDs();
+    // Takes the resolved per-class tables and builds the support matrix.
+    void ResolveCallbacks(const std::vector<ClassMessageHandlers>& registrationList);
+
+    // Bit (messageID x class count + classID).
+    bool HasSupport(int32_t classID, int32_t messageID) const
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return false;
+        const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
+        return (m_SupportMatrix[bit >> 5] >> (bit & 31)) & 1u;
+    }
+    void Call(int32_t classID, Object* receiver, int32_t messageID, const MessageArgument& argument) const;
+    bool WillHandleMessage(Object* receiver, int32_t classID, int32_t messageID) const;
+    const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
+
+    int32_t GetMessageCount() const { return m_MessageCount; }
+    int32_t GetClassCount() const { return m_ClassCount; }
+    const char* GetMessageName(int32_t messageID) const { return m_Messages[messageID].name; }
+    int32_t GetMessageArgumentType(int32_t messageID) const { return m_Messages[messageID].parameterClassID; }
+    MessageDefinition GetMessageDefinition(int32_t messageID) const { return m_Messages[messageID]; }
+    // -1 when no message has this name.
+    int32_t GetMessageID(const char* name) const;
+
+private:
+    struct NameLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    };
+
+    std::vector<uint32_t> m_SupportMatrix;
+    std::vector<ClassMessageHandlers> m_ClassHandlers;
+    int32_t m_ClassCount = 0;
+    int32_t m_MessageCount = 0;
+    std::vector<MessageDefinition> m_Messages;
+    std::map<std::string, int32_t, NameLess> m_NameToID;
+};

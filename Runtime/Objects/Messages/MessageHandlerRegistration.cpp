@@ -1,0 +1,124 @@
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+
+namespace
+{
+
+constexpr int32_t kComponentClassID = 2;
+
+MessageHandler* gMessageHandler = nullptr;
+std::vector<ClassMessageHandlers>* gRegistrationList = nullptr;
+bool gHandlersResolved = false;
+int32_t gMaxComponentClassID = -1;
+
+// The class's entry of the registration list, grown as needed; null when the
+// registration cannot be taken.
+ClassMessageHandlers* RegistrationEntry(const int32_t classID)
+{
+    if (gRegistrationList == nullptr || gHandlersResolved)
+    {
+        ErrorString("Native message handlers can only be registered between CreateMessageHandler and "
+                    "InitializeMessageHandlers");
+        return nullptr;
+    }
+    if (classID < 0 || classID >= kClassIDCount)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
+                      kClassIDCount - 1);
+        ErrorString(message);
+        return nullptr;
+    }
+    const size_t needed = static_cast<size_t>(std::max(classID, GetMaxComponentClassID())) + 1;
+    if (gRegistrationList->size() < needed)
+        gRegistrationList->resize(needed);
+    return &(*gRegistrationList)[classID];
+}
+
+} // namespace
+
+void CreateMessageHandler()
+{
+    CleanupMessageHandler();
+    gMessageHandler = new MessageHandler();
+    gRegistrationList = new std::vector<ClassMessageHandlers>();
+    gHandlersResolved = false;
+    gMessageHandler->InitializeMessageIDs();
+}
+
+void RegisterMessageHandler(const int32_t classID, const MessageDefinition& definition,
+                            const MessageHandlerFunction handler, const int32_t argumentType)
+{
+    if (definition.messageID < 0)
+    {
+        ErrorString(std::string("The message ") + definition.name +
+                    " has no message ID; its handler cannot be registered");
+        return;
+    }
+    if (ClassMessageHandlers* entry = RegistrationEntry(classID))
+        entry->SetHandler(definition.messageID, handler, argumentType);
+}
+
+void RegisterAllMessagesHandler(const int32_t classID, const MessageHandlerFunction fallback,
+                                const MessageHandlerPredicate predicate)
+{
+    if (ClassMessageHandlers* entry = RegistrationEntry(classID))
+        entry->SetFallback(fallback, predicate);
+}
+
+void InitializeMessageHandlers()
+{
+    if (gMessageHandler == nullptr || gRegistrationList == nullptr || gHandlersResolved)
+        return;
+
+    std::vector<int32_t> registeredClasses;
+    Object::FindAllDerivedClasses(Object::kClassID, registeredClasses, false);
+    const int32_t classCount = registeredClasses.empty() ? 0 : registeredClasses.back() + 1;
+    gRegistrationList->resize(classCount);
+
+    for (const int32_t classID : registeredClasses)
+    {
+        // Nearest ancestor first, so its handlers win over those further up.
+        for (int32_t base = Object::GetSuperClassID(classID); base != 0; base = Object::GetSuperClassID(base))
+            (*gRegistrationList)[classID].InheritFrom((*gRegistrationList)[base]);
+    }
+
+    gMessageHandler->ResolveCallbacks(*gRegistrationList);
+    gRegistrationList->clear();
+    gHandlersResolved = true;
+}
+
+void CleanupMessageHandler()
+{
+    delete gMessageHandler;
+    delete gRegistrationList;
+    gMessageHandler = nullptr;
+    gRegistrationList = nullptr;
+    gHandlersResolved = false;
+    gMaxComponentClassID = -1;
+}
+
+MessageHandler* GetMessageHandler()
+{
+    return gMessageHandler;
+}
+
+int32_t GetMaxComponentClassID()
+{
+    if (gMaxComponentClassID == -1)
+    {
+        std::vector<int32_t> components;
+        Object::FindAllDerivedClasses(kComponentClassID, components, false);
+        if (!components.empty())
+            gMaxComponentClassID = components.back();
+    }
+    return gMaxComponentClassID;
+}

@@ -1,0 +1,25 @@
+#include "Runtime/Objects/Registration/RegisterAllClasses.h"
+
+#include "Runtime/Objects/BaseObject/EditorExtension.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/GlobalGameManager.h"
+#include "Runtime/Objects/Managers/LevelGameManager.h"
+
+void RegisterAllClasses()
+{
+    RegisterClassCallbacks(GlobalGameManager::kClassID, &GlobalGameManager::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(GameManager::kClassID, &GameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
+}
+
+void RegisterAllModules()
+{
+}
+
+void RegisterAllInternalCalls()
+{
+}
