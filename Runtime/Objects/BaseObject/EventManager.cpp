@@ -1,11 +1,14 @@
 #include "Runtime/Objects/BaseObject/EventManager.h"
 
+#include <new>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 
 namespace
 {
 
-EventManager* gEventManager = nullptr;
+StaticObjectHolder gEventManagerHolder;
 
 } // namespace
 
@@ -66,25 +69,28 @@ void EventManager::Deallocate(EventEntry* entry)
     --m_AllocatedCount;
 }
 
-void EventManager::StaticInitialize(void*)
+namespace
 {
-    if (gEventManager == nullptr)
-    {
-        void* memory = DEROZ_MALLOC(MemoryLabel::Manager, sizeof(EventManager));
-        gEventManager = new (memory) EventManager();
-    }
+
+void* CreateEventManager(void* memory)
+{
+    return new (memory) EventManager();
 }
 
-void EventManager::StaticDestroy(void*)
+void DestroyEventManager(void* object)
 {
-    if (gEventManager == nullptr)
-        return;
-    gEventManager->~EventManager();
-    DEROZ_FREE(MemoryLabel::Manager, gEventManager);
-    gEventManager = nullptr;
+    static_cast<EventManager*>(object)->~EventManager();
 }
+
+} // namespace
 
 EventManager* GetEventManager()
 {
-    return gEventManager;
+    return static_cast<EventManager*>(gEventManagerHolder.object);
+}
+
+void RegisterEventManagerInitCleanup()
+{
+    SetupStaticObjectHolder(gEventManagerHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
+                            MemoryLabel::Manager, sizeof(EventManager), CreateEventManager, DestroyEventManager);
 }

@@ -30,10 +30,6 @@ public:
     size_t GetAllocatedCount() const { return m_AllocatedCount; }
     size_t GetBubbleCount() const { return m_BubbleCount; }
 
-    // Created by the init pass, destroyed (with all bubbles) by the cleanup pass.
-    static void StaticInitialize(void* userData);
-    static void StaticDestroy(void* userData);
-
 private:
     struct Bubble;
 
@@ -45,3 +41,6 @@ private:
 
 // The pool; null outside the init and cleanup passes.
 EventManager* GetEventManager();
+// Registers the pool's holder: created by the init pass, destroyed (with all
+// bubbles) by the cleanup pass.
+void RegisterEventManagerInitCleanup();

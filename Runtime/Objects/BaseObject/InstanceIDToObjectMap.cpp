@@ -1,6 +1,9 @@
 #include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
 
-InstanceIDToObjectMap::InstanceIDToObjectMap(const size_t bucketCount) : m_Table(bucketCount)
+// The table's size argument counts items: ask for as many as fit below half
+// of the requested (power-of-two) bucket count.
+InstanceIDToObjectMap::InstanceIDToObjectMap(const size_t bucketCount)
+    : m_Table(bucketCount > 32 ? bucketCount / 2 - 1 : 15)
 {
     m_Table.set_empty_key(kEmptyKey);
     m_Table.set_deleted_key(kDeletedKey);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ClassRegistryStorage.h"
 #include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
@@ -199,12 +199,10 @@ bool Object::RegisterInstance(Object* object)
     if (gIDToObject->insert(object->m_InstanceID, object))
         return true;
 
-    char message[192];
-    std::snprintf(message, sizeof(message),
-                  "Instance ID %d is already registered. The object of class '%s' is not entered in the "
-                  "instance-ID map",
-                  object->m_InstanceID, object->GetClassName());
-    ErrorStringObject(message, object->m_InstanceID);
+    ErrorStringObject(FormatString("Instance ID %d is already registered. The object of class '%s' is not entered "
+                                   "in the instance-ID map",
+                                   object->m_InstanceID, object->GetClassName()),
+                      object->m_InstanceID);
     return false;
 }
 

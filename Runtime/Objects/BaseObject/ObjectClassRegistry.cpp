@@ -1,8 +1,8 @@
-#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ClassRegistryStorage.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 
@@ -31,10 +31,8 @@ bool IsClassIDInRange(const int32_t classID)
 
 void LogClassIDOutOfRange(const int32_t classID)
 {
-    char message[160];
-    std::snprintf(message, sizeof(message), "ClassID: %d is out of range. ClassID's have to be between 0 and %d",
-                  classID, kClassIDCount - 1);
-    ErrorString(message);
+    ErrorString(FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
+                             kClassIDCount - 1));
 }
 
 void EnsureClassRegistryMaps()
@@ -108,10 +106,7 @@ void RegisterClassCallbacks(const int32_t classID, const ClassCallback registerC
     if (entry.registerClassInfo != nullptr || entry.initialize != nullptr || entry.postInitialize != nullptr ||
         entry.cleanup != nullptr)
     {
-        char message[128];
-        std::snprintf(message, sizeof(message), "ClassID: %d is already registered. ClassID's have to be unique",
-                      classID);
-        ErrorString(message);
+        ErrorString(FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID));
     }
     entry.registerClassInfo = registerClassInfo;
     entry.initialize = initialize;

@@ -1,8 +1,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 
-#include <cstdio>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 
 namespace
@@ -83,12 +83,10 @@ bool SetManagerInContext(const int index, Object* manager)
         const int32_t slotClassID = gManagerContext.classIDs[index];
         if (slotClassID == -1 || !manager->IsDerivedFromClass(slotClassID))
         {
-            char message[256];
-            std::snprintf(message, sizeof(message),
-                          "The manager of class '%s' cannot be stored in the manager context slot %d, which "
-                          "holds '%s'",
-                          manager->GetClassName(), index, ManagerContext::kManagerClassNames[index]);
-            ErrorStringObject(message, manager->GetInstanceID());
+            ErrorStringObject(FormatString("The manager of class '%s' cannot be stored in the manager context slot "
+                                           "%d, which holds '%s'",
+                                           manager->GetClassName(), index, ManagerContext::kManagerClassNames[index]),
+                              manager->GetInstanceID());
             return false;
         }
     }

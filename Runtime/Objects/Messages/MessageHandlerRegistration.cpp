@@ -1,10 +1,10 @@
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 
@@ -30,11 +30,8 @@ ClassMessageHandlers* RegistrationEntry(const int32_t classID)
     }
     if (classID < 0 || classID >= kClassIDCount)
     {
-        char message[160];
-        std::snprintf(message, sizeof(message),
-                      "ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
-                      kClassIDCount - 1);
-        ErrorString(message);
+        ErrorString(FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
+                                 kClassIDCount - 1));
         return nullptr;
     }
     const size_t needed = static_cast<size_t>(std::max(classID, GetMaxComponentClassID())) + 1;

@@ -28,9 +28,11 @@ constexpr uint32_t kCountMask = 0xFFFF;
 constexpr uint32_t kLabelShift = 16;
 constexpr size_t kHeaderSize = 4;
 
+// The built-in empty string stays common after a buffer is installed: strings
+// made before then may still point at it.
 bool IsInCommonBuffer(const char* text)
 {
-    return text >= gCommonStrings.begin && text < gCommonStrings.end;
+    return text == kEmptyBuffer || (text >= gCommonStrings.begin && text < gCommonStrings.end);
 }
 
 // The empty string: the common buffer's final NUL.

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the object model's process-wide objects with the init/cleanup
+// table, in their fixed order: the class registry maps and the instance-ID
+// map, the event pool, the built-in message definitions.
+void RegisterObjectModelInitCleanup();

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+
+#include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
+
+namespace
+{
+
+Object* FakePointer(const int32_t id)
+{
+    return reinterpret_cast<Object*>(static_cast<uintptr_t>(static_cast<uint32_t>(id)) * 16 + 16);
+}
+
+TEST(InstanceIDToObjectMapTests, JenkinsHashMatchesKnownValues)
+{
+    const InstanceIDHash hash;
+    // a * 4097 + 0x7ED55D16 first, the xor with 0xB55A4F09 and a >> 16 last.
+    EXPECT_EQ(hash(0), 0x6B4ED927u);
+    EXPECT_NE(hash(-12), hash(-14));
+}
+
+TEST(InstanceIDToObjectMapTests, MillionRandomOperationsAgreeWithUnorderedMap)
+{
+    InstanceIDToObjectMap map(32);
+    std::unordered_map<int32_t, Object*> reference;
+    std::mt19937 random(1234);
+    // A small key range so that inserts, finds and erases keep meeting existing keys.
+    std::uniform_int_distribution<int32_t> key(-3000, 3000);
+    std::uniform_int_distribution<int> operation(0, 2);
+
+    for (int step = 0; step < 1000000; ++step)
+    {
+        const int32_t id = key(random);
+        switch (operation(random))
+        {
+        case 0:
+        {
+            const bool reserved = id == 0 || id == -1 || id == -2;
+            const bool inserted = !reserved && reference.emplace(id, FakePointer(id)).second;
+            ASSERT_EQ(map.insert(id, FakePointer(id)), inserted) << id;
+            break;
+        }
+        case 1:
+        {
+            const auto found = reference.find(id);
+            ASSERT_EQ(map.find(id), found != reference.end() ? found->second : nullptr) << id;
+            break;
+        }
+        default:
+            ASSERT_EQ(map.erase(id), reference.erase(id) != 0) << id;
+            break;
+        }
+        ASSERT_EQ(map.size(), reference.size());
+    }
+
+    size_t visited = 0;
+    for (const auto& [id, object] : map)
+    {
+        ASSERT_EQ(reference.at(id), object);
+        ++visited;
+    }
+    EXPECT_EQ(visited, reference.size());
+}
+
+TEST(InstanceIDToObjectMapTests, InsertKeepsTheExistingObjectAndReservedKeysAreRefused)
+{
+    InstanceIDToObjectMap map(131072);
+    EXPECT_EQ(map.bucket_count(), 131072u);
+    EXPECT_TRUE(map.insert(-12, FakePointer(1)));
+    EXPECT_FALSE(map.insert(-12, FakePointer(2)));
+    EXPECT_EQ(map.find(-12), FakePointer(1));
+    for (const int32_t reserved : {0, -1, -2})
+    {
+        EXPECT_FALSE(map.insert(reserved, FakePointer(3)));
+        EXPECT_EQ(map.find(reserved), nullptr);
+        EXPECT_FALSE(map.erase(reserved));
+    }
+}
+
+TEST(InstanceIDToObjectMapTests, GrowsAtHalfFullAndShrinksButNotBelowThirtyTwoBuckets)
+{
+    InstanceIDToObjectMap map(32);
+    for (int32_t id = 1; id <= 16; ++id)
+        map.insert(id, FakePointer(id));
+    EXPECT_EQ(map.bucket_count(), 32u);
+    map.insert(17, FakePointer(17));
+    EXPECT_EQ(map.bucket_count(), 64u);
+
+    for (int32_t id = 1; id <= 17; ++id)
+        map.erase(id);
+    map.insert(100, FakePointer(100));
+    EXPECT_EQ(map.bucket_count(), 32u);
+}
+
+} // namespace
