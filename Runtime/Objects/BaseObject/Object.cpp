@@ -289,19 +289,30 @@ bool Object::IsObjectAvailable(const int32_t instanceID)
     return info != nullptr && !info->isAbstract;
 }
 
+namespace
+{
+
+// Calls visit (instance ID, object) for every registered object whose class
+// derives from classID, under the lock.
+template <class Visit>
+void ForEachObjectDerivedFrom(const int32_t classID, Visit visit)
+{
+    AutoLock lock(GetInstanceIDMapMutex());
+    if (gIDToObject == nullptr)
+        return;
+    for (const auto& [instanceID, object] : *gIDToObject)
+    {
+        if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID))
+            visit(instanceID, object);
+    }
+}
+
+} // namespace
+
 void Object::FindObjectsOfType(const int32_t classID, std::vector<Object*>& out, const bool sorted)
 {
     const size_t first = out.size();
-    {
-        AutoLock lock(GetInstanceIDMapMutex());
-        if (gIDToObject == nullptr)
-            return;
-        for (const auto& [instanceID, object] : *gIDToObject)
-        {
-            if (object != nullptr && IsDerivedFrom(object->GetClassID(), classID))
-                out.push_back(object);
-        }
-    }
+    ForEachObjectDerivedFrom(classID, [&out](int32_t, Object* object) { out.push_back(object); });
     if (sorted)
     {
         std::sort(out.begin() + first, out.end(),
@@ -312,16 +323,7 @@ void Object::FindObjectsOfType(const int32_t classID, std::vector<Object*>& out,
 void Object::FindAllDerivedObjectIDs(const int32_t classID, std::vector<int32_t>& out, const bool sorted)
 {
     const size_t first = out.size();
-    {
-        AutoLock lock(GetInstanceIDMapMutex());
-        if (gIDToObject == nullptr)
-            return;
-        for (const auto& [instanceID, object] : *gIDToObject)
-        {
-            if (object != nullptr && IsDerivedFrom(object->GetClassID(), classID))
-                out.push_back(instanceID);
-        }
-    }
+    ForEachObjectDerivedFrom(classID, [&out](const int32_t instanceID, Object*) { out.push_back(instanceID); });
     if (sorted)
         std::sort(out.begin() + first, out.end());
 }

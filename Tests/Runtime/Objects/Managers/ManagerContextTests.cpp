@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Objects/Managers/GlobalGameManager.h"
+#include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/ObjectModelFixture.h"
+#include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Support/LogCapture.h"
+
+namespace
+{
+
+template <class Base, int32_t ClassID>
+class FakeManager : public Base
+{
+public:
+    explicit FakeManager(const MemoryLabel label) : Base(label) {}
+    int GetClassIDVirtual() const override { return ClassID; }
+};
+
+using FakeTimeManager = FakeManager<GlobalGameManager, 5>;
+using FakeTagManager = FakeManager<GlobalGameManager, 78>;
+using FakeRenderSettings = FakeManager<LevelGameManager, 104>;
+
+void RegisterFakeManagers()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClassInfo();
+    if (Object::FindClassInfo(LevelGameManager::kClassID) == nullptr)
+        LevelGameManager::RegisterClassInfo();
+    Object::RegisterClass(5, 6, "TimeManager", sizeof(FakeTimeManager), &ProduceObject<FakeTimeManager>, false);
+    Object::RegisterClass(78, 6, "TagManager", sizeof(FakeTagManager), &ProduceObject<FakeTagManager>, false);
+    Object::RegisterClass(104, 3, "RenderSettings", sizeof(FakeRenderSettings), &ProduceObject<FakeRenderSettings>,
+                          false);
+}
+
+class ManagerContextTests : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        ManagerContext::InitializeClassIDs();
+    }
+
+    void TearDown() override
+    {
+        for (int index = 0; index < ManagerContext::kManagerCount; ++index)
+            SetManagerInContext(index, nullptr);
+        ObjectModelTest::TearDown();
+    }
+
+    void RegisterClasses() override
+    {
+        RegisterAllClasses();
+        ObjectModelTest::RegisterClasses();
+        RegisterClassCallbacks(5, &RegisterFakeManagers, nullptr, nullptr, nullptr);
+    }
+
+    static Object* Create(const int32_t classID)
+    {
+        return Object::CreateByClassID(classID, 0, MemoryLabel::Manager, CreationMode::RegisterNow);
+    }
+};
+
+TEST_F(ManagerContextTests, ClassIDsComeFromTheSlotNamesAndMissingClassesStayUnset)
+{
+    const ManagerContext& context = GetManagerContext();
+    EXPECT_EQ(context.classIDs[kTimeManager], 5);
+    EXPECT_EQ(context.classIDs[kTagManager], 78);
+    EXPECT_EQ(context.classIDs[kRenderSettings], 104);
+    for (const int index : {kPlayerSettings, kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings,
+                            kNavMeshSettings})
+    {
+        EXPECT_EQ(context.classIDs[index], -1) << index;
+        EXPECT_EQ(GetGameManagerIfExists(index), nullptr);
+        EXPECT_FALSE(context.HasManager(index));
+    }
+    EXPECT_EQ(GetManagerPointerFromContext(-1), nullptr);
+    EXPECT_EQ(GetManagerPointerFromContext(ManagerContext::kManagerCount), nullptr);
+    EXPECT_TRUE(IsGameRunning());
+}
+
+TEST_F(ManagerContextTests, StoredManagersAreReachedByIndexAndNamedAfterTheirClass)
+{
+    Object* time = Create(5);
+    Object* renderSettings = Create(104);
+    ASSERT_TRUE(SetManagerInContext(kTimeManager, time));
+    ASSERT_TRUE(SetManagerInContext(kRenderSettings, renderSettings));
+    EXPECT_EQ(GetManagerFromContext(kTimeManager), time);
+    EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), renderSettings);
+    EXPECT_STREQ(time->GetName(), "TimeManager");
+    EXPECT_STREQ(renderSettings->GetName(), "RenderSettings");
+}
+
+TEST_F(ManagerContextTests, ManagerOfAnotherClassIsRefusedSoTypedGettersCanCast)
+{
+    Object* tags = Create(78);
+    Object* notAManager = Create(61);
+    LogCapture capture;
+    EXPECT_FALSE(SetManagerInContext(kTimeManager, tags));
+    EXPECT_FALSE(SetManagerInContext(kRenderSettings, notAManager));
+    EXPECT_FALSE(SetManagerInContext(kNavMeshAreas, tags));
+    EXPECT_EQ(GetGameManagerIfExists(kTimeManager), nullptr);
+    EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), nullptr);
+    EXPECT_NE(capture.Text().find("The manager of class 'TagManager' cannot be stored in the manager context slot 7, "
+                                  "which holds 'TimeManager'"),
+              std::string::npos);
+}
+
+TEST_F(ManagerContextTests, DestroyingAManagerClearsItsSlotAtOnce)
+{
+    Object* renderSettings = Create(104);
+    SetManagerInContext(kRenderSettings, renderSettings);
+    DestroyObjectNow(renderSettings);
+    EXPECT_EQ(GetGameManagerIfExists(kRenderSettings), nullptr);
+
+    // A manager present in several slots leaves all of them.
+    Object* time = Create(5);
+    GetManagerContext().managers[kTimeManager] = time;
+    GetManagerContext().managers[kBuildSettings] = time;
+    DestroyObjectNow(time);
+    EXPECT_EQ(GetGameManagerIfExists(kTimeManager), nullptr);
+    EXPECT_EQ(GetGameManagerIfExists(kBuildSettings), nullptr);
+}
+
+} // namespace
