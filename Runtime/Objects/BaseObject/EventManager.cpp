@@ -91,6 +91,6 @@ EventManager* GetEventManager()
 
 void RegisterEventManagerInitCleanup()
 {
-    SetupStaticObjectHolder(gEventManagerHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
-                            MemoryLabel::Manager, sizeof(EventManager), CreateEventManager, DestroyEventManager);
+    SetupStaticObjectHolder(gEventManagerHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::Manager,
+                            sizeof(EventManager), CreateEventManager, DestroyEventManager);
 }

@@ -59,8 +59,8 @@ void UnlockObjectIDMap()
 }
 
 Object::Object(const MemoryLabel label)
-    : m_InstanceID(0), m_Bits(static_cast<uint32_t>(label) & kMemoryLabelMask), m_EventIndex(nullptr),
-      m_GCHandle(0), m_CachedScriptingObject(nullptr)
+    : m_InstanceID(0), m_Bits(static_cast<uint32_t>(label) & kMemoryLabelMask), m_EventIndex(nullptr), m_GCHandle(0),
+      m_CachedScriptingObject(nullptr)
 {
 }
 
@@ -192,8 +192,7 @@ bool Object::RegisterInstance(Object* object)
 {
     if (gIDToObject == nullptr)
     {
-        ErrorStringObject("The instance-ID map does not exist; the object cannot be registered",
-                          object->m_InstanceID);
+        ErrorStringObject("The instance-ID map does not exist; the object cannot be registered", object->m_InstanceID);
         return false;
     }
     if (gIDToObject->insert(object->m_InstanceID, object))

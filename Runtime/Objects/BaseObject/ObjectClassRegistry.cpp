@@ -31,8 +31,8 @@ bool IsClassIDInRange(const int32_t classID)
 
 void LogClassIDOutOfRange(const int32_t classID)
 {
-    ErrorString(FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID,
-                             kClassIDCount - 1));
+    ErrorString(
+        FormatString("ClassID: %d is out of range. ClassID's have to be between 0 and %d", classID, kClassIDCount - 1));
 }
 
 void EnsureClassRegistryMaps()

@@ -25,14 +25,13 @@ void LevelGameManager::RegisterClassInfo()
 {
     if (Object::FindClassInfo(GameManager::kClassID) == nullptr)
         GameManager::RegisterClassInfo();
-    Object::RegisterClass(kClassID, GameManager::kClassID, "LevelGameManager", sizeof(LevelGameManager), nullptr,
-                          true);
+    Object::RegisterClass(kClassID, GameManager::kClassID, "LevelGameManager", sizeof(LevelGameManager), nullptr, true);
 }
 
 void GlobalGameManager::RegisterClassInfo()
 {
     if (Object::FindClassInfo(GameManager::kClassID) == nullptr)
         GameManager::RegisterClassInfo();
-    Object::RegisterClass(kClassID, GameManager::kClassID, "GlobalGameManager", sizeof(GlobalGameManager),
-                          nullptr, true);
+    Object::RegisterClass(kClassID, GameManager::kClassID, "GlobalGameManager", sizeof(GlobalGameManager), nullptr,
+                          true);
 }

@@ -1,6 +1,5 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 
-
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/Object.h"

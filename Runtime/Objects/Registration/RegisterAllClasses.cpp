@@ -10,10 +10,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(GlobalGameManager::kClassID, &GlobalGameManager::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
     RegisterClassCallbacks(GameManager::kClassID, &GameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr,
-                           nullptr);
-    RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr,
-                           nullptr);
+    RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
 void RegisterAllModules()

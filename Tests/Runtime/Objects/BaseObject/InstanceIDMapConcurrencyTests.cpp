@@ -21,17 +21,19 @@ TEST_F(InstanceIDMapConcurrencyTests, MainThreadOperationsAgreeWhileLoadingThrea
     constexpr int32_t kFirstLoadedID = 100000;
     std::atomic<int32_t> registeredCount{0};
 
-    std::thread loader([&] {
-        for (int32_t i = 0; i < kLoadedCount; ++i)
+    std::thread loader(
+        [&]
         {
-            Object* object = Object::CreateByClassID(61, kFirstLoadedID + 2 * i, MemoryLabel::BaseObject,
-                                                     CreationMode::RegisterLater);
-            LockObjectIDMap();
-            Object::RegisterLoadedInstance(object);
-            UnlockObjectIDMap();
-            registeredCount.store(i + 1, std::memory_order_release);
-        }
-    });
+            for (int32_t i = 0; i < kLoadedCount; ++i)
+            {
+                Object* object = Object::CreateByClassID(61, kFirstLoadedID + 2 * i, MemoryLabel::BaseObject,
+                                                         CreationMode::RegisterLater);
+                LockObjectIDMap();
+                Object::RegisterLoadedInstance(object);
+                UnlockObjectIDMap();
+                registeredCount.store(i + 1, std::memory_order_release);
+            }
+        });
 
     std::unordered_map<int32_t, Object*> own;
     std::vector<int32_t> ownIDs;

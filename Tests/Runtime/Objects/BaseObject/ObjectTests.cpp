@@ -128,8 +128,10 @@ TEST_F(ObjectTests, DuplicateClassCallbacksAreReportedAndReplaced)
     static int calls = 0;
     calls = 0;
     LogCapture capture;
-    RegisterClassCallbacks(250, nullptr, [] { calls += 1; }, nullptr, nullptr);
-    RegisterClassCallbacks(250, nullptr, [] { calls += 10; }, nullptr, nullptr);
+    RegisterClassCallbacks(
+        250, nullptr, [] { calls += 1; }, nullptr, nullptr);
+    RegisterClassCallbacks(
+        250, nullptr, [] { calls += 10; }, nullptr, nullptr);
     EXPECT_NE(capture.Text().find("ClassID: 250 is already registered. ClassID's have to be unique"),
               std::string::npos);
 
@@ -256,9 +258,9 @@ TEST_F(ObjectTests, DestructionFiresEventsBeforePrepareForDeleteThenReleasesTheW
     DestroyObjectNow(object);
 
     const std::string idText = std::to_string(id);
-    EXPECT_EQ(record.journal, (std::vector<std::string>{"second type 2 id " + idText + " mapped 1",
-                                                        "first type 2 id " + idText + " mapped 1",
-                                                        "PrepareForDelete " + idText}));
+    EXPECT_EQ(record.journal,
+              (std::vector<std::string>{"second type 2 id " + idText + " mapped 1",
+                                        "first type 2 id " + idText + " mapped 1", "PrepareForDelete " + idText}));
     EXPECT_EQ(GetEventManager()->GetAllocatedCount(), entriesInUse - 2);
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     EXPECT_EQ(record.wrapperInstanceIDs, (std::vector<int>{0}));
@@ -298,9 +300,8 @@ TEST_F(ObjectTests, AvailabilityAndLoadingGoThroughThePersistentManager)
     ObjectPersistenceHooks hooks{};
     // File entries: 100 a BoxCollider2D, 102 an abstract Collider2D, 104 an unknown class.
     hooks.fileEntryClassID = [](const int32_t id) { return id == 100 ? 61 : id == 102 ? 53 : id == 104 ? 17 : -1; };
-    hooks.loadObject = [](const int32_t id) {
-        return Object::CreateByClassID(61, id, MemoryLabel::BaseObject, CreationMode::RegisterNow);
-    };
+    hooks.loadObject = [](const int32_t id)
+    { return Object::CreateByClassID(61, id, MemoryLabel::BaseObject, CreationMode::RegisterNow); };
     SetObjectPersistenceHooks(hooks);
 
     Object* live = Create(58);

@@ -100,8 +100,7 @@ template <int Tag>
 void Handler(Object* receiver, const int32_t messageID, const MessageArgument& argument)
 {
     gDelivered.push_back("handler" + std::to_string(Tag) + " class " + std::to_string(receiver->GetClassID()) +
-                         " message " + std::to_string(messageID) + " value " +
-                         std::to_string(argument.value.intValue));
+                         " message " + std::to_string(messageID) + " value " + std::to_string(argument.value.intValue));
 }
 
 void ScriptFallback(Object*, const int32_t messageID, const MessageArgument&)
@@ -183,8 +182,7 @@ TEST_F(MessageHandlerTests, ConflictingDuplicateDefinitionsAreReportedAndTheFirs
     EXPECT_NE(text.find("There are conflicting definitions of the message: OnTransformChanged. The parameter of one "
                         "message has to be the same across all definitions of that message."),
               std::string::npos);
-    EXPECT_NE(text.find("There are conflicting definitions of the message: OnServerInitialized."),
-              std::string::npos);
+    EXPECT_NE(text.find("There are conflicting definitions of the message: OnServerInitialized."), std::string::npos);
     EXPECT_NE(text.find("There are conflicting options of the message: OnLevelWasLoaded"), std::string::npos);
     EXPECT_EQ(text.find("OnLayersChanged"), std::string::npos);
 
