@@ -129,7 +129,8 @@ void Object::RemoveEvent(const ObjectEventCallback callback, void* userData)
         if (entry->callback == callback && entry->userData == userData)
         {
             *link = entry->next;
-            GetEventManager()->Deallocate(entry);
+            if (EventManager* pool = GetEventManager())
+                pool->Deallocate(entry);
             return;
         }
     }
