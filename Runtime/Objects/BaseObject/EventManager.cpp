@@ -12,61 +12,22 @@ StaticObjectHolder gEventManagerHolder;
 
 } // namespace
 
-// A bubble is one 4096-byte block: its link, then as many entries as fit.
-struct EventManager::Bubble
+EventManager::EventManager()
+    : m_Pool(false, "EventManager", sizeof(EventEntry), kBubbleSize, MemoryLabel::PoolAlloc, alignof(EventEntry)),
+      m_AllocatedCount(0)
 {
-    Bubble* next;
-};
-
-namespace
-{
-
-constexpr size_t kEntriesOffset = 16;
-constexpr size_t kEntriesPerBubble = (EventManager::kBubbleSize - kEntriesOffset) / sizeof(EventEntry);
-
-} // namespace
-
-EventManager::EventManager() : m_Bubbles(nullptr), m_FreeList(nullptr), m_AllocatedCount(0), m_BubbleCount(0)
-{
-}
-
-EventManager::~EventManager()
-{
-    Bubble* bubble = m_Bubbles;
-    while (bubble != nullptr)
-    {
-        Bubble* next = bubble->next;
-        DEROZ_FREE(MemoryLabel::PoolAlloc, bubble);
-        bubble = next;
-    }
 }
 
 EventEntry* EventManager::Allocate()
 {
-    if (m_FreeList == nullptr)
-    {
-        auto* bubble = static_cast<Bubble*>(DEROZ_MALLOC(MemoryLabel::PoolAlloc, kBubbleSize));
-        bubble->next = m_Bubbles;
-        m_Bubbles = bubble;
-        ++m_BubbleCount;
-        auto* entries = reinterpret_cast<EventEntry*>(reinterpret_cast<char*>(bubble) + kEntriesOffset);
-        for (size_t i = kEntriesPerBubble; i-- > 0;)
-        {
-            entries[i].next = m_FreeList;
-            m_FreeList = &entries[i];
-        }
-    }
-    EventEntry* entry = m_FreeList;
-    m_FreeList = entry->next;
     ++m_AllocatedCount;
-    return entry;
+    return static_cast<EventEntry*>(m_Pool.Allocate());
 }
 
 void EventManager::Deallocate(EventEntry* entry)
 {
-    entry->next = m_FreeList;
-    m_FreeList = entry;
     --m_AllocatedCount;
+    m_Pool.Deallocate(entry);
 }
 
 namespace

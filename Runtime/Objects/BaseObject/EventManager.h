@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 
 // One listener of an object; the list is newest first.
@@ -13,30 +14,23 @@ struct EventEntry
 };
 static_assert(sizeof(EventEntry) == 24);
 
-// Fixed-size pool of event entries ("EventManager"): 4096-byte bubbles of
-// 24-byte blocks. Main thread only.
+// The pool of event entries ("EventManager"): 24-byte blocks in 4096-byte
+// bubbles. Main thread only.
 class EventManager
 {
 public:
-    static constexpr size_t kBubbleSize = 4096;
+    static constexpr int kBubbleSize = 4096;
 
     EventManager();
-    ~EventManager();
-    EventManager(const EventManager&) = delete;
-    EventManager& operator=(const EventManager&) = delete;
 
     EventEntry* Allocate();
     void Deallocate(EventEntry* entry);
     size_t GetAllocatedCount() const { return m_AllocatedCount; }
-    size_t GetBubbleCount() const { return m_BubbleCount; }
+    size_t GetBubbleCount() const { return m_Pool.GetBubbleCount(); }
 
 private:
-    struct Bubble;
-
-    Bubble* m_Bubbles;
-    EventEntry* m_FreeList;
+    MemoryPool m_Pool;
     size_t m_AllocatedCount;
-    size_t m_BubbleCount;
 };
 
 // The pool; null outside the init and cleanup passes.

@@ -115,6 +115,8 @@ void Object::AddEvent(const ObjectEventCallback callback, void* userData)
         return;
     }
     EventEntry* entry = pool->Allocate();
+    if (entry == nullptr)
+        return;
     entry->userData = userData;
     entry->callback = callback;
     entry->next = m_EventIndex;
