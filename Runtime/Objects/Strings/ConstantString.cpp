@@ -19,7 +19,7 @@ struct CommonStrings
 {
     const char* begin;
     const char* end;
-    CommonStringLookup lookup;
+    CommonStringLookupFunction lookup;
 };
 
 CommonStrings gCommonStrings{kEmptyBuffer, kEmptyBuffer + 1, &EmptyOnlyLookup};
@@ -72,7 +72,8 @@ bool TryRetain(const char* text)
 
 static_assert(sizeof(std::atomic<uint32_t>) == kHeaderSize);
 
-void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferEnd, const CommonStringLookup lookup)
+void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferEnd,
+                                    const CommonStringLookupFunction lookup)
 {
     gCommonStrings = CommonStrings{bufferBegin, bufferEnd, lookup};
 }

@@ -36,5 +36,5 @@ private:
 // Installs the common-string buffer [begin, end) and its lookup (text ->
 // the buffer's copy or null; a pointer into the buffer is returned as it is).
 // Until then only the empty string is common.
-using CommonStringLookup = const char* (*)(const char* text);
-void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferEnd, CommonStringLookup lookup);
+using CommonStringLookupFunction = const char* (*)(const char* text);
+void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferEnd, CommonStringLookupFunction lookup);
