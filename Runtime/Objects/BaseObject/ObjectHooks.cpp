@@ -28,16 +28,16 @@ const ObjectPersistenceHooks& GetObjectPersistenceHooks()
     return gPersistenceHooks;
 }
 
-LocalIdentifierInFile InstanceIDToLocalIdentifier(const int32_t instanceID)
+PPtrFileIdentifier InstanceIDToLocalIdentifier(const int32_t instanceID)
 {
     if (instanceID == 0 || gPersistenceHooks.instanceIDToLocalIdentifier == nullptr)
-        return LocalIdentifierInFile{0, 0};
+        return PPtrFileIdentifier{};
     return gPersistenceHooks.instanceIDToLocalIdentifier(instanceID);
 }
 
-int32_t LocalIdentifierToInstanceID(const LocalIdentifierInFile& identifier)
+int32_t LocalIdentifierToInstanceID(const PPtrFileIdentifier& identifier)
 {
-    if (identifier.pathID == 0 || gPersistenceHooks.localIdentifierToInstanceID == nullptr)
+    if (identifier.m_PathID == 0 || gPersistenceHooks.localIdentifierToInstanceID == nullptr)
         return 0;
     return gPersistenceHooks.localIdentifierToInstanceID(identifier);
 }

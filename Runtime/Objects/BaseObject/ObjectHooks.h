@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Serialize/Transfer/PersistentPointerHooks.h"
+
 class Object;
 
 // The object base calls the scripting runtime and the persistent manager
@@ -16,13 +18,6 @@ struct ObjectScriptingHooks
     void (*freeGCHandle)(uint32_t handle);
     void (*setWrapperInstanceID)(void* wrapper, int32_t instanceID);
     void (*setWrapperCachedPointer)(void* wrapper, Object* object);
-};
-
-// A persistent pointer as stored in a serialized file.
-struct LocalIdentifierInFile
-{
-    int32_t fileID;
-    int64_t pathID;
 };
 
 enum class UnpersistMode : int32_t
@@ -43,8 +38,8 @@ struct ObjectPersistenceHooks
     Object* (*findObjectThreadSafe)(int32_t instanceID);
     // The object the loading thread created for the ID and has not registered yet.
     Object* (*findLoadingObject)(int32_t instanceID);
-    LocalIdentifierInFile (*instanceIDToLocalIdentifier)(int32_t instanceID);
-    int32_t (*localIdentifierToInstanceID)(const LocalIdentifierInFile& identifier);
+    PPtrFileIdentifier (*instanceIDToLocalIdentifier)(int32_t instanceID);
+    int32_t (*localIdentifierToInstanceID)(const PPtrFileIdentifier& identifier);
 };
 
 void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks);
@@ -53,6 +48,6 @@ void SetObjectPersistenceHooks(const ObjectPersistenceHooks& hooks);
 const ObjectPersistenceHooks& GetObjectPersistenceHooks();
 
 // (0, 0) when the ID is 0 or has no file.
-LocalIdentifierInFile InstanceIDToLocalIdentifier(int32_t instanceID);
+PPtrFileIdentifier InstanceIDToLocalIdentifier(int32_t instanceID);
 // 0 when the path ID is 0 or the file is unknown.
-int32_t LocalIdentifierToInstanceID(const LocalIdentifierInFile& identifier);
+int32_t LocalIdentifierToInstanceID(const PPtrFileIdentifier& identifier);

@@ -4,9 +4,15 @@
 #include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Objects/Strings/ConstantString.h"
+#include "Runtime/Serialize/TypeTrees/CommonString.h"
 
 void RegisterObjectModelInitCleanup()
 {
+    SetConstantStringCommonStrings(kCommonStringBuffer, kCommonStringBuffer + kCommonStringBufferSize,
+                                   &CommonStringLookup);
+    InstallPersistentPointerHooks();
     RegisterInitCleanupCallbacks(&Object::StaticInitialize, &Object::StaticDestroy, 0, nullptr);
     RegisterEventManagerInitCleanup();
     RegisterInitCleanupCallbacks(&RegisterBuiltinMessageDefinitions, &ReleaseMessageDefinitionList, 0, nullptr);

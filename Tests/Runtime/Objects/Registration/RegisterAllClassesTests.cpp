@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Objects/Strings/ConstantString.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -25,6 +26,13 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     ASSERT_NE(GetEventManager(), nullptr);
     ASSERT_NE(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions()->size(), 71u);
+
+    // Common names cost nothing: they point into the type trees' common-string buffer.
+    ConstantString name;
+    name.assign("GameObject", MemoryLabel::BaseObject);
+    EXPECT_TRUE(name.IsCommonString());
+    name.assign("Enemy", MemoryLabel::BaseObject);
+    EXPECT_EQ(name.GetReferenceCount(), 1u);
 
     RegisterAllClasses();
     Object::InitializeAllClasses();

@@ -17,15 +17,17 @@ TEST(ConstantStringConcurrencyTests, HoldersOnSeveralThreadsShareOneCountedCopy)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&shared] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&shared]
             {
-                ConstantString copy(shared);
-                ConstantString other;
-                other = copy;
-                ASSERT_STREQ(other.c_str(), "Enemy");
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    ConstantString copy(shared);
+                    ConstantString other;
+                    other = copy;
+                    ASSERT_STREQ(other.c_str(), "Enemy");
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
