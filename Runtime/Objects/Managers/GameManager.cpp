@@ -3,6 +3,9 @@
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
+#include "Runtime/Serialize/TypeTrees/CommonString.h"
 
 void GameManager::PrepareForDelete()
 {
@@ -12,6 +15,39 @@ void GameManager::PrepareForDelete()
         if (context.managers[index] == this)
             context.managers[index] = nullptr;
     }
+}
+
+void GameManager::TransferRootTypeTreeBuild(TypeTreeBuildTransfer& transfer, const char* typeName) const
+{
+    transfer.BeginTransfer(CommonString::kBase, typeName, this, kNoTransferMetaFlags);
+    transfer.EndTransfer();
+}
+
+void GameManager::TransferRootTypeTreeRead(TypeTreeReadTransfer& transfer, const char* typeName) const
+{
+    ConversionFunction converter = nullptr;
+    if (transfer.BeginTransfer(CommonString::kBase, typeName, &converter, false) != TypeTreeReadTransfer::kFieldAbsent)
+        transfer.EndTransfer();
+}
+
+void LevelGameManager::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)
+{
+    TransferRootTypeTreeBuild(transfer, "LevelGameManager");
+}
+
+void LevelGameManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
+{
+    TransferRootTypeTreeRead(transfer, "LevelGameManager");
+}
+
+void GlobalGameManager::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)
+{
+    TransferRootTypeTreeBuild(transfer, "GlobalGameManager");
+}
+
+void GlobalGameManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
+{
+    TransferRootTypeTreeRead(transfer, "GlobalGameManager");
 }
 
 void GameManager::RegisterClassInfo()

@@ -20,4 +20,9 @@ public:
     virtual void UpdateHook() {}
 
     static void RegisterClassInfo();
+
+protected:
+    // The root node "Base" of the given type, and nothing below it.
+    void TransferRootTypeTreeBuild(TypeTreeBuildTransfer& transfer, const char* typeName) const;
+    void TransferRootTypeTreeRead(TypeTreeReadTransfer& transfer, const char* typeName) const;
 };

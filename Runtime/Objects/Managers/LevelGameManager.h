@@ -12,6 +12,9 @@ public:
 
     const char* GetName() const override { return GetClassName(); }
     int GetClassIDVirtual() const override { return kClassID; }
+    // Only the root: the concrete managers add their fields.
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;
+    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;
 
     static void RegisterClassInfo();
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Serialize/Support/SerializeTestSupport.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -124,6 +125,33 @@ TEST_F(ManagerContextTests, DestroyingAManagerClearsItsSlotAtOnce)
     DestroyObjectNow(time);
     EXPECT_EQ(GetGameManagerIfExists(kTimeManager), nullptr);
     EXPECT_EQ(GetGameManagerIfExists(kBuildSettings), nullptr);
+}
+
+TEST_F(ManagerContextTests, ManagerBasesTransferOnlyTheirRoot)
+{
+    struct Case
+    {
+        int32_t classID;
+        const char* dump;
+    };
+    for (const Case& c :
+         {Case{5, "GlobalGameManager Base 0 0 0 1 0x0\n"}, Case{104, "LevelGameManager Base 0 0 0 1 0x0\n"}})
+    {
+        Object* manager = Create(c.classID);
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, manager, sizeof(FakeTimeManager));
+        manager->TransferTypeTreeBuild(build);
+        EXPECT_EQ(DumpTypeTree(tree), c.dump);
+
+        const std::vector<uint8_t> noBytes;
+        TestBlocks blocks(noBytes, 256);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        TypeTreeReadTransfer read;
+        read.Setup(tree.Root(), 0, 0, kTransferOptionsNone, MemoryLabel::TempAlloc);
+        read.GetCachedReader().Init(&cacher, 0, 0);
+        manager->TransferTypeTreeRead(read);
+        read.GetCachedReader().End();
+    }
 }
 
 } // namespace
