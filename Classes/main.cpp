@@ -8,6 +8,7 @@
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Classes/PlayerOptions.h"
 
@@ -21,7 +22,12 @@ int main(int argc, char** argv)
                            GetStackTraceLogType()));
     LogString(IsHumanControllingUs() ? "Running interactively" : "Running in batch mode");
 
+    InitializeEngine();
+    InitializeEngineMessageHandlers();
+    LogString("Engine initialized");
+
     LogString("Deroz player shutting down");
+    CleanupEngine();
     ShutdownEngineRuntime();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileSystem/PathFileSystemAdapter.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Files/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
 
 void InitializeEngineRuntime()
 {
@@ -20,6 +21,7 @@ void InitializeEngineRuntime()
     RegisterAsyncReadFileAdapter();
 
     RegisterCoreRuntimeInitCleanup();
+    RegisterObjectModelInitCleanup();
     // Registered after the core entries so that the cleanup pass, which runs in
     // reverse, stops the background workers before the core goes away.
     BackgroundJobQueue::RegisterCleanup();

@@ -1,0 +1,13 @@
+#pragma once
+
+// The engine initialisation step of start-up without graphics: the class
+// registry, the asynchronous reader, native messages and the manager
+// context's class identifiers, then the classes' initialise callbacks.
+void InitializeEngine();
+
+// The part of graphics initialisation that does not need a device: the
+// classes' post-initialise callbacks and the message-by-class support matrix.
+void InitializeEngineMessageHandlers();
+
+// The engine clean-up step, in reverse.
+void CleanupEngine();
