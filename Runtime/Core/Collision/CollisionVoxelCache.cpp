@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 
 namespace
 {
@@ -19,53 +20,6 @@ constexpr uint64_t kCellSeed = 0xdeadbeef186726feull;
 struct VoxelKeyHash
 {
     size_t operator()(const uint64_t key) const { return size_t(key >> 32); }
-};
-
-// Allocates the bucket array with memory label STL.
-template <typename T>
-class STLLabelAllocator
-{
-public:
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-
-    template <typename U>
-    struct rebind
-    {
-        using other = STLLabelAllocator<U>;
-    };
-
-    STLLabelAllocator() = default;
-    template <typename U>
-    STLLabelAllocator(const STLLabelAllocator<U>&)
-    {
-    }
-
-    pointer allocate(const size_type count, const void* = nullptr)
-    {
-        return static_cast<pointer>(
-            MallocWithLabel(count * sizeof(T), alignof(T), MemoryLabel::STL, 0, __FILE__, __LINE__));
-    }
-    void deallocate(const pointer p, size_type) { FreeWithLabel(p, MemoryLabel::STL); }
-    size_type max_size() const { return size_type(-1) / sizeof(T); }
-    void construct(const pointer p, const T& value) { new (p) T(value); }
-    void destroy(const pointer p) { p->~T(); }
-
-    template <typename U>
-    bool operator==(const STLLabelAllocator<U>&) const
-    {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const STLLabelAllocator<U>&) const
-    {
-        return false;
-    }
 };
 
 // floor(value) as int32; NaN and values out of range give INT32_MIN, as the
@@ -89,7 +43,7 @@ uint64_t EmptyKey()
 struct CollisionVoxelCache::Table
 {
     google::dense_hash_map<uint64_t, Entry, VoxelKeyHash, std::equal_to<uint64_t>,
-                           STLLabelAllocator<std::pair<const uint64_t, Entry>>>
+                           STLLabelAllocator<std::pair<const uint64_t, Entry>, MemoryLabel::STL>>
         map;
 
     Table() { map.set_empty_key(EmptyKey()); }

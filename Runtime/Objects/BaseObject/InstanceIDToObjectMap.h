@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <sparsehash/dense_hash_map>
 
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 
 class Object;
 
@@ -24,58 +24,13 @@ struct InstanceIDHash
     }
 };
 
-// Allocator that charges the map's buckets to the BaseObject label.
-template <class T>
-struct BaseObjectAllocator
-{
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-    template <class U>
-    struct rebind
-    {
-        using other = BaseObjectAllocator<U>;
-    };
-
-    BaseObjectAllocator() = default;
-    template <class U>
-    BaseObjectAllocator(const BaseObjectAllocator<U>&)
-    {
-    }
-
-    T* allocate(const size_t count)
-    {
-        return static_cast<T*>(DEROZ_MALLOC(MemoryLabel::BaseObject, count * sizeof(T)));
-    }
-    void deallocate(T* pointer, size_t) { DEROZ_FREE(MemoryLabel::BaseObject, pointer); }
-    size_t max_size() const { return static_cast<size_t>(-1) / sizeof(T); }
-    T* address(T& value) const { return &value; }
-    const T* address(const T& value) const { return &value; }
-    template <class U, class... Args>
-    void construct(U* pointer, Args&&... args)
-    {
-        ::new (static_cast<void*>(pointer)) U(static_cast<Args&&>(args)...);
-    }
-    template <class U>
-    void destroy(U* pointer)
-    {
-        pointer->~U();
-    }
-    bool operator==(const BaseObjectAllocator&) const { return true; }
-    bool operator!=(const BaseObjectAllocator&) const { return false; }
-};
-
 // Instance ID -> live object. Open addressing: empty key -1, deleted key -2;
 // grows at half full, shrinks below a fifth, never under 32 buckets.
 class InstanceIDToObjectMap
 {
 public:
     using Table = google::dense_hash_map<int32_t, Object*, InstanceIDHash, std::equal_to<int32_t>,
-                                         BaseObjectAllocator<std::pair<const int32_t, Object*>>>;
+                                         STLLabelAllocator<std::pair<const int32_t, Object*>, MemoryLabel::BaseObject>>;
     using const_iterator = Table::const_iterator;
 
     static constexpr int32_t kEmptyKey = -1;
