@@ -85,9 +85,12 @@ bool IsTemporaryGroupLabel(const MemoryLabel label)
 thread_local bool t_ReportingOutOfMemory = false;
 } // namespace
 
-MemoryManager& GetMemoryManager()
+constinit std::atomic<MemoryManager*> MemoryManagerInstance::g_Manager{nullptr};
+
+MemoryManager& MemoryManagerInstance::Create()
 {
     static MemoryManager* const manager = new (ArenaAllocate(sizeof(MemoryManager))) MemoryManager();
+    g_Manager.store(manager, std::memory_order_release);
     return *manager;
 }
 
@@ -95,7 +98,6 @@ MemoryManager::MemoryManager()
     : m_NumAllocators(0),
       m_Allocators(),
       m_IsInitialized(false),
-      m_IsActive(false),
       m_TempAllocRouter(nullptr),
       m_FallbackAllocator(nullptr),
       m_CustomAllocators(),
@@ -146,7 +148,7 @@ void MemoryManager::InitializeMainThread()
     RegisterAllocator(m_TempAllocRouter);
 
     m_IsInitialized.store(true, std::memory_order_release);
-    m_IsActive.store(true, std::memory_order_release);
+    s_IsActive.store(true, std::memory_order_release);
 }
 
 inline bool MemoryManager::CheckAllocationSize(const size_t size, const size_t alignment, const int options)
@@ -361,7 +363,7 @@ void MemoryManager::ThreadCleanup()
     // Later frees of blocks whose owner is gone are ignored; the fallback
     // heap serves every label again.
     m_TempAllocRouter = nullptr;
-    m_IsActive.store(false, std::memory_order_release);
+    s_IsActive.store(false, std::memory_order_release);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -424,20 +426,9 @@ void MemoryManager::AppendMemoryOverview(TempString& text) const
     }
 }
 
-void* MallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
-                      const char* file, const int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
-}
-
 void* NewWithLabel(const size_t size, const MemoryLabel label, const size_t alignment, const char* file, const int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
-}
-
-void FreeWithLabel(void* pointer, const MemoryLabel label)
-{
-    GetMemoryManager().Deallocate(pointer, label);
 }
 
 void DeleteWithLabel(void* pointer, const MemoryLabel label) noexcept

@@ -5,12 +5,11 @@
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class BaseAllocator;
-class StackAllocator;
-template <class UnderlyingAllocator>
-class TLSAllocator;
 template <MemoryLabel kLabel>
 class LabelledString;
 
@@ -61,7 +60,9 @@ public:
     void AppendMemoryOverview(LabelledString<MemoryLabel::TempAlloc>& text) const;
 
     bool IsInitialized() const { return m_IsInitialized.load(std::memory_order_acquire); }
-    bool IsActive() const { return m_IsActive.load(std::memory_order_acquire); }
+    // The process has one manager, so its routing flag is read without
+    // reaching the manager first.
+    static bool IsActive() { return s_IsActive.load(std::memory_order_acquire); }
     int GetAllocatorCount() const { return m_NumAllocators; }
     BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
     BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
@@ -75,7 +76,7 @@ private:
     int32_t m_NumAllocators;
     BaseAllocator* m_Allocators[kMaxAllocators];
     std::atomic<bool> m_IsInitialized;
-    std::atomic<bool> m_IsActive;
+    static inline constinit std::atomic<bool> s_IsActive{false};
     TLSAllocator<StackAllocator>* m_TempAllocRouter;
     BaseAllocator* m_FallbackAllocator;
     // Held while the custom slots are scanned; the slots' own locks are taken
@@ -86,13 +87,58 @@ private:
     BaseAllocator* m_AllocatorMap[kMemoryLabelCount];
 };
 
-// The process-wide manager, built on first use.
-MemoryManager& GetMemoryManager();
+namespace MemoryManagerInstance
+{
+// Set once the manager is built; read without a guard on every call.
+extern constinit std::atomic<MemoryManager*> g_Manager;
+MemoryManager& Create();
 
-// Labelled allocation entry points. Thread-safe.
-void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+// The calling thread's temporary stack while the manager routes labels.
+inline StackAllocator* GetActiveTempStack()
+{
+    StackAllocator* const stack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+    return stack != nullptr && MemoryManager::IsActive() ? stack : nullptr;
+}
+} // namespace MemoryManagerInstance
+
+// The process-wide manager, built on first use.
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* const manager = MemoryManagerInstance::g_Manager.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : MemoryManagerInstance::Create();
+}
+
+// Labelled allocation entry points. Thread-safe. Temporary allocations that
+// fit the calling thread's stack are served inline; everything else goes
+// through the manager.
+inline void* MallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
+                             const char* file, const int line)
+{
+    // Size 0 wraps around and takes the manager's path (which makes it 1).
+    if (label == MemoryLabel::TempAlloc && size - 1 < StackAllocator::kMaxStackAllocation - 1 &&
+        alignment <= kDefaultMemoryAlignment)
+    {
+        if (StackAllocator* const stack = MemoryManagerInstance::GetActiveTempStack())
+        {
+            if (void* const pointer = stack->AllocateInBlock(size, static_cast<int>(kDefaultMemoryAlignment)))
+                return pointer;
+        }
+    }
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+inline void FreeWithLabel(void* pointer, const MemoryLabel label)
+{
+    if (label == MemoryLabel::TempAlloc)
+    {
+        StackAllocator* const stack = MemoryManagerInstance::GetActiveTempStack();
+        if (stack != nullptr && stack->DeallocateInBlock(pointer))
+            return;
+    }
+    GetMemoryManager().Deallocate(pointer, label);
+}
+
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
-void FreeWithLabel(void* pointer, MemoryLabel label);
 void DeleteWithLabel(void* pointer, MemoryLabel label) noexcept;
 void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
                        const char* file, int line);

@@ -35,6 +35,7 @@ StackAllocator::StackAllocator(const size_t blockSize, const MemoryLabel overflo
       m_BlockSize(m_Block != nullptr ? blockSize : 0),
       m_OverflowLabel(overflowLabel),
       m_Top(nullptr),
+      m_StackEnd(m_Block),
       m_OverflowBytes(0),
       m_PeakOverflowBytes(0)
 {
@@ -49,11 +50,6 @@ StackAllocator::~StackAllocator()
 BaseAllocator* StackAllocator::GetOverflowAllocator() const
 {
     return GetMemoryManager().GetAllocator(m_OverflowLabel);
-}
-
-uint8_t* StackAllocator::StackEnd() const
-{
-    return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
 }
 
 void* StackAllocator::Allocate(const size_t size, const int alignment)
@@ -117,12 +113,13 @@ void* StackAllocator::Reallocate(void* pointer, const size_t size, const int ali
     const uint32_t word = GetSizeWord(pointer);
     const size_t oldSize = word >> 1;
     const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-    const uintptr_t alignedEnd = AlignUp(reinterpret_cast<uintptr_t>(StackEnd()), static_cast<size_t>(alignment));
+    const uintptr_t alignedEnd = AlignUp(reinterpret_cast<uintptr_t>(m_StackEnd), static_cast<size_t>(alignment));
     const size_t freeBytes = alignedEnd < blockEnd ? blockEnd - alignedEnd : 0;
     const bool isAligned = (reinterpret_cast<uintptr_t>(pointer) & static_cast<uintptr_t>(alignment - 1)) == 0;
     if (size < kMaxStackAllocation && isAligned && (size <= oldSize || pointer == m_Top) && size < oldSize + freeBytes)
     {
         SetSizeWord(pointer, static_cast<uint32_t>(size * 2) | (word & 1));
+        m_StackEnd = ComputeStackEnd();
         m_TotalRequestedBytes = m_TotalRequestedBytes - oldSize + size;
         m_PeakRequestedBytes = std::max(m_PeakRequestedBytes, m_TotalRequestedBytes);
         return pointer;
@@ -165,6 +162,7 @@ void StackAllocator::FrameMaintenance(bool)
         return;
     LowLevelAllocator::Free(m_Block);
     m_Block = newBlock;
+    m_StackEnd = newBlock;
     m_BlockSize = newSize;
     m_TotalReservedBytes = newSize;
     m_OverflowBytes = 0;
@@ -179,6 +177,7 @@ bool StackAllocator::SetBlockSize(const size_t size)
     if (block == nullptr)
         return false;
     m_Block = block;
+    m_StackEnd = block;
     m_BlockSize = size;
     m_TotalReservedBytes = size;
     return true;

@@ -12,6 +12,9 @@
 class StackAllocator final : public BaseAllocator
 {
 public:
+    // The header keeps size * 2 in 32 bits.
+    static constexpr size_t kMaxStackAllocation = size_t(1) << 31;
+
     StackAllocator(size_t blockSize, MemoryLabel overflowLabel, const char* name);
     ~StackAllocator() override;
 
@@ -21,6 +24,8 @@ public:
     bool TryDeallocate(void* pointer) override;
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
+    // One header per live allocation in the block.
+    size_t GetBookKeepingMemorySize() const override { return static_cast<size_t>(m_NumAllocations) * kHeaderSize; }
     // Grows the block to fit the peak overflow once the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
@@ -41,11 +46,10 @@ public:
 
 private:
     static constexpr size_t kHeaderSize = 16;
-    // The header keeps size * 2 in 32 bits.
-    static constexpr size_t kMaxStackAllocation = size_t(1) << 31;
 
     BaseAllocator* GetOverflowAllocator() const;
-    uint8_t* StackEnd() const;
+    // The first byte after the top allocation, or the block start.
+    uint8_t* ComputeStackEnd() const { return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block; }
     static uint32_t GetSizeWord(const void* pointer)
     {
         uint32_t word = 0;
@@ -67,6 +71,8 @@ private:
     size_t m_BlockSize;
     MemoryLabel m_OverflowLabel;
     uint8_t* m_Top;
+    // Cached ComputeStackEnd(), so an allocation does not wait on the top's header.
+    uint8_t* m_StackEnd;
     size_t m_OverflowBytes;
     size_t m_PeakOverflowBytes;
 };
@@ -74,42 +80,53 @@ private:
 inline void* StackAllocator::AllocateInBlock(const size_t size, const int alignment)
 {
     const uintptr_t mask = static_cast<uintptr_t>(alignment) - 1;
-    const uintptr_t stackEnd = m_Top != nullptr ? reinterpret_cast<uintptr_t>(m_Top) + (GetSizeWord(m_Top) >> 1)
-                                                : reinterpret_cast<uintptr_t>(m_Block);
+    const uintptr_t stackEnd = reinterpret_cast<uintptr_t>(m_StackEnd);
     const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
     const uintptr_t candidate = (stackEnd + mask) & ~mask;
     const size_t headerRoom = (kHeaderSize + mask) & ~mask;
     const size_t needed = (size + headerRoom + mask) & ~mask;
-    if (size >= kMaxStackAllocation || m_Block == nullptr || candidate > blockEnd || blockEnd - candidate < needed)
+    // Addresses and the bounded size cannot overflow the sum; an absent block
+    // has no room.
+    if (size >= kMaxStackAllocation || candidate + needed > blockEnd)
         return nullptr;
 
     uint8_t* const user = reinterpret_cast<uint8_t*>(candidate + headerRoom);
     std::memcpy(user - kHeaderSize, &m_Top, sizeof(m_Top));
     SetSizeWord(user, static_cast<uint32_t>(size * 2));
     m_Top = user;
-    RegisterAllocation(size, kHeaderSize);
+    m_StackEnd = user + size;
+    // Book-keeping bytes follow from the allocation count.
+    RegisterAllocation(size, 0);
     return user;
 }
 
 inline bool StackAllocator::DeallocateInBlock(void* pointer)
 {
-    if (!InBlock(pointer))
-        return false;
-    const uint32_t word = GetSizeWord(pointer);
-    RegisterDeallocation(word >> 1, kHeaderSize);
-    SetSizeWord(pointer, word | 1);
-    if (pointer != m_Top)
+    // The top (never null here) lies in the block, so the common LIFO free
+    // needs no range check.
+    if (pointer != m_Top || pointer == nullptr)
+    {
+        if (!InBlock(pointer))
+            return false;
+        const uint32_t word = GetSizeWord(pointer);
+        RegisterDeallocation(word >> 1, 0);
+        SetSizeWord(pointer, word | 1);
         return true;
+    }
 
+    // The popped header lies past the new stack end and is never read again.
     // Space freed out of order comes back once everything above it is gone.
-    m_Top = GetPreviousTop(m_Top);
-    while (m_Top != nullptr && (GetSizeWord(m_Top) & 1) != 0)
-        m_Top = GetPreviousTop(m_Top);
+    RegisterDeallocation(GetSizeWord(pointer) >> 1, 0);
+    uint8_t* top = GetPreviousTop(pointer);
+    while (top != nullptr && (GetSizeWord(top) & 1) != 0)
+        top = GetPreviousTop(top);
+    m_Top = top;
+    m_StackEnd = ComputeStackEnd();
     return true;
 }
 
 inline bool StackAllocator::InBlock(const void* pointer) const
 {
-    const uint8_t* const address = static_cast<const uint8_t*>(pointer);
-    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
+    // An absent block has size 0, so nothing is inside it.
+    return reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(m_Block) < m_BlockSize;
 }
