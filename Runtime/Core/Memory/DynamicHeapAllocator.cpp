@@ -18,7 +18,7 @@ constexpr int kLargeAllocationAttempts = 5;
 class ConditionalLock
 {
 public:
-    ConditionalLock(Mutex& mutex, const bool enabled) : m_Mutex(mutex), m_Enabled(enabled)
+    ConditionalLock(AllocatorMutex& mutex, const bool enabled) : m_Mutex(mutex), m_Enabled(enabled)
     {
         if (m_Enabled)
             m_Mutex.Lock();
@@ -32,7 +32,7 @@ public:
     ConditionalLock& operator=(const ConditionalLock&) = delete;
 
 private:
-    Mutex& m_Mutex;
+    AllocatorMutex& m_Mutex;
     const bool m_Enabled;
 };
 
@@ -74,7 +74,7 @@ DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(const size_t poolSize, c
 template <class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
 {
-    AutoLock lock(m_Mutex);
+    ConditionalLock lock(m_Mutex, true);
     for (PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {
         while (list->head.next != &list->head)
@@ -155,7 +155,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const
             if (pointer == nullptr)
                 continue;
             owner = pool;
-            AutoLock listLock(m_Mutex);
+            ConditionalLock listLock(m_Mutex, true);
             Unlink(pool);
             Append(list, pool);
             break;
@@ -200,7 +200,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromNewPool(PoolList& list, con
     pool->allocationCount = 0;
     m_TotalReservedBytes += poolSize;
     {
-        AutoLock listLock(m_Mutex);
+        ConditionalLock listLock(m_Mutex, true);
         Append(list, pool);
     }
 
@@ -247,7 +247,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(const size_t size, const 
     large->systemSize = systemSize;
     large->size = size;
     {
-        AutoLock listLock(m_Mutex);
+        ConditionalLock listLock(m_Mutex, true);
         large->next = m_LargeAllocations;
         m_LargeAllocations = large;
     }
@@ -295,7 +295,7 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePoolBlock(PoolElement* pool, void
 
     // An empty pool goes back to the system at once.
     {
-        AutoLock listLock(m_Mutex);
+        ConditionalLock listLock(m_Mutex, true);
         Unlink(pool);
     }
     Tlsf::Destroy(pool->tlsfPool);
@@ -310,7 +310,7 @@ void DynamicHeapAllocator<LLAllocator>::ReleaseLarge(LargeAllocation* large, Lar
     RegisterDeallocation(large->size, large->systemSize - large->size);
     m_TotalReservedBytes -= large->size;
     {
-        AutoLock listLock(m_Mutex);
+        ConditionalLock listLock(m_Mutex, true);
         if (previous == nullptr)
             m_LargeAllocations = large->next;
         else
@@ -416,7 +416,7 @@ size_t DynamicHeapAllocator<LLAllocator>::GetPtrSize(const void* pointer) const
 template <class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
 {
-    AutoLock lock(m_Mutex);
+    ConditionalLock lock(m_Mutex, true);
     int errors = 0;
     for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {
@@ -435,7 +435,7 @@ bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
 template <class LLAllocator>
 int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
 {
-    AutoLock lock(m_Mutex);
+    ConditionalLock lock(m_Mutex, true);
     int count = 0;
     for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {

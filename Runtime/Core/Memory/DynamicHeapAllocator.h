@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Memory/AllocatorMutex.h"
 
 // Carves small and middle-sized blocks out of TLSF pools taken from the
 // system; blocks of at least a quarter of the pool size are taken from the
@@ -68,7 +68,7 @@ private:
     // Recursive. Held for whole operations when locking is on, and for list
     // edits always. Under it only the console and log may lock (the probe
     // and overflow messages).
-    mutable Mutex m_Mutex;
+    mutable AllocatorMutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations;

@@ -46,12 +46,12 @@ struct Control
 
 static_assert(sizeof(Control) == 6536, "control structure layout");
 
-int FindLastSet(const size_t value)
+[[gnu::always_inline]] inline int FindLastSet(const size_t value)
 {
     return value == 0 ? -1 : 63 - __builtin_clzll(value);
 }
 
-int FindFirstSet(const uint32_t value)
+[[gnu::always_inline]] inline int FindFirstSet(const uint32_t value)
 {
     return value == 0 ? -1 : __builtin_ctz(value);
 }
@@ -116,26 +116,26 @@ BlockHeader* OffsetToBlock(const void* pointer, const ptrdiff_t offset)
     return reinterpret_cast<BlockHeader*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(pointer)) + offset);
 }
 
-BlockHeader* NextBlock(const BlockHeader* block)
+[[gnu::always_inline]] inline BlockHeader* NextBlock(const BlockHeader* block)
 {
     return OffsetToBlock(BlockToPointer(block), static_cast<ptrdiff_t>(BlockSize(block) - kBlockOverhead));
 }
 
-BlockHeader* LinkNext(BlockHeader* block)
+[[gnu::always_inline]] inline BlockHeader* LinkNext(BlockHeader* block)
 {
     BlockHeader* const next = NextBlock(block);
     next->previousPhysical = block;
     return next;
 }
 
-void MarkAsFree(BlockHeader* block)
+[[gnu::always_inline]] inline void MarkAsFree(BlockHeader* block)
 {
     BlockHeader* const next = LinkNext(block);
     SetPreviousFree(next);
     SetFree(block);
 }
 
-void MarkAsUsed(BlockHeader* block)
+[[gnu::always_inline]] inline void MarkAsUsed(BlockHeader* block)
 {
     BlockHeader* const next = NextBlock(block);
     SetPreviousUsed(next);
@@ -158,7 +158,7 @@ uintptr_t AlignPointer(const uintptr_t pointer, const size_t alignment)
 }
 
 // 0 for a request of 0 bytes or one at or above the largest block.
-size_t AdjustRequestSize(const size_t size, const size_t alignment)
+[[gnu::always_inline]] inline size_t AdjustRequestSize(const size_t size, const size_t alignment)
 {
     if (size == 0 || size >= kBlockSizeMax)
         return 0;
@@ -168,7 +168,7 @@ size_t AdjustRequestSize(const size_t size, const size_t alignment)
     return std::max(aligned, kBlockSizeMin);
 }
 
-void MappingInsert(const size_t size, int& firstLevel, int& secondLevel)
+[[gnu::always_inline]] inline void MappingInsert(const size_t size, int& firstLevel, int& secondLevel)
 {
     if (size < kSmallBlockSize)
     {
@@ -182,14 +182,14 @@ void MappingInsert(const size_t size, int& firstLevel, int& secondLevel)
 }
 
 // Rounds the request up to the next class so that any block found fits.
-void MappingSearch(size_t size, int& firstLevel, int& secondLevel)
+[[gnu::always_inline]] inline void MappingSearch(size_t size, int& firstLevel, int& secondLevel)
 {
     if (size >= kSecondLevelCount)
         size += (size_t(1) << (FindLastSet(size) - kSecondLevelLog2)) - 1;
     MappingInsert(size, firstLevel, secondLevel);
 }
 
-BlockHeader* SearchSuitableBlock(Control* control, int& firstLevel, int& secondLevel)
+[[gnu::always_inline]] inline BlockHeader* SearchSuitableBlock(Control* control, int& firstLevel, int& secondLevel)
 {
     uint32_t secondMap = control->secondLevelBitmap[firstLevel] & (~0u << secondLevel);
     if (secondMap == 0)
@@ -204,7 +204,7 @@ BlockHeader* SearchSuitableBlock(Control* control, int& firstLevel, int& secondL
     return control->blocks[firstLevel][secondLevel];
 }
 
-void RemoveFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
+[[gnu::always_inline]] inline void RemoveFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
 {
     BlockHeader* const previous = block->previousFree;
     BlockHeader* const next = block->nextFree;
@@ -220,7 +220,7 @@ void RemoveFreeBlock(Control* control, BlockHeader* block, const int firstLevel,
         control->firstLevelBitmap &= ~(1u << firstLevel);
 }
 
-void InsertFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
+[[gnu::always_inline]] inline void InsertFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
 {
     BlockHeader* const current = control->blocks[firstLevel][secondLevel];
     block->nextFree = current;
@@ -231,7 +231,7 @@ void InsertFreeBlock(Control* control, BlockHeader* block, const int firstLevel,
     control->secondLevelBitmap[firstLevel] |= 1u << secondLevel;
 }
 
-void BlockRemove(Control* control, BlockHeader* block)
+[[gnu::always_inline]] inline void BlockRemove(Control* control, BlockHeader* block)
 {
     int firstLevel = 0;
     int secondLevel = 0;
@@ -239,7 +239,7 @@ void BlockRemove(Control* control, BlockHeader* block)
     RemoveFreeBlock(control, block, firstLevel, secondLevel);
 }
 
-void BlockInsert(Control* control, BlockHeader* block)
+[[gnu::always_inline]] inline void BlockInsert(Control* control, BlockHeader* block)
 {
     int firstLevel = 0;
     int secondLevel = 0;
@@ -247,14 +247,14 @@ void BlockInsert(Control* control, BlockHeader* block)
     InsertFreeBlock(control, block, firstLevel, secondLevel);
 }
 
-bool CanSplit(const BlockHeader* block, const size_t size)
+[[gnu::always_inline]] inline bool CanSplit(const BlockHeader* block, const size_t size)
 {
     return BlockSize(block) >= sizeof(BlockHeader) + size;
 }
 
 // The remaining block's header is new memory: it is written, never read. The
 // block after a split free block already knows its predecessor is free.
-BlockHeader* Split(BlockHeader* block, const size_t size)
+[[gnu::always_inline]] inline BlockHeader* Split(BlockHeader* block, const size_t size)
 {
     BlockHeader* const remaining = OffsetToBlock(BlockToPointer(block), static_cast<ptrdiff_t>(size - kBlockOverhead));
     const size_t remainingSize = BlockSize(block) - (size + kBlockOverhead);
@@ -267,14 +267,14 @@ BlockHeader* Split(BlockHeader* block, const size_t size)
     return remaining;
 }
 
-BlockHeader* Absorb(BlockHeader* previous, BlockHeader* block)
+[[gnu::always_inline]] inline BlockHeader* Absorb(BlockHeader* previous, BlockHeader* block)
 {
     previous->size += BlockSize(block) + kBlockOverhead;
     LinkNext(previous);
     return previous;
 }
 
-BlockHeader* MergePrevious(Control* control, BlockHeader* block)
+[[gnu::always_inline]] inline BlockHeader* MergePrevious(Control* control, BlockHeader* block)
 {
     if (!IsPreviousFree(block))
         return block;
@@ -283,7 +283,7 @@ BlockHeader* MergePrevious(Control* control, BlockHeader* block)
     return Absorb(previous, block);
 }
 
-BlockHeader* MergeNext(Control* control, BlockHeader* block)
+[[gnu::always_inline]] inline BlockHeader* MergeNext(Control* control, BlockHeader* block)
 {
     BlockHeader* const next = NextBlock(block);
     if (!IsFree(next))
@@ -292,7 +292,7 @@ BlockHeader* MergeNext(Control* control, BlockHeader* block)
     return Absorb(block, next);
 }
 
-void TrimFree(Control* control, BlockHeader* block, const size_t size)
+[[gnu::always_inline]] inline void TrimFree(Control* control, BlockHeader* block, const size_t size)
 {
     if (!CanSplit(block, size))
         return;
@@ -312,7 +312,7 @@ void TrimUsed(Control* control, BlockHeader* block, const size_t size)
     BlockInsert(control, remaining);
 }
 
-BlockHeader* TrimFreeLeading(Control* control, BlockHeader* block, const size_t size)
+[[gnu::always_inline]] inline BlockHeader* TrimFreeLeading(Control* control, BlockHeader* block, const size_t size)
 {
     if (!CanSplit(block, size))
         return block;
@@ -323,7 +323,7 @@ BlockHeader* TrimFreeLeading(Control* control, BlockHeader* block, const size_t 
     return remaining;
 }
 
-BlockHeader* LocateFree(Control* control, const size_t size)
+[[gnu::always_inline]] inline BlockHeader* LocateFree(Control* control, const size_t size)
 {
     if (size == 0)
         return nullptr;
@@ -339,7 +339,7 @@ BlockHeader* LocateFree(Control* control, const size_t size)
     return block;
 }
 
-void* PrepareUsed(Control* control, BlockHeader* block, const size_t size)
+[[gnu::always_inline]] inline void* PrepareUsed(Control* control, BlockHeader* block, const size_t size)
 {
     if (block == nullptr)
         return nullptr;
@@ -488,11 +488,6 @@ void* ReallocateAligned(Pool pool, void* pointer, const size_t alignment, const 
     }
     TrimUsed(control, block, adjusted);
     return pointer;
-}
-
-size_t BlockSize(const void* pointer)
-{
-    return ::BlockSize(BlockFromPointer(pointer));
 }
 
 int Check(Pool pool)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Memory/AllocatorMutex.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/DerozDefaultAllocator.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
@@ -128,6 +130,34 @@ TEST(ConcurrentAllocatorTests, LockedHeapServesThreadsConcurrently)
     EXPECT_TRUE(heap.CheckIntegrity());
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+// Nested locks from several threads, with holders that sleep so that waiters
+// have to block: every increment is made under exclusion.
+TEST(ConcurrentAllocatorTests, AllocatorMutexIsRecursiveAndExclusive)
+{
+    AllocatorMutex mutex;
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&mutex, &counter, t] {
+            for (int i = 0; i < 2000; ++i)
+            {
+                mutex.Lock();
+                mutex.Lock();
+                const int seen = counter;
+                if (i % 500 == t)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                counter = seen + 1;
+                mutex.Unlock();
+                mutex.Unlock();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, kThreads * 2000);
 }
 
 TEST(ConcurrentAllocatorTests, DefaultAllocatorRegistryIsSharedSafely)
