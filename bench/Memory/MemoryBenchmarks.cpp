@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Containers/MemoryPool.h"
@@ -90,6 +91,25 @@ void BM_GlibcMalloc(benchmark::State& state)
         state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); }, kSizes());
 }
 
+// Once a second thread has existed, neither glibc nor the heap's lock may
+// skip their atomic operations; these pairs run last and show that cost.
+void EndSingleThreadedProcess()
+{
+    std::thread([] {}).join();
+}
+
+void BM_LabelledHeap_LogUniform_AfterThreads(benchmark::State& state)
+{
+    EndSingleThreadedProcess();
+    BM_LabelledHeap<MixedSizes>(state);
+}
+
+void BM_GlibcMalloc_LogUniform_AfterThreads(benchmark::State& state)
+{
+    EndSingleThreadedProcess();
+    BM_GlibcMalloc<MixedSizes>(state);
+}
+
 // Nested temporaries of mixed sizes given back in reverse, as a scope does.
 template <class Allocate, class Free>
 void RunScopedWorkload(benchmark::State& state, Allocate allocate, Free free)
@@ -168,6 +188,8 @@ BENCHMARK(BM_TempAlloc_Scoped);
 BENCHMARK(BM_GlibcMalloc_Scoped);
 BENCHMARK(BM_MemoryPool_Blocks);
 BENCHMARK(BM_GlibcMalloc_Blocks);
+BENCHMARK(BM_LabelledHeap_LogUniform_AfterThreads);
+BENCHMARK(BM_GlibcMalloc_LogUniform_AfterThreads);
 
 // Records each benchmark's time per iteration next to the console table.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -209,6 +231,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
     reporter.PrintRatio("BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
     reporter.PrintRatio("BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
+    reporter.PrintRatio("BM_LabelledHeap_LogUniform_AfterThreads", "BM_GlibcMalloc_LogUniform_AfterThreads");
     benchmark::Shutdown();
 
     GetMemoryManager().FrameMaintenance(true);
