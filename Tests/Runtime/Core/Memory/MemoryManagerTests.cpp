@@ -224,8 +224,20 @@ TEST(MemoryManagerTests, MainThreadTempAllocUsesItsStackAndOverflowsToTheJobAllo
     BaseAllocator* const tempJob = Manager().GetAllocator(MemoryLabel::TempJobAlloc);
     EXPECT_EQ(static_cast<int32_t>(tempJob->GetReservedMemorySize() / (256 * 1024)), 1);
     FreeWithLabel(big, MemoryLabel::TempAlloc);
+
+    // Sizes and alignments the inline path leaves to the manager still come
+    // from the stack, normalised.
+    void* const empty = MallocWithLabel(0, 0, MemoryLabel::TempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_EQ(router->GetPtrSize(empty), 1u);
+    void* const wide = MallocWithLabel(100, 64, MemoryLabel::TempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);
+    EXPECT_STREQ(OwnerName(wide), "ALLOC_TEMP_THREAD");
+    FreeWithLabel(wide, MemoryLabel::TempAlloc);
+    FreeWithLabel(empty, MemoryLabel::TempAlloc);
+
     FreeWithLabel(small, MemoryLabel::TempAlloc);
     EXPECT_EQ(router->GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(router->GetBookKeepingMemorySize(), 0u);
 }
 
 TEST(MemoryManagerTests, TempAllocOnAThreadWithoutStackIsServedAsTempOverflow)

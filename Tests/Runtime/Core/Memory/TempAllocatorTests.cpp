@@ -108,6 +108,8 @@ TEST(StackAllocatorTests, ReallocateKeepsTheTopInPlaceAndMovesAGrowingInnerBlock
 
     char* const moved = static_cast<char*>(stack.Reallocate(inner, 128, 16));
     EXPECT_NE(moved, inner);
+    // Placed after the grown top, not over it.
+    EXPECT_GE(moved, top + 4000);
     EXPECT_STREQ(moved, "inner");
     EXPECT_TRUE(stack.InBlock(moved));
 
