@@ -87,7 +87,7 @@ inline void* StackAllocator::AllocateInBlock(const size_t size, const int alignm
     const size_t needed = (size + headerRoom + mask) & ~mask;
     // Addresses and the bounded size cannot overflow the sum; an absent block
     // has no room.
-    if (size >= kMaxStackAllocation || candidate + needed > blockEnd)
+    if (size >= kMaxStackAllocation || candidate + needed > blockEnd) [[unlikely]]
         return nullptr;
 
     uint8_t* const user = reinterpret_cast<uint8_t*>(candidate + headerRoom);
@@ -104,24 +104,25 @@ inline bool StackAllocator::DeallocateInBlock(void* pointer)
 {
     // The top (never null here) lies in the block, so the common LIFO free
     // needs no range check.
-    if (pointer != m_Top || pointer == nullptr)
+    if (pointer == m_Top && pointer != nullptr) [[likely]]
     {
-        if (!InBlock(pointer))
-            return false;
-        const uint32_t word = GetSizeWord(pointer);
-        RegisterDeallocation(word >> 1, 0);
-        SetSizeWord(pointer, word | 1);
+        // The popped header lies past the new stack end and is never read
+        // again. Space freed out of order comes back once everything above
+        // it is gone.
+        RegisterDeallocation(GetSizeWord(pointer) >> 1, 0);
+        uint8_t* top = GetPreviousTop(pointer);
+        while (top != nullptr && (GetSizeWord(top) & 1) != 0) [[unlikely]]
+            top = GetPreviousTop(top);
+        m_Top = top;
+        m_StackEnd = ComputeStackEnd();
         return true;
     }
 
-    // The popped header lies past the new stack end and is never read again.
-    // Space freed out of order comes back once everything above it is gone.
-    RegisterDeallocation(GetSizeWord(pointer) >> 1, 0);
-    uint8_t* top = GetPreviousTop(pointer);
-    while (top != nullptr && (GetSizeWord(top) & 1) != 0)
-        top = GetPreviousTop(top);
-    m_Top = top;
-    m_StackEnd = ComputeStackEnd();
+    if (!InBlock(pointer))
+        return false;
+    const uint32_t word = GetSizeWord(pointer);
+    RegisterDeallocation(word >> 1, 0);
+    SetSizeWord(pointer, word | 1);
     return true;
 }
 
