@@ -12,7 +12,9 @@ void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
 {
 }
 
-void* MallocWithLabel(const size_t size, const size_t alignment, MemoryLabel, int, const char*, int)
+// MallocWithLabel and FreeWithLabel are inline and end here: no thread has a
+// temporary stack in the fuzz targets.
+void* ManagerMallocWithLabel(const size_t size, const size_t alignment, MemoryLabel, int, const char*, int)
 {
     void* block = nullptr;
     if (posix_memalign(&block, std::max<size_t>(alignment, sizeof(void*)), size == 0 ? 1 : size) != 0)
@@ -22,7 +24,7 @@ void* MallocWithLabel(const size_t size, const size_t alignment, MemoryLabel, in
     return block;
 }
 
-void FreeWithLabel(void* pointer, MemoryLabel)
+void ManagerFreeWithLabel(void* pointer, MemoryLabel)
 {
     std::free(pointer);
 }

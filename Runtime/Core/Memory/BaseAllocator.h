@@ -3,6 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// Marks the inline allocation paths that code outside the engine library
+// compiles too (the temporary path of MallocWithLabel): they skip the
+// sanitizer's dynamic-type check, which would need the allocator's type
+// information at link time. Their receivers come from the thread's own binding.
+#define DEROZ_INLINE_ALLOCATOR_PATH __attribute__((no_sanitize("vptr")))
+
 // Abstract allocator behind one or more memory labels, with its counters.
 class BaseAllocator
 {
@@ -37,7 +43,7 @@ public:
     int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
-    void RegisterAllocation(const size_t requestedBytes, const size_t bookKeepingBytes)
+    DEROZ_INLINE_ALLOCATOR_PATH void RegisterAllocation(const size_t requestedBytes, const size_t bookKeepingBytes)
     {
         m_TotalRequestedBytes += requestedBytes;
         m_BookKeepingMemoryUsage += bookKeepingBytes;
@@ -45,7 +51,7 @@ protected:
             m_PeakRequestedBytes = m_TotalRequestedBytes;
         ++m_NumAllocations;
     }
-    void RegisterDeallocation(const size_t requestedBytes, const size_t bookKeepingBytes)
+    DEROZ_INLINE_ALLOCATOR_PATH void RegisterDeallocation(const size_t requestedBytes, const size_t bookKeepingBytes)
     {
         m_TotalRequestedBytes -= requestedBytes;
         m_BookKeepingMemoryUsage -= bookKeepingBytes;

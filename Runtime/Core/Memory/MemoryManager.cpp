@@ -426,6 +426,17 @@ void MemoryManager::AppendMemoryOverview(TempString& text) const
     }
 }
 
+void* ManagerMallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
+                             const char* file, const int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+void ManagerFreeWithLabel(void* pointer, const MemoryLabel label)
+{
+    GetMemoryManager().Deallocate(pointer, label);
+}
+
 void* NewWithLabel(const size_t size, const MemoryLabel label, const size_t alignment, const char* file, const int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);

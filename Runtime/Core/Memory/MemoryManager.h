@@ -96,7 +96,7 @@ MemoryManager& Create();
 // The calling thread's temporary stack while the manager routes labels.
 inline StackAllocator* GetActiveTempStack()
 {
-    StackAllocator* const stack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+    StackAllocator* const stack = t_ThreadAllocator<StackAllocator>;
     return stack != nullptr && MemoryManager::IsActive() ? stack : nullptr;
 }
 } // namespace MemoryManagerInstance
@@ -108,10 +108,14 @@ inline MemoryManager& GetMemoryManager()
     return manager != nullptr ? *manager : MemoryManagerInstance::Create();
 }
 
+// The manager's routing of a labelled allocation and free, out of line.
+void* ManagerMallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+void ManagerFreeWithLabel(void* pointer, MemoryLabel label);
+
 // Labelled allocation entry points. Thread-safe. Temporary allocations that
 // fit the calling thread's stack are served inline; everything else goes
 // through the manager.
-inline void* MallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
+DEROZ_INLINE_ALLOCATOR_PATH inline void* MallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
                              const char* file, const int line)
 {
     // Size 0 wraps around and takes the manager's path (which makes it 1).
@@ -124,10 +128,10 @@ inline void* MallocWithLabel(const size_t size, const size_t alignment, const Me
                 return pointer;
         }
     }
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    return ManagerMallocWithLabel(size, alignment, label, options, file, line);
 }
 
-inline void FreeWithLabel(void* pointer, const MemoryLabel label)
+DEROZ_INLINE_ALLOCATOR_PATH inline void FreeWithLabel(void* pointer, const MemoryLabel label)
 {
     if (label == MemoryLabel::TempAlloc)
     {
@@ -135,7 +139,7 @@ inline void FreeWithLabel(void* pointer, const MemoryLabel label)
         if (stack != nullptr && stack->DeallocateInBlock(pointer))
             return;
     }
-    GetMemoryManager().Deallocate(pointer, label);
+    ManagerFreeWithLabel(pointer, label);
 }
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);

@@ -32,8 +32,8 @@ public:
     // The lock-free fast paths the memory manager takes: serve from the block
     // (null when it does not fit) and free a pointer of the block (false for
     // any other pointer).
-    void* AllocateInBlock(size_t size, int alignment);
-    bool DeallocateInBlock(void* pointer);
+    DEROZ_INLINE_ALLOCATOR_PATH void* AllocateInBlock(size_t size, int alignment);
+    DEROZ_INLINE_ALLOCATOR_PATH bool DeallocateInBlock(void* pointer);
 
     // Resizes the block in place or moves it; the stack must be empty.
     bool SetBlockSize(size_t size);
@@ -42,14 +42,14 @@ public:
     size_t GetOverflowBytes() const { return m_OverflowBytes; }
     size_t GetPeakOverflowBytes() const { return m_PeakOverflowBytes; }
     bool IsEmpty() const { return m_Top == nullptr; }
-    bool InBlock(const void* pointer) const;
+    DEROZ_INLINE_ALLOCATOR_PATH bool InBlock(const void* pointer) const;
 
 private:
     static constexpr size_t kHeaderSize = 16;
 
     BaseAllocator* GetOverflowAllocator() const;
     // The first byte after the top allocation, or the block start.
-    uint8_t* ComputeStackEnd() const { return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block; }
+    DEROZ_INLINE_ALLOCATOR_PATH uint8_t* ComputeStackEnd() const { return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block; }
     static uint32_t GetSizeWord(const void* pointer)
     {
         uint32_t word = 0;

@@ -28,28 +28,28 @@ TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
 template <class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Allocate(const size_t size, const int alignment)
 {
-    UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
 }
 
 template <class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* pointer, const size_t size, const int alignment)
 {
-    UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     return allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
 }
 
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::Deallocate(void* pointer)
 {
-    if (UnderlyingAllocator* const allocator = s_ThreadAllocator)
+    if (UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>)
         allocator->Deallocate(pointer);
 }
 
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
 {
-    UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     if (allocator == nullptr)
         return false;
     allocator->Deallocate(pointer);
@@ -59,21 +59,21 @@ bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* pointer)
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::Contains(const void* pointer) const
 {
-    const UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    const UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     return allocator != nullptr && allocator->Contains(pointer);
 }
 
 template <class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* pointer) const
 {
-    const UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    const UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     return allocator != nullptr ? allocator->GetPtrSize(pointer) : 0;
 }
 
 template <class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::IsUsableOnThisThread() const
 {
-    return s_ThreadAllocator != nullptr;
+    return t_ThreadAllocator<UnderlyingAllocator> != nullptr;
 }
 
 template <class UnderlyingAllocator>
@@ -112,7 +112,7 @@ template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     UnderlyingAllocator* const threadAllocator = static_cast<UnderlyingAllocator*>(allocator);
-    s_ThreadAllocator = threadAllocator;
+    t_ThreadAllocator<UnderlyingAllocator> = threadAllocator;
 
     // A thread beyond the table keeps its allocator but is not counted.
     AutoLock lock(m_TableMutex);
@@ -129,10 +129,10 @@ void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocato
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 {
-    UnderlyingAllocator* const allocator = s_ThreadAllocator;
+    UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>;
     if (allocator == nullptr)
         return;
-    s_ThreadAllocator = nullptr;
+    t_ThreadAllocator<UnderlyingAllocator> = nullptr;
     {
         AutoLock lock(m_TableMutex);
         for (UnderlyingAllocator*& entry : m_ThreadTable)
@@ -148,7 +148,7 @@ void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::FrameMaintenance(const bool cleanup)
 {
-    if (UnderlyingAllocator* const allocator = s_ThreadAllocator)
+    if (UnderlyingAllocator* const allocator = t_ThreadAllocator<UnderlyingAllocator>)
         allocator->FrameMaintenance(cleanup);
 }
 

@@ -3,6 +3,12 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+// The calling thread's allocator behind the router (the process-wide
+// thread-local key). A variable template rather than a static member, so that
+// code reading it inline needs no explicit instantiation.
+template <class UnderlyingAllocator>
+inline thread_local constinit UnderlyingAllocator* t_ThreadAllocator = nullptr;
+
 // Routes every call to the calling thread's own allocator (bound by
 // ThreadInitialize). Only one instance may exist: the binding is process-wide.
 template <class UnderlyingAllocator>
@@ -32,11 +38,9 @@ public:
     void FrameMaintenance(bool cleanup) override;
 
     // The calling thread's allocator, or null.
-    static UnderlyingAllocator* GetCurrentAllocator() { return s_ThreadAllocator; }
+    static UnderlyingAllocator* GetCurrentAllocator() { return t_ThreadAllocator<UnderlyingAllocator>; }
 
 private:
-    static inline thread_local constinit UnderlyingAllocator* s_ThreadAllocator = nullptr;
-
     template <class Function>
     size_t SumOverThreads(Function function) const;
 
