@@ -197,10 +197,22 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions, the ratio compares the means rather than the
+        // last repetitions.
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+            {
+                m_Times[name] = run.GetAdjustedRealTime();
+                m_HasMean[name] = true;
+            }
+            else if (run.run_type == Run::RT_Iteration && !m_HasMean[name])
+            {
+                m_Times[name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -216,6 +228,7 @@ public:
 
 private:
     std::map<std::string, double> m_Times;
+    std::map<std::string, bool> m_HasMean;
 };
 } // namespace
 
