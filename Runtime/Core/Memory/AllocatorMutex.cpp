@@ -22,7 +22,8 @@ void AllocatorMutex::LockContended()
     // From here on the word says there may be sleepers, so the unlocking
     // thread wakes one.
     while (m_State.exchange(kLockedWithWaiters, std::memory_order_acquire) != kUnlocked)
-        syscall(SYS_futex, reinterpret_cast<int*>(&m_State), FUTEX_WAIT_PRIVATE, kLockedWithWaiters, nullptr, nullptr, 0);
+        syscall(SYS_futex, reinterpret_cast<int*>(&m_State), FUTEX_WAIT_PRIVATE, kLockedWithWaiters, nullptr, nullptr,
+                0);
 }
 
 void AllocatorMutex::WakeOne()
