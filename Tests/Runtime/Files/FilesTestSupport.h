@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -99,8 +102,9 @@ protected:
 
     void TearDown() override
     {
-        const std::string command = "rm -rf '" + m_TempFolder + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(m_TempFolder, error);
+        EXPECT_FALSE(error) << error.message();
         UnregisterLogCallback(&CapturedOutput::OnLog);
         SetConsoleOutputCallback(nullptr);
         CleanupFileSystem();
