@@ -7,12 +7,23 @@
 // an offset and a size. Audio clips name the data they stream with it.
 //
 // Serialized fields in order: m_Source ("string", aligned), m_Offset
-// ("UInt64"), m_Size ("UInt64"); the pointer-remapping walk visits nothing.
-// The transfer functions, one per transfer kind, join this type when the
-// transfer kinds land; every reading transfer ends with ValidateSource(),
+// ("UInt64"), m_Size ("UInt64"), each with meta flag 1; the pointer-remapping
+// walk visits nothing. Every reading transfer ends with ValidateSource(),
 // since m_Source comes from data.
 struct StreamedResource
 {
+    static const char* GetTypeString() { return "StreamedResource"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        constexpr uint32_t kHiddenField = 1;
+        transfer.Transfer(m_Source, "m_Source", kHiddenField);
+        transfer.Transfer(m_Offset, "m_Offset", kHiddenField);
+        transfer.Transfer(m_Size, "m_Size", kHiddenField);
+        if (transfer.IsReading())
+            ValidateSource();
+    }
+
     std::string m_Source;
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
