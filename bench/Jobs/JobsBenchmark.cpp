@@ -6,12 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/Support/RatioReporter.h"
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
@@ -291,76 +292,33 @@ void BM_Memcpy64KBChunks(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy64KBChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps every run's results so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+void PrintJobRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            Result& result = m_Results[run.benchmark_name()];
-            result.secondsPerIteration = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes != run.counters.end())
-                result.bytesPerSecond = bytes->second.value;
-            const auto perJob = run.counters.find("per_job");
-            if (perJob != run.counters.end())
-                result.secondsPerJob = perJob->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    const double engine = reporter.Seconds("BM_ParallelForEach_Engine");
+    const double tbb = reporter.Seconds("BM_ParallelForEach_TBB");
+    if (engine > 0.0 && tbb > 0.0)
+        std::printf("Parallel for-each over %d items, %d threads: engine/oneTBB time = %.3f (target <= 1.25)\n",
+                    kItemCount, ThreadCount(), engine / tbb);
 
-    void PrintRatios() const
-    {
-        const Result* const engine = Find("BM_ParallelForEach_Engine");
-        const Result* const tbb = Find("BM_ParallelForEach_TBB");
-        if (engine != nullptr && tbb != nullptr)
-            std::printf("Parallel for-each over %d items, %d threads: engine/oneTBB time = %.3f (target <= 1.25)\n",
-                        kItemCount, ThreadCount(), engine->secondsPerIteration / tbb->secondsPerIteration);
+    const double forEach = reporter.Counter("BM_EmptyJobDispatch_EngineForEach", "per_job");
+    const double singles = reporter.Counter("BM_EmptyJobDispatch_EngineSingleJobs", "per_job");
+    const double tasks = reporter.Counter("BM_EmptyJobDispatch_TBBTaskGroup", "per_job");
+    if (forEach > 0.0 && singles > 0.0 && tasks > 0.0)
+        std::printf("Empty job dispatch: for-each %.1f ns/job, single-job groups %.1f ns/job, "
+                    "oneTBB task_group %.1f ns/task (for-each/oneTBB = %.3f)\n",
+                    forEach * 1e9, singles * 1e9, tasks * 1e9, forEach / tasks);
 
-        const Result* const forEach = Find("BM_EmptyJobDispatch_EngineForEach");
-        const Result* const singles = Find("BM_EmptyJobDispatch_EngineSingleJobs");
-        const Result* const tasks = Find("BM_EmptyJobDispatch_TBBTaskGroup");
-        if (forEach != nullptr && singles != nullptr && tasks != nullptr)
-            std::printf("Empty job dispatch: for-each %.1f ns/job, single-job groups %.1f ns/job, "
-                        "oneTBB task_group %.1f ns/task (for-each/oneTBB = %.3f)\n",
-                        forEach->secondsPerJob * 1e9, singles->secondsPerJob * 1e9, tasks->secondsPerJob * 1e9,
-                        forEach->secondsPerJob / tasks->secondsPerJob);
+    const double stream = reporter.Counter("BM_StreamBuffer64KBChunks", "bytes_per_second");
+    const double copy = reporter.Counter("BM_Memcpy64KBChunks", "bytes_per_second");
+    const double bare = reporter.Counter("BM_BareRing64KBChunks", "bytes_per_second");
+    if (stream > 0.0 && copy > 0.0)
+        std::printf("Stream buffer 64 KB chunks: %.2f GB/s, memcpy %.2f GB/s, ratio %.3f (target >= 0.5)\n",
+                    stream * 1e-9, copy * 1e-9, stream / copy);
+    if (stream > 0.0 && bare > 0.0 && copy > 0.0)
+        std::printf("Bare two-thread ring: %.2f GB/s (%.3f of memcpy); stream buffer/bare ring = %.3f\n",
+                    bare * 1e-9, bare / copy, stream / bare);
+}
 
-        const Result* const stream = Find("BM_StreamBuffer64KBChunks");
-        const Result* const copy = Find("BM_Memcpy64KBChunks");
-        const Result* const bare = Find("BM_BareRing64KBChunks");
-        if (stream != nullptr && copy != nullptr)
-            std::printf("Stream buffer 64 KB chunks: %.2f GB/s, memcpy %.2f GB/s, ratio %.3f (target >= 0.5)\n",
-                        stream->bytesPerSecond * 1e-9, copy->bytesPerSecond * 1e-9,
-                        stream->bytesPerSecond / copy->bytesPerSecond);
-        if (stream != nullptr && bare != nullptr && copy != nullptr)
-            std::printf("Bare two-thread ring: %.2f GB/s (%.3f of memcpy); stream buffer/bare ring = %.3f\n",
-                        bare->bytesPerSecond * 1e-9, bare->bytesPerSecond / copy->bytesPerSecond,
-                        stream->bytesPerSecond / bare->bytesPerSecond);
-    }
-
-private:
-    struct Result
-    {
-        double secondsPerIteration = 0.0;
-        double bytesPerSecond = 0.0;
-        double secondsPerJob = 0.0;
-    };
-
-    const Result* Find(const std::string& prefix) const
-    {
-        for (const auto& [name, result] : m_Results)
-        {
-            if (name.rfind(prefix, 0) == 0)
-                return &result;
-        }
-        return nullptr;
-    }
-
-    std::map<std::string, Result> m_Results;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -368,7 +326,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintJobRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,9 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "Platform/ManagedRuntime/ManagedExtern.h"
@@ -74,32 +75,6 @@ void BM_ManagedNewSmall(benchmark::State& state)
 BENCHMARK(BM_ManagedNewSmall);
 
 // Keeps each benchmark's time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.iterations > 0)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* name, const std::string& measured, const std::string& peer) const
-    {
-        const auto measuredTime = m_Times.find(measured);
-        const auto peerTime = m_Times.find(peer);
-        if (measuredTime == m_Times.end() || peerTime == m_Times.end() || peerTime->second <= 0.0)
-            return;
-        std::printf("%s: %.2fx (%s / %s)\n", name, measuredTime->second / peerTime->second, measured.c_str(),
-                    peer.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)

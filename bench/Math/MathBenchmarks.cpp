@@ -2,8 +2,9 @@
 // inverse; prints engine/peer ratios after the runs.
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/RatioReporter.h"
+
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,33 +117,6 @@ BENCHMARK(BM_Matrix3x4Multiply);
 BENCHMARK(BM_InvertFull);
 BENCHMARK(BM_InvertGeneral3D);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.iterations > 0)
-                m_Seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* label, const char* engine, const char* peer) const
-    {
-        const auto e = m_Seconds.find(engine);
-        const auto p = m_Seconds.find(peer);
-        if (e == m_Seconds.end() || p == m_Seconds.end())
-            return;
-        std::printf("%s: %s %.1f ns/op, %s %.1f ns/op, peer/engine time ratio %.3f\n", label, engine,
-                    e->second * 1e9, peer, p->second * 1e9, p->second / e->second);
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)

@@ -5,9 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -192,44 +193,6 @@ BENCHMARK(BM_LabelledHeap_LogUniform_AfterThreads);
 BENCHMARK(BM_GlibcMalloc_LogUniform_AfterThreads);
 
 // Records each benchmark's time per iteration next to the console table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions, the ratio compares the means rather than the
-        // last repetitions.
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
-            {
-                m_Times[name] = run.GetAdjustedRealTime();
-                m_HasMean[name] = true;
-            }
-            else if (run.run_type == Run::RT_Iteration && !m_HasMean[name])
-            {
-                m_Times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* engine, const char* peer) const
-    {
-        const auto engineTime = m_Times.find(engine);
-        const auto peerTime = m_Times.find(peer);
-        if (engineTime == m_Times.end() || peerTime == m_Times.end() || engineTime->second <= 0.0)
-            return;
-        std::printf("ratio %s / %s = %.2f\n", peer, engine, peerTime->second / engineTime->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-    std::map<std::string, bool> m_HasMean;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,11 +203,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_LabelledHeap_LogUniform", "BM_GlibcMalloc_LogUniform");
-    reporter.PrintRatio("BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
-    reporter.PrintRatio("BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
-    reporter.PrintRatio("BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
-    reporter.PrintRatio("BM_LabelledHeap_LogUniform_AfterThreads", "BM_GlibcMalloc_LogUniform_AfterThreads");
+    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes", "BM_LabelledHeap_LogUniform", "BM_GlibcMalloc_LogUniform");
+    reporter.PrintRatio("TLSF heap vs glibc, uniform sizes", "BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
+    reporter.PrintRatio("temporary allocation vs glibc", "BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
+    reporter.PrintRatio("memory pool vs glibc", "BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
+    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes, after threads", "BM_LabelledHeap_LogUniform_AfterThreads",
+                        "BM_GlibcMalloc_LogUniform_AfterThreads");
     benchmark::Shutdown();
 
     GetMemoryManager().FrameMaintenance(true);

@@ -3,6 +3,8 @@
 // bandwidth as a ratio of the memcpy run's ("vs_memcpy").
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/RatioReporter.h"
+
 #include <cstring>
 #include <vector>
 
@@ -13,8 +15,6 @@ namespace
 {
 constexpr size_t kValueCount = 64 * 1024 * 1024 / sizeof(int32_t);
 constexpr size_t kStreamBytes = sizeof(int32_t) + kValueCount * sizeof(int32_t);
-
-double gMemcpySecondsPerIteration = 0.0;
 
 // The serialized array (count, then the values) cut into blocks of one size.
 struct BlockStream
@@ -78,27 +78,6 @@ void BinaryReadTransferSInt32Array(benchmark::State& state)
 }
 
 // Runs the peer first and reports every transfer run as a ratio of its bandwidth.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> annotated = runs;
-        for (Run& run : annotated)
-        {
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.benchmark_name().rfind("Memcpy64MB", 0) == 0)
-            {
-                gMemcpySecondsPerIteration = seconds;
-            }
-            else if (gMemcpySecondsPerIteration > 0.0)
-            {
-                run.counters["vs_memcpy"] = benchmark::Counter(gMemcpySecondsPerIteration / seconds);
-            }
-        }
-        ConsoleReporter::ReportRuns(annotated);
-    }
-};
 } // namespace
 
 BENCHMARK(Memcpy64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -114,6 +93,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* blockSize : {"256", "65536", "1048576"})
+    {
+        const std::string label = std::string("BinaryReadTransfer, ") + blockSize + "-byte blocks, vs memcpy";
+        reporter.PrintRatio(label.c_str(), std::string("BinaryReadTransferSInt32Array/") + blockSize, "Memcpy64MB");
+    }
     benchmark::Shutdown();
     return 0;
 }
