@@ -131,10 +131,8 @@ void ExtractStackTraceForLog(const std::string&, std::string& strippedStackTrace
         return;
     if (ScriptingGetCurrentThread() == nullptr)
         return;
-    ScriptingClass const klass = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "StackTraceUtility");
-    if (klass == nullptr)
-        return;
-    const ScriptingMethod method = ScriptingFindMethod(klass, "ExtractStackTrace", 0);
+    // Resolved once by the scripting manager's set-up: this runs for every log entry.
+    const ScriptingMethod method = s_StackTraceMethods.extractStackTrace;
     if (method.IsNull())
         return;
 
