@@ -220,13 +220,18 @@ bool Object::RegisterLoadedInstance(Object* object)
     return RegisterInstance(object);
 }
 
-Object* Object::AssignNewInstanceID(Object* object)
+Object* Object::AssignNewInstanceIDNoLock(Object* object)
 {
-    AutoLock lock(GetInstanceIDMapMutex());
     object->m_InstanceID = NextRuntimeInstanceID();
     object->SetClassIDBits(object->GetClassIDVirtual());
     RegisterInstance(object);
     return object;
+}
+
+Object* Object::AssignNewInstanceID(Object* object)
+{
+    AutoLock lock(GetInstanceIDMapMutex());
+    return AssignNewInstanceIDNoLock(object);
 }
 
 Object* Object::CreateByClassID(const int32_t classID, const int32_t instanceID, const MemoryLabel label,
@@ -243,10 +248,7 @@ Object* Object::CreateByClassID(const int32_t classID, const int32_t instanceID,
     {
         if (mode != CreationMode::RegisterNowLocked)
             return AssignNewInstanceID(object);
-        object->m_InstanceID = NextRuntimeInstanceID();
-        object->SetClassIDBits(object->GetClassIDVirtual());
-        RegisterInstance(object);
-        return object;
+        return AssignNewInstanceIDNoLock(object);
     }
 
     object->m_InstanceID = instanceID;
@@ -396,7 +398,7 @@ void DestroyObjectByInstanceID(const int32_t instanceID)
         hooks.makeObjectUnpersistent(instanceID, UnpersistMode::KeepFileEntry);
     AutoLock lock(GetInstanceIDMapMutex());
     if (Object* object = Object::IDToPointerNoLock(instanceID))
-        Object::DeleteLocked(object);
+        Object::Delete(object);
 }
 
 void SetImmediateDestroyForbidden(const bool forbidden)

@@ -123,6 +123,9 @@ public:
     static void StaticDestroy(void* userData);
 
 private:
+    // AssignNewInstanceID for a caller that holds the instance-ID map's lock.
+    static Object* AssignNewInstanceIDNoLock(Object* object);
+
     static constexpr uint32_t kMemoryLabelMask = 0xFFF;
     static constexpr uint32_t kHideFlagsShift = 14;
     static constexpr uint32_t kHideFlagsMask = 0x3F;
