@@ -139,7 +139,7 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
     {
         const std::string messageString = message;
         const std::string strippedString = strippedStackTrace != nullptr ? strippedStackTrace : "";
-        const bool isMainThread = pthread_equal(Thread::GetCurrentThreadID(), Thread::mainThreadID) != 0;
+        const bool isMainThread = Thread::CurrentThreadIsMainThread();
         for (int i = 0; i < g_LogCallbackCount; ++i)
             g_LogCallbacks[i](messageString, strippedString, logType, isMainThread);
     }

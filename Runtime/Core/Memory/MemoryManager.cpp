@@ -194,10 +194,8 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
             StackAllocator* const stack = TempAllocRouter::GetCurrentAllocator();
             if (stack != nullptr)
             {
-                void* pointer = stack->AllocateInBlock(size, static_cast<int>(alignment));
-                if (pointer == nullptr)
-                    pointer = stack->Allocate(size, static_cast<int>(alignment));
-                if (pointer != nullptr)
+                // Allocate tries the block first, then its overflow allocator.
+                if (void* const pointer = stack->Allocate(size, static_cast<int>(alignment)))
                     return pointer;
             }
             label = MemoryLabel::TempOverflow;
@@ -226,8 +224,7 @@ void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
         StackAllocator* const stack = TempAllocRouter::GetCurrentAllocator();
         if (stack != nullptr)
         {
-            if (!stack->DeallocateInBlock(pointer))
-                stack->TryDeallocate(pointer);
+            stack->TryDeallocate(pointer);
             return;
         }
         label = MemoryLabel::TempOverflow;

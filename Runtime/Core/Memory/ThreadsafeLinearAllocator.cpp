@@ -78,10 +78,7 @@ bool ThreadsafeLinearAllocator::SelectNewBlock(const int fullIndex)
         if (i == fullIndex || m_Blocks[i].liveCount.load() != 0)
             continue;
         m_Blocks[i].usedOffset.store(0);
-        int32_t expected = m_CurrentBlockIndex.load();
-        while (!m_CurrentBlockIndex.compare_exchange_weak(expected, i))
-        {
-        }
+        m_CurrentBlockIndex.store(i);
         return true;
     }
     if (count >= m_MaxBlocks)

@@ -35,22 +35,18 @@ bool CreateDirectoryRecursive(const std::string& path)
         return true;
 
     const std::string parent = DeleteLastPathNameComponent(path);
-    if (fileSystem.IsExistingDirectory(parent))
-    {
-        if (fileSystem.Exists(path))
-            return false;
-        return fileSystem.CreateDirectory(path);
-    }
-
-    if (parent.empty())
-        return true;
-    if (!CreateDirectoryRecursive(parent))
-        return false;
-    // A parent that "succeeded" without being created (a relative name with
-    // no folder part) would make the next step recurse forever.
     if (!fileSystem.IsExistingDirectory(parent))
+    {
+        if (parent.empty())
+            return true;
+        // A parent that "succeeds" without being created (a relative name
+        // with no folder part) leaves nothing to create this path in.
+        if (!CreateDirectoryRecursive(parent) || !fileSystem.IsExistingDirectory(parent))
+            return false;
+    }
+    if (fileSystem.Exists(path))
         return false;
-    return CreateDirectoryRecursive(path);
+    return fileSystem.CreateDirectory(path);
 }
 
 bool EnsureFileExists(const std::string& path)
