@@ -41,3 +41,10 @@ void Semaphore::Signal(const int count)
     for (int i = 0; i < count; ++i)
         sem_post(&m_Semaphore);
 }
+
+void Semaphore::Reset()
+{
+    while (sem_trywait(&m_Semaphore) == 0)
+    {
+    }
+}

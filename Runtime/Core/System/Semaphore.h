@@ -17,6 +17,8 @@ public:
     void WaitForSignal();
     // Adds one signal, waking one waiting thread if any.
     void Signal(int count = 1);
+    // Drops the signals nobody consumed yet (the count goes back to 0).
+    void Reset();
 
 private:
     sem_t m_Semaphore;

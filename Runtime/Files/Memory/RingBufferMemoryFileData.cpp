@@ -12,7 +12,6 @@ RingBufferMemoryFileData::RingBufferMemoryFileData(const MemoryLabel label, cons
 {
     m_Blocks.reserve(8);
     m_FreeBlocks.reserve(8);
-    m_Semaphore.Create();
 }
 
 RingBufferMemoryFileData::~RingBufferMemoryFileData()
@@ -24,7 +23,6 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
         DEROZ_FREE(GetLabel(), block);
     for (uint8_t* block : m_FreeBlocks)
         DEROZ_FREE(GetLabel(), block);
-    m_Semaphore.Destroy();
 }
 
 RingBufferMemoryFileData* RingBufferMemoryFileData::Create(const MemoryLabel label, const uint64_t blockSize)
@@ -161,7 +159,6 @@ void RingBufferMemoryFileData::SetBlocking(const bool blocking)
         m_Semaphore.Signal();
         return;
     }
-    m_Semaphore.Destroy();
-    m_Semaphore.Create();
+    m_Semaphore.Reset();
     m_NonBlocking.store(m_Closing.load());
 }
