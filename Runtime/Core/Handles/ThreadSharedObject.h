@@ -25,7 +25,8 @@ public:
         this->~ThreadSharedObject();
         FreeWithLabel(this, label);
     }
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a holder that sees 1 also sees what released holders wrote.
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
 private:
     std::atomic<int32_t> m_RefCount;

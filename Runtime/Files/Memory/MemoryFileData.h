@@ -1,19 +1,16 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "Runtime/Core/Handles/ThreadSharedObject.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
 // Reference-counted bytes of a memory file. The count starts at 1; the last
 // Release destroys the data and frees it with its label.
-class MemoryFileData
+class MemoryFileData : public ThreadSharedObject
 {
 public:
-    explicit MemoryFileData(MemoryLabel label) : m_ReferenceCount(1), m_Label(label) {}
-    virtual ~MemoryFileData() = default;
-    MemoryFileData(const MemoryFileData&) = delete;
-    MemoryFileData& operator=(const MemoryFileData&) = delete;
+    explicit MemoryFileData(MemoryLabel label) : m_Label(label) {}
 
     // A contiguous view of all bytes; the data lock is held until UnlockBuffer.
     virtual bool LockBuffer(void** buffer) = 0;
@@ -23,12 +20,9 @@ public:
     virtual void SetLength(uint64_t length) = 0;
     virtual uint64_t Size() = 0;
 
-    void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
-    int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+    void Release() { ThreadSharedObject::Release(m_Label); }
     MemoryLabel GetLabel() const { return m_Label; }
 
 private:
-    std::atomic<int32_t> m_ReferenceCount;
     MemoryLabel m_Label;
 };

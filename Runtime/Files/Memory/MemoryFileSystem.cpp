@@ -177,7 +177,7 @@ bool MemoryFileSystem::Close(FileEntry& entry)
 
     AutoLock lock(m_Lock);
     Node* node = FindNode(MakeKey(entry.GetPath()));
-    if (node != nullptr && (node->data == nullptr || node->data->GetReferenceCount() == 1))
+    if (node != nullptr && (node->data == nullptr || node->data->GetRefCount() == 1))
         node->state = kNodeClosed;
     return true;
 }
