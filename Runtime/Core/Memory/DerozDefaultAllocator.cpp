@@ -56,13 +56,15 @@ void* DerozDefaultAllocator<LLAllocator>::Reallocate(void* pointer, const size_t
 }
 
 template <class LLAllocator>
-void DerozDefaultAllocator<LLAllocator>::ReleaseLocked(void* pointer)
+bool DerozDefaultAllocator<LLAllocator>::ReleaseLocked(void* pointer)
 {
-    const size_t size = AllocationHeader::GetRequestedSize(pointer);
     const size_t tablesBefore = m_Registry.GetBookKeepingBytes();
-    m_Registry.Remove(pointer);
+    if (!m_Registry.Remove(pointer))
+        return false;
+    const size_t size = AllocationHeader::GetRequestedSize(pointer);
     RegisterDeallocation(size, kBlockBookKeeping + tablesBefore - m_Registry.GetBookKeepingBytes());
     m_TotalReservedBytes -= size + kBlockBookKeeping;
+    return true;
 }
 
 template <class LLAllocator>
@@ -85,9 +87,8 @@ bool DerozDefaultAllocator<LLAllocator>::TryDeallocate(void* pointer)
         return true;
     {
         AutoLock lock(m_Mutex);
-        if (!m_Registry.Contains(pointer))
+        if (!ReleaseLocked(pointer))
             return false;
-        ReleaseLocked(pointer);
     }
     LLAllocator::Free(AllocationHeader::GetSystemBlock(pointer));
     return true;

@@ -20,7 +20,8 @@ public:
     size_t GetPtrSize(const void* pointer) const override;
 
 private:
-    void ReleaseLocked(void* pointer);
+    // False (and nothing changed) for a pointer this allocator did not hand out.
+    bool ReleaseLocked(void* pointer);
 
     PointerRegistry m_Registry;
     // Guards the counters and the registry; innermost: nothing is locked under it.

@@ -62,9 +62,8 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* pointer)
         return true;
     {
         AutoLock lock(m_Mutex);
-        if (!m_Registry.Contains(pointer))
+        if (!m_Registry.Remove(pointer))
             return false;
-        m_Registry.Remove(pointer);
     }
     std::free(pointer);
     return true;

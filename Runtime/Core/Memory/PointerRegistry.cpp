@@ -117,21 +117,27 @@ bool PointerRegistry::Add(const void* pointer)
     return true;
 }
 
-void PointerRegistry::Remove(const void* pointer)
+bool PointerRegistry::Remove(const void* pointer)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    if (!IsRegistrable(address) || !Contains(pointer))
-        return;
+    if (!IsRegistrable(address))
+        return false;
 
+    // One walk: the path is kept for the counts and the release of empty tables.
     uint64_t* path[kLevelCount];
     uint64_t* table = m_Directory[address >> kDirectoryShift];
     for (int level = 0; level < kLevelCount; ++level)
     {
+        if (table == nullptr)
+            return false;
         path[level] = table;
         if (level + 1 < kLevelCount)
             table = reinterpret_cast<uint64_t*>(table[EntryIndex(address, level)]);
     }
-    path[kLevelCount - 1][EntryIndex(address, kLevelCount - 1)] &= ~LeafBit(address);
+    uint64_t& mask = path[kLevelCount - 1][EntryIndex(address, kLevelCount - 1)];
+    if ((mask & LeafBit(address)) == 0)
+        return false;
+    mask &= ~LeafBit(address);
 
     for (int level = kLevelCount - 1; level >= 0; --level)
     {
@@ -144,6 +150,7 @@ void PointerRegistry::Remove(const void* pointer)
         else
             path[level - 1][EntryIndex(address, level - 1)] = 0;
     }
+    return true;
 }
 
 bool PointerRegistry::Contains(const void* pointer) const

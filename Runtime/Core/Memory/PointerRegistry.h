@@ -19,7 +19,8 @@ public:
     // False when a table could not be created or the pointer is outside the
     // 48-bit space or not 16-byte aligned; nothing changes then.
     bool Add(const void* pointer);
-    void Remove(const void* pointer);
+    // False when the pointer was not registered.
+    bool Remove(const void* pointer);
     bool Contains(const void* pointer) const;
 
     // Bytes of the tables currently held.
