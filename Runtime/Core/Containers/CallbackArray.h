@@ -27,6 +27,20 @@ public:
         return true;
     }
 
+    // Removes the first registration of callback; later ones move up.
+    void Unregister(const Function callback)
+    {
+        for (uint32_t i = 0; i < m_NumRegistered; ++i)
+        {
+            if (m_Callbacks[i] != callback)
+                continue;
+            for (uint32_t j = i + 1; j < m_NumRegistered; ++j)
+                m_Callbacks[j - 1] = m_Callbacks[j];
+            --m_NumRegistered;
+            return;
+        }
+    }
+
     template <typename... Arguments>
     void Invoke(Arguments&&... arguments) const
     {

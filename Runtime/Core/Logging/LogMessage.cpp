@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -20,8 +21,8 @@ std::atomic<int> g_StackTraceLogType{kStackTraceLogScriptOnly};
 // Set while this thread is inside the dispatch; nested entries are dropped.
 thread_local bool t_InsideLogDispatch = false;
 
-LogCallback g_LogCallbacks[kMaxLogCallbacks];
-int g_LogCallbackCount = 0;
+CallbackArray<LogCallback> g_LogCallbacks;
+static_assert(kMaxLogCallbacks == CallbackArray<LogCallback>::kMaxCallback);
 
 struct OnceLoggedKey
 {
@@ -135,13 +136,12 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
         return;
     t_InsideLogDispatch = true;
 
-    if (g_LogCallbackCount > 0)
+    if (g_LogCallbacks.GetNumRegistered() > 0)
     {
         const std::string messageString = message;
         const std::string strippedString = strippedStackTrace != nullptr ? strippedStackTrace : "";
         const bool isMainThread = Thread::CurrentThreadIsMainThread();
-        for (int i = 0; i < g_LogCallbackCount; ++i)
-            g_LogCallbacks[i](messageString, strippedString, logType, isMainThread);
+        g_LogCallbacks.Invoke(messageString, strippedString, logType, isMainThread);
     }
 
     std::string composed = message;
@@ -202,26 +202,12 @@ int GetStackTraceLogType()
 
 bool RegisterLogCallback(const LogCallback callback)
 {
-    if (g_LogCallbackCount >= kMaxLogCallbacks)
-    {
-        AssertString("Callback registration failed. Increase kMaxCallback.");
-        return false;
-    }
-    g_LogCallbacks[g_LogCallbackCount++] = callback;
-    return true;
+    return g_LogCallbacks.Register(callback);
 }
 
 void UnregisterLogCallback(const LogCallback callback)
 {
-    for (int i = 0; i < g_LogCallbackCount; ++i)
-    {
-        if (g_LogCallbacks[i] != callback)
-            continue;
-        for (int j = i + 1; j < g_LogCallbackCount; ++j)
-            g_LogCallbacks[j - 1] = g_LogCallbacks[j];
-        --g_LogCallbackCount;
-        return;
-    }
+    g_LogCallbacks.Unregister(callback);
 }
 
 void RegisterLoggingInitCleanup()

@@ -43,6 +43,7 @@ using LogPreprocessCallback = void (*)(const std::string& message, std::string& 
 using LogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace, int logType,
                              bool isMainThread);
 
+// The capacity of the log-callback list (a CallbackArray).
 constexpr int kMaxLogCallbacks = 64;
 
 // The one log call of the engine. Never fails towards its caller.
