@@ -1,17 +1,15 @@
 #include "Runtime/Core/Containers/TempString.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "Runtime/Core/Utilities/StringUtilities.h"
 
 TempString FormatTempString(const char* format, ...)
 {
-    constexpr size_t kBufferSize = 10240;
-    char buffer[kBufferSize];
+    char buffer[kFormatBufferSize];
     va_list arguments;
     va_start(arguments, format);
-    const int written = std::vsnprintf(buffer, kBufferSize, format, arguments);
+    const std::string_view text = VFormatIntoBuffer(buffer, sizeof(buffer), format, arguments);
     va_end(arguments);
-    if (written < 0)
-        return TempString();
-    return TempString(buffer, static_cast<size_t>(written) < kBufferSize ? static_cast<size_t>(written) : kBufferSize - 1);
+    return TempString(text.data(), text.size());
 }

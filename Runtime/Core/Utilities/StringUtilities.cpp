@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr size_t kFormatBufferSize = 10240;
-
 unsigned char ToLowerAscii(const unsigned char character)
 {
     return (character >= 'A' && character <= 'Z') ? static_cast<unsigned char>(character + ('a' - 'A')) : character;
@@ -37,13 +35,18 @@ std::string g_SystemCopyBuffer;
 
 } // namespace
 
+std::string_view VFormatIntoBuffer(char* buffer, const size_t size, const char* format, va_list arguments)
+{
+    const int written = vsnprintf(buffer, size, format, arguments);
+    if (written < 0 || size == 0)
+        return std::string_view();
+    return std::string_view(buffer, static_cast<size_t>(written) < size ? static_cast<size_t>(written) : size - 1);
+}
+
 std::string VFormatString(const char* format, va_list arguments)
 {
     char buffer[kFormatBufferSize];
-    const int written = vsnprintf(buffer, sizeof(buffer), format, arguments);
-    if (written < 0)
-        return std::string();
-    return std::string(buffer);
+    return std::string(VFormatIntoBuffer(buffer, sizeof(buffer), format, arguments));
 }
 
 std::string FormatString(const char* format, ...)

@@ -4,11 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Core/Containers/TempString.h"
 
 // Formatting through a 10,240-byte buffer; longer results are cut to 10,239 characters.
+constexpr size_t kFormatBufferSize = 10240;
+// Formats into the caller's buffer and answers the text written (cut to
+// size - 1 characters; empty on a format error).
+std::string_view VFormatIntoBuffer(char* buffer, size_t size, const char* format, va_list arguments);
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormatString(const char* format, va_list arguments);
 int VFormatToBuffer(char* buffer, size_t size, const char* format, va_list arguments);
