@@ -313,12 +313,13 @@ int ScriptingClassToNativeClassID(ScriptingClass klass)
     ManagedClass* const monoBehaviour = ManagedFindClass("DerozEngine", "MonoBehaviour");
     ManagedClass* const scriptableObject = ManagedFindClass("DerozEngine", "ScriptableObject");
 
+    if (!ManagedClassIsSubclassOf(klass, engineObject, false))
+        return -1;
     const bool isScript = ManagedClassIsSubclassOf(klass, monoBehaviour, false) ||
                           ManagedClassIsSubclassOf(klass, scriptableObject, false);
-    for (const ManagedClass* current = klass; current != nullptr; current = current->parent)
+    // From the class up to DerozEngine.Object; the first name the object model knows decides.
+    for (const ManagedClass* current = klass; current != engineObject->parent; current = current->parent)
     {
-        if (!ManagedClassIsSubclassOf(current, engineObject, false))
-            return -1;
         const char* name = current->name.c_str();
         if (current->name == "ScriptableObject" && current->nameSpace == "DerozEngine")
             name = "MonoBehaviour";
