@@ -36,25 +36,26 @@ const KnownOption* FindKnownOption(const char* argument)
 
 void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
 {
+    // The known option just read, whose value may follow.
+    const KnownOption* previous = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         const char* const argument = argv[i];
         if (argument[0] != '-')
         {
-            // Values belong to the option before them.
-            if (i > 1 && argv[i - 1][0] == '-' && FindKnownOption(argv[i - 1]) != nullptr &&
-                FindKnownOption(argv[i - 1])->valueCount > 0)
-                continue;
-            WarningString(FormatString("Ignoring command-line argument '%s': options are written as -name", argument));
+            if (previous == nullptr || previous->valueCount == 0)
+                WarningString(
+                    FormatString("Ignoring command-line argument '%s': options are written as -name", argument));
+            previous = nullptr;
             continue;
         }
-        const KnownOption* const option = FindKnownOption(argument);
-        if (option == nullptr)
+        previous = FindKnownOption(argument);
+        if (previous == nullptr)
         {
             WarningString(FormatString("Ignoring unknown command-line option '%s'", argument));
             continue;
         }
-        if (option->valueCount > 0 && (i + 1 >= argc || argv[i + 1][0] == '-'))
+        if (previous->valueCount > 0 && (i + 1 >= argc || argv[i + 1][0] == '-'))
             WarningString(FormatString("Command-line option '%s' expects a value", argument));
     }
 
