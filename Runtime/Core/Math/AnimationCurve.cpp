@@ -87,9 +87,12 @@ float AnimationCurve::Evaluate(const float t) const
 
     const float first = m_Curve.front().time;
     const float last = m_Curve.back().time;
-    const float range = last - first;
-    // Keys sharing one time leave no range to repeat into.
-    const float repeated = range > 0.0f ? first + ((t - first) - range * std::floor((t - first) / range)) : first;
+    // Only outside the keys: the time wrapped into the key range. Keys sharing
+    // one time leave no range to repeat into.
+    const auto repeated = [&] {
+        const float range = last - first;
+        return range > 0.0f ? first + ((t - first) - range * std::floor((t - first) / range)) : first;
+    };
 
     if (t >= last)
     {
@@ -100,7 +103,7 @@ float AnimationCurve::Evaluate(const float t) const
         }
         if (m_PostInfinity == kPingPong)
             return EvaluateWithoutCache(t);
-        return EvaluateRepeated(t, repeated);
+        return EvaluateRepeated(t, repeated());
     }
 
     if (t < first)
@@ -112,7 +115,7 @@ float AnimationCurve::Evaluate(const float t) const
         }
         if (m_PreInfinity == kPingPong)
             return EvaluateWithoutCache(t);
-        return EvaluateRepeated(t, repeated);
+        return EvaluateRepeated(t, repeated());
     }
 
     int left = 0;
