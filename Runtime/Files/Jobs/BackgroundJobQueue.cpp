@@ -4,13 +4,16 @@
 #include <mutex>
 #include <new>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
-#include "Runtime/Files/Jobs/BackgroundWorkerPool.h"
 
 namespace
 {
+// Flags the background queue is created with.
+constexpr int32_t kBackgroundQueueFlags = 2;
+
 std::mutex s_InstanceLock;
 std::atomic<BackgroundJobQueue*> s_Instance{nullptr};
 } // namespace
@@ -60,9 +63,9 @@ bool BackgroundJobQueue::CreateWorkers()
     std::lock_guard<std::mutex> lock(m_WorkersLock);
     if (m_WorkersCreated.load())
         return false;
-    void* storage = NewWithLabel(sizeof(BackgroundWorkerPool), MemoryLabel::JobScheduler, alignof(BackgroundWorkerPool),
-                                 __FILE__, __LINE__);
-    m_Workers = new (storage) BackgroundWorkerPool(GetProcessorCount(), "Background Workers", "BackgroundWorker");
+    void* storage = NewWithLabel(sizeof(JobQueue), MemoryLabel::JobScheduler, alignof(JobQueue), __FILE__, __LINE__);
+    m_Workers = new (storage) JobQueue(static_cast<uint32_t>(GetProcessorCount()), -1, kBackgroundQueueFlags,
+                                       "Background Workers", "BackgroundWorker");
     m_Workers->SetThreadPriority(0);
     m_WorkersCreated.store(true);
     return true;
@@ -70,7 +73,7 @@ bool BackgroundJobQueue::CreateWorkers()
 
 void BackgroundJobQueue::ShutdownWorkers()
 {
-    BackgroundWorkerPool* workers = nullptr;
+    JobQueue* workers = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_WorkersLock);
         if (!m_WorkersCreated.load())
@@ -79,16 +82,20 @@ void BackgroundJobQueue::ShutdownWorkers()
         m_Workers = nullptr;
         m_WorkersCreated.store(false);
     }
-    // Outside the lock: running jobs may still try to schedule (and are refused).
-    workers->Shutdown();
-    workers->~BackgroundWorkerPool();
+    // Outside the lock: running jobs may still try to schedule (and are
+    // refused). Jobs still queued once the workers are gone run here.
+    workers->Shutdown(JobQueue::kQuitWhenIdle);
+    workers->~JobQueue();
     DeleteWithLabel(workers, MemoryLabel::JobScheduler);
 }
 
 bool BackgroundJobQueue::ScheduleJob(const JobFunction job, void* userData)
 {
     std::lock_guard<std::mutex> lock(m_WorkersLock);
-    return m_Workers != nullptr && m_Workers->Schedule(job, userData);
+    if (m_Workers == nullptr)
+        return false;
+    m_Workers->ScheduleJob(job, userData, nullptr, 0, kJobScheduleQueued);
+    return true;
 }
 
 void BackgroundJobQueue::ScheduleMainThreadJob(const JobFunction callback, void* userData)

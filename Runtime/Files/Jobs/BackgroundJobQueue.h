@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 
-class BackgroundWorkerPool;
+class JobQueue;
 
 // A lazily created pool of background workers ("Background Workers", one
 // "BackgroundWorker" thread per processor) and the callbacks that background
@@ -35,8 +35,8 @@ public:
     void ShutdownWorkers();
     bool HasWorkers() const { return m_WorkersCreated.load(); }
 
-    // Runs the job on a worker, jobs started in the order queued; false
-    // (nothing runs) when there are no workers.
+    // Runs the job on a worker; false (nothing runs) when there are no
+    // workers.
     bool ScheduleJob(JobFunction job, void* userData);
     // Any thread: queues a callback for the main thread.
     void ScheduleMainThreadJob(JobFunction callback, void* userData);
@@ -54,7 +54,7 @@ private:
     // Guards m_Workers against jobs scheduling work while the main thread
     // shuts the workers down.
     std::mutex m_WorkersLock;
-    BackgroundWorkerPool* m_Workers;
+    JobQueue* m_Workers;
     std::atomic<bool> m_WorkersCreated;
     std::vector<MainThreadJob> m_MainThreadJobs;
     Mutex m_MainThreadJobsMutex;
