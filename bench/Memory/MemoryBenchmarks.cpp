@@ -144,6 +144,24 @@ void BM_TempAlloc_Scoped(benchmark::State& state)
         [](void* pointer) { FreeWithLabel(pointer, MemoryLabel::TempAlloc); });
 }
 
+// The floor of the scoped pattern: a bare bump pointer with no header, no
+// counters and no checks, the same loop around it.
+void BM_BareBump_Scoped(benchmark::State& state)
+{
+    static constexpr size_t kArenaSize = kNestedTemporaries * 4096 + 16 * kNestedTemporaries;
+    alignas(16) static uint8_t arena[kArenaSize];
+    static uint8_t* end = arena;
+    RunScopedWorkload(
+        state,
+        [](const size_t size)
+        {
+            uint8_t* const pointer = end;
+            end += (size + 15) & ~size_t(15);
+            return static_cast<void*>(pointer);
+        },
+        [](void* pointer) { end = static_cast<uint8_t*>(pointer); });
+}
+
 void BM_GlibcMalloc_Scoped(benchmark::State& state)
 {
     RunScopedWorkload(
@@ -187,6 +205,7 @@ BENCHMARK(BM_LabelledHeap<UniformSizes>)->Name("BM_LabelledHeap_Uniform");
 BENCHMARK(BM_GlibcMalloc<UniformSizes>)->Name("BM_GlibcMalloc_Uniform");
 BENCHMARK(BM_TempAlloc_Scoped);
 BENCHMARK(BM_GlibcMalloc_Scoped);
+BENCHMARK(BM_BareBump_Scoped);
 BENCHMARK(BM_MemoryPool_Blocks);
 BENCHMARK(BM_GlibcMalloc_Blocks);
 BENCHMARK(BM_LabelledHeap_LogUniform_AfterThreads);
@@ -206,6 +225,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes", "BM_LabelledHeap_LogUniform", "BM_GlibcMalloc_LogUniform");
     reporter.PrintRatio("TLSF heap vs glibc, uniform sizes", "BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
     reporter.PrintRatio("temporary allocation vs glibc", "BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
+    reporter.PrintRatio("temporary allocation vs a bare bump pointer (the harness floor)", "BM_TempAlloc_Scoped",
+                        "BM_BareBump_Scoped");
     reporter.PrintRatio("memory pool vs glibc", "BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
     reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes, after threads", "BM_LabelledHeap_LogUniform_AfterThreads",
                         "BM_GlibcMalloc_LogUniform_AfterThreads");
