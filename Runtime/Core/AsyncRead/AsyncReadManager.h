@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/AsyncRead/AsyncReadFile.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -41,12 +41,12 @@ private:
     // Lock order: only this mutex; it guards m_Requests and every command's
     // status and waiting fields.
     Mutex m_Mutex;
-    std::vector<AsyncReadCommand*> m_Requests;
+    dynamic_array<AsyncReadCommand*> m_Requests;
     Semaphore m_Semaphore; // counts submitted batches
     Thread m_Thread;
 
     // Used by the read thread only.
-    std::vector<AsyncReadCommand*> m_Working;
+    dynamic_array<AsyncReadCommand*> m_Working;
     CachedFile m_Files[kCachedFileCount];
     std::string m_Paths[kCachedFileCount];
     uint32_t m_Stamps[kCachedFileCount];

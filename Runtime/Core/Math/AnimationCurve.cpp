@@ -282,7 +282,9 @@ void AnimationCurveTpl<T>::ScaleTime(const float factor)
 template <>
 void AnimationCurve::StripInvalidKeys()
 {
-    std::erase_if(m_Curve, [](const Keyframe& key) { return !std::isfinite(key.time) || !std::isfinite(key.value); });
+    Keyframe* const kept = std::remove_if(m_Curve.begin(), m_Curve.end(), [](const Keyframe& key)
+                                          { return !std::isfinite(key.time) || !std::isfinite(key.value); });
+    m_Curve.erase(kept, m_Curve.end());
     InvalidateCache();
 }
 

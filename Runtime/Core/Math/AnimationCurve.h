@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -47,7 +47,7 @@ public:
         kClamp = 2,
     };
 
-    using KeyframeArray = std::vector<KeyframeTpl<T>>;
+    using KeyframeArray = dynamic_array<KeyframeTpl<T>>;
 
     AnimationCurveTpl();
 

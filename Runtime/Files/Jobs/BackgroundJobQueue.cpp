@@ -109,7 +109,7 @@ void BackgroundJobQueue::ExecuteMainThreadJobs()
     if (!m_WorkersCreated.load())
         return;
 
-    std::vector<MainThreadJob> jobs;
+    dynamic_array<MainThreadJob> jobs(MemoryLabel::DynamicArray);
     {
         AutoLock lock(m_MainThreadJobsMutex);
         if (m_MainThreadJobs.empty())

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class JobQueue;
@@ -56,6 +56,6 @@ private:
     std::mutex m_WorkersLock;
     JobQueue* m_Workers;
     std::atomic<bool> m_WorkersCreated;
-    std::vector<MainThreadJob> m_MainThreadJobs;
+    dynamic_array<MainThreadJob> m_MainThreadJobs;
     Mutex m_MainThreadJobsMutex;
 };

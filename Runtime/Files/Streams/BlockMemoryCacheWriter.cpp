@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-BlockMemoryCacheWriter::BlockMemoryCacheWriter(const MemoryLabel label) : m_Label(label)
+BlockMemoryCacheWriter::BlockMemoryCacheWriter(const MemoryLabel label) : m_Label(label), m_Blocks(label)
 {
     m_Blocks.reserve(256);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Files/Streams/CacheWriterBase.h"
 
@@ -31,8 +30,8 @@ public:
 private:
     void ResizeBlocks(size_t count);
 
-    std::vector<uint8_t*> m_Blocks;
     MemoryLabel m_Label;
+    dynamic_array<uint8_t*> m_Blocks;
     uint64_t m_Length = 0;
     int m_LockCount = 0;
 };
