@@ -58,53 +58,29 @@ std::vector<Matrix4x4f> RandomMatrices()
     return matrices;
 }
 
-void BM_Matrix4x4Multiply(benchmark::State& state)
+template <void (*kMultiply)(const Matrix4x4f&, const Matrix4x4f&, Matrix4x4f&)>
+void BM_Multiply(benchmark::State& state)
 {
     const std::vector<Matrix4x4f> matrices = RandomMatrices();
     Matrix4x4f out;
     size_t i = 0;
     for (auto _ : state)
     {
-        MultiplyMatrices4x4(matrices[i & 255], matrices[(i + 1) & 255], out);
+        kMultiply(matrices[i & 255], matrices[(i + 1) & 255], out);
         benchmark::DoNotOptimize(out);
         ++i;
     }
 }
 
-void BM_Matrix3x4Multiply(benchmark::State& state)
+template <bool (*kInvert)(const float*, float*)>
+void BM_Invert(benchmark::State& state)
 {
     const std::vector<Matrix4x4f> matrices = RandomMatrices();
     Matrix4x4f out;
     size_t i = 0;
     for (auto _ : state)
     {
-        MultiplyMatrices3x4(matrices[i & 255], matrices[(i + 1) & 255], out);
-        benchmark::DoNotOptimize(out);
-        ++i;
-    }
-}
-
-void BM_InvertFull(benchmark::State& state)
-{
-    const std::vector<Matrix4x4f> matrices = RandomMatrices();
-    Matrix4x4f out;
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(InvertMatrix4x4_Full(matrices[i & 255].m_Data, out.m_Data));
-        benchmark::DoNotOptimize(out);
-        ++i;
-    }
-}
-
-void BM_InvertGeneral3D(benchmark::State& state)
-{
-    const std::vector<Matrix4x4f> matrices = RandomMatrices();
-    Matrix4x4f out;
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(InvertMatrix4x4_General3D(matrices[i & 255].m_Data, out.m_Data));
+        benchmark::DoNotOptimize(kInvert(matrices[i & 255].m_Data, out.m_Data));
         benchmark::DoNotOptimize(out);
         ++i;
     }
@@ -112,10 +88,10 @@ void BM_InvertGeneral3D(benchmark::State& state)
 
 BENCHMARK(BM_EngineCRC32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCRC32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Matrix4x4Multiply);
-BENCHMARK(BM_Matrix3x4Multiply);
-BENCHMARK(BM_InvertFull);
-BENCHMARK(BM_InvertGeneral3D);
+BENCHMARK(BM_Multiply<&MultiplyMatrices4x4>)->Name("BM_Matrix4x4Multiply");
+BENCHMARK(BM_Multiply<&MultiplyMatrices3x4>)->Name("BM_Matrix3x4Multiply");
+BENCHMARK(BM_Invert<&InvertMatrix4x4_Full>)->Name("BM_InvertFull");
+BENCHMARK(BM_Invert<&InvertMatrix4x4_General3D>)->Name("BM_InvertGeneral3D");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class JobQueue;
@@ -15,7 +16,7 @@ class JobQueue;
 class BackgroundJobQueue
 {
 public:
-    using JobFunction = void (*)(void* userData);
+    using JobFunction = JobFunc*;
 
     // Created on first use, with its workers.
     static BackgroundJobQueue& Get();
