@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "Classes/PlayerOptions.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
-#include "Classes/PlayerOptions.h"
 
 int main(int argc, char** argv)
 {

@@ -315,8 +315,8 @@ void PrintJobRatios(const RatioReporter& reporter)
         std::printf("Stream buffer 64 KB chunks: %.2f GB/s, memcpy %.2f GB/s, ratio %.3f (target >= 0.5)\n",
                     stream * 1e-9, copy * 1e-9, stream / copy);
     if (stream > 0.0 && bare > 0.0 && copy > 0.0)
-        std::printf("Bare two-thread ring: %.2f GB/s (%.3f of memcpy); stream buffer/bare ring = %.3f\n",
-                    bare * 1e-9, bare / copy, stream / bare);
+        std::printf("Bare two-thread ring: %.2f GB/s (%.3f of memcpy); stream buffer/bare ring = %.3f\n", bare * 1e-9,
+                    bare / copy, stream / bare);
 }
 
 } // namespace

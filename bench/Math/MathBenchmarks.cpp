@@ -21,7 +21,8 @@ constexpr size_t kCrcBytes = 64u << 20;
 
 const std::vector<uint8_t>& CrcBuffer()
 {
-    static const std::vector<uint8_t> buffer = [] {
+    static const std::vector<uint8_t> buffer = []
+    {
         std::vector<uint8_t> bytes(kCrcBytes);
         std::mt19937 rng(1);
         for (uint8_t& b : bytes)

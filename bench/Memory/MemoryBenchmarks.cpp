@@ -30,7 +30,8 @@ constexpr int kNestedTemporaries = 8;
 // above), in a fixed order.
 const std::vector<size_t>& MixedSizes()
 {
-    static const std::vector<size_t> sizes = [] {
+    static const std::vector<size_t> sizes = []
+    {
         std::vector<size_t> result(kSizeCount);
         std::mt19937 random(2024);
         std::uniform_real_distribution<double> exponent(4.0, 12.0);
@@ -44,7 +45,8 @@ const std::vector<size_t>& MixedSizes()
 // Sizes spread evenly over 16 B to 4 KB, in a fixed order.
 const std::vector<size_t>& UniformSizes()
 {
-    static const std::vector<size_t> sizes = [] {
+    static const std::vector<size_t> sizes = []
+    {
         std::vector<size_t> result(kSizeCount);
         std::mt19937 random(2025);
         std::uniform_int_distribution<size_t> size(16, 4096);
@@ -89,7 +91,8 @@ template <const std::vector<size_t>& (*kSizes)()>
 void BM_GlibcMalloc(benchmark::State& state)
 {
     RunMixedWorkload(
-        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); }, kSizes());
+        state, [](const size_t size) { return std::malloc(size); }, [](void* pointer) { std::free(pointer); },
+        kSizes());
 }
 
 // Once a second thread has existed, neither glibc nor the heap's lock may
@@ -222,14 +225,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes", "BM_LabelledHeap_LogUniform", "BM_GlibcMalloc_LogUniform");
+    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes", "BM_LabelledHeap_LogUniform",
+                        "BM_GlibcMalloc_LogUniform");
     reporter.PrintRatio("TLSF heap vs glibc, uniform sizes", "BM_LabelledHeap_Uniform", "BM_GlibcMalloc_Uniform");
     reporter.PrintRatio("temporary allocation vs glibc", "BM_TempAlloc_Scoped", "BM_GlibcMalloc_Scoped");
     reporter.PrintRatio("temporary allocation vs a bare bump pointer (the harness floor)", "BM_TempAlloc_Scoped",
                         "BM_BareBump_Scoped");
     reporter.PrintRatio("memory pool vs glibc", "BM_MemoryPool_Blocks", "BM_GlibcMalloc_Blocks");
-    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes, after threads", "BM_LabelledHeap_LogUniform_AfterThreads",
-                        "BM_GlibcMalloc_LogUniform_AfterThreads");
+    reporter.PrintRatio("TLSF heap vs glibc, log-uniform sizes, after threads",
+                        "BM_LabelledHeap_LogUniform_AfterThreads", "BM_GlibcMalloc_LogUniform_AfterThreads");
     benchmark::Shutdown();
 
     GetMemoryManager().FrameMaintenance(true);

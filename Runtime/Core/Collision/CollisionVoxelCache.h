@@ -25,8 +25,8 @@ public:
     // cannot be stored (it equals the table's empty key).
     bool Insert(const Vector3f& position, const Vector3f& motion, const float payload[4], int32_t a, int32_t b,
                 float voxelSize);
-    bool Lookup(const Vector3f& position, const Vector3f& motion, float voxelSize, float outPayload[4],
-                int32_t& outA, int32_t& outB) const;
+    bool Lookup(const Vector3f& position, const Vector3f& motion, float voxelSize, float outPayload[4], int32_t& outA,
+                int32_t& outB) const;
     // Back to 32 empty buckets.
     void Clear();
 

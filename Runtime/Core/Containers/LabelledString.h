@@ -119,10 +119,7 @@ LabelledString<kLabel> operator+(const LabelledString<kLabel>& a, const std::str
 template <MemoryLabel kLabel>
 struct std::hash<LabelledString<kLabel>>
 {
-    size_t operator()(const LabelledString<kLabel>& text) const noexcept
-    {
-        return std::hash<std::string_view>()(text);
-    }
+    size_t operator()(const LabelledString<kLabel>& text) const noexcept { return std::hash<std::string_view>()(text); }
 };
 
 // The engine's general string (label String) and its temporary string (label

@@ -12,7 +12,8 @@ StaticObjectHolder s_MessageQueueHolder;
 
 AtomicNode* NewNode()
 {
-    void* const memory = MallocWithLabel(sizeof(AtomicNode), 16, MemoryLabel::MessageLoop, kAllocateOptionNone, __FILE__, __LINE__);
+    void* const memory =
+        MallocWithLabel(sizeof(AtomicNode), 16, MemoryLabel::MessageLoop, kAllocateOptionNone, __FILE__, __LINE__);
     return memory != nullptr ? new (memory) AtomicNode{nullptr, {nullptr, nullptr, nullptr}} : nullptr;
 }
 
@@ -96,6 +97,6 @@ MainThreadMessageQueue* GetMainThreadMessageQueue()
 
 void RegisterMainThreadMessageQueueInitCleanup()
 {
-    SetupStaticObjectHolder(s_MessageQueueHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::MessageLoop,
-                            sizeof(MainThreadMessageQueue), CreateQueue, DestroyQueue);
+    SetupStaticObjectHolder(s_MessageQueueHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
+                            MemoryLabel::MessageLoop, sizeof(MainThreadMessageQueue), CreateQueue, DestroyQueue);
 }

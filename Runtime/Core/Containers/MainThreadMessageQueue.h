@@ -45,7 +45,8 @@ void RegisterMainThreadMessageQueueInitCleanup();
 template <class T, class... Arguments>
 void PostMainThreadMessage(MainThreadMessageQueue& queue, Arguments&&... arguments)
 {
-    void* const memory = NewWithLabel(sizeof(T), MemoryLabel::MessageLoop, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__);
+    void* const memory =
+        NewWithLabel(sizeof(T), MemoryLabel::MessageLoop, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__);
     if (memory != nullptr)
         queue.Post(new (memory) T(static_cast<Arguments&&>(arguments)...));
 }

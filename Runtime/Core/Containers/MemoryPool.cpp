@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
-#include "Runtime/Core/Containers/TempString.h"
 
 namespace
 {
@@ -47,11 +47,7 @@ MemoryPool::MemoryPool(bool, const char*, const int blockSize, const int bubbleS
                        const int alignment)
     : m_BlockSize(blockSize < kMinimumBlockSize ? kMinimumBlockSize : blockSize),
       m_BubbleSize(((bubbleSize + kBubbleGranularity - 1) / kBubbleGranularity) * kBubbleGranularity),
-      m_BlocksPerBubble(0),
-      m_Bubbles(label),
-      m_HeadOfFreeList(nullptr),
-      m_AllowBubbles(true),
-      m_Alignment(alignment),
+      m_BlocksPerBubble(0), m_Bubbles(label), m_HeadOfFreeList(nullptr), m_AllowBubbles(true), m_Alignment(alignment),
       m_Label(label)
 {
     // A bubble holds at least one block.
@@ -70,8 +66,9 @@ void MemoryPool::AllocNewBubble()
 {
     if (!m_AllowBubbles)
         return;
-    char* const bubble = static_cast<char*>(MallocWithLabel(static_cast<size_t>(m_BubbleSize), static_cast<size_t>(m_Alignment),
-                                                            m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+    char* const bubble =
+        static_cast<char*>(MallocWithLabel(static_cast<size_t>(m_BubbleSize), static_cast<size_t>(m_Alignment), m_Label,
+                                           kAllocateOptionNone, __FILE__, __LINE__));
     if (bubble == nullptr)
     {
         ErrorString("out of memory!");

@@ -9,7 +9,8 @@ class MemoryPool
 {
 public:
     // The flag and the name are accepted for the callers' sake and not kept.
-    MemoryPool(bool threadCheck, const char* name, int blockSize, int bubbleSize, MemoryLabel label, int alignment = 16);
+    MemoryPool(bool threadCheck, const char* name, int blockSize, int bubbleSize, MemoryLabel label,
+               int alignment = 16);
     ~MemoryPool();
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;

@@ -153,8 +153,8 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
 
     const int level = ConsoleLevelFromMode(mode);
     const bool multiLine = composed.find('\n') != std::string::npos;
-    const bool withLocation = g_StackTraceLogType.load(std::memory_order_relaxed) != kStackTraceLogNone ||
-                              (mode & 0x300) != 0;
+    const bool withLocation =
+        g_StackTraceLogType.load(std::memory_order_relaxed) != kStackTraceLogNone || (mode & 0x300) != 0;
 
     if (errorNum != 0 && multiLine)
         PrintToConsole(level, "%s \n(Error: %i Filename: %s Line: %i)\n\n", composed.c_str(), errorNum, file, line);

@@ -37,8 +37,8 @@ enum StackTraceLogType : int32_t
 // Installed by the scripting layer to attach a managed stack trace. It may
 // replace the file and line of the entry.
 using LogPreprocessCallback = void (*)(const std::string& message, std::string& strippedStackTrace,
-                                       std::string& stackTrace, int errorNum, std::string& file, int* line,
-                                       int mode, int instanceID);
+                                       std::string& stackTrace, int errorNum, std::string& file, int* line, int mode,
+                                       int instanceID);
 
 using LogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace, int logType,
                              bool isMainThread);
@@ -47,13 +47,13 @@ using LogCallback = void (*)(const std::string& message, const std::string& stri
 constexpr int kMaxLogCallbacks = 64;
 
 // The one log call of the engine. Never fails towards its caller.
-void LogMessage(const char* message, int errorNum, const char* file, int line, int mode, int instanceID,
-                int identifier, int64_t reserved);
+void LogMessage(const char* message, int errorNum, const char* file, int line, int mode, int instanceID, int identifier,
+                int64_t reserved);
 
 // Second half of LogMessage; null trace pointers stand for an entry without trace.
 void LogMessageFormatAndDispatch(const char* message, const char* strippedStackTrace, const char* stackTrace,
-                                 int errorNum, const char* file, int line, int mode, int instanceID,
-                                 int identifier, int64_t reserved);
+                                 int errorNum, const char* file, int line, int mode, int instanceID, int identifier,
+                                 int64_t reserved);
 
 // Logs the message only the first time the key (message, mode, instanceID) is seen.
 void LogMessageOnce(const std::string& message, int mode, int instanceID);
@@ -86,8 +86,7 @@ inline void LogMessageString(const std::string& message, const int mode, const i
 #define ErrorString(message) LogMessageString((message), kLogModeError, __LINE__)
 #define ErrorStringObject(message, instanceID) LogMessageString((message), kLogModeError, __LINE__, (instanceID))
 #define WarningString(message) LogMessageString((message), kLogModeWarning, __LINE__)
-#define WarningStringObject(message, instanceID) \
-    LogMessageString((message), kLogModeWarning, __LINE__, (instanceID))
+#define WarningStringObject(message, instanceID) LogMessageString((message), kLogModeWarning, __LINE__, (instanceID))
 #define LogString(message) LogMessageString((message), kLogModeMessage, __LINE__)
 #define AssertString(message) LogMessageString((message), kLogModeAssert, __LINE__)
 #define SevereErrorString(message) LogMessageString((message), kLogModeSevereError, __LINE__)

@@ -89,7 +89,8 @@ float AnimationCurve::Evaluate(const float t) const
     const float last = m_Curve.back().time;
     // Only outside the keys: the time wrapped into the key range. Keys sharing
     // one time leave no range to repeat into.
-    const auto repeated = [&] {
+    const auto repeated = [&]
+    {
         const float range = last - first;
         return range > 0.0f ? first + ((t - first) - range * std::floor((t - first) / range)) : first;
     };
@@ -282,8 +283,9 @@ void AnimationCurveTpl<T>::ScaleTime(const float factor)
 template <>
 void AnimationCurve::StripInvalidKeys()
 {
-    Keyframe* const kept = std::remove_if(m_Curve.begin(), m_Curve.end(), [](const Keyframe& key)
-                                          { return !std::isfinite(key.time) || !std::isfinite(key.value); });
+    Keyframe* const kept =
+        std::remove_if(m_Curve.begin(), m_Curve.end(),
+                       [](const Keyframe& key) { return !std::isfinite(key.time) || !std::isfinite(key.value); });
     m_Curve.erase(kept, m_Curve.end());
     InvalidateCache();
 }
@@ -318,5 +320,4 @@ template AnimationCurveTpl<Quaternionf>::AnimationCurveTpl();
 template void AnimationCurveTpl<Quaternionf>::InvalidateCache();
 template int AnimationCurveTpl<Quaternionf>::AddKey(const KeyframeTpl<Quaternionf>&);
 template void AnimationCurveTpl<Quaternionf>::RemoveKeys(int, int);
-template void AnimationCurveTpl<Quaternionf>::Assign(const KeyframeTpl<Quaternionf>*,
-                                                      const KeyframeTpl<Quaternionf>*);
+template void AnimationCurveTpl<Quaternionf>::Assign(const KeyframeTpl<Quaternionf>*, const KeyframeTpl<Quaternionf>*);

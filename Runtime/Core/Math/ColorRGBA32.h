@@ -20,10 +20,7 @@ struct ColorRGBA32
     }
     explicit ColorRGBA32(const ColorRGBAf& color);
 
-    uint32_t GetUInt32() const
-    {
-        return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
-    }
+    uint32_t GetUInt32() const { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24); }
     static ColorRGBA32 FromUInt32(const uint32_t packed)
     {
         return ColorRGBA32(uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16), uint8_t(packed >> 24));

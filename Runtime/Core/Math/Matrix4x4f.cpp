@@ -191,8 +191,8 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
             out.Get(row, column) =
                 a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) + a.Get(row, 2) * b.Get(2, column);
         }
-        out.Get(row, 3) = a.Get(row, 0) * b.Get(0, 3) + a.Get(row, 1) * b.Get(1, 3) + a.Get(row, 2) * b.Get(2, 3) +
-                          a.Get(row, 3);
+        out.Get(row, 3) =
+            a.Get(row, 0) * b.Get(0, 3) + a.Get(row, 1) * b.Get(1, 3) + a.Get(row, 2) * b.Get(2, 3) + a.Get(row, 3);
     }
     out.m_Data[3] = 0.0f;
     out.m_Data[7] = 0.0f;

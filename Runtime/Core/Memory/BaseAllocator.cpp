@@ -9,13 +9,8 @@ std::atomic<int32_t> s_NextAllocatorIdentifier{16};
 } // namespace
 
 BaseAllocator::BaseAllocator(const char* name)
-    : m_Name(name),
-      m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1) + 1),
-      m_NumAllocations(0),
-      m_TotalRequestedBytes(0),
-      m_TotalReservedBytes(0),
-      m_PeakRequestedBytes(0),
-      m_BookKeepingMemoryUsage(0)
+    : m_Name(name), m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1) + 1), m_NumAllocations(0),
+      m_TotalRequestedBytes(0), m_TotalReservedBytes(0), m_PeakRequestedBytes(0), m_BookKeepingMemoryUsage(0)
 {
 }
 

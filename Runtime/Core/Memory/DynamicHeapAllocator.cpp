@@ -56,13 +56,8 @@ bool RoundToSizeClass(const size_t size, const size_t alignment, size_t& rounded
 template <class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(const size_t poolSize, const size_t splitLimit,
                                                         const bool useLocking, const char* name)
-    : BaseAllocator(name),
-      m_SplitLimit(splitLimit),
-      m_SmallBlocks(),
-      m_LargeBlocks(),
-      m_UseLocking(useLocking),
-      m_PoolSize(poolSize),
-      m_LargeAllocations(nullptr)
+    : BaseAllocator(name), m_SplitLimit(splitLimit), m_SmallBlocks(), m_LargeBlocks(), m_UseLocking(useLocking),
+      m_PoolSize(poolSize), m_LargeAllocations(nullptr)
 {
     for (PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
     {
@@ -133,8 +128,8 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(const size_t size, const int a
 }
 
 template <class LLAllocator>
-void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const size_t size,
-                                                           const size_t roundedSize, const int alignment)
+void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, const size_t size, const size_t roundedSize,
+                                                           const int alignment)
 {
     if (size >= m_PoolSize)
         return nullptr;
@@ -231,8 +226,9 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(const size_t size, const 
                           static_cast<unsigned long long>(size));
             return nullptr;
         }
-        ConsolePrintf("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
-                      attempt, static_cast<unsigned long long>(size));
+        ConsolePrintf(
+            "DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
+            attempt, static_cast<unsigned long long>(size));
         Thread::Sleep(attempt * 0.05);
     }
 
@@ -257,8 +253,8 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(const size_t size, const 
 }
 
 template <class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LLAllocator>::FindPool(
-    const void* pointer) const
+typename DynamicHeapAllocator<LLAllocator>::PoolElement*
+DynamicHeapAllocator<LLAllocator>::FindPool(const void* pointer) const
 {
     const uint8_t* const address = static_cast<const uint8_t*>(pointer);
     for (const PoolList* list : {&m_SmallBlocks, &m_LargeBlocks})
@@ -274,8 +270,8 @@ typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LL
 }
 
 template <class LLAllocator>
-const typename DynamicHeapAllocator<LLAllocator>::LargeAllocation* DynamicHeapAllocator<LLAllocator>::FindLarge(
-    const void* pointer) const
+const typename DynamicHeapAllocator<LLAllocator>::LargeAllocation*
+DynamicHeapAllocator<LLAllocator>::FindLarge(const void* pointer) const
 {
     for (const LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
     {
@@ -369,7 +365,8 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* pointer, const size_t 
         if (!__builtin_add_overflow(size, static_cast<size_t>(alignment) - 1, &alignedSize))
         {
             alignedSize &= ~(static_cast<size_t>(alignment) - 1);
-            void* const resized = Tlsf::ReallocateAligned(pool->tlsfPool, pointer, static_cast<size_t>(alignment), alignedSize);
+            void* const resized =
+                Tlsf::ReallocateAligned(pool->tlsfPool, pointer, static_cast<size_t>(alignment), alignedSize);
             if (resized != nullptr)
             {
                 m_TotalRequestedBytes = m_TotalRequestedBytes - oldSize + Tlsf::BlockSize(resized);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/AllocatorMutex.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 
 // Carves small and middle-sized blocks out of TLSF pools taken from the
 // system; blocks of at least a quarter of the pool size are taken from the

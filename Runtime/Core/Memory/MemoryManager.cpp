@@ -95,13 +95,8 @@ MemoryManager& MemoryManagerInstance::Create()
 }
 
 MemoryManager::MemoryManager()
-    : m_NumAllocators(0),
-      m_Allocators(),
-      m_IsInitialized(false),
-      m_TempAllocRouter(nullptr),
-      m_FallbackAllocator(nullptr),
-      m_CustomAllocators(),
-      m_AllocatorMap()
+    : m_NumAllocators(0), m_Allocators(), m_IsInitialized(false), m_TempAllocRouter(nullptr),
+      m_FallbackAllocator(nullptr), m_CustomAllocators(), m_AllocatorMap()
 {
     m_FallbackAllocator = ArenaNew<FallbackAllocator>(kFallbackPoolSize, size_t(0), true, "ALLOC_FALLBACK");
     std::fill(std::begin(m_AllocatorMap), std::end(m_AllocatorMap), m_FallbackAllocator);
@@ -121,7 +116,8 @@ void MemoryManager::InitializeMainThread()
     RegisterAllocator(defaultAllocator);
     std::fill(std::begin(m_AllocatorMap), std::end(m_AllocatorMap), defaultAllocator);
 
-    BaseAllocator* const tempJob = ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB");
+    BaseAllocator* const tempJob =
+        ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB");
     RegisterAllocator(tempJob);
     m_AllocatorMap[MemoryLabelId(MemoryLabel::TempJobAlloc)] = tempJob;
 
@@ -136,11 +132,13 @@ void MemoryManager::InitializeMainThread()
     BaseAllocator* const profiler = ArenaNew<DefaultAllocator>("ALLOC_PROFILER");
     RegisterAllocator(profiler);
 
-    for (const MemoryLabel label : {MemoryLabel::DynamicGeometry, MemoryLabel::VertexData, MemoryLabel::ImmediateGeometry,
-                                    MemoryLabel::Geometry, MemoryLabel::BatchedGeometry, MemoryLabel::Texture})
+    for (const MemoryLabel label :
+         {MemoryLabel::DynamicGeometry, MemoryLabel::VertexData, MemoryLabel::ImmediateGeometry, MemoryLabel::Geometry,
+          MemoryLabel::BatchedGeometry, MemoryLabel::Texture})
         m_AllocatorMap[MemoryLabelId(label)] = gfx;
     m_AllocatorMap[MemoryLabelId(MemoryLabel::BaseObject)] = gameObject;
-    for (const MemoryLabel label : {MemoryLabel::Profiler, MemoryLabel::MemoryProfiler, MemoryLabel::MemoryProfilerString})
+    for (const MemoryLabel label :
+         {MemoryLabel::Profiler, MemoryLabel::MemoryProfiler, MemoryLabel::MemoryProfilerString})
         m_AllocatorMap[MemoryLabelId(label)] = profiler;
 
     m_TempAllocRouter = ArenaNew<TempAllocRouter>("ALLOC_TEMP_THREAD");
@@ -278,8 +276,8 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer) con
     return nullptr;
 }
 
-void* MemoryManager::Reallocate(void* pointer, const size_t size, size_t alignment, MemoryLabel label, const int options,
-                                const char* file, const int line)
+void* MemoryManager::Reallocate(void* pointer, const size_t size, size_t alignment, MemoryLabel label,
+                                const int options, const char* file, const int line)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment, label, options, file, line);
@@ -311,7 +309,8 @@ void* MemoryManager::Reallocate(void* pointer, const size_t size, size_t alignme
     BaseAllocator* const allocator = GetAllocator(label);
     if (IsTemporaryGroupLabel(label) || (allocator != nullptr && allocator->Contains(pointer)))
     {
-        void* const resized = allocator != nullptr ? allocator->Reallocate(pointer, size, static_cast<int>(alignment)) : nullptr;
+        void* const resized =
+            allocator != nullptr ? allocator->Reallocate(pointer, size, static_cast<int>(alignment)) : nullptr;
         if (resized == nullptr && !acceptsFailure)
             OutOfMemoryError(size, alignment, label, line, file);
         return resized;

@@ -115,8 +115,9 @@ void ManagerFreeWithLabel(void* pointer, MemoryLabel label);
 // Labelled allocation entry points. Thread-safe. Temporary allocations that
 // fit the calling thread's stack are served inline; everything else goes
 // through the manager.
-DEROZ_INLINE_ALLOCATOR_PATH inline void* MallocWithLabel(const size_t size, const size_t alignment, const MemoryLabel label, const int options,
-                             const char* file, const int line)
+DEROZ_INLINE_ALLOCATOR_PATH inline void* MallocWithLabel(const size_t size, const size_t alignment,
+                                                         const MemoryLabel label, const int options, const char* file,
+                                                         const int line)
 {
     // Size 0 wraps around and takes the manager's path (which makes it 1).
     if (label == MemoryLabel::TempAlloc && size - 1 < StackAllocator::kMaxStackAllocation - 1 &&
@@ -144,14 +145,14 @@ DEROZ_INLINE_ALLOCATOR_PATH inline void FreeWithLabel(void* pointer, const Memor
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
 void DeleteWithLabel(void* pointer, MemoryLabel label) noexcept;
-void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options,
-                       const char* file, int line);
+void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                       int line);
 
 // Per-thread memory set-up and release; Thread calls them around every body.
 void InitializeMemoryForCurrentThread();
 void CleanupMemoryForCurrentThread();
 
 #define DEROZ_MALLOC(label, size) MallocWithLabel((size), kDefaultMemoryAlignment, (label), 0, __FILE__, __LINE__)
-#define DEROZ_MALLOC_ALIGNED(label, size, alignment) \
+#define DEROZ_MALLOC_ALIGNED(label, size, alignment)                                                                   \
     MallocWithLabel((size), (alignment), (label), 0, __FILE__, __LINE__)
 #define DEROZ_FREE(label, pointer) FreeWithLabel((pointer), (label))

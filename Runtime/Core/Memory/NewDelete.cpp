@@ -12,8 +12,8 @@ namespace
 {
 void* AllocateOrAbort(const size_t size, const size_t alignment, const char* file)
 {
-    void* const pointer =
-        GetMemoryManager().Allocate(size == 0 ? 4 : size, alignment, MemoryLabel::NewDelete, kAllocateOptionNone, file, 0);
+    void* const pointer = GetMemoryManager().Allocate(size == 0 ? 4 : size, alignment, MemoryLabel::NewDelete,
+                                                      kAllocateOptionNone, file, 0);
     if (pointer == nullptr)
         std::abort();
     return pointer;

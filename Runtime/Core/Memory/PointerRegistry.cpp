@@ -82,7 +82,8 @@ bool PointerRegistry::Add(const void* pointer)
     {
         if (*slot == nullptr)
         {
-            uint64_t* const table = static_cast<uint64_t*>(LowLevelAllocator::Calloc(TableWords(level), sizeof(uint64_t)));
+            uint64_t* const table =
+                static_cast<uint64_t*>(LowLevelAllocator::Calloc(TableWords(level), sizeof(uint64_t)));
             if (table == nullptr)
             {
                 // Undo the tables made for this pointer, deepest first.

@@ -30,14 +30,9 @@ size_t NextBlockSize(const size_t required)
 } // namespace
 
 StackAllocator::StackAllocator(const size_t blockSize, const MemoryLabel overflowLabel, const char* name)
-    : BaseAllocator(name),
-      m_Block(static_cast<uint8_t*>(LowLevelAllocator::Malloc(blockSize))),
-      m_BlockSize(m_Block != nullptr ? blockSize : 0),
-      m_OverflowLabel(overflowLabel),
-      m_Top(nullptr),
-      m_StackEnd(m_Block),
-      m_OverflowBytes(0),
-      m_PeakOverflowBytes(0)
+    : BaseAllocator(name), m_Block(static_cast<uint8_t*>(LowLevelAllocator::Malloc(blockSize))),
+      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_OverflowLabel(overflowLabel), m_Top(nullptr),
+      m_StackEnd(m_Block), m_OverflowBytes(0), m_PeakOverflowBytes(0)
 {
     m_TotalReservedBytes = m_BlockSize;
 }

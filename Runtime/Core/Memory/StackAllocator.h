@@ -49,7 +49,10 @@ private:
 
     BaseAllocator* GetOverflowAllocator() const;
     // The first byte after the top allocation, or the block start.
-    DEROZ_INLINE_ALLOCATOR_PATH uint8_t* ComputeStackEnd() const { return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block; }
+    DEROZ_INLINE_ALLOCATOR_PATH uint8_t* ComputeStackEnd() const
+    {
+        return m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
+    }
     static uint32_t GetSizeWord(const void* pointer)
     {
         uint32_t word = 0;
@@ -111,8 +114,8 @@ inline bool StackAllocator::DeallocateInBlock(void* pointer)
         // it is gone.
         RegisterDeallocation(GetSizeWord(pointer) >> 1, 0);
         uint8_t* top = GetPreviousTop(pointer);
-        while (top != nullptr && (GetSizeWord(top) & 1) != 0) [[unlikely]]
-            top = GetPreviousTop(top);
+        while (top != nullptr && (GetSizeWord(top) & 1) != 0)
+            [[unlikely]] top = GetPreviousTop(top);
         m_Top = top;
         m_StackEnd = ComputeStackEnd();
         return true;

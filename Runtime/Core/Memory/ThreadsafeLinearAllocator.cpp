@@ -44,13 +44,8 @@ uint64_t ReadSize(const void* pointer)
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(const int blockSize, const int maxBlocks, const char* name)
     : BaseAllocator(name),
       m_Blocks(static_cast<Block*>(LowLevelAllocator::Calloc(static_cast<size_t>(maxBlocks), sizeof(Block)))),
-      m_CurrentBlockIndex(-1),
-      m_BlockCount(0),
-      m_OverflowCount(0),
-      m_BlockSize(blockSize),
-      m_MaxBlocks(m_Blocks != nullptr ? std::min(maxBlocks, 256) : 0),
-      m_FrameSlot(0),
-      m_FrameLiveCounts()
+      m_CurrentBlockIndex(-1), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize),
+      m_MaxBlocks(m_Blocks != nullptr ? std::min(maxBlocks, 256) : 0), m_FrameSlot(0), m_FrameLiveCounts()
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block{{nullptr}, {0}, {0}};
@@ -116,7 +111,8 @@ void* ThreadsafeLinearAllocator::Allocate(const size_t size, const int alignment
         block.liveCount.fetch_add(1);
         const int32_t end = block.usedOffset.fetch_add(needBytes) + needBytes;
         if (end <= m_BlockSize && end > 0)
-            return FinishAllocation(block.memory.load() + (end - needBytes), size, alignment, static_cast<uint64_t>(index));
+            return FinishAllocation(block.memory.load() + (end - needBytes), size, alignment,
+                                    static_cast<uint64_t>(index));
         block.liveCount.fetch_sub(1);
 
         // The overflow allocation is made after the lock is released: this
@@ -139,8 +135,8 @@ void* ThreadsafeLinearAllocator::Allocate(const size_t size, const int alignment
 void* ThreadsafeLinearAllocator::AllocateOverflow(const size_t need, const size_t size, const int alignment)
 {
     m_OverflowCount.fetch_add(1);
-    uint8_t* const raw = static_cast<uint8_t*>(
-        MallocWithLabel(need, kDefaultMemoryAlignment, MemoryLabel::TempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+    uint8_t* const raw = static_cast<uint8_t*>(MallocWithLabel(need, kDefaultMemoryAlignment, MemoryLabel::TempOverflow,
+                                                               kAllocateOptionNone, __FILE__, __LINE__));
     if (raw == nullptr)
     {
         m_OverflowCount.fetch_sub(1);
@@ -266,7 +262,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(const bool cleanup)
     {
         if (m_Blocks[i].liveCount.load() != 0)
         {
-            ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
+            ErrorString(
+                "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
             return;
         }
     }

@@ -103,7 +103,8 @@ void SetPreviousUsed(BlockHeader* block)
 
 BlockHeader* BlockFromPointer(const void* pointer)
 {
-    return reinterpret_cast<BlockHeader*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(pointer)) - kBlockStartOffset);
+    return reinterpret_cast<BlockHeader*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(pointer)) -
+                                          kBlockStartOffset);
 }
 
 void* BlockToPointer(const BlockHeader* block)
@@ -204,7 +205,8 @@ uintptr_t AlignPointer(const uintptr_t pointer, const size_t alignment)
     return control->blocks[firstLevel][secondLevel];
 }
 
-[[gnu::always_inline]] inline void RemoveFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
+[[gnu::always_inline]] inline void RemoveFreeBlock(Control* control, BlockHeader* block, const int firstLevel,
+                                                   const int secondLevel)
 {
     BlockHeader* const previous = block->previousFree;
     BlockHeader* const next = block->nextFree;
@@ -220,7 +222,8 @@ uintptr_t AlignPointer(const uintptr_t pointer, const size_t alignment)
         control->firstLevelBitmap &= ~(1u << firstLevel);
 }
 
-[[gnu::always_inline]] inline void InsertFreeBlock(Control* control, BlockHeader* block, const int firstLevel, const int secondLevel)
+[[gnu::always_inline]] inline void InsertFreeBlock(Control* control, BlockHeader* block, const int firstLevel,
+                                                   const int secondLevel)
 {
     BlockHeader* const current = control->blocks[firstLevel][secondLevel];
     block->nextFree = current;
@@ -350,7 +353,8 @@ void TrimUsed(Control* control, BlockHeader* block, const size_t size)
 
 BlockHeader* FirstPoolBlock(Control* control)
 {
-    return OffsetToBlock(reinterpret_cast<uint8_t*>(control) + sizeof(Control), -static_cast<ptrdiff_t>(kBlockOverhead));
+    return OffsetToBlock(reinterpret_cast<uint8_t*>(control) + sizeof(Control),
+                         -static_cast<ptrdiff_t>(kBlockOverhead));
 }
 } // namespace
 

@@ -41,16 +41,8 @@ void SetCurrentThreadName(const char* name)
 } // namespace
 
 Thread::Thread()
-    : m_Thread(),
-      m_HasThread(false),
-      m_BasePriority(0),
-      m_ProcessorMask(-1),
-      m_UserData(nullptr),
-      m_Entry(nullptr),
-      m_Running(false),
-      m_QuitRequested(false),
-      m_Priority(kNormalPriority),
-      m_Name(nullptr)
+    : m_Thread(), m_HasThread(false), m_BasePriority(0), m_ProcessorMask(-1), m_UserData(nullptr), m_Entry(nullptr),
+      m_Running(false), m_QuitRequested(false), m_Priority(kNormalPriority), m_Name(nullptr)
 {
 }
 

@@ -22,8 +22,7 @@ int GetInitCleanupCallbackCount();
 class InitCleanupRegistrar
 {
 public:
-    InitCleanupRegistrar(InitCleanupFunction init, InitCleanupFunction cleanup, int order = 0,
-                         void* userData = nullptr)
+    InitCleanupRegistrar(InitCleanupFunction init, InitCleanupFunction cleanup, int order = 0, void* userData = nullptr)
     {
         RegisterInitCleanupCallbacks(init, cleanup, order, userData);
     }

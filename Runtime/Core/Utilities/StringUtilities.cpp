@@ -110,8 +110,7 @@ bool EndsWith(const char* text, const size_t textLength, const char* suffix, con
     return std::memcmp(text + textLength - suffixLength, suffix, suffixLength) == 0;
 }
 
-bool EndsWithCaseInsensitive(const char* text, const size_t textLength, const char* suffix,
-                             const size_t suffixLength)
+bool EndsWithCaseInsensitive(const char* text, const size_t textLength, const char* suffix, const size_t suffixLength)
 {
     if (textLength < suffixLength)
         return false;
@@ -318,8 +317,7 @@ void HexToBytes(const char* text, const size_t count, void* out)
         data[i] = static_cast<unsigned char>((HexDigitValue(text[i * 2]) << 4) | HexDigitValue(text[i * 2 + 1]));
 }
 
-void SplitStringLimited(const std::string& text, const char separator, std::vector<std::string>& out,
-                        const int maximum)
+void SplitStringLimited(const std::string& text, const char separator, std::vector<std::string>& out, const int maximum)
 {
     if (maximum == 1)
     {

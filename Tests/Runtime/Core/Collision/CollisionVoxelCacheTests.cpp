@@ -35,8 +35,8 @@ TEST(CollisionVoxelCacheTests, FaceIndexFromDominantAxis)
         int face;
     };
     const Case cases[] = {
-        {Vector3f(1.0f, 1.0f, 0.0f), 0},  {Vector3f(1.0f, 0.5f, 0.0f), 0}, {Vector3f(0.0f, 0.0f, 0.0f), 1},
-        {Vector3f(-2.0f, 1.0f, 1.0f), 1}, {Vector3f(0.0f, 3.0f, 1.0f), 2}, {Vector3f(0.0f, -3.0f, 3.0f), 3},
+        {Vector3f(1.0f, 1.0f, 0.0f), 0},  {Vector3f(1.0f, 0.5f, 0.0f), 0},  {Vector3f(0.0f, 0.0f, 0.0f), 1},
+        {Vector3f(-2.0f, 1.0f, 1.0f), 1}, {Vector3f(0.0f, 3.0f, 1.0f), 2},  {Vector3f(0.0f, -3.0f, 3.0f), 3},
         {Vector3f(0.0f, 1.0f, 3.0f), 4},  {Vector3f(0.0f, 1.0f, -3.0f), 5},
     };
     for (const Case& c : cases)

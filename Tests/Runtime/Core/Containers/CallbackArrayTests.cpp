@@ -44,7 +44,8 @@ TEST(CallbackArrayTests, SixtyFifthRegistrationIsLoggedAndDropped)
     EXPECT_FALSE(callbacks.Register(Counter));
     EXPECT_EQ(callbacks.GetNumRegistered(), 64u);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_NE(capture.Entries()[0].text.find("Callback registration failed. Increase kMaxCallback."), std::string::npos);
+    EXPECT_NE(capture.Entries()[0].text.find("Callback registration failed. Increase kMaxCallback."),
+              std::string::npos);
 
     s_Calls[2] = 0;
     callbacks.Invoke(0);

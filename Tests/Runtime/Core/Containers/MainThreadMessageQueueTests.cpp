@@ -65,10 +65,12 @@ TEST(MainThreadMessageQueueTests, MessagesPostedFromSeveralThreadsRunOnceOnTheMa
     std::vector<std::thread> posters;
     for (int poster = 0; poster < kPosters; ++poster)
     {
-        posters.emplace_back([&queue, &record, poster] {
-            for (int i = 0; i < kMessagesPerPoster; ++i)
-                PostMainThreadMessage<CountingMessage>(queue, record, poster * kMessagesPerPoster + i);
-        });
+        posters.emplace_back(
+            [&queue, &record, poster]
+            {
+                for (int i = 0; i < kMessagesPerPoster; ++i)
+                    PostMainThreadMessage<CountingMessage>(queue, record, poster * kMessagesPerPoster + i);
+            });
     }
     // Run messages while they arrive, then the rest.
     for (int frame = 0; frame < 20; ++frame)

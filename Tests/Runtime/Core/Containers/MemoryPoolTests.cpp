@@ -18,8 +18,8 @@ TEST(MemoryPoolTests, BlockAndBubbleSizesFollowTheRequest)
         int expectedBubbleSize;
         int expectedBlocksPerBubble;
     };
-    for (const Case& test : {Case{24, 1000, 24, 4096, 170}, Case{4, 4096, 8, 4096, 512}, Case{32, 32768, 32, 32768, 1024},
-                             Case{24, 4096, 24, 4096, 170}})
+    for (const Case& test : {Case{24, 1000, 24, 4096, 170}, Case{4, 4096, 8, 4096, 512},
+                             Case{32, 32768, 32, 32768, 1024}, Case{24, 4096, 24, 4096, 170}})
     {
         MemoryPool pool(false, "TestPool", test.blockSize, test.bubbleSize, MemoryLabel::PoolAlloc);
         EXPECT_EQ(pool.GetBlockSize(), test.expectedBlockSize);

@@ -184,7 +184,8 @@ uint64_t ReferenceMurmur64A(const uint8_t* data, const int length, const uint64_
 uint32_t ReferenceMurmur2A(const uint8_t* data, const int length, const uint32_t seed)
 {
     const uint32_t m = 0x5bd1e995u;
-    const auto mix = [m](uint32_t& h, uint32_t k) {
+    const auto mix = [m](uint32_t& h, uint32_t k)
+    {
         k *= m;
         k ^= k >> 24;
         k *= m;

@@ -4,9 +4,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "Support/LogCapture.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Support/LogCapture.h"
 
 namespace
 {
@@ -63,18 +63,22 @@ TEST(ConsoleTests, LongTextEdgeCases)
 
 TEST(ConsoleTests, CallbackResultDecidesWhetherStandardOutputPrintsToo)
 {
-    const std::string suppressed = CaptureStandardOutput([] {
-        LogCapture capture(0);
-        ConsolePrintf("hidden %d\n", 1);
-        EXPECT_EQ(capture.Text(), "hidden 1\n");
-    });
+    const std::string suppressed = CaptureStandardOutput(
+        []
+        {
+            LogCapture capture(0);
+            ConsolePrintf("hidden %d\n", 1);
+            EXPECT_EQ(capture.Text(), "hidden 1\n");
+        });
     EXPECT_EQ(suppressed, "");
 
-    const std::string printed = CaptureStandardOutput([] {
-        LogCapture capture(1);
-        ConsolePrintf("shown %d\n", 2);
-        EXPECT_EQ(capture.Text(), "shown 2\n");
-    });
+    const std::string printed = CaptureStandardOutput(
+        []
+        {
+            LogCapture capture(1);
+            ConsolePrintf("shown %d\n", 2);
+            EXPECT_EQ(capture.Text(), "shown 2\n");
+        });
     EXPECT_EQ(printed, "shown 2\n");
 
     const std::string plain = CaptureStandardOutput([] { LogMessage("plain", 0, "", 3, kLogModeWarning, 0, 0, 0); });

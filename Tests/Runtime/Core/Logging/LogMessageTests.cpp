@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "Support/LogCapture.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Support/LogCapture.h"
 
 namespace
 {
@@ -37,8 +37,7 @@ const DispatchCase kDispatchCases[] = {
     {"NoneErrorPrintsMessageOnly", 0, 0x1, 0, "", kConsoleLevelError, "boom\n"},
     {"NoneWarningStillShowsLocation", 0, 0x200, 0, "", kConsoleLevelWarning, "boom\n \n(Filename: f.cpp Line: 25)\n\n"},
     {"ScriptOnlyErrorMultiLine", 1, 0x1, 0, "", kConsoleLevelError, "boom\n \n(Filename: f.cpp Line: 25)\n\n"},
-    {"ErrorNumberMultiLine", 0, 0x1, 7, "", kConsoleLevelError,
-     "boom\n \n(Error: 7 Filename: f.cpp Line: 25)\n\n"},
+    {"ErrorNumberMultiLine", 0, 0x1, 7, "", kConsoleLevelError, "boom\n \n(Error: 7 Filename: f.cpp Line: 25)\n\n"},
     {"ErrorNumberSingleLine", 0, 0x1, 7, nullptr, kConsoleLevelError, "boom (Error: 7 Filename: f.cpp Line: 25)\n"},
     {"LocationSingleLineWithoutTrace", 1, 0x1, 0, nullptr, kConsoleLevelError, "boom (Filename: f.cpp Line: 25)\n"},
     {"TraceIsAppended", 2, 0x4, 0, "at A\nat B", kConsoleLevelMessage,
@@ -83,13 +82,14 @@ TEST(LogMessageTests, EmptyFileNameErrorUsesTheMultiLineForm)
 TEST(LogMessageTests, NoneDropsTracesFromThePreprocessCallback)
 {
     const StackTraceTypeScope scope(kStackTraceLogNone);
-    SetLogPreprocessCallback([](const std::string&, std::string& stripped, std::string& full, int, std::string& file,
-                                int* line, int, int) {
-        stripped = "stripped";
-        full = "full trace";
-        file = "Script.cs";
-        *line = 99;
-    });
+    SetLogPreprocessCallback(
+        [](const std::string&, std::string& stripped, std::string& full, int, std::string& file, int* line, int, int)
+        {
+            stripped = "stripped";
+            full = "full trace";
+            file = "Script.cs";
+            *line = 99;
+        });
     LogCapture capture;
     LogMessage("warn", 0, "orig.cpp", 1, kLogModeWarning, 0, 0, 0);
     SetLogPreprocessCallback(nullptr);
@@ -131,9 +131,10 @@ TEST(LogMessageTests, CallbacksReceiveLogTypeByMode)
         int logType;
     };
     const TypeCase cases[] = {
-        {0x1, kLogTypeError},      {0x4, kLogTypeLog},       {0x11, kLogTypeError},      {0x8011, kLogTypeError},
-        {0x200, kLogTypeWarning},  {0x804, kLogTypeError},   {0x20104, kLogTypeException}, {0x4100, kLogTypeError},
-        {0x204000, kLogTypeAssert}, {0x4200, kLogTypeWarning}, {0x4400, kLogTypeLog},      {0x24000, kLogTypeException},
+        {0x1, kLogTypeError},         {0x4, kLogTypeLog},       {0x11, kLogTypeError},
+        {0x8011, kLogTypeError},      {0x200, kLogTypeWarning}, {0x804, kLogTypeError},
+        {0x20104, kLogTypeException}, {0x4100, kLogTypeError},  {0x204000, kLogTypeAssert},
+        {0x4200, kLogTypeWarning},    {0x4400, kLogTypeLog},    {0x24000, kLogTypeException},
     };
     LogCapture capture;
     g_Received.clear();
@@ -197,7 +198,7 @@ TEST(LogMessageTests, LogMessageOnceHonoursItsKeyAndTheRegistryLifetime)
     LogMessageOnce("once", kLogModeError, 0);
     LogMessageOnce("once", kLogModeError, 0);
     EXPECT_EQ(capture.Entries().size(), 1u);
-    LogMessageOnce("once", kLogModeError, 5); // another object
+    LogMessageOnce("once", kLogModeError, 5);   // another object
     LogMessageOnce("once", kLogModeWarning, 0); // another mode
     EXPECT_EQ(capture.Entries().size(), 3u);
 

@@ -174,9 +174,8 @@ TEST(AnimationCurveTests, KeyEditing)
     EXPECT_EQ(scaled.GetKey(0).inSlope, 2.0f);
     EXPECT_EQ(scaled.GetKey(0).outSlope, 4.0f);
 
-    AnimationCurve invalid = MakeCurve({Keyframe(0.0f, 1.0f), Keyframe(1.0f, std::nanf("")),
-                                        Keyframe(kInfinity, 1.0f), Keyframe(2.0f, 2.0f)},
-                                       2, 2);
+    AnimationCurve invalid = MakeCurve(
+        {Keyframe(0.0f, 1.0f), Keyframe(1.0f, std::nanf("")), Keyframe(kInfinity, 1.0f), Keyframe(2.0f, 2.0f)}, 2, 2);
     invalid.StripInvalidKeys();
     ASSERT_EQ(invalid.GetKeyCount(), 2);
     EXPECT_EQ(invalid.GetKey(1).time, 2.0f);

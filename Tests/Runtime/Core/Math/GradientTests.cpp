@@ -96,7 +96,8 @@ TEST(GradientTests, EightKeysBuildTheTableAtEveryKeyTime)
                 EXPECT_EQ(c.b, g.m_Keys[k].b) << i;
             }
         }
-        const uint8_t expectedAlpha = table.times[i] >= 32768 ? 255 : uint8_t((255 * ((table.times[i] << 16) / 32768 >> 8)) >> 8);
+        const uint8_t expectedAlpha =
+            table.times[i] >= 32768 ? 255 : uint8_t((255 * ((table.times[i] << 16) / 32768 >> 8)) >> 8);
         EXPECT_EQ(c.a, expectedAlpha) << i;
     }
 

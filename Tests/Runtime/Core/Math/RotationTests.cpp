@@ -63,7 +63,8 @@ TEST(RotationTests, EulerOrdersApplyAxesInTheirSequence)
     const Quaternionf qx = EulerToQuaternion(Vector3f(angles.x, 0.0f, 0.0f), 0);
     const Quaternionf qy = EulerToQuaternion(Vector3f(0.0f, angles.y, 0.0f), 0);
     const Quaternionf qz = EulerToQuaternion(Vector3f(0.0f, 0.0f, angles.z), 0);
-    const Quaternionf expected[6] = {qz * qy * qx, qy * qz * qx, qx * qz * qy, qz * qx * qy, qy * qx * qz, qx * qy * qz};
+    const Quaternionf expected[6] = {qz * qy * qx, qy * qz * qx, qx * qz * qy,
+                                     qz * qx * qy, qy * qx * qz, qx * qy * qz};
     for (int order = 0; order < 6; ++order)
         EXPECT_LE(RotationDistance(EulerToQuaternion(angles, order), expected[order]), 1e-7f) << order;
 
@@ -119,7 +120,8 @@ TEST(RotationTests, SlerpOfNegationAndTheLinearThreshold)
     EXPECT_GT(Dot(Slerp(q, -q, 0.5f), q), 0.0f);
 
     // Unit quaternions at dot d: (0,0,0,1) and (0,0,sqrt(1-d^2),d).
-    const auto slerpAt = [](const float d, const float t) {
+    const auto slerpAt = [](const float d, const float t)
+    {
         const Quaternionf a(0.0f, 0.0f, 0.0f, 1.0f);
         const Quaternionf b(0.0f, 0.0f, std::sqrt(1.0f - d * d), d);
         return Slerp(a, b, t);
@@ -127,7 +129,8 @@ TEST(RotationTests, SlerpOfNegationAndTheLinearThreshold)
     const float below = std::nextafter(0.95f, 0.0f);
     const float angle = std::acos(below);
     const Quaternionf spherical = slerpAt(below, 0.3f);
-    EXPECT_FLOAT_EQ(spherical.w, std::sin(0.7f * angle) / std::sin(angle) + below * std::sin(0.3f * angle) / std::sin(angle));
+    EXPECT_FLOAT_EQ(spherical.w,
+                    std::sin(0.7f * angle) / std::sin(angle) + below * std::sin(0.3f * angle) / std::sin(angle));
 
     const Quaternionf linear = slerpAt(0.95f, 0.3f);
     const Quaternionf b(0.0f, 0.0f, std::sqrt(1.0f - 0.95f * 0.95f), 0.95f);

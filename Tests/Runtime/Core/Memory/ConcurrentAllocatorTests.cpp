@@ -69,40 +69,44 @@ int RunCrossThreadFrees(Allocate allocate, Free free, const int perThread)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads / 2; ++t)
     {
-        threads.emplace_back([&, t] {
-            std::mt19937 random(static_cast<unsigned>(t));
-            for (int i = 0; i < perThread; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                const size_t size = 16 + random() % 2000;
-                unsigned char* const pointer = static_cast<unsigned char*>(allocate(size));
-                if (pointer == nullptr)
+                std::mt19937 random(static_cast<unsigned>(t));
+                for (int i = 0; i < perThread; ++i)
                 {
-                    ++corrupt;
-                    continue;
+                    const size_t size = 16 + random() % 2000;
+                    unsigned char* const pointer = static_cast<unsigned char*>(allocate(size));
+                    if (pointer == nullptr)
+                    {
+                        ++corrupt;
+                        continue;
+                    }
+                    std::memset(pointer, static_cast<int>(size & 0xFF), size);
+                    std::memcpy(pointer, &size, sizeof(size));
+                    handoff.Put(pointer);
+                    ++produced;
                 }
-                std::memset(pointer, static_cast<int>(size & 0xFF), size);
-                std::memcpy(pointer, &size, sizeof(size));
-                handoff.Put(pointer);
-                ++produced;
-            }
-        });
-        threads.emplace_back([&] {
-            while (consumed.load() < (kThreads / 2) * perThread - corrupt.load())
+            });
+        threads.emplace_back(
+            [&]
             {
-                unsigned char* const pointer = static_cast<unsigned char*>(handoff.Take());
-                if (pointer == nullptr)
+                while (consumed.load() < (kThreads / 2) * perThread - corrupt.load())
                 {
-                    std::this_thread::yield();
-                    continue;
+                    unsigned char* const pointer = static_cast<unsigned char*>(handoff.Take());
+                    if (pointer == nullptr)
+                    {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    size_t size = 0;
+                    std::memcpy(&size, pointer, sizeof(size));
+                    if (pointer[size - 1] != static_cast<unsigned char>(size & 0xFF))
+                        ++corrupt;
+                    free(pointer);
+                    ++consumed;
                 }
-                size_t size = 0;
-                std::memcpy(&size, pointer, sizeof(size));
-                if (pointer[size - 1] != static_cast<unsigned char>(size & 0xFF))
-                    ++corrupt;
-                free(pointer);
-                ++consumed;
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -141,19 +145,21 @@ TEST(ConcurrentAllocatorTests, AllocatorMutexIsRecursiveAndExclusive)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&mutex, &counter, t] {
-            for (int i = 0; i < 2000; ++i)
+        threads.emplace_back(
+            [&mutex, &counter, t]
             {
-                mutex.Lock();
-                mutex.Lock();
-                const int seen = counter;
-                if (i % 500 == t)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                counter = seen + 1;
-                mutex.Unlock();
-                mutex.Unlock();
-            }
-        });
+                for (int i = 0; i < 2000; ++i)
+                {
+                    mutex.Lock();
+                    mutex.Lock();
+                    const int seen = counter;
+                    if (i % 500 == t)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    counter = seen + 1;
+                    mutex.Unlock();
+                    mutex.Unlock();
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -163,8 +169,9 @@ TEST(ConcurrentAllocatorTests, AllocatorMutexIsRecursiveAndExclusive)
 TEST(ConcurrentAllocatorTests, DefaultAllocatorRegistryIsSharedSafely)
 {
     DerozDefaultAllocator<LowLevelAllocator> allocator("ALLOC_TEST");
-    const int corrupt = RunCrossThreadFrees([&](const size_t size) { return allocator.Allocate(size, 16); },
-                                            [&](void* pointer) { EXPECT_TRUE(allocator.TryDeallocate(pointer)); }, 3000);
+    const int corrupt =
+        RunCrossThreadFrees([&](const size_t size) { return allocator.Allocate(size, 16); },
+                            [&](void* pointer) { EXPECT_TRUE(allocator.TryDeallocate(pointer)); }, 3000);
     EXPECT_EQ(corrupt, 0);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
     EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);

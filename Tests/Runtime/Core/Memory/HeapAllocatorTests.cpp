@@ -12,8 +12,8 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/PointerRegistry.h"
 #include "Runtime/Core/Memory/TlsfPool.h"
-#include "SystemHeapRefusal.h"
 #include "Support/LogCapture.h"
+#include "SystemHeapRefusal.h"
 
 namespace
 {
@@ -126,7 +126,8 @@ TEST(DynamicHeapAllocatorTests, RandomizedOperationsKeepTheHeapConsistent)
     };
     std::vector<Block> live;
     std::mt19937_64 random(12345);
-    const auto randomSize = [&random]() -> size_t {
+    const auto randomSize = [&random]() -> size_t
+    {
         const uint64_t kind = random() % 1000;
         if (kind < 700)
             return 1 + random() % 256;
@@ -136,13 +137,15 @@ TEST(DynamicHeapAllocatorTests, RandomizedOperationsKeepTheHeapConsistent)
     };
     // Marks the ends and the middle of a block; enough to catch overlaps and
     // lost contents without touching every byte.
-    const auto fillBlock = [](unsigned char* pointer, const size_t size, const unsigned char fill) {
+    const auto fillBlock = [](unsigned char* pointer, const size_t size, const unsigned char fill)
+    {
         const size_t edge = std::min<size_t>(size, 16);
         std::memset(pointer, fill, edge);
         std::memset(pointer + size - edge, fill, edge);
         pointer[size / 2] = fill;
     };
-    const auto check = [](const Block& block) {
+    const auto check = [](const Block& block)
+    {
         return block.pointer[0] == block.fill && block.pointer[block.size - 1] == block.fill &&
                block.pointer[block.size / 2] == block.fill;
     };
@@ -175,7 +178,8 @@ TEST(DynamicHeapAllocatorTests, RandomizedOperationsKeepTheHeapConsistent)
         {
             const size_t size = randomSize();
             unsigned char* const pointer = static_cast<unsigned char*>(heap.Reallocate(block.pointer, size, 16));
-            if (pointer == nullptr || pointer[0] != block.fill || (size >= block.size && pointer[block.size - 1] != block.fill))
+            if (pointer == nullptr || pointer[0] != block.fill ||
+                (size >= block.size && pointer[block.size - 1] != block.fill))
             {
                 ++failures;
                 continue;
@@ -314,8 +318,8 @@ TEST(DerozDefaultAllocatorTests, ReallocateMovesContentsAndRegistration)
 TEST(PointerRegistryTests, CoversTheWhole48BitAddressSpace)
 {
     PointerRegistry registry;
-    const std::vector<uintptr_t> addresses = {0x10,           0x7fff0000,       0x100000000,    0x500000010,
-                                              0x5555deadbee0, 0x7f00aabbccd0,   0x7ffffffffff0, 0x123400000000,
+    const std::vector<uintptr_t> addresses = {0x10,           0x7fff0000,     0x100000000,    0x500000010,
+                                              0x5555deadbee0, 0x7f00aabbccd0, 0x7ffffffffff0, 0x123400000000,
                                               0x200000000000, 0x0000ffff00000};
     for (const uintptr_t address : addresses)
         ASSERT_TRUE(registry.Add(reinterpret_cast<void*>(address)));

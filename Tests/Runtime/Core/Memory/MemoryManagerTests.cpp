@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "SystemHeapRefusal.h"
 #include "Support/LogCapture.h"
+#include "SystemHeapRefusal.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ TEST(MemoryManagerTests, OverviewListsTheSevenAllocatorsInOrder)
     Manager().AppendMemoryOverview(overview);
 
     const std::string text(overview.c_str());
-    const char* const names[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB",  "IOS new_delete", "ALLOC_GAMEOBJECT",
+    const char* const names[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",   "ALLOC_GAMEOBJECT",
                                  "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
     ASSERT_EQ(text.rfind("Memory overview\n\n", 0), 0u) << text;
     size_t position = std::strlen("Memory overview\n\n");
@@ -69,13 +69,15 @@ TEST(MemoryManagerTests, OverviewListsTheSevenAllocatorsInOrder)
         size_t peak = 0;
         size_t reserved = 0;
         char tail[4] = {};
-        ASSERT_EQ(std::sscanf(line.c_str(), "[ %31[^]] ] used: %zuB | peak: %zuB | reserved: %zuB%3c", parsedName, &used,
-                              &peak, &reserved, tail),
+        ASSERT_EQ(std::sscanf(line.c_str(), "[ %31[^]] ] used: %zuB | peak: %zuB | reserved: %zuB%3c", parsedName,
+                              &used, &peak, &reserved, tail),
                   5)
             << line;
         EXPECT_EQ(std::string(parsedName), std::string(name) + " ") << line;
         EXPECT_STREQ(tail, " \n");
-        EXPECT_EQ(line, FormatTempString("[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", name, used, peak, reserved).c_str());
+        EXPECT_EQ(
+            line,
+            FormatTempString("[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", name, used, peak, reserved).c_str());
         if (std::strcmp(name, "IOS new_delete") == 0)
         {
             EXPECT_EQ(used + peak + reserved, 0u);
@@ -96,7 +98,7 @@ TEST(MemoryManagerTests, LabelsRouteToTheirAllocators)
         MemoryLabel label;
         const char* allocator;
     };
-    const Case cases[] = {{MemoryLabel::Default, "ALLOC_DEFAULT"},      {MemoryLabel::TempOverflow, "ALLOC_DEFAULT"},
+    const Case cases[] = {{MemoryLabel::Default, "ALLOC_DEFAULT"},       {MemoryLabel::TempOverflow, "ALLOC_DEFAULT"},
                           {MemoryLabel::TempJobAlloc, "ALLOC_TEMP_JOB"}, {MemoryLabel::NewDelete, "IOS new_delete"},
                           {MemoryLabel::Texture, "ALLOC_GFX"},           {MemoryLabel::VertexData, "ALLOC_GFX"},
                           {MemoryLabel::BaseObject, "ALLOC_GAMEOBJECT"}, {MemoryLabel::Profiler, "ALLOC_PROFILER"},
@@ -178,8 +180,9 @@ TEST(MemoryManagerTests, RefusedSystemHeapProducesTheOutOfMemoryReport)
     capture.Clear();
     {
         SystemHeapRefusal refusal(0);
-        EXPECT_EQ(MallocWithLabel(64, 16, MemoryLabel::Default, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__),
-                  nullptr);
+        EXPECT_EQ(
+            MallocWithLabel(64, 16, MemoryLabel::Default, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__),
+            nullptr);
     }
     EXPECT_TRUE(capture.Entries().empty());
 }
@@ -203,7 +206,8 @@ TEST(MemoryManagerTests, ReallocateAllocatesFreesAndMovesBetweenAllocators)
     std::memcpy(texture, "pixels", 7);
     BaseAllocator* const gfx = Manager().GetAllocator(MemoryLabel::Texture);
     const int32_t gfxBefore = gfx->GetNumberOfAllocations();
-    char* const moved = static_cast<char*>(ReallocWithLabel(texture, 4096, 16, MemoryLabel::Default, 0, __FILE__, __LINE__));
+    char* const moved =
+        static_cast<char*>(ReallocWithLabel(texture, 4096, 16, MemoryLabel::Default, 0, __FILE__, __LINE__));
     ASSERT_NE(moved, nullptr);
     EXPECT_STREQ(moved, "pixels");
     EXPECT_STREQ(OwnerName(moved), "ALLOC_DEFAULT");
@@ -245,12 +249,14 @@ TEST(MemoryManagerTests, TempAllocOnAThreadWithoutStackIsServedAsTempOverflow)
     BaseAllocator* const defaultAllocator = Manager().GetAllocator(MemoryLabel::Default);
     bool ownedByDefault = false;
     bool routerUsable = true;
-    std::thread worker([&] {
-        routerUsable = Manager().GetAllocator(MemoryLabel::TempAlloc)->IsUsableOnThisThread();
-        void* const pointer = MallocWithLabel(128, 16, MemoryLabel::TempAlloc, 0, __FILE__, __LINE__);
-        ownedByDefault = defaultAllocator->Contains(pointer);
-        FreeWithLabel(pointer, MemoryLabel::TempAlloc);
-    });
+    std::thread worker(
+        [&]
+        {
+            routerUsable = Manager().GetAllocator(MemoryLabel::TempAlloc)->IsUsableOnThisThread();
+            void* const pointer = MallocWithLabel(128, 16, MemoryLabel::TempAlloc, 0, __FILE__, __LINE__);
+            ownedByDefault = defaultAllocator->Contains(pointer);
+            FreeWithLabel(pointer, MemoryLabel::TempAlloc);
+        });
     worker.join();
     EXPECT_FALSE(routerUsable);
     EXPECT_TRUE(ownedByDefault);

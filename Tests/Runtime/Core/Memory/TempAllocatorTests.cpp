@@ -171,10 +171,12 @@ TEST(ThreadsafeLinearAllocatorTests, ForeignPointerOrDoubleFreeIsLoggedOnceAndIg
 
     LogCapture capture;
     allocator.Deallocate(foreign);
-    EXPECT_EQ(CountMessages(capture, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"), 1u);
+    EXPECT_EQ(CountMessages(capture, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"),
+              1u);
     allocator.Deallocate(pointer);
     allocator.Deallocate(pointer);
-    EXPECT_EQ(CountMessages(capture, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"), 2u);
+    EXPECT_EQ(CountMessages(capture, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"),
+              2u);
     EXPECT_EQ(allocator.GetFrameLiveCount(0), 0);
     other.Deallocate(foreign);
 }
@@ -243,7 +245,10 @@ TEST(ThreadsafeLinearAllocatorTests, FrameMaintenanceRotatesSlotsAndReportsLeaks
 
     LogCapture capture;
     allocator.FrameMaintenance(true);
-    EXPECT_EQ(CountMessages(capture, "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance"), 1u);
+    EXPECT_EQ(CountMessages(
+                  capture,
+                  "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance"),
+              1u);
     allocator.Deallocate(first);
     capture.Clear();
     allocator.FrameMaintenance(true);

@@ -88,7 +88,7 @@ TEST(PathNameTests, AppendTable)
         const char* expected;
     };
     const Case cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"}, {"a//", "b", "a//b"}, {"", "b", "b"},
+        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},  {"a//", "b", "a//b"}, {"", "b", "b"},
         {"a", "", "a"},      {"a", "/b", "a/b"}, {"/", "b", "/b"},
     };
     for (const Case& c : cases)
@@ -236,11 +236,13 @@ TEST_F(PathsOnDisk, TemporaryCacheDirectoryRetriesAnIdentifierCollision)
     // The source yields the same identifier twice, then a new one.
     static int calls;
     calls = 0;
-    SetRandomGUIDBytesSource([](uint8_t out[16]) {
-        for (int i = 0; i < 16; ++i)
-            out[i] = uint8_t(calls < 2 ? 0xAB : 0xCD);
-        ++calls;
-    });
+    SetRandomGUIDBytesSource(
+        [](uint8_t out[16])
+        {
+            for (int i = 0; i < 16; ++i)
+                out[i] = uint8_t(calls < 2 ? 0xAB : 0xCD);
+            ++calls;
+        });
     gLogged.clear();
     ASSERT_TRUE(RegisterLogCallback(CaptureLog));
 

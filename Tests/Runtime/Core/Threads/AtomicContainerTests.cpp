@@ -47,7 +47,8 @@ namespace
 // them from the same allocator.
 AtomicNode* NewNode(const intptr_t payload)
 {
-    AtomicNode* const node = static_cast<AtomicNode*>(DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicNode), 16));
+    AtomicNode* const node =
+        static_cast<AtomicNode*>(DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicNode), 16));
     *node = AtomicNode{nullptr, {reinterpret_cast<void*>(payload), nullptr, nullptr}};
     return node;
 }

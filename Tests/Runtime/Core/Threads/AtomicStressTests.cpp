@@ -63,46 +63,50 @@ StressResult RunProducersAndConsumers(AtomicStack* freeNodes, Hand hand, Take ta
     std::vector<std::thread> threads;
     for (int producer = 0; producer < kProducers; ++producer)
     {
-        threads.emplace_back([&, producer] {
-            for (int item = 0; item < kItemsPerProducer; ++item)
+        threads.emplace_back(
+            [&, producer]
             {
-                AtomicNode* node;
-                while ((node = freeNodes->Pop()) == nullptr)
-                    std::this_thread::yield();
-                node->SetData(0, AsPointer(ValueOf(producer, item)));
-                node->SetData(1, AsPointer(static_cast<uint64_t>(producer)));
-                node->SetData(2, AsPointer(static_cast<uint64_t>(item)));
-                hand(node);
-            }
-            producersDone.fetch_add(1);
-        });
+                for (int item = 0; item < kItemsPerProducer; ++item)
+                {
+                    AtomicNode* node;
+                    while ((node = freeNodes->Pop()) == nullptr)
+                        std::this_thread::yield();
+                    node->SetData(0, AsPointer(ValueOf(producer, item)));
+                    node->SetData(1, AsPointer(static_cast<uint64_t>(producer)));
+                    node->SetData(2, AsPointer(static_cast<uint64_t>(item)));
+                    hand(node);
+                }
+                producersDone.fetch_add(1);
+            });
     }
     for (int consumer = 0; consumer < kConsumers; ++consumer)
     {
-        threads.emplace_back([&] {
-            int lastItem[kProducers];
-            for (int& last : lastItem)
-                last = -1;
-            for (;;)
+        threads.emplace_back(
+            [&]
             {
-                AtomicNode* const node = take();
-                if (node == nullptr)
+                int lastItem[kProducers];
+                for (int& last : lastItem)
+                    last = -1;
+                for (;;)
                 {
-                    if (producersDone.load() == kProducers && isEmpty())
-                        return;
-                    std::this_thread::yield();
-                    continue;
+                    AtomicNode* const node = take();
+                    if (node == nullptr)
+                    {
+                        if (producersDone.load() == kProducers && isEmpty())
+                            return;
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    const int producer = AsInt(node->GetData(1));
+                    const int item = AsInt(node->GetData(2));
+                    if (item <= lastItem[producer])
+                        orderViolations.fetch_add(1);
+                    lastItem[producer] = item;
+                    consumedSum.fetch_add(reinterpret_cast<uintptr_t>(node->GetData(0)));
+                    consumedCount.fetch_add(1);
+                    freeNodes->Push(node);
                 }
-                const int producer = AsInt(node->GetData(1));
-                const int item = AsInt(node->GetData(2));
-                if (item <= lastItem[producer])
-                    orderViolations.fetch_add(1);
-                lastItem[producer] = item;
-                consumedSum.fetch_add(reinterpret_cast<uintptr_t>(node->GetData(0)));
-                consumedCount.fetch_add(1);
-                freeNodes->Push(node);
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

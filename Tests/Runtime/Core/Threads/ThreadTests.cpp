@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "Support/LogCapture.h"
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Support/LogCapture.h"
 
 TEST(ThreadTests, EnginePrioritiesMapOntoTheSchedulerRange)
 {
@@ -173,11 +173,14 @@ TEST(MutexTests, IsRecursiveAndExclusive)
     EXPECT_FALSE(otherAcquired);
     mutex.Unlock();
     mutex.Unlock();
-    std::thread([&] {
-        otherAcquired = mutex.TryLock();
-        if (otherAcquired)
-            mutex.Unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherAcquired = mutex.TryLock();
+            if (otherAcquired)
+                mutex.Unlock();
+        })
+        .join();
     EXPECT_TRUE(otherAcquired);
 }
 
@@ -185,13 +188,15 @@ TEST(SemaphoreTests, EachSignalReleasesOneWait)
 {
     Semaphore semaphore;
     std::atomic<int> woken{0};
-    std::thread waiter([&] {
-        for (int i = 0; i < 3; ++i)
+    std::thread waiter(
+        [&]
         {
-            semaphore.WaitForSignal();
-            woken.fetch_add(1);
-        }
-    });
+            for (int i = 0; i < 3; ++i)
+            {
+                semaphore.WaitForSignal();
+                woken.fetch_add(1);
+            }
+        });
     semaphore.Signal();
     semaphore.Signal(2);
     waiter.join();

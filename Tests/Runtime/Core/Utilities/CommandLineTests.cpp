@@ -63,12 +63,9 @@ TEST(CommandLineTests, StackTraceLogTypeValueIsCaseSensitive)
         int expected;
     };
     const TraceCase cases[] = {
-        {{"p", "-stackTraceLogType", "None"}, 0},
-        {{"p", "-stacktracelogtype", "Full"}, 2},
-        {{"p", "-stackTraceLogType", "ScriptOnly"}, 1},
-        {{"p", "-stackTraceLogType", "none"}, 1},
-        {{"p", "-stackTraceLogType", "-Full"}, 1},
-        {{"p", "-stackTraceLogType"}, 1},
+        {{"p", "-stackTraceLogType", "None"}, 0},       {{"p", "-stacktracelogtype", "Full"}, 2},
+        {{"p", "-stackTraceLogType", "ScriptOnly"}, 1}, {{"p", "-stackTraceLogType", "none"}, 1},
+        {{"p", "-stackTraceLogType", "-Full"}, 1},      {{"p", "-stackTraceLogType"}, 1},
     };
     for (const TraceCase& testCase : cases)
     {

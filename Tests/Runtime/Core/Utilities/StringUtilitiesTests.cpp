@@ -55,7 +55,7 @@ TEST(StringUtilitiesTests, StringToFloatReadsSignDigitsAndFraction)
         int consumed;
     };
     const FloatCase cases[] = {
-        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2}, {"+3", 3.0f, 2},  {"", 0.0f, 0},
+        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2},   {"+3", 3.0f, 2},  {"", 0.0f, 0},
         {"abc", 0.0f, 0},      {".25", 0.25f, 3}, {"1e5", 1.0f, 1}, {"-", 0.0f, 0},
     };
     for (const FloatCase& testCase : cases)
@@ -76,9 +76,9 @@ TEST(StringUtilitiesTests, ParseVersionNumberPacksDigitsAndType)
         uint32_t packed;
     };
     const VersionCase cases[] = {
-        {"5.3.5p7", 0x0535A007u}, {"5.3.5f1", 0x05358001u}, {"5", 0x05008000u},     {"", 0u},
+        {"5.3.5p7", 0x0535A007u}, {"5.3.5f1", 0x05358001u},  {"5", 0x05008000u},         {"", 0u},
         {"19.1", 0x19108000u},    {"5.3.5b12", 0x05356012u}, {"5.3.5a123", 0x05354123u}, {"4.6.9d4", 0x04692004u},
-        {"5.", 0x05008000u},      {"5x2", 0x05000002u},      {"5.3.5R", 0x05358000u},  {"5.3.5z1", 0x05350001u},
+        {"5.", 0x05008000u},      {"5x2", 0x05000002u},      {"5.3.5R", 0x05358000u},    {"5.3.5z1", 0x05350001u},
     };
     for (const VersionCase& testCase : cases)
         EXPECT_EQ(ParseVersionNumber(testCase.text), testCase.packed) << testCase.text;
