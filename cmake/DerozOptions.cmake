@@ -25,3 +25,13 @@ function(deroz_apply_sanitizers target)
         endif()
     endif()
 endfunction()
+
+# Compiler cache: used when installed, unless the caller chose a launcher. The
+# cache lives outside the tree (ccache's default), and paths below the source
+# folder are hashed relative to it, so clones in other folders share entries.
+find_program(DEROZ_CCACHE ccache)
+if(DEROZ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(_deroz_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${DEROZ_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_deroz_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_deroz_launcher})
+endif()
