@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 void InitializeEngine()
 {
@@ -13,7 +14,8 @@ void InitializeEngine()
     CreateAsyncReadManager();
     CreateMessageHandler();
     ManagerContext::InitializeClassIDs();
-    // Modules register their callbacks here once they exist.
+    // Modules create their interface objects and fill their registry slots.
+    RunModuleInitializeCallbacks();
     Object::CallInitializeClassCallbacks();
 }
 
@@ -26,6 +28,7 @@ void InitializeEngineMessageHandlers()
 void CleanupEngine()
 {
     Object::CleanupAllClasses();
+    RunModuleCleanupCallbacks();
     CleanupMessageHandler();
     DestroyAsyncReadManager();
 }

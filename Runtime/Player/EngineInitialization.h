@@ -2,7 +2,8 @@
 
 // The engine initialisation step of start-up without graphics: the class
 // registry, the asynchronous reader, native messages and the manager
-// context's class identifiers, then the classes' initialise callbacks.
+// context's class identifiers, the modules' initialise callbacks (which fill
+// the module-interface registry), then the classes' initialise callbacks.
 void InitializeEngine();
 
 // The part of graphics initialisation that does not need a device: the

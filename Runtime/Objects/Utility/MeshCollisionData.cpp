@@ -1,7 +1,8 @@
 #include "Runtime/Objects/Utility/MeshCollisionData.h"
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Objects/Utility/IPhysics.h"
+#include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 
 namespace
 {

@@ -3,9 +3,8 @@
 class Mesh;
 struct Matrix4x4f;
 
-// The part of the 3D physics module's interface that mesh collision data
-// uses. The module registers its implementation at start-up; null while the
-// module is absent.
+// The 3D physics module's interface, reached through GetIPhysics. Only the
+// operations that engine code below the module calls are declared here.
 class IPhysics
 {
 public:
@@ -18,6 +17,3 @@ public:
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
 };
-
-IPhysics* GetIPhysics();
-void SetIPhysics(IPhysics* physics);

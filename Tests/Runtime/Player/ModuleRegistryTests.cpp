@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Objects/Utility/MeshCollisionData.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Support/LogCapture.h"
+
+namespace
+{
+// Stand-ins for the modules' interface objects: the slots only store them.
+struct FakeModuleObjects
+{
+    int audio;
+    int animation;
+    int enlighten;
+    int imgui;
+    int physics2D;
+    int textRendering;
+    int raycast;
+    int particleSystem;
+};
+
+FakeModuleObjects gFakeModules;
+
+template <class Interface>
+Interface* Fake(int& object)
+{
+    return reinterpret_cast<Interface*>(&object);
+}
+
+// Every module but 3D physics: the build leaves that one out.
+void InitializeFakeModules()
+{
+    SetIAudio(Fake<IAudio>(gFakeModules.audio));
+    SetIAnimation(Fake<IAnimation>(gFakeModules.animation));
+    SetIEnlighten(Fake<IEnlighten>(gFakeModules.enlighten));
+    SetIIMGUI(Fake<IIMGUI>(gFakeModules.imgui));
+    SetIPhysics2D(Fake<IPhysics2D>(gFakeModules.physics2D));
+    SetITextRendering(Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
+    SetIRaycast(Fake<IRaycast>(gFakeModules.raycast));
+    SetIParticleSystem(Fake<IParticleSystem>(gFakeModules.particleSystem));
+}
+
+void CleanupFakeModules()
+{
+    SetIAudio(nullptr);
+    SetIAnimation(nullptr);
+    SetIEnlighten(nullptr);
+    SetIIMGUI(nullptr);
+    SetIPhysics2D(nullptr);
+    SetITextRendering(nullptr);
+    SetIRaycast(nullptr);
+    SetIParticleSystem(nullptr);
+}
+
+bool AllSlotsNull()
+{
+    const ModuleInterfaceRegistry& slots = GetModuleInterfaceRegistry();
+    const void* const* const first = reinterpret_cast<const void* const*>(&slots);
+    static_assert(sizeof(ModuleInterfaceRegistry) == 15 * sizeof(void*));
+    for (int index = 0; index < 15; ++index)
+    {
+        if (first[index] != nullptr)
+            return false;
+    }
+    return true;
+}
+
+class ModuleRegistryTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
+        callbacks.initialize.Register(&InitializeFakeModules);
+        callbacks.cleanup.Register(&CleanupFakeModules);
+        InitializeEngineRuntime();
+    }
+
+    void TearDown() override
+    {
+        ShutdownEngineRuntime();
+        ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
+        callbacks.initialize.Unregister(&InitializeFakeModules);
+        callbacks.cleanup.Unregister(&CleanupFakeModules);
+    }
+};
+} // namespace
+
+TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEverySlot)
+{
+    EXPECT_TRUE(AllSlotsNull());
+
+    InitializeEngine();
+    EXPECT_EQ(GetIAudio(), Fake<IAudio>(gFakeModules.audio));
+    EXPECT_EQ(GetIParticleSystem(), Fake<IParticleSystem>(gFakeModules.particleSystem));
+    EXPECT_EQ(GetITextRendering(), Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
+    // The slots without a module in this system stay empty.
+    EXPECT_EQ(GetIReservedModule1(), nullptr);
+    EXPECT_EQ(GetIReservedModule5(), nullptr);
+    EXPECT_EQ(GetStereoDevice(), nullptr);
+
+    CleanupEngine();
+    EXPECT_TRUE(AllSlotsNull());
+}
+
+TEST_F(ModuleRegistryTests, AnAbsentModuleLeavesItsSlotNullAndItsFeatureIsSkippedQuietly)
+{
+    InitializeEngine();
+    EXPECT_EQ(GetIPhysics(), nullptr);
+
+    LogCapture capture;
+    MeshCollisionData collision;
+    int meshStandIn = 0;
+    Mesh* const mesh = reinterpret_cast<Mesh*>(&meshStandIn);
+    collision.PrepareForUsage(mesh, MeshCollisionData::kNeedsTriangleMesh | MeshCollisionData::kNeedsConvexMesh);
+    EXPECT_EQ(collision.GetTriangleMesh(mesh), nullptr);
+    EXPECT_EQ(collision.GetConvexMesh(mesh), nullptr);
+    collision.Release();
+    EXPECT_TRUE(capture.Entries().empty()) << capture.Text();
+
+    CleanupEngine();
+}
