@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Platform/ManagedRuntime/ManagedUnicode.h"
+#include "Runtime/Core/Unicode/UnicodeConversion.h"
 
 ScriptingString ScriptingStringNew(const char* text)
 {
@@ -18,8 +18,10 @@ std::string ScriptingStringToCpp(ScriptingString text)
     std::string converted;
     if (text == nullptr || text->GetLength() == 0)
         return converted;
-    converted.reserve(static_cast<size_t>(text->GetLength()) * 3);
-    if (!ConvertUTF16ToUTF8Lenient(text->GetChars(), static_cast<size_t>(text->GetLength()), converted))
-        converted.clear();
+    const size_t unitCount = static_cast<size_t>(text->GetLength());
+    converted.resize(unitCount * 3);
+    const UnicodeConversionResult result =
+        EncodeUTF16ToUTF8(text->GetChars(), unitCount, converted.data(), converted.size(), false);
+    converted.resize(result.succeeded ? result.written : 0);
     return converted;
 }

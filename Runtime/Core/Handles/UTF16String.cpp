@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Unicode/UnicodeConversion.h"
 
 namespace
 {
@@ -15,85 +16,18 @@ uint16_t* AllocateUnits(const uint32_t count)
         MallocWithLabel(count * sizeof(uint16_t), 16, MemoryLabel::UTF16String, 0, __FILE__, __LINE__));
 }
 
-// Bytes in the sequence a lead byte starts; 0 for a byte that cannot lead.
-int SequenceLength(const uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2)
-        return 0; // continuation byte, or an overlong two-byte lead
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF5)
-        return 4;
-    return 0;
-}
-
-// The second byte's range depends on the lead (rules out overlong forms and
-// code points above U+10FFFF); later bytes are plain continuation bytes.
-bool IsLegalSequence(const uint8_t* bytes, const int length)
-{
-    for (int i = 1; i < length; ++i)
-    {
-        if ((bytes[i] & 0xC0) != 0x80)
-            return false;
-    }
-    if (length < 3)
-        return true;
-    const uint8_t second = bytes[1];
-    switch (bytes[0])
-    {
-    case 0xE0:
-        return second >= 0xA0;
-    case 0xF0:
-        return second >= 0x90;
-    case 0xF4:
-        return second <= 0x8F;
-    default:
-        return true;
-    }
-}
+// The core string's rules: illegal or cut-off input fails, code points above
+// U+FFFF become surrogate pairs, encoded surrogates become U+FFFD.
+constexpr UTF8DecodeRules kUTF16StringRules{UTF8DecodeRules::Illegal::Fail, UTF8DecodeRules::CutOff::Fail,
+                                            UTF8DecodeRules::Supplementary::SurrogatePair,
+                                            UTF8DecodeRules::Surrogate::Replace};
 } // namespace
 
 bool ConvertUTF8ToUTF16Lenient(const char* utf8, const uint32_t byteLength, uint16_t* output, uint32_t& count)
 {
-    const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(utf8);
-    uint32_t written = 0;
-    uint32_t position = 0;
-    while (position < byteLength)
-    {
-        const int length = SequenceLength(bytes[position]);
-        if (length == 0 || position + static_cast<uint32_t>(length) > byteLength ||
-            !IsLegalSequence(bytes + position, length))
-        {
-            count = 0;
-            return false;
-        }
-
-        uint32_t codePoint = length == 1 ? bytes[position] : bytes[position] & (0x7F >> length);
-        for (int i = 1; i < length; ++i)
-            codePoint = (codePoint << 6) | (bytes[position + i] & 0x3F);
-        position += static_cast<uint32_t>(length);
-
-        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-        {
-            output[written++] = 0xFFFD;
-        }
-        else if (codePoint > 0xFFFF)
-        {
-            codePoint -= 0x10000;
-            output[written++] = static_cast<uint16_t>(0xD800 + (codePoint >> 10));
-            output[written++] = static_cast<uint16_t>(0xDC00 + (codePoint & 0x3FF));
-        }
-        else
-        {
-            output[written++] = static_cast<uint16_t>(codePoint);
-        }
-    }
-    count = written;
-    return true;
+    const UnicodeConversionResult result = DecodeUTF8ToUTF16(utf8, byteLength, output, kUTF16StringRules);
+    count = result.succeeded ? static_cast<uint32_t>(result.written) : 0;
+    return result.succeeded;
 }
 
 UTF16String::UTF16String(const char* utf8)
