@@ -169,12 +169,12 @@ void AsyncReadManager::CloseCachedFileSlot(const int slot)
 void CreateAsyncReadManager()
 {
     if (s_AsyncReadManager == nullptr)
-        s_AsyncReadManager = new AsyncReadManager();
+        s_AsyncReadManager = NewWithLabel<AsyncReadManager>(MemoryLabel::NewDelete);
 }
 
 void DestroyAsyncReadManager()
 {
-    delete s_AsyncReadManager;
+    DeleteWithLabel(s_AsyncReadManager, MemoryLabel::NewDelete);
     s_AsyncReadManager = nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Core/Buffers/StreamBuffer.h"
 
 #include <algorithm>
-#include <new>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -11,20 +10,6 @@
 
 namespace
 {
-Semaphore* NewSemaphore()
-{
-    void* const memory = MallocWithLabel(sizeof(Semaphore), 16, MemoryLabel::Utility, 0, __FILE__, __LINE__);
-    return new (memory) Semaphore();
-}
-
-void DeleteSemaphore(Semaphore* semaphore)
-{
-    if (semaphore == nullptr)
-        return;
-    semaphore->~Semaphore();
-    FreeWithLabel(semaphore, MemoryLabel::Utility);
-}
-
 // min(size, max(0, difference)) on the running counts.
 uint32_t ClampLimit(const uint32_t difference, const int32_t size)
 {
@@ -73,8 +58,8 @@ void StreamBuffer::Create(const Mode mode, const int32_t size)
     m_Writer.limit = static_cast<uint32_t>(m_Size);
     if (mode == kModeThreaded)
     {
-        m_WriterSemaphore = NewSemaphore();
-        m_ReaderSemaphore = NewSemaphore();
+        m_WriterSemaphore = NewWithLabel<Semaphore>(MemoryLabel::Utility);
+        m_ReaderSemaphore = NewWithLabel<Semaphore>(MemoryLabel::Utility);
     }
 }
 
@@ -93,8 +78,8 @@ void StreamBuffer::Destroy()
 {
     if (m_Mode != kModeReadOnly && m_Buffer != nullptr)
         FreeWithLabel(m_Buffer, MemoryLabel::Utility);
-    DeleteSemaphore(m_WriterSemaphore);
-    DeleteSemaphore(m_ReaderSemaphore);
+    DeleteWithLabel(m_WriterSemaphore, MemoryLabel::Utility);
+    DeleteWithLabel(m_ReaderSemaphore, MemoryLabel::Utility);
     m_WriterSemaphore = nullptr;
     m_ReaderSemaphore = nullptr;
     m_Mode = kModeReadOnly;

@@ -51,14 +51,12 @@ struct CollisionVoxelCache::Table
 
 CollisionVoxelCache::CollisionVoxelCache()
 {
-    void* const memory = MallocWithLabel(sizeof(Table), alignof(Table), MemoryLabel::STL, 0, __FILE__, __LINE__);
-    m_Table = new (memory) Table();
+    m_Table = NewWithLabel<Table>(MemoryLabel::STL);
 }
 
 CollisionVoxelCache::~CollisionVoxelCache()
 {
-    m_Table->~Table();
-    FreeWithLabel(m_Table, MemoryLabel::STL);
+    DeleteWithLabel(m_Table, MemoryLabel::STL);
 }
 
 int CollisionVoxelCache::ComputeFaceIndex(const Vector3f& d)

@@ -12,25 +12,12 @@ StaticObjectHolder s_MessageQueueHolder;
 
 AtomicNode* NewNode()
 {
-    void* const memory =
-        MallocWithLabel(sizeof(AtomicNode), 16, MemoryLabel::MessageLoop, kAllocateOptionNone, __FILE__, __LINE__);
-    return memory != nullptr ? new (memory) AtomicNode{nullptr, {nullptr, nullptr, nullptr}} : nullptr;
+    return NewWithLabel<AtomicNode>(MemoryLabel::MessageLoop);
 }
 
 void DestroyMessage(MainThreadMessage* message)
 {
-    message->~MainThreadMessage();
-    FreeWithLabel(message, MemoryLabel::MessageLoop);
-}
-
-void* CreateQueue(void* memory)
-{
-    return new (memory) MainThreadMessageQueue();
-}
-
-void DestroyQueue(void* object)
-{
-    static_cast<MainThreadMessageQueue*>(object)->~MainThreadMessageQueue();
+    DeleteWithLabel(message, MemoryLabel::MessageLoop);
 }
 } // namespace
 
@@ -97,6 +84,6 @@ MainThreadMessageQueue* GetMainThreadMessageQueue()
 
 void RegisterMainThreadMessageQueueInitCleanup()
 {
-    SetupStaticObjectHolder(s_MessageQueueHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
-                            MemoryLabel::MessageLoop, sizeof(MainThreadMessageQueue), CreateQueue, DestroyQueue);
+    SetupStaticObjectHolder<MainThreadMessageQueue>(s_MessageQueueHolder, nullptr, nullptr, kStaticObjectCreateOnInit,
+                                                    0, MemoryLabel::MessageLoop);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 class AtomicQueue;
@@ -45,8 +43,5 @@ void RegisterMainThreadMessageQueueInitCleanup();
 template <class T, class... Arguments>
 void PostMainThreadMessage(MainThreadMessageQueue& queue, Arguments&&... arguments)
 {
-    void* const memory =
-        NewWithLabel(sizeof(T), MemoryLabel::MessageLoop, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__);
-    if (memory != nullptr)
-        queue.Post(new (memory) T(static_cast<Arguments&&>(arguments)...));
+    queue.Post(NewWithLabel<T>(MemoryLabel::MessageLoop, static_cast<Arguments&&>(arguments)...));
 }

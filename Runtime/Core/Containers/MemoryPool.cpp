@@ -1,7 +1,5 @@
 #include "Runtime/Core/Containers/MemoryPool.h"
 
-#include <new>
-
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -23,9 +21,7 @@ void CreateStaticMemoryPoolList(void*)
 {
     if (s_StaticMemoryPools != nullptr)
         return;
-    void* const memory = NewWithLabel(sizeof(StaticMemoryPoolList), MemoryLabel::PoolAlloc, 16, __FILE__, __LINE__);
-    if (memory != nullptr)
-        s_StaticMemoryPools = new (memory) StaticMemoryPoolList(MemoryLabel::PoolAlloc);
+    s_StaticMemoryPools = NewWithLabel<StaticMemoryPoolList>(MemoryLabel::PoolAlloc, MemoryLabel::PoolAlloc);
 }
 
 void DestroyStaticMemoryPoolList(void*)
@@ -33,12 +29,8 @@ void DestroyStaticMemoryPoolList(void*)
     if (s_StaticMemoryPools == nullptr)
         return;
     for (MemoryPool* const pool : *s_StaticMemoryPools)
-    {
-        pool->~MemoryPool();
-        FreeWithLabel(pool, MemoryLabel::PoolAlloc);
-    }
-    s_StaticMemoryPools->~StaticMemoryPoolList();
-    FreeWithLabel(s_StaticMemoryPools, MemoryLabel::PoolAlloc);
+        DeleteWithLabel(pool, MemoryLabel::PoolAlloc);
+    DeleteWithLabel(s_StaticMemoryPools, MemoryLabel::PoolAlloc);
     s_StaticMemoryPools = nullptr;
 }
 } // namespace

@@ -22,8 +22,7 @@ public:
     {
         if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        this->~ThreadSharedObject();
-        FreeWithLabel(this, label);
+        DeleteWithLabel(this, label);
     }
     // Acquire: a holder that sees 1 also sees what released holders wrote.
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }

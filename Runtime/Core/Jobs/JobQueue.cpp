@@ -73,8 +73,7 @@ JobInfo* AllocateJobRecord()
 {
     if (AtomicNode* const node = s_JobPool->Pop())
         return AsJob(node);
-    void* const memory = MallocWithLabel(sizeof(JobInfo), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__);
-    return new (memory) JobInfo{nullptr, {nullptr}, nullptr, 0, nullptr};
+    return NewWithLabel<JobInfo>(MemoryLabel::Thread);
 }
 
 void RecycleJobRecord(JobInfo* job)
@@ -103,13 +102,7 @@ struct WaitRecord
 {
     Semaphore* semaphore = nullptr;
 
-    ~WaitRecord()
-    {
-        if (semaphore == nullptr)
-            return;
-        semaphore->~Semaphore();
-        FreeWithLabel(semaphore, MemoryLabel::Thread);
-    }
+    ~WaitRecord() { DeleteWithLabel(semaphore, MemoryLabel::Thread); }
 };
 
 thread_local WaitRecord t_WaitRecord;
@@ -117,10 +110,7 @@ thread_local WaitRecord t_WaitRecord;
 Semaphore* GetWaitSemaphore()
 {
     if (t_WaitRecord.semaphore == nullptr)
-    {
-        void* const memory = MallocWithLabel(sizeof(Semaphore), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__);
-        t_WaitRecord.semaphore = new (memory) Semaphore();
-    }
+        t_WaitRecord.semaphore = NewWithLabel<Semaphore>(MemoryLabel::Thread);
     return t_WaitRecord.semaphore;
 }
 
@@ -154,8 +144,7 @@ JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int
     m_Sentinel = CreateJobGroup(0, nullptr, 0);
     m_SentinelVersion = static_cast<int32_t>(LoadGroupTag(m_Sentinel) + 2);
 
-    m_WorkerSemaphore =
-        new (MallocWithLabel(sizeof(Semaphore), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__)) Semaphore();
+    m_WorkerSemaphore = NewWithLabel<Semaphore>(MemoryLabel::Thread);
 
     if (m_WorkerCount == 0)
         return;
@@ -173,8 +162,7 @@ JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitImmediately);
-    m_WorkerSemaphore->~Semaphore();
-    FreeWithLabel(m_WorkerSemaphore, MemoryLabel::Thread);
+    DeleteWithLabel(m_WorkerSemaphore, MemoryLabel::Thread);
     ReleasePools();
 }
 
@@ -188,9 +176,8 @@ JobGroup* JobQueue::CreateJobGroup(const uint32_t jobCount, JobGroup* dependency
     }
     else
     {
-        node = new (MallocWithLabel(sizeof(AtomicNode), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__))
-            AtomicNode{nullptr, {nullptr, nullptr, nullptr}};
-        group = new (MallocWithLabel(sizeof(JobGroup), 16, MemoryLabel::Thread, 0, __FILE__, __LINE__)) JobGroup();
+        node = NewWithLabel<AtomicNode>(MemoryLabel::Thread);
+        group = NewWithLabel<JobGroup>(MemoryLabel::Thread);
         group->state = AtomicWord128{nullptr, 0};
         node->SetData(0, group);
     }

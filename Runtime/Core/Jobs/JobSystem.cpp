@@ -1,7 +1,6 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 #include <algorithm>
-#include <new>
 
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -51,16 +50,13 @@ void CreateJobQueue(const char* groupName, const char* threadName, const int wor
     if (s_JobQueue != nullptr)
         return;
     const int count = workerCount >= 0 ? workerCount : std::clamp(GetProcessorCount() - 1, 0, kMaxJobWorkers);
-    void* const memory = MallocWithLabel(sizeof(JobQueue), 64, MemoryLabel::JobScheduler, 0, __FILE__, __LINE__);
-    s_JobQueue = new (memory) JobQueue(static_cast<uint32_t>(count), -1, 0, groupName, threadName);
+    s_JobQueue =
+        NewWithLabel<JobQueue>(MemoryLabel::JobScheduler, static_cast<uint32_t>(count), -1, 0, groupName, threadName);
 }
 
 void DestroyJobQueue()
 {
-    if (s_JobQueue == nullptr)
-        return;
-    s_JobQueue->~JobQueue();
-    FreeWithLabel(s_JobQueue, MemoryLabel::JobScheduler);
+    DeleteWithLabel(s_JobQueue, MemoryLabel::JobScheduler);
     s_JobQueue = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <new>
 #include <set>
 #include <tuple>
 
@@ -44,16 +43,6 @@ StaticObjectHolder g_LogMessages;
 LogMessageRegistry* GetLogMessageRegistry()
 {
     return static_cast<LogMessageRegistry*>(g_LogMessages.object);
-}
-
-void* CreateLogMessageRegistry(void* memory)
-{
-    return new (memory) LogMessageRegistry();
-}
-
-void DestroyLogMessageRegistry(void* object)
-{
-    static_cast<LogMessageRegistry*>(object)->~LogMessageRegistry();
 }
 
 int LogTypeFromMode(const int mode)
@@ -212,6 +201,6 @@ void UnregisterLogCallback(const LogCallback callback)
 
 void RegisterLoggingInitCleanup()
 {
-    SetupStaticObjectHolder(g_LogMessages, "LogMessages", nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::Utility,
-                            sizeof(LogMessageRegistry), CreateLogMessageRegistry, DestroyLogMessageRegistry);
+    SetupStaticObjectHolder<LogMessageRegistry>(g_LogMessages, "LogMessages", nullptr, kStaticObjectCreateOnInit, 0,
+                                                MemoryLabel::Utility);
 }

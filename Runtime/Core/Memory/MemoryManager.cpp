@@ -340,12 +340,11 @@ void MemoryManager::ThreadInitialize(const size_t stackSize)
     TempAllocRouter* const router = m_TempAllocRouter;
     if (router == nullptr || router->IsUsableOnThisThread())
         return;
-    void* const memory = NewWithLabel(sizeof(StackAllocator), MemoryLabel::Manager, 16, __FILE__, __LINE__);
-    if (memory == nullptr)
+    StackAllocator* const stack = NewWithLabel<StackAllocator>(
+        MemoryLabel::Manager, stackSize != 0 ? stackSize : defaultSize,
+        isMainThread ? MemoryLabel::TempJobAlloc : MemoryLabel::TempOverflow, "ALLOC_TEMP_THREAD");
+    if (stack == nullptr)
         return;
-    StackAllocator* const stack = new (memory)
-        StackAllocator(stackSize != 0 ? stackSize : defaultSize,
-                       isMainThread ? MemoryLabel::TempJobAlloc : MemoryLabel::TempOverflow, "ALLOC_TEMP_THREAD");
     router->ThreadInitialize(stack);
 }
 

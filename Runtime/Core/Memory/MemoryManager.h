@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <source_location>
+#include <type_traits>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
@@ -143,8 +146,53 @@ DEROZ_INLINE_ALLOCATOR_PATH inline void FreeWithLabel(void* pointer, const Memor
     ManagerFreeWithLabel(pointer, label);
 }
 
+// Raw labelled storage for an object constructed in place by the caller.
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
 void DeleteWithLabel(void* pointer, MemoryLabel label) noexcept;
+
+// A label together with the call site that names it, so that the typed
+// NewWithLabel reports out of memory at its caller's file and line.
+struct MemoryLabelAtSite
+{
+    MemoryLabelAtSite(const MemoryLabel memoryLabel, const std::source_location site = std::source_location::current())
+        : label(memoryLabel), file(site.file_name()), line(static_cast<int>(site.line()))
+    {
+    }
+
+    MemoryLabel label;
+    const char* file;
+    int line;
+};
+
+// Allocates an engine object under the label of its owner and constructs it.
+// Null only when the allocation failed (the manager has reported it). Free it
+// with DeleteWithLabel and the same label.
+template <typename T, typename... Arguments>
+T* NewWithLabel(const MemoryLabelAtSite label, Arguments&&... arguments)
+{
+    constexpr size_t alignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T) : kDefaultMemoryAlignment;
+    void* const memory = NewWithLabel(sizeof(T), label.label, alignment, label.file, label.line);
+    if (memory == nullptr)
+        return nullptr;
+    return ::new (memory) T(static_cast<Arguments&&>(arguments)...);
+}
+
+// Destroys an object made by NewWithLabel<T> and frees it under its label;
+// null does nothing. A polymorphic object is freed from its most-derived
+// start, so it may be deleted through a base pointer with a virtual destructor.
+template <typename T>
+requires(!std::is_void_v<T>) void DeleteWithLabel(T* object, const MemoryLabel label) noexcept
+{
+    if (object == nullptr)
+        return;
+    using Object = std::remove_cv_t<T>;
+    Object* const mutableObject = const_cast<Object*>(object);
+    void* memory = mutableObject;
+    if constexpr (std::is_polymorphic_v<Object>)
+        memory = dynamic_cast<void*>(mutableObject);
+    mutableObject->~Object();
+    DeleteWithLabel(memory, label);
+}
 void* ReallocWithLabel(void* pointer, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                        int line);
 

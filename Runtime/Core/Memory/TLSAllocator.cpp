@@ -141,8 +141,7 @@ void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
                 entry = nullptr;
         }
     }
-    allocator->~UnderlyingAllocator();
-    FreeWithLabel(allocator, MemoryLabel::Manager);
+    DeleteWithLabel(allocator, MemoryLabel::Manager);
 }
 
 template <class UnderlyingAllocator>

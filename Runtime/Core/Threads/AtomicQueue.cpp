@@ -1,7 +1,5 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 static_assert(sizeof(AtomicNode) == 32, "queue nodes are 32 bytes: next pointer and three payload words");
@@ -49,16 +47,14 @@ bool AtomicQueue::IsEmpty() const
 
 AtomicQueue* CreateAtomicQueue()
 {
-    void* const memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicQueue), 16);
-    void* const dummyMemory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicNode), 16);
-    if (memory == nullptr || dummyMemory == nullptr)
+    AtomicQueue* const queue = NewWithLabel<AtomicQueue>(MemoryLabel::Thread);
+    AtomicNode* const dummy = NewWithLabel<AtomicNode>(MemoryLabel::Thread);
+    if (queue == nullptr || dummy == nullptr)
     {
-        DEROZ_FREE(MemoryLabel::Thread, memory);
-        DEROZ_FREE(MemoryLabel::Thread, dummyMemory);
+        DeleteWithLabel(queue, MemoryLabel::Thread);
+        DeleteWithLabel(dummy, MemoryLabel::Thread);
         return nullptr;
     }
-    AtomicNode* const dummy = new (dummyMemory) AtomicNode{nullptr, {nullptr, nullptr, nullptr}};
-    AtomicQueue* const queue = new (memory) AtomicQueue();
     queue->m_Head = AtomicWord128{dummy, 0};
     queue->m_Tail = dummy;
     return queue;
@@ -71,6 +67,5 @@ void DestroyAtomicQueue(AtomicQueue* queue)
     // The head is always the dummy; it equals the tail once the queue is empty.
     // Nodes still queued belong to their callers and are left alone.
     DEROZ_FREE(MemoryLabel::Thread, queue->m_Head.pointer);
-    queue->~AtomicQueue();
-    DEROZ_FREE(MemoryLabel::Thread, queue);
+    DeleteWithLabel(queue, MemoryLabel::Thread);
 }

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Threads/AtomicStack.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 // Node links are read by threads racing to pop the same top, and a node can
@@ -66,17 +64,11 @@ bool AtomicStack::IsEmpty() const
 
 AtomicStack* CreateAtomicStack()
 {
-    void* const memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::Thread, sizeof(AtomicStack), 16);
-    if (memory == nullptr)
-        return nullptr;
     // Value-initialisation zeroes the head.
-    return new (memory) AtomicStack();
+    return NewWithLabel<AtomicStack>(MemoryLabel::Thread);
 }
 
 void DestroyAtomicStack(AtomicStack* stack)
 {
-    if (stack == nullptr)
-        return;
-    stack->~AtomicStack();
-    DEROZ_FREE(MemoryLabel::Thread, stack);
+    DeleteWithLabel(stack, MemoryLabel::Thread);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "Runtime/Core/Containers/MainThreadMessageQueue.h"
@@ -129,19 +128,7 @@ struct ApplicationInfo
 
 namespace
 {
-
 StaticObjectHolder g_ApplicationInfo;
-
-void* CreateApplicationInfo(void* memory)
-{
-    return new (memory) ApplicationInfo();
-}
-
-void DestroyApplicationInfo(void* object)
-{
-    static_cast<ApplicationInfo*>(object)->~ApplicationInfo();
-}
-
 } // namespace
 
 ApplicationInfo* GetApplicationInfo()
@@ -154,6 +141,6 @@ void RegisterCoreRuntimeInitCleanup()
     RegisterLoggingInitCleanup();
     MemoryPool::RegisterStaticMemoryPoolInitCleanup();
     RegisterMainThreadMessageQueueInitCleanup();
-    SetupStaticObjectHolder(g_ApplicationInfo, nullptr, nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::Manager,
-                            sizeof(ApplicationInfo), CreateApplicationInfo, DestroyApplicationInfo);
+    SetupStaticObjectHolder<ApplicationInfo>(g_ApplicationInfo, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
+                                             MemoryLabel::Manager);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
@@ -59,6 +60,18 @@ struct StaticObjectHolder
 void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const char* areaName,
                              StaticObjectCreationMode mode, int order, MemoryLabel label, size_t size,
                              StaticObjectHolder::CreateFunction create, StaticObjectHolder::DestroyFunction destroy);
+
+// The holder of a default-constructed T: the create and destroy functions are
+// made here instead of being written by hand for every object.
+template <typename T>
+void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const char* areaName,
+                             const StaticObjectCreationMode mode, const int order, const MemoryLabel label)
+{
+    static_assert(alignof(T) <= 16, "static objects are allocated with alignment 16");
+    SetupStaticObjectHolder(
+        holder, name, areaName, mode, order, label, sizeof(T), [](void* memory) -> void* { return ::new (memory) T(); },
+        [](void* object) { static_cast<T*>(object)->~T(); });
+}
 
 // The application-information record read by the platform's application queries.
 struct ApplicationInfo;

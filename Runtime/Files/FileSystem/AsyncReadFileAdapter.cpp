@@ -1,7 +1,5 @@
 #include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 
-#include <new>
-
 #include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/File.h"
@@ -11,14 +9,12 @@ namespace
 
 void* OpenFile(const char* path)
 {
-    void* const memory = MallocWithLabel(sizeof(File), alignof(File), MemoryLabel::File, 0, __FILE__, __LINE__);
-    if (memory == nullptr)
+    File* const file = NewWithLabel<File>(MemoryLabel::File);
+    if (file == nullptr)
         return nullptr;
-    File* const file = new (memory) File();
     if (!file->Open(path, kFileOpenRead))
     {
-        file->~File();
-        FreeWithLabel(memory, MemoryLabel::File);
+        DeleteWithLabel(file, MemoryLabel::File);
         return nullptr;
     }
     return file;
@@ -33,8 +29,7 @@ void CloseFile(void* handle)
 {
     File* const file = static_cast<File*>(handle);
     file->Close();
-    file->~File();
-    FreeWithLabel(file, MemoryLabel::File);
+    DeleteWithLabel(file, MemoryLabel::File);
 }
 
 const AsyncReadFileBackend kFileBackend = {OpenFile, ReadFileAt, CloseFile};

@@ -1,6 +1,5 @@
 #include "Runtime/Files/FileSystem/File.h"
 
-#include <new>
 #include <string>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -28,11 +27,8 @@ bool File::Open(const FileEntry& entry, const FileOpenMode mode, const uint32_t 
 {
     Close();
     m_Position = 0;
-    m_Entry = new (NewWithLabel(sizeof(FileEntry), MemoryLabel::Resource, alignof(FileEntry), __FILE__, __LINE__))
-        FileEntry(entry);
-    m_Accessor =
-        new (NewWithLabel(sizeof(FileAccessor), MemoryLabel::Resource, alignof(FileAccessor), __FILE__, __LINE__))
-            FileAccessor();
+    m_Entry = NewWithLabel<FileEntry>(MemoryLabel::Resource, entry);
+    m_Accessor = NewWithLabel<FileAccessor>(MemoryLabel::Resource);
     if (OpenWithRetry(mode, flags))
         return true;
     Close();
@@ -62,18 +58,10 @@ bool File::Close()
         ErrorString(std::string("Closing file ") + (m_Entry != nullptr ? m_Entry->GetPath() : ""));
         result = false;
     }
-    if (m_Accessor != nullptr)
-    {
-        m_Accessor->~FileAccessor();
-        DeleteWithLabel(m_Accessor, MemoryLabel::Resource);
-        m_Accessor = nullptr;
-    }
-    if (m_Entry != nullptr)
-    {
-        m_Entry->~FileEntry();
-        DeleteWithLabel(m_Entry, MemoryLabel::Resource);
-        m_Entry = nullptr;
-    }
+    DeleteWithLabel(m_Accessor, MemoryLabel::Resource);
+    m_Accessor = nullptr;
+    DeleteWithLabel(m_Entry, MemoryLabel::Resource);
+    m_Entry = nullptr;
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <new>
 
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -19,39 +18,24 @@ std::atomic<FileSystem*> s_FileSystem{nullptr};
 std::mutex s_CurrentDirectoryLock;
 char s_CurrentDirectory[kFilePathBufferSize] = {};
 
-template <typename T, typename... Arguments>
-T* NewFileObject(Arguments&&... arguments)
-{
-    void* storage = NewWithLabel(sizeof(T), MemoryLabel::File, alignof(T), __FILE__, __LINE__);
-    return new (storage) T(static_cast<Arguments&&>(arguments)...);
-}
-
-template <typename T>
-void DeleteFileObject(T* object)
-{
-    if (object == nullptr)
-        return;
-    object->~T();
-    DeleteWithLabel(object, MemoryLabel::File);
-}
 } // namespace
 
 FileSystem::FileSystem()
     : m_RootHandler(nullptr), m_LocalHandler(nullptr), m_DataArchiveHandler(nullptr), m_DataArchiveChain(nullptr),
       m_MemoryFileSystem(nullptr), m_MemoryFileSystemUsers(0), m_DataArchiveHooks{nullptr, nullptr}
 {
-    m_LocalHandler = NewFileObject<LocalFileSystemiPhone>();
+    m_LocalHandler = NewWithLabel<LocalFileSystemiPhone>(MemoryLabel::File);
     m_RootHandler = m_LocalHandler;
-    m_MemoryFileSystem = NewFileObject<MemoryFileSystem>("mem:/");
+    m_MemoryFileSystem = NewWithLabel<MemoryFileSystem>(MemoryLabel::File, "mem:/");
 }
 
 FileSystem::~FileSystem()
 {
-    DeleteFileObject(m_MemoryFileSystem);
+    DeleteWithLabel(m_MemoryFileSystem, MemoryLabel::File);
     if (m_DataArchiveHandler != nullptr && m_DataArchiveHooks.destroy != nullptr)
         m_DataArchiveHooks.destroy(m_DataArchiveHandler);
-    DeleteFileObject(m_DataArchiveChain);
-    DeleteFileObject(m_LocalHandler);
+    DeleteWithLabel(m_DataArchiveChain, MemoryLabel::File);
+    DeleteWithLabel(m_LocalHandler, MemoryLabel::File);
 }
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)
@@ -122,7 +106,7 @@ void FileSystem::MountDataArchive(const char* mountPrefix, const char* archivePa
     }
 
     // The chain asks the archive first and the disk second.
-    HandlerChain* chain = NewFileObject<HandlerChain>();
+    HandlerChain* chain = NewWithLabel<HandlerChain>(MemoryLabel::File);
     chain->Add(m_LocalHandler);
     chain->Add(archiveHandler);
 
@@ -214,13 +198,13 @@ void InitializeFileSystem()
 {
     if (s_FileSystem.load() != nullptr)
         return;
-    s_FileSystem.store(NewFileObject<FileSystem>());
+    s_FileSystem.store(NewWithLabel<FileSystem>(MemoryLabel::File));
 }
 
 void CleanupFileSystem()
 {
     FileSystem* fileSystem = s_FileSystem.exchange(nullptr);
-    DeleteFileObject(fileSystem);
+    DeleteWithLabel(fileSystem, MemoryLabel::File);
 }
 
 FileSystem* GetFileSystem()

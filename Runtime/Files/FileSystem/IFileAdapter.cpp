@@ -1,7 +1,5 @@
 #include "Runtime/Files/FileSystem/IFileAdapter.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/IFile.h"
 
@@ -42,15 +40,12 @@ bool IFileAdapter::Close(FileEntry& entry)
     if (m_OwnsFile)
     {
         result = m_File->Close();
-        m_File->~IFile();
         DeleteWithLabel(m_File, m_Label);
     }
     entry.SetAccessHandler(nullptr);
     entry.SetHandle(nullptr);
 
-    const MemoryLabel label = m_Label;
-    this->~IFileAdapter();
-    DeleteWithLabel(this, label);
+    DeleteWithLabel(this, m_Label);
     return result;
 }
 
@@ -76,8 +71,7 @@ uint64_t IFileAdapter::Size(FileEntry&)
 
 FileEntry MakeFileEntryForIFile(const MemoryLabel label, IFile* file, const bool ownsFile)
 {
-    IFileAdapter* adapter = new (NewWithLabel(sizeof(IFileAdapter), label, alignof(IFileAdapter), __FILE__, __LINE__))
-        IFileAdapter(file, label, ownsFile);
+    IFileAdapter* const adapter = NewWithLabel<IFileAdapter>(label, file, label, ownsFile);
     FileEntry entry;
     entry.SetAccessHandler(adapter);
     return entry;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <new>
 
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -25,21 +24,14 @@ BackgroundJobQueue& BackgroundJobQueue::Get()
 
     std::lock_guard<std::mutex> lock(s_InstanceLock);
     if (s_Instance.load() == nullptr)
-    {
-        void* storage = NewWithLabel(sizeof(BackgroundJobQueue), MemoryLabel::JobScheduler, 16, __FILE__, __LINE__);
-        s_Instance.store(new (storage) BackgroundJobQueue(), std::memory_order_release);
-    }
+        s_Instance.store(NewWithLabel<BackgroundJobQueue>(MemoryLabel::JobScheduler), std::memory_order_release);
     return *s_Instance.load();
 }
 
 void BackgroundJobQueue::Destroy()
 {
     std::lock_guard<std::mutex> lock(s_InstanceLock);
-    BackgroundJobQueue* instance = s_Instance.exchange(nullptr);
-    if (instance == nullptr)
-        return;
-    instance->~BackgroundJobQueue();
-    DeleteWithLabel(instance, MemoryLabel::JobScheduler);
+    DeleteWithLabel(s_Instance.exchange(nullptr), MemoryLabel::JobScheduler);
 }
 
 void BackgroundJobQueue::RegisterCleanup()
@@ -63,9 +55,8 @@ bool BackgroundJobQueue::CreateWorkers()
     std::lock_guard<std::mutex> lock(m_WorkersLock);
     if (m_WorkersCreated.load())
         return false;
-    void* storage = NewWithLabel(sizeof(JobQueue), MemoryLabel::JobScheduler, alignof(JobQueue), __FILE__, __LINE__);
-    m_Workers = new (storage) JobQueue(static_cast<uint32_t>(GetProcessorCount()), -1, kBackgroundQueueFlags,
-                                       "Background Workers", "BackgroundWorker");
+    m_Workers = NewWithLabel<JobQueue>(MemoryLabel::JobScheduler, static_cast<uint32_t>(GetProcessorCount()), -1,
+                                       kBackgroundQueueFlags, "Background Workers", "BackgroundWorker");
     m_Workers->SetThreadPriority(0);
     m_WorkersCreated.store(true);
     return true;
@@ -85,7 +76,6 @@ void BackgroundJobQueue::ShutdownWorkers()
     // Outside the lock: running jobs may still try to schedule (and are
     // refused). Jobs still queued once the workers are gone run here.
     workers->Shutdown(JobQueue::kQuitWhenIdle);
-    workers->~JobQueue();
     DeleteWithLabel(workers, MemoryLabel::JobScheduler);
 }
 

@@ -1,7 +1,5 @@
 #include "Runtime/Files/Memory/MemoryFile.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/IFileAdapter.h"
 #include "Runtime/Files/Memory/MultiBlocksMemoryFileData.h"
@@ -23,17 +21,13 @@ MemoryFile::~MemoryFile()
 
 MemoryFile* MemoryFile::Create(const MemoryLabel label, MemoryFileData* data, const FileOpenMode mode)
 {
-    void* storage = NewWithLabel(sizeof(MemoryFile), label, alignof(MemoryFile), __FILE__, __LINE__);
-    return new (storage) MemoryFile(label, data, mode);
+    return NewWithLabel<MemoryFile>(label, label, data, mode);
 }
 
 void MemoryFile::Destroy(MemoryFile* file)
 {
-    if (file == nullptr)
-        return;
-    const MemoryLabel label = file->m_Label;
-    file->~MemoryFile();
-    DeleteWithLabel(file, label);
+    if (file != nullptr)
+        DeleteWithLabel(file, file->m_Label);
 }
 
 bool MemoryFile::IsOpen()

@@ -1,7 +1,5 @@
 #include "Runtime/Files/Memory/MemoryFileSystem.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -73,8 +71,7 @@ MemoryFileSystem::Node* MemoryFileSystem::FindNode(const std::string& key)
 
 MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const std::string& key, MemoryFileData* data)
 {
-    void* storage = NewWithLabel(sizeof(Node), MemoryLabel::File, alignof(Node), __FILE__, __LINE__);
-    Node* node = new (storage) Node{data, FileTimestamp{}, kNodeClosed};
+    Node* const node = NewWithLabel<Node>(MemoryLabel::File, data, FileTimestamp{}, kNodeClosed);
     m_Nodes[key] = node;
     return node;
 }

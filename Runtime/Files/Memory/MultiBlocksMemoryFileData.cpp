@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -20,9 +19,7 @@ MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 
 MultiBlocksMemoryFileData* MultiBlocksMemoryFileData::Create(const MemoryLabel label, const uint64_t blockSize)
 {
-    void* storage =
-        NewWithLabel(sizeof(MultiBlocksMemoryFileData), label, alignof(MultiBlocksMemoryFileData), __FILE__, __LINE__);
-    return new (storage) MultiBlocksMemoryFileData(label, blockSize);
+    return NewWithLabel<MultiBlocksMemoryFileData>(label, label, blockSize);
 }
 
 bool MultiBlocksMemoryFileData::LockBuffer(void** buffer)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -27,9 +26,7 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
 
 RingBufferMemoryFileData* RingBufferMemoryFileData::Create(const MemoryLabel label, const uint64_t blockSize)
 {
-    void* storage =
-        NewWithLabel(sizeof(RingBufferMemoryFileData), label, alignof(RingBufferMemoryFileData), __FILE__, __LINE__);
-    return new (storage) RingBufferMemoryFileData(label, blockSize);
+    return NewWithLabel<RingBufferMemoryFileData>(label, label, blockSize);
 }
 
 bool RingBufferMemoryFileData::LockBuffer(void** buffer)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -32,9 +31,7 @@ SingleBlockMemoryFileData::~SingleBlockMemoryFileData()
 SingleBlockMemoryFileData* SingleBlockMemoryFileData::Create(const MemoryLabel label, void* buffer,
                                                              const uint64_t length, const bool adopt)
 {
-    void* storage =
-        NewWithLabel(sizeof(SingleBlockMemoryFileData), label, alignof(SingleBlockMemoryFileData), __FILE__, __LINE__);
-    return new (storage) SingleBlockMemoryFileData(label, buffer, length, adopt);
+    return NewWithLabel<SingleBlockMemoryFileData>(label, label, buffer, length, adopt);
 }
 
 // Moves the bytes into owned memory of at least the capacity.

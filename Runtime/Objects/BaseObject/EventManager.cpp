@@ -1,7 +1,5 @@
 #include "Runtime/Objects/BaseObject/EventManager.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
@@ -30,21 +28,6 @@ void EventManager::Deallocate(EventEntry* entry)
     m_Pool.Deallocate(entry);
 }
 
-namespace
-{
-
-void* CreateEventManager(void* memory)
-{
-    return new (memory) EventManager();
-}
-
-void DestroyEventManager(void* object)
-{
-    static_cast<EventManager*>(object)->~EventManager();
-}
-
-} // namespace
-
 EventManager* GetEventManager()
 {
     return static_cast<EventManager*>(gEventManagerHolder.object);
@@ -52,6 +35,6 @@ EventManager* GetEventManager()
 
 void RegisterEventManagerInitCleanup()
 {
-    SetupStaticObjectHolder(gEventManagerHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0, MemoryLabel::Manager,
-                            sizeof(EventManager), CreateEventManager, DestroyEventManager);
+    SetupStaticObjectHolder<EventManager>(gEventManagerHolder, nullptr, nullptr, kStaticObjectCreateOnInit, 0,
+                                          MemoryLabel::Manager);
 }

@@ -35,11 +35,6 @@ int32_t NextRuntimeInstanceID()
 }
 
 // The most derived object's first byte, where its factory allocated it.
-void* AllocationStart(Object* object)
-{
-    return dynamic_cast<void*>(object);
-}
-
 } // namespace
 
 Mutex& GetInstanceIDMapMutex()
@@ -360,10 +355,7 @@ void Object::UnregisterAndCleanup(Object* object)
 
 void Object::DestructAndFree(Object* object)
 {
-    const MemoryLabel label = object->GetMemoryLabel();
-    void* memory = AllocationStart(object);
-    object->~Object();
-    FreeWithLabel(memory, label);
+    DeleteWithLabel(object, object->GetMemoryLabel());
 }
 
 void Object::Delete(Object* object)
@@ -460,10 +452,7 @@ void Object::StaticInitialize(void*)
     CreateClassRegistryMaps();
     AutoLock lock(GetInstanceIDMapMutex());
     if (gIDToObject == nullptr)
-    {
-        void* memory = DEROZ_MALLOC(MemoryLabel::BaseObject, sizeof(InstanceIDToObjectMap));
-        gIDToObject = new (memory) InstanceIDToObjectMap(kInitialInstanceIDBuckets);
-    }
+        gIDToObject = NewWithLabel<InstanceIDToObjectMap>(MemoryLabel::BaseObject, kInitialInstanceIDBuckets);
     gRuntimeInstanceIDCounter.store(kFirstRuntimeInstanceIDCounter, std::memory_order_relaxed);
 }
 
@@ -473,8 +462,7 @@ void Object::StaticDestroy(void*)
         AutoLock lock(GetInstanceIDMapMutex());
         if (gIDToObject != nullptr)
         {
-            gIDToObject->~InstanceIDToObjectMap();
-            DEROZ_FREE(MemoryLabel::BaseObject, gIDToObject);
+            DeleteWithLabel(gIDToObject, MemoryLabel::BaseObject);
             gIDToObject = nullptr;
         }
     }

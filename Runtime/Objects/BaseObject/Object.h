@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -171,6 +170,5 @@ bool IsImmediateDestroyForbidden();
 template <class T>
 Object* ProduceObject(const MemoryLabel label, CreationMode)
 {
-    void* memory = MallocWithLabel(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, 0, __FILE__, __LINE__);
-    return new (memory) T(label);
+    return NewWithLabel<T>(label, label);
 }

@@ -71,17 +71,17 @@ void CreateClassRegistryMaps()
 {
     if (gClassIDToInfo != nullptr)
         return;
-    gClassIDToInfo = new ClassInfoMap();
-    gClassNameToID = new ClassNameMap();
-    gDerivationMatrix = new std::vector<uint32_t>();
+    gClassIDToInfo = NewWithLabel<ClassInfoMap>(MemoryLabel::BaseObject);
+    gClassNameToID = NewWithLabel<ClassNameMap>(MemoryLabel::BaseObject);
+    gDerivationMatrix = NewWithLabel<std::vector<uint32_t>>(MemoryLabel::BaseObject);
     gClassIDCount = 0;
 }
 
 void DestroyClassRegistryMaps()
 {
-    delete gClassIDToInfo;
-    delete gClassNameToID;
-    delete gDerivationMatrix;
+    DeleteWithLabel(gClassIDToInfo, MemoryLabel::BaseObject);
+    DeleteWithLabel(gClassNameToID, MemoryLabel::BaseObject);
+    DeleteWithLabel(gDerivationMatrix, MemoryLabel::BaseObject);
     gClassIDToInfo = nullptr;
     gClassNameToID = nullptr;
     gDerivationMatrix = nullptr;
@@ -98,7 +98,7 @@ void RegisterClassCallbacks(const int32_t classID, const ClassCallback registerC
         return;
     }
     if (gClassCallbacks == nullptr)
-        gClassCallbacks = new std::vector<ClassCallbacks>();
+        gClassCallbacks = NewWithLabel<std::vector<ClassCallbacks>>(MemoryLabel::BaseObject);
     if (gClassCallbacks->size() <= static_cast<size_t>(classID))
         gClassCallbacks->resize(classID + 1, ClassCallbacks{});
 
@@ -234,6 +234,6 @@ void Object::CallPostInitializeClassCallbacks()
 void Object::CleanupAllClasses()
 {
     CallClassCallbacks([](const ClassCallbacks& entry) { return entry.cleanup; });
-    delete gClassCallbacks;
+    DeleteWithLabel(gClassCallbacks, MemoryLabel::BaseObject);
     gClassCallbacks = nullptr;
 }

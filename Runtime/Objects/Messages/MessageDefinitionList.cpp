@@ -12,14 +12,14 @@ MessageDefinitionList* gRegisteredDefinitions = nullptr;
 void RegisterBuiltinMessageDefinitions(void*)
 {
     if (gRegisteredDefinitions == nullptr)
-        gRegisteredDefinitions = new MessageDefinitionList();
+        gRegisteredDefinitions = NewWithLabel<MessageDefinitionList>(MemoryLabel::Permanent);
     for (MessageDefinition* definition : kBuiltinMessages)
         gRegisteredDefinitions->push_back(definition);
 }
 
 void ReleaseMessageDefinitionList(void*)
 {
-    delete gRegisteredDefinitions;
+    DeleteWithLabel(gRegisteredDefinitions, MemoryLabel::Permanent);
     gRegisteredDefinitions = nullptr;
 }
 

@@ -2,10 +2,13 @@
 
 #include <list>
 
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 
-// Every definition known to the message handler, in registration order.
-using MessageDefinitionList = std::list<MessageDefinition*>;
+// Every definition known to the message handler, in registration order; the
+// list and its nodes are permanent start-up data.
+using MessageDefinitionList =
+    std::list<MessageDefinition*, STLLabelAllocator<MessageDefinition*, MemoryLabel::Permanent>>;
 
 // Init callback: creates the list when missing and appends the built-in definitions.
 void RegisterBuiltinMessageDefinitions(void* userData);

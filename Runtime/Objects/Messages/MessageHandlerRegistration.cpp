@@ -45,8 +45,9 @@ ClassMessageHandlers* RegistrationEntry(const int32_t classID)
 void CreateMessageHandler()
 {
     CleanupMessageHandler();
-    gMessageHandler = new MessageHandler();
-    gRegistrationList = new std::vector<ClassMessageHandlers>();
+    // The handler takes the new/delete label, as a plain new would.
+    gMessageHandler = NewWithLabel<MessageHandler>(MemoryLabel::NewDelete);
+    gRegistrationList = NewWithLabel<std::vector<ClassMessageHandlers>>(MemoryLabel::Permanent);
     gHandlersResolved = false;
     gMessageHandler->InitializeMessageIDs();
 }
@@ -95,8 +96,8 @@ void InitializeMessageHandlers()
 
 void CleanupMessageHandler()
 {
-    delete gMessageHandler;
-    delete gRegistrationList;
+    DeleteWithLabel(gMessageHandler, MemoryLabel::NewDelete);
+    DeleteWithLabel(gRegistrationList, MemoryLabel::Permanent);
     gMessageHandler = nullptr;
     gRegistrationList = nullptr;
     gHandlersResolved = false;

@@ -80,8 +80,8 @@ TEST(MemoryPoolTests, StaticPoolsAreDestroyedByTheCleanupPass)
 {
     MemoryPool::RegisterStaticMemoryPoolInitCleanup();
     ExecuteInitializeCallbacks();
-    void* const memory = NewWithLabel(sizeof(MemoryPool), MemoryLabel::PoolAlloc, 16, __FILE__, __LINE__);
-    MemoryPool* const pool = new (memory) MemoryPool(false, "mempoolalloc", 32, 32768, MemoryLabel::PoolAlloc);
+    MemoryPool* const pool =
+        NewWithLabel<MemoryPool>(MemoryLabel::PoolAlloc, false, "mempoolalloc", 32, 32768, MemoryLabel::PoolAlloc);
     EXPECT_NE(pool->Allocate(), nullptr);
     MemoryPool::RegisterStaticMemoryPool(pool);
     EXPECT_EQ(MemoryPool::GetStaticMemoryPoolCount(), 1u);

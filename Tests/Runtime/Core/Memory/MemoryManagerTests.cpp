@@ -317,3 +317,83 @@ TEST(MemoryManagerTests, TeardownReturnsEveryLabelToTheFallback)
         },
         testing::ExitedWithCode(0), "");
 }
+
+namespace
+{
+struct Counted
+{
+    explicit Counted(int& destroyed, const int value) : destroyedCount(destroyed), payload(value) {}
+    ~Counted() { ++destroyedCount; }
+    int& destroyedCount;
+    int payload;
+};
+
+struct alignas(64) OverAligned
+{
+    char bytes[100];
+};
+
+struct FirstBase
+{
+    virtual ~FirstBase() = default;
+    int first = 1;
+};
+
+struct SecondBase
+{
+    virtual ~SecondBase() = default;
+    int second = 2;
+};
+
+// Its SecondBase part does not start where the allocation starts.
+struct Derived : FirstBase, SecondBase
+{
+    explicit Derived(int& destroyed) : destroyedCount(destroyed) {}
+    ~Derived() override { ++destroyedCount; }
+    int& destroyedCount;
+};
+} // namespace
+
+TEST(MemoryManagerTests, TypedNewWithLabelConstructsUnderTheLabelAndDeleteDestroysOnce)
+{
+    int destroyed = 0;
+    Counted* const counted = NewWithLabel<Counted>(MemoryLabel::BaseObject, destroyed, 7);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->payload, 7);
+    EXPECT_STREQ(OwnerName(counted), "ALLOC_GAMEOBJECT");
+    DeleteWithLabel(counted, MemoryLabel::BaseObject);
+    EXPECT_EQ(destroyed, 1);
+
+    OverAligned* const aligned = NewWithLabel<OverAligned>(MemoryLabel::Default);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+    DeleteWithLabel(aligned, MemoryLabel::Default);
+
+    // Deleted through a base that is not at the start of the allocation.
+    Derived* const derived = NewWithLabel<Derived>(MemoryLabel::Manager, destroyed);
+    SecondBase* const base = derived;
+    ASSERT_NE(static_cast<void*>(base), static_cast<void*>(derived));
+    const int32_t before = Manager().GetAllocator(MemoryLabel::Manager)->GetNumberOfAllocations();
+    DeleteWithLabel(base, MemoryLabel::Manager);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(Manager().GetAllocator(MemoryLabel::Manager)->GetNumberOfAllocations(), before - 1);
+
+    DeleteWithLabel(static_cast<Counted*>(nullptr), MemoryLabel::Default);
+}
+
+TEST(MemoryManagerTests, TypedNewWithLabelReportsOutOfMemoryAtItsCaller)
+{
+    struct Huge
+    {
+        char bytes[2 * 1024 * 1024];
+    };
+    LogCapture capture;
+    {
+        SystemHeapRefusal refusal(1024 * 1024);
+        const int line = __LINE__ + 1;
+        EXPECT_EQ(NewWithLabel<Huge>(MemoryLabel::Texture), nullptr);
+        ASSERT_FALSE(capture.Entries().empty());
+        EXPECT_NE(capture.Entries()[0].text.find(FormatTempString("Line:%d in %s", line, __FILE__).c_str()),
+                  std::string::npos)
+            << capture.Entries()[0].text;
+    }
+}
