@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 void RegisterAllClasses()
 {
@@ -12,6 +13,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(GameManager::kClassID, &GameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
 void RegisterAllModules()

@@ -21,7 +21,6 @@ public:
     int GetClassIDVirtual() const override { return ClassID; }
 };
 
-using FakeTimeManager = FakeManager<GlobalGameManager, 5>;
 using FakeTagManager = FakeManager<GlobalGameManager, 78>;
 using FakeRenderSettings = FakeManager<LevelGameManager, 104>;
 
@@ -31,7 +30,6 @@ void RegisterFakeManagers()
         GlobalGameManager::RegisterClassInfo();
     if (Object::FindClassInfo(LevelGameManager::kClassID) == nullptr)
         LevelGameManager::RegisterClassInfo();
-    Object::RegisterClass(5, 6, "TimeManager", sizeof(FakeTimeManager), &ProduceObject<FakeTimeManager>, false);
     Object::RegisterClass(78, 6, "TagManager", sizeof(FakeTagManager), &ProduceObject<FakeTagManager>, false);
     Object::RegisterClass(104, 3, "RenderSettings", sizeof(FakeRenderSettings), &ProduceObject<FakeRenderSettings>,
                           false);
@@ -57,7 +55,7 @@ protected:
     {
         RegisterAllClasses();
         ObjectModelTest::RegisterClasses();
-        RegisterClassCallbacks(5, &RegisterFakeManagers, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(78, &RegisterFakeManagers, nullptr, nullptr, nullptr);
     }
 
     static Object* Create(const int32_t classID)
@@ -135,11 +133,11 @@ TEST_F(ManagerContextTests, ManagerBasesTransferOnlyTheirRoot)
         const char* dump;
     };
     for (const Case& c :
-         {Case{5, "GlobalGameManager Base 0 0 0 1 0x0\n"}, Case{104, "LevelGameManager Base 0 0 0 1 0x0\n"}})
+         {Case{78, "GlobalGameManager Base 0 0 0 1 0x0\n"}, Case{104, "LevelGameManager Base 0 0 0 1 0x0\n"}})
     {
         Object* manager = Create(c.classID);
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, manager, sizeof(FakeTimeManager));
+        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, manager, sizeof(FakeTagManager));
         manager->TransferTypeTreeBuild(build);
         EXPECT_EQ(DumpTypeTree(tree), c.dump);
 
