@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 void RegisterAllClasses()
@@ -14,6 +15,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
+                           nullptr, &InputManager::CleanupClass);
 }
 
 void RegisterAllModules()
