@@ -67,7 +67,7 @@ TEST_F(ObjectTests, DerivationMatrixAgreesWithWalksUpTheBaseClasses)
         if (Object::FindClassInfo(classID) != nullptr)
             classes.push_back(classID);
     }
-    ASSERT_EQ(classes.size(), 16u);
+    ASSERT_EQ(classes.size(), 18u);
 
     for (const int32_t derived : classes)
     {
@@ -147,10 +147,10 @@ TEST_F(ObjectTests, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
 
     std::vector<int32_t> managers;
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, false);
-    EXPECT_EQ(managers, (std::vector<int32_t>{3, 6, 9}));
+    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13}));
     managers.clear();
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, true);
-    EXPECT_TRUE(managers.empty());
+    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13}));
 }
 
 TEST_F(ObjectTests, CreationByClassIDFollowsTheMode)

@@ -44,9 +44,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0, 3, 6, 9, 18}));
-    const std::vector<std::string> names = {"Object", "LevelGameManager", "GlobalGameManager", "GameManager",
-                                            "EditorExtension"};
+    EXPECT_EQ(classes, (std::vector<int32_t>{0, 3, 5, 6, 9, 13, 18}));
+    const std::vector<std::string> names = {"Object",      "LevelGameManager", "TimeManager",    "GlobalGameManager",
+                                            "GameManager", "InputManager",     "EditorExtension"};
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
     EXPECT_EQ(Object::GetSuperClassID(3), 9);
@@ -62,7 +62,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 4u);
+        EXPECT_EQ(reports, 6u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
