@@ -47,6 +47,7 @@ struct ManagedCoreLibrary
         RegisterException<InvalidCastException>(image, "InvalidCastException", SystemException::s_Class);
         RegisterException<NotSupportedException>(image, "NotSupportedException", SystemException::s_Class);
         RegisterException<MissingMethodException>(image, "MissingMethodException", SystemException::s_Class);
+        RegisterException<OutOfMemoryException>(image, "OutOfMemoryException", SystemException::s_Class);
         RegisterManagedClass<ArgumentException>(image, "System", "ArgumentException")
             .Parent(SystemException::s_Class)
             .Field(DEROZ_FIELD(ArgumentException, m_ParamName), kFieldAttributePrivate);
@@ -67,6 +68,20 @@ struct ManagedCoreLibrary
         RegisterManagedClass<MulticastDelegate>(image, "System", "MulticastDelegate")
             .Flags(kTypeAttributePublic | kTypeAttributeAbstract)
             .Parent(Delegate::s_Class);
+    }
+
+    static void RegisterIteratorEnumerator(ManagedImage* image)
+    {
+        using System::Collections::IEnumerator;
+        RegisterManagedClass<ManagedIteratorEnumerator>(image, "System.Runtime.CompilerServices", "IteratorEnumerator")
+            .Flags(kTypeAttributeSealed)
+            .Interface(IEnumerator::s_Class)
+            .Field("frame", offsetof(ManagedIteratorEnumerator, m_Frame), TypeOf<void*>(), kFieldAttributePrivate)
+            .Method<&ManagedIteratorEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&ManagedIteratorEnumerator::get_Current>("get_Current",
+                                                             kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&ManagedIteratorEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeVirtual);
+        ManagedIteratorEnumerator::s_Class->construct = nullptr; // made by iterator calls only
     }
 };
 
@@ -164,15 +179,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
                                            kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual)
         .Method<&IEnumerator::Reset>("Reset",
                                      kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
-    RegisterManagedClass<ManagedIteratorEnumerator>(image, "System.Runtime.CompilerServices", "IteratorEnumerator")
-        .Flags(kTypeAttributeSealed)
-        .Interface(IEnumerator::s_Class)
-        .Field("frame", sizeof(void*) * 3, TypeOf<void*>(), kFieldAttributePrivate)
-        .Method<&ManagedIteratorEnumerator::MoveNext>("MoveNext", kMethodAttributePublic | kMethodAttributeVirtual)
-        .Method<&ManagedIteratorEnumerator::get_Current>("get_Current",
-                                                         kMethodAttributePublic | kMethodAttributeVirtual)
-        .Method<&ManagedIteratorEnumerator::Reset>("Reset", kMethodAttributePublic | kMethodAttributeVirtual);
-    ManagedIteratorEnumerator::s_Class->construct = nullptr; // made by iterator calls only
+    ManagedCoreLibrary::RegisterIteratorEnumerator(image);
 
     s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
     s_ListDefinition->parent = Object::s_Class;

@@ -38,6 +38,7 @@ public:
 
 private:
     friend struct ::ManagedCoreLibrary;
+    friend struct ::ManagedLayoutChecks;
     static Delegate* FromList(ManagedClass* delegateClass, Delegate* const* entries, intptr_t count);
     Object* InvokeSingle(void** args);
 

@@ -1,5 +1,8 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 
+#include <atomic>
+#include <cstdlib>
+
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -20,7 +23,40 @@ AotExceptionWrapper::~AotExceptionWrapper()
 
 System::Exception* AotExceptionWrapper::GetException() const
 {
+    if (m_Handle == 0)
+        return ManagedOutOfMemoryException();
     return static_cast<System::Exception*>(ManagedHandleGetTarget(m_Handle));
+}
+
+namespace
+{
+std::atomic<System::Exception*> s_OutOfMemoryException{nullptr}; // held by a handle for the process
+}
+
+System::Exception* ManagedOutOfMemoryException()
+{
+    return s_OutOfMemoryException.load(std::memory_order_acquire);
+}
+
+void ManagedCreateOutOfMemoryException()
+{
+    if (ManagedOutOfMemoryException() != nullptr)
+        return;
+    System::OutOfMemoryException* const exception = ManagedNew<System::OutOfMemoryException>();
+    exception->SetMessage(System::String::NewUtf8("Out of memory."));
+    ManagedHandleNew(exception);
+    s_OutOfMemoryException.store(exception, std::memory_order_release);
+}
+
+void ThrowOutOfMemoryException()
+{
+    System::Exception* const exception = ManagedOutOfMemoryException();
+    if (exception == nullptr)
+    {
+        ManagedReportError("The managed heap is exhausted before the runtime started");
+        std::abort();
+    }
+    throw AotExceptionWrapper(exception);
 }
 
 void ManagedRaise(System::Exception* exception)

@@ -44,6 +44,7 @@ DEROZ_DECLARE_EXCEPTION(InvalidOperationException, SystemException)
 DEROZ_DECLARE_EXCEPTION(InvalidCastException, SystemException)
 DEROZ_DECLARE_EXCEPTION(NotSupportedException, SystemException)
 DEROZ_DECLARE_EXCEPTION(MissingMethodException, SystemException)
+DEROZ_DECLARE_EXCEPTION(OutOfMemoryException, SystemException)
 
 class ArgumentException : public SystemException
 {
@@ -63,7 +64,8 @@ DEROZ_DECLARE_EXCEPTION(ArgumentNullException, ArgumentException)
 
 // A managed exception travelling through native frames as a C++ exception.
 // It holds the exception through a strong handle: the thrown C++ object lives
-// in memory the collector does not scan.
+// in memory the collector does not scan. When no handle can be had (the heap
+// is exhausted), it carries the runtime's OutOfMemoryException instead.
 class AotExceptionWrapper
 {
 public:
@@ -96,6 +98,13 @@ System::Exception* ManagedExceptionFromName(const ManagedImage* image, const cha
 [[noreturn]] void ThrowInvalidCastException();
 [[noreturn]] void ThrowNotSupportedException();
 [[noreturn]] void ThrowMissingMethodException(const char* message);
+// Raises the OutOfMemoryException made at start-up: raising needs no memory.
+[[noreturn]] void ThrowOutOfMemoryException();
+
+// The runtime's one OutOfMemoryException, held for the process; null before
+// ManagedRuntimeInitialize makes it.
+System::Exception* ManagedOutOfMemoryException();
+void ManagedCreateOutOfMemoryException();
 
 // Managed null check of a receiver or a dereferenced field.
 template <class T>

@@ -2,14 +2,17 @@
 
 #include <atomic>
 
+#include "Platform/ManagedRuntime/ManagedCallSignature.h"
+
 // Binding of managed extern methods. Each extern owns one slot, empty until
 // its first successful resolution and never cleared; a lost race stores the
 // same pointer twice, which is harmless.
 using ExternSlot = std::atomic<const void*>;
 
 // Resolves fullName into the slot, or raises System.MissingMethodException
-// with fullName as its message (the slot stays empty).
-const void* ResolveExternSlow(ExternSlot& slot, const char* fullName);
+// with fullName as its message (the slot stays empty). The signature is the
+// extern's own (ManagedCallSignature), checked against the registration.
+const void* ResolveExternSlow(ExternSlot& slot, const char* fullName, const char* signature);
 
 // One load, one test and the caller's indirect call once resolved.
 template <class Function>
@@ -17,7 +20,7 @@ inline Function GetExtern(ExternSlot& slot, const char* fullName)
 {
     const void* function = slot.load(std::memory_order_relaxed);
     if (__builtin_expect(function == nullptr, 0))
-        function = ResolveExternSlow(slot, fullName);
+        function = ResolveExternSlow(slot, fullName, ManagedCallSignature<Function>::kText);
     return reinterpret_cast<Function>(function);
 }
 

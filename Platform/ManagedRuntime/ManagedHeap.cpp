@@ -36,8 +36,8 @@ public:
     uint32_t New(System::Object* object)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_FreeSlots.empty())
-            Grow();
+        if (m_FreeSlots.empty() && !Grow())
+            return 0;
         const uint32_t slot = m_FreeSlots.back();
         m_FreeSlots.pop_back();
         m_Slots[slot] = object;
@@ -66,11 +66,16 @@ public:
     }
 
 private:
-    void Grow()
+    // False when the table is at its limit or the collector has no memory.
+    bool Grow()
     {
+        if (m_Capacity >= kMaxCapacity)
+            return false;
         const uint32_t newCapacity = m_Capacity == 0 ? 1024 : m_Capacity * 2;
         System::Object** const slots =
             static_cast<System::Object**>(GC_MALLOC_UNCOLLECTABLE(newCapacity * sizeof(System::Object*)));
+        if (slots == nullptr)
+            return false;
         std::memset(slots, 0, newCapacity * sizeof(System::Object*));
         if (m_Slots != nullptr)
         {
@@ -82,7 +87,10 @@ private:
         for (uint32_t slot = newCapacity; slot > m_Capacity; --slot)
             m_FreeSlots.push_back(slot - 1);
         m_Capacity = newCapacity;
+        return true;
     }
+
+    static constexpr uint32_t kMaxCapacity = 1u << 30; // handles are slot + 1 in 32 bits
 
     std::mutex m_Mutex;
     System::Object** m_Slots = nullptr;

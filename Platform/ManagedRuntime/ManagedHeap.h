@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 
 namespace System
@@ -16,6 +17,8 @@ struct ManagedClass;
 
 // Boehm-collected heap: non-moving, conservative, no write barrier. Managed
 // objects may hold only managed references, values and collector memory.
+// The allocation functions give null when the heap is exhausted (after the
+// out-of-memory report); ManagedNew raises OutOfMemoryException instead.
 
 void* ManagedAllocate(size_t size);       // zeroed, scanned for references
 void* ManagedAllocateAtomic(size_t size); // zeroed, never scanned (strings, plain arrays)
@@ -34,7 +37,8 @@ int ManagedRunPendingFinalizers();
 bool ManagedHasPendingFinalizers();
 size_t ManagedHeapSize();
 
-// Strong handles: an uncollectable table of references. 0 is no handle.
+// Strong handles: an uncollectable table of references. 0 is no handle, also
+// what New gives when the table cannot grow.
 uint32_t ManagedHandleNew(System::Object* object);
 System::Object* ManagedHandleGetTarget(uint32_t handle);
 void ManagedHandleFree(uint32_t handle);
@@ -44,7 +48,10 @@ template <class T, class... Arguments>
 T* ManagedNew(Arguments&&... arguments)
 {
     static_assert(std::is_base_of_v<System::Object, T>, "managed objects derive from System::Object");
-    T* object = new (ManagedAllocate(sizeof(T))) T(std::forward<Arguments>(arguments)...);
+    void* const memory = ManagedAllocate(sizeof(T));
+    if (memory == nullptr)
+        ThrowOutOfMemoryException();
+    T* const object = new (memory) T(std::forward<Arguments>(arguments)...);
     if (T::s_Class != nullptr && T::s_Class->hasFinalizer)
         ManagedRegisterFinalizer(object);
     return object;

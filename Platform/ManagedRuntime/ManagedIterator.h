@@ -15,6 +15,8 @@
 // Locals must not need destructors: a frame is reclaimed, never destroyed.
 
 struct ManagedIteratorPromise;
+struct ManagedCoreLibrary;
+struct ManagedLayoutChecks;
 
 class ManagedIteratorEnumerator final : public System::Object, public System::Collections::IEnumerator
 {
@@ -29,8 +31,10 @@ public:
     bool IsFinished() const;
 
 private:
+    friend struct ::ManagedCoreLibrary;
+    friend struct ::ManagedLayoutChecks;
     std::coroutine_handle<ManagedIteratorPromise> GetHandle() const;
-    void* m_Frame;
+    void* m_Frame; // after the interface's vtable word, at 24
 };
 
 class ManagedIterator

@@ -22,21 +22,6 @@ struct ManagedLivenessState
 
 namespace
 {
-bool IsReferenceType(const ManagedType* type)
-{
-    switch (type->typeCode)
-    {
-    case kManagedTypeString:
-    case kManagedTypeClass:
-    case kManagedTypeObject:
-    case kManagedTypeSzArray:
-    case kManagedTypeGenericInst:
-        return !type->byRef;
-    default:
-        return false;
-    }
-}
-
 void Flush(ManagedLivenessState& state)
 {
     if (state.batch.empty())
@@ -69,7 +54,7 @@ void ScanFields(ManagedLivenessState& state, const ManagedClass* klass, uint8_t*
             if ((field->flags & kFieldAttributeStatic) != 0)
                 continue;
             uint8_t* const address = base + field->offset - valueBias;
-            if (IsReferenceType(field->type))
+            if (field->type->IsReference())
                 PushReference(state, field->type, reinterpret_cast<void* const*>(address));
             else if (field->type->typeCode == kManagedTypeValueType && !field->type->byRef)
             {
@@ -163,7 +148,7 @@ void ManagedLivenessFromStatics(ManagedLivenessState* state)
             {
                 if ((field->flags & kFieldAttributeStatic) == 0 || field->staticAddress == nullptr)
                     continue;
-                if (IsReferenceType(field->type))
+                if (field->type->IsReference())
                     PushReference(*state, field->type, static_cast<void* const*>(field->staticAddress));
             }
         }

@@ -91,6 +91,23 @@ struct ManagedType
             return klass;
         return getClass != nullptr ? getClass() : nullptr;
     }
+
+    // A managed reference passed by value: string, class, object, array or
+    // generic instance.
+    bool IsReference() const
+    {
+        switch (typeCode)
+        {
+        case kManagedTypeString:
+        case kManagedTypeClass:
+        case kManagedTypeObject:
+        case kManagedTypeSzArray:
+        case kManagedTypeGenericInst:
+            return !byRef;
+        default:
+            return false;
+        }
+    }
 };
 
 // A custom attribute attached to a class, field or method: its class and a
@@ -165,8 +182,15 @@ struct ManagedClass
     int rank = 0;
 
     // Placement-constructs the C++ object in zeroed memory; null for abstract
-    // classes, interfaces and runtime-typed objects (arrays, boxes).
+    // classes, interfaces, runtime-typed objects (arrays, boxes) and refused
+    // classes.
     System::Object* (*construct)(void* memory) = nullptr;
+    // Classes backed by a C++ class: the address of that class's part of
+    // object, null when object is not one. Registration checks layouts with it.
+    const void* (*cppPart)(const System::Object* object) = nullptr;
+    // Failed a layout check at registration: no longer found by name, and
+    // the runtime creates no instance of it.
+    bool isRefused = false;
 
     System::Type* systemType = nullptr; // kept alive by a strong handle
 

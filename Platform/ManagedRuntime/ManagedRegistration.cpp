@@ -1,10 +1,13 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
+#include "Platform/ManagedRuntime/ManagedClassLayout.h"
+
 ManagedClassBuilder& ManagedClassBuilder::Parent(ManagedClass* parent)
 {
     m_Class->parent = parent;
     if (parent != nullptr && parent->hasFinalizer)
         m_Class->hasFinalizer = true;
+    ManagedClassCheckLayout(m_Class);
     return *this;
 }
 
@@ -56,6 +59,7 @@ ManagedClassBuilder& ManagedClassBuilder::Field(const char* name, const size_t o
     field->flags = flags;
     m_Class->fields.push_back(field);
     m_Last = Target::Field;
+    ManagedClassCheckFieldOffset(m_Class, name, field->offset);
     return *this;
 }
 

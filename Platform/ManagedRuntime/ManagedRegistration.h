@@ -57,6 +57,16 @@ C* TargetFrom(void* target)
 }
 
 template <class R>
+System::Object* BoxResult(R& result)
+{
+    ManagedClass* const klass = ManagedClassOf<R>();
+    System::Object* const box = ManagedValueBox(klass, &result);
+    if (box == nullptr && klass != nullptr)
+        ThrowOutOfMemoryException();
+    return box;
+}
+
+template <class R>
 System::Object* ResultToObject(R result)
 {
     if constexpr (std::is_pointer_v<R>)
@@ -69,10 +79,10 @@ System::Object* ResultToObject(R result)
         else if constexpr (std::is_polymorphic_v<P>)
             return result != nullptr ? dynamic_cast<System::Object*>(const_cast<P*>(result)) : nullptr;
         else
-            return ManagedValueBox(ManagedClassOf<R>(), &result);
+            return BoxResult(result);
     }
     else
-        return ManagedValueBox(ManagedClassOf<R>(), &result);
+        return BoxResult(result);
 }
 
 template <auto Function>
@@ -142,7 +152,9 @@ struct Thunk<Function> : MemberThunk<R, const C, A...>
 };
 } // namespace ManagedInvokeDetail
 
-// Describes one class. A managed constructor is the instance method ".ctor"
+// Describes one class. Setting the parent and adding fields run the layout
+// checks (ManagedClassLayout), which refuse a class the engine would misread.
+// A managed constructor is the instance method ".ctor"
 // (field initialisers run there, the C++ constructor only sets up the object);
 // a static constructor is run through ManagedClassConstructor. Attribute() applies to the member added last, or to the
 // class when no member was added yet.
@@ -218,6 +230,7 @@ ManagedClassBuilder RegisterManagedClass(ManagedImage* image, const char* nameSp
         klass->flags |= kTypeAttributeAbstract;
     else
         klass->construct = &ManagedConstructInPlace<T>;
+    klass->cppPart = [](const System::Object* object) -> const void* { return dynamic_cast<const T*>(object); };
     ManagedClassBuilder builder(klass);
     if constexpr (!std::is_same_v<T, System::Object>)
         builder.Parent(System::Object::s_Class);

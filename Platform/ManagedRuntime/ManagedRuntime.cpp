@@ -1,11 +1,15 @@
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedGC.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -19,8 +23,28 @@ namespace
 {
 constexpr size_t kInitialHeapBytes = 64u << 20;
 std::atomic<bool> s_Initialized{false};
-std::atomic<bool> s_CollectorStarted{false};
+std::atomic<bool> s_CollectorStarting{false};
+std::atomic<bool> s_CollectorReady{false}; // set once threads may register
 std::atomic<ManagedUnhandledExceptionCallback> s_UnhandledExceptionCallback{nullptr};
+std::atomic<ManagedErrorCallback> s_ErrorCallback{nullptr};
+std::atomic<ManagedOutOfMemoryCallback> s_OutOfMemoryCallback{nullptr};
+thread_local bool t_ReportingOutOfMemory = false;
+
+// The collector's out-of-memory function: runs outside the collector's lock
+// after a collection could not make room. The report may itself allocate
+// (and fail); the flag keeps it from reporting again from inside.
+void* OnCollectorOutOfMemory(const size_t size)
+{
+    if (t_ReportingOutOfMemory)
+        return nullptr;
+    t_ReportingOutOfMemory = true;
+    if (const ManagedOutOfMemoryCallback callback = s_OutOfMemoryCallback.load(std::memory_order_acquire))
+        callback(size);
+    else
+        ManagedReportError("The managed heap is exhausted: %zu bytes could not be allocated", size);
+    t_ReportingOutOfMemory = false;
+    return nullptr;
+}
 
 // Guards the domain's image list and the lazily made classes (arrays, types).
 std::mutex& GetMetadataMutex()
@@ -82,19 +106,89 @@ bool IsValueParameter(const ManagedType* type)
     return (code >= kManagedTypeBoolean && code <= kManagedTypeR8) || code == kManagedTypeValueType ||
            code == kManagedTypeI || code == kManagedTypeU;
 }
+
+[[noreturn]] void ThrowArgumentMismatch(const System::Object* argument, const ManagedClass* expected)
+{
+    const std::string message = "Object of type '" + argument->GetManagedClass()->fullName +
+                                "' cannot be converted to type '" + expected->fullName + "'.";
+    ThrowArgumentException(message.c_str());
+}
+
+// Instance methods of reference classes need a target of their class. A value
+// type's method receives the address of the value, which carries no class.
+void CheckTarget(const ManagedMethod* method, void* target)
+{
+    if (method->IsStatic() || method->klass == nullptr || method->klass->isValueType)
+        return;
+    const System::Object* const object = static_cast<const System::Object*>(target);
+    if (!ManagedIsAssignableTo(object->GetManagedClass(), method->klass))
+        ThrowArgumentException("Object does not match target type.");
+}
+
+// The argument pointers the invoker expects, from the caller's objects:
+// references pass as they are, boxes pass their value and null boxes a zero
+// value. The array and the zero values are collector memory, reachable from
+// this frame, so a collection on another thread cannot take them.
+void** ConvertArguments(const ManagedMethod* method, void** args)
+{
+    const size_t count = method->parameters.size();
+    if (count == 0)
+        return args;
+    void** const converted = static_cast<void**>(ManagedAllocate(count * sizeof(void*)));
+    if (converted == nullptr)
+        ThrowOutOfMemoryException();
+
+    for (size_t index = 0; index < count; ++index)
+    {
+        const ManagedType* const parameter = method->parameters[index];
+        System::Object* const argument = static_cast<System::Object*>(args[index]);
+        converted[index] = argument;
+        const ManagedClass* const expected = parameter->GetClass();
+        if (parameter->IsReference())
+        {
+            if (argument != nullptr && expected != nullptr &&
+                !ManagedIsAssignableTo(argument->GetManagedClass(), expected))
+                ThrowArgumentMismatch(argument, expected);
+        }
+        else if (IsValueParameter(parameter))
+        {
+            if (argument != nullptr)
+            {
+                if (expected != nullptr && argument->GetManagedClass() != expected)
+                    ThrowArgumentMismatch(argument, expected);
+                converted[index] = ManagedValueUnbox(argument);
+                continue;
+            }
+            const size_t size = expected != nullptr && expected->valueSize != 0 ? expected->valueSize : sizeof(double);
+            converted[index] = ManagedAllocate(size); // zeroed
+            if (converted[index] == nullptr)
+                ThrowOutOfMemoryException();
+        }
+    }
+    return converted;
+}
 } // namespace
 
 void ManagedRuntimeInitialize()
 {
-    if (!s_CollectorStarted.exchange(true))
+    if (!s_CollectorStarting.exchange(true))
     {
+        // Interface references, arrays and boxed values point inside their
+        // allocations; the collector must see such pointers from the heap as
+        // well as from stacks, whatever its build's default is.
+        if (GC_is_init_called() && GC_get_all_interior_pointers() == 0)
+            ManagedReportError("The collector was started before the managed runtime without interior pointers");
+        GC_set_all_interior_pointers(1);
         GC_INIT();
+        GC_set_oom_fn(&OnCollectorOutOfMemory);
         GC_allow_register_threads();
         GC_set_finalize_on_demand(1);
         // A larger starting heap: fewer collections while a level loads and plays.
         GC_expand_hp(kInitialHeapBytes);
         ManagedThreadRegisterMainThread();
+        s_CollectorReady.store(true, std::memory_order_release);
         RegisterManagedCoreLibrary(ManagedImageCreate("mscorlib", "mscorlib.dll"));
+        ManagedCreateOutOfMemoryException();
     }
     s_Initialized = true;
 }
@@ -104,9 +198,37 @@ bool ManagedRuntimeIsInitialized()
     return s_Initialized;
 }
 
+bool ManagedCollectorIsStarted()
+{
+    return s_CollectorReady.load(std::memory_order_acquire);
+}
+
 void ManagedRuntimeShutdown()
 {
     s_Initialized = false;
+}
+
+void SetManagedErrorCallback(const ManagedErrorCallback callback)
+{
+    s_ErrorCallback.store(callback, std::memory_order_release);
+}
+
+void ManagedReportError(const char* format, ...)
+{
+    char message[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof(message), format, arguments);
+    va_end(arguments);
+    if (const ManagedErrorCallback callback = s_ErrorCallback.load(std::memory_order_acquire))
+        callback(message);
+    else
+        std::fprintf(stderr, "%s\n", message);
+}
+
+void SetManagedOutOfMemoryCallback(const ManagedOutOfMemoryCallback callback)
+{
+    s_OutOfMemoryCallback.store(callback, std::memory_order_release);
 }
 
 ManagedDomain* ManagedGetDomain()
@@ -245,7 +367,8 @@ System::Type* ManagedClassGetSystemType(ManagedClass* klass)
     {
         System::Type* const type = ManagedNew<System::Type>();
         type->SetClass(klass);
-        ManagedHandleNew(type); // held for the process
+        if (ManagedHandleNew(type) == 0) // held for the process
+            ThrowOutOfMemoryException();
         klass->systemType = type;
     }
     return klass->systemType;
@@ -281,7 +404,10 @@ System::Object* ManagedObjectNew(ManagedClass* klass)
     if (klass->construct == nullptr)
         return nullptr;
 
-    System::Object* const object = klass->construct(ManagedAllocate(klass->instanceSize));
+    void* const memory = ManagedAllocate(klass->instanceSize);
+    if (memory == nullptr)
+        return nullptr;
+    System::Object* const object = klass->construct(memory);
     if (klass->hasFinalizer)
         ManagedRegisterFinalizer(object);
     return object;
@@ -292,6 +418,8 @@ System::Object* ManagedValueBox(ManagedClass* klass, const void* value)
     if (klass == nullptr || !klass->isValueType)
         return nullptr;
     void* const memory = ManagedAllocateWithClassWord(klass->instanceSize, klass, klass->hasReferences);
+    if (memory == nullptr)
+        return nullptr;
     System::Object* const box = new (memory) System::ValueType();
     if (value != nullptr)
         std::memcpy(ManagedValueUnbox(box), value, klass->valueSize);
@@ -312,31 +440,10 @@ System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, v
     {
         if (!method->IsStatic() && target == nullptr)
             ThrowNullReferenceException();
-
-        const size_t count = method->parameters.size();
-        std::vector<void*> converted;
-        if (convertArguments && count != 0)
+        if (convertArguments)
         {
-            converted.assign(args, args + count);
-            for (size_t index = 0; index < count; ++index)
-            {
-                const ManagedType* const parameter = method->parameters[index];
-                if (!IsValueParameter(parameter))
-                    continue;
-                System::Object* const boxed = static_cast<System::Object*>(args[index]);
-                if (boxed != nullptr)
-                    converted[index] = ManagedValueUnbox(boxed);
-                else
-                {
-                    // A null box stands for the zero value; by-value parameters are copied.
-                    static const uint8_t kZeroValue[256] = {};
-                    const ManagedClass* const klass = parameter->GetClass();
-                    const size_t size = klass != nullptr ? klass->valueSize : sizeof(double);
-                    converted[index] =
-                        size <= sizeof(kZeroValue) ? const_cast<uint8_t*>(kZeroValue) : ManagedAllocateAtomic(size);
-                }
-            }
-            args = converted.data();
+            CheckTarget(method, target);
+            args = ConvertArguments(method, args);
         }
         return method->invoker(method, target, args);
     }

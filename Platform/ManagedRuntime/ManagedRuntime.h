@@ -16,12 +16,28 @@ struct ManagedDomain
     std::vector<ManagedImage*> images; // load order; entry 0 is the core library
 };
 
-// Starts the collector (GC_allow_register_threads, finalizers on demand) and
-// registers the core library. Call on the main thread; repeated calls are no-ops.
+// Starts the collector (interior pointers on, thread registration allowed,
+// finalizers on demand, the out-of-memory hook) and registers the core
+// library. Call on the main thread; repeated calls are no-ops.
 void ManagedRuntimeInitialize();
 bool ManagedRuntimeIsInitialized();
+// True once the collector runs; it runs for the rest of the process.
+bool ManagedCollectorIsStarted();
 // Marks the runtime stopped; the collector and registered metadata stay for the process.
 void ManagedRuntimeShutdown();
+
+// The runtime reports what it detects (refused classes, mismatched internal
+// calls, a collector started without interior pointers) through this
+// callback, which the scripting layer routes to the engine log. Unset: stderr.
+using ManagedErrorCallback = void (*)(const char* message);
+void SetManagedErrorCallback(ManagedErrorCallback callback);
+void ManagedReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Called with the request size when the collector cannot satisfy an
+// allocation even after a collection; the allocation then fails (null from
+// the allocation functions, System.OutOfMemoryException in managed code).
+using ManagedOutOfMemoryCallback = void (*)(size_t size);
+void SetManagedOutOfMemoryCallback(ManagedOutOfMemoryCallback callback);
 
 ManagedDomain* ManagedGetDomain();
 ManagedImage* ManagedGetCoreLibrary();
@@ -38,6 +54,8 @@ ManagedClass* ManagedArrayClassOf(ManagedClass* elementClass, int rank);
 
 // True when klass is base, derives from it or (checkInterfaces) implements it.
 bool ManagedClassIsSubclassOf(const ManagedClass* klass, const ManagedClass* base, bool checkInterfaces);
+// The class's System.Type, made on first request; an exhausted heap raises
+// OutOfMemoryException.
 System::Type* ManagedClassGetSystemType(ManagedClass* klass);
 ManagedClass* ManagedClassFromSystemType(const System::Type* type);
 // The object's implementation of a base-class or interface method: the most
@@ -50,14 +68,19 @@ inline ManagedClass* ManagedObjectGetClass(const System::Object* object)
 }
 
 // New zeroed instance without any managed constructor; a boxed zero for value
-// types; null for abstract classes and interfaces.
+// types; null for abstract classes, interfaces, refused classes and when the
+// heap is exhausted.
 System::Object* ManagedObjectNew(ManagedClass* klass);
+// Null when klass is no value type or the heap is exhausted.
 System::Object* ManagedValueBox(ManagedClass* klass, const void* value);
 void* ManagedValueUnbox(System::Object* object);
 
 // Calls the method; a managed exception is stored in *exception (when given)
-// and null returned. With convertArguments, value-type arguments arrive boxed
-// and are unboxed first.
+// and null returned. With convertArguments (calls driven by names or data),
+// the target and every reference argument must be of the method's and the
+// parameter's class, value-type arguments arrive boxed in their exact class
+// (null stands for the zero value) and are unboxed first; a mismatch raises
+// System.ArgumentException instead of calling.
 System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args, System::Object** exception,
                                     bool convertArguments = false);
 

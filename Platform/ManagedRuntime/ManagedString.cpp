@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,10 @@ String* String::Allocate(const int32_t length)
     if (length < 0)
         ThrowArgumentException("Length cannot be less than zero.", "length");
     const size_t size = kCharsOffset + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
-    String* const text = new (ManagedAllocateAtomic(size)) String();
+    void* const memory = ManagedAllocateAtomic(size);
+    if (memory == nullptr)
+        ThrowOutOfMemoryException();
+    String* const text = new (memory) String();
     text->m_Length = length;
     return text;
 }
@@ -43,6 +47,8 @@ String* String::NewUtf8(const char* text)
 String* String::NewUtf8(const char* bytes, const size_t byteCount)
 {
     const size_t length = ConvertUTF8ToUTF16(bytes, byteCount, nullptr);
+    if (length > static_cast<size_t>(INT32_MAX))
+        ThrowOutOfMemoryException(); // longer than a string can be
     String* const text = Allocate(static_cast<int32_t>(length));
     ConvertUTF8ToUTF16(bytes, byteCount, text->GetChars());
     return text;
@@ -52,7 +58,10 @@ String* String::Concat(String* first, String* second)
 {
     const int32_t firstLength = first != nullptr ? first->m_Length : 0;
     const int32_t secondLength = second != nullptr ? second->m_Length : 0;
-    String* const text = Allocate(firstLength + secondLength);
+    const int64_t length = static_cast<int64_t>(firstLength) + secondLength;
+    if (length > INT32_MAX)
+        ThrowOutOfMemoryException(); // longer than a string can be
+    String* const text = Allocate(static_cast<int32_t>(length));
     if (firstLength > 0)
         std::memcpy(text->GetChars(), first->GetChars(), firstLength * sizeof(char16_t));
     if (secondLength > 0)

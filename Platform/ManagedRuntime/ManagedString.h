@@ -30,7 +30,10 @@ public:
     static String* NewUtf8(const char* text);
     static String* NewUtf8(const char* bytes, size_t byteCount);
     // Allocates an uninitialised string of the given length (zero terminated).
+    // Strings are made here: a negative length raises ArgumentException, an
+    // exhausted heap OutOfMemoryException.
     static String* Allocate(int32_t length);
+    // A joined length past the 32-bit limit raises OutOfMemoryException.
     static String* Concat(String* first, String* second);
     static bool AreEqual(const String* first, const String* second);
     static bool IsNullOrEmpty(const String* text) { return text == nullptr || text->m_Length == 0; }

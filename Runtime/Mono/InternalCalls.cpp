@@ -1,8 +1,12 @@
 #include "Runtime/Mono/InternalCalls.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 
 namespace
 {
@@ -11,11 +15,22 @@ T ReadField(ScriptingObject object, const int offset)
 {
     return *reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(object) + offset);
 }
+
+bool SameSignature(const char* first, const char* second)
+{
+    if (first == nullptr || second == nullptr)
+        return first == second;
+    return std::strcmp(first, second) == 0;
+}
 } // namespace
 
-void RegisterInternalCall(const char* name, const void* function)
+void RegisterInternalCall(const char* name, const void* function, const char* signature)
 {
-    ManagedAddInternalCall(name, function);
+    const ManagedInternalCall previous = ManagedAddInternalCall(name, function, signature);
+    if (previous.function == nullptr || (previous.function == function && SameSignature(previous.signature, signature)))
+        return;
+    ErrorString(
+        FormatString("Internal call '%s' is registered twice; the later registration replaces the earlier one", name));
 }
 
 void* ScriptingObjectArg::GetCachedPtr() const
@@ -30,7 +45,9 @@ int ScriptingObjectArg::GetInstanceID() const
 
 void* ScriptingPtrArg::GetRefPointer() const
 {
-    void* const pointer = object != nullptr ? ReadField<void*>(object, 16) : nullptr;
+    ScriptingField const field =
+        object != nullptr ? ScriptingClassGetNativePointerField(ScriptingObjectGetClass(object)) : nullptr;
+    void* const pointer = field != nullptr ? ReadField<void*>(object, ScriptingFieldGetOffset(field)) : nullptr;
     if (pointer == nullptr)
         RaiseNullException("%s", "GetRef");
     return pointer;

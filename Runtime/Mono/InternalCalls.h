@@ -3,25 +3,32 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // Internal calls: native functions registered under "Namespace.Class::Method"
 // (no parameter list) before the runtime starts. Managed externs resolve them
-// by name on first call.
-void RegisterInternalCall(const char* name, const void* function);
+// by name on first call; in debug builds an extern declared with another
+// calling convention than the registered function is logged when it
+// resolves. Registering a name again replaces its function and, unless the
+// same function comes again, logs an error: two registrations of one name
+// are a fault of the registration list. The signature is a literal from
+// ManagedCallSignature, or null when unknown.
+void RegisterInternalCall(const char* name, const void* function, const char* signature);
 
 template <class Function>
 inline void RegisterInternalCall(const char* name, Function* function)
 {
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+    RegisterInternalCall(name, reinterpret_cast<const void*>(function), ManagedCallSignature<Function>::kText);
 }
 
 // The argument slot of an engine-object wrapper: instance identifier at 16,
 // cached native pointer at 24.
 struct ScriptingObjectArg
 {
+    using ManagedCallPassedAs = ScriptingObject;
     ScriptingObject object;
 
     // The cached native pointer, or System.NullReferenceException (empty
@@ -40,11 +47,15 @@ struct ScriptingObjectArg
 };
 
 // A plain managed object whose first field (m_Ptr) is an engine-owned pointer.
+// The field is found through the registered layout: a class implementing an
+// interface has it after the interface's vtable word.
 struct ScriptingPtrArg
 {
+    using ManagedCallPassedAs = ScriptingObject;
     ScriptingObject object;
 
-    // Raises System.NullReferenceException "GetRef" for a null object or pointer.
+    // Raises System.NullReferenceException "GetRef" for a null object or
+    // pointer, and for a class whose first field holds no native pointer.
     template <class T>
     T* GetRef() const
     {
@@ -55,6 +66,7 @@ struct ScriptingPtrArg
 
 struct ScriptingStringArg
 {
+    using ManagedCallPassedAs = ScriptingString;
     ScriptingString string;
 
     std::string ToCpp() const { return ScriptingStringToCpp(string); }
@@ -77,6 +89,8 @@ inline intptr_t ScriptingArgumentCheckNotNull(const intptr_t value)
     return value;
 }
 
-// Layout of the wrapper fields read here.
+// Layout of the wrapper fields read here. The engine declares them to the
+// runtime when it starts, which refuses a DerozEngine.Object registered with
+// another layout.
 constexpr int kScriptingWrapperInstanceIDOffset = 16;
 constexpr int kScriptingWrapperCachedPtrOffset = 24;

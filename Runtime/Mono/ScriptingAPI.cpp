@@ -3,10 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/ManagedRuntime/ManagedClassLayout.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 
 namespace
 {
@@ -46,16 +51,56 @@ bool MatchesSearch(const ManagedMethod* method, const char* name, const int argu
         return false;
     return true;
 }
+
+void ReportRuntimeError(const char* message)
+{
+    ErrorString(message);
+}
+
+void ReportManagedHeapExhausted(const size_t size)
+{
+    GetMemoryManager().OutOfMemoryError(size, kDefaultMemoryAlignment, MemoryLabel::GarbageCollector, __LINE__,
+                                        __FILE__);
+}
+
+bool HoldsNativePointer(const ManagedField* field)
+{
+    if (field->type->byRef)
+        return false;
+    const uint8_t code = field->type->typeCode;
+    return code == kManagedTypeI || code == kManagedTypeU || code == kManagedTypePtr;
+}
+
+// First instance field from the root class down.
+const ManagedField* FirstInstanceField(const ManagedClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    if (const ManagedField* const inherited = FirstInstanceField(klass->parent))
+        return inherited;
+    for (const ManagedField* field : klass->fields)
+    {
+        if ((field->flags & kFieldAttributeStatic) == 0)
+            return field;
+    }
+    return nullptr;
+}
 } // namespace
 
 void ScriptingInitializeRuntime()
 {
+    SetManagedErrorCallback(&ReportRuntimeError);
+    SetManagedOutOfMemoryCallback(&ReportManagedHeapExhausted);
+    ManagedRequireFieldOffset("DerozEngine", "Object", "m_InstanceID", kScriptingWrapperInstanceIDOffset);
+    ManagedRequireFieldOffset("DerozEngine", "Object", "m_CachedPtr", kScriptingWrapperCachedPtrOffset);
     ManagedRuntimeInitialize();
     SetManagedUnhandledExceptionCallback([](System::Object* exception) { LogScriptingException(exception, 0, ""); });
+    SetScriptingThreadHooksInstalled(true);
 }
 
 void ScriptingCleanupRuntime()
 {
+    SetScriptingThreadHooksInstalled(false);
     SetManagedUnhandledExceptionCallback(nullptr);
     ManagedRuntimeShutdown();
 }
@@ -74,9 +119,7 @@ ScriptingObject ScriptingObjectNew(ScriptingClass klass)
 
 void ScriptingObjectRunDefaultConstructor(ScriptingObject object)
 {
-    const ManagedMethod* const constructor = FindDefaultConstructor(object->GetManagedClass());
-    if (constructor != nullptr)
-        constructor->invoker(constructor, object, nullptr);
+    ScriptingObjectConstructLogged(object);
 }
 
 void ScriptingObjectRunDefaultConstructorChecked(ScriptingObject object, ScriptingException* exception)
@@ -154,7 +197,14 @@ ScriptingType ScriptingClassGetType(ScriptingClass klass)
 
 ScriptingSystemType ScriptingClassGetSystemType(ScriptingClass klass)
 {
-    return ManagedClassGetSystemType(klass);
+    try
+    {
+        return ManagedClassGetSystemType(klass);
+    }
+    catch (const AotExceptionWrapper&)
+    {
+        return nullptr; // the heap is exhausted, which was reported
+    }
 }
 
 bool ScriptingClassIsSubclassOf(ScriptingClass klass, ScriptingClass base)
@@ -469,6 +519,12 @@ ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name)
         }
     }
     return nullptr;
+}
+
+ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass)
+{
+    const ManagedField* const field = FirstInstanceField(klass);
+    return field != nullptr && HoldsNativePointer(field) ? field : nullptr;
 }
 
 ScriptingObject ScriptingMethodInvoke(const ScriptingMethod method, void* target, void** arguments,

@@ -9,12 +9,17 @@
 // The thin layer through which the engine reaches the managed runtime: one
 // plain function per operation. Everything above it uses only these.
 
-// Runtime start and stop (the MonoManager calls them).
+// Runtime start and stop (the MonoManager calls them). The start also routes
+// the runtime's reports and heap exhaustion to the engine log and memory
+// report, registers engine threads with the collector while they run, and
+// declares the wrapper fields the engine reads at fixed offsets.
 void ScriptingInitializeRuntime();
 void ScriptingCleanupRuntime();
 
 // Objects.
 ScriptingObject ScriptingObjectNew(ScriptingClass klass);
+// Runs the parameterless constructor; an exception is logged (instance
+// identifier 0, no prefix) and stops here: engine callers cannot unwind.
 void ScriptingObjectRunDefaultConstructor(ScriptingObject object);
 void ScriptingObjectRunDefaultConstructorChecked(ScriptingObject object, ScriptingException* exception);
 void ScriptingObjectConstructLogged(ScriptingObject object);
@@ -98,6 +103,9 @@ int ScriptingFieldGetOffset(ScriptingField field);
 ScriptingType ScriptingFieldGetType(ScriptingField field);
 bool ScriptingFieldHasAttribute(ScriptingField field, ScriptingClass attributeClass);
 ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name);
+// The class's first instance field in declaration order (m_Ptr of classes
+// that own a native record) when it holds a native pointer; null otherwise.
+ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass);
 inline bool ScriptingFieldIsPublic(const int flags)
 {
     return (flags & 0xF) == 6;

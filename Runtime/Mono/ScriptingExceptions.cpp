@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <new>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingThreads.h"
@@ -18,7 +20,25 @@ constexpr int kLogModeNoSourcePosition = 16384;
 constexpr int kLogModeNoStackTrace = 262144;
 
 std::atomic<ScriptingImage> s_EngineImage{nullptr};
-StackTraceUtilityMethods s_StackTraceMethods{};
+// The stack-trace methods, published by the set-up with release and read
+// with acquire by every thread that logs. A published record never changes
+// and is never freed, since a logging thread may still read one that a later
+// set-up replaced; set-ups happen once per start of the managed side, so the
+// records stay few. All of them stay chained from s_AllStackTraceRecords.
+struct StackTraceRecord
+{
+    StackTraceUtilityMethods methods;
+    const StackTraceRecord* previous;
+};
+std::atomic<const StackTraceRecord*> s_StackTraceRecord{nullptr};
+const StackTraceRecord* s_AllStackTraceRecords = nullptr; // written by the set-up only
+
+const StackTraceUtilityMethods& GetStackTraceMethods()
+{
+    static const StackTraceUtilityMethods kNone{};
+    const StackTraceRecord* const record = s_StackTraceRecord.load(std::memory_order_acquire);
+    return record != nullptr ? record->methods : kNone;
+}
 std::atomic<bool> s_ProjectFolderSet{false};
 
 [[noreturn]] void RaiseWithMessage(const ManagedImage* image, const char* nameSpace, const char* className,
@@ -94,28 +114,39 @@ void SetScriptingEngineImage(ScriptingImage image)
 
 void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods)
 {
-    s_StackTraceMethods = methods;
+    const StackTraceRecord* record = nullptr;
+    if (!methods.extractStackTrace.IsNull() || !methods.postprocessStacktrace.IsNull() ||
+        !methods.extractStringFromExceptionInternal.IsNull() || !methods.setProjectFolder.IsNull())
+    {
+        void* const memory = DEROZ_MALLOC(MemoryLabel::Mono, sizeof(StackTraceRecord));
+        if (memory == nullptr)
+            return; // reported by the memory manager; the previous methods stay
+        record = new (memory) StackTraceRecord{methods, s_AllStackTraceRecords};
+        s_AllStackTraceRecords = record;
+    }
+    s_StackTraceRecord.store(record, std::memory_order_release);
     s_ProjectFolderSet = false;
 }
 
 void PostprocessStackTrace(const std::string& raw, std::string& processed)
 {
-    if (!s_ProjectFolderSet.exchange(true) && !s_StackTraceMethods.setProjectFolder.IsNull())
+    const StackTraceUtilityMethods& methods = GetStackTraceMethods();
+    if (!s_ProjectFolderSet.exchange(true) && !methods.setProjectFolder.IsNull())
     {
         void* arguments[] = {ScriptingStringNew("AOTTOBEIMPLEMENTED")};
         ScriptingException exception = nullptr;
-        ScriptingMethodInvoke(s_StackTraceMethods.setProjectFolder, nullptr, arguments, &exception, false);
+        ScriptingMethodInvoke(methods.setProjectFolder, nullptr, arguments, &exception, false);
         if (exception != nullptr)
             LogScriptingException(exception, 0, "");
     }
 
-    if (s_StackTraceMethods.postprocessStacktrace.IsNull())
+    if (methods.postprocessStacktrace.IsNull())
         return;
     bool stripEngineFrames = true;
     void* arguments[] = {ScriptingStringNew(raw.c_str()), &stripEngineFrames};
     ScriptingException exception = nullptr;
     ScriptingObject const result =
-        ScriptingMethodInvoke(s_StackTraceMethods.postprocessStacktrace, nullptr, arguments, &exception, false);
+        ScriptingMethodInvoke(methods.postprocessStacktrace, nullptr, arguments, &exception, false);
     if (exception != nullptr)
     {
         ConsolePrintf("%s", "Failed to postprocess stacktrace\n");
@@ -132,7 +163,7 @@ void ExtractStackTraceForLog(const std::string&, std::string& strippedStackTrace
     if (ScriptingGetCurrentThread() == nullptr)
         return;
     // Resolved once by the scripting manager's set-up: this runs for every log entry.
-    const ScriptingMethod method = s_StackTraceMethods.extractStackTrace;
+    const ScriptingMethod method = GetStackTraceMethods().extractStackTrace;
     if (method.IsNull())
         return;
 
@@ -157,12 +188,12 @@ void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExcept
     info = ScriptingExceptionInfo{};
     ScriptingString message = nullptr;
     ScriptingString stackTrace = nullptr;
-    if (!s_StackTraceMethods.extractStringFromExceptionInternal.IsNull())
+    const StackTraceUtilityMethods& methods = GetStackTraceMethods();
+    if (!methods.extractStringFromExceptionInternal.IsNull())
     {
         void* arguments[] = {exception, &message, &stackTrace};
         ScriptingException second = nullptr;
-        ScriptingMethodInvoke(s_StackTraceMethods.extractStringFromExceptionInternal, nullptr, arguments, &second,
-                              false);
+        ScriptingMethodInvoke(methods.extractStringFromExceptionInternal, nullptr, arguments, &second, false);
         if (second != nullptr)
         {
             const std::string className = ScriptingClassGetName(ScriptingObjectGetClass(second));

@@ -33,6 +33,8 @@ struct StackTraceUtilityMethods
     ScriptingMethod extractStringFromExceptionInternal; // (object, out string, out string)
     ScriptingMethod setProjectFolder;                   // (string)
 };
+// Called by the set-up on the main thread; publishes the methods to every
+// thread that logs (all null entries: none).
 void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);
 
 struct ScriptingExceptionInfo

@@ -1,9 +1,12 @@
 #include "Runtime/Mono/ScriptingGC.h"
 
+#include <cstring>
+
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedLiveness.h"
 #include "Platform/ManagedRuntime/ManagedThreads.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 ScriptingGCHandle ScriptingGCHandleNew(ScriptingObject object)
@@ -52,9 +55,17 @@ ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingCl
     if (object == nullptr)
         return nullptr;
     *slot = ScriptingGCHandleNew(object);
-    constexpr int kFirstFieldOffset = 2 * sizeof(void*);
-    if (ScriptingClassGetInstanceSize(klass) >= kFirstFieldOffset + static_cast<int>(sizeof(void*)))
-        *reinterpret_cast<ScriptingGCHandle**>(reinterpret_cast<uint8_t*>(object) + kFirstFieldOffset) = slot;
+    // The first field by its registered offset: behind an interface's vtable
+    // word it is not at 16.
+    ScriptingField const field = ScriptingClassGetNativePointerField(klass);
+    if (field == nullptr)
+    {
+        ErrorString(FormatString("Class '%s' has no native-pointer first field to receive its handle slot",
+                                 ScriptingClassGetName(klass)));
+        return object;
+    }
+    ScriptingGCHandle* const slotAddress = slot;
+    std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &slotAddress, sizeof(slotAddress));
     return object;
 }
 

@@ -15,7 +15,8 @@ int ScriptingRunPendingFinalizers();
 
 // The managed object the engine reuses between calls: the slot's live target,
 // or a new instance (no constructor) held by a new handle in the slot, whose
-// first instance field receives the slot's address. Null slot: null.
+// first instance field (a native pointer) receives the slot's address; a class
+// without such a field is logged and its object left as it is. Null slot: null.
 ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingClass klass);
 
 // The liveness pass of the unused-asset collector.

@@ -1,16 +1,26 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 
+#include <cstring>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Unicode/UnicodeConversion.h"
 
 ScriptingString ScriptingStringNew(const char* text)
 {
-    return System::String::NewUtf8(text);
+    return ScriptingStringNewLength(text, text != nullptr ? std::strlen(text) : 0);
 }
 
 ScriptingString ScriptingStringNewLength(const char* bytes, const size_t byteCount)
 {
-    return System::String::NewUtf8(bytes, byteCount);
+    try
+    {
+        return System::String::NewUtf8(bytes, byteCount);
+    }
+    catch (const AotExceptionWrapper&)
+    {
+        return nullptr; // the heap is exhausted, which was reported
+    }
 }
 
 std::string ScriptingStringToCpp(ScriptingString text)

@@ -6,7 +6,8 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // Managed strings from and to engine UTF-8 strings. Malformed UTF-8 becomes
-// U+FFFD; an unpaired surrogate converts to its own three-byte sequence.
+// U+FFFD; an unpaired surrogate converts to its own three-byte sequence. A
+// string the exhausted heap cannot hold is null.
 ScriptingString ScriptingStringNew(const char* text);
 ScriptingString ScriptingStringNewLength(const char* bytes, size_t byteCount);
 // The empty string for null.

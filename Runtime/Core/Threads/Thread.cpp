@@ -22,6 +22,8 @@ namespace
 // Linux limits thread names to 15 characters plus the terminator.
 constexpr size_t kMaxSystemThreadNameLength = 15;
 
+std::atomic<const ThreadLifetimeHooks*> s_LifetimeHooks{nullptr};
+
 using SetNameFunction = int (*)(pthread_t, const char*);
 
 void SetCurrentThreadName(const char* name)
@@ -82,9 +84,14 @@ void* Thread::RunThreadWrapper(void* argument)
     Thread* const thread = static_cast<Thread*>(argument);
     InitializeMemoryForCurrentThread();
     SetCurrentThreadName(thread->m_Name);
+    const ThreadLifetimeHooks* const hooks = s_LifetimeHooks.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->threadStarted != nullptr)
+        hooks->threadStarted(thread->m_Name != nullptr ? thread->m_Name : "");
 
     void* const result = thread->m_Entry(thread->m_UserData);
 
+    if (hooks != nullptr && hooks->threadStopping != nullptr)
+        hooks->threadStopping();
     thread->m_Running.store(false, std::memory_order_seq_cst);
     CleanupMemoryForCurrentThread();
     return result;
@@ -176,7 +183,11 @@ void Thread::Sleep(const double seconds)
     timespec request{};
     request.tv_sec = static_cast<time_t>(wholeSeconds);
     request.tv_nsec = static_cast<long>(nanoseconds);
-    nanosleep(&request, nullptr);
+    // A signal (the collector stops registered threads with one) cuts the
+    // sleep short: sleep on for what remains.
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining;
 }
 
 Thread::ThreadID Thread::GetCurrentThreadID()
@@ -187,6 +198,11 @@ Thread::ThreadID Thread::GetCurrentThreadID()
 void Thread::SetCurrentThreadAsMainThread()
 {
     mainThreadID = pthread_self();
+}
+
+void Thread::SetLifetimeHooks(const ThreadLifetimeHooks* hooks)
+{
+    s_LifetimeHooks.store(hooks, std::memory_order_release);
 }
 
 bool Thread::CurrentThreadIsMainThread()

@@ -5,8 +5,18 @@
 #include <cstdint>
 #include <pthread.h>
 
+// Called on every engine thread around its body: started right after the
+// per-thread memory set-up, stopping right before its release. A higher layer
+// installs them (the scripting layer registers engine threads with the
+// managed collector); the core knows nothing of what they do.
+struct ThreadLifetimeHooks
+{
+    void (*threadStarted)(const char* name);
+    void (*threadStopping)();
+};
+
 // An engine thread over POSIX threads. Every body runs between the per-thread
-// memory set-up and release.
+// memory set-up and release, and between the lifetime hooks.
 class Thread
 {
 public:
@@ -42,6 +52,10 @@ public:
     static void Sleep(double seconds);
     static ThreadID GetCurrentThreadID();
     static void SetCurrentThreadAsMainThread();
+    // The hooks must stay valid for the process; null removes them. A thread
+    // stops with the hooks it started with, so installing or removing hooks
+    // never leaves one half run.
+    static void SetLifetimeHooks(const ThreadLifetimeHooks* hooks);
     static bool CurrentThreadIsMainThread();
     static ThreadID mainThreadID;
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedGC.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedLiveness.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -13,6 +17,7 @@
 #include "Platform/ManagedRuntime/ManagedThreads.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
+#include "Tests/Support/ManagedCollectorWatch.h"
 
 using namespace RuntimeTests;
 
@@ -60,6 +65,58 @@ void CollectTwice()
     ManagedCollect();
 }
 } // namespace
+
+namespace
+{
+// Objects that only interior pointers reach: an array and a boxed value (their
+// address is 16 bytes into the allocation) and an object seen through an
+// interface (16 bytes into the object), all below a handle-held root.
+__attribute__((noinline)) uint32_t BuildInteriorOnlyGraph()
+{
+    Node* const root = ManagedNew<Node>();
+    root->m_Children = System::ArrayOf<System::Object*>::From(System::Array::New(System::Object::s_Class, 1));
+    const int32_t value = 77;
+    root->m_Children->Data()[0] = ManagedValueBox(ManagedClassOf<int32_t>(), &value);
+    root->m_Enumerator = ManagedNew<ManagedIteratorEnumerator>();
+    return ManagedHandleNew(root);
+}
+
+struct InteriorWatches
+{
+    std::unique_ptr<ManagedCollectorWatch> array;
+    std::unique_ptr<ManagedCollectorWatch> box;
+    std::unique_ptr<ManagedCollectorWatch> enumerator;
+};
+
+__attribute__((noinline)) void WatchGraph(const uint32_t handle, InteriorWatches& watches)
+{
+    Node* const root = static_cast<Node*>(ManagedHandleGetTarget(handle));
+    watches.array = std::make_unique<ManagedCollectorWatch>(root->m_Children);
+    watches.box = std::make_unique<ManagedCollectorWatch>(root->m_Children->Data()[0]);
+    watches.enumerator = std::make_unique<ManagedCollectorWatch>(root->m_Enumerator);
+}
+
+// Runs in a fresh process: a collector built to ignore interior pointers must
+// still keep them once the runtime has started it.
+[[noreturn]] void CheckInteriorPointersFromAFreshProcess()
+{
+    if (GC_is_init_called())
+        std::_Exit(64);
+    GC_set_all_interior_pointers(0);
+    InitializeRuntimeForTests();
+    InteriorWatches watches;
+    WatchGraph(BuildInteriorOnlyGraph(), watches);
+    ManagedCollectWithClearStack();
+    std::_Exit((watches.array->WasCollected() ? 1 : 0) | (watches.box->WasCollected() ? 2 : 0) |
+               (watches.enumerator->WasCollected() ? 4 : 0));
+}
+} // namespace
+
+TEST(ManagedInteriorPointerDeathTest, ObjectsReachedOnlyThroughInteriorPointersSurviveAFullCollection)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckInteriorPointersFromAFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ManagedHeapTests, StringsAndArraysUseTheFixedOffsets)
 {
@@ -117,7 +174,7 @@ TEST_F(ManagedHeapTests, HandlesAreReusedAfterFree)
     for (const uint32_t handle : handles)
         ManagedHandleFree(handle);
     const uint32_t reused = ManagedHandleNew(nullptr);
-    EXPECT_LE(reused, 3000u);
+    EXPECT_NE(std::find(handles.begin(), handles.end(), reused), handles.end()) << "a freed slot is taken again";
     EXPECT_EQ(ManagedHandleGetTarget(0), nullptr);
     EXPECT_EQ(ManagedHandleGetTarget(1u << 30), nullptr);
     ManagedHandleFree(reused);

@@ -144,3 +144,52 @@ TEST_F(ManagedInvokeTests, ExceptionFromNameCarriesTheMessage)
     EXPECT_EQ(ManagedExceptionFromName(ManagedGetCoreLibrary(), "System", "String", "x"), nullptr);
     EXPECT_EQ(ManagedExceptionFromName(ManagedGetCoreLibrary(), "System", "Missing", "x"), nullptr);
 }
+
+TEST_F(ManagedInvokeTests, ConvertingInvokeRaisesArgumentExceptionForAWrongTargetOrArgumentClass)
+{
+    const ManagedMethod* const add = FindMethod(Node::s_Class, "Add");
+    const ManagedMethod* const valueOf = FindMethod(Node::s_Class, "ValueOf");
+    Node* const node = ManagedNew<Node>();
+    node->m_Value = 4;
+    const int32_t two = 2;
+    const float half = 0.5f;
+    System::Object* const intBox = ManagedValueBox(ManagedClassOf<int32_t>(), &two);
+    System::Object* const floatBox = ManagedValueBox(ManagedClassOf<float>(), &half);
+
+    struct Case
+    {
+        const char* description;
+        const ManagedMethod* method;
+        void* target;
+        void* first;
+        void* second;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"matching target and boxes", add, node, intBox, intBox, false},
+        {"target of another class", add, ManagedNew<Recorder>(), intBox, intBox, true},
+        {"target that is not an object of the class", add, System::String::NewUtf8("text"), intBox, intBox, true},
+        {"box of another value class", add, node, floatBox, intBox, true},
+        {"reference where a value is expected", add, node, node, intBox, true},
+        {"object of the parameter class", valueOf, nullptr, node, nullptr, false},
+        {"null reference", valueOf, nullptr, nullptr, nullptr, false},
+        {"object of another class", valueOf, nullptr, System::String::NewUtf8("text"), nullptr, true},
+        {"box where a reference is expected", valueOf, nullptr, intBox, nullptr, true},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.description);
+        node->m_Value = 4;
+        void* args[] = {entry.first, entry.second};
+        System::Object* exception = nullptr;
+        ManagedMethodInvoke(entry.method, entry.target, args, &exception, true);
+        if (!entry.raises)
+        {
+            EXPECT_EQ(exception, nullptr);
+            continue;
+        }
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->GetManagedClass(), System::ArgumentException::s_Class);
+        EXPECT_EQ(node->m_Value, 4) << "the method was not called";
+    }
+}

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ManagedExceptionCapture.h"
+
+#include <climits>
+#include <cstring>
+
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedClassConstructor.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
@@ -153,4 +158,22 @@ TEST_F(ManagedLibraryTests, ClassConstructorRunsOnceAndRetriesAfterAnException)
     s_ClassConstructor.EnsureRun();
     s_ClassConstructor.EnsureRun();
     EXPECT_EQ(s_ClassConstructorRuns, 2);
+}
+
+TEST_F(ManagedLibraryTests, ConcatenationWhoseLengthOverflowsRaisesOutOfMemoryBeforeCopying)
+{
+    // A string that claims a length near the limit; nothing reads past its
+    // header because the check comes before the copy.
+    System::String* const huge = System::String::NewUtf8("ab");
+    const int32_t claimed = INT32_MAX;
+    std::memcpy(reinterpret_cast<uint8_t*>(huge) + System::String::kLengthOffset, &claimed, sizeof(claimed));
+    System::String* const one = System::String::NewUtf8("c");
+
+    System::Exception* const overflow = RaisedManagedException([&] { System::String::Concat(huge, huge); });
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_EQ(overflow->GetManagedClass()->fullName, "System.OutOfMemoryException");
+    EXPECT_NE(RaisedManagedException([&] { System::String::Concat(one, huge); }), nullptr);
+
+    System::String* const joined = System::String::Concat(one, one);
+    EXPECT_EQ(joined->GetLength(), 2);
 }

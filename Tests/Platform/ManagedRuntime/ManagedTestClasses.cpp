@@ -34,6 +34,11 @@ System::String* Node::Describe(System::Object* object)
     return object != nullptr ? object->ToString() : System::String::NewUtf8("null");
 }
 
+int32_t Node::ValueOf(Node* node)
+{
+    return node != nullptr ? node->m_Value : -1;
+}
+
 void Recorder::Record(const int32_t value)
 {
     m_Calls[m_CallCount++ % 8] = value;
@@ -57,9 +62,11 @@ ManagedImage* RegisterRuntimeTestImage()
         .Field(DEROZ_FIELD(Node, m_Next))
         .Field(DEROZ_FIELD(Node, m_Value))
         .Field(DEROZ_FIELD(Node, m_Children))
+        .Field(DEROZ_FIELD(Node, m_Enumerator))
         .Method<&Node::Add>("Add")
         .Method<&Node::Throw>("Throw")
-        .Method<&Node::Describe>("Describe", kMethodAttributePublic);
+        .Method<&Node::Describe>("Describe", kMethodAttributePublic)
+        .Method<&Node::ValueOf>("ValueOf");
     RegisterManagedClass<Recorder>(image, "RuntimeTests", "Recorder")
         .Method<&Recorder::Record>("Record")
         .Method<&Recorder::RecordStatic>("RecordStatic");

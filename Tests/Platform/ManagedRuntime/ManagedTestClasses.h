@@ -6,6 +6,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
 
 struct ManagedImage;
 
@@ -34,10 +35,12 @@ public:
     Node* m_Next;
     int32_t m_Value;
     System::ArrayOf<System::Object*>* m_Children;
+    System::Collections::IEnumerator* m_Enumerator; // points 16 bytes into its object
 
     int32_t Add(int32_t amount, int32_t times);
     void Throw(int32_t value);
     static System::String* Describe(System::Object* object);
+    static int32_t ValueOf(Node* node);
 };
 
 // Target of delegates: records calls in order.

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 #include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Tests/Runtime/Mono/ScriptingTestImage.h"
 
 using namespace SeamTests;
@@ -38,17 +41,32 @@ struct NativeThing
 {
     int value;
 };
+
+int32_t Scale(ScriptingObjectArg, const float factor)
+{
+    return static_cast<int32_t>(factor * 2.0f);
+}
 } // namespace
 
 TEST_F(InternalCallTests, RegistryResolvesExactThenShortNameAndKeepsTheLastRegistration)
 {
-    RegisterInternalCall("Tests.Registry::Call", &First);
-    RegisterInternalCall("Tests.Registry::Call", &Second);
-    EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Call"), reinterpret_cast<const void*>(&Second));
-    EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Call(System.Int32,DerozEngine.Vector3&)"),
+    // The table lives for the process: a name of this run's own.
+    static int s_Run = 0;
+    const std::string name = "Tests.Registry" + std::to_string(++s_Run) + "::Call";
+    LogCapture log;
+    RegisterInternalCall(name.c_str(), &First);
+    EXPECT_EQ(log.Text(), "");
+    RegisterInternalCall(name.c_str(), &Second);
+    EXPECT_NE(log.Text().find("Internal call '" + name + "' is registered twice"), std::string::npos) << log.Text();
+    log.Clear();
+    RegisterInternalCall(name.c_str(), &Second);
+    EXPECT_EQ(log.Text(), "") << "the same function again changes nothing";
+
+    EXPECT_EQ(ManagedResolveInternalCall(name.c_str()), reinterpret_cast<const void*>(&Second));
+    EXPECT_EQ(ManagedResolveInternalCall((name + "(System.Int32,DerozEngine.Vector3&)").c_str()),
               reinterpret_cast<const void*>(&Second));
     EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Other()"), nullptr);
-    EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Cal"), nullptr);
+    EXPECT_EQ(ManagedResolveInternalCall(name.substr(0, name.size() - 1).c_str()), nullptr);
 
     RegisterInternalCall("Tests.Registry::Exact(System.Int32)", &First);
     EXPECT_EQ(ManagedResolveInternalCall("Tests.Registry::Exact(System.Int32)"), reinterpret_cast<const void*>(&First));
@@ -97,4 +115,67 @@ TEST_F(InternalCallTests, PointerStringAndNullArgumentConventions)
     EXPECT_TRUE(nullString.IsNull());
     EXPECT_EQ(nullString.ToCpp(), "");
     EXPECT_EQ(ScriptingStringArg{System::String::NewUtf8("Enemy")}.ToCpp(), "Enemy");
+}
+
+TEST_F(InternalCallTests, InterfaceClassFieldsAreWrittenAndReadAtTheirRegisteredOffsets)
+{
+    // The interface's vtable word sits at 16; the first field follows it.
+    ScriptingGCHandle slot = kScriptingGCHandleNone;
+    ScriptingObject const held = GetOrCreateHandleHeldObject(&slot, HeldThroughInterface::s_Class);
+    ASSERT_NE(held, nullptr);
+    HeldThroughInterface* const object = static_cast<HeldThroughInterface*>(held);
+    ASSERT_EQ(object->m_Slot, &slot);
+    EXPECT_EQ(static_cast<ITestInterface*>(object)->Value(), 3) << "the interface part is intact";
+
+    NativeThing thing{8};
+    object->m_Slot = &thing;
+    EXPECT_EQ(ScriptingPtrArg{held}.GetRef<NativeThing>(), &thing);
+    ScriptingGCHandleFree(slot);
+}
+
+TEST_F(InternalCallTests, ExternDeclaredWithAnotherCallingConventionIsLoggedWhenItResolves)
+{
+    RegisterInternalCall("Tests.Signature::Scale", &Scale);
+    struct Case
+    {
+        const char* description;
+        const void* (*resolve)(); // resolves through a fresh extern slot
+        bool logged;
+    };
+    const Case cases[] = {
+        {"same convention, managed types",
+         []
+         {
+             ExternSlot slot{nullptr};
+             return reinterpret_cast<const void*>(
+                 GetExtern<int32_t (*)(System::Object*, float)>(slot, "Tests.Signature::Scale(System.Single)"));
+         },
+         false},
+        {"an int where the function takes a float",
+         []
+         {
+             ExternSlot slot{nullptr};
+             return reinterpret_cast<const void*>(
+                 GetExtern<int32_t (*)(System::Object*, int32_t)>(slot, "Tests.Signature::Scale(System.Int32)"));
+         },
+         true},
+        {"a bool result where the function gives an int",
+         []
+         {
+             ExternSlot slot{nullptr};
+             return reinterpret_cast<const void*>(
+                 GetExtern<bool (*)(System::Object*, float)>(slot, "Tests.Signature::Scale(System.Single)"));
+         },
+         true},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.description);
+        LogCapture log;
+        EXPECT_EQ(entry.resolve(), reinterpret_cast<const void*>(&Scale)) << "the function is still found";
+#ifndef NDEBUG
+        EXPECT_EQ(log.Text().find("Internal call 'Tests.Signature::Scale") != std::string::npos, entry.logged)
+            << log.Text();
+#endif
+    }
 }

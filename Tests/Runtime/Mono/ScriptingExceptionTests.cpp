@@ -206,14 +206,19 @@ TEST_F(ScriptingExceptionTests, ConstructorsRunOnRequestAndLogTheirExceptions)
     ScriptingException exception = nullptr;
     ScriptingObjectRunDefaultConstructorChecked(faulty, &exception);
     ASSERT_NE(exception, nullptr);
-    EXPECT_THROW(ScriptingObjectRunDefaultConstructor(faulty), AotExceptionWrapper);
+    EXPECT_TRUE(m_Logged.empty()) << "the checked form hands the exception back unlogged";
 
     ScriptingObjectConstructLogged(nullptr);
     EXPECT_TRUE(m_Logged.empty());
     ScriptingObjectConstructLogged(faulty);
-    ASSERT_EQ(m_Logged.size(), 1u);
-    EXPECT_EQ(m_Logged[0].message, "constructor failed");
-    EXPECT_EQ(m_Logged[0].logType, kLogTypeException);
+    // An entry from the engine into managed code: the exception stops there.
+    EXPECT_NO_THROW(ScriptingObjectRunDefaultConstructor(faulty));
+    ASSERT_EQ(m_Logged.size(), 2u);
+    for (const LoggedEntry& entry : m_Logged)
+    {
+        EXPECT_EQ(entry.message, "constructor failed");
+        EXPECT_EQ(entry.logType, kLogTypeException);
+    }
 }
 
 TEST_F(ScriptingExceptionTests, EngineLogMessagesCarryTheManagedTraceThroughThePreprocessHook)

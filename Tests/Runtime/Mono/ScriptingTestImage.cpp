@@ -126,6 +126,9 @@ ScriptingImage RegisterSeamTestImage()
     RegisterManagedClass<Faulty>(image, "SeamTests", "Faulty").Method<&Faulty::Construct>(".ctor");
     RegisterManagedClass<ThrowingFinalizer>(image, "SeamTests", "ThrowingFinalizer").Finalizer();
     RegisterManagedClass<Held>(image, "SeamTests", "Held").Field(DEROZ_FIELD(Held, m_Slot));
+    RegisterManagedClass<HeldThroughInterface>(image, "SeamTests", "HeldThroughInterface")
+        .Interface(ITestInterface::s_Class)
+        .Field(DEROZ_FIELD(HeldThroughInterface, m_Slot));
     RegisterManagedClass<Raiser>(image, "SeamTests", "Raiser")
         .Method<&Raiser::RaiseLongArgument>("RaiseLongArgument")
         .Method<&Raiser::RaiseThroughGuard>("RaiseThroughGuard")

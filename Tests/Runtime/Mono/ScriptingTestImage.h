@@ -66,6 +66,18 @@ public:
     void* m_Slot;
 };
 
+// Implements an interface, so its first field follows the interface's
+// vtable word (at 24, not 16).
+class HeldThroughInterface : public System::Object, public ITestInterface
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t Value() override { return 3; }
+
+    void* m_Slot;
+};
+
 // A class whose managed constructor throws.
 class Faulty : public System::Object
 {
