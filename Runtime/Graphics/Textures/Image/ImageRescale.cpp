@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Textures/Image/ImageRescale.h"
 
+#include <cstdint>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Textures/Image/OwnedImage.h"
 #include "Runtime/Graphics/Textures/Image/PixelLayout.h"
@@ -69,12 +71,17 @@ bool CanConvert(const TextureFormat source, const TextureFormat destination)
     return source == destination || MakeRowConverter(source, destination).IsValid();
 }
 
-// The resampler reads and writes whole rows at the given stride, so a view is
-// handed over directly only when its rows do not overlap.
+// The resampler reads and writes whole rows at the given stride, and floats
+// as aligned values: a view is handed over directly only when its rows do not
+// overlap and its floats are aligned.
 bool IsDirect(const ImageView& view, const ResampleLayout& layout)
 {
-    return view.GetFormat() == layout.format &&
-           int64_t(view.GetRowBytes()) >= int64_t(view.GetWidth()) * ImageBytesPerPixel(layout.format);
+    const int64_t rowBytes = view.GetRowBytes();
+    if (view.GetFormat() != layout.format || rowBytes < int64_t(view.GetWidth()) * ImageBytesPerPixel(layout.format))
+        return false;
+    if (layout.type == STBIR_TYPE_FLOAT)
+        return rowBytes % alignof(float) == 0 && reinterpret_cast<uintptr_t>(view.GetData()) % alignof(float) == 0;
+    return true;
 }
 
 void Resample(const ImageView& destination, const ImageView& source, const ResampleLayout& layout, const bool sRGB)

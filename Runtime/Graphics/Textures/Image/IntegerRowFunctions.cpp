@@ -191,25 +191,42 @@ enum WordOp
     kSwapBytes1And3,
 };
 
+template <WordOp Op, typename Word>
+inline Word Reorder(const Word p)
+{
+    if constexpr (Op == kReverseBytes)
+        return (p << 24) | ((p << 8) & 0x00FF0000u) | ((p >> 8) & 0x0000FF00u) | (p >> 24);
+    else if constexpr (Op == kRotateLeft8)
+        return (p << 8) | (p >> 24);
+    else if constexpr (Op == kRotateRight8)
+        return (p >> 8) | (p << 24);
+    else
+        return (p & 0x00FF00FFu) | ((p & 0x0000FF00u) << 16) | ((p >> 16) & 0x0000FF00u);
+}
+
+// Four words at a time in a vector register, then one at a time.
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+
 template <WordOp Op>
 void ReorderRow(const RowJob& job)
 {
     const uint8_t* const source = job.source;
     uint8_t* const destination = job.destination;
     const uint64_t count = job.count;
-    for (uint64_t i = 0; i < count; ++i)
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        uint32_t p;
-        std::memcpy(&p, source + 4 * i, 4);
-        if constexpr (Op == kReverseBytes)
-            p = __builtin_bswap32(p);
-        else if constexpr (Op == kRotateLeft8)
-            p = std::rotl(p, 8);
-        else if constexpr (Op == kRotateRight8)
-            p = std::rotr(p, 8);
-        else
-            p = (p & 0x00FF00FFu) | ((p & 0x0000FF00u) << 16) | ((p & 0xFF000000u) >> 16);
-        std::memcpy(destination + 4 * i, &p, 4);
+        Words4 words;
+        std::memcpy(&words, source + 4 * i, 16);
+        words = Reorder<Op>(words);
+        std::memcpy(destination + 4 * i, &words, 16);
+    }
+    for (; i < count; ++i)
+    {
+        uint32_t word;
+        std::memcpy(&word, source + 4 * i, 4);
+        word = Reorder<Op>(word);
+        std::memcpy(destination + 4 * i, &word, 4);
     }
 }
 

@@ -77,16 +77,74 @@ inline uint32_t Lerp32(const uint32_t p, const uint32_t q, const uint32_t w)
     return low | (high << 8);
 }
 
+// Eight 16-bit lanes: two pixels' four channels. Every product and sum stays
+// within 255 x 256.
+typedef uint16_t Lanes16 __attribute__((vector_size(16)));
+typedef uint8_t Lanes8 __attribute__((vector_size(8)));
+typedef uint32_t Words2 __attribute__((vector_size(8)));
+
+inline Words2 Load2(const uint8_t* pixel)
+{
+    Words2 words;
+    std::memcpy(&words, pixel, 8);
+    return words;
+}
+
+inline Lanes16 Widen(const Words2 words)
+{
+    return __builtin_convertvector(reinterpret_cast<const Lanes8&>(words), Lanes16);
+}
+
+// The left pixels and the right pixels of two (left, right) pairs.
+inline Lanes16 Lefts(const Words2 first, const Words2 second)
+{
+    return Widen(__builtin_shufflevector(first, second, 0, 2));
+}
+inline Lanes16 Rights(const Words2 first, const Words2 second)
+{
+    return Widen(__builtin_shufflevector(first, second, 1, 3));
+}
+
+inline Lanes16 PairWeights(const uint16_t first, const uint16_t second)
+{
+    return Lanes16{first, first, first, first, second, second, second, second};
+}
+
 void Bilinear32Row(const RowJob& job)
 {
     const uint8_t* const top = job.source;
     const uint8_t* const bottom = job.secondSource;
     uint8_t* const destination = job.destination;
     const uint32_t wy = static_cast<uint32_t>(job.yWeight) >> 8;
+    const Lanes16 bottomWeight = PairWeights(static_cast<uint16_t>(wy), static_cast<uint16_t>(wy));
+    const Lanes16 topWeight = PairWeights(static_cast<uint16_t>(256 - wy), static_cast<uint16_t>(256 - wy));
     uint32_t x = job.xStart;
     const uint32_t step = static_cast<uint32_t>(job.xStep);
     const uint64_t count = job.count;
-    for (uint64_t i = 0; i < count; ++i)
+    uint64_t i = 0;
+
+    // Two output pixels at a time, each channel computed exactly as below.
+    for (; i + 2 <= count; i += 2)
+    {
+        const uint64_t left0 = uint64_t(x >> 16) * 4;
+        const uint16_t wx0 = static_cast<uint16_t>((x >> 8) & 0xFF);
+        x += step;
+        const uint64_t left1 = uint64_t(x >> 16) * 4;
+        const uint16_t wx1 = static_cast<uint16_t>((x >> 8) & 0xFF);
+        x += step;
+
+        const Lanes16 rightWeight = PairWeights(wx0, wx1);
+        const Lanes16 leftWeight = PairWeights(static_cast<uint16_t>(256 - wx0), static_cast<uint16_t>(256 - wx1));
+        const Words2 top0 = Load2(top + left0);
+        const Words2 top1 = Load2(top + left1);
+        const Words2 bottom0 = Load2(bottom + left0);
+        const Words2 bottom1 = Load2(bottom + left1);
+        const Lanes16 upper = (Lefts(top0, top1) * leftWeight + Rights(top0, top1) * rightWeight) >> 8;
+        const Lanes16 lower = (Lefts(bottom0, bottom1) * leftWeight + Rights(bottom0, bottom1) * rightWeight) >> 8;
+        const Lanes8 result = __builtin_convertvector((upper * topWeight + lower * bottomWeight) >> 8, Lanes8);
+        std::memcpy(destination + 4 * i, &result, 8);
+    }
+    for (; i < count; ++i)
     {
         const uint8_t* const t = top + uint64_t(x >> 16) * 4;
         const uint8_t* const b = bottom + uint64_t(x >> 16) * 4;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -132,6 +133,66 @@ TEST(ImageBlitterTests, BilinearScalingPerLayout)
         EXPECT_EQ(wide.Pixel(0, 0), row.Pixel(0, 0));
         EXPECT_EQ(wide.Pixel(2, 0), row.Pixel(1, 0));
         EXPECT_EQ(wide.Pixel(4, 0), row.Pixel(2, 0));
+    }
+}
+
+// Every pixel of larger scalings against the formula written out: 16.16
+// positions at pixel centres when shrinking and end to end when growing, and
+// per channel (left x (N - wx) + right x wx) / N in each row, then the same
+// between the rows, with N the layout's weight steps.
+TEST(ImageBlitterTests, BilinearScalingMatchesTheFormula)
+{
+    struct Size
+    {
+        int32_t sourceWidth, sourceHeight, width, height;
+    };
+    const Size sizes[] = {{37, 23, 19, 11}, {13, 7, 29, 17}, {9, 9, 9, 4}, {1, 5, 6, 2}};
+    const auto map = [](const int64_t s, const int64_t d, const int64_t i)
+    {
+        if (d < s)
+            return uint32_t(((s << 16) / d) / 2 - 0x8000 + i * ((s << 16) / d));
+        return uint32_t(i * (((s << 16) - 0x10000) / std::max<int64_t>(d - 1, 1)));
+    };
+    for (const TextureFormat format : kScalableFormats)
+    {
+        const PixelLayout& layout = GetPixelLayout(format);
+        const uint32_t steps = WeightSteps(format);
+        const uint32_t shift = 16 - std::countr_zero(steps);
+        for (const Size& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << ToInt(format) << ": " << size.sourceWidth << "x" << size.sourceHeight);
+            TestImage source(size.sourceWidth, size.sourceHeight, format);
+            source.Randomize(size.width);
+            TestImage scaled(size.width, size.height, format);
+            scaled.view.Blit(source.view, kImageBlitBilinear);
+            for (int32_t y = 0; y < size.height; ++y)
+            {
+                const uint32_t py = map(size.sourceHeight, size.height, y);
+                const int32_t y0 = int32_t(py >> 16);
+                const int32_t y1 = std::min(y0 + 1, size.sourceHeight - 1);
+                const uint32_t wy = (py & 0xFFFF) >> shift;
+                for (int32_t x = 0; x < size.width; ++x)
+                {
+                    const uint32_t px = map(size.sourceWidth, size.width, x);
+                    const int32_t x0 = int32_t(px >> 16);
+                    const int32_t x1 = std::min(x0 + 1, size.sourceWidth - 1);
+                    const uint32_t wx = (px & 0xFFFF) >> shift;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        const PixelChannel& channel = *Channels(layout, c);
+                        if (channel.bits == 0)
+                            continue;
+                        const auto value = [&](const int32_t sx, const int32_t sy)
+                        { return ChannelValue(source.Pixel(sx, sy), channel); };
+                        const uint32_t upper = (value(x0, y0) * (steps - wx) + value(x1, y0) * wx) / steps;
+                        const uint32_t lower = (value(x0, y1) * (steps - wx) + value(x1, y1) * wx) / steps;
+                        ASSERT_EQ(ChannelValue(scaled.Pixel(x, y), channel),
+                                  (upper * (steps - wy) + lower * wy) / steps)
+                            << x << "," << y << " channel " << c;
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -339,6 +400,20 @@ TEST(ImageBlitterTests, RescaleEqualsTheResamplerCalledDirectly)
                   1);
         EXPECT_EQ(actual.bytes, expected.bytes);
     }
+
+    // Floats at unaligned addresses are resampled through an aligned copy.
+    TestImage aligned(5, 3, TextureFormat::RGBFloat);
+    aligned.Randomize(25);
+    for (size_t i = 0; i < aligned.bytes.size(); i += 4)
+        aligned.bytes[i + 3] = 0x3F;
+    std::vector<uint8_t> shifted(aligned.bytes.size() + 1);
+    std::memcpy(shifted.data() + 1, aligned.bytes.data(), aligned.bytes.size());
+    const ImageView unaligned(5, 3, aligned.view.GetRowBytes(), TextureFormat::RGBFloat, shifted.data() + 1);
+    TestImage fromAligned(3, 7, TextureFormat::RGBFloat);
+    fromAligned.view.Blit(aligned.view, kImageBlitRescale);
+    TestImage fromUnaligned(3, 7, TextureFormat::RGBFloat);
+    fromUnaligned.view.Blit(unaligned, kImageBlitRescale);
+    EXPECT_EQ(fromUnaligned.bytes, fromAligned.bytes);
 
     // A layout the resampler lacks goes through the nearest one it has.
     TestImage source565(4, 4, TextureFormat::RGB565);
