@@ -45,6 +45,8 @@ TEST(ImageViewTests, ClearWritesTheChosenChannels)
         {TextureFormat::ABGR32, 0x00000000, ColorRGBA32(1, 2, 3, 4), kImageClearColor | kImageClearAlpha, 0x01020304},
         {TextureFormat::Alpha8, 0x55, ColorRGBA32(1, 2, 3, 77), kImageClearColor, 0x55},
         {TextureFormat::Alpha8, 0x55, ColorRGBA32(1, 2, 3, 77), kImageClearAlpha, 77},
+        // No channel layout: nothing to write (and never 4-byte pixels over 2-byte ones).
+        {TextureFormat::Format21, 0x1234, ColorRGBA32(1, 2, 3, 4), kImageClearColor | kImageClearAlpha, 0x1234},
     };
     for (const Case& c : cases)
     {

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Image/ImageView.h"
+#include "Runtime/Graphics/Textures/Image/RowConverter.h"
 #include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
 
 namespace
@@ -56,4 +58,30 @@ TEST(SharedTextureDataThreadTests, TwoHoldersDestroyTheBlockOnce)
         other.join();
         ASSERT_EQ(g_Destroyed.load(), 1);
     }
+}
+
+// The grey and half tables are complete before any image work: the first
+// conversions of a process, on two threads at once, only read them.
+TEST(ImageThreadTests, FirstConversionsOnTwoThreadsOnlyReadTheTables)
+{
+    const auto blits = []
+    {
+        const uint8_t colour[3 * 2] = {255, 255, 255, 10, 20, 30};
+        uint8_t grey[2] = {};
+        RowConverter toGrey = MakeRowConverter(TextureFormat::RGB24, TextureFormat::Luminance8);
+        RowJob job = {};
+        job.destination = grey;
+        job.source = colour;
+        job.count = 2;
+        RunRowConverter(toGrey, job);
+        EXPECT_EQ(grey[0], 254);
+        const float values[4] = {0.5f, 1.0f, 2.0f, 65520.0f};
+        uint16_t halves[4] = {};
+        ImageView(4, 1, 8, TextureFormat::RHalf, halves)
+            .Blit(ImageView(4, 1, 16, TextureFormat::RFloat, const_cast<float*>(values)), kImageBlitCopy);
+        EXPECT_EQ(halves[3], 0x7C00);
+    };
+    std::thread other(blits);
+    blits();
+    other.join();
 }
