@@ -1,0 +1,185 @@
+#include "Runtime/Physics2D/Solver/SolverCollision.h"
+#include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
+
+namespace
+{
+// The largest separation of poly2 along poly1's face normals, and the face.
+float FindMaxSeparation(int32_t* edgeIndex, const SolverPolygonShape* poly1, const SolverTransform& transform1,
+                        const SolverPolygonShape* poly2, const SolverTransform& transform2)
+{
+    const int32_t count1 = poly1->m_Count;
+    const int32_t count2 = poly2->m_Count;
+    const SolverVec2* const n1s = poly1->m_Normals;
+    const SolverVec2* const v1s = poly1->m_Vertices;
+    const SolverVec2* const v2s = poly2->m_Vertices;
+    const SolverTransform transform = SolverMulT(transform2, transform1);
+
+    int32_t bestIndex = 0;
+    float maxSeparation = -kSolverMaxFloat;
+    for (int32_t i = 0; i < count1; ++i)
+    {
+        // poly1's face in poly2's frame.
+        const SolverVec2 n = SolverMul(transform.q, n1s[i]);
+        const SolverVec2 v1 = SolverMul(transform, v1s[i]);
+
+        float si = kSolverMaxFloat;
+        for (int32_t j = 0; j < count2; ++j)
+        {
+            const float sij = SolverDot(n, v2s[j] - v1);
+            if (sij < si)
+                si = sij;
+        }
+        if (si > maxSeparation)
+        {
+            maxSeparation = si;
+            bestIndex = i;
+        }
+    }
+    *edgeIndex = bestIndex;
+    return maxSeparation;
+}
+
+// The edge of poly2 most anti-parallel to poly1's reference face, in world
+// space.
+void FindIncidentEdge(SolverClipVertex c[2], const SolverPolygonShape* poly1, const SolverTransform& transform1,
+                      const int32_t edge1, const SolverPolygonShape* poly2, const SolverTransform& transform2)
+{
+    const int32_t count2 = poly2->m_Count;
+    const SolverVec2* const vertices2 = poly2->m_Vertices;
+    const SolverVec2* const normals2 = poly2->m_Normals;
+
+    const SolverVec2 normal1 = SolverMulT(transform2.q, SolverMul(transform1.q, poly1->m_Normals[edge1]));
+
+    int32_t index = 0;
+    float minDot = kSolverMaxFloat;
+    for (int32_t i = 0; i < count2; ++i)
+    {
+        const float dot = SolverDot(normal1, normals2[i]);
+        if (dot < minDot)
+        {
+            minDot = dot;
+            index = i;
+        }
+    }
+
+    const int32_t i1 = index;
+    const int32_t i2 = i1 + 1 < count2 ? i1 + 1 : 0;
+
+    c[0].v = SolverMul(transform2, vertices2[i1]);
+    c[0].id.cf.indexA = static_cast<uint8_t>(edge1);
+    c[0].id.cf.indexB = static_cast<uint8_t>(i1);
+    c[0].id.cf.typeA = SolverContactFeature::kFace;
+    c[0].id.cf.typeB = SolverContactFeature::kVertex;
+
+    c[1].v = SolverMul(transform2, vertices2[i2]);
+    c[1].id.cf.indexA = static_cast<uint8_t>(edge1);
+    c[1].id.cf.indexB = static_cast<uint8_t>(i2);
+    c[1].id.cf.typeA = SolverContactFeature::kFace;
+    c[1].id.cf.typeB = SolverContactFeature::kVertex;
+}
+} // namespace
+
+void SolverCollidePolygons(SolverManifold* manifold, const SolverPolygonShape* polygonA,
+                           const SolverTransform& transformA, const SolverPolygonShape* polygonB,
+                           const SolverTransform& transformB)
+{
+    manifold->pointCount = 0;
+    const float totalRadius = polygonA->GetRadius() + polygonB->GetRadius();
+
+    int32_t edgeA = 0;
+    const float separationA = FindMaxSeparation(&edgeA, polygonA, transformA, polygonB, transformB);
+    if (separationA > totalRadius)
+        return;
+
+    int32_t edgeB = 0;
+    const float separationB = FindMaxSeparation(&edgeB, polygonB, transformB, polygonA, transformA);
+    if (separationB > totalRadius)
+        return;
+
+    // B's face becomes the reference only with a clear lead, so that the
+    // choice does not flip between steps.
+    constexpr float kTolerance = 0.1f * kSolverLinearSlop;
+    const SolverPolygonShape* poly1;
+    const SolverPolygonShape* poly2;
+    SolverTransform transform1;
+    SolverTransform transform2;
+    int32_t edge1;
+    bool flip;
+    if (separationB > separationA + kTolerance)
+    {
+        poly1 = polygonB;
+        poly2 = polygonA;
+        transform1 = transformB;
+        transform2 = transformA;
+        edge1 = edgeB;
+        manifold->type = SolverManifold::kFaceB;
+        flip = true;
+    }
+    else
+    {
+        poly1 = polygonA;
+        poly2 = polygonB;
+        transform1 = transformA;
+        transform2 = transformB;
+        edge1 = edgeA;
+        manifold->type = SolverManifold::kFaceA;
+        flip = false;
+    }
+
+    SolverClipVertex incidentEdge[2];
+    FindIncidentEdge(incidentEdge, poly1, transform1, edge1, poly2, transform2);
+
+    const int32_t count1 = poly1->m_Count;
+    const SolverVec2* const vertices1 = poly1->m_Vertices;
+    const int32_t iv1 = edge1;
+    const int32_t iv2 = edge1 + 1 < count1 ? edge1 + 1 : 0;
+    SolverVec2 v11 = vertices1[iv1];
+    SolverVec2 v12 = vertices1[iv2];
+
+    SolverVec2 localTangent = v12 - v11;
+    localTangent.Normalize();
+    const SolverVec2 localNormal = SolverCross(localTangent, 1.0f);
+    const SolverVec2 planePoint = 0.5f * (v11 + v12);
+
+    const SolverVec2 tangent = SolverMul(transform1.q, localTangent);
+    const SolverVec2 normal = SolverCross(tangent, 1.0f);
+    v11 = SolverMul(transform1, v11);
+    v12 = SolverMul(transform1, v12);
+
+    const float frontOffset = SolverDot(normal, v11);
+    const float sideOffset1 = -SolverDot(tangent, v11) + totalRadius;
+    const float sideOffset2 = SolverDot(tangent, v12) + totalRadius;
+
+    // Clip the incident edge against the reference face's side planes.
+    SolverClipVertex clipPoints1[2];
+    SolverClipVertex clipPoints2[2];
+    if (SolverClipSegmentToLine(clipPoints1, incidentEdge, -tangent, sideOffset1, iv1) < 2)
+        return;
+    if (SolverClipSegmentToLine(clipPoints2, clipPoints1, tangent, sideOffset2, iv2) < 2)
+        return;
+
+    manifold->localNormal = localNormal;
+    manifold->localPoint = planePoint;
+
+    int32_t pointCount = 0;
+    for (int32_t i = 0; i < kSolverMaxManifoldPoints; ++i)
+    {
+        const float separation = SolverDot(normal, clipPoints2[i].v) - frontOffset;
+        if (separation <= totalRadius)
+        {
+            SolverManifoldPoint* const cp = manifold->points + pointCount;
+            cp->localPoint = SolverMulT(transform2, clipPoints2[i].v);
+            cp->id = clipPoints2[i].id;
+            if (flip)
+            {
+                const SolverContactFeature cf = cp->id.cf;
+                cp->id.cf.indexA = cf.indexB;
+                cp->id.cf.indexB = cf.indexA;
+                cp->id.cf.typeA = cf.typeB;
+                cp->id.cf.typeB = cf.typeA;
+            }
+            ++pointCount;
+        }
+    }
+    manifold->pointCount = pointCount;
+}

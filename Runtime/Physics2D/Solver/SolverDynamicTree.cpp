@@ -1,0 +1,420 @@
+#include "Runtime/Physics2D/Solver/SolverDynamicTree.h"
+
+#include <cstring>
+
+#include "Runtime/Physics2D/Solver/SolverMemory.h"
+
+namespace
+{
+constexpr int32_t kInitialNodeCapacity = 16;
+
+int32_t MaxOf(const int32_t a, const int32_t b)
+{
+    return a > b ? a : b;
+}
+
+SolverAABB Fatten(const SolverAABB& box)
+{
+    const SolverVec2 r(kSolverAABBMargin, kSolverAABBMargin);
+    SolverAABB fat;
+    fat.lowerBound = box.lowerBound - r;
+    fat.upperBound = box.upperBound + r;
+    return fat;
+}
+
+// Links nodes [first, last) into a free list in index order.
+void LinkFreeNodes(SolverTreeNode* nodes, const int32_t first, const int32_t last)
+{
+    for (int32_t i = first; i < last - 1; ++i)
+    {
+        nodes[i].parentOrNext = i + 1;
+        nodes[i].height = -1;
+    }
+    nodes[last - 1].parentOrNext = kSolverNullNode;
+    nodes[last - 1].height = -1;
+}
+} // namespace
+
+SolverDynamicTree::SolverDynamicTree()
+    : m_Root(kSolverNullNode), m_NodeCount(0), m_NodeCapacity(kInitialNodeCapacity), m_FreeList(0)
+{
+    m_Nodes = static_cast<SolverTreeNode*>(SolverAlloc(sizeof(SolverTreeNode) * m_NodeCapacity));
+    std::memset(static_cast<void*>(m_Nodes), 0, sizeof(SolverTreeNode) * m_NodeCapacity);
+    LinkFreeNodes(m_Nodes, 0, m_NodeCapacity);
+}
+
+SolverDynamicTree::~SolverDynamicTree()
+{
+    SolverFree(m_Nodes);
+}
+
+int32_t SolverDynamicTree::AllocateNode()
+{
+    if (m_FreeList == kSolverNullNode)
+    {
+        SolverTreeNode* const oldNodes = m_Nodes;
+        const int32_t oldCapacity = m_NodeCapacity;
+        m_NodeCapacity *= 2;
+        m_Nodes = static_cast<SolverTreeNode*>(SolverAlloc(sizeof(SolverTreeNode) * m_NodeCapacity));
+        std::memcpy(static_cast<void*>(m_Nodes), oldNodes, sizeof(SolverTreeNode) * oldCapacity);
+        std::memset(static_cast<void*>(m_Nodes + oldCapacity), 0,
+                    sizeof(SolverTreeNode) * (m_NodeCapacity - oldCapacity));
+        SolverFree(oldNodes);
+        LinkFreeNodes(m_Nodes, oldCapacity, m_NodeCapacity);
+        m_FreeList = oldCapacity;
+    }
+
+    const int32_t nodeId = m_FreeList;
+    SolverTreeNode* const node = m_Nodes + nodeId;
+    m_FreeList = node->parentOrNext;
+    node->parentOrNext = kSolverNullNode;
+    node->child1 = kSolverNullNode;
+    node->child2 = kSolverNullNode;
+    node->height = 0;
+    node->userData = nullptr;
+    ++m_NodeCount;
+    return nodeId;
+}
+
+void SolverDynamicTree::FreeNode(const int32_t nodeId)
+{
+    m_Nodes[nodeId].parentOrNext = m_FreeList;
+    m_Nodes[nodeId].height = -1;
+    m_FreeList = nodeId;
+    --m_NodeCount;
+}
+
+int32_t SolverDynamicTree::CreateProxy(const SolverAABB& box, void* userData)
+{
+    const int32_t proxyId = AllocateNode();
+    SolverAABB fat = Fatten(box);
+    if (!fat.IsFinite())
+    {
+        SolverAABB zero;
+        zero.lowerBound.SetZero();
+        zero.upperBound.SetZero();
+        fat = Fatten(zero);
+    }
+    m_Nodes[proxyId].aabb = fat;
+    m_Nodes[proxyId].userData = userData;
+    m_Nodes[proxyId].height = 0;
+    InsertLeaf(proxyId);
+    return proxyId;
+}
+
+void SolverDynamicTree::DestroyProxy(const int32_t proxyId)
+{
+    RemoveLeaf(proxyId);
+    FreeNode(proxyId);
+}
+
+bool SolverDynamicTree::MoveProxy(const int32_t proxyId, const SolverAABB& box, const SolverVec2& displacement)
+{
+    if (m_Nodes[proxyId].aabb.Contains(box))
+        return false;
+
+    // Predict the motion: stretch the fat box along the displacement.
+    SolverAABB fat = Fatten(box);
+    SolverVec2 d = kSolverAABBMultiplier * displacement;
+    if (!d.IsFinite())
+        d.SetZero();
+    if (d.x < 0.0f)
+        fat.lowerBound.x += d.x;
+    else
+        fat.upperBound.x += d.x;
+    if (d.y < 0.0f)
+        fat.lowerBound.y += d.y;
+    else
+        fat.upperBound.y += d.y;
+
+    // A box that is not finite would overlap everything or nothing; the proxy
+    // keeps its last box instead.
+    if (!fat.IsFinite())
+        return false;
+
+    RemoveLeaf(proxyId);
+    m_Nodes[proxyId].aabb = fat;
+    InsertLeaf(proxyId);
+    return true;
+}
+
+void SolverDynamicTree::InsertLeaf(const int32_t leaf)
+{
+    if (m_Root == kSolverNullNode)
+    {
+        m_Root = leaf;
+        m_Nodes[m_Root].parentOrNext = kSolverNullNode;
+        return;
+    }
+
+    // Find the best sibling by the perimeter cost.
+    const SolverAABB leafBox = m_Nodes[leaf].aabb;
+    int32_t index = m_Root;
+    while (!m_Nodes[index].IsLeaf())
+    {
+        const int32_t child1 = m_Nodes[index].child1;
+        const int32_t child2 = m_Nodes[index].child2;
+
+        const float area = m_Nodes[index].aabb.GetPerimeter();
+        SolverAABB combined;
+        combined.Combine(m_Nodes[index].aabb, leafBox);
+        const float combinedArea = combined.GetPerimeter();
+
+        // Cost of a new parent for this node and the leaf, and the cost the
+        // leaf pushes down to the children.
+        const float cost = 2.0f * combinedArea;
+        const float inheritanceCost = 2.0f * (combinedArea - area);
+
+        float cost1;
+        {
+            SolverAABB box;
+            box.Combine(leafBox, m_Nodes[child1].aabb);
+            if (m_Nodes[child1].IsLeaf())
+                cost1 = box.GetPerimeter() + inheritanceCost;
+            else
+                cost1 = (box.GetPerimeter() - m_Nodes[child1].aabb.GetPerimeter()) + inheritanceCost;
+        }
+        float cost2;
+        {
+            SolverAABB box;
+            box.Combine(leafBox, m_Nodes[child2].aabb);
+            if (m_Nodes[child2].IsLeaf())
+                cost2 = box.GetPerimeter() + inheritanceCost;
+            else
+                cost2 = (box.GetPerimeter() - m_Nodes[child2].aabb.GetPerimeter()) + inheritanceCost;
+        }
+
+        if (cost < cost1 && cost < cost2)
+            break;
+        index = cost1 < cost2 ? child1 : child2;
+    }
+
+    const int32_t sibling = index;
+    const int32_t oldParent = m_Nodes[sibling].parentOrNext;
+    const int32_t newParent = AllocateNode();
+    m_Nodes[newParent].parentOrNext = oldParent;
+    m_Nodes[newParent].userData = nullptr;
+    m_Nodes[newParent].aabb.Combine(leafBox, m_Nodes[sibling].aabb);
+    m_Nodes[newParent].height = m_Nodes[sibling].height + 1;
+    m_Nodes[newParent].child1 = sibling;
+    m_Nodes[newParent].child2 = leaf;
+    m_Nodes[sibling].parentOrNext = newParent;
+    m_Nodes[leaf].parentOrNext = newParent;
+
+    if (oldParent != kSolverNullNode)
+    {
+        if (m_Nodes[oldParent].child1 == sibling)
+            m_Nodes[oldParent].child1 = newParent;
+        else
+            m_Nodes[oldParent].child2 = newParent;
+    }
+    else
+    {
+        m_Root = newParent;
+    }
+
+    RefitUpwards(m_Nodes[leaf].parentOrNext);
+}
+
+void SolverDynamicTree::RemoveLeaf(const int32_t leaf)
+{
+    if (leaf == m_Root)
+    {
+        m_Root = kSolverNullNode;
+        return;
+    }
+
+    const int32_t parent = m_Nodes[leaf].parentOrNext;
+    const int32_t grandParent = m_Nodes[parent].parentOrNext;
+    const int32_t sibling = m_Nodes[parent].child1 == leaf ? m_Nodes[parent].child2 : m_Nodes[parent].child1;
+
+    if (grandParent != kSolverNullNode)
+    {
+        if (m_Nodes[grandParent].child1 == parent)
+            m_Nodes[grandParent].child1 = sibling;
+        else
+            m_Nodes[grandParent].child2 = sibling;
+        m_Nodes[sibling].parentOrNext = grandParent;
+        FreeNode(parent);
+        RefitUpwards(grandParent);
+    }
+    else
+    {
+        m_Root = sibling;
+        m_Nodes[sibling].parentOrNext = kSolverNullNode;
+        FreeNode(parent);
+    }
+}
+
+void SolverDynamicTree::RefitUpwards(int32_t index)
+{
+    while (index != kSolverNullNode)
+    {
+        index = Balance(index);
+        SolverTreeNode* const node = m_Nodes + index;
+        const int32_t child1 = node->child1;
+        const int32_t child2 = node->child2;
+        node->height = 1 + MaxOf(m_Nodes[child1].height, m_Nodes[child2].height);
+        node->aabb.Combine(m_Nodes[child1].aabb, m_Nodes[child2].aabb);
+        index = node->parentOrNext;
+    }
+}
+
+// Rotates the taller child up when the children's heights differ by more
+// than one; answers the node now in A's place.
+int32_t SolverDynamicTree::Balance(const int32_t iA)
+{
+    SolverTreeNode* const A = m_Nodes + iA;
+    if (A->IsLeaf() || A->height < 2)
+        return iA;
+
+    const int32_t iB = A->child1;
+    const int32_t iC = A->child2;
+    SolverTreeNode* const B = m_Nodes + iB;
+    SolverTreeNode* const C = m_Nodes + iC;
+    const int32_t balance = C->height - B->height;
+
+    if (balance > 1)
+    {
+        const int32_t iF = C->child1;
+        const int32_t iG = C->child2;
+        SolverTreeNode* const F = m_Nodes + iF;
+        SolverTreeNode* const G = m_Nodes + iG;
+
+        C->child1 = iA;
+        C->parentOrNext = A->parentOrNext;
+        A->parentOrNext = iC;
+        if (C->parentOrNext != kSolverNullNode)
+        {
+            if (m_Nodes[C->parentOrNext].child1 == iA)
+                m_Nodes[C->parentOrNext].child1 = iC;
+            else
+                m_Nodes[C->parentOrNext].child2 = iC;
+        }
+        else
+        {
+            m_Root = iC;
+        }
+
+        if (F->height > G->height)
+        {
+            C->child2 = iF;
+            A->child2 = iG;
+            G->parentOrNext = iA;
+            A->aabb.Combine(B->aabb, G->aabb);
+            C->aabb.Combine(A->aabb, F->aabb);
+            A->height = 1 + MaxOf(B->height, G->height);
+            C->height = 1 + MaxOf(A->height, F->height);
+        }
+        else
+        {
+            C->child2 = iG;
+            A->child2 = iF;
+            F->parentOrNext = iA;
+            A->aabb.Combine(B->aabb, F->aabb);
+            C->aabb.Combine(A->aabb, G->aabb);
+            A->height = 1 + MaxOf(B->height, F->height);
+            C->height = 1 + MaxOf(A->height, G->height);
+        }
+        return iC;
+    }
+
+    if (balance < -1)
+    {
+        const int32_t iD = B->child1;
+        const int32_t iE = B->child2;
+        SolverTreeNode* const D = m_Nodes + iD;
+        SolverTreeNode* const E = m_Nodes + iE;
+
+        B->child1 = iA;
+        B->parentOrNext = A->parentOrNext;
+        A->parentOrNext = iB;
+        if (B->parentOrNext != kSolverNullNode)
+        {
+            if (m_Nodes[B->parentOrNext].child1 == iA)
+                m_Nodes[B->parentOrNext].child1 = iB;
+            else
+                m_Nodes[B->parentOrNext].child2 = iB;
+        }
+        else
+        {
+            m_Root = iB;
+        }
+
+        if (D->height > E->height)
+        {
+            B->child2 = iD;
+            A->child1 = iE;
+            E->parentOrNext = iA;
+            A->aabb.Combine(C->aabb, E->aabb);
+            B->aabb.Combine(A->aabb, D->aabb);
+            A->height = 1 + MaxOf(C->height, E->height);
+            B->height = 1 + MaxOf(A->height, D->height);
+        }
+        else
+        {
+            B->child2 = iE;
+            A->child1 = iD;
+            D->parentOrNext = iA;
+            A->aabb.Combine(C->aabb, D->aabb);
+            B->aabb.Combine(A->aabb, E->aabb);
+            A->height = 1 + MaxOf(C->height, D->height);
+            B->height = 1 + MaxOf(A->height, E->height);
+        }
+        return iB;
+    }
+
+    return iA;
+}
+
+bool SolverDynamicTree::ValidateStructure(const int32_t index) const
+{
+    if (index == kSolverNullNode)
+        return true;
+    if (index < 0 || index >= m_NodeCapacity)
+        return false;
+    const SolverTreeNode* const node = m_Nodes + index;
+    if (index == m_Root && node->parentOrNext != kSolverNullNode)
+        return false;
+    if (node->IsLeaf())
+        return node->child2 == kSolverNullNode && node->height == 0;
+    const int32_t child1 = node->child1;
+    const int32_t child2 = node->child2;
+    if (child1 < 0 || child1 >= m_NodeCapacity || child2 < 0 || child2 >= m_NodeCapacity)
+        return false;
+    if (m_Nodes[child1].parentOrNext != index || m_Nodes[child2].parentOrNext != index)
+        return false;
+    return ValidateStructure(child1) && ValidateStructure(child2);
+}
+
+bool SolverDynamicTree::ValidateMetrics(const int32_t index) const
+{
+    if (index == kSolverNullNode)
+        return true;
+    const SolverTreeNode* const node = m_Nodes + index;
+    if (node->IsLeaf())
+        return true;
+    const SolverTreeNode& c1 = m_Nodes[node->child1];
+    const SolverTreeNode& c2 = m_Nodes[node->child2];
+    if (node->height != 1 + MaxOf(c1.height, c2.height))
+        return false;
+    SolverAABB box;
+    box.Combine(c1.aabb, c2.aabb);
+    if (box.lowerBound != node->aabb.lowerBound || box.upperBound != node->aabb.upperBound)
+        return false;
+    return ValidateMetrics(node->child1) && ValidateMetrics(node->child2);
+}
+
+bool SolverDynamicTree::Validate() const
+{
+    if (!ValidateStructure(m_Root) || !ValidateMetrics(m_Root))
+        return false;
+    int32_t freeCount = 0;
+    for (int32_t index = m_FreeList; index != kSolverNullNode; index = m_Nodes[index].parentOrNext)
+    {
+        if (index < 0 || index >= m_NodeCapacity || m_Nodes[index].height != -1 || freeCount > m_NodeCapacity)
+            return false;
+        ++freeCount;
+    }
+    return m_NodeCount + freeCount == m_NodeCapacity;
+}

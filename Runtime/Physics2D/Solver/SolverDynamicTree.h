@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Physics2D/Solver/SolverCollision.h"
+#include "Runtime/Physics2D/Solver/SolverGrowableStack.h"
+
+constexpr int32_t kSolverNullNode = -1;
+
+// A node of the tree: a leaf holds one proxy's fat box, an inner node the
+// union of its children's.
+struct SolverTreeNode
+{
+    bool IsLeaf() const { return child1 == kSolverNullNode; }
+
+    SolverAABB aabb;
+    void* userData;
+    // Parent while in the tree, next free node while free.
+    int32_t parentOrNext;
+    int32_t child1;
+    int32_t child2;
+    // 0 for a leaf, -1 for a free node.
+    int32_t height;
+};
+
+// Dynamic bounding-volume tree of fattened boxes: leaves are inserted by a
+// perimeter heuristic and the tree is kept balanced by height rotations. A
+// proxy id is the index of its leaf. Boxes that are not finite never enter
+// the tree: a new proxy gets a zero box at the origin and a moved proxy keeps
+// its last box.
+class SolverDynamicTree
+{
+public:
+    SolverDynamicTree();
+    ~SolverDynamicTree();
+    SolverDynamicTree(const SolverDynamicTree&) = delete;
+    SolverDynamicTree& operator=(const SolverDynamicTree&) = delete;
+
+    int32_t CreateProxy(const SolverAABB& box, void* userData);
+    void DestroyProxy(int32_t proxyId);
+    // False when the fat box still contains the box; otherwise re-inserts the
+    // leaf with a new fat box stretched along the displacement.
+    bool MoveProxy(int32_t proxyId, const SolverAABB& box, const SolverVec2& displacement);
+
+    void* GetUserData(const int32_t proxyId) const { return m_Nodes[proxyId].userData; }
+    const SolverAABB& GetFatAABB(const int32_t proxyId) const { return m_Nodes[proxyId].aabb; }
+
+    // Calls callback->QueryCallback(proxyId) for every leaf whose fat box
+    // overlaps the box; a false answer ends the query.
+    template <typename T>
+    void Query(T* callback, const SolverAABB& box) const;
+
+    // Calls callback->RayCastCallback(input, proxyId) for every leaf whose box
+    // the segment may cross: 0 ends the cast, a positive answer clips the
+    // segment, a negative one changes nothing.
+    template <typename T>
+    void RayCast(T* callback, const SolverRayCastInput& input) const;
+
+    int32_t GetRoot() const { return m_Root; }
+    int32_t GetHeight() const { return m_Root == kSolverNullNode ? 0 : m_Nodes[m_Root].height; }
+    int32_t GetNodeCount() const { return m_NodeCount; }
+    int32_t GetNodeCapacity() const { return m_NodeCapacity; }
+    const SolverTreeNode* GetNodes() const { return m_Nodes; }
+
+    // Checks parents, heights, boxes and the free list; for tests.
+    bool Validate() const;
+
+private:
+    int32_t AllocateNode();
+    void FreeNode(int32_t node);
+    void InsertLeaf(int32_t leaf);
+    void RemoveLeaf(int32_t leaf);
+    int32_t Balance(int32_t index);
+    // Refits heights and boxes from the node up to the root, balancing each.
+    void RefitUpwards(int32_t index);
+
+    bool ValidateStructure(int32_t index) const;
+    bool ValidateMetrics(int32_t index) const;
+
+    int32_t m_Root;
+    SolverTreeNode* m_Nodes;
+    int32_t m_NodeCount;
+    int32_t m_NodeCapacity;
+    int32_t m_FreeList;
+};
+
+template <typename T>
+void SolverDynamicTree::Query(T* callback, const SolverAABB& box) const
+{
+    SolverGrowableStack stack;
+    stack.Push(m_Root);
+    while (stack.GetCount() > 0)
+    {
+        const int32_t nodeId = stack.Pop();
+        if (nodeId == kSolverNullNode)
+            continue;
+        const SolverTreeNode* const node = m_Nodes + nodeId;
+        if (!SolverTestOverlap(node->aabb, box))
+            continue;
+        if (node->IsLeaf())
+        {
+            if (!callback->QueryCallback(nodeId))
+                return;
+        }
+        else
+        {
+            stack.Push(node->child1);
+            stack.Push(node->child2);
+        }
+    }
+}
+
+template <typename T>
+void SolverDynamicTree::RayCast(T* callback, const SolverRayCastInput& input) const
+{
+    const SolverVec2 p1 = input.p1;
+    const SolverVec2 p2 = input.p2;
+    SolverVec2 r = p2 - p1;
+    r.Normalize();
+
+    // The segment's line misses a box when the box's extents along v do not
+    // reach it.
+    const SolverVec2 v = SolverCross(1.0f, r);
+    const SolverVec2 absV = SolverAbs(v);
+
+    float maxFraction = input.maxFraction;
+    SolverAABB segmentBox;
+    {
+        const SolverVec2 t = p1 + maxFraction * (p2 - p1);
+        segmentBox.lowerBound = SolverMin(p1, t);
+        segmentBox.upperBound = SolverMax(p1, t);
+    }
+
+    SolverGrowableStack stack;
+    stack.Push(m_Root);
+    while (stack.GetCount() > 0)
+    {
+        const int32_t nodeId = stack.Pop();
+        if (nodeId == kSolverNullNode)
+            continue;
+        const SolverTreeNode* const node = m_Nodes + nodeId;
+        if (!SolverTestOverlap(node->aabb, segmentBox))
+            continue;
+
+        const SolverVec2 c = node->aabb.GetCenter();
+        const SolverVec2 h = node->aabb.GetExtents();
+        const float separation = std::fabs(SolverDot(v, p1 - c)) - SolverDot(absV, h);
+        if (separation > 0.0f)
+            continue;
+
+        if (node->IsLeaf())
+        {
+            SolverRayCastInput subInput;
+            subInput.p1 = input.p1;
+            subInput.p2 = input.p2;
+            subInput.maxFraction = maxFraction;
+
+            const float value = callback->RayCastCallback(subInput, nodeId);
+            if (value == 0.0f)
+                return;
+            if (value > 0.0f)
+            {
+                maxFraction = value;
+                const SolverVec2 t = p1 + maxFraction * (p2 - p1);
+                segmentBox.lowerBound = SolverMin(p1, t);
+                segmentBox.upperBound = SolverMax(p1, t);
+            }
+        }
+        else
+        {
+            stack.Push(node->child1);
+            stack.Push(node->child2);
+        }
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+// Heap memory of the solver core: 16-byte aligned blocks under the memory
+// label Physics2D.
+void* SolverAlloc(size_t size);
+void SolverFree(void* pointer);
+
+// printf-style output to standard output (the joints' dumps).
+void SolverLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
