@@ -22,7 +22,7 @@ T* GrowBuffer(T* old, const int32_t count, int32_t* capacity)
 
 SolverBroadPhase::SolverBroadPhase()
     : m_ProxyCount(0), m_MoveCapacity(kInitialBufferCapacity), m_MoveCount(0), m_PairCapacity(kInitialBufferCapacity),
-      m_PairCount(0), m_QueryProxyId(kSolverNullNode)
+      m_PairCount(0), m_QueryProxyId(kSolverNullNode), m_MovedFlags(nullptr), m_MovedFlagsCapacity(0)
 {
     m_PairBuffer = static_cast<SolverPair*>(SolverAlloc(sizeof(SolverPair) * m_PairCapacity));
     m_MoveBuffer = static_cast<int32_t*>(SolverAlloc(sizeof(int32_t) * m_MoveCapacity));
@@ -32,6 +32,7 @@ SolverBroadPhase::~SolverBroadPhase()
 {
     SolverFree(m_MoveBuffer);
     SolverFree(m_PairBuffer);
+    SolverFree(m_MovedFlags);
 }
 
 int32_t SolverBroadPhase::CreateProxy(const SolverAABB& box, void* userData)
@@ -76,14 +77,24 @@ void SolverBroadPhase::UnBufferMove(const int32_t proxyId)
     }
 }
 
-bool SolverBroadPhase::QueryCallback(const int32_t proxyId)
+void SolverBroadPhase::GrowPairBuffer()
 {
-    if (proxyId == m_QueryProxyId)
-        return true;
-    if (m_PairCount == m_PairCapacity)
-        m_PairBuffer = GrowBuffer(m_PairBuffer, m_PairCount, &m_PairCapacity);
-    SolverPair* const pair = m_PairBuffer + m_PairCount++;
-    pair->proxyIdA = proxyId < m_QueryProxyId ? proxyId : m_QueryProxyId;
-    pair->proxyIdB = proxyId < m_QueryProxyId ? m_QueryProxyId : proxyId;
-    return true;
+    m_PairBuffer = GrowBuffer(m_PairBuffer, m_PairCount, &m_PairCapacity);
+}
+
+void SolverBroadPhase::MarkMoved(const uint8_t value)
+{
+    const int32_t capacity = m_Tree.GetNodeCapacity();
+    if (m_MovedFlagsCapacity < capacity)
+    {
+        SolverFree(m_MovedFlags);
+        m_MovedFlags = static_cast<uint8_t*>(SolverAlloc(static_cast<size_t>(capacity)));
+        std::memset(m_MovedFlags, 0, static_cast<size_t>(capacity));
+        m_MovedFlagsCapacity = capacity;
+    }
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        if (m_MoveBuffer[i] != kSolverNullNode)
+            m_MovedFlags[m_MoveBuffer[i]] = value;
+    }
 }

@@ -11,6 +11,11 @@ struct SolverPair
     int32_t proxyIdB;
 };
 
+inline uint64_t PairKey(const SolverPair& pair)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(pair.proxyIdA)) << 32) | static_cast<uint32_t>(pair.proxyIdB);
+}
+
 // Keeps one fat box per fixture child in a dynamic tree and turns the boxes
 // that moved since the last pair update into a sorted, duplicate-free list of
 // overlapping pairs.
@@ -56,12 +61,26 @@ public:
 
     const SolverDynamicTree& GetTree() const { return m_Tree; }
 
-    // Tree query callback of the pair update.
-    bool QueryCallback(int32_t proxyId);
+    // Tree query callback of the pair update. A pair of two moved proxies is
+    // found from both; only the query from the larger id keeps it.
+    bool QueryCallback(const int32_t proxyId)
+    {
+        if (proxyId == m_QueryProxyId || (m_MovedFlags[proxyId] != 0 && proxyId > m_QueryProxyId))
+            return true;
+        if (m_PairCount == m_PairCapacity)
+            GrowPairBuffer();
+        SolverPair* const pair = m_PairBuffer + m_PairCount++;
+        pair->proxyIdA = proxyId < m_QueryProxyId ? proxyId : m_QueryProxyId;
+        pair->proxyIdB = proxyId < m_QueryProxyId ? m_QueryProxyId : proxyId;
+        return true;
+    }
 
 private:
     void BufferMove(int32_t proxyId);
     void UnBufferMove(int32_t proxyId);
+    void GrowPairBuffer();
+    // Sets or clears the moved flag of every proxy in the move buffer.
+    void MarkMoved(uint8_t value);
 
     SolverDynamicTree m_Tree;
     int32_t m_ProxyCount;
@@ -72,24 +91,31 @@ private:
     int32_t m_PairCapacity;
     int32_t m_PairCount;
     int32_t m_QueryProxyId;
+    // One flag per tree node during a pair update: the proxy is in the move
+    // buffer.
+    uint8_t* m_MovedFlags;
+    int32_t m_MovedFlagsCapacity;
 };
 
 template <typename T>
 void SolverBroadPhase::UpdatePairs(T* callback)
 {
     m_PairCount = 0;
+    MarkMoved(1);
     for (int32_t i = 0; i < m_MoveCount; ++i)
     {
         m_QueryProxyId = m_MoveBuffer[i];
         if (m_QueryProxyId == kSolverNullNode)
             continue;
-        m_Tree.Query(this, m_Tree.GetFatAABB(m_QueryProxyId));
+        // The same leaves as a query of the tree with the proxy's fat box.
+        m_Tree.QueryOtherLeaves(this, m_QueryProxyId);
     }
+    MarkMoved(0);
     m_MoveCount = 0;
 
+    // Ids are never negative here, so one 64-bit key orders by A, then B.
     std::sort(m_PairBuffer, m_PairBuffer + m_PairCount,
-              [](const SolverPair& a, const SolverPair& b)
-              { return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB); });
+              [](const SolverPair& a, const SolverPair& b) { return PairKey(a) < PairKey(b); });
 
     int32_t i = 0;
     while (i < m_PairCount)

@@ -36,11 +36,10 @@ struct SolverAABB
 // Boxes overlap unless a gap on some axis is positive; touching boxes overlap.
 inline bool SolverTestOverlap(const SolverAABB& a, const SolverAABB& b)
 {
-    if (b.lowerBound.x - a.upperBound.x > 0.0f || b.lowerBound.y - a.upperBound.y > 0.0f)
-        return false;
-    if (a.lowerBound.x - b.upperBound.x > 0.0f || a.lowerBound.y - b.upperBound.y > 0.0f)
-        return false;
-    return true;
+    // Bitwise ors keep the test free of branches in the tree walks.
+    const bool gap = (b.lowerBound.x - a.upperBound.x > 0.0f) | (b.lowerBound.y - a.upperBound.y > 0.0f) |
+                     (a.lowerBound.x - b.upperBound.x > 0.0f) | (a.lowerBound.y - b.upperBound.y > 0.0f);
+    return !gap;
 }
 
 // Identifies the features of two shapes that meet in a contact point, so that

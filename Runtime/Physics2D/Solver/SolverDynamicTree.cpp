@@ -148,16 +148,18 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
     }
 
     // Find the best sibling by the perimeter cost.
-    const SolverAABB leafBox = m_Nodes[leaf].aabb;
+    const SolverTreeNode* const nodes = m_Nodes;
+    const SolverAABB leafBox = nodes[leaf].aabb;
     int32_t index = m_Root;
-    while (!m_Nodes[index].IsLeaf())
+    while (!nodes[index].IsLeaf())
     {
-        const int32_t child1 = m_Nodes[index].child1;
-        const int32_t child2 = m_Nodes[index].child2;
+        const SolverTreeNode& node = nodes[index];
+        const SolverTreeNode& node1 = nodes[node.child1];
+        const SolverTreeNode& node2 = nodes[node.child2];
 
-        const float area = m_Nodes[index].aabb.GetPerimeter();
+        const float area = node.aabb.GetPerimeter();
         SolverAABB combined;
-        combined.Combine(m_Nodes[index].aabb, leafBox);
+        combined.Combine(node.aabb, leafBox);
         const float combinedArea = combined.GetPerimeter();
 
         // Cost of a new parent for this node and the leaf, and the cost the
@@ -165,28 +167,18 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
         const float cost = 2.0f * combinedArea;
         const float inheritanceCost = 2.0f * (combinedArea - area);
 
-        float cost1;
-        {
-            SolverAABB box;
-            box.Combine(leafBox, m_Nodes[child1].aabb);
-            if (m_Nodes[child1].IsLeaf())
-                cost1 = box.GetPerimeter() + inheritanceCost;
-            else
-                cost1 = (box.GetPerimeter() - m_Nodes[child1].aabb.GetPerimeter()) + inheritanceCost;
-        }
-        float cost2;
-        {
-            SolverAABB box;
-            box.Combine(leafBox, m_Nodes[child2].aabb);
-            if (m_Nodes[child2].IsLeaf())
-                cost2 = box.GetPerimeter() + inheritanceCost;
-            else
-                cost2 = (box.GetPerimeter() - m_Nodes[child2].aabb.GetPerimeter()) + inheritanceCost;
-        }
+        SolverAABB box1;
+        box1.Combine(leafBox, node1.aabb);
+        const float cost1 = node1.IsLeaf() ? box1.GetPerimeter() + inheritanceCost
+                                           : (box1.GetPerimeter() - node1.aabb.GetPerimeter()) + inheritanceCost;
+        SolverAABB box2;
+        box2.Combine(leafBox, node2.aabb);
+        const float cost2 = node2.IsLeaf() ? box2.GetPerimeter() + inheritanceCost
+                                           : (box2.GetPerimeter() - node2.aabb.GetPerimeter()) + inheritanceCost;
 
         if (cost < cost1 && cost < cost2)
             break;
-        index = cost1 < cost2 ? child1 : child2;
+        index = cost1 < cost2 ? node.child1 : node.child2;
     }
 
     const int32_t sibling = index;
@@ -246,23 +238,9 @@ void SolverDynamicTree::RemoveLeaf(const int32_t leaf)
     }
 }
 
-void SolverDynamicTree::RefitUpwards(int32_t index)
-{
-    while (index != kSolverNullNode)
-    {
-        index = Balance(index);
-        SolverTreeNode* const node = m_Nodes + index;
-        const int32_t child1 = node->child1;
-        const int32_t child2 = node->child2;
-        node->height = 1 + MaxOf(m_Nodes[child1].height, m_Nodes[child2].height);
-        node->aabb.Combine(m_Nodes[child1].aabb, m_Nodes[child2].aabb);
-        index = node->parentOrNext;
-    }
-}
-
 // Rotates the taller child up when the children's heights differ by more
 // than one; answers the node now in A's place.
-int32_t SolverDynamicTree::Balance(const int32_t iA)
+__attribute__((always_inline)) inline int32_t SolverDynamicTree::Balance(const int32_t iA)
 {
     SolverTreeNode* const A = m_Nodes + iA;
     if (A->IsLeaf() || A->height < 2)
@@ -365,6 +343,20 @@ int32_t SolverDynamicTree::Balance(const int32_t iA)
     }
 
     return iA;
+}
+
+void SolverDynamicTree::RefitUpwards(int32_t index)
+{
+    while (index != kSolverNullNode)
+    {
+        index = Balance(index);
+        SolverTreeNode* const node = m_Nodes + index;
+        const int32_t child1 = node->child1;
+        const int32_t child2 = node->child2;
+        node->height = 1 + MaxOf(m_Nodes[child1].height, m_Nodes[child2].height);
+        node->aabb.Combine(m_Nodes[child1].aabb, m_Nodes[child2].aabb);
+        index = node->parentOrNext;
+    }
 }
 
 bool SolverDynamicTree::ValidateStructure(const int32_t index) const

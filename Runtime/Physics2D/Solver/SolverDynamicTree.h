@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <xmmintrin.h>
 
 #include "Runtime/Physics2D/Solver/SolverCollision.h"
 #include "Runtime/Physics2D/Solver/SolverGrowableStack.h"
@@ -50,6 +51,13 @@ public:
     template <typename T>
     void Query(T* callback, const SolverAABB& box) const;
 
+    // Calls callback->QueryCallback(proxyId) for every other leaf whose fat
+    // box overlaps the leaf's: the leaves a query with the leaf's box finds,
+    // in another order. Walks up from the leaf and searches each sibling
+    // subtree, so the path from the root is not tested again.
+    template <typename T>
+    void QueryOtherLeaves(T* callback, int32_t leaf) const;
+
     // Calls callback->RayCastCallback(input, proxyId) for every leaf whose box
     // the segment may cross: 0 ends the cast, a positive answer clips the
     // segment, a negative one changes nothing.
@@ -84,28 +92,84 @@ private:
     int32_t m_FreeList;
 };
 
+// The box test of the tree walks on four lanes at once: a box at the node
+// overlaps the query box unless some lower bound exceeds the other's upper
+// bound (the same answer as SolverTestOverlap, NaN included).
+struct SolverTreeOverlapTest
+{
+    explicit SolverTreeOverlapTest(const SolverAABB& box)
+        : m_Bounds(_mm_set_ps(-box.lowerBound.y, -box.lowerBound.x, box.upperBound.y, box.upperBound.x))
+    {
+    }
+    bool Overlaps(const SolverAABB& nodeBox) const
+    {
+        // (lower.x, lower.y, -upper.x, -upper.y) > (upper.x, upper.y, -lower.x, -lower.y) on any lane is a gap.
+        const __m128 node = _mm_xor_ps(_mm_loadu_ps(&nodeBox.lowerBound.x), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+        return _mm_movemask_ps(_mm_cmpgt_ps(node, m_Bounds)) == 0;
+    }
+
+    __m128 m_Bounds;
+};
+
 template <typename T>
 void SolverDynamicTree::Query(T* callback, const SolverAABB& box) const
 {
+    // Children are tested before they are pushed; the leaves reported and
+    // their order are those of a walk that tests each popped node.
+    const SolverTreeNode* const nodes = m_Nodes;
+    const SolverTreeOverlapTest test(box);
+    if (m_Root == kSolverNullNode || !test.Overlaps(nodes[m_Root].aabb))
+        return;
     SolverGrowableStack stack;
     stack.Push(m_Root);
     while (stack.GetCount() > 0)
     {
         const int32_t nodeId = stack.Pop();
-        if (nodeId == kSolverNullNode)
-            continue;
-        const SolverTreeNode* const node = m_Nodes + nodeId;
-        if (!SolverTestOverlap(node->aabb, box))
-            continue;
+        const SolverTreeNode* const node = nodes + nodeId;
         if (node->IsLeaf())
         {
             if (!callback->QueryCallback(nodeId))
                 return;
+            continue;
         }
-        else
+        const int32_t child1 = node->child1;
+        const int32_t child2 = node->child2;
+        if (test.Overlaps(nodes[child1].aabb))
+            stack.Push(child1);
+        if (test.Overlaps(nodes[child2].aabb))
+            stack.Push(child2);
+    }
+}
+
+template <typename T>
+void SolverDynamicTree::QueryOtherLeaves(T* callback, const int32_t leaf) const
+{
+    const SolverTreeNode* const nodes = m_Nodes;
+    const SolverTreeOverlapTest test(nodes[leaf].aabb);
+    SolverGrowableStack stack;
+    int32_t child = leaf;
+    for (int32_t parent = nodes[leaf].parentOrNext; parent != kSolverNullNode; parent = nodes[parent].parentOrNext)
+    {
+        const int32_t sibling = nodes[parent].child1 == child ? nodes[parent].child2 : nodes[parent].child1;
+        child = parent;
+        if (!test.Overlaps(nodes[sibling].aabb))
+            continue;
+        stack.Push(sibling);
+        while (stack.GetCount() > 0)
         {
-            stack.Push(node->child1);
-            stack.Push(node->child2);
+            const int32_t nodeId = stack.Pop();
+            const SolverTreeNode* const node = nodes + nodeId;
+            if (node->IsLeaf())
+            {
+                callback->QueryCallback(nodeId);
+                continue;
+            }
+            const int32_t child1 = node->child1;
+            const int32_t child2 = node->child2;
+            if (test.Overlaps(nodes[child1].aabb))
+                stack.Push(child1);
+            if (test.Overlaps(nodes[child2].aabb))
+                stack.Push(child2);
         }
     }
 }
