@@ -35,13 +35,13 @@ size_t Physics2DAllocatedBytes()
 
 SolverWorldFixture::SolverWorldFixture()
 {
-    world = new SolverWorld(SolverVec2(0.0f, -9.81f));
+    world = NewWithLabel<SolverWorld>(MemoryLabel::Physics2D, SolverVec2(0.0f, -9.81f));
     world->SetContactListener(&listener);
 }
 
 SolverWorldFixture::~SolverWorldFixture()
 {
-    delete world;
+    DeleteWithLabel(world, MemoryLabel::Physics2D);
 }
 
 SolverBody* SolverWorldFixture::AddBody(const SolverBodyType type, const SolverVec2& position, const float angle,
