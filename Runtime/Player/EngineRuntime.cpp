@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Files/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
+#include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 
 void InitializeEngineRuntime()
@@ -24,6 +25,7 @@ void InitializeEngineRuntime()
     RegisterCoreRuntimeInitCleanup();
     RegisterObjectModelInitCleanup();
     GUIEventManager::RegisterInitCleanup();
+    AdvertisingIdentifierRequest::RegisterInitCleanup();
     // Registered after the core entries so that the cleanup pass, which runs in
     // reverse, stops the background workers before the core goes away.
     BackgroundJobQueue::RegisterCleanup();

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
@@ -25,4 +26,5 @@ void RegisterAllModules()
 
 void RegisterAllInternalCalls()
 {
+    RegisterAdvertisingIdentifierBindings();
 }
