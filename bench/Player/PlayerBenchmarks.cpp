@@ -21,10 +21,13 @@ constexpr size_t kTextBytes = 16 * 1024 * 1024;
 
 const std::string& MixedText()
 {
-    static const std::string text = [] {
+    static const std::string text = []
+    {
         const char* const pieces[] = {
             "The quick brown fox jumps over the lazy dog. ",
-            "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, na\xC3\xAFve fa\xC3\xA7" "ade. ",
+            "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e, na\xC3\xAFve fa\xC3\xA7"
+            "ade. ",
             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80! ",
             "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\xE3\x80\x82",
             "Score: 12345 points ",

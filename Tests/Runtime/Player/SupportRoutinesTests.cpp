@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Runtime/Player/Support/BoxQueries.h"
+#include "Runtime/Player/Support/ShaderPropertyID.h"
 #include "Runtime/Player/Support/SystemLanguage.h"
 #include "Runtime/Player/Support/UserList.h"
 #include "Runtime/Player/Support/WeldVertices.h"
@@ -23,6 +24,16 @@ TEST(SystemLanguageTests, CodesFollowTheLanguageTableAndUnknownValuesGiveNothing
     EXPECT_STREQ(SystemLanguageToCode(39), "vi");
     EXPECT_STREQ(SystemLanguageToCode(40), "");
     EXPECT_STREQ(SystemLanguageToCode(-1), "");
+}
+
+TEST(ShaderPropertyIDTests, NullNamesAndAnAbsentShaderSystemGiveMinusOne)
+{
+    EXPECT_EQ(ShaderPropertyToID("_MainTex"), -1);
+    SetShaderPropertyNameHook([](const char* name) { return name[1] == 'M' ? 7 : 8; });
+    EXPECT_EQ(ShaderPropertyToID("_MainTex"), 7);
+    EXPECT_EQ(ShaderPropertyToID("_Color"), 8);
+    EXPECT_EQ(ShaderPropertyToID(nullptr), -1);
+    SetShaderPropertyNameHook(nullptr);
 }
 
 namespace
