@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
@@ -12,7 +12,7 @@ void InitializeEngine()
     RegisterAllClasses();
     Object::InitializeAllClasses();
     CreateAsyncReadManager();
-    CreateMessageHandler();
+    Deroz::GameObject::CreateMessageHandler();
     ManagerContext::InitializeClassIDs();
     // Modules create their interface objects and fill their registry slots.
     RunModuleInitializeCallbacks();
@@ -22,13 +22,13 @@ void InitializeEngine()
 void InitializeEngineMessageHandlers()
 {
     Object::CallPostInitializeClassCallbacks();
-    InitializeMessageHandlers();
+    Deroz::GameObject::InitializeMessageHandlers();
 }
 
 void CleanupEngine()
 {
+    // The game object class's cleanup frees the message handler.
     Object::CleanupAllClasses();
     RunModuleCleanupCallbacks();
-    CleanupMessageHandler();
     DestroyAsyncReadManager();
 }

@@ -13,7 +13,7 @@ class CallbackArray
 public:
     static constexpr uint32_t kMaxCallback = 64;
 
-    CallbackArray() : m_Callbacks(), m_NumRegistered(0) {}
+    constexpr CallbackArray() : m_Callbacks(), m_NumRegistered(0) {}
 
     // False (after logging) when kMaxCallback functions are registered already.
     bool Register(const Function callback)

@@ -166,6 +166,19 @@ void DestroyObjectByInstanceID(int32_t instanceID);
 void SetImmediateDestroyForbidden(bool forbidden);
 bool IsImmediateDestroyForbidden();
 
+// Declares, inside a serializable class, the six transfer overrides and the
+// member template listing the class's fields; IMPLEMENT_OBJECT_TRANSFERS
+// (ObjectTransferImplementation.h) defines them in the class's source file.
+#define DECLARE_OBJECT_TRANSFERS                                                                                       \
+    void TransferBinaryWrite(BinaryWriteTransfer& transfer) override;                                                  \
+    void TransferBinaryRead(BinaryReadTransfer& transfer) override;                                                    \
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;                                                      \
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;                                              \
+    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override;                                      \
+    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;                                                \
+    template <class TransferFunction>                                                                                  \
+    void Transfer(TransferFunction& transfer)
+
 // The factory of a concrete class T constructible from a memory label.
 template <class T>
 Object* ProduceObject(const MemoryLabel label, CreationMode)

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Strings/ConstantString.h"
 #include "Runtime/Serialize/TypeTrees/CommonString.h"
 
@@ -16,4 +17,5 @@ void RegisterObjectModelInitCleanup()
     RegisterInitCleanupCallbacks(&Object::StaticInitialize, &Object::StaticDestroy, 0, nullptr);
     RegisterEventManagerInitCleanup();
     RegisterInitCleanupCallbacks(&RegisterBuiltinMessageDefinitions, &ReleaseMessageDefinitionList, 0, nullptr);
+    RegisterInitCleanupCallbacks(&CreateRuntimeSceneManager, &DestroyRuntimeSceneManager, 0, nullptr);
 }

@@ -2,9 +2,13 @@
 
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -14,10 +18,18 @@ void RegisterAllClasses()
                            nullptr);
     RegisterClassCallbacks(GameManager::kClassID, &GameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Deroz::Component::kClassID, &Deroz::Component::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Behaviour::kClassID, &Behaviour::RegisterClassInfo, &Behaviour::InitializeClass, nullptr,
+                           &Behaviour::CleanupClass);
+    RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Deroz::GameObject::kClassID, &Deroz::GameObject::RegisterClassInfo,
+                           &Deroz::GameObject::InitializeClass, nullptr, &Deroz::GameObject::CleanupClass);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);
+    RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
 }
 
 void RegisterAllModules()

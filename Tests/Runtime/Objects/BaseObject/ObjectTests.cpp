@@ -18,8 +18,10 @@ class ObjectTests : public ObjectModelTest
 protected:
     void RegisterClasses() override
     {
+        // The fake scene classes register first (slot 0 runs first), so the
+        // engine's own registrations of the same IDs are skipped.
         RegisterAllClasses();
-        ObjectModelTest::RegisterClasses();
+        RegisterClassCallbacks(0, &RegisterFakeSceneClasses, nullptr, nullptr, nullptr);
     }
 
     static Object* Create(const int32_t classID, const int32_t instanceID = 0,
@@ -67,7 +69,7 @@ TEST_F(ObjectTests, DerivationMatrixAgreesWithWalksUpTheBaseClasses)
         if (Object::FindClassInfo(classID) != nullptr)
             classes.push_back(classID);
     }
-    ASSERT_EQ(classes.size(), 18u);
+    ASSERT_EQ(classes.size(), 19u);
 
     for (const int32_t derived : classes)
     {
@@ -147,10 +149,10 @@ TEST_F(ObjectTests, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
 
     std::vector<int32_t> managers;
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, false);
-    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13}));
+    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13, 98}));
     managers.clear();
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, true);
-    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13}));
+    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13, 98}));
 }
 
 TEST_F(ObjectTests, CreationByClassIDFollowsTheMode)

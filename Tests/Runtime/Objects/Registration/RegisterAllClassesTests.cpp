@@ -6,12 +6,14 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Strings/ConstantString.h"
 #include "Support/LogCapture.h"
 
@@ -24,6 +26,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     RegisterObjectModelInitCleanup();
     ExecuteInitializeCallbacks();
     ASSERT_NE(GetEventManager(), nullptr);
+    ASSERT_NE(GetRuntimeSceneManagerIfExists(), nullptr);
     ASSERT_NE(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions()->size(), 71u);
 
@@ -36,24 +39,28 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     RegisterAllClasses();
     Object::InitializeAllClasses();
-    CreateMessageHandler();
+    Deroz::GameObject::CreateMessageHandler();
     ManagerContext::InitializeClassIDs();
     Object::CallInitializeClassCallbacks();
     Object::CallPostInitializeClassCallbacks();
-    InitializeMessageHandlers();
+    Deroz::GameObject::InitializeMessageHandlers();
+    EXPECT_NE(GetGameObjectActiveLists(), nullptr);
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0, 3, 5, 6, 9, 13, 18}));
-    const std::vector<std::string> names = {"Object",      "LevelGameManager", "TimeManager",    "GlobalGameManager",
-                                            "GameManager", "InputManager",     "EditorExtension"};
+    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 98}));
+    const std::vector<std::string> names = {"Object",      "GameObject",   "Component",         "LevelGameManager",
+                                            "Transform",   "TimeManager",  "GlobalGameManager", "Behaviour",
+                                            "GameManager", "InputManager", "EditorExtension",   "DelayedCallManager"};
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
     EXPECT_EQ(Object::GetSuperClassID(3), 9);
     EXPECT_TRUE(Object::FindClassInfo(9)->isAbstract);
+    EXPECT_TRUE(Object::FindClassInfo(8)->isAbstract);
+    EXPECT_EQ(Object::GetSuperClassID(98), 6);
     EXPECT_FALSE(Object::FindClassInfo(18)->isAbstract);
     EXPECT_EQ(GetMessageHandler()->GetMessageCount(), 70);
-    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 19);
+    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 99);
 
     // A second run of the class list reports every entry once and changes nothing.
     {
@@ -62,17 +69,20 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 6u);
+        EXPECT_EQ(reports, 11u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
     EXPECT_EQ(object->GetInstanceID(), -12);
     DestroyObjectNow(object);
 
-    CleanupMessageHandler();
+    // The game object class's cleanup frees the message handler and the active lists.
     Object::CleanupAllClasses();
+    EXPECT_EQ(GetMessageHandler(), nullptr);
+    EXPECT_EQ(GetGameObjectActiveLists(), nullptr);
     ExecuteCleanupCallbacks();
     EXPECT_EQ(GetEventManager(), nullptr);
+    EXPECT_EQ(GetRuntimeSceneManagerIfExists(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(Object::FindClassInfo(0), nullptr);
 }

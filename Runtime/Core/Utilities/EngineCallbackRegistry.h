@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/CallbackArray.h"
+
+class RuntimeScene;
+class GenericSlowGarbageCollector;
+
+// Callback lists through which lower layers tell the rest of the engine about
+// scene events without knowing who listens. Each list holds at most 64
+// functions, called in registration order.
+struct EngineCallbackRegistry
+{
+    // Called with a scene's handle before its objects and managers go away.
+    CallbackArray<void (*)(int32_t sceneHandle)> beforeSceneUnload;
+    // Called with the previous active scene (or null) and the new one.
+    CallbackArray<void (*)(RuntimeScene* previous, RuntimeScene* active)> activeSceneChanged;
+    // Called by the unused-asset collector to mark what must stay loaded.
+    CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
+
+    static EngineCallbackRegistry& Get();
+};

@@ -1,0 +1,271 @@
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
+#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+
+namespace
+{
+
+GameTimeHooks gGameTimeHooks{};
+
+// Delayed destruction may run in any pass and also when the manager is cleared.
+constexpr int kDestroyDelayedMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll;
+
+double ReadClock(double (*clock)())
+{
+    return clock != nullptr ? clock() : 0.0;
+}
+
+int ReadFrameCount()
+{
+    return gGameTimeHooks.getFrameCount != nullptr ? gGameTimeHooks.getFrameCount() : 0;
+}
+
+void DelayedDestroyCallback(Object* object, void*)
+{
+    const SceneObjectHooks& hooks = GetSceneObjectHooks();
+    if (hooks.destroyObjectWithChecks != nullptr)
+        hooks.destroyObjectWithChecks(object, 0);
+}
+
+// A cleanup owed once the set is no longer being walked.
+struct PendingCleanup
+{
+    DelayedCallManager::CleanupFunction cleanup;
+    void* userData;
+};
+
+} // namespace
+
+void SetGameTimeHooks(const GameTimeHooks& hooks)
+{
+    gGameTimeHooks = hooks;
+}
+
+const GameTimeHooks& GetGameTimeHooks()
+{
+    return gGameTimeHooks;
+}
+
+DelayedCallManager::DelayedCallManager(const MemoryLabel label)
+    : GlobalGameManager(label), m_NextEntry(m_Calls.end()), m_PassCounter(0)
+{
+}
+
+// The entries go without running anything; ClearAll ran when the manager was prepared for deletion.
+DelayedCallManager::~DelayedCallManager() = default;
+
+Object* DelayedCallManager::Produce(const MemoryLabel label, CreationMode)
+{
+    void* memory =
+        MallocWithLabel(sizeof(DelayedCallManager), alignof(DelayedCallManager) > 16 ? alignof(DelayedCallManager) : 16,
+                        label, 0, __FILE__, __LINE__);
+    return new (memory) DelayedCallManager(label);
+}
+
+void DelayedCallManager::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClassInfo();
+    Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "DelayedCallManager", sizeof(DelayedCallManager),
+                          &DelayedCallManager::Produce, false);
+}
+
+void DelayedCallManager::PrepareForDelete()
+{
+    ClearAll();
+    GlobalGameManager::PrepareForDelete();
+}
+
+void DelayedCallManager::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)
+{
+    TransferRootTypeTreeBuild(transfer, "DelayedCallManager");
+}
+
+void DelayedCallManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
+{
+    TransferRootTypeTreeRead(transfer, "DelayedCallManager");
+}
+
+void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t objectInstanceID, void* userData,
+                                     const CleanupFunction cleanup, const int mode, const float delay,
+                                     const float repeatRate)
+{
+    double baseTime;
+    const bool fixed = (mode & kRunFixedFrameRate) != 0;
+    const bool dynamic = (mode & kRunDynamicFrameRate) != 0;
+    if (fixed && dynamic)
+        baseTime = std::min(ReadClock(gGameTimeHooks.getFixedTime), ReadClock(gGameTimeHooks.getFrameTime));
+    else if (fixed)
+        baseTime = ReadClock(gGameTimeHooks.getFixedTime);
+    else if (dynamic)
+        baseTime = ReadClock(gGameTimeHooks.getFrameTime);
+    else
+        baseTime = ReadClock(gGameTimeHooks.getCurrentTime);
+
+    DelayedCall entry;
+    entry.time = baseTime + static_cast<double>(delay);
+    entry.frame = (mode & kWaitForNextFrame) != 0 ? ReadFrameCount() + 1 : -1;
+    entry.repeatRate = repeatRate;
+    entry.repeat = repeatRate != 0.0f;
+    entry.userData = userData;
+    entry.call = call;
+    entry.cleanup = cleanup;
+    entry.objectInstanceID = objectInstanceID;
+    entry.mode = mode;
+    entry.timeStamp = m_PassCounter;
+    m_Calls.insert(entry);
+}
+
+void DelayedCallManager::Erase(const CallSet::iterator entry)
+{
+    if (m_NextEntry == entry)
+        ++m_NextEntry;
+    m_Calls.erase(entry);
+}
+
+// Matching entries leave the set first; their cleanups run afterwards, so a
+// cleanup that schedules or cancels calls never meets a half-walked set.
+template <class Matches>
+void DelayedCallManager::CancelMatching(Matches matches)
+{
+    dynamic_array<PendingCleanup> cleanups(MemoryLabel::TempAlloc);
+    for (CallSet::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    {
+        const CallSet::iterator entry = it++;
+        if (!matches(*entry))
+            continue;
+        if (entry->cleanup != nullptr)
+            cleanups.push_back(PendingCleanup{entry->cleanup, entry->userData});
+        Erase(entry);
+    }
+    for (const PendingCleanup& pending : cleanups)
+        pending.cleanup(pending.userData);
+}
+
+void DelayedCallManager::CancelCallDelayed(const int32_t objectInstanceID, const CallbackFunction call,
+                                           const ShouldCancelCall predicate, void* predicateData)
+{
+    CancelMatching(
+        [=](const DelayedCall& entry)
+        {
+            return entry.objectInstanceID == objectInstanceID && entry.call == call &&
+                   (predicate == nullptr || predicate(entry.userData, predicateData));
+        });
+}
+
+void DelayedCallManager::CancelCallDelayed2(const int32_t objectInstanceID, const CallbackFunction callA,
+                                            const CallbackFunction callB)
+{
+    CancelMatching(
+        [=](const DelayedCall& entry)
+        { return entry.objectInstanceID == objectInstanceID && (entry.call == callA || entry.call == callB); });
+}
+
+bool DelayedCallManager::HasDelayedCall(const int32_t objectInstanceID, const CallbackFunction call,
+                                        const ShouldCancelCall predicate, void* predicateData) const
+{
+    for (const DelayedCall& entry : m_Calls)
+    {
+        if (entry.objectInstanceID == objectInstanceID && entry.call == call &&
+            (predicate == nullptr || predicate(entry.userData, predicateData)))
+            return true;
+    }
+    return false;
+}
+
+void DelayedCallManager::Update(const int mask)
+{
+    const double now = ReadClock(gGameTimeHooks.getCurrentTime);
+    const int currentFrame = ReadFrameCount();
+    const int pass = ++m_PassCounter;
+
+    CallSet::iterator entry = m_Calls.begin();
+    while (entry != m_Calls.end() && entry->time <= now)
+    {
+        m_NextEntry = std::next(entry);
+        const DelayedCall call = *entry;
+
+        // Calls scheduled during this pass (their stamp is the pass's) wait for the next one.
+        if ((call.mode & mask) == 0 || call.timeStamp == pass || call.frame > currentFrame)
+        {
+            entry = m_NextEntry;
+            continue;
+        }
+
+        Object* object = Object::IDToPointer(call.objectInstanceID);
+        if (object != nullptr && call.repeat)
+        {
+            // The copy takes this pass's stamp: a repeat shorter than the time
+            // that passed runs once per pass instead of catching up in a burst
+            // (a long stall would otherwise run it thousands of times at once).
+            DelayedCall next = call;
+            next.time += static_cast<double>(call.repeatRate);
+            if ((call.mode & kWaitForNextFrame) != 0)
+                next.frame = currentFrame + 1;
+            next.timeStamp = pass;
+            Erase(entry);
+            m_Calls.insert(next);
+            call.call(object, call.userData);
+        }
+        else
+        {
+            Erase(entry);
+            if (object != nullptr)
+                call.call(object, call.userData);
+            if (call.cleanup != nullptr)
+                call.cleanup(call.userData);
+        }
+        // The callbacks may have cancelled the entry the cursor pointed at; Erase moved it on.
+        entry = m_NextEntry;
+    }
+    m_NextEntry = m_Calls.end();
+}
+
+void DelayedCallManager::ClearAll()
+{
+    // Calls scheduled while clearing are dropped with their cleanups, not run.
+    CallSet clearing(std::move(m_Calls));
+    m_Calls.clear();
+    m_NextEntry = m_Calls.end();
+    for (const DelayedCall& entry : clearing)
+    {
+        if ((entry.mode & kRunOnClearAll) != 0)
+        {
+            if (Object* object = Object::IDToPointer(entry.objectInstanceID))
+                entry.call(object, entry.userData);
+        }
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+    }
+    while (!m_Calls.empty())
+    {
+        const DelayedCall entry = *m_Calls.begin();
+        m_Calls.erase(m_Calls.begin());
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+    }
+}
+
+DelayedCallManager* GetDelayedCallManager()
+{
+    return static_cast<DelayedCallManager*>(GetManagerPointerFromContext(kDelayedCallManager));
+}
+
+void DestroyObjectDelayed(Object* object, const float delay)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        ErrorString("Delayed destruction needs the DelayedCallManager, which is not loaded");
+        return;
+    }
+    manager->CallDelayed(&DelayedDestroyCallback, object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
+                         kDestroyDelayedMode, delay, 0.0f);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Objects/Managers/GlobalGameManager.h"
+
+// Bits of a delayed call's mode. Any bit also selects the passes (by their
+// mask) in which the call may run.
+enum DelayedCallMode : int
+{
+    // Time measured on the fixed-step clock.
+    kRunFixedFrameRate = 1,
+    // Time measured on the frame clock (with kRunFixedFrameRate: the earlier clock).
+    kRunDynamicFrameRate = 2,
+    kRunStartupFrame = 4,
+    // Not before the next frame.
+    kWaitForNextFrame = 8,
+    kAfterLoadingCompleted = 16,
+    kEndOfFrame = 32,
+    // Also runs when the manager is cleared.
+    kRunOnClearAll = 64,
+};
+
+// Runs callbacks for engine objects at a later time: first Starts, Invoke,
+// coroutine waits, delayed destruction. A call whose object is gone is dropped
+// with its cleanup. Main thread only.
+class DelayedCallManager : public GlobalGameManager
+{
+public:
+    static constexpr int32_t kClassID = 98;
+
+    using CallbackFunction = void (*)(Object* object, void* userData);
+    using CleanupFunction = void (*)(void* userData);
+    // Selects among an object's calls by their user data.
+    using ShouldCancelCall = bool (*)(void* callUserData, void* cancelUserData);
+
+    explicit DelayedCallManager(MemoryLabel label);
+    ~DelayedCallManager() override;
+
+    // Runs ClearAll before the manager goes.
+    void PrepareForDelete() override;
+    int GetClassIDVirtual() const override { return kClassID; }
+    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;
+    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;
+
+    // delay in seconds on the mode's clock; repeatRate 0 for a single call.
+    void CallDelayed(CallbackFunction call, int32_t objectInstanceID, void* userData, CleanupFunction cleanup, int mode,
+                     float delay, float repeatRate);
+    void CancelCallDelayed(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
+                           void* predicateData);
+    void CancelCallDelayed2(int32_t objectInstanceID, CallbackFunction callA, CallbackFunction callB);
+    bool HasDelayedCall(int32_t objectInstanceID, CallbackFunction call, ShouldCancelCall predicate,
+                        void* predicateData) const;
+
+    // One pass: runs the calls that are due and whose mode shares a bit with mask.
+    void Update(int mask);
+    // Runs the kRunOnClearAll calls of live objects and every cleanup, then empties the set.
+    void ClearAll();
+
+    size_t GetCallCount() const { return m_Calls.size(); }
+
+    static void RegisterClassInfo();
+    static Object* Produce(MemoryLabel label, CreationMode mode);
+
+private:
+    struct DelayedCall
+    {
+        double time;
+        int frame;
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        CallbackFunction call;
+        CleanupFunction cleanup;
+        int32_t objectInstanceID;
+        int mode;
+        int timeStamp;
+    };
+    struct EarlierTime
+    {
+        bool operator()(const DelayedCall& a, const DelayedCall& b) const { return a.time < b.time; }
+    };
+    // Equal times keep the order of scheduling: a multiset inserts after its equals.
+    using CallSet = std::multiset<DelayedCall, EarlierTime, STLLabelAllocator<DelayedCall, MemoryLabel::BaseObject>>;
+
+    // Removes an entry, moving the running pass's cursor past it first.
+    void Erase(CallSet::iterator entry);
+    template <class Matches>
+    void CancelMatching(Matches matches);
+
+    CallSet m_Calls;
+    // The entry the running pass examines next.
+    CallSet::iterator m_NextEntry;
+    int m_PassCounter;
+};
+
+// The manager in manager-context slot 8, or null when it is not loaded.
+DelayedCallManager* GetDelayedCallManager();
+
+// Destroys the object through the checked destruction after delay seconds.
+void DestroyObjectDelayed(Object* object, float delay);

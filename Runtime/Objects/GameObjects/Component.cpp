@@ -1,0 +1,88 @@
+#include "Runtime/Objects/GameObjects/Component.h"
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
+
+namespace Deroz
+{
+
+namespace
+{
+
+// The links between game objects and components: hidden, followed by the
+// reference collector, and left out when cloning (kTransferOptionCloneObject).
+constexpr uint32_t kHierarchyLinkMetaFlags = 0x10041;
+
+} // namespace
+
+Component::Component(const MemoryLabel label) : EditorExtension(label)
+{
+}
+
+void Component::PostLoadSetup(int)
+{
+}
+
+void Component::CheckConsistency()
+{
+    GameObject* gameObject = m_GameObject;
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
+        return;
+    ErrorStringObject(
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
+        gameObject->GetInstanceID());
+    gameObject->AddComponentInternal(this);
+}
+
+const char* Component::GetName() const
+{
+    const GameObject* gameObject = m_GameObject;
+    return gameObject != nullptr ? gameObject->GetName() : GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (GameObject* gameObject = m_GameObject)
+        gameObject->SetName(name);
+}
+
+bool Component::IsActive() const
+{
+    const GameObject* gameObject = m_GameObject;
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+void Component::SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument)
+{
+    if (GameObject* gameObject = m_GameObject)
+        gameObject->SendNativeMessage(message, argument);
+}
+
+void Component::MarkGameObjectReachable(GenericSlowGarbageCollector& collector) const
+{
+    const SceneObjectHooks& hooks = GetSceneObjectHooks();
+    if (hooks.markInstanceIDAsReachable != nullptr)
+        hooks.markInstanceIDAsReachable(m_GameObject.GetInstanceID(), collector);
+}
+
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    if ((transfer.GetFlags() & kTransferOptionCloneObject) == 0)
+        transfer.Transfer(m_GameObject, "m_GameObject", kHierarchyLinkMetaFlags);
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(Component, "Component", 1)
+
+void Component::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(EditorExtension::kClassID) == nullptr)
+        EditorExtension::RegisterClassInfo();
+    Object::RegisterClass(kClassID, EditorExtension::kClassID, "Component", sizeof(Component),
+                          &ProduceObject<Component>, false);
+}
+
+} // namespace Deroz

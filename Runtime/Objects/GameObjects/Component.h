@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Objects/BaseObject/EditorExtension.h"
+#include "Runtime/Objects/PPtr/ResolvedPPtr.h"
+
+struct MessageDefinition;
+struct MessageArgument;
+class GenericSlowGarbageCollector;
+
+namespace Deroz
+{
+
+class GameObject;
+
+// The base of everything attached to a game object. The game object owns the
+// list of its components; each component points back at it.
+class Component : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 2;
+
+    explicit Component(MemoryLabel label);
+
+    void PostLoadSetup(int mode) override;
+    // Re-links a component that its game object does not list.
+    void CheckConsistency() override;
+    // The game object's name, or the class name while detached.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+
+    // The OR of these over a game object's components is its supported-messages mask.
+    virtual uint32_t GetSupportedMessages() { return 0; }
+    virtual void SupportedMessagesDidChange(uint32_t supported) { (void)supported; }
+    virtual void WillDestroyComponent() {}
+    // reason: kDeactivateNormal, or kDeactivateDestroying when the game object is being destroyed.
+    virtual void Deactivate(int reason) { (void)reason; }
+
+    GameObject* GetGameObjectPtr() const { return m_GameObject; }
+    GameObject& GetGameObject() const { return *m_GameObject; }
+    // Whether the game object exists and is active in the hierarchy.
+    bool IsActive() const;
+
+    // Forwards to the game object; nothing while detached.
+    void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
+    // The unused-asset collector reaching this component marks its game object.
+    void MarkGameObjectReachable(GenericSlowGarbageCollector& collector) const;
+
+    static void RegisterClassInfo();
+
+private:
+    friend class GameObject;
+
+    ResolvedPPtr<GameObject> m_GameObject;
+};
+
+constexpr int kDeactivateNormal = 0;
+constexpr int kDeactivateDestroying = 2;
+
+} // namespace Deroz

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+#include "Runtime/Objects/Strings/ConstantString.h"
+
+class AwakeFromLoadQueue;
+class MessageHandler;
+
+namespace Deroz
+{
+
+// One entry of a game object's component list. The class ID duplicates the
+// component's class bits so that queries need not touch the component.
+struct ComponentPair
+{
+    int32_t classID = 0;
+    ResolvedPPtr<Component> component;
+
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// The node of the scene: a named, tagged, layered, ordered list of
+// components, active when its own switch and every ancestor's are on. Main
+// thread only.
+class GameObject : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 1;
+    static constexpr uint8_t kActiveCacheUnknown = 255;
+
+    explicit GameObject(MemoryLabel label);
+    ~GameObject() override;
+
+    void PostLoadSetup(int mode) override;
+    // Load-time repair of the component list; every change is logged.
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+
+    // Queries walk the list in order and answer the first match or null.
+    Component* QueryComponent(int32_t classID) const;
+    Component* QueryComponentExactClass(int32_t classID) const;
+    // The first Transform or RectTransform.
+    Component* QueryTransform() const;
+    Component* FindComponentOfAnyClass(int32_t classID) const;
+    template <class T>
+    T* QueryComponent() const
+    {
+        return static_cast<T*>(QueryComponent(T::kClassID));
+    }
+    int CountDerivedComponents(int32_t classID) const;
+    // -1 when the component is not listed.
+    int GetComponentIndex(const Component* component) const;
+    int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
+    Component& GetComponentAtIndex(int index) const { return *m_Component[index].component; }
+    int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+
+    // Appends and sets the component up (hide flags, PostLoadSetup, messages).
+    void AddComponentInternal(Component* component);
+    // Appends and links only; for objects being built from data.
+    void AppendComponentRaw(Component* component);
+    // Detaches the component without destroying it; the rest hear "OnDidRemoveComponent".
+    void RemoveComponentAtIndex(int index);
+    // Moves the entry at index to newIndex, the entries between shifting by one.
+    void MoveComponentEntry(int index, int newIndex);
+
+    bool IsActive() const { return m_IsActive; }
+    bool IsActiveInHierarchy() const;
+    void Activate();
+    void Deactivate(int reason);
+    void SetActive(bool active);
+    // Re-applies the activation after a parent change once it has been computed.
+    void RefreshActivation();
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    void WillDestroyGameObject();
+
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    void UpdateSupportedMessages();
+
+    // Delivers to every component whose class supports the message, in list order.
+    void SendNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
+    bool WillHandleMessage(const MessageDefinition& message) const;
+
+    // Number of Transform and RectTransform components found before the repair.
+    int EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent);
+    void CopyStateForClone(GameObject& clone) const;
+    void MarkComponentsReachable(GenericSlowGarbageCollector& collector) const;
+
+    ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
+
+    static void RegisterClassInfo();
+    // The class's initialise and cleanup callbacks: the active lists, and at
+    // cleanup the native message handler as well.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Set-up of the native message handler (engine initialisation).
+    static void CreateMessageHandler();
+    static void RegisterMessageHandler(int32_t classID, const MessageDefinition& message,
+                                       MessageHandlerFunction handler, int32_t argumentType);
+    static void RegisterAllMessagesHandler(int32_t classID, MessageHandlerFunction fallback,
+                                           MessageHandlerPredicate predicate);
+    static void InitializeMessageHandlers();
+    static MessageHandler& GetMessageHandler();
+
+private:
+    void ApplyActivationChange(int reason);
+    void UpdateActivation(AwakeFromLoadQueue& queue, int reason);
+    void UpdateActiveListMembership();
+    void CollectSupportedMessages();
+
+    dynamic_array<ComponentPair> m_Component;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    mutable uint8_t m_ActiveCache;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    uint32_t m_SupportedMessages;
+    ConstantString m_Name;
+    ListNode<GameObject> m_ActiveListNode;
+};
+
+// Delivers to one object when its class supports the message.
+void SendNativeMessageToObject(Object* object, const MessageDefinition& message, const MessageArgument& argument);
+
+} // namespace Deroz
+
+// The game objects active in the hierarchy, tagged (m_Tag != 0) and untagged;
+// a forward walk meets the most recently linked first. Null outside the game
+// object class's initialise and cleanup.
+struct GameObjectActiveLists
+{
+    List<Deroz::GameObject> tagged;
+    List<Deroz::GameObject> untagged;
+};
+GameObjectActiveLists* GetGameObjectActiveLists();
