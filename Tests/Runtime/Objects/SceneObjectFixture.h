@@ -1,0 +1,310 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Objects/BaseObject/EventManager.h"
+#include "Runtime/Objects/BaseObject/ObjectHooks.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
+#include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/MessageDefinitionList.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+// What the test objects did, in order: "<game object>/<class> <event> <value>".
+struct SceneJournal
+{
+    static inline std::vector<std::string> entries;
+
+    static void Add(const Object& object, const char* event, const int value)
+    {
+        entries.push_back(std::string(object.GetName()) + "/" + object.GetClassName() + " " + event + " " +
+                          std::to_string(value));
+    }
+    // The entries containing the text, in order.
+    static std::vector<std::string> Matching(const std::string& text)
+    {
+        std::vector<std::string> found;
+        for (const std::string& entry : entries)
+        {
+            if (entry.find(text) != std::string::npos)
+                found.push_back(entry);
+        }
+        return found;
+    }
+};
+
+// A transform whose parent the tests set directly (the hierarchy operations
+// come with the transform hierarchy itself).
+class TestTransform : public Transform
+{
+public:
+    explicit TestTransform(const MemoryLabel label) : Transform(label) {}
+
+    void AttachTo(Transform* parent)
+    {
+        if (m_Father != nullptr)
+            m_Father->EraseChild(this);
+        m_Father = parent;
+        if (parent != nullptr)
+        {
+            static_cast<TestTransform*>(parent)->m_Children.push_back(this);
+            m_SceneRootNode.RemoveFromList();
+        }
+    }
+    // Lists a child without touching its parent link (inconsistent data).
+    void AppendChildRaw(Transform* child) { m_Children.push_back(child); }
+};
+
+// A component of any class ID that records its set-up, deactivation and destruction.
+template <int32_t ClassID>
+class TestComponent : public Deroz::Component
+{
+public:
+    static constexpr int32_t kClassID = ClassID;
+
+    explicit TestComponent(const MemoryLabel label) : Component(label) {}
+    int GetClassIDVirtual() const override { return ClassID; }
+
+    void PostLoadSetup(const int mode) override { SceneJournal::Add(*this, "setup", mode); }
+    void Deactivate(const int reason) override
+    {
+        SceneJournal::Add(*this, "deactivate", reason);
+        if (onDeactivate)
+            onDeactivate(*this);
+    }
+    void WillDestroyComponent() override { SceneJournal::Add(*this, "willDestroy", 0); }
+    uint32_t GetSupportedMessages() override { return supportedMessages; }
+    void SupportedMessagesDidChange(const uint32_t supported) override
+    {
+        SceneJournal::Add(*this, "supported", static_cast<int>(supported));
+    }
+
+    uint32_t supportedMessages = 0;
+    std::function<void(Deroz::Component&)> onDeactivate;
+};
+
+// A behaviour that takes part in the Update pass under a chosen key and
+// records its set-up and updates.
+template <int32_t ClassID>
+class TestBehaviour : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = ClassID;
+
+    explicit TestBehaviour(const MemoryLabel label) : Behaviour(label), m_UpdateNode(this) {}
+    int GetClassIDVirtual() const override { return ClassID; }
+
+    void PostLoadSetup(const int mode) override
+    {
+        SceneJournal::Add(*this, "setup", mode);
+        Behaviour::PostLoadSetup(mode);
+    }
+    void Deactivate(const int reason) override
+    {
+        SceneJournal::Add(*this, "deactivate", reason);
+        Behaviour::Deactivate(reason);
+    }
+    void Update() override
+    {
+        SceneJournal::Add(*this, "update", key);
+        if (onUpdate)
+            onUpdate(*this);
+    }
+
+    int32_t key = 0;
+    std::function<void(Behaviour&)> onUpdate;
+
+protected:
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(m_UpdateNode, key); }
+    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(m_UpdateNode); }
+
+private:
+    BehaviourListNode m_UpdateNode;
+};
+
+class TestLevelManager : public LevelGameManager
+{
+public:
+    explicit TestLevelManager(const MemoryLabel label) : LevelGameManager(label) {}
+    int GetClassIDVirtual() const override { return m_ClassID; }
+    int32_t m_ClassID = 0;
+};
+
+template <int32_t ClassID>
+Object* ProduceTestLevelManager(const MemoryLabel label, CreationMode)
+{
+    TestLevelManager* manager = static_cast<TestLevelManager*>(ProduceObject<TestLevelManager>(label, {}));
+    manager->m_ClassID = ClassID;
+    return manager;
+}
+
+using MeshFilter = TestComponent<33>;
+using Rigidbody2D = TestComponent<50>;
+using ScriptBehaviour = TestBehaviour<114>;
+using CameraBehaviour = TestBehaviour<20>;
+
+// The engine's scene classes, with test stand-ins for the classes other
+// subsystems own, under the IDs and bases the engine gives them.
+inline void RegisterSceneTestClasses()
+{
+    Deroz::GameObject::RegisterClassInfo();
+    Deroz::Component::RegisterClassInfo();
+    Object::RegisterClass(4, 2, "Transform", sizeof(TestTransform), &ProduceObject<TestTransform>, false);
+    Behaviour::RegisterClassInfo();
+    Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
+    Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
+    Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(Rigidbody2D), &ProduceObject<Rigidbody2D>, false);
+    Object::RegisterClass(114, 8, "MonoBehaviour", sizeof(ScriptBehaviour), &ProduceObject<ScriptBehaviour>, false);
+    LevelGameManager::RegisterClassInfo();
+    DelayedCallManager::RegisterClassInfo();
+    Object::RegisterClass(104, 3, "RenderSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<104>, false);
+    Object::RegisterClass(157, 3, "LightmapSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<157>, false);
+}
+
+// Stands in for the player layer's checked destruction: a game object goes
+// with its children and components, deactivated and told first.
+inline void FakeDestroyObjectWithChecks(Object* object, int)
+{
+    if (object == nullptr)
+        return;
+    if (!object->IsDerivedFromClass(Deroz::GameObject::kClassID))
+    {
+        DestroyObjectNow(object);
+        return;
+    }
+    Deroz::GameObject* gameObject = static_cast<Deroz::GameObject*>(object);
+    gameObject->Deactivate(Deroz::kDeactivateDestroying);
+    gameObject->WillDestroyGameObject();
+    if (TestTransform* transform = static_cast<TestTransform*>(gameObject->QueryTransform()))
+    {
+        while (transform->GetChildrenCount() > 0)
+        {
+            Transform* child = transform->GetChild(transform->GetChildrenCount() - 1);
+            static_cast<TestTransform*>(child)->AttachTo(nullptr);
+            FakeDestroyObjectWithChecks(child->GetGameObjectPtr(), 0);
+        }
+        transform->AttachTo(nullptr);
+    }
+    while (gameObject->GetComponentCount() > 0)
+    {
+        Deroz::Component* component = &gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+        gameObject->RemoveComponentAtIndex(gameObject->GetComponentCount() - 1);
+        DestroyObjectNow(component);
+    }
+    DestroyObjectNow(gameObject);
+}
+
+inline Deroz::Component* FakeAddComponent(Deroz::GameObject& gameObject, const int32_t classID)
+{
+    Object* object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    if (object == nullptr)
+        return nullptr;
+    Deroz::Component* component = static_cast<Deroz::Component*>(object);
+    component->Reset();
+    gameObject.AddComponentInternal(component);
+    return component;
+}
+
+// A fresh object model per test with the scene classes registered, the
+// message handler built (after RegisterHandlers), the game-object lists and
+// behaviour managers created, a scene manager, and fake player-layer hooks.
+class SceneObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetEventManager() == nullptr)
+        {
+            RegisterEventManagerInitCleanup();
+            ExecuteInitializeCallbacks();
+        }
+        SceneJournal::entries.clear();
+        SetObjectScriptingHooks(ObjectScriptingHooks{});
+        SetObjectPersistenceHooks(ObjectPersistenceHooks{});
+        SceneObjectHooks hooks{};
+        hooks.addComponent = &FakeAddComponent;
+        hooks.destroyObjectWithChecks = &FakeDestroyObjectWithChecks;
+        SetSceneObjectHooks(hooks);
+        SetSceneLoadHooks(SceneLoadHooks{});
+        SetGameTimeHooks(GameTimeHooks{});
+
+        Object::StaticInitialize(nullptr);
+        RegisterBuiltinMessageDefinitions(nullptr);
+        RegisterClassCallbacks(1, &RegisterSceneTestClasses, &Deroz::GameObject::InitializeClass, nullptr,
+                               &Deroz::GameObject::CleanupClass);
+        RegisterClassCallbacks(8, nullptr, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
+        Object::InitializeAllClasses();
+        Deroz::GameObject::CreateMessageHandler();
+        ManagerContext::InitializeClassIDs();
+        Object::CallInitializeClassCallbacks();
+        RegisterHandlers();
+        Deroz::GameObject::InitializeMessageHandlers();
+        CreateRuntimeSceneManager(nullptr);
+    }
+
+    void TearDown() override
+    {
+        DestroyRuntimeSceneManager(nullptr);
+        std::vector<Object*> alive;
+        Object::FindObjectsOfType(Object::kClassID, alive, true);
+        for (Object* object : alive)
+            Object::DeleteLocked(object);
+        for (Object*& manager : GetManagerContext().managers)
+            manager = nullptr;
+        Object::CleanupAllClasses();
+        ReleaseMessageDefinitionList(nullptr);
+        Object::StaticDestroy(nullptr);
+        SetSceneObjectHooks(SceneObjectHooks{});
+        SetSceneLoadHooks(SceneLoadHooks{});
+        SetGameTimeHooks(GameTimeHooks{});
+        SetObjectPersistenceHooks(ObjectPersistenceHooks{});
+    }
+
+    // Native message handlers the test needs, registered before the support matrix is built.
+    virtual void RegisterHandlers() {}
+
+    template <class T = Deroz::Component>
+    static T* Create(const int32_t classID)
+    {
+        return static_cast<T*>(Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    }
+
+    // A game object as code makes one: reset, named, set up, activated (unless
+    // told otherwise), then a Transform and the components added in order.
+    static Deroz::GameObject* MakeGameObject(const char* name, const std::vector<int32_t>& componentClasses,
+                                             const bool active = true)
+    {
+        Deroz::GameObject* gameObject = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+        gameObject->Reset();
+        gameObject->SetName(name);
+        gameObject->PostLoadSetup(4);
+        if (active)
+            gameObject->Activate();
+        FakeAddComponent(*gameObject, Transform::kClassID);
+        for (const int32_t classID : componentClasses)
+            FakeAddComponent(*gameObject, classID);
+        return gameObject;
+    }
+
+    static TestTransform& TransformOf(const Deroz::GameObject& gameObject)
+    {
+        return *static_cast<TestTransform*>(gameObject.QueryTransform());
+    }
+
+    template <class T>
+    static T& ComponentOf(const Deroz::GameObject& gameObject)
+    {
+        return *static_cast<T*>(gameObject.QueryComponentExactClass(T::kClassID));
+    }
+};
