@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/SceneObjectFixture.h"
+
+namespace
+{
+
+using Deroz::GameObject;
+
+// The time manager as the delayed calls see it, stepped by the tests.
+struct FakeClock
+{
+    static inline double time = 0.0;
+    static inline double fixedTime = 0.0;
+    static inline int frame = 0;
+
+    static void Install()
+    {
+        time = fixedTime = 0.0;
+        frame = 0;
+        SetGameTimeHooks(
+            GameTimeHooks{[] { return time; }, [] { return fixedTime; }, [] { return time; }, [] { return frame; }});
+    }
+    // The next frame, dt seconds later.
+    static void NextFrame(const double dt)
+    {
+        ++frame;
+        time += dt;
+        fixedTime = time;
+    }
+};
+
+std::vector<std::string> gCalls;
+
+// userData is the call's name.
+void Call(Object*, void* userData)
+{
+    gCalls.push_back(std::string("call ") + static_cast<const char*>(userData));
+}
+
+void Cleanup(void* userData)
+{
+    gCalls.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
+}
+
+class DelayedCallManagerTests : public SceneObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneObjectTest::SetUp();
+        gCalls.clear();
+        FakeClock::Install();
+        manager = static_cast<DelayedCallManager*>(Object::CreateByClassID(
+            DelayedCallManager::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+        SetManagerInContext(kDelayedCallManager, manager);
+        target = Create<GameObject>(GameObject::kClassID);
+    }
+
+    void Schedule(const char* name, const int mode, const float delay, const float repeatRate = 0.0f,
+                  Object* object = nullptr)
+    {
+        manager->CallDelayed(&Call, (object != nullptr ? object : target)->GetInstanceID(), const_cast<char*>(name),
+                             &Cleanup, mode, delay, repeatRate);
+    }
+
+    std::vector<std::string> Pass(const int mask)
+    {
+        gCalls.clear();
+        manager->Update(mask);
+        return gCalls;
+    }
+
+    DelayedCallManager* manager = nullptr;
+    GameObject* target = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(DelayedCallManagerTests, CallScheduledDuringAPassWaitsForTheNextPass)
+{
+    struct Chain
+    {
+        static void Schedule(Object* object, void*)
+        {
+            gCalls.push_back("call first");
+            GetDelayedCallManager()->CallDelayed(&Call, object->GetInstanceID(), const_cast<char*>("second"), nullptr,
+                                                 kRunDynamicFrameRate, 0.0f, 0.0f);
+        }
+    };
+    manager->CallDelayed(&Chain::Schedule, target->GetInstanceID(), nullptr, nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
+
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call first"}));
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call second"}));
+}
+
+TEST_F(DelayedCallManagerTests, PassesRunOnlyTheCallsOfTheirMaskWhenDueInTimeOrder)
+{
+    Schedule("fixed", kRunFixedFrameRate, 0.0f);
+    Schedule("later", kRunDynamicFrameRate, 0.5f);
+    Schedule("a", kRunDynamicFrameRate, 0.25f);
+    Schedule("b", kRunDynamicFrameRate, 0.25f);
+    Schedule("endOfFrame", kEndOfFrame, -1.0f);
+
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{});
+    FakeClock::NextFrame(0.3);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call a", "cleanup a", "call b", "cleanup b"}))
+        << "equal times run in the order they were scheduled";
+    EXPECT_EQ(Pass(kEndOfFrame), (Calls{"call endOfFrame", "cleanup endOfFrame"}));
+    EXPECT_EQ(Pass(kRunFixedFrameRate), (Calls{"call fixed", "cleanup fixed"}));
+    EXPECT_EQ(manager->GetCallCount(), 1u);
+}
+
+TEST_F(DelayedCallManagerTests, NextFrameCallsSkipTheirOwnFrameAndNegativeRepeatsRunOncePerFrame)
+{
+    constexpr int kNextFrameDynamic = kWaitForNextFrame | kRunDynamicFrameRate;
+    Schedule("yield", kNextFrameDynamic, 0.0f);
+    Schedule("download", kNextFrameDynamic, 0.0f, -1.0f);
+
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{}) << "frame n";
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{}) << "frame n, after LateUpdate";
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        FakeClock::NextFrame(1.0 / 60.0);
+        const Calls expected =
+            frame == 1 ? Calls{"call yield", "cleanup yield", "call download"} : Calls{"call download"};
+        EXPECT_EQ(Pass(kRunDynamicFrameRate), expected) << "frame " << frame;
+        EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{}) << "once per frame";
+    }
+
+    manager->CancelCallDelayed(target->GetInstanceID(), &Call, nullptr, nullptr);
+    EXPECT_EQ(gCalls, (Calls{"cleanup download"}));
+    FakeClock::NextFrame(1.0 / 60.0);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{});
+}
+
+TEST_F(DelayedCallManagerTests, CallOfADestroyedObjectOnlyCleansUpOnceDue)
+{
+    GameObject* doomed = Create<GameObject>(GameObject::kClassID);
+    Schedule("invoke", kRunDynamicFrameRate, 1.0f, 0.0f, doomed);
+    DestroyObjectNow(doomed);
+
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{});
+    FakeClock::NextFrame(1.0);
+    EXPECT_EQ(Pass(kRunFixedFrameRate), Calls{}) << "not a matching pass";
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"cleanup invoke"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallManagerTests, CancellingTheCallAtTheCursorFromAnotherCallIsSafe)
+{
+    struct Canceller
+    {
+        static void Cancel(Object* object, void*)
+        {
+            gCalls.push_back("call canceller");
+            GetDelayedCallManager()->CancelCallDelayed(
+                object->GetInstanceID(), &Call,
+                [](void* callData, void* cancelData)
+                { return std::string(static_cast<const char*>(callData)) == static_cast<const char*>(cancelData); },
+                const_cast<char*>("victim"));
+        }
+    };
+    manager->CallDelayed(&Canceller::Cancel, target->GetInstanceID(), nullptr, nullptr, kRunDynamicFrameRate, 0.0f,
+                         0.0f);
+    Schedule("victim", kRunDynamicFrameRate, 0.0f);
+    Schedule("bystander", kRunDynamicFrameRate, 0.0f);
+    EXPECT_TRUE(manager->HasDelayedCall(target->GetInstanceID(), &Call, nullptr, nullptr));
+
+    FakeClock::NextFrame(0.1);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate),
+              (Calls{"call canceller", "cleanup victim", "call bystander", "cleanup bystander"}));
+    EXPECT_FALSE(manager->HasDelayedCall(target->GetInstanceID(), &Call, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
+{
+    Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
+    Schedule("after", kRunDynamicFrameRate, 1.5f);
+
+    FakeClock::NextFrame(2.0);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call repeat", "call after", "cleanup after"}))
+        << "its copy sorts before the later entry yet waits for the next pass";
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call repeat"}));
+}
+
+TEST_F(DelayedCallManagerTests, StartupCallFromAnUpdateRunsRightAfterButNotInsideADelayedCallPass)
+{
+    constexpr int kStartMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
+    Schedule("fromUpdate", kStartMode, -10.0f);
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), (Calls{"call fromUpdate", "cleanup fromUpdate"}));
+
+    struct Starter
+    {
+        static void Schedule(Object* object, void*)
+        {
+            GetDelayedCallManager()->CallDelayed(&Call, object->GetInstanceID(), const_cast<char*>("fromPass"), nullptr,
+                                                 kStartMode, -10.0f, 0.0f);
+        }
+    };
+    manager->CallDelayed(&Starter::Schedule, target->GetInstanceID(), nullptr, nullptr, kEndOfFrame, 0.0f, 0.0f);
+    EXPECT_EQ(Pass(kEndOfFrame), Calls{});
+    EXPECT_EQ(Pass(kEndOfFrame), Calls{}) << "mask 32 does not share a bit with mode 7";
+    EXPECT_EQ(Pass(kRunStartupFrame), (Calls{"call fromPass"}));
+}
+
+TEST_F(DelayedCallManagerTests, ClearAllRunsTheClearCallsOfLiveObjectsAndEveryCleanup)
+{
+    GameObject* doomed = Create<GameObject>(GameObject::kClassID);
+    Schedule("keep", kRunOnClearAll | kRunDynamicFrameRate, 5.0f);
+    Schedule("plain", kRunDynamicFrameRate, 1.0f);
+    Schedule("dead", kRunOnClearAll, 2.0f, 0.0f, doomed);
+    DestroyObjectNow(doomed);
+
+    gCalls.clear();
+    manager->ClearAll();
+    EXPECT_EQ(gCalls, (Calls{"cleanup plain", "cleanup dead", "call keep", "cleanup keep"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallManagerTests, DelayedDestructionGoesThroughTheCheckedDestruction)
+{
+    GameObject* hero = MakeGameObject("Hero", {MeshFilter::kClassID});
+    const int32_t heroID = hero->GetInstanceID();
+    const int32_t meshID = hero->GetComponentAtIndex(1).GetInstanceID();
+    DestroyObjectDelayed(hero, 0.5f);
+
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), Calls{});
+    EXPECT_NE(Object::IDToPointer(heroID), nullptr);
+    FakeClock::NextFrame(0.5);
+    manager->Update(kRunFixedFrameRate);
+    EXPECT_EQ(Object::IDToPointer(heroID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(meshID), nullptr);
+}
+
+} // namespace
