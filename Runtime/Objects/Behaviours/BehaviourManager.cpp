@@ -1,7 +1,5 @@
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 
-#include <new>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -13,19 +11,9 @@ LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
 
 template <class Manager>
-Manager* NewManager()
-{
-    void* memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::BaseObject, sizeof(Manager), alignof(Manager));
-    return new (memory) Manager();
-}
-
-template <class Manager>
 void DeleteManager(Manager*& manager)
 {
-    if (manager == nullptr)
-        return;
-    manager->~Manager();
-    DEROZ_FREE(MemoryLabel::BaseObject, manager);
+    DeleteWithLabel(manager, MemoryLabel::BaseObject);
     manager = nullptr;
 }
 
@@ -115,10 +103,10 @@ void CreateBehaviourManagers()
 {
     if (gBehaviourManager != nullptr)
         return;
-    gBehaviourManager = NewManager<BehaviourManager>();
-    gFixedBehaviourManager = NewManager<FixedBehaviourManager>();
-    gLateBehaviourManager = NewManager<LateBehaviourManager>();
-    gUpdateManager = NewManager<UpdateManager>();
+    gBehaviourManager = NewWithLabel<BehaviourManager>(MemoryLabel::BaseObject);
+    gFixedBehaviourManager = NewWithLabel<FixedBehaviourManager>(MemoryLabel::BaseObject);
+    gLateBehaviourManager = NewWithLabel<LateBehaviourManager>(MemoryLabel::BaseObject);
+    gUpdateManager = NewWithLabel<UpdateManager>(MemoryLabel::BaseObject);
 }
 
 void DestroyBehaviourManagers()

@@ -1,7 +1,6 @@
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
 
 #include <algorithm>
-#include <new>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -61,12 +60,9 @@ DelayedCallManager::DelayedCallManager(const MemoryLabel label)
 // The entries go without running anything; ClearAll ran when the manager was prepared for deletion.
 DelayedCallManager::~DelayedCallManager() = default;
 
-Object* DelayedCallManager::Produce(const MemoryLabel label, CreationMode)
+Object* DelayedCallManager::Produce(const MemoryLabel label, const CreationMode mode)
 {
-    void* memory =
-        MallocWithLabel(sizeof(DelayedCallManager), alignof(DelayedCallManager) > 16 ? alignof(DelayedCallManager) : 16,
-                        label, 0, __FILE__, __LINE__);
-    return new (memory) DelayedCallManager(label);
+    return ProduceObject<DelayedCallManager>(label, mode);
 }
 
 void DelayedCallManager::RegisterClassInfo()

@@ -1,6 +1,5 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
-#include <new>
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -647,19 +646,13 @@ void GameObject::InitializeClass()
 {
     if (gActiveLists != nullptr)
         return;
-    void* memory =
-        DEROZ_MALLOC_ALIGNED(MemoryLabel::BaseObject, sizeof(GameObjectActiveLists), alignof(GameObjectActiveLists));
-    gActiveLists = new (memory) GameObjectActiveLists();
+    gActiveLists = NewWithLabel<GameObjectActiveLists>(MemoryLabel::BaseObject);
 }
 
 void GameObject::CleanupClass()
 {
-    if (gActiveLists != nullptr)
-    {
-        gActiveLists->~GameObjectActiveLists();
-        DEROZ_FREE(MemoryLabel::BaseObject, gActiveLists);
-        gActiveLists = nullptr;
-    }
+    DeleteWithLabel(gActiveLists, MemoryLabel::BaseObject);
+    gActiveLists = nullptr;
     ::CleanupMessageHandler();
 }
 

@@ -1,7 +1,5 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 
-#include <new>
-
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -62,16 +60,15 @@ RuntimeSceneManager::~RuntimeSceneManager()
 RuntimeScene* RuntimeSceneManager::NewScene(const char* path, const char* sharedAssetsPath, const uint8_t* identifier,
                                             const int32_t buildIndex)
 {
-    void* memory = DEROZ_MALLOC_ALIGNED(MemoryLabel::SceneManager, sizeof(RuntimeScene), alignof(RuntimeScene));
-    RuntimeScene* scene = new (memory) RuntimeScene(path, sharedAssetsPath, identifier, buildIndex);
+    RuntimeScene* scene =
+        NewWithLabel<RuntimeScene>(MemoryLabel::SceneManager, path, sharedAssetsPath, identifier, buildIndex);
     m_Scenes.push_back(scene);
     return scene;
 }
 
 void RuntimeSceneManager::DeleteScene(RuntimeScene* scene)
 {
-    scene->~RuntimeScene();
-    DEROZ_FREE(MemoryLabel::SceneManager, scene);
+    DeleteWithLabel(scene, MemoryLabel::SceneManager);
 }
 
 bool RuntimeSceneManager::ContainsScene(const RuntimeScene* scene) const
@@ -424,16 +421,13 @@ void CreateRuntimeSceneManager(void*)
 {
     if (gRuntimeSceneManager != nullptr)
         return;
-    void* memory =
-        DEROZ_MALLOC_ALIGNED(MemoryLabel::SceneManager, sizeof(RuntimeSceneManager), alignof(RuntimeSceneManager));
-    gRuntimeSceneManager = new (memory) RuntimeSceneManager();
+    gRuntimeSceneManager = NewWithLabel<RuntimeSceneManager>(MemoryLabel::SceneManager);
 }
 
 void DestroyRuntimeSceneManager(void*)
 {
     if (gRuntimeSceneManager == nullptr)
         return;
-    gRuntimeSceneManager->~RuntimeSceneManager();
-    DEROZ_FREE(MemoryLabel::SceneManager, gRuntimeSceneManager);
+    DeleteWithLabel(gRuntimeSceneManager, MemoryLabel::SceneManager);
     gRuntimeSceneManager = nullptr;
 }

@@ -24,11 +24,9 @@ Transform::Transform(const MemoryLabel label)
 {
 }
 
-Object* Transform::Produce(const MemoryLabel label, CreationMode)
+Object* Transform::Produce(const MemoryLabel label, const CreationMode mode)
 {
-    void* memory = MallocWithLabel(sizeof(Transform), alignof(Transform) > 16 ? alignof(Transform) : 16, label, 0,
-                                   __FILE__, __LINE__);
-    return new (memory) Transform(label);
+    return ProduceObject<Transform>(label, mode);
 }
 
 void Transform::RegisterClassInfo()
