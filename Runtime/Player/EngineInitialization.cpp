@@ -2,10 +2,44 @@
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+namespace
+{
+
+// The delayed calls read the time manager once it is loaded; 0 before.
+void InstallGameTimeHooks()
+{
+    GameTimeHooks hooks;
+    hooks.getCurrentTime = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetCurTime() : 0.0;
+    };
+    hooks.getFixedTime = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFixedTime().currentTime : 0.0;
+    };
+    hooks.getFrameTime = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetDynamicTime().currentTime : 0.0;
+    };
+    hooks.getFrameCount = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? static_cast<int>(time->GetFrameCount()) : 0;
+    };
+    SetGameTimeHooks(hooks);
+}
+
+} // namespace
 
 void InitializeEngine()
 {
@@ -17,6 +51,7 @@ void InitializeEngine()
     // Modules create their interface objects and fill their registry slots.
     RunModuleInitializeCallbacks();
     Object::CallInitializeClassCallbacks();
+    InstallGameTimeHooks();
 }
 
 void InitializeEngineMessageHandlers()
