@@ -22,6 +22,25 @@ SolverAABB Fatten(const SolverAABB& box)
     return fat;
 }
 
+// Boxes on four lanes: lower x, lower y, upper x, upper y.
+__m128 LoadBox(const SolverAABB& box)
+{
+    return _mm_loadu_ps(&box.lowerBound.x);
+}
+
+// The lane-wise form of SolverAABB::Combine(a, b).
+__m128 CombineBoxes(const __m128 a, const __m128 b)
+{
+    return _mm_shuffle_ps(_mm_min_ps(a, b), _mm_max_ps(a, b), _MM_SHUFFLE(3, 2, 1, 0));
+}
+
+// 2 * ((upper.x - lower.x) + (upper.y - lower.y)), as SolverAABB::GetPerimeter.
+float PerimeterOf(const __m128 box)
+{
+    const __m128 extent = _mm_sub_ps(_mm_movehl_ps(box, box), box);
+    return 2.0f * _mm_cvtss_f32(_mm_add_ss(extent, _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 1, 1, 1))));
+}
+
 // Links nodes [first, last) into a free list in index order.
 void LinkFreeNodes(SolverTreeNode* nodes, const int32_t first, const int32_t last)
 {
@@ -147,34 +166,34 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
         return;
     }
 
-    // Find the best sibling by the perimeter cost.
+    // Find the best sibling by the perimeter cost. Boxes in the tree are
+    // finite, and the four-lane forms give the scalar results bit for bit.
     const SolverTreeNode* const nodes = m_Nodes;
-    const SolverAABB leafBox = nodes[leaf].aabb;
+    const __m128 leafBox = LoadBox(nodes[leaf].aabb);
     int32_t index = m_Root;
     while (!nodes[index].IsLeaf())
     {
         const SolverTreeNode& node = nodes[index];
         const SolverTreeNode& node1 = nodes[node.child1];
         const SolverTreeNode& node2 = nodes[node.child2];
+        const __m128 box = LoadBox(node.aabb);
+        const __m128 box1 = LoadBox(node1.aabb);
+        const __m128 box2 = LoadBox(node2.aabb);
 
-        const float area = node.aabb.GetPerimeter();
-        SolverAABB combined;
-        combined.Combine(node.aabb, leafBox);
-        const float combinedArea = combined.GetPerimeter();
+        const float area = PerimeterOf(box);
+        const float combinedArea = PerimeterOf(CombineBoxes(box, leafBox));
 
         // Cost of a new parent for this node and the leaf, and the cost the
         // leaf pushes down to the children.
         const float cost = 2.0f * combinedArea;
         const float inheritanceCost = 2.0f * (combinedArea - area);
 
-        SolverAABB box1;
-        box1.Combine(leafBox, node1.aabb);
-        const float cost1 = node1.IsLeaf() ? box1.GetPerimeter() + inheritanceCost
-                                           : (box1.GetPerimeter() - node1.aabb.GetPerimeter()) + inheritanceCost;
-        SolverAABB box2;
-        box2.Combine(leafBox, node2.aabb);
-        const float cost2 = node2.IsLeaf() ? box2.GetPerimeter() + inheritanceCost
-                                           : (box2.GetPerimeter() - node2.aabb.GetPerimeter()) + inheritanceCost;
+        const float combined1 = PerimeterOf(CombineBoxes(leafBox, box1));
+        const float cost1 =
+            node1.IsLeaf() ? combined1 + inheritanceCost : (combined1 - PerimeterOf(box1)) + inheritanceCost;
+        const float combined2 = PerimeterOf(CombineBoxes(leafBox, box2));
+        const float cost2 =
+            node2.IsLeaf() ? combined2 + inheritanceCost : (combined2 - PerimeterOf(box2)) + inheritanceCost;
 
         if (cost < cost1 && cost < cost2)
             break;
@@ -186,7 +205,7 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
     const int32_t newParent = AllocateNode();
     m_Nodes[newParent].parentOrNext = oldParent;
     m_Nodes[newParent].userData = nullptr;
-    m_Nodes[newParent].aabb.Combine(leafBox, m_Nodes[sibling].aabb);
+    m_Nodes[newParent].aabb.Combine(m_Nodes[leaf].aabb, m_Nodes[sibling].aabb);
     m_Nodes[newParent].height = m_Nodes[sibling].height + 1;
     m_Nodes[newParent].child1 = sibling;
     m_Nodes[newParent].child2 = leaf;

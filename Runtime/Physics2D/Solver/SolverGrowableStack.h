@@ -6,18 +6,15 @@
 #include "Runtime/Physics2D/Solver/SolverMemory.h"
 
 // Scratch stack of node indices for tree walks: 256 entries inline, doubling
-// into the solver heap beyond that.
+// into the solver heap beyond that. It keeps no pointer to itself, so that a
+// walk's count and entries can stay in registers.
 class SolverGrowableStack
 {
 public:
     static constexpr int32_t kInlineCapacity = 256;
 
-    SolverGrowableStack() : m_Stack(m_Array), m_Count(0), m_Capacity(kInlineCapacity) {}
-    ~SolverGrowableStack()
-    {
-        if (m_Stack != m_Array)
-            SolverFree(m_Stack);
-    }
+    SolverGrowableStack() : m_Heap(nullptr), m_Count(0), m_Capacity(kInlineCapacity) {}
+    ~SolverGrowableStack() { SolverFree(m_Heap); }
     SolverGrowableStack(const SolverGrowableStack&) = delete;
     SolverGrowableStack& operator=(const SolverGrowableStack&) = delete;
 
@@ -25,24 +22,26 @@ public:
     {
         if (m_Count == m_Capacity)
             Grow();
-        m_Stack[m_Count++] = element;
+        Data()[m_Count++] = element;
     }
-    int32_t Pop() { return m_Stack[--m_Count]; }
+    int32_t Pop() { return Data()[--m_Count]; }
     int32_t GetCount() const { return m_Count; }
 
 private:
+    int32_t* Data() { return m_Heap != nullptr ? m_Heap : m_Array; }
+
     void Grow()
     {
-        int32_t* const old = m_Stack;
+        const int32_t* const old = Data();
         m_Capacity *= 2;
-        m_Stack = static_cast<int32_t*>(SolverAlloc(static_cast<size_t>(m_Capacity) * sizeof(int32_t)));
-        std::memcpy(m_Stack, old, static_cast<size_t>(m_Count) * sizeof(int32_t));
-        if (old != m_Array)
-            SolverFree(old);
+        int32_t* const grown = static_cast<int32_t*>(SolverAlloc(static_cast<size_t>(m_Capacity) * sizeof(int32_t)));
+        std::memcpy(grown, old, static_cast<size_t>(m_Count) * sizeof(int32_t));
+        SolverFree(m_Heap);
+        m_Heap = grown;
     }
 
-    int32_t* m_Stack;
     int32_t m_Array[kInlineCapacity];
+    int32_t* m_Heap;
     int32_t m_Count;
     int32_t m_Capacity;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/Solver/SolverBlockAllocator.h"
 #include "Runtime/Physics2D/Solver/SolverChainShape.h"
 #include "Runtime/Physics2D/Solver/SolverEdgeShape.h"
+#include "Runtime/Physics2D/Solver/SolverGrowableStack.h"
 #include "Runtime/Physics2D/Solver/SolverMath.h"
 #include "Runtime/Physics2D/Solver/SolverStackAllocator.h"
 #include "SolverTestSupport.h"
@@ -129,6 +130,21 @@ TEST(SolverStackAllocatorTests, EveryBlockIsSixteenByteAligned)
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
         stack.Free(*it);
     EXPECT_EQ(stack.GetArenaOffset(), 0);
+}
+
+TEST(SolverGrowableStackTests, DeepWalksSpillToTheHeapAndGiveItBack)
+{
+    const int32_t before = Physics2DAllocationCount();
+    {
+        SolverGrowableStack stack;
+        for (int32_t i = 0; i < 1000; ++i)
+            stack.Push(i * 3);
+        EXPECT_EQ(stack.GetCount(), 1000);
+        EXPECT_EQ(Physics2DAllocationCount(), before + 1); // 256 -> 512 -> 1024, one block at a time
+        for (int32_t i = 999; i >= 0; --i)
+            ASSERT_EQ(stack.Pop(), i * 3);
+    }
+    EXPECT_EQ(Physics2DAllocationCount(), before);
 }
 
 TEST(SolverMathTests, SingularSystemsSolveToZero)
