@@ -62,8 +62,22 @@ public:
             m_SceneRootNode.RemoveFromList();
         }
     }
-    // Lists a child without touching its parent link (inconsistent data).
-    void AppendChildRaw(Transform* child) { m_Children.push_back(child); }
+    void SetLocalPose(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = rotation;
+        m_LocalScale = scale;
+        RecalculateTransformType();
+    }
+};
+
+// The rect transform's stand-in: a transform of class 224.
+class TestRectTransform : public TestTransform
+{
+public:
+    static constexpr int32_t kClassID = 224;
+    explicit TestRectTransform(const MemoryLabel label) : TestTransform(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
 };
 
 // A component of any class ID that records its set-up, deactivation and destruction.
@@ -77,6 +91,11 @@ public:
     int GetClassIDVirtual() const override { return ClassID; }
 
     void PostLoadSetup(const int mode) override { SceneJournal::Add(*this, "setup", mode); }
+    void CheckConsistency() override
+    {
+        SceneJournal::Add(*this, "check", 0);
+        Component::CheckConsistency();
+    }
     void Deactivate(const int reason) override
     {
         SceneJournal::Add(*this, "deactivate", reason);
@@ -109,6 +128,11 @@ public:
     {
         SceneJournal::Add(*this, "setup", mode);
         Behaviour::PostLoadSetup(mode);
+    }
+    void CheckConsistency() override
+    {
+        SceneJournal::Add(*this, "check", key);
+        Behaviour::CheckConsistency();
     }
     void Deactivate(const int reason) override
     {
@@ -161,6 +185,7 @@ inline void RegisterSceneTestClasses()
     Deroz::GameObject::RegisterClassInfo();
     Deroz::Component::RegisterClassInfo();
     Object::RegisterClass(4, 2, "Transform", sizeof(TestTransform), &ProduceObject<TestTransform>, false);
+    Object::RegisterClass(224, 4, "RectTransform", sizeof(TestRectTransform), &ProduceObject<TestRectTransform>, false);
     Behaviour::RegisterClassInfo();
     Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
     Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);

@@ -202,6 +202,67 @@ TEST_F(GameObjectLoadTests, TwoTransformsMergeIntoTheFirstUnlessTheGameObjectIsP
     EXPECT_EQ(StoredClassIDs(*prefab), (std::vector<int32_t>{Transform::kClassID, Transform::kClassID}));
 }
 
+TEST_F(GameObjectLoadTests, RectTransformSurvivesAClashWithATransformInEitherOrderWithItsPose)
+{
+    const Vector3f position(1.0f, 2.0f, 3.0f);
+    const Quaternionf rotation(0.0f, 0.6f, 0.0f, 0.8f);
+    const Vector3f scale(2.0f, 2.0f, 2.0f);
+    for (const bool rectFirst : {false, true})
+    {
+        SCOPED_TRACE(rectFirst ? "rect transform first" : "transform first");
+        GameObject* panel = Create<GameObject>(GameObject::kClassID);
+        const StoredEntry transform = Linked(*panel, Transform::kClassID);
+        const StoredEntry mesh = Linked(*panel, MeshFilter::kClassID);
+        const StoredEntry rect = Linked(*panel, TestRectTransform::kClassID);
+        static_cast<TestTransform*>(Object::IDToPointer(transform.instanceID))->SetLocalPose(position, rotation, scale);
+        Load(*panel, rectFirst ? std::vector<StoredEntry>{mesh, rect, transform}
+                               : std::vector<StoredEntry>{transform, mesh, rect});
+
+        LogCapture capture;
+        panel->CheckConsistency();
+        EXPECT_EQ(LoggedLines(capture),
+                  (std::vector<std::string>{"GameObject has multiple Transform components! Merged into single one."}));
+        EXPECT_EQ(StoredClassIDs(*panel), (std::vector<int32_t>{TestRectTransform::kClassID, MeshFilter::kClassID}));
+        EXPECT_EQ(Object::IDToPointer(transform.instanceID), nullptr);
+        const Transform& kept = static_cast<const Transform&>(panel->GetComponentAtIndex(0));
+        EXPECT_EQ(kept.GetInstanceID(), rect.instanceID);
+        EXPECT_EQ(kept.GetLocalPosition(), position);
+        EXPECT_EQ(kept.GetLocalRotation(), rotation);
+        EXPECT_EQ(kept.GetLocalScale(), scale);
+        EXPECT_EQ(kept.GetTransformType(), 1);
+    }
+}
+
+TEST_F(GameObjectLoadTests, TransformStoresItsLocalPoseAfterTheComponentPart)
+{
+    GameObject* hero = MakeGameObject("Hero", {});
+    TestTransform& transform = TransformOf(*hero);
+    transform.SetLocalPose(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 2.0f, 3.0f));
+
+    const int32_t heroID = hero->GetInstanceID();
+    const float floats[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 3.0f};
+    std::vector<uint8_t> golden;
+    Append<int32_t>(golden, heroID);
+    Append<int64_t>(golden, 0);
+    for (const float value : floats)
+        Append<float>(golden, value);
+    EXPECT_EQ(WriteBinary(transform), golden);
+    EXPECT_EQ(WriteBinary(transform, kTransferOptionCloneObject),
+              std::vector<uint8_t>(golden.begin() + 12, golden.end()));
+
+    TestTransform* loaded = Create<TestTransform>(Transform::kClassID);
+    EXPECT_EQ(ReadBinary<BinaryReadTransfer>(golden, *loaded), golden.size());
+    EXPECT_EQ(loaded->GetLocalScale(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(loaded->GetTransformType(), 2) << "the scale type follows the scale read";
+    EXPECT_EQ(loaded->GetGameObjectPtr(), hero);
+
+    loaded->Reset();
+    EXPECT_EQ(loaded->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(loaded->GetLocalRotation(), Quaternionf::identity());
+    EXPECT_EQ(loaded->GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(loaded->GetTransformType(), 0);
+}
+
 // Layer 5, name "Hero1" (padded to 8 bytes), tag 3, active, two components.
 TEST_F(GameObjectLoadTests, BinaryLayoutIsGoldenAndLeavesTheComponentsOutWhenCloning)
 {

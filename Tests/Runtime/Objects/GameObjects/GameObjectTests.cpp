@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/LoggedLines.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
@@ -247,6 +248,50 @@ TEST_F(GameObjectTests, LoadedComponentNotListedByItsGameObjectIsAddedBack)
         (std::vector<std::string>{"CheckConsistency: GameObject does not reference component MeshFilter. Fixing."}));
     EXPECT_EQ(hero->GetComponentIndex(filter), 1);
     EXPECT_EQ(SceneJournal::Matching("Hero/MeshFilter setup"), (std::vector<std::string>{"Hero/MeshFilter setup 8"}));
+}
+
+TEST_F(GameObjectTests, AwakeQueueChecksThenSetsUpGroupByGroupAndSkipsTheDestroyed)
+{
+    const auto attached = [](const char* name, const int32_t classID) -> Component&
+    {
+        GameObject* owner = Create<GameObject>(GameObject::kClassID);
+        owner->SetName(name);
+        Component* component = Create(classID);
+        owner->AppendComponentRaw(component);
+        return *component;
+    };
+    ScriptBehaviour& scriptA = static_cast<ScriptBehaviour&>(attached("ScriptA", ScriptBehaviour::kClassID));
+    ScriptBehaviour& scriptB = static_cast<ScriptBehaviour&>(attached("ScriptB", ScriptBehaviour::kClassID));
+    scriptB.key = -5;
+    SceneObjectHooks hooks = GetSceneObjectHooks();
+    hooks.scriptExecutionOrder = [](const Object& behaviour)
+    { return static_cast<const ScriptBehaviour&>(behaviour).key; };
+    SetSceneObjectHooks(hooks);
+
+    AwakeFromLoadQueue queue;
+    queue.Add(scriptA);
+    queue.Add(attached("Mesh", MeshFilter::kClassID));
+    Component& doomed = attached("Doomed", MeshFilter::kClassID);
+    queue.Add(doomed);
+    queue.Add(scriptB);
+    queue.Add(attached("Body", Rigidbody2D::kClassID));
+    DestroyObjectNow(&doomed);
+    SceneJournal::entries.clear();
+
+    queue.Run(3, true);
+    EXPECT_EQ(SceneJournal::entries, (std::vector<std::string>{
+                                         "Body/Rigidbody2D check 0",
+                                         "Body/Rigidbody2D setup 3",
+                                         "Mesh/MeshFilter check 0",
+                                         "Mesh/MeshFilter setup 3",
+                                         "ScriptB/MonoBehaviour check -5",
+                                         "ScriptA/MonoBehaviour check 0",
+                                         "ScriptB/MonoBehaviour setup 3",
+                                         "ScriptA/MonoBehaviour setup 3",
+                                     }));
+    EXPECT_EQ(AwakeFromLoadQueue::GetGroup(DelayedCallManager::kClassID), 0);
+    EXPECT_EQ(AwakeFromLoadQueue::GetGroup(GameObject::kClassID), 7);
+    EXPECT_EQ(AwakeFromLoadQueue::GetGroup(TestRectTransform::kClassID), 4);
 }
 
 } // namespace
