@@ -159,6 +159,30 @@ void BM_ChipmunkBBTreeReindexQuery(benchmark::State& state)
 }
 BENCHMARK(BM_ChipmunkBBTreeReindexQuery)->UseManualTime();
 
+// The prescribed tree upkeep alone: every proxy that leaves its fat box
+// (margin 0.1, stretched by twice its displacement) is removed and inserted
+// again with the balancing rotations of every ancestor; no pair search.
+void BM_SolverTreeUpkeepOnly(benchmark::State& state)
+{
+    std::vector<MovingBox> boxes = MakeScene();
+    SolverDynamicTree tree;
+    for (MovingBox& box : boxes)
+        box.proxyId = tree.CreateProxy(BoxOf(box), &box);
+
+    int64_t reinserted = 0;
+    for (auto _ : state)
+    {
+        const double start = ThreadCpuSeconds();
+        Advance(boxes);
+        for (const MovingBox& box : boxes)
+            reinserted += tree.MoveProxy(box.proxyId, BoxOf(box), SolverVec2(box.dx, box.dy)) ? 1 : 0;
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+    state.counters["reinserted/frame"] =
+        benchmark::Counter(static_cast<double>(reinserted) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SolverTreeUpkeepOnly)->UseManualTime();
+
 // The motion alone, which both sides pay.
 void BM_SceneMotionOnly(benchmark::State& state)
 {
@@ -181,6 +205,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Pair update of 1,000 moving boxes (engine tree vs chipmunk bounding-box tree)",
                         "BM_SolverBroadPhasePairUpdate", "BM_ChipmunkBBTreeReindexQuery");
+    reporter.PrintRatio("Prescribed tree upkeep alone (engine) against the peer's whole pair update",
+                        "BM_SolverTreeUpkeepOnly", "BM_ChipmunkBBTreeReindexQuery");
     benchmark::Shutdown();
     return 0;
 }

@@ -34,11 +34,19 @@ __m128 CombineBoxes(const __m128 a, const __m128 b)
     return _mm_shuffle_ps(_mm_min_ps(a, b), _mm_max_ps(a, b), _MM_SHUFFLE(3, 2, 1, 0));
 }
 
-// 2 * ((upper.x - lower.x) + (upper.y - lower.y)), as SolverAABB::GetPerimeter.
-float PerimeterOf(const __m128 box)
+// SolverAABB::Combine on four lanes.
+void CombineInto(SolverAABB* out, const SolverAABB& a, const SolverAABB& b)
 {
-    const __m128 extent = _mm_sub_ps(_mm_movehl_ps(box, box), box);
-    return 2.0f * _mm_cvtss_f32(_mm_add_ss(extent, _mm_shuffle_ps(extent, extent, _MM_SHUFFLE(1, 1, 1, 1))));
+    _mm_storeu_ps(&out->lowerBound.x, CombineBoxes(LoadBox(a), LoadBox(b)));
+}
+
+// The perimeters of four boxes, 2 * ((upper.x - lower.x) + (upper.y - lower.y))
+// each, as SolverAABB::GetPerimeter computes them.
+void PerimetersOf(float out[4], __m128 a, __m128 b, __m128 c, __m128 d)
+{
+    _MM_TRANSPOSE4_PS(a, b, c, d); // lower x, lower y, upper x, upper y of the four
+    const __m128 sum = _mm_add_ps(_mm_sub_ps(c, a), _mm_sub_ps(d, b));
+    _mm_storeu_ps(out, _mm_mul_ps(_mm_set1_ps(2.0f), sum));
 }
 
 // Links nodes [first, last) into a free list in index order.
@@ -180,20 +188,25 @@ void SolverDynamicTree::InsertLeaf(const int32_t leaf)
         const __m128 box1 = LoadBox(node1.aabb);
         const __m128 box2 = LoadBox(node2.aabb);
 
-        const float area = PerimeterOf(box);
-        const float combinedArea = PerimeterOf(CombineBoxes(box, leafBox));
+        // Perimeters of the node, the node with the leaf and each child with
+        // the leaf, four at a time; then of the two children.
+        float perimeters[4];
+        PerimetersOf(perimeters, box, CombineBoxes(box, leafBox), CombineBoxes(leafBox, box1),
+                     CombineBoxes(leafBox, box2));
+        float childPerimeters[4];
+        PerimetersOf(childPerimeters, box1, box2, box1, box2);
+        const float area = perimeters[0];
+        const float combinedArea = perimeters[1];
 
         // Cost of a new parent for this node and the leaf, and the cost the
         // leaf pushes down to the children.
         const float cost = 2.0f * combinedArea;
         const float inheritanceCost = 2.0f * (combinedArea - area);
 
-        const float combined1 = PerimeterOf(CombineBoxes(leafBox, box1));
         const float cost1 =
-            node1.IsLeaf() ? combined1 + inheritanceCost : (combined1 - PerimeterOf(box1)) + inheritanceCost;
-        const float combined2 = PerimeterOf(CombineBoxes(leafBox, box2));
+            node1.IsLeaf() ? perimeters[2] + inheritanceCost : (perimeters[2] - childPerimeters[0]) + inheritanceCost;
         const float cost2 =
-            node2.IsLeaf() ? combined2 + inheritanceCost : (combined2 - PerimeterOf(box2)) + inheritanceCost;
+            node2.IsLeaf() ? perimeters[3] + inheritanceCost : (perimeters[3] - childPerimeters[1]) + inheritanceCost;
 
         if (cost < cost1 && cost < cost2)
             break;
@@ -298,8 +311,8 @@ __attribute__((always_inline)) inline int32_t SolverDynamicTree::Balance(const i
             C->child2 = iF;
             A->child2 = iG;
             G->parentOrNext = iA;
-            A->aabb.Combine(B->aabb, G->aabb);
-            C->aabb.Combine(A->aabb, F->aabb);
+            CombineInto(&A->aabb, B->aabb, G->aabb);
+            CombineInto(&C->aabb, A->aabb, F->aabb);
             A->height = 1 + MaxOf(B->height, G->height);
             C->height = 1 + MaxOf(A->height, F->height);
         }
@@ -308,8 +321,8 @@ __attribute__((always_inline)) inline int32_t SolverDynamicTree::Balance(const i
             C->child2 = iG;
             A->child2 = iF;
             F->parentOrNext = iA;
-            A->aabb.Combine(B->aabb, F->aabb);
-            C->aabb.Combine(A->aabb, G->aabb);
+            CombineInto(&A->aabb, B->aabb, F->aabb);
+            CombineInto(&C->aabb, A->aabb, G->aabb);
             A->height = 1 + MaxOf(B->height, F->height);
             C->height = 1 + MaxOf(A->height, G->height);
         }
@@ -343,8 +356,8 @@ __attribute__((always_inline)) inline int32_t SolverDynamicTree::Balance(const i
             B->child2 = iD;
             A->child1 = iE;
             E->parentOrNext = iA;
-            A->aabb.Combine(C->aabb, E->aabb);
-            B->aabb.Combine(A->aabb, D->aabb);
+            CombineInto(&A->aabb, C->aabb, E->aabb);
+            CombineInto(&B->aabb, A->aabb, D->aabb);
             A->height = 1 + MaxOf(C->height, E->height);
             B->height = 1 + MaxOf(A->height, D->height);
         }
@@ -353,8 +366,8 @@ __attribute__((always_inline)) inline int32_t SolverDynamicTree::Balance(const i
             B->child2 = iE;
             A->child1 = iD;
             D->parentOrNext = iA;
-            A->aabb.Combine(C->aabb, D->aabb);
-            B->aabb.Combine(A->aabb, E->aabb);
+            CombineInto(&A->aabb, C->aabb, D->aabb);
+            CombineInto(&B->aabb, A->aabb, E->aabb);
             A->height = 1 + MaxOf(C->height, D->height);
             B->height = 1 + MaxOf(A->height, E->height);
         }
@@ -373,7 +386,7 @@ void SolverDynamicTree::RefitUpwards(int32_t index)
         const int32_t child1 = node->child1;
         const int32_t child2 = node->child2;
         node->height = 1 + MaxOf(m_Nodes[child1].height, m_Nodes[child2].height);
-        node->aabb.Combine(m_Nodes[child1].aabb, m_Nodes[child2].aabb);
+        CombineInto(&node->aabb, m_Nodes[child1].aabb, m_Nodes[child2].aabb);
         index = node->parentOrNext;
     }
 }

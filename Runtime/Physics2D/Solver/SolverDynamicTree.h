@@ -120,7 +120,8 @@ void SolverDynamicTree::Query(T* callback, const SolverAABB& box) const
     const SolverTreeOverlapTest test(box);
     if (m_Root == kSolverNullNode || !test.Overlaps(nodes[m_Root].aabb))
         return;
-    SolverGrowableStack stack;
+    SolverGrowableStack::InlineEntries stackEntries;
+    SolverGrowableStack stack(stackEntries);
     stack.Push(m_Root);
     while (stack.GetCount() > 0)
     {
@@ -146,7 +147,8 @@ void SolverDynamicTree::QueryOtherLeaves(T* callback, const int32_t leaf) const
 {
     const SolverTreeNode* const nodes = m_Nodes;
     const SolverTreeOverlapTest test(nodes[leaf].aabb);
-    SolverGrowableStack stack;
+    SolverGrowableStack::InlineEntries stackEntries;
+    SolverGrowableStack stack(stackEntries);
     int32_t child = leaf;
     for (int32_t parent = nodes[leaf].parentOrNext; parent != kSolverNullNode; parent = nodes[parent].parentOrNext)
     {
@@ -195,7 +197,8 @@ void SolverDynamicTree::RayCast(T* callback, const SolverRayCastInput& input) co
         segmentBox.upperBound = SolverMax(p1, t);
     }
 
-    SolverGrowableStack stack;
+    SolverGrowableStack::InlineEntries stackEntries;
+    SolverGrowableStack stack(stackEntries);
     stack.Push(m_Root);
     while (stack.GetCount() > 0)
     {

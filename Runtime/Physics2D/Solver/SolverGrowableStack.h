@@ -5,16 +5,25 @@
 
 #include "Runtime/Physics2D/Solver/SolverMemory.h"
 
-// Scratch stack of node indices for tree walks: 256 entries inline, doubling
-// into the solver heap beyond that. It keeps no pointer to itself, so that a
-// walk's count and entries can stay in registers.
+// Scratch stack of node indices for tree walks: 256 entries in an array the
+// walk keeps on its own stack frame, doubling into the solver heap beyond
+// that. The entries live outside the object so that the count and the data
+// pointer can stay in registers through a walk.
 class SolverGrowableStack
 {
 public:
     static constexpr int32_t kInlineCapacity = 256;
+    using InlineEntries = int32_t[kInlineCapacity];
 
-    SolverGrowableStack() : m_Heap(nullptr), m_Count(0), m_Capacity(kInlineCapacity) {}
-    ~SolverGrowableStack() { SolverFree(m_Heap); }
+    explicit SolverGrowableStack(InlineEntries& entries)
+        : m_Inline(entries), m_Data(entries), m_Count(0), m_Capacity(kInlineCapacity)
+    {
+    }
+    ~SolverGrowableStack()
+    {
+        if (m_Data != m_Inline)
+            SolverFree(m_Data);
+    }
     SolverGrowableStack(const SolverGrowableStack&) = delete;
     SolverGrowableStack& operator=(const SolverGrowableStack&) = delete;
 
@@ -22,26 +31,24 @@ public:
     {
         if (m_Count == m_Capacity)
             Grow();
-        Data()[m_Count++] = element;
+        m_Data[m_Count++] = element;
     }
-    int32_t Pop() { return Data()[--m_Count]; }
+    int32_t Pop() { return m_Data[--m_Count]; }
     int32_t GetCount() const { return m_Count; }
 
 private:
-    int32_t* Data() { return m_Heap != nullptr ? m_Heap : m_Array; }
-
     void Grow()
     {
-        const int32_t* const old = Data();
+        int32_t* const old = m_Data;
         m_Capacity *= 2;
-        int32_t* const grown = static_cast<int32_t*>(SolverAlloc(static_cast<size_t>(m_Capacity) * sizeof(int32_t)));
-        std::memcpy(grown, old, static_cast<size_t>(m_Count) * sizeof(int32_t));
-        SolverFree(m_Heap);
-        m_Heap = grown;
+        m_Data = static_cast<int32_t*>(SolverAlloc(static_cast<size_t>(m_Capacity) * sizeof(int32_t)));
+        std::memcpy(m_Data, old, static_cast<size_t>(m_Count) * sizeof(int32_t));
+        if (old != m_Inline)
+            SolverFree(old);
     }
 
-    int32_t m_Array[kInlineCapacity];
-    int32_t* m_Heap;
+    int32_t* m_Inline;
+    int32_t* m_Data;
     int32_t m_Count;
     int32_t m_Capacity;
 };

@@ -136,7 +136,8 @@ TEST(SolverGrowableStackTests, DeepWalksSpillToTheHeapAndGiveItBack)
 {
     const int32_t before = Physics2DAllocationCount();
     {
-        SolverGrowableStack stack;
+        SolverGrowableStack::InlineEntries entries;
+        SolverGrowableStack stack(entries);
         for (int32_t i = 0; i < 1000; ++i)
             stack.Push(i * 3);
         EXPECT_EQ(stack.GetCount(), 1000);
