@@ -1,11 +1,12 @@
 #include "Runtime/Core/Containers/LabelledStringCore.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
@@ -17,10 +18,36 @@ size_t BlockSizeFor(const size_t length)
     return (length / kBlockGranularity + 1) * kBlockGranularity;
 }
 
-void CheckLength(const size_t length)
+// A string cannot fail towards its caller and the engine does not throw: a
+// request no string can satisfy is reported and stops the process.
+[[noreturn]] void FailString(const char* message)
 {
-    if (length > LabelledStringCore::kMaxLength)
-        throw std::length_error("basic_string::_M_create");
+    ErrorString(message);
+    std::fprintf(stderr, "%s\n", message);
+    FatalTrap();
+}
+
+// Fails when length + extra characters would pass the limit.
+void CheckLength(const size_t length, const size_t extra = 0)
+{
+    if (length > LabelledStringCore::kMaxLength || extra > LabelledStringCore::kMaxLength - length)
+    {
+        char message[128];
+        std::snprintf(message, sizeof(message), "String length %zu + %zu is above the limit of %zu characters", length,
+                      extra, LabelledStringCore::kMaxLength);
+        FailString(message);
+    }
+}
+
+void CheckPosition(const size_t position, const size_t length, const char* operation)
+{
+    if (position > length)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "String %s at position %zu is past the end (length %zu)", operation,
+                      position, length);
+        FailString(message);
+    }
 }
 } // namespace
 
@@ -48,7 +75,7 @@ void LabelledStringCore::Reallocate(const size_t requestedCapacity, const Memory
         MallocWithLabel(blockSize, kBlockGranularity, label, kAllocateOptionNone, __FILE__, __LINE__));
     // Out of memory was reported by the memory manager; a string cannot fail.
     if (block == nullptr)
-        std::abort();
+        FatalTrap();
     const size_t length = size();
     std::memcpy(block, c_str(), length + 1);
     if (!IsInline())
@@ -93,8 +120,7 @@ void LabelledStringCore::Append(const std::string_view text, const MemoryLabel l
 void LabelledStringCore::AppendCharacters(const size_t count, const char character, const MemoryLabel label)
 {
     const size_t length = size();
-    if (count > kMaxLength - length)
-        CheckLength(npos);
+    CheckLength(length, count);
     char* const characters = Grow(length + count, label);
     std::memset(characters + length, character, count);
     SetSize(length + count);
@@ -103,10 +129,8 @@ void LabelledStringCore::AppendCharacters(const size_t count, const char charact
 void LabelledStringCore::Insert(size_t position, const std::string_view text, const MemoryLabel label)
 {
     const size_t length = size();
-    if (position > length)
-        throw std::out_of_range("basic_string::insert");
-    if (text.size() > kMaxLength - length)
-        CheckLength(npos);
+    CheckPosition(position, length, "insert");
+    CheckLength(length, text.size());
 
     // Text taken from this string is copied first: growing may free it.
     if (text.data() >= c_str() && text.data() <= c_str() + length && !text.empty())
@@ -126,8 +150,7 @@ void LabelledStringCore::Insert(size_t position, const std::string_view text, co
 void LabelledStringCore::Erase(const size_t position, size_t count)
 {
     const size_t length = size();
-    if (position > length)
-        throw std::out_of_range("basic_string::erase");
+    CheckPosition(position, length, "erase");
     count = std::min(count, length - position);
     char* const characters = data();
     std::memmove(characters + position, characters + position + count, length - position - count);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "Runtime/Core/Containers/TempString.h"
@@ -90,12 +89,19 @@ TEST(LabelledStringTests, EditsBehaveAsTheStandardString)
     EXPECT_EQ(moved, "012");
 }
 
-TEST(LabelledStringTests, LengthBeyondTheLimitThrowsTheLengthError)
+// The engine does not throw: an impossible length or position is reported
+// and stops the process.
+TEST(LabelledStringDeathTest, ImpossibleLengthsAndPositionsAreReportedAndStop)
 {
-    TempString text;
     EXPECT_EQ(TempString::max_size(), 2147483631u);
-    EXPECT_THROW(text.reserve(2147483632u), std::length_error);
-    EXPECT_TRUE(text.empty());
+    EXPECT_DEATH(TempString().reserve(2147483632u), "String length 2147483632 \\+ 0 is above the limit of 2147483631");
+    EXPECT_DEATH(EngineString("abc").append(2147483630u, 'x'), "String length 3 \\+ 2147483630 is above the limit");
+    EXPECT_DEATH(EngineString("abc").insert(4, "x"), "String insert at position 4 is past the end \\(length 3\\)");
+    EXPECT_DEATH(EngineString("abc").erase(5), "String erase at position 5 is past the end");
+
+    EngineString text("abc");
+    text.insert(3, "d").erase(0, 1);
+    EXPECT_EQ(text, "bcd");
 }
 
 TEST(LabelledStringTests, FormatTempStringCutsAtTheBuffer)
