@@ -51,7 +51,7 @@ Thread::Thread()
 // Neither stops nor joins the thread.
 Thread::~Thread() = default;
 
-void Thread::Run(const EntryFunction entry, void* userData, const size_t stackSize, const int32_t processorMask)
+bool Thread::Run(const EntryFunction entry, void* userData, const size_t stackSize, const int32_t processorMask)
 {
     m_QuitRequested.store(false, std::memory_order_seq_cst);
     m_Entry = entry;
@@ -65,10 +65,13 @@ void Thread::Run(const EntryFunction entry, void* userData, const size_t stackSi
         pthread_attr_setstacksize(&attributes, stackSize);
     const int result = pthread_create(&m_Thread, &attributes, &Thread::RunThreadWrapper, this);
     pthread_attr_destroy(&attributes);
-    // A failed creation is not reported: the thread never runs and stays
-    // marked running until WaitForExit.
     if (result != 0)
-        return;
+    {
+        m_Running.store(false, std::memory_order_seq_cst);
+        ErrorString(FormatString("Thread '%s' could not be created: %s", m_Name != nullptr ? m_Name : "",
+                                 std::strerror(result)));
+        return false;
+    }
     m_HasThread = true;
 
     int policy = 0;
@@ -77,6 +80,7 @@ void Thread::Run(const EntryFunction entry, void* userData, const size_t stackSi
         m_BasePriority = parameters.sched_priority;
     if (m_Priority != kNormalPriority)
         ApplyPriority();
+    return true;
 }
 
 void* Thread::RunThreadWrapper(void* argument)

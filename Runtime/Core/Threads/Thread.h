@@ -36,7 +36,9 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    void Run(EntryFunction entry, void* userData, size_t stackSize = 0, int32_t processorMask = -1);
+    // False (after logging) when the system refuses the thread; it then
+    // never runs and is not marked running.
+    bool Run(EntryFunction entry, void* userData, size_t stackSize = 0, int32_t processorMask = -1);
     bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
     bool IsQuitSignaled() const { return m_QuitRequested.load(std::memory_order_acquire); }
     void SignalQuit();

@@ -112,6 +112,27 @@ TEST(ThreadTests, WaitForExitSignalsQuitAndTheThreadCanRunAgain)
     thread.WaitForExit(true);
 }
 
+TEST(ThreadTests, RefusedCreationIsLoggedAndLeavesTheThreadNotRunning)
+{
+    LogCapture capture;
+    Thread thread;
+    thread.SetName("Unstartable");
+    std::atomic<bool> ran{false};
+    // No system can map a 64 TB stack.
+    const size_t impossibleStack = size_t(1) << 46;
+    EXPECT_FALSE(thread.Run(
+        [](void* flag) -> void* {
+            static_cast<std::atomic<bool>*>(flag)->store(true);
+            return nullptr;
+        },
+        &ran, impossibleStack));
+    EXPECT_FALSE(thread.IsRunning());
+    thread.WaitForExit();
+    EXPECT_FALSE(ran.load());
+    EXPECT_NE(capture.Text().find("Thread 'Unstartable' could not be created: "), std::string::npos)
+        << capture.Text();
+}
+
 namespace
 {
 
