@@ -12,7 +12,9 @@ public:
     virtual ~CacheReaderBase() = default;
 
     // Copies size bytes at the absolute position straight into caller memory.
-    virtual void DirectRead(void* destination, uint64_t position, size_t size) = 0;
+    // False (after logging) when they could not all be read; the bytes not
+    // read are zero.
+    virtual bool DirectRead(void* destination, uint64_t position, size_t size) = 0;
     // Makes the block resident and returns its memory window. A block that cannot
     // be supplied (past the end, failed read) answers an empty window.
     virtual void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) = 0;

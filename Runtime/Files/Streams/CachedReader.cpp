@@ -99,13 +99,16 @@ void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
     for (const bool failed : failures)
     {
         if (failed)
-        {
-            const std::string message = "The file '" + m_Cacher->GetPathName() +
-                                        "' is corrupted! Remove it and launch deroz again!\n[Position out of bounds!]";
-            ErrorString(message);
-            m_OutOfBounds = true;
-        }
+            MarkCorrupted();
     }
+}
+
+void CachedReader::MarkCorrupted()
+{
+    const std::string message = "The file '" + m_Cacher->GetPathName() +
+                                "' is corrupted! Remove it and launch deroz again!\n[Position out of bounds!]";
+    ErrorString(message);
+    m_OutOfBounds = true;
 }
 
 void CachedReader::UpdateReadCache(void* destination, size_t size, uint64_t position)
@@ -171,7 +174,14 @@ void CachedReader::ReadSlow(void* destination, size_t size)
     if (wholeBlocks > 0)
     {
         const size_t direct = static_cast<size_t>(wholeBlocks * m_BlockSize);
-        m_Cacher->DirectRead(out, position, direct);
+        if (!m_Cacher->DirectRead(out, position, direct))
+        {
+            // What the file could not supply is corrupt data: this read and
+            // every later one yield zeros.
+            MarkCorrupted();
+            std::memset(out, 0, size);
+            return;
+        }
         out += direct;
         size -= direct;
         position += direct;

@@ -45,6 +45,9 @@ public:
         return !m_OutOfBounds;
     }
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // Logs the corrupted-file message and makes every later slow-path read
+    // yield zeros.
+    void MarkCorrupted();
     uint64_t GetRangeEnd() const { return m_RangeEnd; }
 
     void Read(void* destination, size_t size)

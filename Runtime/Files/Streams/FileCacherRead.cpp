@@ -6,6 +6,7 @@
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 
@@ -134,7 +135,7 @@ void FileCacherRead::UnlockCacheBlock(const int32_t block)
     }
 }
 
-void FileCacherRead::DirectRead(void* destination, const uint64_t position, const size_t size)
+bool FileCacherRead::DirectRead(void* destination, const uint64_t position, const size_t size)
 {
     if (m_FileSize < position || m_FileSize - position < size)
     {
@@ -150,5 +151,9 @@ void FileCacherRead::DirectRead(void* destination, const uint64_t position, cons
     if (m_DirectCommand.status.load() != kAsyncReadDone)
     {
         std::memset(destination, 0, size);
+        ErrorString(FormatString("Reading %zu bytes at %llu from '%s' failed", size,
+                                 static_cast<unsigned long long>(position), m_Path.c_str()));
+        return false;
     }
+    return true;
 }

@@ -16,7 +16,7 @@ public:
     FileCacherRead(const FileCacherRead&) = delete;
     FileCacherRead& operator=(const FileCacherRead&) = delete;
 
-    void DirectRead(void* destination, uint64_t position, size_t size) override;
+    bool DirectRead(void* destination, uint64_t position, size_t size) override;
     void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
     size_t GetCacheSize() const override { return m_BlockSize; }

@@ -8,7 +8,7 @@ class MemoryCacherReadBlocks : public CacheReaderBase
 public:
     MemoryCacherReadBlocks(uint8_t* const* blocks, uint64_t length, size_t blockSize);
 
-    void DirectRead(void* destination, uint64_t position, size_t size) override;
+    bool DirectRead(void* destination, uint64_t position, size_t size) override;
     void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t) override {}
     size_t GetCacheSize() const override { return m_BlockSize; }

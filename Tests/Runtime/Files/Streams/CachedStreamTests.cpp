@@ -24,10 +24,16 @@ public:
         }
     }
 
-    void DirectRead(void* destination, const uint64_t position, const size_t size) override
+    bool DirectRead(void* destination, const uint64_t position, const size_t size) override
     {
         directReads.push_back({position, size});
+        if (failDirectReads)
+        {
+            std::memset(destination, 0, size);
+            return false;
+        }
         std::memcpy(destination, m_Bytes.data() + position, size);
+        return true;
     }
     void LockCacheBlock(const int32_t block, const uint8_t** start, const uint8_t** end) override
     {
@@ -56,6 +62,7 @@ public:
     int locks = 0;
     int unlocks = 0;
     int32_t failingBlock = -1;
+    bool failDirectReads = false;
 
 private:
     std::vector<uint8_t> m_Bytes;
@@ -165,6 +172,30 @@ TEST(CachedReaderTests, ReadSpanningManyBlocksCopiesWholeBlocksWithOneDirectRead
     EXPECT_EQ(next, ExpectedWord(cacher, 310));
     reader.End();
     EXPECT_EQ(cacher.locks, cacher.unlocks);
+}
+
+TEST(CachedReaderTests, FailedWholeBlockReadMarksTheStreamCorrupted)
+{
+    ErrorLogCapture log;
+    SpyCacher cacher(1000, 64);
+    cacher.failDirectReads = true;
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    reader.SetPosition(10);
+
+    std::vector<uint8_t> data(300, 0xCC);
+    reader.Read(data.data(), data.size());
+    ASSERT_EQ(cacher.directReads.size(), 1u);
+    // The head came from the cache; the rest is zero, never stale bytes.
+    EXPECT_EQ(data[0], cacher.ByteAt(10));
+    EXPECT_EQ(std::count(data.begin() + 54, data.end(), 0), 246);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(log.Count(CorruptedFileMessage("spy/stream")), 1u);
+
+    uint32_t later = 0xFFFFFFFF;
+    reader.ReadAt(later, 700);
+    EXPECT_EQ(later, 0u);
+    reader.End();
 }
 
 TEST(CachedReaderTests, FailedBlockNeverHandsOutEarlierBytes)

@@ -110,3 +110,20 @@ TEST_F(FileCacherReadTests, FileThatShrankReadsZerosNotEarlierBytes)
     EXPECT_FALSE(log.Messages().empty());
     reader.End();
 }
+
+TEST_F(FileCacherReadTests, FailedDirectReadIsLoggedAndReachesTheCorruptedPath)
+{
+    ErrorLogCapture log;
+    FileCacherRead cacher(m_Path.c_str(), 64);
+    WriteFile(std::vector<uint8_t>(m_Bytes.begin(), m_Bytes.begin() + 100));
+
+    CachedReader reader;
+    reader.Init(&cacher, 0, 1000);
+    std::vector<uint8_t> data(640, 0xCC);
+    reader.Read(data.data(), data.size());
+    EXPECT_EQ(std::count(data.begin(), data.end(), 0), 640);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(log.Count("Reading 640 bytes at 0 from '" + m_Path + "' failed"), 1u) << log.Messages().size();
+    EXPECT_EQ(log.Count(CorruptedFileMessage(m_Path)), 1u);
+    reader.End();
+}
