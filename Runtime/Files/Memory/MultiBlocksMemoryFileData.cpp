@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(const MemoryLabel label, const uint64_t blockSize)
     : MemoryFileData(label), m_BlockSize(blockSize > 0 ? blockSize : kDefaultBlockSize), m_Size(0)
@@ -78,6 +80,13 @@ uint64_t MultiBlocksMemoryFileData::Write(const uint64_t position, const uint64_
     AutoLock lock(m_Mutex);
     if (size == 0)
         return 0;
+    // The end must be representable before it sizes the block table.
+    if (size > UINT64_MAX - position)
+    {
+        ErrorString(FormatString("Writing %llu bytes at position %llu passes the largest memory file size",
+                                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(position)));
+        return 0;
+    }
     const uint64_t blockCount = (position + size) / m_BlockSize + 1;
     if (m_Blocks.size() < blockCount)
         m_Blocks.resize(blockCount, nullptr);
@@ -106,7 +115,7 @@ uint64_t MultiBlocksMemoryFileData::Write(const uint64_t position, const uint64_
 void MultiBlocksMemoryFileData::SetLength(const uint64_t length)
 {
     AutoLock lock(m_Mutex);
-    const uint64_t keep = (length + m_BlockSize - 1) / m_BlockSize;
+    const uint64_t keep = length / m_BlockSize + (length % m_BlockSize != 0 ? 1 : 0);
     for (uint64_t index = keep; index < m_Blocks.size(); ++index)
         DEROZ_FREE(GetLabel(), m_Blocks[index]);
     if (m_Blocks.size() > keep)

@@ -12,6 +12,7 @@
 #include "Runtime/Files/Memory/MultiBlocksMemoryFileData.h"
 #include "Runtime/Files/Memory/RingBufferMemoryFileData.h"
 #include "Runtime/Files/Memory/SingleBlockMemoryFileData.h"
+#include "Support/LogCapture.h"
 
 namespace
 {
@@ -36,6 +37,23 @@ TEST(MemoryFileDataTests, MultiBlockWriteFarInLeavesEarlierBlocksNullAndReadsZer
     EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 20000), Filled(20000, 0));
     EXPECT_EQ(std::vector<uint8_t>(read.begin() + 20000, read.end()), payload);
     EXPECT_EQ(data->Read(30000, 10, read.data()), 0u);
+    data->Release();
+}
+
+TEST(MemoryFileDataTests, MultiBlockWriteWhoseEndOverflowsIsRefused)
+{
+    LogCapture log;
+    MultiBlocksMemoryFileData* data = MultiBlocksMemoryFileData::Create(MemoryLabel::File);
+    const std::vector<uint8_t> payload = Filled(64, 1);
+    EXPECT_EQ(data->Write(UINT64_MAX - 10, payload.size(), payload.data()), 0u);
+    EXPECT_EQ(data->Size(), 0u);
+    EXPECT_FALSE(data->IsBlockAllocated(0));
+    EXPECT_NE(log.Text().find("passes the largest memory file size"), std::string::npos) << log.Text();
+
+    // A length near the limit does not wrap the count of blocks to keep.
+    EXPECT_EQ(data->Write(0, payload.size(), payload.data()), 64u);
+    data->SetLength(UINT64_MAX);
+    EXPECT_TRUE(data->IsBlockAllocated(0));
     data->Release();
 }
 
