@@ -44,7 +44,7 @@ void SetCurrentThreadName(const char* name)
 
 Thread::Thread()
     : m_Thread(), m_HasThread(false), m_BasePriority(0), m_ProcessorMask(-1), m_UserData(nullptr), m_Entry(nullptr),
-      m_Running(false), m_QuitRequested(false), m_Priority(kNormalPriority), m_Name(nullptr)
+      m_Running(false), m_QuitRequested(false), m_Published(false), m_Priority(kNormalPriority), m_Name(nullptr)
 {
 }
 
@@ -54,6 +54,7 @@ Thread::~Thread() = default;
 bool Thread::Run(const EntryFunction entry, void* userData, const size_t stackSize, const int32_t processorMask)
 {
     m_QuitRequested.store(false, std::memory_order_seq_cst);
+    m_Published.store(false, std::memory_order_relaxed);
     m_Entry = entry;
     m_UserData = userData;
     m_ProcessorMask = processorMask;
@@ -72,7 +73,11 @@ bool Thread::Run(const EntryFunction entry, void* userData, const size_t stackSi
                                  std::strerror(result)));
         return false;
     }
+    // The body waits for this: it may join itself at once, and Join reads the
+    // handle and the flag.
     m_HasThread = true;
+    m_Published.store(true, std::memory_order_release);
+    m_Published.notify_one();
 
     int policy = 0;
     sched_param parameters{};
@@ -86,6 +91,7 @@ bool Thread::Run(const EntryFunction entry, void* userData, const size_t stackSi
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* const thread = static_cast<Thread*>(argument);
+    thread->m_Published.wait(false, std::memory_order_acquire);
     InitializeMemoryForCurrentThread();
     SetCurrentThreadName(thread->m_Name);
     const ThreadLifetimeHooks* const hooks = s_LifetimeHooks.load(std::memory_order_acquire);

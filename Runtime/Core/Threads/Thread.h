@@ -79,6 +79,8 @@ private:
     EntryFunction m_Entry;
     std::atomic<bool> m_Running;
     std::atomic<bool> m_QuitRequested;
+    // Set once Run has stored the handle; the body starts after it.
+    std::atomic<bool> m_Published;
     int32_t m_Priority;
     const char* m_Name;
 };

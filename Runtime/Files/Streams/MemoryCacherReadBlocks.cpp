@@ -35,8 +35,7 @@ bool MemoryCacherReadBlocks::DirectRead(void* destination, const uint64_t positi
     {
         std::memset(out, 0, size);
         ErrorString(FormatString("Reading %zu bytes at %llu from memory of %llu bytes failed", size,
-                                 static_cast<unsigned long long>(position),
-                                 static_cast<unsigned long long>(m_Length)));
+                                 static_cast<unsigned long long>(position), static_cast<unsigned long long>(m_Length)));
         return false;
     }
     const uint64_t end = position + size;

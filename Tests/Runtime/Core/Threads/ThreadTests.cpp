@@ -121,7 +121,8 @@ TEST(ThreadTests, RefusedCreationIsLoggedAndLeavesTheThreadNotRunning)
     // No system can map a 64 TB stack.
     const size_t impossibleStack = size_t(1) << 46;
     EXPECT_FALSE(thread.Run(
-        [](void* flag) -> void* {
+        [](void* flag) -> void*
+        {
             static_cast<std::atomic<bool>*>(flag)->store(true);
             return nullptr;
         },
@@ -129,8 +130,7 @@ TEST(ThreadTests, RefusedCreationIsLoggedAndLeavesTheThreadNotRunning)
     EXPECT_FALSE(thread.IsRunning());
     thread.WaitForExit();
     EXPECT_FALSE(ran.load());
-    EXPECT_NE(capture.Text().find("Thread 'Unstartable' could not be created: "), std::string::npos)
-        << capture.Text();
+    EXPECT_NE(capture.Text().find("Thread 'Unstartable' could not be created: "), std::string::npos) << capture.Text();
 }
 
 namespace
