@@ -44,16 +44,7 @@ InputEvent& InputEvent::operator=(const InputEvent& other)
         return *this;
     char* const name = DuplicateName(other.m_CommandName);
     FreeCommandName();
-    type = other.type;
-    mousePosition = other.mousePosition;
-    delta = other.delta;
-    button = other.button;
-    modifiers = other.modifiers;
-    pressure = other.pressure;
-    clickCount = other.clickCount;
-    character = other.character;
-    keyCode = other.keyCode;
-    displayIndex = other.displayIndex;
+    CopyValues(other);
     m_CommandName = name;
     return *this;
 }
@@ -63,6 +54,14 @@ InputEvent& InputEvent::operator=(InputEvent&& other) noexcept
     if (this == &other)
         return *this;
     FreeCommandName();
+    CopyValues(other);
+    m_CommandName = other.m_CommandName;
+    other.m_CommandName = nullptr;
+    return *this;
+}
+
+void InputEvent::CopyValues(const InputEvent& other)
+{
     type = other.type;
     mousePosition = other.mousePosition;
     delta = other.delta;
@@ -73,9 +72,6 @@ InputEvent& InputEvent::operator=(InputEvent&& other) noexcept
     character = other.character;
     keyCode = other.keyCode;
     displayIndex = other.displayIndex;
-    m_CommandName = other.m_CommandName;
-    other.m_CommandName = nullptr;
-    return *this;
 }
 
 InputEvent::~InputEvent()

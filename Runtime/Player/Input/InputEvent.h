@@ -46,6 +46,8 @@ public:
     int32_t displayIndex;
 
 private:
+    // Every field but the command name.
+    void CopyValues(const InputEvent& other);
     void FreeCommandName();
 
     char* m_CommandName;
