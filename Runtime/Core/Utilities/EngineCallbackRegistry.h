@@ -8,7 +8,7 @@ class RuntimeScene;
 class GenericSlowGarbageCollector;
 
 // Callback lists through which lower layers tell the rest of the engine about
-// scene events without knowing who listens. Each list holds at most 64
+// scene and device events without knowing who listens. Each list holds at most 64
 // functions, called in registration order.
 struct EngineCallbackRegistry
 {
@@ -18,6 +18,9 @@ struct EngineCallbackRegistry
     CallbackArray<void (*)(RuntimeScene* previous, RuntimeScene* active)> activeSceneChanged;
     // Called by the unused-asset collector to mark what must stay loaded.
     CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
+    // Called with a graphics-device event (0 initialised, 1 shut down) and the
+    // device type.
+    CallbackArray<void (*)(int eventType, int deviceType)> deviceEvent;
 
     static EngineCallbackRegistry& Get();
 };

@@ -6,11 +6,13 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Runtime/Player/Support/BoxQueries.h"
+#include "Runtime/Player/Support/NativePlugins.h"
 #include "Runtime/Player/Support/ShaderPropertyID.h"
 #include "Runtime/Player/Support/SystemLanguage.h"
 #include "Runtime/Player/Support/UserList.h"
@@ -24,6 +26,32 @@ TEST(SystemLanguageTests, CodesFollowTheLanguageTableAndUnknownValuesGiveNothing
     EXPECT_STREQ(SystemLanguageToCode(39), "vi");
     EXPECT_STREQ(SystemLanguageToCode(40), "");
     EXPECT_STREQ(SystemLanguageToCode(-1), "");
+}
+
+namespace
+{
+std::vector<std::pair<int, int>> gDeviceEvents;
+
+void RecordDeviceEvent(const int eventType, const int deviceType)
+{
+    gDeviceEvents.emplace_back(eventType, deviceType);
+}
+} // namespace
+
+TEST(NativePluginTests, DeviceEventsReachTheEngineListenersAndTheTableStaysEmpty)
+{
+    EngineCallbackRegistry::Get().deviceEvent.Register(&RecordDeviceEvent);
+    int device = 0;
+    GfxDeviceEvent(&device, 11, kGfxDeviceEventInitialize);
+    GfxDeviceEvent(&device, 11, kGfxDeviceEventShutdown);
+    EngineCallbackRegistry::Get().deviceEvent.Unregister(&RecordDeviceEvent);
+
+    EXPECT_EQ(gDeviceEvents, (std::vector<std::pair<int, int>>{{0, 11}, {1, 11}}));
+    EXPECT_EQ(GetLastAnnouncedDeviceType(), 11);
+    EXPECT_EQ(GetNativePluginCount(), 0);
+    void** definitions = nullptr;
+    EXPECT_EQ(GetNativePluginAudioEffects(0, &definitions), 0);
+    IssuePluginEvent(1); // no plug-in, no device: nothing happens
 }
 
 TEST(ShaderPropertyIDTests, NullNamesAndAnAbsentShaderSystemGiveMinusOne)
