@@ -3,6 +3,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/Archive/ArchiveFileSystem.h"
+#include "Runtime/Files/Archive/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/FileSystem/PathFileSystemAdapter.h"
@@ -19,6 +21,7 @@ void InitializeEngineRuntime()
 
     // The core path helpers reach files through the registry from here on.
     InitializeFileSystem();
+    InstallDataArchiveHooks(*GetFileSystem());
     RegisterPathFileSystemAdapter();
     RegisterAsyncReadFileAdapter();
 
@@ -29,6 +32,8 @@ void InitializeEngineRuntime()
     // Registered after the core entries so that the cleanup pass, which runs in
     // reverse, stops the background workers before the core goes away.
     BackgroundJobQueue::RegisterCleanup();
+    // Runs before the registry is cleaned up, which happens after the pass.
+    RegisterAssetBundleFileSystemCleanup();
     ExecuteInitializeCallbacks();
 }
 
