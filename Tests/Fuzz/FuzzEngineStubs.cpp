@@ -40,3 +40,13 @@ void* ReallocWithLabel(void* pointer, const size_t size, const size_t alignment,
     }
     return block;
 }
+
+void* NewWithLabel(const size_t size, const MemoryLabel label, const size_t alignment, const char* file, const int line)
+{
+    return MallocWithLabel(size, alignment, label, 0, file, line);
+}
+
+void DeleteWithLabel(void* pointer, const MemoryLabel label) noexcept
+{
+    FreeWithLabel(pointer, label);
+}

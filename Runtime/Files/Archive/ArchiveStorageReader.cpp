@@ -37,6 +37,27 @@ int32_t ParseMemory(const void* bytes, const uint64_t size, Parse parse)
     return result;
 }
 
+// The decoder allocates the dictionary its properties name (up to 4 GiB),
+// but a stream never refers further back than the bytes it has produced: a
+// dictionary of the block's size (or of what its compressed bytes can decode
+// to, when that is less) decodes it the same.
+void LimitLzmaDictionary(dynamic_array<uint8_t>& input, const uint32_t uncompressedSize, const uint32_t compressedSize)
+{
+    constexpr uint32_t kMinDictionarySize = 4096;
+    if (input.size() < kLzmaPropertiesSize)
+        return;
+    uint8_t* const size = input.data() + 1;
+    const uint32_t dictionarySize =
+        uint32_t(size[0]) | (uint32_t(size[1]) << 8) | (uint32_t(size[2]) << 16) | (uint32_t(size[3]) << 24);
+    const uint64_t reachable =
+        std::min<uint64_t>(uncompressedSize, GetMaxDecompressedSize(kCompressionLZMA, compressedSize));
+    const uint32_t limit = std::max(static_cast<uint32_t>(reachable), kMinDictionarySize);
+    if (dictionarySize <= limit)
+        return;
+    for (int i = 0; i < 4; ++i)
+        size[i] = static_cast<uint8_t>(limit >> (8 * i));
+}
+
 bool AddWithoutOverflow(const uint64_t a, const uint64_t b, uint64_t& sum)
 {
     return !__builtin_add_overflow(a, b, &sum);
@@ -196,7 +217,7 @@ int32_t ArchiveStorageReader::ReadCurrentBlocksInfo(const uint64_t base)
 
     dynamic_array<uint8_t> stored(MemoryLabel::TempAlloc);
     dynamic_array<uint8_t> plain(MemoryLabel::TempAlloc);
-    if (result == kArchiveReadOk)
+    if (result == kArchiveReadOk && storedSize > 0)
     {
         stored.resize_uninitialized(storedSize);
         uint64_t count = 0;
@@ -661,6 +682,8 @@ int32_t ArchiveStorageReader::DecompressNextWindow(CachedBlock& entry)
                 break;
             }
             entry.input.resize_uninitialized(static_cast<size_t>(count));
+            if (entry.compressedRead == 0 && block.GetCompressionType() == kCompressionLZMA)
+                LimitLzmaDictionary(entry.input, block.uncompressedSize, block.compressedSize);
             entry.inputConsumed = 0;
             entry.compressedRead += static_cast<uint32_t>(count);
         }
