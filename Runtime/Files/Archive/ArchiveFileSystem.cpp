@@ -20,7 +20,6 @@ ArchiveReadFile* GetOpenFile(const FileEntry& entry)
 
 void DestroyOpenFile(ArchiveReadFile* file)
 {
-    file->~ArchiveReadFile();
     DeleteWithLabel(file, MemoryLabel::File);
 }
 
@@ -168,9 +167,7 @@ bool ArchiveFileSystem::Open(FileEntry& entry, const FileOpenMode mode, uint32_t
         const PublishedNode* const node = FindNode(entry.GetPath());
         if (node == nullptr)
             return false;
-        void* storage =
-            NewWithLabel(sizeof(ArchiveReadFile), MemoryLabel::File, alignof(ArchiveReadFile), __FILE__, __LINE__);
-        file = new (storage) ArchiveReadFile(node->reader, node->node);
+        file = NewWithLabel<ArchiveReadFile>(MemoryLabel::File, node->reader, node->node);
     }
     if (!file->IsOpen())
     {
@@ -409,21 +406,15 @@ namespace
 {
 FileSystemHandler* CreateDataArchiveHandler(const char* mountPrefix, const char* archivePath)
 {
-    void* storage =
-        NewWithLabel(sizeof(ArchiveFileSystem), MemoryLabel::File, alignof(ArchiveFileSystem), __FILE__, __LINE__);
-    ArchiveFileSystem* handler = new (storage) ArchiveFileSystem(mountPrefix);
+    ArchiveFileSystem* handler = NewWithLabel<ArchiveFileSystem>(MemoryLabel::File, mountPrefix);
     if (handler->MountArchive(archivePath))
         return handler;
-    handler->~ArchiveFileSystem();
     DeleteWithLabel(handler, MemoryLabel::File);
     return nullptr;
 }
 
 void DestroyDataArchiveHandler(FileSystemHandler* handler)
 {
-    if (handler == nullptr)
-        return;
-    handler->~FileSystemHandler();
     DeleteWithLabel(handler, MemoryLabel::File);
 }
 } // namespace

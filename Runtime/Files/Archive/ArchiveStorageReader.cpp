@@ -111,9 +111,7 @@ ArchiveStorageReader::~ArchiveStorageReader()
 
 ArchiveStorageReader* ArchiveStorageReader::Create()
 {
-    void* storage = NewWithLabel(sizeof(ArchiveStorageReader), MemoryLabel::File, alignof(ArchiveStorageReader),
-                                 __FILE__, __LINE__);
-    return new (storage) ArchiveStorageReader();
+    return NewWithLabel<ArchiveStorageReader>(MemoryLabel::File);
 }
 
 int32_t ArchiveStorageReader::Initialize(const char* path, const uint64_t base)
@@ -548,8 +546,7 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireCachedBlockLocke
 
     if (candidate == nullptr)
     {
-        void* storage = NewWithLabel(sizeof(CachedBlock), MemoryLabel::File, alignof(CachedBlock), __FILE__, __LINE__);
-        candidate = new (storage) CachedBlock();
+        candidate = NewWithLabel<CachedBlock>(MemoryLabel::File);
         candidate->stamp.store(m_StampCounter++, std::memory_order_relaxed);
         candidate->busy.store(1, std::memory_order_relaxed);
         m_CachedBlocks.push_back(candidate);
@@ -603,7 +600,6 @@ void ArchiveStorageReader::DestroyCachedBlocks()
     {
         if (entry->streamState != nullptr && entry->blockIndex != kNoBlock)
             GetDecompressor(m_BlocksInfo.blocks[entry->blockIndex].GetCompressionType())->EndStream(entry->streamState);
-        entry->~CachedBlock();
         DeleteWithLabel(entry, MemoryLabel::File);
     }
     m_CachedBlocks.clear_dealloc();

@@ -20,7 +20,6 @@ void CleanupAssetBundleFileSystem(void*)
     AssetBundleFileSystem* const handler = s_AssetBundleFileSystem.exchange(nullptr);
     if (handler == nullptr)
         return;
-    handler->~AssetBundleFileSystem();
     DeleteWithLabel(handler, MemoryLabel::File);
 }
 } // namespace
@@ -35,11 +34,7 @@ AssetBundleFileSystem::~AssetBundleFileSystem()
     // The registry must not keep a handler that is gone.
     if (m_Mounted && GetFileSystem() != nullptr)
         GetFileSystem()->Unmount(this);
-    if (m_Archives != nullptr)
-    {
-        m_Archives->~ArchiveFileSystem();
-        DeleteWithLabel(m_Archives, MemoryLabel::File);
-    }
+    DeleteWithLabel(m_Archives, MemoryLabel::File);
 }
 
 bool AssetBundleFileSystem::AddArchive(ArchiveStorageReader* reader)
@@ -51,9 +46,7 @@ bool AssetBundleFileSystem::AddArchive(ArchiveStorageReader* reader)
     }
     if (m_Archives == nullptr)
     {
-        void* storage =
-            NewWithLabel(sizeof(ArchiveFileSystem), MemoryLabel::File, alignof(ArchiveFileSystem), __FILE__, __LINE__);
-        m_Archives = new (storage) ArchiveFileSystem(m_Prefix.c_str());
+        m_Archives = NewWithLabel<ArchiveFileSystem>(MemoryLabel::File, m_Prefix.c_str());
     }
     if (!m_Archives->AddArchive(reader))
     {
@@ -195,9 +188,7 @@ AssetBundleFileSystem* GetAssetBundleFileSystem()
     AssetBundleFileSystem* handler = s_AssetBundleFileSystem.load(std::memory_order_acquire);
     if (handler != nullptr)
         return handler;
-    void* storage = NewWithLabel(sizeof(AssetBundleFileSystem), MemoryLabel::File, alignof(AssetBundleFileSystem),
-                                 __FILE__, __LINE__);
-    handler = new (storage) AssetBundleFileSystem("archive:/");
+    handler = NewWithLabel<AssetBundleFileSystem>(MemoryLabel::File, "archive:/");
     s_AssetBundleFileSystem.store(handler, std::memory_order_release);
     return handler;
 }

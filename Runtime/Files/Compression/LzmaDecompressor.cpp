@@ -56,8 +56,7 @@ bool LzmaDecompressor::BeginStream(void** state)
     LzmaStreamState* stream = static_cast<LzmaStreamState*>(*state);
     if (stream == nullptr)
     {
-        void* storage = NewWithLabel(sizeof(LzmaStreamState), MemoryLabel::File, 16, __FILE__, __LINE__);
-        stream = new (storage) LzmaStreamState();
+        stream = NewWithLabel<LzmaStreamState>(MemoryLabel::File);
         *state = stream;
     }
     else if (stream->propertiesRead)
@@ -76,7 +75,6 @@ void LzmaDecompressor::EndStream(void* state)
         return;
     if (stream->propertiesRead)
         LzmaDec_Free(&stream->decoder, &LzmaEngineAllocator);
-    stream->~LzmaStreamState();
     DeleteWithLabel(stream, MemoryLabel::File);
 }
 
