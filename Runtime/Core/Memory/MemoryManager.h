@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <source_location>
 #include <type_traits>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -154,8 +153,11 @@ void DeleteWithLabel(void* pointer, MemoryLabel label) noexcept;
 // NewWithLabel reports out of memory at its caller's file and line.
 struct MemoryLabelAtSite
 {
-    MemoryLabelAtSite(const MemoryLabel memoryLabel, const std::source_location site = std::source_location::current())
-        : label(memoryLabel), file(site.file_name()), line(static_cast<int>(site.line()))
+    // The builtins rather than std::source_location: clang 14 (the fuzz
+    // build) cannot compile libstdc++ 12's <source_location>.
+    MemoryLabelAtSite(const MemoryLabel memoryLabel, const char* const siteFile = __builtin_FILE(),
+                      const int siteLine = __builtin_LINE())
+        : label(memoryLabel), file(siteFile), line(siteLine)
     {
     }
 
