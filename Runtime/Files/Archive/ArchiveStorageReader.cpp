@@ -9,9 +9,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/Compression/Compressor.h"
-#include "Runtime/Files/FileSystem/IFileAdapter.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
-#include "Runtime/Files/Memory/MultiBlocksMemoryFileData.h"
 
 namespace
 {
@@ -20,7 +18,6 @@ constexpr uint32_t kNoBlock = 0xFFFFFFFF;
 // property bytes; the decoder must not see it.
 constexpr uint64_t kLzmaPropertiesSize = 5;
 constexpr uint64_t kLzmaSizeFieldSize = 8;
-constexpr uint64_t kDirectoryCollectorBlockSize = 8192;
 constexpr double kBusyPollSeconds = 0.01;
 
 // Parses bytes in memory through a memory file, as the format readers take
@@ -40,7 +37,9 @@ int32_t ParseMemory(const void* bytes, const uint64_t size, Parse parse)
 // The decoder allocates the dictionary its properties name (up to 4 GiB),
 // but a stream never refers further back than the bytes it has produced: a
 // dictionary of the block's size (or of what its compressed bytes can decode
-// to, when that is less) decodes it the same.
+// to, when that is less) decodes it the same. Beyond that, dictionaries are
+// held to 256 MiB, four times what the largest standard encoder preset uses,
+// so that a small download cannot make the reader reserve gigabytes.
 void LimitLzmaDictionary(dynamic_array<uint8_t>& input, const uint32_t uncompressedSize, const uint32_t compressedSize)
 {
     constexpr uint32_t kMinDictionarySize = 4096;
@@ -51,7 +50,8 @@ void LimitLzmaDictionary(dynamic_array<uint8_t>& input, const uint32_t uncompres
         uint32_t(size[0]) | (uint32_t(size[1]) << 8) | (uint32_t(size[2]) << 16) | (uint32_t(size[3]) << 24);
     const uint64_t reachable =
         std::min<uint64_t>(uncompressedSize, GetMaxDecompressedSize(kCompressionLZMA, compressedSize));
-    const uint32_t limit = std::max(static_cast<uint32_t>(reachable), kMinDictionarySize);
+    constexpr uint64_t kMaxDictionarySize = 256 * 1024 * 1024;
+    const uint32_t limit = std::max(static_cast<uint32_t>(std::min(reachable, kMaxDictionarySize)), kMinDictionarySize);
     if (dictionarySize <= limit)
         return;
     for (int i = 0; i < 4; ++i)
@@ -90,15 +90,14 @@ struct ArchiveStorageReader::CachedBlock
 };
 
 ArchiveStorageReader::ArchiveStorageReader()
-    : m_DirectoryCollector(nullptr), m_DirectoryComplete(false), m_DataStart(0), m_OpenCount(0),
-      m_CachedBlocks(MemoryLabel::File), m_StampCounter(0), m_Decompressors(), m_SkipLzmaSizeField(false),
-      m_WholeBlockLoads(0)
+    : m_DirectoryCollector(MemoryLabel::File), m_DirectoryScanPosition(0), m_DirectoryScanNodes(0),
+      m_DirectoryComplete(false), m_DataStart(0), m_OpenCount(0), m_CachedBlocks(MemoryLabel::File), m_StampCounter(0),
+      m_Decompressors(), m_SkipLzmaSizeField(false), m_WholeBlockLoads(0)
 {
 }
 
 ArchiveStorageReader::~ArchiveStorageReader()
 {
-    MemoryFile::Destroy(m_DirectoryCollector);
     DestroyCachedBlocks();
     for (IDecompressor*& decompressor : m_Decompressors)
     {
@@ -752,48 +751,75 @@ void ArchiveStorageReader::CollectDirectory(const uint64_t offset, const void* b
     if (IsDirectoryComplete())
         return;
 
-    ArchiveDirectory directory;
-    if (offset == 0 && m_DirectoryCollector == nullptr)
+    // Most reads that start at 0 hold the whole directory: they are looked at
+    // in place. Otherwise only reads that continue the gathered bytes are
+    // added: a read further on would leave a gap that parses as zeros.
+    const uint8_t* gathered = static_cast<const uint8_t*>(bytes);
+    uint64_t gatheredSize = count;
+    const uint64_t end = m_DirectoryCollector.size();
+    if (end > 0 || offset > 0)
     {
-        // Most reads that start at 0 hold the whole directory already.
-        if (ParseMemory(bytes, count, [&](FileAccessor& stream) { return ReadOldDirectory(stream, directory); }) ==
-            kArchiveReadOk)
-        {
-            AcceptDirectory(directory);
+        if (end == 0 || offset > end || offset + count <= end)
             return;
-        }
-        MultiBlocksMemoryFileData* data =
-            MultiBlocksMemoryFileData::Create(MemoryLabel::File, kDirectoryCollectorBlockSize);
-        m_DirectoryCollector = MemoryFile::Create(MemoryLabel::File, data, kFileOpenReadWrite);
-        data->Release();
+        const uint8_t* const source = gathered + (end - offset);
+        m_DirectoryCollector.insert(m_DirectoryCollector.end(), source, source + (offset + count - end));
+        gathered = m_DirectoryCollector.data();
+        gatheredSize = m_DirectoryCollector.size();
     }
-    if (m_DirectoryCollector == nullptr)
-        return;
 
-    // Only reads that continue the gathered bytes are added: a read further
-    // on would leave a gap that parses as zeros.
-    const uint64_t gathered = m_DirectoryCollector->Size();
-    if (offset > gathered || offset + count <= gathered)
+    const int32_t scan = ScanOldDirectory(gathered, gatheredSize);
+    if (scan == kArchiveReadShort)
+    {
+        if (end == 0)
+            m_DirectoryCollector.assign(gathered, gathered + gatheredSize);
         return;
-    uint64_t written = 0;
-    if (!m_DirectoryCollector->WriteAt(offset, count, bytes, &written) || written != count)
-        return;
-
-    FileAccessor accessor;
-    if (!accessor.Open(MakeFileEntryForIFile(MemoryLabel::File, m_DirectoryCollector, false), kFileOpenRead))
-        return;
-    const int32_t result = accessor.Seek(0, kFileSeekBegin) ? ReadOldDirectory(accessor, directory) : kArchiveReadShort;
-    accessor.Close();
-    if (result == kArchiveReadOk)
-        AcceptDirectory(directory);
+    }
+    ArchiveDirectory directory;
+    const bool parsed = scan == kArchiveReadOk && ParseMemory(gathered, gatheredSize,
+                                                              [&](FileAccessor& stream) {
+                                                                  return ReadOldDirectory(stream, directory);
+                                                              }) == kArchiveReadOk;
+    AcceptDirectory(directory, parsed);
 }
 
-// Called under the directory mutex with a parsed older directory. Nodes must
-// lie inside the stream; a directory that does not is dropped whole.
-bool ArchiveStorageReader::AcceptDirectory(ArchiveDirectory& directory)
+// Walks the gathered bytes (which only ever grow at the end) as far as whole
+// nodes go, resuming where the last walk stopped, so gathering a directory
+// read by read stays linear. Short
+// while nodes are missing; unknown when the count cannot fit the stream.
+int32_t ArchiveStorageReader::ScanOldDirectory(const uint8_t* bytes, const uint64_t size)
+{
+    constexpr uint64_t kMinOldNodeSize = 9;
+    if (size < 4)
+        return kArchiveReadShort;
+    const uint32_t nodeCount =
+        (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    if (GetUncompressedSize() < 4 || nodeCount > (GetUncompressedSize() - 4) / kMinOldNodeSize)
+        return kArchiveReadUnknown;
+
+    if (m_DirectoryScanPosition == 0)
+        m_DirectoryScanPosition = 4;
+    while (m_DirectoryScanNodes < nodeCount)
+    {
+        const void* const nameEnd = m_DirectoryScanPosition < size ? std::memchr(bytes + m_DirectoryScanPosition, 0,
+                                                                                 size - m_DirectoryScanPosition)
+                                                                   : nullptr;
+        if (nameEnd == nullptr)
+            return kArchiveReadShort;
+        const uint64_t nodeEnd = static_cast<uint64_t>(static_cast<const uint8_t*>(nameEnd) - bytes) + 1 + 8;
+        if (nodeEnd > size)
+            return kArchiveReadShort;
+        m_DirectoryScanPosition = nodeEnd;
+        ++m_DirectoryScanNodes;
+    }
+    return kArchiveReadOk;
+}
+
+// Called under the directory mutex once the older directory is known. Its
+// nodes must lie inside the stream; a directory that does not (or cannot be
+// parsed) is dropped whole and the archive exposes no nodes.
+void ArchiveStorageReader::AcceptDirectory(ArchiveDirectory& directory, bool valid)
 {
     const uint64_t total = GetUncompressedSize();
-    bool valid = true;
     for (const ArchiveNode& node : directory)
     {
         uint64_t nodeEnd = 0;
@@ -805,8 +831,6 @@ bool ArchiveStorageReader::AcceptDirectory(ArchiveDirectory& directory)
     else
         ErrorString(FormatString("Corrupt directory in archive file: %s", m_FileEntry.GetPath()));
 
-    MemoryFile::Destroy(m_DirectoryCollector);
-    m_DirectoryCollector = nullptr;
+    m_DirectoryCollector.clear_dealloc();
     m_DirectoryComplete.store(true, std::memory_order_release);
-    return valid;
 }

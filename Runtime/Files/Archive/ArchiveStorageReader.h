@@ -12,7 +12,6 @@
 #include "Runtime/Files/FileSystem/FileEntry.h"
 
 class IDecompressor;
-class MemoryFile;
 
 // One open archive: its header, block table and directory, and reads of the
 // uncompressed stream at any offset from any thread. Stored blocks are read
@@ -99,7 +98,8 @@ private:
     uint64_t GetFileSize();
 
     void CollectDirectory(uint64_t offset, const void* bytes, uint64_t count);
-    bool AcceptDirectory(ArchiveDirectory& directory);
+    int32_t ScanOldDirectory(const uint8_t* bytes, uint64_t size);
+    void AcceptDirectory(ArchiveDirectory& directory, bool valid);
 
     ArchiveStorageHeader m_Header;
     ArchiveBlocksInfo m_BlocksInfo;
@@ -110,7 +110,9 @@ private:
     // The directory of an older web archive lies at the start of its LZMA
     // data; it is gathered from the reads that pass by.
     Mutex m_DirectoryMutex;
-    MemoryFile* m_DirectoryCollector;
+    dynamic_array<uint8_t> m_DirectoryCollector;
+    uint64_t m_DirectoryScanPosition;
+    uint32_t m_DirectoryScanNodes;
     std::atomic<bool> m_DirectoryComplete;
 
     FileEntry m_FileEntry;

@@ -10,9 +10,10 @@
 namespace
 {
 // The decoder's probability tables and dictionary come from the engine heap.
+// Their sizes come from the data: a failed allocation fails the decode.
 void* LzmaAllocate(void*, const size_t size)
 {
-    return MallocWithLabel(size, 16, MemoryLabel::File, kAllocateOptionNone, __FILE__, __LINE__);
+    return MallocWithLabel(size, 16, MemoryLabel::File, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
 }
 
 void LzmaFree(void*, void* address)
