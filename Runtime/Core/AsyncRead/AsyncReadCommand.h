@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Core/System/Semaphore.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 
 enum AsyncReadStatus : int32_t
 {

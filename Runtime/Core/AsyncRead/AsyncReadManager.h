@@ -6,8 +6,8 @@
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/AsyncRead/AsyncReadFile.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 // Reads byte ranges of files on its own thread ("AsyncReadManager"). Keeps up

@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <vector>
 
-#include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
 
 // Memory-file bytes streamed from exactly one writer thread to one reader

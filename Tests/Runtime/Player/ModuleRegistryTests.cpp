@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
-#include "Runtime/Objects/Utility/MeshCollisionData.h"
+#include "Runtime/Objects/MeshCollision/MeshCollisionData.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"

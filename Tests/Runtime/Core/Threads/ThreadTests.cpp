@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "Runtime/Core/System/Semaphore.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Support/LogCapture.h"
 

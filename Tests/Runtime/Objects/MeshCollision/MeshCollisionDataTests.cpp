@@ -3,7 +3,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
-#include "Runtime/Objects/Utility/MeshCollisionData.h"
+#include "Runtime/Objects/MeshCollision/MeshCollisionData.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Utility/GlobalRandomState.h"
+#include "Runtime/Objects/Random/GlobalRandomState.h"
 
 #include <ctime>
 

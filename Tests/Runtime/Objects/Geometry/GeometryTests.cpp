@@ -6,44 +6,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rotations.h"
-#include "Runtime/Core/System/SystemInfo.h"
-#include "Runtime/Objects/Utility/AABBUtility.h"
-#include "Runtime/Objects/Utility/DownloadTimeEstimate.h"
-#include "Runtime/Objects/Utility/GlobalRandomState.h"
-#include "Runtime/Objects/Utility/TriangleStrip.h"
-
-TEST(GlobalRandomStateTests, SeedingChainsTheWords)
-{
-    GlobalRandomState state;
-    SeedGlobalRandomState(state, 0);
-    EXPECT_EQ(state.x, 0u);
-    EXPECT_EQ(state.y, 1u);
-    EXPECT_EQ(state.z, 1812433254u);
-    EXPECT_EQ(state.w, 1900727103u);
-
-    // The process state was seeded from the clock with the same chain.
-    const GlobalRandomState* global = GetGlobalRandomState();
-    GlobalRandomState expected;
-    SeedGlobalRandomState(expected, global->x);
-    EXPECT_EQ(global->y, expected.y);
-    EXPECT_EQ(global->w, expected.w);
-}
-
-TEST(DownloadTimeEstimateTests, RateSinceStartWithTenthOfSecondFloor)
-{
-    // A start time in the future counts as 0.1 s elapsed.
-    const double future = GetTimeSinceStartup() + 1000.0;
-    EXPECT_DOUBLE_EQ(EstimateRemainingDownloadTime(100, 1100, future), 1000.0 / (100.0 / 0.1));
-    EXPECT_EQ(EstimateRemainingDownloadTime(0, 100, future), std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(EstimateRemainingDownloadTime(0, 0, future)));
-    EXPECT_EQ(EstimateRemainingDownloadTime(500, 100, future), 0.0);
-
-    const double start = GetTimeSinceStartup() - 10.0;
-    const double estimate = EstimateRemainingDownloadTime(1000, 2000, start);
-    // Half the bytes took the elapsed time, so the other half takes as long again.
-    EXPECT_GE(estimate, 9.999);
-    EXPECT_LT(estimate, 11.0);
-}
+#include "Runtime/Objects/Geometry/AABBUtility.h"
+#include "Runtime/Objects/Geometry/TriangleStrip.h"
 
 TEST(AABBUtilityTests, TransformsAgreeAndRotatedExtentsGrow)
 {

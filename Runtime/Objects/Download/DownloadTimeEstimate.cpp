@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Utility/DownloadTimeEstimate.h"
+#include "Runtime/Objects/Download/DownloadTimeEstimate.h"
 
 #include <algorithm>
 
@@ -7,7 +7,12 @@
 double EstimateRemainingDownloadTime(const int32_t receivedBytes, const int32_t expectedTotalBytes,
                                      const double startTime)
 {
-    const double now = GetTimeSinceStartup();
+    return EstimateRemainingDownloadTime(receivedBytes, expectedTotalBytes, startTime, GetTimeSinceStartup());
+}
+
+double EstimateRemainingDownloadTime(const int32_t receivedBytes, const int32_t expectedTotalBytes,
+                                     const double startTime, const double now)
+{
     const int32_t remaining = int32_t(uint32_t(expectedTotalBytes) - uint32_t(receivedBytes));
     const double elapsed = std::max(now - startTime, 0.1);
     const double rate = double(receivedBytes) / elapsed;

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Utility/TriangleStrip.h"
+#include "Runtime/Objects/Geometry/TriangleStrip.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Utility/MeshCollisionData.h"
+#include "Runtime/Objects/MeshCollision/MeshCollisionData.h"
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Modules/IPhysics.h"

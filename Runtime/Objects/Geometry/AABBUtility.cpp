@@ -1,4 +1,4 @@
-#include "Runtime/Objects/Utility/AABBUtility.h"
+#include "Runtime/Objects/Geometry/AABBUtility.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Runtime/Core/System/Semaphore.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 
 #include <cerrno>
 
