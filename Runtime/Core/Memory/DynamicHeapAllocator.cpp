@@ -229,7 +229,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(const size_t size, const 
         ConsolePrintf(
             "DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
             attempt, static_cast<unsigned long long>(size));
-        Thread::Sleep(attempt * 0.05);
+        LLAllocator::PauseBeforeRetry(attempt * 0.05);
     }
 
     LargeAllocation* const large = static_cast<LargeAllocation*>(LLAllocator::Malloc(sizeof(LargeAllocation)));

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 std::atomic<size_t> s_RefusalThreshold{SIZE_MAX};
+std::atomic<LowLevelAllocator::PauseFunction> s_Pause{nullptr};
 
 bool Refuses(const size_t size)
 {
@@ -51,4 +53,17 @@ void* LowLevelAllocator::Calloc(const size_t count, const size_t size)
 void LowLevelAllocator::SetRefusalThreshold(const size_t size)
 {
     s_RefusalThreshold.store(size, std::memory_order_relaxed);
+}
+
+void LowLevelAllocator::PauseBeforeRetry(const double seconds)
+{
+    if (const PauseFunction pause = s_Pause.load(std::memory_order_acquire))
+        pause(seconds);
+    else
+        Thread::Sleep(seconds);
+}
+
+void LowLevelAllocator::SetPauseFunction(const PauseFunction pause)
+{
+    s_Pause.store(pause, std::memory_order_release);
 }

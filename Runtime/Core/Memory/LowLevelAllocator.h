@@ -15,4 +15,11 @@ public:
     // Makes the system heap refuse every request of at least the given size
     // (SIZE_MAX restores normal service). Used to exercise out-of-memory paths.
     static void SetRefusalThreshold(size_t size);
+
+    // Waits before a refused request is tried again (Thread::Sleep unless
+    // replaced; null restores it). Tests record the pauses instead of
+    // sleeping through them.
+    using PauseFunction = void (*)(double seconds);
+    static void PauseBeforeRetry(double seconds);
+    static void SetPauseFunction(PauseFunction pause);
 };

@@ -7,7 +7,7 @@
 
 RingBufferMemoryFileData::RingBufferMemoryFileData(const MemoryLabel label, const uint64_t blockSize)
     : MemoryFileData(label), m_Base(0), m_Available(0), m_BlockSize(blockSize > 0 ? blockSize : 65536),
-      m_Closing(false), m_NonBlocking(true)
+      m_Closing(false), m_NonBlocking(true), m_WriterWaiting(false)
 {
     m_Blocks.reserve(8);
     m_FreeBlocks.reserve(8);
@@ -56,7 +56,11 @@ uint8_t* RingBufferMemoryFileData::GetWritePointer(const uint64_t position, uint
     {
         m_Mutex.Unlock();
         if (!m_NonBlocking.load())
+        {
+            m_WriterWaiting.store(true, std::memory_order_release);
             m_Semaphore.WaitForSignal();
+            m_WriterWaiting.store(false, std::memory_order_release);
+        }
         m_Mutex.Lock();
     }
 

@@ -28,6 +28,8 @@ public:
     uint64_t Size() override;
 
     void SetBlocking(bool blocking);
+    // True while the writer waits for the reader to discard.
+    bool IsWriterWaiting() const { return m_WriterWaiting.load(std::memory_order_acquire); }
     // Recycles every whole block that ends before the position.
     void DiscardBefore(uint64_t position);
 
@@ -44,5 +46,6 @@ private:
     Mutex m_Mutex;
     std::atomic<bool> m_Closing;
     std::atomic<bool> m_NonBlocking;
+    std::atomic<bool> m_WriterWaiting;
     Semaphore m_Semaphore;
 };

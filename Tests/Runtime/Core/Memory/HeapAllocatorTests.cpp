@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -71,9 +70,11 @@ TEST(DynamicHeapAllocatorTests, RefusedBigBlockProbesFourTimesThenReportsOutOfMe
     LogCapture capture;
     SystemHeapRefusal refusal(0);
 
-    const auto start = std::chrono::steady_clock::now();
+    static std::vector<double> pauses;
+    pauses.clear();
+    LowLevelAllocator::SetPauseFunction([](const double seconds) { pauses.push_back(seconds); });
     EXPECT_EQ(heap.Allocate(300000, 16), nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    LowLevelAllocator::SetPauseFunction(nullptr);
 
     ASSERT_EQ(capture.Entries().size(), 5u);
     for (int probe = 1; probe <= 4; ++probe)
@@ -84,8 +85,10 @@ TEST(DynamicHeapAllocatorTests, RefusedBigBlockProbesFourTimesThenReportsOutOfMe
     }
     EXPECT_EQ(capture.Entries()[4].text,
               "DynamicHeapAllocator out of memory - Could not get memory for large allocation 300000!\n");
-    // 0.05 + 0.10 + 0.15 + 0.20 seconds of sleeps.
-    EXPECT_GE(seconds, 0.45);
+    // Growing pauses between the probes.
+    ASSERT_EQ(pauses.size(), 4u);
+    for (size_t probe = 0; probe < pauses.size(); ++probe)
+        EXPECT_DOUBLE_EQ(pauses[probe], 0.05 * static_cast<double>(probe + 1));
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Files/Jobs/BackgroundJobQueue.h"
+#include "Support/ScopeExit.h"
 
 namespace
 {
@@ -93,6 +94,8 @@ TEST(BackgroundJobQueueTests, BackgroundJobsHandResultsBackToTheMainThread)
     Recorder recorder;
     recorder.queue = &queue;
     std::vector<Job> jobs = MakeJobs(recorder, 8);
+    // The workers stop before the jobs and the recorder go away.
+    const ScopeExit stopWorkers([&] { queue.ShutdownWorkers(); });
     for (Job& job : jobs)
         ASSERT_TRUE(queue.ScheduleJob(&HandBackJob, &job));
 
@@ -132,6 +135,7 @@ TEST(BackgroundJobQueueTests, JobsQueuedBeforeShutdownFinishBeforeItReturns)
     Recorder recorder;
     recorder.queue = &queue;
     std::vector<Job> jobs = MakeJobs(recorder, 32);
+    const ScopeExit stopWorkers([&] { queue.ShutdownWorkers(); });
     for (Job& job : jobs)
         ASSERT_TRUE(queue.ScheduleJob(&RecordJob, &job));
     queue.ShutdownWorkers();

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "Runtime/Files/Memory/RingBufferMemoryFileData.h"
 #include "Runtime/Files/Memory/SingleBlockMemoryFileData.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopeExit.h"
 
 namespace
 {
@@ -116,8 +114,6 @@ struct RingWriter
     RingBufferMemoryFileData* data;
     uint64_t blockCount;
     std::atomic<bool> finished{false};
-    std::mutex mutex;
-    std::condition_variable done;
 
     static void* Run(void* self)
     {
@@ -129,77 +125,76 @@ struct RingWriter
             std::fill(block.begin(), block.end(), static_cast<uint8_t>(index));
             writer.data->Write(index * blockSize, blockSize, block.data());
         }
-        std::lock_guard<std::mutex> lock(writer.mutex);
         writer.finished.store(true);
-        writer.done.notify_all();
         return nullptr;
     }
-
-    // Starts the writer and waits (generously) until eight blocks are unread.
-    bool StartAndWaitForEightBlocks(Thread& thread)
-    {
-        thread.Run(&RingWriter::Run, this);
-        for (int attempt = 0; attempt < 3000 && data->Size() < 8 * 1024; ++attempt)
-            Thread::Sleep(0.01);
-        return data->Size() == 8 * 1024;
-    }
-
-    bool WaitFinished()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return done.wait_for(lock, std::chrono::seconds(30), [this] { return finished.load(); });
-    }
 };
+
+// Polls until the condition holds; the bound only keeps a broken build from
+// hanging, it is not a measure of speed.
+template <class Condition>
+bool Eventually(const Condition condition)
+{
+    for (int attempt = 0; attempt < 30000; ++attempt)
+    {
+        if (condition())
+            return true;
+        Thread::Sleep(0.001);
+    }
+    return condition();
+}
 } // namespace
 
-TEST(MemoryFileDataTests, RingWriterBlocksAtEightUnreadBlocksUntilTheReaderDiscards)
+TEST(MemoryFileDataTests, RingWriterWaitsAtEightUnreadBlocksUntilTheReaderDiscards)
 {
     RingBufferMemoryFileData* data = RingBufferMemoryFileData::Create(MemoryLabel::File, 1024);
     data->SetBlocking(true);
-    RingWriter writer;
-    writer.data = data;
-    writer.blockCount = 10;
-
-    // The writer must stop at eight unread blocks.
+    RingWriter writer{data, 10};
     Thread thread;
-    ASSERT_TRUE(writer.StartAndWaitForEightBlocks(thread));
-    Thread::Sleep(0.05);
-    EXPECT_FALSE(writer.finished.load());
+    thread.Run(&RingWriter::Run, &writer);
+    const ScopeExit stop(
+        [&]
+        {
+            data->SetBlocking(false);
+            thread.WaitForExit(false);
+            data->Release();
+        });
+
+    // The writer waits with exactly eight blocks unread.
+    ASSERT_TRUE(Eventually([&] { return data->IsWriterWaiting(); }));
     EXPECT_EQ(data->Size(), 8u * 1024);
+    EXPECT_FALSE(writer.finished.load());
 
     std::vector<uint8_t> read(1024);
     EXPECT_EQ(data->Read(1024, 1024, read.data()), 1024u);
     EXPECT_EQ(read, Filled(1024, 1));
 
-    // The reader discards everything it has read; the writer goes on.
-    for (uint64_t end = 2 * 1024 + 1; !writer.finished.load() && end <= 9 * 1024; end += 1024)
-    {
-        data->DiscardBefore(end);
-        Thread::Sleep(0.01);
-    }
-    ASSERT_TRUE(writer.WaitFinished());
-    thread.WaitForExit(false);
+    // Discarding the eight blocks lets the writer finish its last two.
+    data->DiscardBefore(8 * 1024 + 1);
+    ASSERT_TRUE(Eventually([&] { return writer.finished.load(); }));
     EXPECT_EQ(data->Size(), 10u * 1024);
     EXPECT_EQ(data->Read(0, 1024, read.data()), 0u);
     EXPECT_EQ(data->Read(9 * 1024, 1024, read.data()), 1024u);
     EXPECT_EQ(read, Filled(1024, 9));
-    data->Release();
 }
 
 TEST(MemoryFileDataTests, SwitchingBlockingOffReleasesAWaitingWriter)
 {
     RingBufferMemoryFileData* data = RingBufferMemoryFileData::Create(MemoryLabel::File, 1024);
     data->SetBlocking(true);
-    RingWriter writer;
-    writer.data = data;
-    writer.blockCount = 12;
-
+    RingWriter writer{data, 12};
     Thread thread;
-    ASSERT_TRUE(writer.StartAndWaitForEightBlocks(thread));
+    thread.Run(&RingWriter::Run, &writer);
+    const ScopeExit stop(
+        [&]
+        {
+            data->SetBlocking(false);
+            thread.WaitForExit(false);
+            data->Release();
+        });
 
+    ASSERT_TRUE(Eventually([&] { return data->IsWriterWaiting(); }));
     data->SetBlocking(false);
-    ASSERT_TRUE(writer.WaitFinished());
-    thread.WaitForExit(false);
+    ASSERT_TRUE(Eventually([&] { return writer.finished.load(); }));
     EXPECT_EQ(data->Size(), 12u * 1024);
-    data->Release();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ObjectModelFixture.h"
+#include "Support/ScopeExit.h"
 
 namespace
 {
@@ -33,6 +34,12 @@ TEST_F(InstanceIDMapConcurrencyTests, MainThreadOperationsAgreeWhileLoadingThrea
                 UnlockObjectIDMap();
                 registeredCount.store(i + 1, std::memory_order_release);
             }
+        });
+    const ScopeExit joinLoader(
+        [&]
+        {
+            if (loader.joinable())
+                loader.join();
         });
 
     std::unordered_map<int32_t, Object*> own;
