@@ -34,8 +34,8 @@ constexpr size_t kReadPiece = 1024 * 1024;
 // Text-like bytes: words from a small vocabulary with digits mixed in.
 std::vector<uint8_t> MakeText(const size_t size, uint32_t seed)
 {
-    static const char* const kWords[] = {"archive ", "block ", "stream ", "node ",   "deroz ",  "window ",
-                                         "cache ",   "reader ", "level ", "asset ", "bundle ", "\n"};
+    static const char* const kWords[] = {"archive ", "block ",  "stream ", "node ",  "deroz ",  "window ",
+                                         "cache ",   "reader ", "level ",  "asset ", "bundle ", "\n"};
     std::vector<uint8_t> bytes;
     bytes.reserve(size + 16);
     while (bytes.size() < size)
@@ -96,7 +96,8 @@ struct Fixture
         lz4Archive = folder + "/lz4.archive";
         ArchiveStorageCreator creator;
         uint32_t crc = 0;
-        if (!creator.Create(lz4Archive.c_str(), false, false) || !creator.BeginBlock(false, kCompressionLZ4, 1, kChunkSize) ||
+        if (!creator.Create(lz4Archive.c_str(), false, false) ||
+            !creator.BeginBlock(false, kCompressionLZ4, 1, kChunkSize) ||
             !creator.AddData(lz4Data.data(), lz4Data.size()) || !creator.Complete(&crc))
             std::abort();
         lz4Peer = folder + "/lz4.raw.lz4";
@@ -104,9 +105,9 @@ struct Fixture
         for (size_t offset = 0; offset < lz4Data.size(); offset += kChunkSize)
         {
             std::vector<uint8_t> chunk(LZ4_compressBound(kChunkSize));
-            const int size = LZ4_compress_default(reinterpret_cast<const char*>(lz4Data.data() + offset),
-                                                  reinterpret_cast<char*>(chunk.data()), kChunkSize,
-                                                  static_cast<int>(chunk.size()));
+            const int size =
+                LZ4_compress_default(reinterpret_cast<const char*>(lz4Data.data() + offset),
+                                     reinterpret_cast<char*>(chunk.data()), kChunkSize, static_cast<int>(chunk.size()));
             chunk.resize(static_cast<size_t>(size));
             lz4Chunks.push_back(chunk);
         }
@@ -129,9 +130,9 @@ struct Fixture
     {
         ArchiveStorageHeader header;
         ArchiveBlocksInfo blocksInfo;
-        blocksInfo.blocks.push_back(StorageBlock{static_cast<uint32_t>(kLzmaSize),
-                                                 static_cast<uint32_t>(lzmaStream.size()),
-                                                 static_cast<uint16_t>(kCompressionLZMA | kBlockStreamed)});
+        blocksInfo.blocks.push_back(
+            StorageBlock{static_cast<uint32_t>(kLzmaSize), static_cast<uint32_t>(lzmaStream.size()),
+                         static_cast<uint16_t>(uint32_t(kCompressionLZMA) | uint32_t(kBlockStreamed))});
         const uint64_t blocksInfoSize = GetBlocksInfoSize(1);
         header.flags = 0;
         header.compressedBlocksInfoSize = static_cast<uint32_t>(blocksInfoSize);
