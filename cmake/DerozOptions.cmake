@@ -4,8 +4,32 @@
 add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_options(-Wall -Wextra)
 
+# The test tree keeps line tables only: enough for sanitizer reports and
+# backtraces, a fraction of the object size and link time of full -g.
+set(DEROZ_DEBUG_INFO "-g1" CACHE STRING "Debug-information flag of Debug builds (-g for full variables)")
+set(CMAKE_C_FLAGS_DEBUG "")
+set(CMAKE_CXX_FLAGS_DEBUG "")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    add_compile_options(-O1 -g)
+    add_compile_options(-O1 ${DEROZ_DEBUG_INFO})
+endif()
+
+# The tests' own sources are mostly sanitizer-instrumented assertion macros:
+# unoptimised they compile in half the time, while the engine code they test
+# keeps -O1. Every sanitizer stays on for both.
+set(DEROZ_TEST_CODE_FLAGS "")
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(DEROZ_TEST_CODE_FLAGS -O0)
+endif()
+
+# Jumbo builds: each folder's sources are compiled a few per translation unit.
+# The test preset turns this on; a source that cannot share a unit says why
+# next to its SKIP_UNITY_BUILD_INCLUSION property.
+option(DEROZ_UNITY_BUILD "Batch each target's sources into a few translation units" OFF)
+set(DEROZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo translation unit")
+if(DEROZ_UNITY_BUILD)
+    # In a jumbo unit every source is an included file, so GCC reports each
+    # test fixture in an anonymous namespace as a subobject-linkage problem.
+    add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # Sanitizer flags are applied per target (deroz_apply_sanitizers) so that the
@@ -26,12 +50,30 @@ function(deroz_apply_sanitizers target)
     endif()
 endfunction()
 
+# Applies the jumbo-build setting to one target.
+function(deroz_apply_unity_build target)
+    if(DEROZ_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DEROZ_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
+# Faster linker when installed: mold, else lld, else the system default.
+find_program(DEROZ_MOLD mold)
+find_program(DEROZ_LLD ld.lld)
+if(DEROZ_MOLD)
+    add_link_options(-fuse-ld=mold)
+elseif(DEROZ_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Compiler cache: used when installed, unless the caller chose a launcher. The
 # cache lives outside the tree (ccache's default), and paths below the source
 # folder are hashed relative to it, so clones in other folders share entries.
+# Precompiled headers need the pch_defines and time_macros sloppiness.
 find_program(DEROZ_CCACHE ccache)
 if(DEROZ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    set(_deroz_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${DEROZ_CCACHE})
+    set(_deroz_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${DEROZ_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_deroz_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_deroz_launcher})
 endif()

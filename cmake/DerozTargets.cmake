@@ -18,6 +18,7 @@ function(deroz_add_engine_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS} ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
+    deroz_apply_unity_build(${name})
     set_property(GLOBAL APPEND PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES ${name})
     if(ARG_TSAN)
         set_property(GLOBAL APPEND PROPERTY DEROZ_TSAN_OBJECT_LIBRARIES ${name})
@@ -33,6 +34,7 @@ function(deroz_add_managed_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
+    deroz_apply_unity_build(${name})
     set_property(GLOBAL APPEND PROPERTY DEROZ_MANAGED_OBJECT_LIBRARIES ${name})
 endfunction()
 
@@ -79,6 +81,7 @@ function(deroz_gather_engine_library)
             endforeach()
         endforeach()
         add_library(deroz_engine_tsan STATIC ${_tsan_sources})
+        deroz_apply_unity_build(deroz_engine_tsan)
         target_include_directories(deroz_engine_tsan PUBLIC ${PROJECT_SOURCE_DIR})
         target_compile_options(deroz_engine_tsan PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
         target_link_options(deroz_engine_tsan PUBLIC -fsanitize=thread)
@@ -86,9 +89,25 @@ function(deroz_gather_engine_library)
     endif()
 endfunction()
 
+# The headers every test includes, precompiled once per sanitizer flavour and
+# reused by every test executable of that flavour (the flags must match).
+function(deroz_add_test_pch name engine)
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/Tests/Support/TestPrecompiled.cpp)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
+    target_link_libraries(${name} PRIVATE ${engine} GTest::gtest GTest::gtest_main)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Support/TestPrecompiled.h)
+    target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
+    if(NOT engine STREQUAL "deroz_engine_tsan")
+        deroz_apply_sanitizers(${name})
+    endif()
+endfunction()
+
 # deroz_add_test(<name> LABELS ... SOURCES ... [LIBRARIES ...] [TSAN])
-# One GoogleTest executable, discovered by CTest and labelled. TSAN builds it
+# One GoogleTest executable, run whole as one labelled CTest test (one process
+# for all its cases: starting a sanitized process per case cost several times
+# the tests themselves); its output names every failing case. TSAN builds it
 # against the ThreadSanitizer copy of the core runtime instead of deroz_engine.
+# One case runs with: <executable> --gtest_filter=Suite.Case
 function(deroz_add_test name)
     cmake_parse_arguments(ARG "TSAN" "" "LABELS;SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -96,15 +115,17 @@ function(deroz_add_test name)
         target_link_libraries(${name} PRIVATE deroz_engine_tsan ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
         target_link_options(${name} PRIVATE -fsanitize=thread)
+        target_precompile_headers(${name} REUSE_FROM deroz_test_pch_tsan)
     else()
         target_link_libraries(${name} PRIVATE deroz_engine ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         deroz_apply_sanitizers(${name})
+        target_precompile_headers(${name} REUSE_FROM deroz_test_pch)
     endif()
+    deroz_apply_unity_build(${name})
+    target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
 # Adds every immediate child folder of the current source folder that holds a

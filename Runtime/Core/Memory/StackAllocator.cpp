@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Memory/Alignment.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
 {
 constexpr size_t kGrowthStep = 1024 * 1024;
-
-uintptr_t AlignUp(const uintptr_t value, const size_t alignment)
-{
-    return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
-}
 
 int OverflowAlignment(const int alignment)
 {

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Memory/TlsfPool.h"
 
+#include "Runtime/Core/Memory/Alignment.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -141,11 +143,6 @@ BlockHeader* OffsetToBlock(const void* pointer, const ptrdiff_t offset)
     BlockHeader* const next = NextBlock(block);
     SetPreviousUsed(next);
     SetUsed(block);
-}
-
-size_t AlignUp(const size_t value, const size_t alignment)
-{
-    return (value + (alignment - 1)) & ~(alignment - 1);
 }
 
 size_t AlignDown(const size_t value, const size_t alignment)

@@ -199,18 +199,18 @@ void PartialPointerHolder::Transfer(TransferFunction& transfer)
     TRANSFER(m_Target);
 }
 
-struct PointerHolder
+struct TargetPointerHolder
 {
     TestPPtr m_Target;
     DECLARE_SERIALIZE(Holder)
 };
 template <class TransferFunction>
-void PointerHolder::Transfer(TransferFunction& transfer)
+void TargetPointerHolder::Transfer(TransferFunction& transfer)
 {
     TRANSFER(m_Target);
 }
 
-int32_t FakeLocalToInstance(const PPtrFileIdentifier& identifier)
+int32_t FakeFileIdentifierToInstance(const PPtrFileIdentifier& identifier)
 {
     return identifier.m_PathID == 0 ? 0 : identifier.m_FileID * 1000 + static_cast<int32_t>(identifier.m_PathID);
 }
@@ -335,14 +335,14 @@ TEST_F(ConvertingReadTests, AlignedFieldIsSkippedWithItsPadding)
 
 TEST_F(ConvertingReadTests, PointerMembersMissingFromTheStoredLayout)
 {
-    SetPersistentPointerHooks({FakeLocalToInstance, nullptr});
+    SetPersistentPointerHooks({FakeFileIdentifierToInstance, nullptr});
 
     // With file pointers, a stored pointer without m_PathID reads as null.
     PartialPointerHolder fileOnly;
     fileOnly.m_Target.m_FileID = 3;
     fileOnly.m_Target.withPathID = false;
     StoredObject<PartialPointerHolder> storedFileOnly(fileOnly);
-    PointerHolder read;
+    TargetPointerHolder read;
     read.m_Target.m_InstanceID = 55;
     ReadConverted(storedFileOnly.tree, storedFileOnly.bytes, read, kTransferOptionSerializedFile);
     EXPECT_EQ(read.m_Target.m_InstanceID, 0);

@@ -10,11 +10,6 @@
 
 namespace
 {
-void Increment(void* userData)
-{
-    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
-}
-
 struct ListStage
 {
     std::atomic<int> items{0};

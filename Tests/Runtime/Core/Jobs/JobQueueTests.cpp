@@ -34,11 +34,6 @@ void RecordCombine(void* userData)
     record->combines.fetch_add(1);
 }
 
-void Increment(void* userData)
-{
-    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
-}
-
 void RecordThread(void* userData)
 {
     *static_cast<Thread::ThreadID*>(userData) = Thread::GetCurrentThreadID();

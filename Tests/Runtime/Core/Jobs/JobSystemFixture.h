@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 // Runs a test once without workers (the waiting thread runs every job) and
@@ -12,6 +15,12 @@ protected:
     void SetUp() override { InitializeJobSystem(GetParam()); }
     void TearDown() override { CleanupJobSystem(); }
 };
+
+// Job function that adds one to the std::atomic<int> it is given.
+inline void Increment(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
 
 inline std::string WorkerCountName(const ::testing::TestParamInfo<int>& info)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "RandomRotation.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -10,12 +11,6 @@
 
 namespace
 {
-Quaternionf RandomRotation(std::mt19937& rng)
-{
-    std::normal_distribution<float> normal(0.0f, 1.0f);
-    return Normalize(Quaternionf(normal(rng), normal(rng), normal(rng), normal(rng)));
-}
-
 Vector3f RandomVector(std::mt19937& rng, const float low, const float high)
 {
     std::uniform_real_distribution<float> uniform(low, high);

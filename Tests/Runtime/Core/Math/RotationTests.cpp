@@ -3,18 +3,13 @@
 #include <cmath>
 #include <random>
 
+#include "RandomRotation.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rotations.h"
 
 namespace
 {
-Quaternionf RandomRotation(std::mt19937& rng)
-{
-    std::normal_distribution<float> normal(0.0f, 1.0f);
-    return Normalize(Quaternionf(normal(rng), normal(rng), normal(rng), normal(rng)));
-}
-
 // Distance between two rotations, ignoring the sign of the quaternion.
 float RotationDistance(const Quaternionf& a, const Quaternionf& b)
 {

@@ -1,0 +1,2 @@
+// Translation unit that builds the precompiled test headers.
+#include "Support/TestPrecompiled.h"
