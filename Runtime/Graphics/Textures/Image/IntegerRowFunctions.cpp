@@ -28,7 +28,7 @@ enum Slot : int32_t
     kRGBA32 = 12,
 };
 
-constexpr int32_t kSlotBytes[kEightBitSlotCount] = {0, 1, 1, 2, 3, 0, 2, 4, 3, 4, 2, 4, 4};
+constexpr int32_t kEightBitSlotBytes[kEightBitSlotCount] = {0, 1, 1, 2, 3, 0, 2, 4, 3, 4, 2, 4, 4};
 
 constexpr LumaTable BuildLumaTable()
 {
@@ -170,8 +170,8 @@ inline uint32_t Pack(const Argb c)
 template <int S, int D>
 void ConvertRow(const RowJob& job)
 {
-    constexpr int kSourceBytes = kSlotBytes[S];
-    constexpr int kDestinationBytes = kSlotBytes[D];
+    constexpr int kSourceBytes = kEightBitSlotBytes[S];
+    constexpr int kDestinationBytes = kEightBitSlotBytes[D];
     const uint8_t* source = job.source;
     uint8_t* destination = job.destination;
     for (uint64_t i = 0; i < job.count; ++i)
