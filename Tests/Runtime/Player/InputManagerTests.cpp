@@ -12,11 +12,11 @@
 
 namespace
 {
-double gClock = 0.0;
+double gInputClock = 0.0;
 
-double FakeClock()
+double FakeInputClock()
 {
-    return gClock;
+    return gInputClock;
 }
 
 // An older stored layout: each axis has only a name and a positive key.
@@ -57,15 +57,15 @@ protected:
     {
         ObjectModelTest::SetUp();
         ManagerContext::InitializeClassIDs();
-        gClock = 10.0;
+        gInputClock = 10.0;
         m_Time = static_cast<TimeManager*>(Create(TimeManager::kClassID));
         m_Input = static_cast<InputManager*>(Create(InputManager::kClassID));
         ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
         ASSERT_TRUE(SetManagerInContext(kInputManager, m_Input));
-        m_Time->SetClock(&FakeClock);
+        m_Time->SetClock(&FakeInputClock);
         m_Time->ResetTime(true);
         m_Time->Update();
-        gClock += 0.05;
+        gInputClock += 0.05;
         m_Time->Update();
     }
 
@@ -87,7 +87,7 @@ protected:
     // Platform events for the frame come before it.
     void Frame()
     {
-        gClock += 0.05;
+        gInputClock += 0.05;
         m_Time->Update();
         m_Input->ProcessInput();
     }
