@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/SceneClassIDs.h"
 #include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 
 namespace
@@ -20,7 +21,6 @@ enum AwakeGroupClassID : int32_t
     kMonoBehaviourClassID = 114,
     kGroup1ClassID = 156,
     kCanvasClassID = 223,
-    kRectTransformClassID = 224,
 };
 
 } // namespace

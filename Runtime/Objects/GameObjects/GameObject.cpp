@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/GameObjects/SceneClassIDs.h"
 #include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
@@ -18,8 +19,6 @@ namespace
 
 GameObjectActiveLists* gActiveLists = nullptr;
 
-constexpr int32_t kTransformClassID = 4;
-constexpr int32_t kRectTransformClassID = 224;
 // Class 17 entries of old data are dropped without a message.
 constexpr int32_t kSilentlyDroppedClassID = 17;
 constexpr uint32_t kLayerCount = 32;
