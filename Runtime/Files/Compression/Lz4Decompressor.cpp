@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr uint32_t kMaxLz4BufferSize = 0x7FFFFFFE;
+constexpr uint32_t kMaxLz4DecodeBufferSize = 0x7FFFFFFE;
 } // namespace
 
 int32_t Lz4Decompressor::GetCompressionType() const
@@ -16,7 +16,7 @@ int32_t Lz4Decompressor::GetCompressionType() const
 
 bool Lz4Decompressor::Decompress(const void* source, uint32_t* sourceSize, void* destination, uint32_t* destinationSize)
 {
-    if (*sourceSize > kMaxLz4BufferSize || *destinationSize > kMaxLz4BufferSize)
+    if (*sourceSize > kMaxLz4DecodeBufferSize || *destinationSize > kMaxLz4DecodeBufferSize)
         return false;
     const int produced = LZ4_decompress_safe(static_cast<const char*>(source), static_cast<char*>(destination),
                                              static_cast<int>(*sourceSize), static_cast<int>(*destinationSize));

@@ -32,12 +32,12 @@ constexpr PixelLayout kBGRA32Layout = IntLayout(4, Int(8, 24), Int(8, 16), Int(8
 constexpr PixelLayout kABGR32Layout = IntLayout(4, Int(8, 0), Int(8, 24), Int(8, 16), Int(8, 8));
 
 constexpr PixelLayout kARGBFloatLayout = {kPixelLayoutFloat, 16,           kNone,       Component(0),
-                                    Component(1),      Component(2), Component(3)};
+                                          Component(1),      Component(2), Component(3)};
 constexpr PixelLayout kRFloatLayout = {kPixelLayoutFloat, 4, kNone, kNone, Component(0), kNone, kNone};
 constexpr PixelLayout kRGFloatLayout = {kPixelLayoutFloat, 8, kNone, kNone, Component(0), Component(1), kNone};
 constexpr PixelLayout kRGBFloatLayout = {kPixelLayoutFloat, 12, kNone, kNone, Component(0), Component(1), Component(2)};
 constexpr PixelLayout kRGBAFloatLayout = {kPixelLayoutFloat, 16,           kNone,       Component(3),
-                                    Component(0),      Component(1), Component(2)};
+                                          Component(0),      Component(1), Component(2)};
 constexpr PixelLayout kRHalf = {kPixelLayoutHalf, 2, kNone, kNone, Component(0), kNone, kNone};
 constexpr PixelLayout kRGHalf = {kPixelLayoutHalf, 4, kNone, kNone, Component(0), Component(1), kNone};
 constexpr PixelLayout kRGBAHalf = {kPixelLayoutHalf, 8, kNone, Component(3), Component(0), Component(1), Component(2)};
