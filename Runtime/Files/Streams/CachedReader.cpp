@@ -10,7 +10,7 @@ void CachedReader::Init(CacheReaderBase* cacher, const uint64_t position, const 
 {
     m_Cacher = cacher;
     m_BlockSize = cacher->GetCacheSize();
-    m_BlockIndex = static_cast<int32_t>(position / m_BlockSize);
+    m_BlockIndex = m_BlockSize != 0 ? static_cast<int32_t>(position / m_BlockSize) : 0;
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;

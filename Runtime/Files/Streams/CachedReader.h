@@ -5,11 +5,14 @@
 #include <cstring>
 
 class CacheReaderBase;
+class ResourceImage;
 
-// Opaque record a serialized-file reader may attach to a read; the reader only carries it.
+// What a serialized file attaches to a native-byte-order read: its companion files in
+// memory, by slot ("resG", "res", "resS"); the reader only carries them.
 struct CachedReaderContext
 {
-    uint64_t words[3];
+    static constexpr int kResourceImageCount = 3;
+    ResourceImage* resourceImages[kResourceImageCount];
 };
 
 // Cursor over a block-cached stream. Reads that lie inside the locked block are
@@ -111,6 +114,18 @@ public:
 
     CacheReaderBase* GetCacher() const { return m_Cacher; }
     CachedReaderContext& GetContext() { return m_Context; }
+    // Copies the three image pointers (null entries for absent companions).
+    void SetResourceImages(ResourceImage* const* images)
+    {
+        for (int slot = 0; slot < CachedReaderContext::kResourceImageCount; ++slot)
+        {
+            m_Context.resourceImages[slot] = images != nullptr ? images[slot] : nullptr;
+        }
+    }
+    ResourceImage* GetResourceImage(const int slot) const
+    {
+        return slot >= 0 && slot < CachedReaderContext::kResourceImageCount ? m_Context.resourceImages[slot] : nullptr;
+    }
 
     // Slow path of every small read: copies size bytes at position across block
     // edges, or zeros once the read is out of bounds. The cursor ends after them.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+class Object;
+
+// Loaded or activated objects waiting for their after-load call, in ten buckets by
+// class so that game managers (0), assets (2), transforms and game objects (7) and
+// script behaviours (9) see a consistent world when their PostLoadSetup runs.
+class PostLoadQueue
+{
+public:
+    static constexpr int kBucketCount = 10;
+
+    struct Record
+    {
+        Object* object;
+        int32_t instanceID;
+        int32_t classID;
+    };
+
+    explicit PostLoadQueue(MemoryLabel label);
+
+    static int BucketForClass(int32_t classID);
+
+    void Add(Object* object);
+    // Enters every object in the instance-ID map under its lock; an object whose ID is
+    // taken meanwhile is deleted and dropped from the queue.
+    void RegisterObjects();
+    // Integration order: every bucket sorted by ascending instance ID, each object looked
+    // up again by its ID, then PostLoadSetup(mode).
+    void SortAndSetupAll(int mode);
+    // Activation order: only the script bucket is sorted (ascending execution order, ties
+    // by descending instance ID); CheckConsistency first when asked.
+    void SetupAll(int mode, bool checkConsistency);
+    void Clear();
+
+    const dynamic_array<Record>& GetBucket(const int bucket) const { return m_Buckets[bucket]; }
+    size_t GetSize() const;
+
+private:
+    dynamic_array<Record> m_Buckets[kBucketCount];
+};

@@ -1,0 +1,16 @@
+#include "Runtime/Serialize/SerializedFile/SerializedScriptHooks.h"
+
+namespace
+{
+SerializedScriptHooks gSerializedScriptHooks{};
+}
+
+void SetSerializedScriptHooks(const SerializedScriptHooks& hooks)
+{
+    gSerializedScriptHooks = hooks;
+}
+
+const SerializedScriptHooks& GetSerializedScriptHooks()
+{
+    return gSerializedScriptHooks;
+}
