@@ -316,3 +316,39 @@ TEST(MemoryCacherReadBlocksTests, LastBlockIsShort)
     EXPECT_EQ(cacher.GetAddressOfMemory(), first.data());
     EXPECT_EQ(cacher.GetPathName(), "none");
 }
+
+TEST(CachedReaderTests, PositioningLocksOnlyOnBlockChangesAndEndAlwaysReleases)
+{
+    ErrorLogCapture log;
+    SpyCacher cacher(256, 64);
+    {
+        // A range ending inside its first block: its last bytes read on the fast path.
+        CachedReader reader;
+        reader.Init(&cacher, 10, 40);
+        std::vector<uint8_t> data(40);
+        reader.Read(data.data(), data.size());
+        EXPECT_EQ(data.back(), cacher.ByteAt(49));
+        EXPECT_EQ(cacher.locks, 1);
+        EXPECT_EQ(reader.End(), 50u);
+        EXPECT_EQ(cacher.unlocks, 1);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    {
+        CachedReader reader;
+        reader.Init(&cacher, 0, 200);
+        reader.SetPosition(20);
+        EXPECT_EQ(cacher.locks, 2);
+        EXPECT_EQ(cacher.unlocks, 1);
+        reader.SetPosition(130);
+        EXPECT_EQ(cacher.locks, 3);
+        EXPECT_EQ(cacher.unlocks, 2);
+        uint32_t value = 0;
+        reader.Read(value);
+        EXPECT_EQ(value, ExpectedWord(cacher, 130));
+        // Out of bounds: the cursor stays, and End still releases the block.
+        reader.SetPosition(300);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_EQ(reader.End(), 134u);
+        EXPECT_EQ(cacher.unlocks, 3);
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Files/FileSystem/AsyncReadFileAdapter.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
@@ -184,6 +185,7 @@ protected:
     {
         ObjectModelTest::SetUp();
         InitializeFileSystem();
+        RegisterAsyncReadFileAdapter();
         CreateAsyncReadManager();
         InstallPersistentPointerHooks();
         CreatePathNamePersistentManager();
@@ -211,6 +213,7 @@ protected:
         TestSerializedObject::upgradedLayout = false;
         TestSerializedObject::onRead = nullptr;
         ObjectModelTest::TearDown();
+        UnregisterAsyncReadFileAdapter();
         CleanupFileSystem();
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);
