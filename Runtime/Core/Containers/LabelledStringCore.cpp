@@ -108,7 +108,9 @@ void LabelledStringCore::Assign(const std::string_view text, const MemoryLabel l
         MoveFrom(copy);
         return;
     }
-    std::memmove(data(), text.data(), text.size());
+    // An empty view may carry a null pointer.
+    if (!text.empty())
+        std::memmove(data(), text.data(), text.size());
     SetSize(text.size());
 }
 
@@ -131,6 +133,8 @@ void LabelledStringCore::Insert(size_t position, const std::string_view text, co
     const size_t length = size();
     CheckPosition(position, length, "insert");
     CheckLength(length, text.size());
+    if (text.empty())
+        return;
 
     // Text taken from this string is copied first: growing may free it.
     if (text.data() >= c_str() && text.data() <= c_str() + length && !text.empty())

@@ -71,6 +71,10 @@ public:
     // Never fails: the text ends at its zero byte, or at the end of the block.
     std::string_view ReadString()
     {
+        if (m_Cursor == m_End)
+        {
+            return std::string_view();
+        }
         const void* const zero = std::memchr(m_Cursor, 0, Remaining());
         const uint8_t* const stop = zero != nullptr ? static_cast<const uint8_t*>(zero) : m_End;
         const std::string_view text(reinterpret_cast<const char*>(m_Cursor), static_cast<size_t>(stop - m_Cursor));

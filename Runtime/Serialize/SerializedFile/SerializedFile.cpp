@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
-#include "Runtime/Files/Streams/FileCacherRead.h"
+#include "Runtime/Files/Streams/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializedFile/LabelledNew.h"
 #include "Runtime/Serialize/SerializedFile/MetadataReader.h"
 #include "Runtime/Serialize/SerializedFile/ResourceImage.h"
@@ -136,15 +136,6 @@ void SerializedFile::Release()
         this->~SerializedFile();
         DEROZ_FREE(MemoryLabel::Serialization, this);
     }
-}
-
-int SerializedFile::Open(const char* path, ResourceImage* const* companions, const size_t blockSize,
-                         const uint32_t options, const uint64_t startOffset, const int64_t size)
-{
-    CacheReaderBase* const reader = NewSerializeObject<FileCacherRead>(MemoryLabel::File, path, blockSize);
-    const int result = OpenFromReader(reader, companions, options, startOffset, size);
-    m_OwnsReader = true;
-    return result;
 }
 
 int SerializedFile::OpenFromReader(CacheReaderBase* reader, ResourceImage* const* companions, const uint32_t options,

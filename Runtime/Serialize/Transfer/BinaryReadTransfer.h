@@ -73,10 +73,18 @@ public:
             return;
         }
         PrepareArrayForRead(data, m_MemoryLabel);
-        ResizeArrayForRead(data, static_cast<size_t>(count));
 
         if constexpr (Traits::kIsBasicType && requires { data.data(); })
         {
+            // The read writes every byte (zeros past the data), so plain arrays skip the fill.
+            if constexpr (requires { data.resize_uninitialized(size_t{}); })
+            {
+                data.resize_uninitialized(static_cast<size_t>(count));
+            }
+            else
+            {
+                ResizeArrayForRead(data, static_cast<size_t>(count));
+            }
             m_Cache.Read(data.data(), static_cast<size_t>(count) * sizeof(Element));
             if constexpr (kSwap)
             {
@@ -88,6 +96,7 @@ public:
         }
         else
         {
+            ResizeArrayForRead(data, static_cast<size_t>(count));
             for (Element& element : data)
             {
                 Transfer(element, "data");

@@ -11,20 +11,10 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTrees/TypeTree.h"
+#include "Tests/Fuzz/Serialize/FuzzStreams.h"
 
 namespace
 {
-struct FuzzPointer
-{
-    int32_t m_InstanceID = 0;
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.TransferPPtr(m_InstanceID);
-    }
-};
-
 struct FuzzElement
 {
     bool m_Flag = false;
@@ -148,24 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     const size_t blockSize = static_cast<size_t>(4) << (data[0] % 8);
     const std::vector<uint8_t> payload(data + 1, data + size);
 
-    // Exactly sized blocks, so that a read past a block is caught.
-    std::vector<std::vector<uint8_t>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t offset = 0; offset < payload.size(); offset += blockSize)
-    {
-        storage.emplace_back(payload.begin() + static_cast<std::ptrdiff_t>(offset),
-                             payload.begin() +
-                                 static_cast<std::ptrdiff_t>(std::min(payload.size(), offset + blockSize)));
-    }
-    for (std::vector<uint8_t>& block : storage)
-    {
-        blocks.push_back(block.data());
-    }
-    if (blocks.empty())
+    const ExactSizeBlocks blocks(payload, blockSize);
+    if (blocks.Empty())
     {
         return 0;
     }
-    MemoryCacherReadBlocks cacher(blocks.data(), payload.size(), blockSize);
+    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
 
     ReadBinary<BinaryReadTransfer>(cacher, payload.size(), kTransferOptionsNone);
     ReadBinary<SwappedBinaryReadTransfer>(cacher, payload.size(), kTransferOptionSwapBytes);
