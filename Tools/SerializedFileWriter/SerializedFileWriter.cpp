@@ -156,11 +156,7 @@ SerializedFileWriter::~SerializedFileWriter()
 {
     for (TypeEntry& type : m_Types)
     {
-        if (type.tree != nullptr)
-        {
-            type.tree->~TypeTree();
-            DEROZ_FREE(MemoryLabel::TypeTree, type.tree);
-        }
+        DeleteWithLabel(type.tree, MemoryLabel::TypeTree);
     }
 }
 
@@ -215,8 +211,7 @@ void SerializedFileWriter::AddObject(Object& object, const int64_t localIdentifi
     TypeEntry& type = FindOrAddType(classID);
     if (type.tree == nullptr)
     {
-        void* const memory = DEROZ_MALLOC(MemoryLabel::TypeTree, sizeof(TypeTree));
-        type.tree = ::new (memory) TypeTree(MemoryLabel::TypeTree);
+        type.tree = NewWithLabel<TypeTree>(MemoryLabel::TypeTree, MemoryLabel::TypeTree);
         GenerateTypeTreeForObject(object, *type.tree, kTransferOptionsNone);
     }
 }
@@ -234,8 +229,8 @@ void SerializedFileWriter::AddRawObject(const int64_t localIdentifier, const int
     TypeEntry& type = FindOrAddType(typeID);
     if (type.tree == nullptr)
     {
-        void* const memory = DEROZ_MALLOC(MemoryLabel::TypeTree, sizeof(TypeTree));
-        type.tree = tree != nullptr ? ::new (memory) TypeTree(*tree) : ::new (memory) TypeTree(MakeBareTree());
+        type.tree = tree != nullptr ? NewWithLabel<TypeTree>(MemoryLabel::TypeTree, *tree)
+                                    : NewWithLabel<TypeTree>(MemoryLabel::TypeTree, MakeBareTree());
     }
 }
 

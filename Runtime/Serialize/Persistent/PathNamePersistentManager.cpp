@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 
-#include "Runtime/Serialize/SerializedFile/LabelledNew.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 
 namespace
@@ -74,5 +73,5 @@ ExternalReference PathNamePersistentManager::GetExternalReference(const int32_t 
 
 void CreatePathNamePersistentManager()
 {
-    NewSerializeObject<PathNamePersistentManager>(MemoryLabel::Manager);
+    NewWithLabel<PathNamePersistentManager>(MemoryLabel::Manager);
 }

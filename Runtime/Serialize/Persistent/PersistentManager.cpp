@@ -14,7 +14,6 @@
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
-#include "Runtime/Serialize/SerializedFile/LabelledNew.h"
 #include "Runtime/Serialize/SerializedFile/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
@@ -152,20 +151,14 @@ PersistentManager* GetPersistentManagerPtr()
 
 void DestroyPersistentManager()
 {
-    PersistentManager* const manager = gPersistentManager;
-    if (manager != nullptr)
-    {
-        void* const memory = dynamic_cast<void*>(manager);
-        manager->~PersistentManager();
-        DEROZ_FREE(MemoryLabel::Manager, memory);
-    }
+    DeleteWithLabel(gPersistentManager, MemoryLabel::Manager);
     gPersistentManager = nullptr;
     SetObjectPersistenceHooks(ObjectPersistenceHooks{});
     DestroyAsyncReadManager();
 }
 
 PersistentManager::PersistentManager()
-    : m_Files(MemoryLabel::DynamicArray), m_Remapper(NewSerializeObject<InstanceIDRemapper>(MemoryLabel::Serialization))
+    : m_Files(MemoryLabel::DynamicArray), m_Remapper(NewWithLabel<InstanceIDRemapper>(MemoryLabel::Serialization))
 {
     m_Queue.set_empty_key(InstanceIDToObjectMap::kEmptyKey);
     m_Queue.set_deleted_key(InstanceIDToObjectMap::kDeletedKey);
@@ -200,7 +193,7 @@ PersistentManager::~PersistentManager()
         }
         m_Queue.clear();
     }
-    DeleteSerializeObject(m_Remapper, MemoryLabel::Serialization);
+    DeleteWithLabel(m_Remapper, MemoryLabel::Serialization);
     m_Remapper = nullptr;
     ClearConverters();
 }
@@ -230,7 +223,7 @@ void PersistentManager::CloseFileEntry(const int32_t fileIndex, const bool delet
     }
     if (deleteDetached && entry.detached != nullptr)
     {
-        DeleteSerializeObject(entry.detached, MemoryLabel::Serialization);
+        DeleteWithLabel(entry.detached, MemoryLabel::Serialization);
         entry.detached = nullptr;
     }
     m_GlobalToLocal[fileIndex].clear();
@@ -272,7 +265,7 @@ PersistentFileEntry* PersistentManager::GetFileEntry(const int32_t fileIndex)
         const TempString companionPath = FormatTempString("%s.%s", remapped.c_str(), kCompanionExtensions[slot]);
         if (FileExistsAt(companionPath.c_str()))
         {
-            companions[slot] = NewSerializeObject<ResourceImage>(MemoryLabel::File, companionPath.c_str());
+            companions[slot] = NewWithLabel<ResourceImage>(MemoryLabel::File, companionPath.c_str());
         }
     }
 
@@ -650,8 +643,7 @@ void PersistentManager::AddDetachedLocalIdentifier(const int32_t fileIndex, cons
     }
     if (entry->detached == nullptr)
     {
-        entry->detached =
-            NewSerializeObject<dynamic_array<int64_t>>(MemoryLabel::Serialization, MemoryLabel::Serialization);
+        entry->detached = NewWithLabel<dynamic_array<int64_t>>(MemoryLabel::Serialization, MemoryLabel::Serialization);
     }
     if (!IsDetached(*entry, localIdentifier))
     {

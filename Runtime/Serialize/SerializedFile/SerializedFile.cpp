@@ -7,7 +7,6 @@
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Files/Streams/CacheReaderBase.h"
-#include "Runtime/Serialize/SerializedFile/LabelledNew.h"
 #include "Runtime/Serialize/SerializedFile/MetadataReader.h"
 #include "Runtime/Serialize/SerializedFile/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
@@ -112,15 +111,15 @@ SerializedFile::~SerializedFile()
 {
     for (auto& [typeID, record] : m_Types)
     {
-        DeleteSerializeObject(record.storedTree, MemoryLabel::TypeTree);
+        DeleteWithLabel(record.storedTree, MemoryLabel::TypeTree);
     }
     if (m_OwnsReader)
     {
-        DeleteSerializeObject(m_Reader, MemoryLabel::File);
+        DeleteWithLabel(m_Reader, MemoryLabel::File);
     }
     for (ResourceImage*& companion : m_Companions)
     {
-        DeleteSerializeObject(companion, MemoryLabel::File);
+        DeleteWithLabel(companion, MemoryLabel::File);
     }
 }
 
@@ -293,7 +292,7 @@ bool SerializedFile::ParseMetadata(MetadataReader& reader, const uint64_t dataOf
 void SerializedFile::StoreTypeTree(const int32_t typeID, TypeTree* tree)
 {
     StoredTypeRecord& record = GetOrAddTypeRecord(typeID);
-    DeleteSerializeObject(record.storedTree, MemoryLabel::TypeTree);
+    DeleteWithLabel(record.storedTree, MemoryLabel::TypeTree);
     record.storedTree = tree;
 }
 
@@ -342,10 +341,10 @@ bool SerializedFile::ReadTypeList(MetadataReader& reader)
         TypeTree* tree = nullptr;
         if (HasTypeTrees())
         {
-            tree = NewSerializeObject<TypeTree>(MemoryLabel::TypeTree, MemoryLabel::TypeTree);
+            tree = NewWithLabel<TypeTree>(MemoryLabel::TypeTree, MemoryLabel::TypeTree);
             if (!ReadStoredTypeTree(reader, m_FormatVersion, *tree))
             {
-                DeleteSerializeObject(tree, MemoryLabel::TypeTree);
+                DeleteWithLabel(tree, MemoryLabel::TypeTree);
                 return false;
             }
         }
