@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/BaseObject/Object.h"
-#include "Runtime/Serialize/SerializedFile/SerializedScriptHooks.h"
+#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 
 namespace
 {
@@ -21,14 +21,14 @@ constexpr int32_t kClass156 = 156;
 constexpr int32_t kCanvasClassID = 223;
 constexpr int32_t kRectTransformClassID = 224;
 
-int GetScriptExecutionOrder(Object* object)
+int GetScriptExecutionOrder(const Object* object)
 {
-    const SerializedScriptHooks& hooks = GetSerializedScriptHooks();
-    if (object == nullptr || object->GetClassID() != kMonoBehaviourClassID || hooks.getScriptExecutionOrder == nullptr)
+    const SceneObjectHooks& hooks = GetSceneObjectHooks();
+    if (object == nullptr || object->GetClassID() != kMonoBehaviourClassID || hooks.scriptExecutionOrder == nullptr)
     {
         return 0;
     }
-    return hooks.getScriptExecutionOrder(object);
+    return hooks.scriptExecutionOrder(*object);
 }
 
 // A record's object as it is now: it may have been destroyed since it was queued.
