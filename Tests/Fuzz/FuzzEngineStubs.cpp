@@ -1,12 +1,16 @@
 // The few engine services the fuzzed readers call, without the engine's allocators
 // and log sinks, so that every allocation is the sanitizer's own.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <string>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 
 void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
 {
@@ -49,4 +53,14 @@ void* NewWithLabel(const size_t size, const MemoryLabel label, const size_t alig
 void DeleteWithLabel(void* pointer, const MemoryLabel label) noexcept
 {
     FreeWithLabel(pointer, label);
+}
+
+std::string FormatString(const char* format, ...)
+{
+    char buffer[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    return buffer;
 }

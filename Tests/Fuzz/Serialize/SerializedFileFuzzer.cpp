@@ -4,6 +4,7 @@
 // fits their length, so that the metadata parser sees arbitrary blocks.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ bool ReadFromFile(const std::string&, void*, uint64_t, uint64_t)
 uint64_t GetFileLength(const std::string&)
 {
     return 0;
+}
+// Engine strings stop the process on an impossible length.
+[[noreturn]] void FatalTrap()
+{
+    std::abort();
 }
 
 namespace
