@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
@@ -55,7 +56,8 @@ void DeleteWithLabel(void* pointer, const MemoryLabel label) noexcept
     FreeWithLabel(pointer, label);
 }
 
-std::string FormatString(const char* format, ...)
+// Weak: targets that compile the real string utilities or threads use theirs.
+__attribute__((weak)) std::string FormatString(const char* format, ...)
 {
     char buffer[1024];
     va_list arguments;
@@ -63,4 +65,10 @@ std::string FormatString(const char* format, ...)
     vsnprintf(buffer, sizeof(buffer), format, arguments);
     va_end(arguments);
     return buffer;
+}
+
+// Engine strings stop the process on an impossible length.
+__attribute__((weak)) void FatalTrap()
+{
+    std::abort();
 }

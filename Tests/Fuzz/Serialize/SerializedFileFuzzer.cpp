@@ -31,11 +31,6 @@ uint64_t GetFileLength(const std::string&)
 {
     return 0;
 }
-// Engine strings stop the process on an impossible length.
-[[noreturn]] void FatalTrap()
-{
-    std::abort();
-}
 
 namespace
 {
