@@ -4,31 +4,35 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/BaseObject/Object.h"
-#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
+#include "Runtime/Serialize/SerializedFile/SerializedScriptHooks.h"
 
 namespace
 {
 
-constexpr int32_t kGameObjectClassID = 1;
-constexpr int32_t kComponentClassID = 2;
-constexpr int32_t kGameManagerClassID = 9;
-constexpr int32_t kRigidbody2DClassID = 50;
-constexpr int32_t kCollider2DClassID = 53;
-constexpr int32_t kRigidbodyClassID = 54;
-constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kMonoBehaviourClassID = 114;
-constexpr int32_t kClass156 = 156;
-constexpr int32_t kCanvasClassID = 223;
-constexpr int32_t kRectTransformClassID = 224;
+// The classes the bucket order names.
+enum PostLoadBucketClassID : int32_t
+{
+    kBucketGameObject = 1,
+    kBucketComponent = 2,
+    kBucketGameManager = 9,
+    kBucketRigidbody2D = 50,
+    kBucketCollider2D = 53,
+    kBucketRigidbody = 54,
+    kBucketAnimator = 95,
+    kBucketMonoBehaviour = 114,
+    kBucketClass156 = 156,
+    kBucketCanvas = 223,
+    kBucketRectTransform = 224,
+};
 
 int GetScriptExecutionOrder(const Object* object)
 {
-    const SceneObjectHooks& hooks = GetSceneObjectHooks();
-    if (object == nullptr || object->GetClassID() != kMonoBehaviourClassID || hooks.scriptExecutionOrder == nullptr)
+    const SerializedScriptHooks& hooks = GetSerializedScriptHooks();
+    if (object == nullptr || object->GetClassID() != kBucketMonoBehaviour || hooks.getScriptExecutionOrder == nullptr)
     {
         return 0;
     }
-    return hooks.scriptExecutionOrder(*object);
+    return hooks.getScriptExecutionOrder(*object);
 }
 
 // A record's object as it is now: it may have been destroyed since it was queued.
@@ -49,25 +53,25 @@ PostLoadQueue::PostLoadQueue(const MemoryLabel label)
 
 int PostLoadQueue::BucketForClass(const int32_t classID)
 {
-    if (classID == kAnimatorClassID)
+    if (classID == kBucketAnimator)
         return 8;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == kBucketMonoBehaviour)
         return 9;
-    if (classID == kClass156)
+    if (classID == kBucketClass156)
         return 1;
-    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+    if (classID == kBucketRigidbody2D || classID == kBucketRigidbody)
         return 5;
-    if (Object::IsDerivedFrom(classID, kCollider2DClassID))
+    if (Object::IsDerivedFrom(classID, kBucketCollider2D))
         return 6;
-    if (classID == kGameObjectClassID)
+    if (classID == kBucketGameObject)
         return 7;
-    if (classID == kCanvasClassID)
+    if (classID == kBucketCanvas)
         return 3;
-    if (classID == kRectTransformClassID)
+    if (classID == kBucketRectTransform)
         return 4;
-    if (Object::IsDerivedFrom(classID, kComponentClassID))
+    if (Object::IsDerivedFrom(classID, kBucketComponent))
         return 7;
-    if (Object::IsDerivedFrom(classID, kGameManagerClassID))
+    if (Object::IsDerivedFrom(classID, kBucketGameManager))
         return 0;
     return 2;
 }

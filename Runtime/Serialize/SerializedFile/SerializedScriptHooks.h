@@ -6,7 +6,6 @@ class Object;
 
 // What the loader needs to know of script behaviours (class 114) and their scripts.
 // The scripting layer installs these at start-up; unset entries answer "no script".
-// (Their execution order comes from SceneObjectHooks.)
 struct SerializedScriptHooks
 {
     // The class name of the behaviour's script when that script object is loaded, else null.
@@ -14,6 +13,9 @@ struct SerializedScriptHooks
     // Stores the script's instance ID as the new behaviour's script pointer and, when the
     // script object is a loaded script, hands the behaviour its managed class.
     void (*setBehaviourScript)(Object* behaviour, int32_t scriptInstanceID, Object* script);
+    // The execution order of the behaviour's loaded script; 0 without one. The same
+    // function as the scene objects' awake-queue hook.
+    int32_t (*getScriptExecutionOrder)(const Object& behaviour);
 };
 
 void SetSerializedScriptHooks(const SerializedScriptHooks& hooks);

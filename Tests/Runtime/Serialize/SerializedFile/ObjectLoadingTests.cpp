@@ -5,7 +5,6 @@
 
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
-#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 #include "Runtime/Serialize/Persistent/LoadProgress.h"
 #include "Runtime/Serialize/Persistent/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile/ResourceImage.h"
@@ -278,10 +277,10 @@ TEST_F(ObjectLoadingTests, IntegrationRunsBucketsInClassOrderAndLowerIDsFirst)
 TEST_F(ObjectLoadingTests, ActivationSetsUpScriptsByExecutionOrder)
 {
     static std::map<const Object*, int> executionOrders;
-    SceneObjectHooks hooks{};
-    hooks.scriptExecutionOrder = [](const Object& behaviour)
+    SerializedScriptHooks hooks{};
+    hooks.getScriptExecutionOrder = [](const Object& behaviour)
     { return static_cast<int32_t>(executionOrders[&behaviour]); };
-    SetSceneObjectHooks(hooks);
+    SetSerializedScriptHooks(hooks);
 
     TestSerializedObject& late = MakeSource(114);
     TestSerializedObject& early = MakeSource(114);
@@ -303,7 +302,6 @@ TEST_F(ObjectLoadingTests, ActivationSetsUpScriptsByExecutionOrder)
                                                "setup 114 " + id(late) + " 8", "setup 114 " + id(lowerID) + " 8"};
     EXPECT_EQ(TestJournal(), expected);
     executionOrders.clear();
-    SetSceneObjectHooks(SceneObjectHooks{});
 }
 
 TEST_F(ObjectLoadingTests, ContiguousWholeFileLoadAllocatesIDsArithmetically)
