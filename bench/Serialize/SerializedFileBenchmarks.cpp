@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -194,21 +195,28 @@ void BM_ReadSyscall64MB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobCount * kBlobBytes);
 }
 
-// The floor of the engine's work: every object owns freshly allocated memory that its
-// bytes are read into, one pread() per object, without any format, reader or object.
-void BM_BareAllocateAndPreadPerObject(benchmark::State& state)
+// The floor of the engine's work: the file's bytes read as by the peer, then copied
+// into memory that each of the 1,000 objects owns, freshly allocated under its label.
+void BM_BareReadAndCopyPerObject(benchmark::State& state)
 {
+    std::vector<uint8_t> file(kBlobCount * kBlobBytes + 1024 * 1024);
     std::vector<void*> buffers(kBlobCount);
     for (auto _ : state)
     {
         const int descriptor = open(gBlobPath.c_str(), O_RDONLY);
+        size_t total = 0;
+        ssize_t got = 0;
+        while ((got = read(descriptor, file.data() + total, file.size() - total)) > 0)
+        {
+            total += static_cast<size_t>(got);
+        }
+        close(descriptor);
         for (int index = 0; index < kBlobCount; ++index)
         {
             buffers[index] = DEROZ_MALLOC(MemoryLabel::BaseObject, kBlobBytes);
-            const ssize_t got = pread(descriptor, buffers[index], kBlobBytes, static_cast<off_t>(index * kBlobBytes));
-            benchmark::DoNotOptimize(got);
+            std::memcpy(buffers[index], file.data() + static_cast<size_t>(index) * kBlobBytes, kBlobBytes);
         }
-        close(descriptor);
+        benchmark::ClobberMemory();
         state.PauseTiming();
         for (void* buffer : buffers)
         {
@@ -221,7 +229,7 @@ void BM_BareAllocateAndPreadPerObject(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BareAllocateAndPreadPerObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareReadAndCopyPerObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadSyscall64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWholeFile64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWholeFile100000SmallObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -234,9 +242,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs read()", "BM_LoadWholeFile64MB",
                         "BM_ReadSyscall64MB");
-    reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs allocate-and-pread per object",
-                        "BM_LoadWholeFile64MB", "BM_BareAllocateAndPreadPerObject");
-    reporter.PrintRatio("Allocate-and-pread per object (the floor), vs read()", "BM_BareAllocateAndPreadPerObject",
+    reporter.PrintRatio("Open and load 64 MB of 1,000 byte arrays, vs read() and a copy into each object",
+                        "BM_LoadWholeFile64MB", "BM_BareReadAndCopyPerObject");
+    reporter.PrintRatio("read() and a copy into each object (the floor), vs read()", "BM_BareReadAndCopyPerObject",
                         "BM_ReadSyscall64MB");
     const double smallSeconds = reporter.Seconds("BM_LoadWholeFile100000SmallObjects");
     if (smallSeconds > 0.0)
