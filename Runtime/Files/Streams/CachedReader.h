@@ -71,7 +71,8 @@ public:
     template <class T>
     void Read(T& data)
     {
-        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        // Compared as a distance: without a locked block the cursor may be null.
+        if (m_Cursor <= m_BlockEnd && static_cast<size_t>(m_BlockEnd - m_Cursor) >= sizeof(T))
         {
             std::memcpy(&data, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);
