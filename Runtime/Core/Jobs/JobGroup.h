@@ -32,8 +32,35 @@ constexpr int32_t kJobForEachBit = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kJobQueueReference = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kJobCountMask = 0x7FFFFFFF;
 
-// Group state tags: v (even) scheduled and not started, list = the job chain;
-// v + 1 running, list = dependents and waiters; v + 2 complete, list empty.
+// A group's tag moves through three states each time its record is used. A
+// fence's version is the tag the group reaches when that use completes, so the
+// group's state relative to a fence is the version minus the state's value.
+enum JobGroupTagState : int32_t
+{
+    kJobGroupComplete = 0,  // done, list empty; also the next use's scheduled tag
+    kJobGroupRunning = 1,   // started (odd tag), list = dependents and waiters
+    kJobGroupScheduled = 2, // not started (even tag), list = the job chain
+};
+
+// The tags a scheduled group moves to when it starts and when it completes;
+// the completion tag is the version of the group's fence.
+inline uint64_t RunningTagOf(const uint64_t scheduledTag)
+{
+    return scheduledTag + (kJobGroupScheduled - kJobGroupRunning);
+}
+inline uint64_t CompletedTagOf(const uint64_t scheduledTag)
+{
+    return scheduledTag + kJobGroupScheduled;
+}
+inline uint64_t CompletedTagOfRunning(const uint64_t runningTag)
+{
+    return runningTag + kJobGroupRunning;
+}
+inline bool IsRunningTag(const uint64_t tag)
+{
+    return (tag & 1) != 0;
+}
+
 struct alignas(16) JobGroup
 {
     AtomicWord128 state; // {JobInfo* list; tag}
@@ -63,19 +90,17 @@ inline void SetNextJob(JobInfo* job, JobInfo* next)
 
 // Reads the tag half of the state. On x86-64 and AArch64 an aligned 8-byte
 // load of one half of a 16-byte word changed only by 16-byte compare-and-swap
-// is atomic; ThreadSanitizer tracks synchronisation per address, so its build
-// reads the whole word instead.
+// is atomic, and it acquires what every successful swap released (the swap
+// releases the tag's address too; see CompareAndSwap128). One read, the same
+// in every build.
 inline uint64_t LoadGroupTag(JobGroup* group)
 {
-#if defined(__SANITIZE_THREAD__)
-    return AtomicLoad128(&group->state).counter;
-#else
     return __atomic_load_n(&group->state.counter, __ATOMIC_ACQUIRE);
-#endif
 }
 
-// Fence versions are 32 bits: compare tags modulo 2^32.
-inline bool TagIs(const uint64_t tag, const int32_t version, const int32_t offset)
+// Whether the tag is the given state of the use whose fence has the version.
+// Fence versions are 32 bits: tags are compared modulo 2^32.
+inline bool TagIs(const uint64_t tag, const int32_t version, const JobGroupTagState state)
 {
-    return static_cast<uint32_t>(tag) == static_cast<uint32_t>(version) - static_cast<uint32_t>(offset);
+    return static_cast<uint32_t>(tag) == static_cast<uint32_t>(version) - static_cast<uint32_t>(state);
 }

@@ -142,7 +142,7 @@ JobQueue::JobQueue(const uint32_t workerCount, const int32_t firstProcessor, int
     m_MainThreadGroupQueue = CreateAtomicQueue();
 
     m_Sentinel = CreateJobGroup(0, nullptr, 0);
-    m_SentinelVersion = static_cast<int32_t>(LoadGroupTag(m_Sentinel) + 2);
+    m_SentinelVersion = static_cast<int32_t>(CompletedTagOf(LoadGroupTag(m_Sentinel)));
 
     m_WorkerSemaphore = NewWithLabel<Semaphore>(MemoryLabel::Thread);
 
@@ -278,7 +278,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, const int32_t type)
     {
         JobInfo* const last = group->lastJob;
         AtomicWord128 expected = {chain, tag};
-        CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, tag + 1});
+        CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, RunningTagOf(tag)});
         if (IsRealDependency(group->dependency))
             ScheduleAfterDependency(group, chain, last);
         else
@@ -296,7 +296,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, const int32_t type)
 
     if (type != kJobScheduleMainThread)
         SignalWorkers(std::min(static_cast<int32_t>(m_WorkerCount), added));
-    return JobFence{group, static_cast<int32_t>(tag + 2)};
+    return JobFence{group, static_cast<int32_t>(CompletedTagOf(tag))};
 }
 
 void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
@@ -325,7 +325,7 @@ bool JobQueue::IsGroupDone(JobGroup* group, const int32_t version)
     if (group == nullptr)
         return true;
     const uint64_t tag = LoadGroupTag(group);
-    return !TagIs(tag, version, 2) && !TagIs(tag, version, 1);
+    return !TagIs(tag, version, kJobGroupScheduled) && !TagIs(tag, version, kJobGroupRunning);
 }
 
 bool JobQueue::ExecuteJob(JobInfo* job, const uint64_t doneTag, const int32_t decrement)
@@ -404,7 +404,7 @@ int32_t JobQueue::StartGroup(JobGroup* group, JobInfo* chain, const uint64_t tag
                              const bool runFirst)
 {
     AtomicWord128 expected = {chain, tag};
-    if (CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, tag + 1}))
+    if (CompareAndSwap128(&group->state, expected, AtomicWord128{nullptr, RunningTagOf(tag)}))
     {
         JobInfo* const last = group->lastJob;
         if (IsRealDependency(group->dependency))
@@ -417,7 +417,7 @@ int32_t JobQueue::StartGroup(JobGroup* group, JobInfo* chain, const uint64_t tag
             if (rest != nullptr)
                 PushJobs(rest, last, 0);
             SetNextJob(chain, nullptr);
-            ExecuteJob(chain, tag + 2, decrement);
+            ExecuteJob(chain, CompletedTagOf(tag), decrement);
             return rest == nullptr ? 1 : -1;
         }
         else
@@ -436,7 +436,7 @@ void JobQueue::DropQueueReference(JobGroup* group)
     if (result != 0)
         return;
     // The jobs are done; wait until the completing thread has set the final tag.
-    while ((LoadGroupTag(group) & 1) != 0)
+    while (IsRunningTag(LoadGroupTag(group)))
         YieldProcessor();
     s_GroupPool->Push(group->poolNode);
 }
@@ -448,7 +448,7 @@ static bool AttachToRunningGroup(JobGroup* group, const int32_t version, JobInfo
     AtomicWord128 state = AtomicLoad128(&group->state);
     for (;;)
     {
-        if (!TagIs(state.counter, version, 1))
+        if (!TagIs(state.counter, version, kJobGroupRunning))
             return false;
         SetNextJob(last, static_cast<JobInfo*>(state.pointer));
         if (CompareAndSwap128(&group->state, state, AtomicWord128{first, state.counter}))
@@ -469,13 +469,14 @@ void JobQueue::ScheduleAfterDependency(JobGroup* group, JobInfo* first, JobInfo*
         }
 
         AtomicWord128 state = AtomicLoad128(&dependency->state);
-        if (TagIs(state.counter, version, 2))
+        if (TagIs(state.counter, version, kJobGroupScheduled))
         {
             JobInfo* const dependencyChain = static_cast<JobInfo*>(state.pointer);
             const bool startable = dependencyChain != nullptr &&
                                    dependency->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread;
             AtomicWord128 expected = state;
-            if (startable && CompareAndSwap128(&dependency->state, expected, AtomicWord128{nullptr, state.counter + 1}))
+            if (startable &&
+                CompareAndSwap128(&dependency->state, expected, AtomicWord128{nullptr, RunningTagOf(state.counter)}))
             {
                 // The dependency's jobs are ours now: ours wait on its list, and
                 // its own jobs are released after its own dependency.
@@ -492,7 +493,7 @@ void JobQueue::ScheduleAfterDependency(JobGroup* group, JobInfo* first, JobInfo*
                 PushJobs(first, last, 0);
             return;
         }
-        if (TagIs(state.counter, version, 1) && AttachToRunningGroup(dependency, version, first, last))
+        if (TagIs(state.counter, version, kJobGroupRunning) && AttachToRunningGroup(dependency, version, first, last))
             return;
         PushJobs(first, last, 0);
         return;
@@ -506,7 +507,7 @@ void JobQueue::WaitForDependency(JobGroup* group)
 
     AtomicWord128 state = AtomicLoad128(&dependency->state);
     const bool mainThreadGroup = dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
-    if (TagIs(state.counter, version, 2) && state.pointer != nullptr && !mainThreadGroup)
+    if (TagIs(state.counter, version, kJobGroupScheduled) && state.pointer != nullptr && !mainThreadGroup)
     {
         if (StartGroup(dependency, static_cast<JobInfo*>(state.pointer), state.counter, 1, true) > 0)
             return;
@@ -539,7 +540,7 @@ bool JobQueue::ExecuteOneJob()
         return false;
     JobInfo* const job = AsJob(node);
     // A released job's group is running; it completes at the next tag.
-    ExecuteJob(job, LoadGroupTag(job->group) + 1, 1);
+    ExecuteJob(job, CompletedTagOfRunning(LoadGroupTag(job->group)), 1);
     return true;
 }
 
@@ -552,7 +553,7 @@ bool JobQueue::ExpandOneGroup(const bool runFirst)
     group->poolNode = node;
 
     const AtomicWord128 state = AtomicLoad128(&group->state);
-    if (state.pointer != nullptr && (state.counter & 1) == 0)
+    if (state.pointer != nullptr && !IsRunningTag(state.counter))
         StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter, static_cast<int32_t>(0x80000001u),
                    runFirst);
     else
@@ -588,7 +589,7 @@ bool JobQueue::ExecuteOneMainThreadGroup()
     {
         JobInfo* const next = GetNextJob(job);
         const int32_t decrement = next == nullptr ? static_cast<int32_t>(0x80000001u) : 1;
-        ExecuteJob(job, state.counter + 2, decrement);
+        ExecuteJob(job, CompletedTagOf(state.counter), decrement);
         job = next;
     }
     return true;
@@ -598,7 +599,7 @@ bool JobQueue::WaitOnGroupRunning(JobGroup* group, const int32_t version, const 
 {
     const bool isMainThread = Thread::CurrentThreadIsMainThread();
     int spins = 0;
-    while (TagIs(LoadGroupTag(group), version, 1))
+    while (TagIs(LoadGroupTag(group), version, kJobGroupRunning))
     {
         if (isMainThread && helpMainThreadQueue && ExecuteOneMainThreadGroup())
             continue;
@@ -630,7 +631,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, const int32_t version, const boo
         const AtomicWord128 state = AtomicLoad128(&group->state);
         const bool mainThreadGroup = group->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread;
         bool done = false;
-        if (TagIs(state.counter, version, 2) && !mainThreadGroup && state.pointer != nullptr)
+        if (TagIs(state.counter, version, kJobGroupScheduled) && !mainThreadGroup && state.pointer != nullptr)
             done = StartGroup(group, static_cast<JobInfo*>(state.pointer), state.counter, 1, true) > 0;
 
         if (!done && mainThreadGroup)

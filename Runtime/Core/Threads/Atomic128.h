@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // A 16-byte value swapped as one unit: a pointer and a change counter.
 struct alignas(16) AtomicWord128
 {
@@ -11,7 +15,8 @@ struct alignas(16) AtomicWord128
 };
 
 // The one helper every 16-byte compare-and-swap goes through (cmpxchg16b on
-// x86-64). On failure `expected` receives the current value. Full barrier.
+// x86-64). On failure `expected` receives the current value. Full barrier:
+// an 8-byte acquire load of either half sees what preceded a successful swap.
 inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, const AtomicWord128 desired)
 {
     static_assert(sizeof(AtomicWord128) == 16);
@@ -28,6 +33,14 @@ inline bool CompareAndSwap128(AtomicWord128* target, AtomicWord128& expected, co
     unsigned __int128 desiredBits;
     std::memcpy(&expectedBits, &expected, sizeof(expectedBits));
     std::memcpy(&desiredBits, &desired, sizeof(desiredBits));
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer ties synchronisation to addresses: releasing the
+    // counter's own address stands for what the swap's full barrier gives a
+    // later 8-byte load of the counter. It comes first, as a load that sees the
+    // new value may run the moment the swap lands (a failed swap releases too,
+    // which only adds ordering).
+    __tsan_release(&target->counter);
+#endif
     const bool swapped = __atomic_compare_exchange_n(reinterpret_cast<unsigned __int128*>(target), &expectedBits,
                                                      desiredBits, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     std::memcpy(&expected, &expectedBits, sizeof(expectedBits));
