@@ -34,6 +34,9 @@ AssetBundleFileSystem::~AssetBundleFileSystem()
     // The registry must not keep a handler that is gone.
     if (m_Mounted && GetFileSystem() != nullptr)
         GetFileSystem()->Unmount(this);
+    // Entries are bound to the archives' handler: loaders finish with it first.
+    if (m_Archives != nullptr)
+        m_Archives->WaitUntilUnused();
     DeleteWithLabel(m_Archives, MemoryLabel::File);
 }
 

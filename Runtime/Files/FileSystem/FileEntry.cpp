@@ -32,11 +32,24 @@ FileEntry::~FileEntry()
 {
     if (m_Handler != nullptr)
         m_Handler->Release(*this);
+    SetHandler(nullptr);
+}
+
+void FileEntry::SetHandler(FileSystemHandler* handler)
+{
+    if (handler == m_Handler)
+        return;
+    if (handler != nullptr)
+        handler->RetainUse();
+    FileSystemHandler* const previous = m_Handler;
+    m_Handler = handler;
+    if (previous != nullptr)
+        previous->ReleaseUse();
 }
 
 void FileEntry::ResetBinding()
 {
-    m_Handler = nullptr;
+    SetHandler(nullptr);
     m_AccessHandler = nullptr;
     m_Handle = nullptr;
     m_ErrorCode = kFileErrorNone;
@@ -45,7 +58,7 @@ void FileEntry::ResetBinding()
 void FileEntry::CopyBinding(const FileEntry& other)
 {
     CopyFilePath(m_Path, other.m_Path);
-    m_Handler = other.m_Handler;
+    SetHandler(other.m_Handler);
     m_AccessHandler = other.m_AccessHandler;
     m_Handle = nullptr;
     m_ErrorCode = kFileErrorNone;
@@ -61,9 +74,10 @@ void FileEntry::SetPath(const char* path)
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return;
-    // The handler is chosen on the path as the caller wrote it.
-    FileSystemHandler* handler = fileSystem->FindHandler(path != nullptr ? path : "");
-    if (handler != nullptr)
+    // The handler is chosen on the path as the caller wrote it; the reference
+    // keeps it alive until the entry holds its own use.
+    const FileSystemHandlerReference handler = fileSystem->FindHandler(path != nullptr ? path : "");
+    if (handler)
         handler->Attach(*this);
 }
 

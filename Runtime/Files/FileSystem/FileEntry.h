@@ -9,7 +9,9 @@ class FileAccessorHandler;
 class FileSystemHandler;
 
 // A path bound once to the handler that serves it. Entries live on the stack
-// of their users and are used by one thread at a time.
+// of their users and are used by one thread at a time. A bound entry holds a
+// use of its handler (FileSystemHandler::RetainUse), so the handler is not
+// unmounted and destroyed under it.
 class FileEntry
 {
 public:
@@ -48,7 +50,7 @@ public:
     FileAccessorHandler* GetAccessHandler() const { return m_AccessHandler; }
     void* GetHandle() const { return m_Handle; }
     FileErrorCode GetErrorCode() const { return m_ErrorCode; }
-    void SetHandler(FileSystemHandler* handler) { m_Handler = handler; }
+    void SetHandler(FileSystemHandler* handler);
     void SetAccessHandler(FileAccessorHandler* handler) { m_AccessHandler = handler; }
     void SetHandle(void* handle) { m_Handle = handle; }
     void SetErrorCode(const FileErrorCode code) { m_ErrorCode = code; }
@@ -60,7 +62,7 @@ private:
     void ResetBinding();
 
     char m_Path[kFilePathBufferSize];
-    FileSystemHandler* m_Handler;
+    FileSystemHandler* m_Handler = nullptr;
     FileAccessorHandler* m_AccessHandler;
     void* m_Handle;
     FileErrorCode m_ErrorCode;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
+#include "Runtime/Files/FileSystem/FileSystemHandler.h"
 #include "Runtime/Files/FileSystem/HandlerChain.h"
 #include "Runtime/Files/Local/LocalFileSystemiPhone.h"
 #include "Runtime/Files/Memory/MemoryFileSystem.h"
@@ -38,15 +39,16 @@ FileSystem::~FileSystem()
     DeleteWithLabel(m_LocalHandler, MemoryLabel::File);
 }
 
-FileSystemHandler* FileSystem::FindHandler(const char* path)
+FileSystemHandlerReference FileSystem::FindHandler(const char* path)
 {
+    // The use is taken under the lock, so that Unmount cannot miss it.
     std::shared_lock<std::shared_mutex> lock(m_MountedLock);
     for (auto handler = m_Mounted.rbegin(); handler != m_Mounted.rend(); ++handler)
     {
         if ((*handler)->CanHandle(path))
-            return *handler;
+            return FileSystemHandlerReference(*handler);
     }
-    return m_RootHandler;
+    return FileSystemHandlerReference(m_RootHandler);
 }
 
 FileSystemHandler* FileSystem::GetRootHandler()
@@ -65,8 +67,13 @@ void FileSystem::Mount(FileSystemHandler* handler)
 
 void FileSystem::Unmount(FileSystemHandler* handler)
 {
-    std::unique_lock<std::shared_mutex> lock(m_MountedLock);
-    m_Mounted.erase(std::remove(m_Mounted.begin(), m_Mounted.end(), handler), m_Mounted.end());
+    {
+        std::unique_lock<std::shared_mutex> lock(m_MountedLock);
+        m_Mounted.erase(std::remove(m_Mounted.begin(), m_Mounted.end(), handler), m_Mounted.end());
+    }
+    // No new use can start now; the callers that found it finish first.
+    if (handler != nullptr)
+        handler->WaitUntilUnused();
 }
 
 MemoryFileSystem* FileSystem::RetainMemoryFileSystem()
@@ -125,8 +132,8 @@ bool FileSystem::Delete(const char* path, const bool recursive)
 bool FileSystem::Enumerate(const char* path, std::vector<FileEntryInfo>& out, const bool recursive,
                            const uint32_t flags)
 {
-    FileSystemHandler* handler = FindHandler(path);
-    if (handler == nullptr)
+    const FileSystemHandlerReference handler = FindHandler(path);
+    if (!handler)
         return false;
 
     // The path is taken unchanged, without separator normalisation.

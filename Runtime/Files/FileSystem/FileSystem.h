@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileSystem/FileSystemTypes.h"
 
 class FileSystemHandler;
+class FileSystemHandlerReference;
 class HandlerChain;
 class LocalFileSystemHandler;
 class MemoryFileSystem;
@@ -33,10 +34,14 @@ public:
     FileSystem& operator=(const FileSystem&) = delete;
 
     // Last mounted first; the root handler when no mounted handler claims it.
-    FileSystemHandler* FindHandler(const char* path);
+    // The handler stays alive while the reference (or an entry bound to it)
+    // is held.
+    FileSystemHandlerReference FindHandler(const char* path);
     // Null is ignored; duplicates are not checked.
     void Mount(FileSystemHandler* handler);
-    // Removes every occurrence, keeping the order of the rest.
+    // Removes every occurrence, keeping the order of the rest, then waits
+    // until no caller uses the handler any more: it may be destroyed after.
+    // The calling thread must hold no entry bound to it.
     void Unmount(FileSystemHandler* handler);
     // Mounts "mem:/" on the first call; there is no release.
     MemoryFileSystem* RetainMemoryFileSystem();

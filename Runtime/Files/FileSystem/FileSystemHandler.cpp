@@ -15,6 +15,13 @@ void FileSystemHandler::Release(FileEntry&)
 {
 }
 
+void FileSystemHandler::WaitUntilUnused()
+{
+    for (int32_t uses = m_Uses.load(std::memory_order_acquire); uses != 0;
+         uses = m_Uses.load(std::memory_order_acquire))
+        m_Uses.wait(uses, std::memory_order_acquire);
+}
+
 bool FileSystemHandler::GetParentDirectory(const char*, std::string&)
 {
     return false;

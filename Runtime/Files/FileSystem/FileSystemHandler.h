@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,66 @@ public:
     virtual bool ReservedEntryOperation(FileEntry& entry);
     virtual bool Exists(FileEntry& entry) = 0;
 
+    // Uses of the handler: every entry bound to it and every reference that
+    // FindHandler handed out holds one. Whoever destroys a handler first waits
+    // until it is unused (Unmount does); a thread must not wait for a handler
+    // it still uses itself.
+    void RetainUse() { m_Uses.fetch_add(1, std::memory_order_relaxed); }
+    void ReleaseUse()
+    {
+        if (m_Uses.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            m_Uses.notify_all();
+    }
+    void WaitUntilUnused();
+    int32_t GetUseCount() const { return m_Uses.load(std::memory_order_acquire); }
+
 protected:
     static bool NotSupported(FileEntry& entry);
+
+private:
+    std::atomic<int32_t> m_Uses{0};
+};
+
+// A use of a handler for as long as the reference lives (null when empty).
+class FileSystemHandlerReference
+{
+public:
+    FileSystemHandlerReference() = default;
+    explicit FileSystemHandlerReference(FileSystemHandler* handler) : m_Handler(handler)
+    {
+        if (m_Handler != nullptr)
+            m_Handler->RetainUse();
+    }
+    FileSystemHandlerReference(FileSystemHandlerReference&& other) noexcept : m_Handler(other.m_Handler)
+    {
+        other.m_Handler = nullptr;
+    }
+    FileSystemHandlerReference& operator=(FileSystemHandlerReference&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            m_Handler = other.m_Handler;
+            other.m_Handler = nullptr;
+        }
+        return *this;
+    }
+    FileSystemHandlerReference(const FileSystemHandlerReference&) = delete;
+    FileSystemHandlerReference& operator=(const FileSystemHandlerReference&) = delete;
+    ~FileSystemHandlerReference() { Reset(); }
+
+    FileSystemHandler* Get() const { return m_Handler; }
+    FileSystemHandler* operator->() const { return m_Handler; }
+    explicit operator bool() const { return m_Handler != nullptr; }
+    void Reset()
+    {
+        if (m_Handler != nullptr)
+            m_Handler->ReleaseUse();
+        m_Handler = nullptr;
+    }
+
+private:
+    FileSystemHandler* m_Handler = nullptr;
 };
 
 // The part of a path after the last '/', else after the last '\\', else the

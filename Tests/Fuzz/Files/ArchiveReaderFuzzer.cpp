@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Files/FileSystem/FileSystemHandler.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 
 // The reader is given a memory entry; nothing binds paths in this target.
@@ -16,9 +17,9 @@ FileSystem* GetFileSystem()
     return nullptr;
 }
 
-FileSystemHandler* FileSystem::FindHandler(const char*)
+FileSystemHandlerReference FileSystem::FindHandler(const char*)
 {
-    return nullptr;
+    return FileSystemHandlerReference();
 }
 
 // One thread: no cache entry is ever waited for.

@@ -93,8 +93,7 @@ TEST_F(ArchiveFileSystemTests, EnumeratesFoldersByKeyOrder)
     // A folder without its own node cannot be listed.
     EXPECT_EQ(List("archive:/dir/sub", false), (std::vector<std::string>{"<refused>"}));
 
-    FileEntry folder("archive:/dir");
-    EXPECT_TRUE(folder.IsDirectory());
+    EXPECT_TRUE(FileEntry("archive:/dir").IsDirectory());
     std::string parent;
     EXPECT_TRUE(handler.GetParentDirectory("archive:/dir/a", parent));
     EXPECT_EQ(parent, "archive:/dir");
@@ -144,41 +143,43 @@ TEST_F(ArchiveFileSystemTests, NodeFileSeeksAndReadsWithinItsNode)
     ArchiveFileSystem handler(m_TempFolder.c_str());
     ASSERT_TRUE(handler.MountArchive(archive.c_str()));
     GetFileSystem()->Mount(&handler);
+    // Unmounting waits for the entries bound to the handler: the accessors go first.
+    {
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(TempPath("hundred").c_str(), kFileOpenRead));
+        EXPECT_EQ(file.GetEntry().GetHandler(), &handler);
+        EXPECT_EQ(file.Size(), 100u);
+        ASSERT_TRUE(file.Seek(10, kFileSeekEnd));
+        EXPECT_EQ(file.Position(), 90u);
+        ASSERT_TRUE(file.Seek(5, kFileSeekCurrent));
+        EXPECT_EQ(file.Position(), 95u);
+        EXPECT_FALSE(file.Seek(0, kFileSeekEnd));
+        EXPECT_FALSE(file.Seek(-200, kFileSeekCurrent));
+        EXPECT_EQ(file.Position(), 95u);
 
-    FileAccessor file;
-    ASSERT_TRUE(file.Open(TempPath("hundred").c_str(), kFileOpenRead));
-    EXPECT_EQ(file.GetEntry().GetHandler(), &handler);
-    EXPECT_EQ(file.Size(), 100u);
-    ASSERT_TRUE(file.Seek(10, kFileSeekEnd));
-    EXPECT_EQ(file.Position(), 90u);
-    ASSERT_TRUE(file.Seek(5, kFileSeekCurrent));
-    EXPECT_EQ(file.Position(), 95u);
-    EXPECT_FALSE(file.Seek(0, kFileSeekEnd));
-    EXPECT_FALSE(file.Seek(-200, kFileSeekCurrent));
-    EXPECT_EQ(file.Position(), 95u);
+        Bytes bytes(20);
+        uint64_t count = 7;
+        EXPECT_FALSE(file.ReadAt(101, 1, bytes.data(), &count));
+        EXPECT_EQ(count, 0u);
+        EXPECT_TRUE(file.ReadAt(100, 10, bytes.data(), &count));
+        EXPECT_EQ(count, 0u);
+        ASSERT_TRUE(file.ReadAt(90, 20, bytes.data(), &count));
+        EXPECT_EQ(count, 10u);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 10, hundred.begin() + 90));
+        EXPECT_EQ(file.Position(), 100u);
+        file.Close();
 
-    Bytes bytes(20);
-    uint64_t count = 7;
-    EXPECT_FALSE(file.ReadAt(101, 1, bytes.data(), &count));
-    EXPECT_EQ(count, 0u);
-    EXPECT_TRUE(file.ReadAt(100, 10, bytes.data(), &count));
-    EXPECT_EQ(count, 0u);
-    ASSERT_TRUE(file.ReadAt(90, 20, bytes.data(), &count));
-    EXPECT_EQ(count, 10u);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 10, hundred.begin() + 90));
-    EXPECT_EQ(file.Position(), 100u);
-    file.Close();
+        // The node that ends the stream: its end lies past the stream.
+        FileAccessor end;
+        ASSERT_TRUE(end.Open(TempPath("last").c_str(), kFileOpenRead));
+        EXPECT_FALSE(end.ReadAt(100, 10, bytes.data(), &count));
+        end.Close();
 
-    // The node that ends the stream: its end lies past the stream.
-    FileAccessor end;
-    ASSERT_TRUE(end.Open(TempPath("last").c_str(), kFileOpenRead));
-    EXPECT_FALSE(end.ReadAt(100, 10, bytes.data(), &count));
-    end.Close();
-
-    FileAccessor writer;
-    EXPECT_FALSE(writer.Open(TempPath("hundred").c_str(), kFileOpenWrite));
-    FileAccessor missing;
-    EXPECT_FALSE(missing.Open(TempPath("missing-node").c_str(), kFileOpenRead));
+        FileAccessor writer;
+        EXPECT_FALSE(writer.Open(TempPath("hundred").c_str(), kFileOpenWrite));
+        FileAccessor missing;
+        EXPECT_FALSE(missing.Open(TempPath("missing-node").c_str(), kFileOpenRead));
+    }
     GetFileSystem()->Unmount(&handler);
 }
 
@@ -222,7 +223,7 @@ TEST_F(ArchiveFileSystemTests, AssetBundleFileSystemMountsWhilePublishing)
     AssetBundleFileSystem bundleFileSystem("archive:/");
     EXPECT_STREQ(bundleFileSystem.GetName(), "ArchiveRedirect");
     EXPECT_FALSE(bundleFileSystem.IsMounted());
-    EXPECT_NE(GetFileSystem()->FindHandler("archive:/CAB-1"), &bundleFileSystem);
+    EXPECT_NE(GetFileSystem()->FindHandler("archive:/CAB-1").Get(), &bundleFileSystem);
 
     ArchiveFileSystem* archives = nullptr;
     for (int round = 0; round < 2; ++round)
@@ -232,7 +233,7 @@ TEST_F(ArchiveFileSystemTests, AssetBundleFileSystemMountsWhilePublishing)
         reader->CloseFile();
         ASSERT_TRUE(bundleFileSystem.AddArchive(reader));
         EXPECT_TRUE(bundleFileSystem.IsMounted());
-        EXPECT_EQ(GetFileSystem()->FindHandler("archive:/CAB-1"), &bundleFileSystem);
+        EXPECT_EQ(GetFileSystem()->FindHandler("archive:/CAB-1").Get(), &bundleFileSystem);
         if (round == 0)
             archives = bundleFileSystem.GetArchiveFileSystem();
         EXPECT_EQ(bundleFileSystem.GetArchiveFileSystem(), archives);
@@ -247,7 +248,7 @@ TEST_F(ArchiveFileSystemTests, AssetBundleFileSystemMountsWhilePublishing)
 
         bundleFileSystem.RemoveArchive(reader);
         EXPECT_FALSE(bundleFileSystem.IsMounted());
-        EXPECT_NE(GetFileSystem()->FindHandler("archive:/CAB-1"), &bundleFileSystem);
+        EXPECT_NE(GetFileSystem()->FindHandler("archive:/CAB-1").Get(), &bundleFileSystem);
         reader->Release();
     }
 }

@@ -1,10 +1,15 @@
 #include "Runtime/Files/FilesTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/FileSystemHandler.h"
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
+#include "Support/Eventually.h"
+#include "Support/ScopeExit.h"
 
 namespace
 {
@@ -62,8 +67,8 @@ using FileSystemRegistryTests = FileSystemTest;
 TEST_F(FileSystemRegistryTests, LocalHandlerServesEveryPathWhenNothingIsMounted)
 {
     FileSystem& fileSystem = *GetFileSystem();
-    EXPECT_EQ(fileSystem.FindHandler("/abs/file"), fileSystem.GetLocalFileSystem());
-    EXPECT_EQ(fileSystem.FindHandler("mem:/file"), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(fileSystem.FindHandler("/abs/file").Get(), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(fileSystem.FindHandler("mem:/file").Get(), fileSystem.GetLocalFileSystem());
     EXPECT_TRUE(fileSystem.IsAbsolutePath("/abs/file"));
     EXPECT_FALSE(fileSystem.IsAbsolutePath("file.txt"));
 }
@@ -74,12 +79,12 @@ TEST_F(FileSystemRegistryTests, RetainedMemoryFileSystemServesOnlyPathsThatBegin
     MemoryFileSystem* memory = fileSystem.RetainMemoryFileSystem();
     EXPECT_EQ(fileSystem.RetainMemoryFileSystem(), memory);
 
-    EXPECT_EQ(fileSystem.FindHandler("mem:/a/b"), memory);
-    EXPECT_EQ(fileSystem.FindHandler("/data/mem:/a"), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(fileSystem.FindHandler("mem:/a/b").Get(), memory);
+    EXPECT_EQ(fileSystem.FindHandler("/data/mem:/a").Get(), fileSystem.GetLocalFileSystem());
 
     // Retained twice, mounted once: one unmount takes it away.
     fileSystem.Unmount(memory);
-    EXPECT_EQ(fileSystem.FindHandler("mem:/a/b"), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(fileSystem.FindHandler("mem:/a/b").Get(), fileSystem.GetLocalFileSystem());
 }
 
 TEST_F(FileSystemRegistryTests, LaterMountTakesPrecedenceAndUnmountRemovesEveryOccurrence)
@@ -92,26 +97,54 @@ TEST_F(FileSystemRegistryTests, LaterMountTakesPrecedenceAndUnmountRemovesEveryO
     fileSystem.Mount(&second);
     fileSystem.Mount(&first);
     fileSystem.Mount(nullptr);
-    EXPECT_EQ(fileSystem.FindHandler("claim/x"), &first);
+    EXPECT_EQ(fileSystem.FindHandler("claim/x").Get(), &first);
 
     fileSystem.Unmount(&first);
-    EXPECT_EQ(fileSystem.FindHandler("claim/x"), &second);
+    EXPECT_EQ(fileSystem.FindHandler("claim/x").Get(), &second);
 
     fileSystem.Unmount(&second);
     fileSystem.Unmount(&second);
-    EXPECT_EQ(fileSystem.FindHandler("claim/x"), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(fileSystem.FindHandler("claim/x").Get(), fileSystem.GetLocalFileSystem());
 }
 
-TEST_F(FileSystemRegistryTests, EntriesKeepTheHandlerTheyWereBoundTo)
+TEST_F(FileSystemRegistryTests, UnmountWaitsUntilTheLastEntryBoundToTheHandlerIsGone)
 {
     FileSystem& fileSystem = *GetFileSystem();
     ClaimingFileSystem claiming;
     fileSystem.Mount(&claiming);
-    FileEntry entry("claim/x");
-    fileSystem.Unmount(&claiming);
+    std::optional<FileEntry> entry(std::in_place, "claim/x");
+    std::optional<FileEntry> copy(*entry);
+    EXPECT_EQ(claiming.GetUseCount(), 2);
 
-    EXPECT_EQ(entry.GetHandler(), &claiming);
+    std::atomic<bool> unmounted{false};
+    std::thread unmounter(
+        [&]
+        {
+            fileSystem.Unmount(&claiming);
+            unmounted.store(true);
+        });
+    const ScopeExit join(
+        [&]
+        {
+            entry.reset();
+            copy.reset();
+            if (unmounter.joinable())
+                unmounter.join();
+        });
+
+    // Once the handler is no longer found, Unmount waits for the two entries,
+    // which keep the handler they were bound to.
+    ASSERT_TRUE(Eventually([&] { return fileSystem.FindHandler("claim/x").Get() != &claiming; }));
     EXPECT_EQ(FileEntry("claim/x").GetHandler(), fileSystem.GetLocalFileSystem());
+    EXPECT_EQ(entry->GetHandler(), &claiming);
+    entry.reset();
+    EXPECT_EQ(copy->GetHandler(), &claiming);
+    EXPECT_FALSE(unmounted.load());
+
+    copy.reset();
+    unmounter.join();
+    EXPECT_TRUE(unmounted.load());
+    EXPECT_EQ(claiming.GetUseCount(), 0);
 }
 
 TEST_F(FileSystemRegistryTests, SetCurrentDirectoryAnswersThePreviousValueAndCutsLongPaths)

@@ -9,6 +9,7 @@
 #include "Runtime/Files/Memory/MultiBlocksMemoryFileData.h"
 #include "Runtime/Files/Memory/RingBufferMemoryFileData.h"
 #include "Runtime/Files/Memory/SingleBlockMemoryFileData.h"
+#include "Support/Eventually.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopeExit.h"
 
@@ -129,20 +130,6 @@ struct RingWriter
         return nullptr;
     }
 };
-
-// Polls until the condition holds; the bound only keeps a broken build from
-// hanging, it is not a measure of speed.
-template <class Condition>
-bool Eventually(const Condition condition)
-{
-    for (int attempt = 0; attempt < 30000; ++attempt)
-    {
-        if (condition())
-            return true;
-        Thread::Sleep(0.001);
-    }
-    return condition();
-}
 } // namespace
 
 TEST(MemoryFileDataTests, RingWriterWaitsAtEightUnreadBlocksUntilTheReaderDiscards)
