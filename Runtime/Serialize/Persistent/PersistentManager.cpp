@@ -344,7 +344,8 @@ bool PersistentManager::IsExternalAllowedForArchive(const char* path, const char
     {
         return false;
     }
-    FileSystemHandler* const handler = fileSystem->FindHandler(path);
+    const FileSystemHandlerReference found = fileSystem->FindHandler(path);
+    FileSystemHandler* const handler = found.Get();
     FileSystemHandler* const rootHandler = fileSystem->GetRootHandler();
     const bool local = handler == rootHandler || handler == fileSystem->GetLocalFileSystem();
     if (local && handler->IsAbsolutePath(path))
@@ -359,7 +360,7 @@ bool PersistentManager::IsExternalAllowedForArchive(const char* path, const char
         return true;
     }
     // A node of the archive file system that serves the archive itself.
-    return !local && handler == fileSystem->FindHandler(locationPath);
+    return !local && handler == fileSystem->FindHandler(locationPath).Get();
 }
 
 void PersistentManager::RegisterExternalReferences(const int32_t fileIndex, const char* locationPath)
