@@ -33,3 +33,6 @@ struct Matrix3x3f
                         m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
     }
 };
+
+// out = a x b (b applied first); out may alias neither input.
+void MultiplyMatrices3x3(const Matrix3x3f& a, const Matrix3x3f& b, Matrix3x3f& out);

@@ -21,6 +21,10 @@ enum RotationOrder
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m);
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& m);
 Quaternionf MatrixToQuaternion(const Matrix3x3f& m);
+// v rotated by the unit quaternion q: the matrix of QuaternionToMatrix times v.
+Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
+// angle in radians about a unit axis.
+Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
 Quaternionf MatrixToQuaternion(const Matrix4x4f& m);
 
 // Angles in radians; the result is Ry x Rx x Rz.

@@ -36,7 +36,8 @@ public:
     virtual uint32_t GetSupportedMessages() { return 0; }
     virtual void SupportedMessagesDidChange(uint32_t supported) { (void)supported; }
     virtual void WillDestroyComponent() {}
-    // reason: kDeactivateNormal, or kDeactivateDestroying when the game object is being destroyed.
+    // reason: kDeactivateNormal, kDeactivateRemovingComponent when this component
+    // alone is destroyed, or kDeactivateDestroying when the game object is.
     virtual void Deactivate(int reason) { (void)reason; }
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
@@ -58,6 +59,7 @@ private:
 };
 
 constexpr int kDeactivateNormal = 0;
+constexpr int kDeactivateRemovingComponent = 1;
 constexpr int kDeactivateDestroying = 2;
 
 } // namespace Deroz

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -22,6 +23,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Behaviour::kClassID, &Behaviour::RegisterClassInfo, &Behaviour::InitializeClass, nullptr,
                            &Behaviour::CleanupClass);
     RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(UI::RectTransform::kClassID, &UI::RectTransform::RegisterClassInfo,
+                           &UI::RectTransform::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(Deroz::GameObject::kClassID, &Deroz::GameObject::RegisterClassInfo,
                            &Deroz::GameObject::InitializeClass, nullptr, &Deroz::GameObject::CleanupClass);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);

@@ -2,49 +2,185 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix3x3f.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/PPtr/ResolvedPPtr.h"
 
 class RuntimeScene;
 
+// Scale type of a transform's own scale, and of a local-to-world matrix
+// combined over the parent chain. An odd negative scale is always stored
+// together with the non-uniform bit (6).
+enum TransformType : uint8_t
+{
+    kTransformTypeNoScale = 0,
+    kTransformTypeUniformScale = 1,
+    kTransformTypeNonUniformScale = 2,
+    kTransformTypeOddNegativeScale = 4,
+};
+
+// The bits of the "OnTransformChanged" argument.
+enum TransformChangeMask : uint32_t
+{
+    kTransformPositionChanged = 0x01,
+    kTransformRotationChanged = 0x02,
+    // Always sent together with position and rotation (0x0b).
+    kTransformScaleChanged = 0x08,
+    kTransformParentChanged = 0x20,
+    // The engine placed the transform itself (set-up of an inactive object,
+    // a rect transform following its anchors).
+    kTransformPlacedByEngine = 0x40,
+    kTransformSiblingOrderChanged = 0x80,
+    kTransformChangedByAncestor = 0x100,
+};
+
+// Options of Transform::SetParent.
+enum SetParentOptions : int
+{
+    kSetParentWorldPositionStays = 1,
+    // No message and no change mask; the moved subtree's caches are still invalidated.
+    kSetParentWithoutMessages = 8,
+};
+
+// The supported-messages bit a transform answers when some component of its
+// game object handles "OnTransformChanged".
+constexpr uint32_t kSupportedMessageTransformChanged = 8;
+
 // A game object's rotation, position and scale relative to its parent, and
 // its ordered children. A root transform is linked into its scene's list of
-// roots.
+// roots. The local-to-world matrix is cached per transform and recomputed
+// from the nearest valid ancestor; every change invalidates the subtree and
+// is announced with "OnTransformChanged". Main thread only.
 class Transform : public Deroz::Component
 {
 public:
     static constexpr int32_t kClassID = 4;
+    // Transforms one matrix computation caches: the queried one and 30 ancestors.
+    static constexpr int kMaxCachedChainLength = 31;
 
     explicit Transform(MemoryLabel label);
 
     // Leaves the scene's root list.
     void PrepareForDelete() override;
-    // Links a parentless, non-persistent transform into the scene being
-    // loaded, else the active scene.
+    // Mode 0 (added to an inactive game object) announces the whole pose
+    // (0x4b); then a parentless, non-persistent transform joins the scene
+    // being loaded, else the active scene.
     void PostLoadSetup(int mode) override;
-    // Identity rotation, zero position, unit scale.
+    // Repairs loaded data: non-finite pose values, a degenerate rotation, a
+    // missing link from the parent, null, foreign and duplicate children.
+    void CheckConsistency() override;
+    // Identity rotation, zero position, unit scale; announced only when attached.
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }
     DECLARE_OBJECT_TRANSFERS;
+    uint32_t GetSupportedMessages() override;
+    void SupportedMessagesDidChange(uint32_t supported) override;
 
+    // Local state. The setters compare exactly and do nothing for an unchanged value.
     const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
     const Vector3f& GetLocalScale() const { return m_LocalScale; }
-    // Scale type flags of m_LocalScale: 0 none, 1 uniform, 2 non-uniform, 6 odd negative.
+    void SetLocalPosition(const Vector3f& position);
+    // Stored as given, not normalised.
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalRotationSafe(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Rotation, position, scale and scale type; nothing is sent (cloning).
+    void CopyLocalTRS(const Transform& other);
+    // Scale type flags of m_LocalScale.
     uint8_t GetTransformType() const { return m_TransformType; }
     void RecalculateTransformType();
 
+    // Setters for many transforms at once (animation): values within 1e-5 of
+    // the current ones count as unchanged; nothing is sent and the caches stay
+    // in use until SendPendingTransformChanges.
+    void SetLocalPositionWithoutNotification(const Vector3f& position);
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
+    void SetLocalScaleWithoutNotification(const Vector3f& scale);
+    // Sends each marked subtree's changes once, from the top-most marked transforms.
+    void SendPendingTransformChanges();
+    uint8_t GetPendingChanges() const { return m_PendingChanges; }
+
+    // World queries. They walk the parent chain on every call; only the
+    // matrix getters that say so use the cache.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    // Components of a scale within 1e-5 of zero map to 0.
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetWorldScaleLossy() const;
+    // The cached local-to-world matrix, recomputed when invalid; returns its combined scale type.
+    uint8_t CalculateTransformMatrix(Matrix4x4f& matrix) const;
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    // Never cached.
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    Matrix4x4f GetWorldScaleMatrix() const;
+    bool IsWorldMatrixCacheValid() const { return m_CachedLocalToWorldValid; }
+
+    // World setters convert into the parent's space and store locally.
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationSafe(const Quaternionf& rotation);
+    // Stored without comparison; sends 0x03.
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    // The same conversions and stores; the caller announces the change.
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    // axis in world space, angle in radians; a (near) zero axis changes nothing.
+    void RotateAround(const Vector3f& axis, float angle);
+    // Sets the local scale so that the world rotation-scale comes as close as
+    // a scale can to the given one.
+    void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);
+
+    // Hierarchy.
     Transform* GetParent() const { return m_Father; }
     size_t GetChildrenCount() const { return m_Children.size(); }
     Transform* GetChild(const size_t index) const { return m_Children[index]; }
+    // False, changing nothing, for a game object being destroyed, a cycle, or
+    // (with an error) while the old or new parent's game object is being
+    // activated or deactivated. options: SetParentOptions.
+    bool SetParent(Transform* newParent, int options);
+    // A negative or too large index moves the transform to the last place.
+    void SetSiblingIndex(int index, bool notify);
+    // Takes the transform out of its parent's children before destruction;
+    // m_Father is left as it was.
+    void RemoveFromParent(bool sendMessages);
+    // True for the ancestor itself too.
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetDepth() const;
+    // Game object names from just below the ancestor down to this transform,
+    // joined with "/"; up to the root when ancestor is not an ancestor.
+    EngineString GetPath(const Transform* ancestor) const;
+    // Lookup by relative path ("a/b", "..", "../a", "/root/a"); null when absent.
+    Transform* Find(std::string_view path, bool onlyActive);
     // The child's position in m_Children, or the count when it is not a child.
     size_t FindChildSlot(const Transform* child) const;
     // Removes the first occurrence of the child; the order of the others is kept.
     void EraseChild(const Transform* child);
+
+    // Announces a change to this transform and, with 0x101 added, to every
+    // descendant, merging pending changes; invalidates their caches.
+    void SendTransformChanged(uint32_t mask);
+    // To this transform's game object, then each child's subtree in order.
+    void BroadcastNativeMessage(const MessageDefinition& message, const MessageArgument& argument);
+    void InvalidateWorldMatrixCache();
 
     ListNode<Transform>& GetSceneRootNode() { return m_SceneRootNode; }
     RuntimeScene* GetScene() const { return m_Scene; }
@@ -57,19 +193,39 @@ protected:
     // Merges the hierarchy and, with copyLocal, the local pose of one transform into another.
     friend void MergeTransforms(Transform& from, Transform& into, bool copyLocal);
 
+    // TRS, or TR when the own scale type is 0; returns the own scale type.
+    uint8_t CalculateLocalMatrix(Matrix4x4f& matrix) const;
+    // Caches this transform's matrix by one product walk up to the first cached ancestor.
+    void CalculateTransformMatrixIterative() const;
+    uint8_t CombineTransformType(uint8_t accumulated) const;
+    void SendBeforeTransformParentChanged();
+    // Links a root into the active scene (or the one integrating) unless persistent.
+    void AddToActiveSceneRoots();
+
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     bool m_SupportsTransformChanged;
+    mutable Matrix4x4f m_CachedLocalToWorld;
+    mutable uint8_t m_CachedTransformType;
+    mutable bool m_CachedLocalToWorldValid;
     uint8_t m_PendingChanges;
     uint8_t m_TransformType;
-    dynamic_array<Transform*> m_Children;
-    Transform* m_Father;
+    dynamic_array<ResolvedPPtr<Transform>> m_Children;
+    ResolvedPPtr<Transform> m_Father;
     ListNode<Transform> m_SceneRootNode;
     RuntimeScene* m_Scene;
 };
+
+// Lookup from the game objects active in the hierarchy (tagged ones first):
+// the first whose name starts the path answers for the rest of it; a leading
+// "/" admits root game objects only.
+Transform* FindTransformFromRoot(std::string_view path);
 
 // When a game object holds two transforms, the one kept takes the other's
 // parent slot, children and change-message flag, and with copyLocal its
 // local pose.
 void MergeTransforms(Transform& from, Transform& into, bool copyLocal);
+
+// Normalised, or the identity when the length is below 1e-5.
+Quaternionf NormalizeSafe(const Quaternionf& rotation);

@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 // What the test objects did, in order: "<game object>/<class> <event> <value>".
@@ -42,42 +43,6 @@ struct SceneJournal
         }
         return found;
     }
-};
-
-// A transform whose parent the tests set directly (the hierarchy operations
-// come with the transform hierarchy itself).
-class TestTransform : public Transform
-{
-public:
-    explicit TestTransform(const MemoryLabel label) : Transform(label) {}
-
-    void AttachTo(Transform* parent)
-    {
-        if (m_Father != nullptr)
-            m_Father->EraseChild(this);
-        m_Father = parent;
-        if (parent != nullptr)
-        {
-            static_cast<TestTransform*>(parent)->m_Children.push_back(this);
-            m_SceneRootNode.RemoveFromList();
-        }
-    }
-    void SetLocalPose(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
-    {
-        m_LocalPosition = position;
-        m_LocalRotation = rotation;
-        m_LocalScale = scale;
-        RecalculateTransformType();
-    }
-};
-
-// The rect transform's stand-in: a transform of class 224.
-class TestRectTransform : public TestTransform
-{
-public:
-    static constexpr int32_t kClassID = 224;
-    explicit TestRectTransform(const MemoryLabel label) : TestTransform(label) {}
-    int GetClassIDVirtual() const override { return kClassID; }
 };
 
 // A component of any class ID that records its set-up, deactivation and destruction.
@@ -184,8 +149,8 @@ inline void RegisterSceneTestClasses()
 {
     Deroz::GameObject::RegisterClassInfo();
     Deroz::Component::RegisterClassInfo();
-    Object::RegisterClass(4, 2, "Transform", sizeof(TestTransform), &ProduceObject<TestTransform>, false);
-    Object::RegisterClass(224, 4, "RectTransform", sizeof(TestRectTransform), &ProduceObject<TestRectTransform>, false);
+    Transform::RegisterClassInfo();
+    UI::RectTransform::RegisterClassInfo();
     Behaviour::RegisterClassInfo();
     Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
     Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
@@ -211,15 +176,11 @@ inline void FakeDestroyObjectWithChecks(Object* object, int)
     Deroz::GameObject* gameObject = static_cast<Deroz::GameObject*>(object);
     gameObject->Deactivate(Deroz::kDeactivateDestroying);
     gameObject->WillDestroyGameObject();
-    if (TestTransform* transform = static_cast<TestTransform*>(gameObject->QueryTransform()))
+    if (Transform* transform = static_cast<Transform*>(gameObject->QueryTransform()))
     {
+        transform->RemoveFromParent(true);
         while (transform->GetChildrenCount() > 0)
-        {
-            Transform* child = transform->GetChild(transform->GetChildrenCount() - 1);
-            static_cast<TestTransform*>(child)->AttachTo(nullptr);
-            FakeDestroyObjectWithChecks(child->GetGameObjectPtr(), 0);
-        }
-        transform->AttachTo(nullptr);
+            FakeDestroyObjectWithChecks(transform->GetChild(transform->GetChildrenCount() - 1)->GetGameObjectPtr(), 0);
     }
     while (gameObject->GetComponentCount() > 0)
     {
@@ -269,6 +230,8 @@ protected:
         RegisterClassCallbacks(1, &RegisterSceneTestClasses, &Deroz::GameObject::InitializeClass, nullptr,
                                &Deroz::GameObject::CleanupClass);
         RegisterClassCallbacks(8, nullptr, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
+        RegisterClassCallbacks(UI::RectTransform::kClassID, nullptr, &UI::RectTransform::InitializeClass, nullptr,
+                               nullptr);
         Object::InitializeAllClasses();
         Deroz::GameObject::CreateMessageHandler();
         ManagerContext::InitializeClassIDs();
@@ -322,9 +285,9 @@ protected:
         return gameObject;
     }
 
-    static TestTransform& TransformOf(const Deroz::GameObject& gameObject)
+    static Transform& TransformOf(const Deroz::GameObject& gameObject)
     {
-        return *static_cast<TestTransform*>(gameObject.QueryTransform());
+        return *static_cast<Transform*>(gameObject.QueryTransform());
     }
 
     template <class T>

@@ -179,8 +179,8 @@ TEST_F(GameObjectLoadTests, TwoTransformsMergeIntoTheFirstUnlessTheGameObjectIsP
     const StoredEntry mesh = Linked(*hero, MeshFilter::kClassID);
     const StoredEntry second = Linked(*hero, Transform::kClassID);
     GameObject* child = MakeGameObject("Child", {}, false);
-    TestTransform& secondTransform = *static_cast<TestTransform*>(Object::IDToPointer(second.instanceID));
-    TransformOf(*child).AttachTo(&secondTransform);
+    Transform& secondTransform = *static_cast<Transform*>(Object::IDToPointer(second.instanceID));
+    TransformOf(*child).SetParent(&secondTransform, kSetParentWorldPositionStays);
     Load(*hero, {first, mesh, second});
 
     GameObject* prefab = Create<GameObject>(GameObject::kClassID);
@@ -213,8 +213,8 @@ TEST_F(GameObjectLoadTests, RectTransformSurvivesAClashWithATransformInEitherOrd
         GameObject* panel = Create<GameObject>(GameObject::kClassID);
         const StoredEntry transform = Linked(*panel, Transform::kClassID);
         const StoredEntry mesh = Linked(*panel, MeshFilter::kClassID);
-        const StoredEntry rect = Linked(*panel, TestRectTransform::kClassID);
-        static_cast<TestTransform*>(Object::IDToPointer(transform.instanceID))->SetLocalPose(position, rotation, scale);
+        const StoredEntry rect = Linked(*panel, UI::RectTransform::kClassID);
+        static_cast<Transform*>(Object::IDToPointer(transform.instanceID))->SetLocalTRS(position, rotation, scale);
         Load(*panel, rectFirst ? std::vector<StoredEntry>{mesh, rect, transform}
                                : std::vector<StoredEntry>{transform, mesh, rect});
 
@@ -222,7 +222,7 @@ TEST_F(GameObjectLoadTests, RectTransformSurvivesAClashWithATransformInEitherOrd
         panel->CheckConsistency();
         EXPECT_EQ(LoggedLines(capture),
                   (std::vector<std::string>{"GameObject has multiple Transform components! Merged into single one."}));
-        EXPECT_EQ(StoredClassIDs(*panel), (std::vector<int32_t>{TestRectTransform::kClassID, MeshFilter::kClassID}));
+        EXPECT_EQ(StoredClassIDs(*panel), (std::vector<int32_t>{UI::RectTransform::kClassID, MeshFilter::kClassID}));
         EXPECT_EQ(Object::IDToPointer(transform.instanceID), nullptr);
         const Transform& kept = static_cast<const Transform&>(panel->GetComponentAtIndex(0));
         EXPECT_EQ(kept.GetInstanceID(), rect.instanceID);
@@ -236,8 +236,8 @@ TEST_F(GameObjectLoadTests, RectTransformSurvivesAClashWithATransformInEitherOrd
 TEST_F(GameObjectLoadTests, TransformStoresItsLocalPoseAfterTheComponentPart)
 {
     GameObject* hero = MakeGameObject("Hero", {});
-    TestTransform& transform = TransformOf(*hero);
-    transform.SetLocalPose(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 2.0f, 3.0f));
+    Transform& transform = TransformOf(*hero);
+    transform.SetLocalTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 2.0f, 3.0f));
 
     const int32_t heroID = hero->GetInstanceID();
     const float floats[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 3.0f};
@@ -246,11 +246,14 @@ TEST_F(GameObjectLoadTests, TransformStoresItsLocalPoseAfterTheComponentPart)
     Append<int64_t>(golden, 0);
     for (const float value : floats)
         Append<float>(golden, value);
+    const std::vector<uint8_t> pose(golden.begin() + 12, golden.end());
+    Append<int32_t>(golden, 0); // no children
+    Append<int32_t>(golden, 0); // no father
+    Append<int64_t>(golden, 0);
     EXPECT_EQ(WriteBinary(transform), golden);
-    EXPECT_EQ(WriteBinary(transform, kTransferOptionCloneObject),
-              std::vector<uint8_t>(golden.begin() + 12, golden.end()));
+    EXPECT_EQ(WriteBinary(transform, kTransferOptionCloneObject), pose);
 
-    TestTransform* loaded = Create<TestTransform>(Transform::kClassID);
+    Transform* loaded = Create<Transform>(Transform::kClassID);
     EXPECT_EQ(ReadBinary<BinaryReadTransfer>(golden, *loaded), golden.size());
     EXPECT_EQ(loaded->GetLocalScale(), Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(loaded->GetTransformType(), 2) << "the scale type follows the scale read";

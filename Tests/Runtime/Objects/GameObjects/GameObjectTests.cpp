@@ -54,8 +54,8 @@ TEST_F(GameObjectTests, ActivationSetsUpChildrenFirstInGroupOrderAndDeactivatesC
         MakeGameObject("Parent", {MeshFilter::kClassID, ScriptBehaviour::kClassID, Rigidbody2D::kClassID}, false);
     GameObject* child = MakeGameObject("Child", {MeshFilter::kClassID, ScriptBehaviour::kClassID}, false);
     GameObject* sleeper = MakeGameObject("Sleeper", {MeshFilter::kClassID}, false);
-    TransformOf(*child).AttachTo(&TransformOf(*parent));
-    TransformOf(*sleeper).AttachTo(&TransformOf(*parent));
+    TransformOf(*child).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
+    TransformOf(*sleeper).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
     // Switched on under an inactive parent: nothing happens to its components yet.
     child->SetActive(true);
     EXPECT_TRUE(child->IsActive());
@@ -127,15 +127,13 @@ TEST_F(GameObjectTests, ActiveInHierarchyFollowsOwnSwitchPersistenceAndParents)
 
     GameObject* parent = MakeGameObject("Parent", {});
     GameObject* child = MakeGameObject("Child", {}, false);
-    TransformOf(*child).AttachTo(&TransformOf(*parent));
+    TransformOf(*child).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
     child->Activate();
     EXPECT_TRUE(child->IsActiveInHierarchy());
 
     // A parent change re-applies a computed activation.
-    TestTransform& orphanage = TransformOf(*MakeGameObject("Orphanage", {}, false));
-    TransformOf(*child).AttachTo(&orphanage);
-    EXPECT_TRUE(child->IsActiveInHierarchy()) << "cached until refreshed";
-    child->RefreshActivation();
+    Transform& orphanage = TransformOf(*MakeGameObject("Orphanage", {}, false));
+    TransformOf(*child).SetParent(&orphanage, kSetParentWorldPositionStays);
     EXPECT_FALSE(child->IsActiveInHierarchy());
 }
 
@@ -291,7 +289,7 @@ TEST_F(GameObjectTests, AwakeQueueChecksThenSetsUpGroupByGroupAndSkipsTheDestroy
                                      }));
     EXPECT_EQ(AwakeFromLoadQueue::GetGroup(DelayedCallManager::kClassID), 0);
     EXPECT_EQ(AwakeFromLoadQueue::GetGroup(GameObject::kClassID), 7);
-    EXPECT_EQ(AwakeFromLoadQueue::GetGroup(TestRectTransform::kClassID), 4);
+    EXPECT_EQ(AwakeFromLoadQueue::GetGroup(UI::RectTransform::kClassID), 4);
 }
 
 } // namespace

@@ -341,7 +341,7 @@ TEST_F(RuntimeSceneManagerTests, DontDestroyOnLoadKeepsRootGameObjectsOnly)
     RuntimeScene* menu = Load("Assets/Menu.unity", 0);
     GameObject* player = MakeGameObject("Player", {MeshFilter::kClassID});
     GameObject* weapon = MakeGameObject("Weapon", {MeshFilter::kClassID}, false);
-    TransformOf(*weapon).AttachTo(&TransformOf(*player));
+    TransformOf(*weapon).SetParent(&TransformOf(*player), kSetParentWorldPositionStays);
     GameObject* music = MakeGameObject("Music", {});
     ASSERT_EQ(menu->GetRootCount(), 2u);
 
