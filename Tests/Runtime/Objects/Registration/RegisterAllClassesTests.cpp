@@ -48,10 +48,11 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 98}));
-    const std::vector<std::string> names = {"Object",      "GameObject",   "Component",         "LevelGameManager",
-                                            "Transform",   "TimeManager",  "GlobalGameManager", "Behaviour",
-                                            "GameManager", "InputManager", "EditorExtension",   "DelayedCallManager"};
+    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 98, 224}));
+    const std::vector<std::string> names = {"Object",       "GameObject",   "Component",         "LevelGameManager",
+                                            "Transform",    "TimeManager",  "GlobalGameManager", "Behaviour",
+                                            "GameManager",  "InputManager", "EditorExtension",   "DelayedCallManager",
+                                            "RectTransform"};
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
     EXPECT_EQ(Object::GetSuperClassID(3), 9);
@@ -60,7 +61,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(Object::GetSuperClassID(98), 6);
     EXPECT_FALSE(Object::FindClassInfo(18)->isAbstract);
     EXPECT_EQ(GetMessageHandler()->GetMessageCount(), 70);
-    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 99);
+    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 225);
 
     // A second run of the class list reports every entry once and changes nothing.
     {
@@ -69,7 +70,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 11u);
+        EXPECT_EQ(reports, 12u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
