@@ -9,12 +9,22 @@
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 
+namespace
+{
+// The layers above the player, in their fixed order.
+void RegisterEngineLayers()
+{
+    RegisterGraphicsDeviceInitCleanup();
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    InitializeEngineRuntime();
+    InitializeEngineRuntime(&RegisterEngineLayers);
     ParseCommandLineArguments(argc, argv);
     ReportUnrecognizedPlayerOptions(argc, argv);
 

@@ -14,7 +14,7 @@
 #include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 
-void InitializeEngineRuntime()
+void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
 {
     Thread::SetCurrentThreadAsMainThread();
     InitializeMemoryForCurrentThread();
@@ -34,6 +34,8 @@ void InitializeEngineRuntime()
     BackgroundJobQueue::RegisterCleanup();
     // Runs before the registry is cleaned up, which happens after the pass.
     RegisterAssetBundleFileSystemCleanup();
+    if (registerHigherLayers != nullptr)
+        registerHigherLayers();
     ExecuteInitializeCallbacks();
 }
 

@@ -9,6 +9,19 @@ int GetProcessorCount()
     return count < 1 ? 1 : static_cast<int>(count);
 }
 
+int GetPhysicalMemoryMB()
+{
+    static const int memoryMB = []
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 0;
+        return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    }();
+    return memoryMB;
+}
+
 namespace
 {
 

@@ -21,6 +21,8 @@ struct EngineCallbackRegistry
     // Called with a graphics-device event (0 initialised, 1 shut down) and the
     // device type.
     CallbackArray<void (*)(int eventType, int deviceType)> deviceEvent;
+    // Called right before the graphics device is created.
+    CallbackArray<void (*)()> beforeGfxDeviceCreation;
 
     static EngineCallbackRegistry& Get();
 };

@@ -15,7 +15,9 @@ struct NativePluginRecord
 constexpr int kNativePluginCount = 0;
 constexpr NativePluginRecord* kNativePlugins = nullptr;
 
-int gLastDeviceType = -1;
+// The null renderer until a device announces itself.
+constexpr int kNoDeviceType = 4;
+int gLastDeviceType = kNoDeviceType;
 PluginEventDeviceHooks gDeviceHooks{};
 } // namespace
 
@@ -66,4 +68,9 @@ int GetNativePluginAudioEffects(const int pluginIndex, void*** const definitions
 int GetLastAnnouncedDeviceType()
 {
     return gLastDeviceType;
+}
+
+void ResetLastAnnouncedDeviceType()
+{
+    gLastDeviceType = kNoDeviceType;
 }

@@ -23,12 +23,16 @@ struct PluginEventDeviceHooks
 void SetPluginEventDeviceHooks(const PluginEventDeviceHooks& hooks);
 
 // Remembers the type of a device that announces itself (event 0), runs the
-// engine's device-event listeners, then every plug-in's device-event function.
+// engine's device-event listeners (which native plug-ins join through the
+// graphics plug-in interface), then every plug-in's device-event function.
 void GfxDeviceEvent(void* device, int deviceType, int eventType);
 // For each plug-in with a render-event function, while a device exists.
 void IssuePluginEvent(int eventID);
 int GetNativePluginCount();
 // The audio-effect definitions of a plug-in; their count (0 for none).
 int GetNativePluginAudioEffects(int pluginIndex, void*** definitions);
-// The device type last announced by an initialise event; -1 before any.
+// The device type last announced by an initialise event; 4 (the null
+// renderer) before any. Native plug-ins read it as the current renderer kind.
 int GetLastAnnouncedDeviceType();
+// Test support: back to 4, as at process start.
+void ResetLastAnnouncedDeviceType();

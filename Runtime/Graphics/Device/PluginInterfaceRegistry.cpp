@@ -1,0 +1,76 @@
+#include "Runtime/Graphics/Device/PluginInterfaceRegistry.h"
+
+#include <functional>
+#include <map>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Player/Support/NativePlugins.h"
+
+namespace
+{
+using PluginInterfaceMap =
+    std::map<PluginInterfaceGUID, void*, std::less<PluginInterfaceGUID>,
+             STLLabelAllocator<std::pair<const PluginInterfaceGUID, void*>, MemoryLabel::Permanent>>;
+
+PluginInterfaceMap* gPluginInterfaceMap = nullptr;
+
+void* FindPluginInterface(const PluginInterfaceGUID guid)
+{
+    if (gPluginInterfaceMap == nullptr)
+        return nullptr;
+    const PluginInterfaceMap::const_iterator found = gPluginInterfaceMap->find(guid);
+    return found != gPluginInterfaceMap->end() ? found->second : nullptr;
+}
+
+void AddPluginInterface(const PluginInterfaceGUID guid, void* const pluginInterface)
+{
+    if (gPluginInterfaceMap != nullptr)
+        gPluginInterfaceMap->emplace(guid, pluginInterface);
+}
+
+PluginInterfaceRegistry gPluginInterfaceRegistry{&FindPluginInterface, &AddPluginInterface};
+
+uint32_t CurrentGfxRendererKind()
+{
+    return static_cast<uint32_t>(GetLastAnnouncedDeviceType());
+}
+
+void AddGfxDeviceEventCallback(const GfxDeviceEventCallback callback)
+{
+    EngineCallbackRegistry::Get().deviceEvent.Register(callback);
+}
+
+void RemoveGfxDeviceEventCallback(const GfxDeviceEventCallback callback)
+{
+    EngineCallbackRegistry::Get().deviceEvent.Unregister(callback);
+}
+
+GraphicsPluginInterface gGraphicsPluginInterface{};
+} // namespace
+
+PluginInterfaceRegistry& GetPluginInterfaceRegistry()
+{
+    return gPluginInterfaceRegistry;
+}
+
+void CreatePluginInterfaceMap(void*)
+{
+    if (gPluginInterfaceMap == nullptr)
+        gPluginInterfaceMap = NewWithLabel<PluginInterfaceMap>(MemoryLabel::Permanent);
+}
+
+void DestroyPluginInterfaceMap(void*)
+{
+    DeleteWithLabel(gPluginInterfaceMap, MemoryLabel::Permanent);
+    gPluginInterfaceMap = nullptr;
+}
+
+void RegisterGraphicsPluginInterface(void*)
+{
+    gGraphicsPluginInterface.CurrentRendererKind = &CurrentGfxRendererKind;
+    gGraphicsPluginInterface.AddDeviceEventCallback = &AddGfxDeviceEventCallback;
+    gGraphicsPluginInterface.RemoveDeviceEventCallback = &RemoveGfxDeviceEventCallback;
+    GetPluginInterfaceRegistry().AddInterface(kGraphicsPluginInterfaceGUID, &gGraphicsPluginInterface);
+}
