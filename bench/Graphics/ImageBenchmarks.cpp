@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/Support/RatioReporter.h"
-
 #include <cstring>
 #include <pixman.h>
 #include <random>
@@ -99,15 +97,3 @@ void BM_MemcpyImage(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyImage)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Bilinear downscale 2048^2 to 1024^2 BGRA32 (engine vs pixman)", "BM_BlitDownscaleBilinear",
-                        "BM_PixmanDownscaleBilinear");
-    reporter.PrintRatio("ARGB32 to RGBA32 2048^2 (engine vs memcpy)", "BM_ConvertARGB32ToRGBA32", "BM_MemcpyImage");
-    benchmark::Shutdown();
-    return 0;
-}

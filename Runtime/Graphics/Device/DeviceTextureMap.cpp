@@ -11,6 +11,10 @@ DeviceTextureMap::DeviceTextureMap()
 {
     m_Table.set_empty_key(kEmptyKey);
     m_Table.set_deleted_key(kDeletedKey);
+    // Consecutive identifiers never collide under the identity hash, so the
+    // table may fill further than the default half: it stays half the size,
+    // and lookups (every texture bind) miss the cache less.
+    m_Table.max_load_factor(kMaxLoadFactor);
 }
 
 bool DeviceTextureMap::Set(const TextureID texture, void* const record)

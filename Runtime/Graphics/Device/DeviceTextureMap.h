@@ -29,6 +29,7 @@ public:
 
     static constexpr TextureID kEmptyKey = -1;
     static constexpr TextureID kDeletedKey = -2;
+    static constexpr float kMaxLoadFactor = 0.8f;
 
     DeviceTextureMap();
 
