@@ -17,16 +17,13 @@ enum class TextureFormat : int32_t;
 enum ShaderGpuProgramType : int32_t;
 
 class DynamicVBO;
-class GfxBuffer;
 class GpuProgram;
 class GpuProgramParamLayout;
 class ImageView;
-class IndexBuffer;
 class ShaderPropertySheet;
 class ShaderSubProgram;
 class SharedTextureData;
 class ThreadSharedObject;
-class VertexBuffer;
 class VertexDeclaration;
 struct AsyncUploadRequest;
 struct ChannelLayout;
