@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Device/PluginInterfaceRegistry.h"
+#include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Support/NativePlugins.h"
+#include "Runtime/Player/Support/ShaderPropertyID.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -103,4 +106,22 @@ TEST_F(PluginInterfaceTests, TheSixtyFifthCallbackIsRefused)
     for (uint32_t i = 0; i < list.GetNumRegistered(); ++i)
         EXPECT_EQ(list.GetCallback(i), &RecordPluginDeviceEvent);
     EXPECT_NE(capture.Text().find("Callback registration failed. Increase kMaxCallback."), std::string::npos);
+}
+
+TEST(GraphicsDeviceStartUpTests, StartUpCreatesTheRegistryWithTheGraphicsInterfaceAndThePropertyNames)
+{
+    InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+    const auto* const graphics =
+        static_cast<GraphicsPluginInterface*>(GetPluginInterfaceRegistry().FindInterface(kGraphicsPluginInterfaceGUID));
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->CurrentRendererKind(), 4u);
+    // Scripts intern property names through the device layer's table.
+    EXPECT_EQ(ShaderPropertyToID("_MainTex"), 0);
+    EXPECT_EQ(uint32_t(ShaderPropertyToID("_Time")), 0x40000000u | 70);
+
+    ShutdownEngineRuntime();
+    EXPECT_EQ(GetPluginInterfaceRegistry().FindInterface(kGraphicsPluginInterfaceGUID), nullptr);
+    EXPECT_EQ(ShaderPropertyToID("_MainTex"), -1);
+    SetShaderPropertyNameHook(nullptr);
+    SetPluginEventDeviceHooks(PluginEventDeviceHooks{});
 }
