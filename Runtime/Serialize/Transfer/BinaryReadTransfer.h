@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Files/Streams/CachedReader.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
+#include "Runtime/Serialize/Transfer/MinimumSerializedSize.h"
 #include "Runtime/Serialize/Transfer/PersistentPointerHooks.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
@@ -67,7 +68,8 @@ public:
 
         int32_t count = 0;
         TransferBasicData(count);
-        if (!m_Cache.CheckAvailable(static_cast<uint64_t>(static_cast<uint32_t>(count)) * Traits::kMinimumByteSize))
+        if (!m_Cache.CheckAvailable(static_cast<uint64_t>(static_cast<uint32_t>(count)) *
+                                    MinimumSerializedSize<Element>()))
         {
             ResizeArrayForRead(data, 0);
             return;

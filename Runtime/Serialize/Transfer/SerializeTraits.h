@@ -29,8 +29,9 @@ struct SerializeTraits
     static constexpr bool kIsBasicType = false;
     // The converting read accepts any stored type name for containers and pointers.
     static constexpr bool kAnyTypeInConvertingRead = false;
-    // Lower bound of the bytes one value takes in a stream, used to bound counts read from data.
-    static constexpr size_t kMinimumByteSize = 1;
+    // Class types have no kMinimumByteSize: MinimumSerializedSize derives it
+    // from their fields. Other traits give the lower bound of the bytes one
+    // value takes in a stream, which bounds counts read from data.
 
     template <class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer)

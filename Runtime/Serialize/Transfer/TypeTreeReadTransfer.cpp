@@ -210,7 +210,7 @@ int64_t TypeTreeReadTransfer::SkipNode(const TypeTreeIterator& node, int64_t pos
         if (!element.IsNull())
         {
             const TypeTreeNode& elementNode = element.GetNode();
-            const int64_t elementBytes = elementNode.m_ByteSize > 0 ? elementNode.m_ByteSize : 1;
+            const int64_t elementBytes = MinimumStoredByteSize(element);
             if (!CheckCount(count, elementBytes, position))
             {
                 return position;
@@ -241,6 +241,13 @@ int64_t TypeTreeReadTransfer::SkipNode(const TypeTreeIterator& node, int64_t pos
         position = AlignPosition4(position);
     }
     return position;
+}
+
+int64_t TypeTreeReadTransfer::StoredElementMinimumBytes() const
+{
+    // The open array's children are its count and its element layout.
+    const TypeTreeIterator size = m_Frames.back().node.Children();
+    return MinimumStoredByteSize(size.IsNull() ? size : size.Next());
 }
 
 bool TypeTreeReadTransfer::CheckCount(const int32_t count, const int64_t elementBytes, const int64_t position)

@@ -139,6 +139,8 @@ private:
     bool IsAcceptedFormerName(const char* storedName, const char* typeName, const char* name) const;
     // Bounds a count read from the data by the bytes left after position.
     bool CheckCount(int32_t count, int64_t elementBytes, int64_t position);
+    // The fewest bytes an element of the open stored array takes.
+    int64_t StoredElementMinimumBytes() const;
 
     uint32_t m_Options = 0;
     MemoryLabel m_MemoryLabel = MemoryLabel::Serialization;
@@ -165,8 +167,9 @@ void TypeTreeReadTransfer::TransferSTLStyleArray(Container& data, uint32_t)
     {
         return;
     }
-    // Elements start after the stored count.
-    if (!CheckCount(count, static_cast<int64_t>(Traits::kMinimumByteSize), m_Frames.back().startPosition + 4))
+    // Elements start after the stored count; each takes at least what the
+    // stored element layout needs.
+    if (!CheckCount(count, StoredElementMinimumBytes(), m_Frames.back().startPosition + 4))
     {
         count = 0;
     }

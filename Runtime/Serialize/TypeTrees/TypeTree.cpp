@@ -187,3 +187,25 @@ bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
     }
     return childA.IsNull() && childB.IsNull();
 }
+
+namespace
+{
+int64_t SumMinimumBytes(const TypeTreeIterator& node)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (stored.m_ByteSize >= 0)
+        return stored.m_ByteSize;
+    if (stored.m_IsArray)
+        return 4;
+    int64_t bytes = 0;
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+        bytes += SumMinimumBytes(child);
+    return bytes;
+}
+} // namespace
+
+int64_t MinimumStoredByteSize(const TypeTreeIterator& node)
+{
+    const int64_t bytes = node.IsNull() ? 0 : SumMinimumBytes(node);
+    return bytes > 0 ? bytes : 1;
+}

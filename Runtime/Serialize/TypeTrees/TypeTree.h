@@ -74,3 +74,9 @@ private:
 // Equal byte size, version, names, type names and 0x4000 meta flag, and pairwise
 // equal children; m_Index and the other meta bits do not take part.
 bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b);
+
+// The fewest bytes a value of the node's layout takes in a stream, at least 1:
+// a node of fixed size its size, an array its 4-byte count, any other node the
+// sum over its children (alignment ignored). Readers divide the bytes left by
+// it to bound an element count read from data.
+int64_t MinimumStoredByteSize(const TypeTreeIterator& node);

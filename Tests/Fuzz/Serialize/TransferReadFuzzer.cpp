@@ -32,6 +32,33 @@ struct FuzzElement
     }
 };
 
+// Eight bytes at least in a stream and 64 KB in memory: a count read for an
+// array of it must be bounded by the bytes left over eight, not over one.
+struct FuzzWide
+{
+    int32_t m_First = 0;
+    float m_Second = 0.0f;
+    uint8_t m_Unserialized[65536] = {};
+    static const char* GetTypeString() { return "FuzzWide"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_First);
+        TRANSFER(m_Second);
+    }
+};
+
+// Stops the run when an array holds more elements than the input could, given
+// the fewest bytes one element takes.
+template <class T>
+void CheckBounded(const std::vector<T>& elements, const uint64_t elementBytes, const uint64_t inputSize)
+{
+    if (elements.size() * elementBytes > inputSize)
+    {
+        __builtin_trap();
+    }
+}
+
 struct FuzzObject
 {
     int32_t m_Int = 0;
@@ -42,6 +69,7 @@ struct FuzzObject
     std::vector<uint8_t> m_Blob;
     FuzzPointer m_Pointer;
     std::vector<FuzzPointer> m_Pointers;
+    std::vector<FuzzWide> m_Wide;
     bool m_Enabled = false;
     static const char* GetTypeString() { return "FuzzObject"; }
     template <class TransferFunction>
@@ -61,8 +89,16 @@ struct FuzzObject
         transfer.TransferTypelessData(blobSize, m_Blob.data());
         TRANSFER(m_Pointer);
         TRANSFER(m_Pointers);
+        TRANSFER(m_Wide);
         TRANSFER(m_Enabled);
         transfer.Align();
+    }
+
+    void CheckBounds(const uint64_t inputSize) const
+    {
+        CheckBounded(m_Elements, 1 + 4 + 4, inputSize);
+        CheckBounded(m_Pointers, 12, inputSize);
+        CheckBounded(m_Wide, 8, inputSize);
     }
 };
 
@@ -74,6 +110,7 @@ struct FuzzObjectNewer
     std::vector<FuzzElement> m_Elements;
     int64_t m_Added = 0;
     FuzzPointer m_Pointer;
+    std::vector<FuzzWide> m_Wide;
     int8_t m_Enabled = 0;
     static const char* GetTypeString() { return "FuzzObject"; }
     template <class TransferFunction>
@@ -84,7 +121,14 @@ struct FuzzObjectNewer
         TRANSFER(m_Int);
         TRANSFER(m_Added);
         TRANSFER(m_Pointer);
+        TRANSFER(m_Wide);
         TRANSFER(m_Enabled);
+    }
+
+    void CheckBounds(const uint64_t inputSize) const
+    {
+        CheckBounded(m_Elements, 1 + 4 + 4, inputSize);
+        CheckBounded(m_Wide, 8, inputSize);
     }
 };
 
@@ -113,6 +157,7 @@ void ReadBinary(CacheReaderBase& cacher, const uint64_t size, const uint32_t opt
     transfer.GetCachedReader().Init(&cacher, 0, size);
     object.Transfer(transfer);
     transfer.GetCachedReader().End();
+    object.CheckBounds(size);
 }
 
 template <class T>
@@ -126,6 +171,7 @@ void ReadConverted(CacheReaderBase& cacher, const uint64_t size, const uint32_t 
     object.Transfer(transfer);
     transfer.EndTransfer();
     transfer.GetCachedReader().End();
+    object.CheckBounds(size);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "Runtime/Serialize/Support/ErrorLogCapture.h"
@@ -412,5 +413,107 @@ TEST(BinaryTransferTests, EngineArraysAndStringsRoundTripAndEmptyArraysTakeTheTr
         // The read gives its label to the array that had no storage; the other keeps its own.
         EXPECT_EQ(read.m_Values.get_memory_label(), converting ? MemoryLabel::TempAlloc : MemoryLabel::Serialization);
         EXPECT_EQ(read.m_Kept.get_memory_label(), MemoryLabel::Animation);
+    }
+}
+
+namespace
+{
+// Twelve bytes at least in a stream, far more in memory.
+struct WidePair
+{
+    int32_t m_First = 0;
+    int32_t m_Second = 0;
+    std::vector<uint8_t> m_Tail;
+    char m_Unserialized[4096] = {};
+
+    static const char* GetTypeString() { return "WidePair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_First);
+        TRANSFER(m_Second);
+        TRANSFER(m_Tail);
+    }
+};
+
+struct WideHolder
+{
+    std::vector<WidePair> m_Pairs;
+
+    static const char* GetTypeString() { return "WideHolder"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Pairs);
+    }
+};
+
+struct NestedBound
+{
+    WidePair m_Pair;
+    TestPPtr m_Pointer;
+    float m_Value = 0.0f;
+    std::string m_Name;
+
+    static const char* GetTypeString() { return "NestedBound"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Pair);
+        TRANSFER(m_Pointer);
+        TRANSFER(m_Value);
+        TRANSFER(m_Name);
+    }
+};
+} // namespace
+
+TEST(BinaryTransferTests, MinimumSerializedSizeSumsTheFieldsOfClassTypes)
+{
+    EXPECT_EQ(MinimumSerializedSize<int16_t>(), 2u);
+    EXPECT_EQ(MinimumSerializedSize<std::string>(), 4u);
+    EXPECT_EQ(MinimumSerializedSize<TestPPtr>(), 12u);
+    EXPECT_EQ(MinimumSerializedSize<WidePair>(), 12u);
+    EXPECT_EQ(MinimumSerializedSize<NestedBound>(), 12u + 12u + 4u + 4u);
+
+    WidePair pair;
+    TypeTree tree;
+    BuildTypeTree(pair, tree);
+    EXPECT_EQ(MinimumStoredByteSize(tree.Root()), 12);
+}
+
+// A count is bounded by the bytes left over the element's fewest bytes, in
+// every read kind, so a crafted count cannot make a reader allocate the bytes
+// left times the element's size in memory.
+TEST(BinaryTransferTests, ClassElementCountIsBoundedByTheElementsFewestBytes)
+{
+    WideHolder model;
+    TypeTree storedTree;
+    BuildTypeTree(model, storedTree);
+
+    struct Case
+    {
+        int32_t count;
+        size_t elementBytes; // bytes after the count
+        size_t expectedSize;
+    };
+    // Five empty pairs take 60 bytes; ten claimed in 64 bytes cannot be there.
+    for (const Case& testCase : {Case{5, 60, 5}, Case{10, 64, 0}, Case{64, 64, 0}})
+    {
+        std::vector<uint8_t> bytes(4 + testCase.elementBytes, 0);
+        std::memcpy(bytes.data(), &testCase.count, 4);
+        std::vector<uint8_t> swapped = bytes;
+        std::reverse(swapped.begin(), swapped.begin() + 4);
+
+        ErrorLogCapture log;
+        WideHolder binary;
+        ReadBinary<BinaryReadTransfer>(bytes, binary);
+        EXPECT_EQ(binary.m_Pairs.size(), testCase.expectedSize) << testCase.count;
+        WideHolder other;
+        ReadBinary<SwappedBinaryReadTransfer>(swapped, other, kTransferOptionSwapBytes);
+        EXPECT_EQ(other.m_Pairs.size(), testCase.expectedSize) << testCase.count;
+        WideHolder converted;
+        ReadConverted(storedTree, bytes, converted);
+        EXPECT_EQ(converted.m_Pairs.size(), testCase.expectedSize) << testCase.count;
+        EXPECT_EQ(log.Messages().empty(), testCase.expectedSize != 0) << testCase.count;
     }
 }
