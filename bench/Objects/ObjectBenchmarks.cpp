@@ -11,6 +11,7 @@
 
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "bench/Objects/BenchmarkObjectModel.h"
 
 namespace
 {
@@ -23,10 +24,7 @@ struct RegisteredObjects
 
     RegisteredObjects()
     {
-        Object::StaticInitialize(nullptr);
-        RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr,
-                               nullptr);
-        Object::InitializeAllClasses();
+        EnsureBenchmarkObjectModel();
         for (int i = 0; i < kObjectCount; ++i)
         {
             Object* object = Object::CreateByClassID(EditorExtension::kClassID, 0, MemoryLabel::BaseObject,

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "bench/Support/RatioReporter.h"
 
 int main(int argc, char** argv)
@@ -11,6 +13,16 @@ int main(int argc, char** argv)
                         "BM_StdUnorderedMapFind");
     reporter.PrintRatio("Update pass over 10,000 behaviours (BehaviourManager vs std::vector loop)",
                         "BM_BehaviourManagerUpdate", "BM_VectorVirtualUpdate");
+    reporter.PrintRatio("World positions of 10,000 nodes after 100 moves (cached matrices vs naive from the root)",
+                        "BM_WorldPositionsCachedMatrices", "BM_WorldPositionsNaiveFromRoot");
+    reporter.PrintRatio("World positions of 10,000 nodes after 100 moves (parent walk vs naive from the root)",
+                        "BM_WorldPositionsParentWalk", "BM_WorldPositionsNaiveFromRoot");
+    reporter.PrintRatio("Copying a 100-game-object hierarchy (Instantiate vs building it directly)",
+                        "BM_Instantiate100GameObjects", "BM_Build100GameObjectsDirectly");
+    const double instantiated = reporter.Counter("BM_Instantiate100GameObjects", "objects/s");
+    const double built = reporter.Counter("BM_Build100GameObjectsDirectly", "objects/s");
+    if (instantiated > 0.0 && built > 0.0)
+        std::printf("Instantiate: %.0f game objects/s; direct build: %.0f game objects/s\n", instantiated, built);
     benchmark::Shutdown();
     return 0;
 }

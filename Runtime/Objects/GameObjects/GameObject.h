@@ -64,6 +64,8 @@ public:
     int GetComponentIndex(const Component* component) const;
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
     Component& GetComponentAtIndex(int index) const { return *m_Component[index].component; }
+    // Null for an entry whose component could not be loaded.
+    Component* GetComponentPtrAtIndex(int index) const { return m_Component[index].component; }
     int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
 
     // Appends and sets the component up (hide flags, PostLoadSetup, messages).

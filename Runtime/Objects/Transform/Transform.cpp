@@ -1034,6 +1034,12 @@ void Transform::EraseChild(const Transform* child)
         m_Children.erase(m_Children.begin() + slot);
 }
 
+void Transform::AppendChildRaw(Transform& child)
+{
+    m_Children.push_back(&child);
+    child.m_Father = this;
+}
+
 // Serialization
 
 template <class TransferFunction>

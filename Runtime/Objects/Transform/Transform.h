@@ -174,6 +174,9 @@ public:
     size_t FindChildSlot(const Transform* child) const;
     // Removes the first occurrence of the child; the order of the others is kept.
     void EraseChild(const Transform* child);
+    // Appends the child and makes this its parent; nothing is sent (hierarchies
+    // being built, as cloning does).
+    void AppendChildRaw(Transform& child);
 
     // Announces a change to this transform and, with 0x101 added, to every
     // descendant, merging pending changes; invalidates their caches.

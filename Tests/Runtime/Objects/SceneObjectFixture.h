@@ -234,6 +234,7 @@ protected:
         RegisterClassCallbacks(8, nullptr, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
         RegisterClassCallbacks(UI::RectTransform::kClassID, nullptr, &UI::RectTransform::InitializeClass, nullptr,
                                nullptr);
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         Deroz::GameObject::CreateMessageHandler();
         ManagerContext::InitializeClassIDs();
@@ -261,6 +262,8 @@ protected:
         SetObjectPersistenceHooks(ObjectPersistenceHooks{});
     }
 
+    // Classes of the test's own (RegisterClassCallbacks), registered with the scene classes.
+    virtual void RegisterTestClasses() {}
     // Native message handlers the test needs, registered before the support matrix is built.
     virtual void RegisterHandlers() {}
 
