@@ -3,6 +3,6 @@
 #include <cstdint>
 
 // Persistent class identifiers the scene code tests for, shared by the files
-// of this folder (which the transform folder's headers include).
+// of this folder.
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
@@ -49,7 +50,10 @@ public:
 
     explicit Targeting(const MemoryLabel label) : Component(label) {}
     int GetClassIDVirtual() const override { return kClassID; }
+    bool IsScriptBacked() const override { return m_ScriptBacked; }
     DECLARE_OBJECT_TRANSFERS;
+
+    bool m_ScriptBacked = false;
 
     int32_t m_Damage = 0;
     PPtr<GameObject> m_Target;
@@ -82,6 +86,12 @@ protected:
     {
         SceneObjectTest::SetUp();
         scene = GetRuntimeSceneManager().CreateEmptyActiveScene();
+    }
+
+    void TearDown() override
+    {
+        SetCloneHooks(CloneHooks{});
+        SceneObjectTest::TearDown();
     }
 
     void RegisterTestClasses() override
@@ -187,6 +197,14 @@ TEST_F(CloneObjectTests, InstantiateOfAComponentCopiesItsGameObjectHierarchy)
     GameObject* finger = MakeChild("Finger", {}, *hand);
     ComponentOf<Targeting>(*hand).m_Target = finger;
     ComponentOf<Targeting>(*hand).m_Damage = 3;
+    // A script-backed component's clone is bound to the source's script before its data is read.
+    ComponentOf<Targeting>(*hand).m_ScriptBacked = true;
+    static std::vector<std::pair<int32_t, int32_t>> bound;
+    bound.clear();
+    CloneHooks hooks{};
+    hooks.bindScriptOfClone = [](const Object& source, Object& clone)
+    { bound.emplace_back(source.GetInstanceID(), static_cast<Targeting&>(clone).m_Damage); };
+    SetCloneHooks(hooks);
 
     Object* clone = Instantiate(ComponentOf<Targeting>(*hand));
     ASSERT_NE(clone, nullptr);
@@ -200,6 +218,8 @@ TEST_F(CloneObjectTests, InstantiateOfAComponentCopiesItsGameObjectHierarchy)
     ASSERT_EQ(TransformOf(handClone).GetChildrenCount(), 1u);
     EXPECT_EQ(aim.m_Target.GetInstanceID(), ChildObject(handClone, 0).GetInstanceID());
     EXPECT_EQ(aim.m_Damage, 3);
+    EXPECT_EQ(bound, (std::vector<std::pair<int32_t, int32_t>>{{ComponentOf<Targeting>(*hand).GetInstanceID(), 0}}))
+        << "bound once, before the data arrived";
 }
 
 TEST_F(CloneObjectTests, InstantiateOfAnAssetCopiesItsDataUnderANewName)
