@@ -7,8 +7,9 @@
 // an offset and a size. Audio clips name the data they stream with it.
 //
 // Serialized fields in order: m_Source ("string", aligned), m_Offset
-// ("UInt64"), m_Size ("UInt64"), each with meta flag 1; the pointer-remapping
-// walk visits nothing. Every reading transfer ends with ValidateSource(),
+// ("UInt64"), m_Size ("UInt64"), each with meta flag 1 but the characters of
+// m_Source, which carry 0 (stored type trees are compared with exactly this
+// layout); the pointer-remapping walk visits nothing. Every reading transfer ends with ValidateSource(),
 // since m_Source comes from data.
 struct StreamedResource
 {
@@ -18,6 +19,8 @@ struct StreamedResource
     {
         constexpr uint32_t kHiddenField = 1;
         transfer.Transfer(m_Source, "m_Source", kHiddenField);
+        if constexpr (requires { transfer.SetLastNodeMetaFlags(0); })
+            transfer.SetLastNodeMetaFlags(0);
         transfer.Transfer(m_Offset, "m_Offset", kHiddenField);
         transfer.Transfer(m_Size, "m_Size", kHiddenField);
         if (transfer.IsReading())

@@ -13,8 +13,8 @@ public:
     // Bits of the mesh's m_MeshUsageFlags.
     enum UsageFlags
     {
-        kNeedsConvexMesh = 1 << 2,
-        kNeedsTriangleMesh = 1 << 4,
+        kNeedsConvexMesh = 1 << 1,
+        kNeedsTriangleMesh = 1 << 2,
     };
 
     MeshCollisionData();

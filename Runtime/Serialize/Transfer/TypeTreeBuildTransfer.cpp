@@ -165,3 +165,10 @@ void TypeTreeBuildTransfer::SetCurrentByteSize(const int32_t size)
 {
     m_Tree.GetNodes()[m_OpenNodes.back()].m_ByteSize = size;
 }
+
+void TypeTreeBuildTransfer::SetLastNodeMetaFlags(const uint32_t metaFlags)
+{
+    dynamic_array<TypeTreeNode>& nodes = m_Tree.GetNodes();
+    if (!nodes.empty())
+        nodes.back().m_MetaFlag = metaFlags;
+}

@@ -64,6 +64,9 @@ public:
     void SetVersion(int version);
     // ORs meta flags into the open node.
     void AddMetaFlag(uint32_t metaFlags);
+    // Replaces the meta flags of the node added last, for stored layouts whose
+    // flags do not follow the inheritance from the parent.
+    void SetLastNodeMetaFlags(uint32_t metaFlags);
 
 private:
     void SetCurrentByteSize(int32_t size);

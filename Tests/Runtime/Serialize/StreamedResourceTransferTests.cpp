@@ -57,12 +57,13 @@ TEST(StreamedResourceTransferTests, TypeTreeNamesTypesAndFlags)
     TypeTree tree;
     BuildTypeTree(resource, tree);
     const std::string dump = DumpTypeTree(tree);
-    // The string's array aligns after it; every field carries meta flag 1.
+    // The string's array aligns after it; every field carries meta flag 1, the
+    // characters 0.
     EXPECT_EQ(dump, "StreamedResource Base -1 0 0 1 0x8000\n"
                     "  string m_Source -1 1 0 1 0x8001\n"
                     "    Array Array -1 2 1 1 0x4001\n"
                     "      int size 4 3 0 1 0x1\n"
-                    "      char data 1 4 0 1 0x1\n"
+                    "      char data 1 4 0 1 0x0\n"
                     "  UInt64 m_Offset 8 5 0 1 0x1\n"
                     "  UInt64 m_Size 8 6 0 1 0x1\n");
 }

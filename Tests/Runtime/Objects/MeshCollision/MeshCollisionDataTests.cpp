@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -56,10 +58,23 @@ protected:
 };
 } // namespace
 
+TEST_F(MeshCollisionDataTests, UsageFlagsTwoAndFourCookOneShapeEach)
+{
+    // Variant 0 is the triangle mesh, variant 1 the convex mesh.
+    for (const auto& [flags, triangleCooks, convexCooks] : {std::tuple{2, 0, 1}, std::tuple{4, 1, 0}})
+    {
+        m_Physics.createCalls[0] = m_Physics.createCalls[1] = 0;
+        MeshCollisionData data;
+        data.PrepareForUsage(FakeMesh(), flags);
+        EXPECT_EQ(m_Physics.createCalls[0], triangleCooks) << flags;
+        EXPECT_EQ(m_Physics.createCalls[1], convexCooks) << flags;
+    }
+}
+
 TEST_F(MeshCollisionDataTests, UsageFlagsSixCookBothShapesWhileLoading)
 {
     MeshCollisionData data;
-    data.PrepareForUsage(FakeMesh(), 6 | MeshCollisionData::kNeedsTriangleMesh);
+    data.PrepareForUsage(FakeMesh(), 6);
     EXPECT_EQ(m_Physics.createCalls[0], 1);
     EXPECT_EQ(m_Physics.createCalls[1], 1);
     EXPECT_EQ(m_Physics.lastMesh, FakeMesh());
