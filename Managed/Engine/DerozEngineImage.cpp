@@ -1,16 +1,116 @@
 #include "Managed/Engine/DerozEngineImage.h"
 
+#include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/Bounds.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Color32.h"
+#include "Managed/Engine/Component.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/HideFlags.h"
+#include "Managed/Engine/ISerializationCallbackReceiver.h"
+#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/Matrix4x4.h"
+#include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Object.h"
 #include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/SerializeField.h"
+#include "Managed/Engine/SerializePrivateVariables.h"
+#include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Vector4.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace
 {
 ManagedImage* s_Image = nullptr;
+
+// A struct of plain floats and integers: it holds no managed reference.
+template <class T>
+ManagedClassBuilder RegisterPlainValueType(ManagedImage* image, const char* name)
+{
+    ManagedClassBuilder builder = RegisterManagedValueType<T>(image, "DerozEngine", name);
+    builder.Get()->hasReferences = false;
+    builder.Get()->flags |= kTypeAttributeSerializable;
+    return builder;
 }
+
+void RegisterValueTypes(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    RegisterPlainValueType<Vector2>(image, "Vector2").Field(DEROZ_FIELD(Vector2, x)).Field(DEROZ_FIELD(Vector2, y));
+    RegisterPlainValueType<Vector3>(image, "Vector3")
+        .Field(DEROZ_FIELD(Vector3, x))
+        .Field(DEROZ_FIELD(Vector3, y))
+        .Field(DEROZ_FIELD(Vector3, z));
+    RegisterPlainValueType<Vector4>(image, "Vector4")
+        .Field(DEROZ_FIELD(Vector4, x))
+        .Field(DEROZ_FIELD(Vector4, y))
+        .Field(DEROZ_FIELD(Vector4, z))
+        .Field(DEROZ_FIELD(Vector4, w));
+    RegisterPlainValueType<Quaternion>(image, "Quaternion")
+        .Field(DEROZ_FIELD(Quaternion, x))
+        .Field(DEROZ_FIELD(Quaternion, y))
+        .Field(DEROZ_FIELD(Quaternion, z))
+        .Field(DEROZ_FIELD(Quaternion, w));
+    RegisterPlainValueType<Rect>(image, "Rect")
+        .Field(DEROZ_FIELD(Rect, m_XMin), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Rect, m_YMin), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Rect, m_Width), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Rect, m_Height), kFieldAttributePrivate);
+    RegisterPlainValueType<Matrix4x4>(image, "Matrix4x4")
+        .Field(DEROZ_FIELD(Matrix4x4, m00))
+        .Field(DEROZ_FIELD(Matrix4x4, m10))
+        .Field(DEROZ_FIELD(Matrix4x4, m20))
+        .Field(DEROZ_FIELD(Matrix4x4, m30))
+        .Field(DEROZ_FIELD(Matrix4x4, m01))
+        .Field(DEROZ_FIELD(Matrix4x4, m11))
+        .Field(DEROZ_FIELD(Matrix4x4, m21))
+        .Field(DEROZ_FIELD(Matrix4x4, m31))
+        .Field(DEROZ_FIELD(Matrix4x4, m02))
+        .Field(DEROZ_FIELD(Matrix4x4, m12))
+        .Field(DEROZ_FIELD(Matrix4x4, m22))
+        .Field(DEROZ_FIELD(Matrix4x4, m32))
+        .Field(DEROZ_FIELD(Matrix4x4, m03))
+        .Field(DEROZ_FIELD(Matrix4x4, m13))
+        .Field(DEROZ_FIELD(Matrix4x4, m23))
+        .Field(DEROZ_FIELD(Matrix4x4, m33));
+    RegisterPlainValueType<Bounds>(image, "Bounds")
+        .Field(DEROZ_FIELD(Bounds, m_Center), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Bounds, m_Extents), kFieldAttributePrivate);
+    RegisterPlainValueType<Color>(image, "Color")
+        .Field(DEROZ_FIELD(Color, r))
+        .Field(DEROZ_FIELD(Color, g))
+        .Field(DEROZ_FIELD(Color, b))
+        .Field(DEROZ_FIELD(Color, a));
+    RegisterPlainValueType<Color32>(image, "Color32")
+        .Field(DEROZ_FIELD(Color32, r))
+        .Field(DEROZ_FIELD(Color32, g))
+        .Field(DEROZ_FIELD(Color32, b))
+        .Field(DEROZ_FIELD(Color32, a));
+    RegisterPlainValueType<LayerMask>(image, "LayerMask").Field(DEROZ_FIELD(LayerMask, m_Mask), kFieldAttributePrivate);
+}
+
+// What script-field serialization reads: its attributes, its callback
+// interface and the engine classes below which script fields begin.
+void RegisterSerializationClasses(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    constexpr uint16_t kInterfaceMethod = kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual;
+    RegisterManagedClass<SerializeField>(image, "DerozEngine", "SerializeField").Parent(System::Attribute::s_Class);
+    RegisterManagedClass<SerializePrivateVariables>(image, "DerozEngine", "SerializePrivateVariables")
+        .Parent(System::Attribute::s_Class);
+    RegisterManagedInterface<ISerializationCallbackReceiver>(image, "DerozEngine", "ISerializationCallbackReceiver")
+        .Method<&ISerializationCallbackReceiver::OnBeforeSerialize>("OnBeforeSerialize", kInterfaceMethod)
+        .Method<&ISerializationCallbackReceiver::OnAfterDeserialize>("OnAfterDeserialize", kInterfaceMethod);
+
+    RegisterManagedClass<Component>(image, "DerozEngine", "Component").Parent(Object::s_Class);
+    RegisterManagedClass<Behaviour>(image, "DerozEngine", "Behaviour").Parent(Component::s_Class);
+    RegisterManagedClass<MonoBehaviour>(image, "DerozEngine", "MonoBehaviour").Parent(Behaviour::s_Class);
+    RegisterManagedClass<ScriptableObject>(image, "DerozEngine", "ScriptableObject").Parent(Object::s_Class);
+}
+} // namespace
 
 namespace DerozEngine
 {
@@ -64,20 +164,11 @@ ManagedImage* RegisterDerozEngineImage()
     ManagedImage* const image = ManagedImageCreate("DerozEngine", "DerozEngine.dll");
 
     using namespace DerozEngine;
-    RegisterManagedValueType<Vector3>(image, "DerozEngine", "Vector3")
-        .Field(DEROZ_FIELD(Vector3, x))
-        .Field(DEROZ_FIELD(Vector3, y))
-        .Field(DEROZ_FIELD(Vector3, z));
-    g_ManagedValueClass<Vector3>->hasReferences = false;
-    RegisterManagedValueType<Quaternion>(image, "DerozEngine", "Quaternion")
-        .Field(DEROZ_FIELD(Quaternion, x))
-        .Field(DEROZ_FIELD(Quaternion, y))
-        .Field(DEROZ_FIELD(Quaternion, z))
-        .Field(DEROZ_FIELD(Quaternion, w));
-    g_ManagedValueClass<Quaternion>->hasReferences = false;
+    RegisterValueTypes(image);
     RegisterManagedValueType<HideFlags>(image, "DerozEngine", "HideFlags");
 
     DerozEngineObjectRegistration::Register(image);
+    RegisterSerializationClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

@@ -167,6 +167,9 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
 
     RegisterManagedClass<Type>(image, "System", "Type").Flags(kTypeAttributePublic | kTypeAttributeAbstract);
     RegisterManagedClass<Attribute>(image, "System", "Attribute").Flags(kTypeAttributePublic | kTypeAttributeAbstract);
+    RegisterManagedClass<NonSerializedAttribute>(image, "System", "NonSerializedAttribute")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Parent(Attribute::s_Class);
 
     ManagedCoreLibrary::RegisterExceptions(image);
     ManagedCoreLibrary::RegisterDelegates(image);

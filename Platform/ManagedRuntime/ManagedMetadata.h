@@ -36,6 +36,7 @@ enum ManagedTypeCode : uint8_t
     kManagedTypePtr = 0x0f,
     kManagedTypeValueType = 0x11,
     kManagedTypeClass = 0x12,
+    kManagedTypeArray = 0x14, // multi-dimensional
     kManagedTypeGenericInst = 0x15,
     kManagedTypeI = 0x18,
     kManagedTypeU = 0x19,
@@ -92,8 +93,8 @@ struct ManagedType
         return getClass != nullptr ? getClass() : nullptr;
     }
 
-    // A managed reference passed by value: string, class, object, array or
-    // generic instance.
+    // A managed reference passed by value: string, class, object, array (of any
+    // rank) or generic instance.
     bool IsReference() const
     {
         switch (typeCode)
@@ -101,6 +102,7 @@ struct ManagedType
         case kManagedTypeString:
         case kManagedTypeClass:
         case kManagedTypeObject:
+        case kManagedTypeArray:
         case kManagedTypeSzArray:
         case kManagedTypeGenericInst:
             return !byRef;

@@ -1,6 +1,7 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 #include "Platform/ManagedRuntime/ManagedClassLayout.h"
+#include "Platform/ManagedRuntime/SystemType.h"
 
 ManagedClassBuilder& ManagedClassBuilder::Parent(ManagedClass* parent)
 {
@@ -104,7 +105,13 @@ ManagedClassBuilder& ManagedClassBuilder::Attribute(ManagedClass* attributeClass
 {
     const ManagedAttribute attribute{attributeClass, create};
     if (m_Last == Target::Field)
-        m_Class->fields.back()->attributes.push_back(attribute);
+    {
+        ManagedField* const field = m_Class->fields.back();
+        field->attributes.push_back(attribute);
+        // A pseudo-custom attribute: the metadata records it as a field flag.
+        if (attributeClass != nullptr && attributeClass == System::NonSerializedAttribute::s_Class)
+            field->flags |= kFieldAttributeNotSerialized;
+    }
     else if (m_Last == Target::Method)
         m_Class->methods.back()->attributes.push_back(attribute);
     else

@@ -270,6 +270,18 @@ ManagedImage* ManagedImageFind(const char* name)
     return nullptr;
 }
 
+int ManagedImageGetLoadIndex(const ManagedImage* image)
+{
+    std::lock_guard<std::mutex> lock(GetMetadataMutex());
+    const std::vector<ManagedImage*>& images = GetDomainRecord().images;
+    for (size_t index = 0; index < images.size(); ++index)
+    {
+        if (images[index] == image)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
 ManagedClass* ManagedClassCreate(ManagedImage* image, const char* nameSpace, const char* name)
 {
     const std::string key = ClassKey(nameSpace, name);
@@ -339,7 +351,7 @@ ManagedClass* ManagedArrayClassOf(ManagedClass* elementClass, const int rank)
     klass->rank = rank;
     klass->instanceSize = static_cast<uint32_t>(System::Array::kDataOffset);
     klass->hasReferences = !elementClass->isValueType || elementClass->hasReferences;
-    klass->byValue = ManagedType{kManagedTypeSzArray, false, nullptr, klass};
+    klass->byValue = ManagedType{rank == 1 ? kManagedTypeSzArray : kManagedTypeArray, false, nullptr, klass};
     classes.emplace(key, klass);
     return klass;
 }

@@ -45,6 +45,9 @@ ManagedImage* ManagedGetCoreLibrary();
 // same name is returned as it is.
 ManagedImage* ManagedImageCreate(const char* name, const char* assemblyName);
 ManagedImage* ManagedImageFind(const char* name);
+// The image's place in the domain's load order (the core library is 0), -1
+// when it is not loaded.
+int ManagedImageGetLoadIndex(const ManagedImage* image);
 
 // Class by namespace and name ("Outer/Inner" for nested classes); null when absent.
 ManagedClass* ManagedClassFromName(const ManagedImage* image, const char* nameSpace, const char* name);

@@ -23,4 +23,11 @@ class Attribute : public Object
 {
     DEROZ_MANAGED_CLASS()
 };
+
+// Marks a field as not serialized. Like the metadata it stands for, attaching
+// it sets the field's not-serialized attribute bit (0x80).
+class NonSerializedAttribute final : public Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
 } // namespace System

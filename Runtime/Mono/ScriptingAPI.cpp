@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 namespace
 {
 ScriptingObjectModelHooks s_ObjectModelHooks{};
+std::atomic<LoadedAssemblyIndexProvider> s_LoadedAssemblyIndexProvider{nullptr};
 
 const ManagedMethod* FindDefaultConstructor(const ManagedClass* klass)
 {
@@ -343,6 +345,20 @@ bool ScriptingClassIsGenericList(ScriptingClass klass)
     return klass->name == "List`1";
 }
 
+int GetLoadedAssemblyIndex(ScriptingImage image)
+{
+    if (image == nullptr)
+        return -1;
+    if (const LoadedAssemblyIndexProvider provider = s_LoadedAssemblyIndexProvider.load(std::memory_order_acquire))
+        return provider(image);
+    return ManagedImageGetLoadIndex(image);
+}
+
+void SetLoadedAssemblyIndexProvider(const LoadedAssemblyIndexProvider provider)
+{
+    s_LoadedAssemblyIndexProvider.store(provider, std::memory_order_release);
+}
+
 ScriptingField ScriptingGetListItemsField(ScriptingClass klass)
 {
     if (!ScriptingClassIsGenericList(klass) || klass->fields.size() < 2)
@@ -440,10 +456,24 @@ void ScriptingCollectMethods(ScriptingClass klass, std::vector<ScriptingMethod>&
         methods.push_back(ScriptingMethod{method, nullptr});
 }
 
-void ScriptingCollectFields(ScriptingClass klass, std::vector<ScriptingField>& fields)
+int ScriptingClassGetFieldCount(ScriptingClass klass)
 {
-    for (const ManagedField* field : klass->fields)
-        fields.push_back(field);
+    return static_cast<int>(klass->fields.size());
+}
+
+ScriptingField ScriptingClassGetField(ScriptingClass klass, const int index)
+{
+    return klass->fields[static_cast<size_t>(index)];
+}
+
+ScriptingMethod ScriptingClassGetVirtualMethod(ScriptingClass klass, const ScriptingMethod method)
+{
+    return ScriptingMethod{ManagedClassGetVirtualMethod(klass, method.method), method.extra};
+}
+
+bool ScriptingMethodIsAbstract(const ScriptingMethod method)
+{
+    return method.method != nullptr && (method.method->flags & kMethodAttributeAbstract) != 0;
 }
 
 const char* ScriptingMethodGetName(const ScriptingMethod method)

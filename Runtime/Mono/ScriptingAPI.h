@@ -69,6 +69,12 @@ ScriptingClass ScriptingFindClass(const char* assemblyName, const char* nameSpac
 ScriptingImage ScriptingGetCoreLibrary();
 ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, int rank);
 bool ScriptingClassIsGenericList(ScriptingClass klass);
+// Index of the image in the list of assemblies the managed side has loaded,
+// -1 when it is not among them. The MonoManager installs its list as the
+// provider; until then the runtime's load order answers.
+int GetLoadedAssemblyIndex(ScriptingImage image);
+using LoadedAssemblyIndexProvider = int (*)(ScriptingImage image);
+void SetLoadedAssemblyIndexProvider(LoadedAssemblyIndexProvider provider);
 ScriptingField ScriptingGetListItemsField(ScriptingClass klass);
 // Engine class identifier backing a managed class derived from
 // DerozEngine.Object, or -1.
@@ -89,7 +95,21 @@ ScriptingMethod ScriptingFindMethodByNames(const char* assemblyName, const char*
 ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass, ScriptingClass stopClass);
 ScriptingClass ScriptingFindNonGenericBase(ScriptingClass klass, ScriptingClass stopClass);
 void ScriptingCollectMethods(ScriptingClass klass, std::vector<ScriptingMethod>& methods);
-void ScriptingCollectFields(ScriptingClass klass, std::vector<ScriptingField>& fields);
+// The class's own fields, static and instance, in declaration order.
+int ScriptingClassGetFieldCount(ScriptingClass klass);
+ScriptingField ScriptingClassGetField(ScriptingClass klass, int index);
+template <class Allocator>
+void ScriptingCollectFields(ScriptingClass klass, std::vector<ScriptingField, Allocator>& fields)
+{
+    const int count = ScriptingClassGetFieldCount(klass);
+    for (int index = 0; index < count; ++index)
+        fields.push_back(ScriptingClassGetField(klass, index));
+}
+// The class's implementation of a base-class or interface method (the most
+// derived method of the same name and parameter count), else the method
+// itself. Only the class is consulted, so no instance is needed.
+ScriptingMethod ScriptingClassGetVirtualMethod(ScriptingClass klass, ScriptingMethod method);
+bool ScriptingMethodIsAbstract(ScriptingMethod method);
 const char* ScriptingMethodGetName(ScriptingMethod method);
 int ScriptingMethodGetParameterCount(ScriptingMethod method);
 ScriptingType ScriptingMethodGetParameterType(ScriptingMethod method, int index);

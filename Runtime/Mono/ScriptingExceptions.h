@@ -57,4 +57,9 @@ void ExtractStackTraceForLog(const std::string& message, std::string& strippedSt
                              int errorNum, std::string& file, int* line, int mode, int instanceID);
 void PostprocessStackTrace(const std::string& raw, std::string& processed);
 
+// "Unsupported enum type '%s' used for field '%s' in class '%s'": the full name
+// of the enum's underlying type (the name of the field's type class when that
+// is no enum), the field's name and the name of the class declaring it. The
+// enum class is given for array and list fields, whose element it is.
 std::string FormatUnsupportedEnumTypeMessage(ScriptingField field);
+std::string FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass);

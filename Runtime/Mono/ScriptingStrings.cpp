@@ -23,6 +23,18 @@ ScriptingString ScriptingStringNewLength(const char* bytes, const size_t byteCou
     }
 }
 
+void ScriptingStringToTempString(ScriptingString text, TempString& output)
+{
+    output.clear();
+    if (text == nullptr || text->GetLength() == 0)
+        return;
+    const size_t unitCount = static_cast<size_t>(text->GetLength());
+    output.resize(unitCount * 3);
+    const UnicodeConversionResult result =
+        EncodeUTF16ToUTF8(text->GetChars(), unitCount, output.data(), output.size(), false);
+    output.resize(result.succeeded ? result.written : 0);
+}
+
 std::string ScriptingStringToCpp(ScriptingString text)
 {
     std::string converted;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // Managed strings from and to engine UTF-8 strings. Malformed UTF-8 becomes
@@ -12,3 +13,6 @@ ScriptingString ScriptingStringNew(const char* text);
 ScriptingString ScriptingStringNewLength(const char* bytes, size_t byteCount);
 // The empty string for null.
 std::string ScriptingStringToCpp(ScriptingString text);
+// The same text into a temporary string (emptied first), for writers that
+// convert a string per field.
+void ScriptingStringToTempString(ScriptingString text, TempString& output);

@@ -18,6 +18,17 @@ struct KeyframeTpl
 
     KeyframeTpl() = default;
     KeyframeTpl(float inTime, const T& inValue);
+
+    // Serialized as "Keyframe": time, value, inSlope, outSlope.
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 using Keyframe = KeyframeTpl<float>;
@@ -64,6 +75,22 @@ public:
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const KeyframeTpl<T>& GetKey(const int index) const { return m_Curve[index]; }
+
+    // Serialized as "AnimationCurve" (version 2): the keys, then the wrap
+    // modes and rotation order, with no alignment anywhere. A read resets
+    // the evaluation caches.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", 0x1);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", 0x1);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", 0x1);
+        transfer.Transfer(m_RotationOrder, "m_RotationOrder", 0x1);
+        if (transfer.IsReading())
+            InvalidateCache();
+    }
 
     float WrapTime(float t) const;
     void FindSegment(float u, int& left, int& right) const;

@@ -1,0 +1,50 @@
+#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
+
+#include "Runtime/Serialize/ScriptFields/ScriptCommandCache.h"
+#include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
+#include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+
+void TransferScriptFieldsOfKind(const ScriptTransferKindCommands& kind, void* transfer, ScriptingObject instance,
+                                ScriptingClass klass, MonoScriptCache* scriptCache)
+{
+    const ScriptInstanceRef instanceRef{1, instance, klass};
+    bool depthErrorReported = false;
+    if (const ScriptFieldCommandArray* const commands = GetScriptCommandList(scriptCache, kind.key, depthErrorReported))
+    {
+        ExecuteScriptFieldCommands(*commands, transfer, instanceRef);
+        return;
+    }
+
+    const ScriptFieldClasses classes = GetScriptFieldClasses();
+    ScriptFieldCommandList list;
+    const ScriptClassWalk walk{klass, klass, &classes, 0, kind.key};
+    BuildScriptFieldCommands(kind, walk, list, false);
+    ExecuteScriptFieldCommands(list.commands, transfer, instanceRef);
+}
+
+void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetBinaryWriteScriptCommands(), &transfer, instance, klass, scriptCache);
+}
+
+void TransferScriptFields(BinaryReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetBinaryReadScriptCommands(), &transfer, instance, klass, scriptCache);
+}
+
+void TransferScriptFields(SwappedBinaryReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetSwappedBinaryReadScriptCommands(), &transfer, instance, klass, scriptCache);
+}
+
+void TransferScriptFields(TypeTreeBuildTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetTypeTreeBuildScriptCommands(), &transfer, instance, klass, scriptCache);
+}

@@ -1,0 +1,451 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/Bounds.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Color32.h"
+#include "Managed/Engine/ISerializationCallbackReceiver.h"
+#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/Matrix4x4.h"
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Vector3.h"
+#include "Managed/Engine/Vector4.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
+#include <type_traits>
+
+// The script classes of the script-field tests ("Assembly-CSharp"), and
+// stand-ins for the engine API classes that wrap native values, which their
+// bindings will provide.
+namespace ScriptFieldTests
+{
+using System::ArrayOf;
+using System::String;
+template <class T>
+using List = System::Collections::Generic::List<T>;
+
+// Wrappers of native values: the first field points at the native value,
+// which the managed constructor makes.
+class ManagedAnimationCurve : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct();
+    void* m_Ptr;
+};
+
+class ManagedGradient : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct();
+    void* m_Ptr;
+};
+
+class ManagedRectOffset : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct();
+    void* m_Ptr;
+};
+
+class ManagedGUIStyle : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct();
+    void InternalOnAfterDeserialize() { ++s_AfterDeserializeCalls; }
+    void* m_Ptr;
+
+    static inline int s_AfterDeserializeCalls = 0;
+};
+
+// The immediate-mode GUI module as script fields see it.
+class TestIMGUI final : public IIMGUI
+{
+public:
+    ManagedClass* GetGUIStyleScriptingClass() override { return ManagedGUIStyle::s_Class; }
+};
+
+// Engine objects scripts refer to.
+class Texture2D : public DerozEngine::Object
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class AudioClip : public DerozEngine::Object
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+enum class IntEnum : int32_t
+{
+    Zero,
+    Big = 100000,
+};
+enum class ByteEnum : uint8_t
+{
+    Zero,
+    Seven = 7,
+};
+enum class ShortEnum : int16_t
+{
+    Zero,
+};
+
+// Field selection.
+class FilterScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Public;
+    int32_t m_Private;
+    int32_t m_Marked;
+    int32_t m_ReadOnly;
+    int32_t m_NotSerialized;
+    int32_t m_Dotted;
+    static inline int32_t s_Static = 0;
+    static inline int32_t s_Constant = 5;
+};
+
+class PrivateBase : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_BasePrivate;
+    int32_t m_BaseMarked;
+};
+
+// Marked SerializePrivateVariables.
+class PrivateVariablesScript : public PrivateBase
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Private;
+};
+
+class OrderBase : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_B;
+};
+
+class OrderDerived : public OrderBase
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_C;
+};
+
+class PlainA : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_A;
+};
+
+class PlainB : public PlainA
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_B2;
+};
+
+class PlainC : public PlainB
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_C2;
+};
+
+class SelfReferencingNode : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Value;
+    SelfReferencingNode* m_Next;
+    System::MulticastDelegate* m_Callback;
+};
+
+class SelfScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    PlainC* m_Plain;
+    SelfReferencingNode* m_Node;
+    SelfScript* m_Other;
+};
+
+// A class named like the list class, from another assembly: a plain class.
+class ForeignList : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Count;
+};
+
+class ArrayKindsScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    List<int32_t>* m_List;
+    ArrayOf<ArrayOf<int32_t>*>* m_Jagged;
+    System::Array* m_Rectangular; // int[,]
+    ForeignList* m_Foreign;
+    List<ArrayOf<int32_t>*>* m_ListOfArrays;
+};
+
+// A chain of nested classes nine levels deep.
+template <int N>
+class Chain : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using Next = std::conditional_t<(N < 9), Chain<N + 1>, Chain<N>>;
+    int32_t m_Value;
+    ArrayOf<int32_t>* m_Values;
+    Next* m_Next;
+};
+
+class ChainScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    Chain<1>* m_First;
+};
+
+class TreeNode : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Value;
+    List<TreeNode*>* m_Children;
+};
+
+class TreeScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    List<TreeNode*>* m_Roots;
+};
+
+class EnumScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    ShortEnum m_Short;
+    IntEnum m_Int;
+    ByteEnum m_Byte;
+    ArrayOf<ShortEnum>* m_Shorts;
+};
+
+// Records the callbacks of the two callback classes in order.
+std::vector<std::string>& CallbackJournal();
+
+class CallbackInner : public System::Object, public DerozEngine::ISerializationCallbackReceiver
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnBeforeSerialize() override { CallbackJournal().push_back("inner before"); }
+    void OnAfterDeserialize() override { CallbackJournal().push_back("inner after"); }
+    int32_t m_Value;
+};
+
+class CallbackOuter : public DerozEngine::MonoBehaviour, public DerozEngine::ISerializationCallbackReceiver
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnBeforeSerialize() override { CallbackJournal().push_back("outer before"); }
+    void OnAfterDeserialize() override { CallbackJournal().push_back("outer after"); }
+    int32_t m_Value;
+    CallbackInner* m_Inner;
+};
+
+// Golden bytes of the binary write.
+class GoldenScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    bool m_Flag;
+    int16_t m_A;
+    int16_t m_B;
+    String* m_Text;
+    DerozEngine::Matrix4x4 m_Matrix;
+    List<int32_t>* m_List;
+    String* m_Empty;
+    String* m_Null;
+    ArrayOf<uint8_t>* m_Bytes;
+    ArrayOf<int16_t>* m_Shorts;
+    ArrayOf<int32_t>* m_NoInts;
+    int16_t m_C;
+    int32_t m_D;
+    List<int32_t>* m_NullList;
+};
+
+struct NestedStruct
+{
+    int32_t m_Count;
+    DerozEngine::Vector3 m_Offset;
+};
+
+class NestedClass : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    String* m_Label;
+    int32_t m_Score;
+};
+
+// Every field type the selection knows, single and in arrays and lists.
+class EveryTypeScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    bool m_Bool;
+    char16_t m_Char;
+    int8_t m_SByte;
+    uint8_t m_Byte;
+    int16_t m_Short;
+    uint16_t m_UShort;
+    int32_t m_Int;
+    uint32_t m_UInt;
+    int64_t m_Long;
+    uint64_t m_ULong;
+    float m_Float;
+    double m_Double;
+    String* m_String;
+    DerozEngine::Vector2 m_Vector2;
+    DerozEngine::Vector3 m_Vector3;
+    DerozEngine::Vector4 m_Vector4;
+    DerozEngine::Rect m_Rect;
+    DerozEngine::Quaternion m_Quaternion;
+    DerozEngine::Matrix4x4 m_Matrix;
+    DerozEngine::Bounds m_Bounds;
+    DerozEngine::Color m_Color;
+    DerozEngine::Color32 m_Color32;
+    DerozEngine::LayerMask m_Layers;
+    IntEnum m_IntEnum;
+    ByteEnum m_ByteEnum;
+    ManagedAnimationCurve* m_Curve;
+    ManagedGradient* m_Gradient;
+    ManagedRectOffset* m_Offset;
+    ManagedGUIStyle* m_Style;
+    Texture2D* m_Texture;
+    NestedStruct m_Struct;
+    NestedClass* m_Nested;
+    ArrayOf<int32_t>* m_Ints;
+    ArrayOf<String*>* m_Strings;
+    ArrayOf<DerozEngine::Vector3>* m_Points;
+    ArrayOf<bool>* m_Bools;
+    ArrayOf<char16_t>* m_Chars;
+    ArrayOf<DerozEngine::Color32>* m_Colors;
+    ArrayOf<DerozEngine::Matrix4x4>* m_Matrices;
+    ArrayOf<ManagedAnimationCurve*>* m_Curves;
+    ArrayOf<ManagedGradient*>* m_Gradients;
+    ArrayOf<Texture2D*>* m_Textures;
+    ArrayOf<NestedStruct>* m_Structs;
+    List<NestedClass*>* m_NestedList;
+    List<double>* m_Doubles;
+};
+
+// References of two engine classes and a curve array, for the read rules.
+class ReferenceScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    Texture2D* m_Texture;
+    AudioClip* m_Clip;
+    ArrayOf<AudioClip*>* m_Clips;
+};
+
+// The fields of the swapped-read fixtures.
+class SwapScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Int;
+    DerozEngine::Color32 m_Color;
+    double m_Double;
+    char16_t m_Char;
+    String* m_Text;
+    ArrayOf<uint8_t>* m_Bytes;
+    ArrayOf<int32_t>* m_Ints;
+    ShortEnum m_Short;
+};
+
+// Nodes of the type-tree dumps.
+class TreeLeaf : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Id;
+};
+
+class TypeTreeScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    bool m_Flag;
+    String* m_Name;
+    Texture2D* m_Texture;
+    DerozEngine::Object* m_LongNamed; // a class whose name has 200 characters
+    ArrayOf<uint8_t>* m_Bytes;
+    DerozEngine::Color32 m_Tint;
+    TreeLeaf* m_Leaf;
+    List<TreeLeaf*>* m_Leaves;
+};
+
+// Registers the stand-ins and the script image once, sets the core class
+// table up again, and answers the class with the 200-character name.
+void RegisterScriptFieldTestImage();
+ManagedClass* LongNamedClass();
+const std::string& LongClassName();
+
+// The native value a stand-in wraps.
+template <class Native, class Wrapper>
+Native& NativeOf(Wrapper* wrapper)
+{
+    return *static_cast<Native*>(wrapper->m_Ptr);
+}
+} // namespace ScriptFieldTests
