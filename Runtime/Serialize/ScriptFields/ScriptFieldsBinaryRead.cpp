@@ -44,6 +44,11 @@ struct BinaryReadScriptKind
     template <ScriptValueType kType>
     static void Field(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
     {
+        if constexpr (kType == ScriptValueType::String)
+        {
+            StringField(payload, state);
+            return;
+        }
         using Traits = ScriptValueTraits<kType>;
         ReadTransfer& transfer = TransferOf(state);
         typename Traits::Native value{};
@@ -57,6 +62,35 @@ struct BinaryReadScriptKind
         NativeToScriptSlot<kType>(value, address, payload.info.valueClass, transfer.GetFlags());
         if constexpr (kType == ScriptValueType::GUIStyle)
             CallGUIStyleAfterDeserialize(ReadScriptingReference(address));
+    }
+
+    // The length, bounded by the bytes left (a bad one reads as empty with the
+    // corrupted-file message), the bytes, then the alignment. Short texts go
+    // through a buffer on the stack.
+    static void StringField(const ScriptFieldCommandPayload& payload, ScriptCommandState& state)
+    {
+        constexpr uint32_t kStackTextSize = 256;
+        ReadTransfer& transfer = TransferOf(state);
+        int32_t storedLength = 0;
+        transfer.TransferBasicData(storedLength);
+        uint32_t length = static_cast<uint32_t>(storedLength);
+        if (!transfer.GetCachedReader().CheckAvailable(length))
+            length = 0;
+        char stackText[kStackTextSize];
+        TempString heapText;
+        char* text = stackText;
+        if (length > kStackTextSize)
+        {
+            heapText.resize(length);
+            text = heapText.data();
+        }
+        transfer.ReadDirect(text, length);
+        transfer.Align();
+
+        uint8_t* const address = state.instance.FieldAddress(payload.info.offset);
+        if (address != nullptr)
+            WriteScriptingReference(address, reinterpret_cast<ScriptingObject>(
+                                                 ScriptingStringNewLength(text, ScriptTextLength(text, length))));
     }
 
     // The count, bounded by the bytes left (a bad one reads as empty with the

@@ -22,12 +22,15 @@
 #include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldTestImage.h"
 
 // The runtime with the test scripts, a script cache per class (released at the
-// end of the test) and the transfers run over whole byte vectors.
-class ScriptFieldTest : public ::testing::Test
+// end of the test) and the transfers run over whole byte vectors, on top of
+// the fixture Base.
+template <class Base>
+class ScriptFieldTestOn : public Base
 {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         ScriptingInitializeRuntime();
         ScriptFieldTests::RegisterScriptFieldTestImage();
         ScriptFieldTests::CallbackJournal().clear();
@@ -37,7 +40,9 @@ protected:
     {
         for (MonoScriptCache* cache : m_Caches)
             cache->Release();
+        m_Caches.clear();
         SetIIMGUI(nullptr);
+        Base::TearDown();
     }
 
     MonoScriptCache* CacheFor(ManagedClass* klass)
@@ -165,6 +170,8 @@ protected:
 private:
     std::vector<MonoScriptCache*> m_Caches;
 };
+
+using ScriptFieldTest = ScriptFieldTestOn<::testing::Test>;
 
 // Little-endian (or, with Big, big-endian) byte strings for expected streams.
 class StreamBytes
