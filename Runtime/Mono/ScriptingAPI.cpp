@@ -1,6 +1,5 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,9 +15,6 @@
 
 namespace
 {
-ScriptingObjectModelHooks s_ObjectModelHooks{};
-std::atomic<LoadedAssemblyIndexProvider> s_LoadedAssemblyIndexProvider{nullptr};
-
 const ManagedMethod* FindDefaultConstructor(const ManagedClass* klass)
 {
     for (const ManagedMethod* method : klass->methods)
@@ -27,31 +23,6 @@ const ManagedMethod* FindDefaultConstructor(const ManagedClass* klass)
             return method;
     }
     return nullptr;
-}
-
-bool HasAttribute(const std::vector<ManagedAttribute>& attributes, const ManagedClass* attributeClass)
-{
-    for (const ManagedAttribute& attribute : attributes)
-    {
-        if (ManagedClassIsSubclassOf(attribute.klass, attributeClass, false))
-            return true;
-    }
-    return false;
-}
-
-bool MatchesSearch(const ManagedMethod* method, const char* name, const int argumentCount, const int flags)
-{
-    if (method->name != name || method->isGenericDefinition)
-        return false;
-    if (argumentCount != -1 && static_cast<int>(method->parameters.size()) != argumentCount)
-        return false;
-    if ((flags & kScriptingMethodStaticOnly) != 0 && !method->IsStatic())
-        return false;
-    if ((flags & kScriptingMethodInstanceOnly) != 0 && method->IsStatic())
-        return false;
-    if ((flags & kScriptingMethodParameterless) != 0 && !method->parameters.empty())
-        return false;
-    return true;
 }
 
 void ReportRuntimeError(const char* message)
@@ -63,29 +34,6 @@ void ReportManagedHeapExhausted(const size_t size)
 {
     GetMemoryManager().OutOfMemoryError(size, kDefaultMemoryAlignment, MemoryLabel::GarbageCollector, __LINE__,
                                         __FILE__);
-}
-
-bool HoldsNativePointer(const ManagedField* field)
-{
-    if (field->type->byRef)
-        return false;
-    const uint8_t code = field->type->typeCode;
-    return code == kManagedTypeI || code == kManagedTypeU || code == kManagedTypePtr;
-}
-
-// First instance field from the root class down.
-const ManagedField* FirstInstanceField(const ManagedClass* klass)
-{
-    if (klass == nullptr)
-        return nullptr;
-    if (const ManagedField* const inherited = FirstInstanceField(klass->parent))
-        return inherited;
-    for (const ManagedField* field : klass->fields)
-    {
-        if ((field->flags & kFieldAttributeStatic) == 0)
-            return field;
-    }
-    return nullptr;
 }
 } // namespace
 
@@ -142,16 +90,6 @@ void ScriptingObjectConstructLogged(ScriptingObject object)
         LogScriptingException(exception, 0, "");
 }
 
-ScriptingClass ScriptingObjectGetClass(ScriptingObject object)
-{
-    return object->GetManagedClass();
-}
-
-ScriptingMethod ScriptingObjectGetVirtualMethod(ScriptingObject object, const ScriptingMethod method)
-{
-    return ScriptingMethod{ManagedClassGetVirtualMethod(object->GetManagedClass(), method.method), method.extra};
-}
-
 ScriptingObject ScriptingValueBox(ScriptingClass klass, const void* value)
 {
     return ManagedValueBox(klass, value);
@@ -160,41 +98,6 @@ ScriptingObject ScriptingValueBox(ScriptingClass klass, const void* value)
 void* ScriptingValueUnbox(ScriptingObject object)
 {
     return ManagedValueUnbox(object);
-}
-
-const char* ScriptingClassGetName(ScriptingClass klass)
-{
-    return klass->name.c_str();
-}
-
-const char* ScriptingClassGetNamespace(ScriptingClass klass)
-{
-    return klass->nameSpace.c_str();
-}
-
-const char* ScriptingClassGetAssemblyName(ScriptingClass klass)
-{
-    return klass->image != nullptr ? klass->image->name.c_str() : "";
-}
-
-ScriptingClass ScriptingClassGetParent(ScriptingClass klass)
-{
-    return klass->parent;
-}
-
-ScriptingClass ScriptingClassGetDeclaringClass(ScriptingClass klass)
-{
-    return klass->declaringClass;
-}
-
-ScriptingImage ScriptingClassGetImage(ScriptingClass klass)
-{
-    return klass->image;
-}
-
-ScriptingType ScriptingClassGetType(ScriptingClass klass)
-{
-    return &klass->byValue;
 }
 
 ScriptingSystemType ScriptingClassGetSystemType(ScriptingClass klass)
@@ -207,99 +110,6 @@ ScriptingSystemType ScriptingClassGetSystemType(ScriptingClass klass)
     {
         return nullptr; // the heap is exhausted, which was reported
     }
-}
-
-bool ScriptingClassIsSubclassOf(ScriptingClass klass, ScriptingClass base)
-{
-    return ManagedClassIsSubclassOf(klass, base, true);
-}
-
-bool ScriptingClassHasParent(ScriptingClass klass, ScriptingClass ancestor)
-{
-    return ManagedClassIsSubclassOf(klass, ancestor, false);
-}
-
-bool ScriptingClassIsEnum(ScriptingClass klass)
-{
-    return klass->isEnum;
-}
-
-bool ScriptingClassIsValueType(ScriptingClass klass)
-{
-    return klass->isValueType;
-}
-
-bool ScriptingClassIsAbstract(ScriptingClass klass)
-{
-    return (klass->flags & kTypeAttributeAbstract) != 0;
-}
-
-bool ScriptingClassIsInterface(ScriptingClass klass)
-{
-    return klass->IsInterface();
-}
-
-bool ScriptingClassIsGeneric(ScriptingClass klass)
-{
-    return klass->isGenericDefinition;
-}
-
-bool ScriptingClassIsInflated(ScriptingClass klass)
-{
-    return klass->genericDefinition != nullptr;
-}
-
-uint32_t ScriptingClassGetFlags(ScriptingClass klass)
-{
-    return klass->flags;
-}
-
-bool ScriptingClassHasAttribute(ScriptingClass klass, ScriptingClass attributeClass)
-{
-    return HasAttribute(klass->attributes, attributeClass);
-}
-
-int ScriptingClassGetInstanceSize(ScriptingClass klass)
-{
-    return static_cast<int>(klass->instanceSize);
-}
-
-int ScriptingClassGetElementSize(ScriptingClass klass)
-{
-    return static_cast<int>(klass->GetElementSize());
-}
-
-int ScriptingArrayClassGetElementSize(ScriptingClass arrayClass)
-{
-    return arrayClass->elementClass != nullptr ? static_cast<int>(arrayClass->elementClass->GetElementSize()) : 0;
-}
-
-ScriptingType ScriptingClassGetEnumBaseType(ScriptingClass klass)
-{
-    return klass->isEnum ? klass->enumBaseType : nullptr;
-}
-
-ScriptingClass ScriptingClassFromSystemType(ScriptingSystemType type)
-{
-    return ManagedClassFromSystemType(type);
-}
-
-ScriptingClass ScriptingTypeGetClass(ScriptingType type)
-{
-    return type->GetClass();
-}
-
-ScriptingClass ScriptingTypeGetClassOrElementClass(ScriptingType type)
-{
-    ManagedClass* const klass = type->GetClass();
-    if (klass != nullptr && klass->IsArray())
-        return klass->elementClass;
-    return klass;
-}
-
-int ScriptingTypeGetTypeEnum(ScriptingType type)
-{
-    return type->typeCode;
 }
 
 char* ScriptingTypeGetName(ScriptingType type)
@@ -316,245 +126,6 @@ char* ScriptingTypeGetName(ScriptingType type)
 void ScriptingFree(void* memory)
 {
     std::free(memory);
-}
-
-ScriptingClass ScriptingClassFromName(ScriptingImage image, const char* nameSpace, const char* name)
-{
-    return ManagedClassFromName(image, nameSpace, name);
-}
-
-ScriptingClass ScriptingFindClass(const char*, const char* nameSpace, const char* name)
-{
-    return ManagedFindClass(nameSpace, name);
-}
-
-ScriptingImage ScriptingGetCoreLibrary()
-{
-    return ManagedGetCoreLibrary();
-}
-
-ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, const int rank)
-{
-    return ManagedArrayClassOf(elementClass, rank);
-}
-
-bool ScriptingClassIsGenericList(ScriptingClass klass)
-{
-    if (klass == nullptr || klass->image != ManagedGetCoreLibrary())
-        return false;
-    return klass->name == "List`1";
-}
-
-int GetLoadedAssemblyIndex(ScriptingImage image)
-{
-    if (image == nullptr)
-        return -1;
-    if (const LoadedAssemblyIndexProvider provider = s_LoadedAssemblyIndexProvider.load(std::memory_order_acquire))
-        return provider(image);
-    return ManagedImageGetLoadIndex(image);
-}
-
-void SetLoadedAssemblyIndexProvider(const LoadedAssemblyIndexProvider provider)
-{
-    s_LoadedAssemblyIndexProvider.store(provider, std::memory_order_release);
-}
-
-ScriptingField ScriptingGetListItemsField(ScriptingClass klass)
-{
-    if (!ScriptingClassIsGenericList(klass) || klass->fields.size() < 2)
-        return nullptr;
-    return klass->fields[1];
-}
-
-void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks)
-{
-    s_ObjectModelHooks = hooks;
-}
-
-int ScriptingClassToNativeClassID(ScriptingClass klass)
-{
-    ManagedClass* const engineObject = ManagedFindClass("DerozEngine", "Object");
-    if (engineObject == nullptr || s_ObjectModelHooks.stringToClassID == nullptr)
-        return -1;
-    ManagedClass* const monoBehaviour = ManagedFindClass("DerozEngine", "MonoBehaviour");
-    ManagedClass* const scriptableObject = ManagedFindClass("DerozEngine", "ScriptableObject");
-
-    if (!ManagedClassIsSubclassOf(klass, engineObject, false))
-        return -1;
-    const bool isScript = ManagedClassIsSubclassOf(klass, monoBehaviour, false) ||
-                          ManagedClassIsSubclassOf(klass, scriptableObject, false);
-    // From the class up to DerozEngine.Object; the first name the object model knows decides.
-    for (const ManagedClass* current = klass; current != engineObject->parent; current = current->parent)
-    {
-        const char* name = current->name.c_str();
-        if (current->name == "ScriptableObject" && current->nameSpace == "DerozEngine")
-            name = "MonoBehaviour";
-
-        const int classID = s_ObjectModelHooks.stringToClassID(name);
-        if (classID == -1)
-            continue;
-        const bool derivesFromMonoBehaviour = s_ObjectModelHooks.isDerivedFromClassID != nullptr &&
-                                              s_ObjectModelHooks.isDerivedFromClassID(classID, kMonoBehaviourClassID);
-        if (derivesFromMonoBehaviour == isScript)
-            return classID;
-    }
-    return -1;
-}
-
-ScriptingMethod ScriptingFindMethodWithFlags(ScriptingClass klass, const char* name, const int argumentCount,
-                                             const int flags)
-{
-    for (const ManagedClass* current = klass; current != nullptr; current = current->parent)
-    {
-        for (const ManagedMethod* method : current->methods)
-        {
-            if (MatchesSearch(method, name, argumentCount, flags))
-                return ScriptingMethod{method, nullptr};
-        }
-        if ((flags & kScriptingMethodThisClassOnly) != 0)
-            break;
-    }
-    return ScriptingMethod{};
-}
-
-ScriptingMethod ScriptingFindMethod(ScriptingClass klass, const char* name, const int argumentCount)
-{
-    return ScriptingFindMethodWithFlags(klass, name, argumentCount, 0);
-}
-
-ScriptingMethod ScriptingFindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
-                                           const char* methodName)
-{
-    ScriptingClass const klass = ScriptingFindClass(assemblyName, nameSpace, className);
-    if (klass == nullptr)
-        return ScriptingMethod{};
-    return ScriptingFindMethod(klass, methodName, -1);
-}
-
-ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass, ScriptingClass stopClass)
-{
-    for (ScriptingClass current = klass; current != nullptr && current != stopClass; current = current->parent)
-    {
-        const ScriptingMethod method = ScriptingFindMethodWithFlags(current, name, -1, kScriptingMethodThisClassOnly);
-        if (!method.IsNull())
-            return method;
-    }
-    return ScriptingMethod{};
-}
-
-ScriptingClass ScriptingFindNonGenericBase(ScriptingClass klass, ScriptingClass stopClass)
-{
-    ScriptingClass current = klass;
-    while (current != nullptr && current != stopClass && current->isGenericDefinition)
-        current = current->parent;
-    return current;
-}
-
-void ScriptingCollectMethods(ScriptingClass klass, std::vector<ScriptingMethod>& methods)
-{
-    for (const ManagedMethod* method : klass->methods)
-        methods.push_back(ScriptingMethod{method, nullptr});
-}
-
-int ScriptingClassGetFieldCount(ScriptingClass klass)
-{
-    return static_cast<int>(klass->fields.size());
-}
-
-ScriptingField ScriptingClassGetField(ScriptingClass klass, const int index)
-{
-    return klass->fields[static_cast<size_t>(index)];
-}
-
-ScriptingMethod ScriptingClassGetVirtualMethod(ScriptingClass klass, const ScriptingMethod method)
-{
-    return ScriptingMethod{ManagedClassGetVirtualMethod(klass, method.method), method.extra};
-}
-
-bool ScriptingMethodIsAbstract(const ScriptingMethod method)
-{
-    return method.method != nullptr && (method.method->flags & kMethodAttributeAbstract) != 0;
-}
-
-const char* ScriptingMethodGetName(const ScriptingMethod method)
-{
-    return method.method->name.c_str();
-}
-
-int ScriptingMethodGetParameterCount(const ScriptingMethod method)
-{
-    return static_cast<int>(method.method->parameters.size());
-}
-
-ScriptingType ScriptingMethodGetParameterType(const ScriptingMethod method, const int index)
-{
-    if (index < 0 || index >= static_cast<int>(method.method->parameters.size()))
-        return nullptr;
-    return method.method->parameters[index];
-}
-
-ScriptingType ScriptingMethodGetReturnType(const ScriptingMethod method)
-{
-    return method.method->returnType;
-}
-
-bool ScriptingMethodIsInstance(const ScriptingMethod method)
-{
-    return !method.method->IsStatic();
-}
-
-bool ScriptingMethodHasAttribute(const ScriptingMethod method, ScriptingClass attributeClass)
-{
-    return HasAttribute(method.method->attributes, attributeClass);
-}
-
-const char* ScriptingFieldGetName(ScriptingField field)
-{
-    return field->name.c_str();
-}
-
-int ScriptingFieldGetFlags(ScriptingField field)
-{
-    return field->flags;
-}
-
-ScriptingClass ScriptingFieldGetParent(ScriptingField field)
-{
-    return field->parent;
-}
-
-int ScriptingFieldGetOffset(ScriptingField field)
-{
-    return static_cast<int>(field->offset);
-}
-
-ScriptingType ScriptingFieldGetType(ScriptingField field)
-{
-    return field->type;
-}
-
-bool ScriptingFieldHasAttribute(ScriptingField field, ScriptingClass attributeClass)
-{
-    return HasAttribute(field->attributes, attributeClass);
-}
-
-ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name)
-{
-    for (const ManagedClass* current = klass; current != nullptr; current = current->parent)
-    {
-        for (const ManagedField* field : current->fields)
-        {
-            if (field->name == name)
-                return field;
-        }
-    }
-    return nullptr;
-}
-
-ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass)
-{
-    const ManagedField* const field = FirstInstanceField(klass);
-    return field != nullptr && HoldsNativePointer(field) ? field : nullptr;
 }
 
 ScriptingObject ScriptingMethodInvoke(const ScriptingMethod method, void* target, void** arguments,

@@ -224,24 +224,3 @@ void LogScriptingException(ScriptingException exception, const int instanceID, c
                                 info.errorNumber, info.file.c_str(), info.line, kLogModeScriptingException, instanceID,
                                 0, 0);
 }
-
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field)
-{
-    return FormatUnsupportedEnumTypeMessage(field, field->type->GetClass());
-}
-
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass)
-{
-    std::string typeName;
-    if (enumClass != nullptr && enumClass->isEnum && enumClass->enumBaseType != nullptr)
-    {
-        const ManagedClass* const baseClass = enumClass->enumBaseType->GetClass();
-        typeName = baseClass != nullptr ? baseClass->fullName : "";
-    }
-    else if (enumClass != nullptr)
-        typeName = enumClass->name;
-    char buffer[1024];
-    std::snprintf(buffer, sizeof(buffer), "Unsupported enum type '%s' used for field '%s' in class '%s'",
-                  typeName.c_str(), field->name.c_str(), field->parent->name.c_str());
-    return buffer;
-}

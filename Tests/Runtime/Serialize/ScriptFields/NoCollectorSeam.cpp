@@ -1,0 +1,59 @@
+// The collector-bound entry points of the scripting seam, for the
+// ThreadSanitizer test, which builds command lists without the collector:
+// building never calls them, so any call is a failure.
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+namespace
+{
+[[noreturn]] void CollectorCalled(const char* function)
+{
+    std::fprintf(stderr, "%s was called while command lists were built\n", function);
+    std::abort();
+}
+} // namespace
+
+ScriptingObject ScriptingObjectNew(ScriptingClass)
+{
+    CollectorCalled("ScriptingObjectNew");
+}
+
+void ScriptingObjectConstructLogged(ScriptingObject)
+{
+    CollectorCalled("ScriptingObjectConstructLogged");
+}
+
+ScriptingString ScriptingStringNewLength(const char*, size_t)
+{
+    CollectorCalled("ScriptingStringNewLength");
+}
+
+void ScriptingStringToTempString(ScriptingString, TempString&)
+{
+    CollectorCalled("ScriptingStringToTempString");
+}
+
+ScriptingArray ScriptingArrayNew(ScriptingClass, int, uintptr_t)
+{
+    CollectorCalled("ScriptingArrayNew");
+}
+
+int ScriptingArrayLength(ScriptingArray)
+{
+    CollectorCalled("ScriptingArrayLength");
+}
+
+ScriptingObject ScriptingMethodInvoke(ScriptingMethod, void*, void**, ScriptingException*, bool)
+{
+    CollectorCalled("ScriptingMethodInvoke");
+}
+
+void LogScriptingException(ScriptingException, int, const std::string&)
+{
+    CollectorCalled("LogScriptingException");
+}
