@@ -5,7 +5,7 @@
 #include "Runtime/Physics2D/Solver/SolverBodyOwner.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
-#include "Runtime/Physics2D/Solver/SolverJoint.h"
+#include "Runtime/Physics2D/Solver/Joints/SolverJoint.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
 
 namespace
@@ -119,10 +119,10 @@ SolverFixture* SolverBody::CreateFixture(const SolverFixtureDef* definition, con
     return fixture;
 }
 
-void SolverBody::DestroyFixture(SolverFixture* fixture, const bool resetMass)
+bool SolverBody::DestroyFixture(SolverFixture* fixture, const bool resetMass)
 {
     if (fixture == nullptr || m_World->IsLocked() || fixture->m_Body != this)
-        return;
+        return false;
 
     for (SolverFixture** node = &m_FixtureList; *node != nullptr; node = &(*node)->m_Next)
     {
@@ -156,12 +156,15 @@ void SolverBody::DestroyFixture(SolverFixture* fixture, const bool resetMass)
 
     if (resetMass)
         ResetMassData();
+    return true;
 }
 
-void SolverBody::SetType(const SolverBodyType type)
+bool SolverBody::SetType(const SolverBodyType type)
 {
-    if (m_World->IsLocked() || m_Type == type)
-        return;
+    if (m_World->IsLocked())
+        return false;
+    if (m_Type == type)
+        return true;
 
     m_Type = type;
     ResetMassData();
@@ -196,6 +199,7 @@ void SolverBody::SetType(const SolverBodyType type)
         for (int32_t i = 0; i < fixture->m_ProxyCount; ++i)
             broadPhase->TouchProxy(fixture->m_Proxies[i].proxyId);
     }
+    return true;
 }
 
 void SolverBody::ResetMassData()
@@ -288,10 +292,10 @@ void SolverBody::ResetMassData()
         m_Owner->UpdateConstraints();
 }
 
-void SolverBody::SetTransform(const SolverVec2& position, const float angle)
+bool SolverBody::SetTransform(const SolverVec2& position, const float angle)
 {
     if (m_World->IsLocked())
-        return;
+        return false;
 
     m_Xf.q.Set(angle);
     m_Xf.p = position;
@@ -303,6 +307,7 @@ void SolverBody::SetTransform(const SolverVec2& position, const float angle)
     SolverBroadPhase* const broadPhase = &m_World->GetContactManager().m_BroadPhase;
     for (SolverFixture* fixture = m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
         fixture->Synchronize(broadPhase, m_Xf, m_Xf);
+    return true;
 }
 
 void SolverBody::SetFixedRotation(const bool flag)

@@ -58,13 +58,17 @@ public:
     // Null while the world is locked. With resetMass, a fixture of positive
     // density resets the mass data at once.
     SolverFixture* CreateFixture(const SolverFixtureDef* definition, bool resetMass);
-    // Ignored while the world is locked or for another body's fixture.
-    void DestroyFixture(SolverFixture* fixture, bool resetMass);
+    // Refused (false) while the world is locked or for another body's
+    // fixture.
+    bool DestroyFixture(SolverFixture* fixture, bool resetMass);
 
-    void SetType(SolverBodyType type);
+    // Refused (false) while the world is locked; true also when the type
+    // already is the one asked for.
+    bool SetType(SolverBodyType type);
     void ResetMassData();
     // Teleports the body; new contacts appear at the next pair search.
-    void SetTransform(const SolverVec2& position, float angle);
+    // Refused (false) while the world is locked.
+    bool SetTransform(const SolverVec2& position, float angle);
     void SetFixedRotation(bool flag);
     void SetAwake(bool flag);
     // False for two static bodies and for bodies joined by a joint that does
@@ -84,6 +88,10 @@ public:
     const SolverVec2& GetWorldCenter() const { return m_Sweep.c; }
     const SolverVec2& GetLocalCenter() const { return m_Sweep.localCenter; }
     const SolverSweep& GetSweep() const { return m_Sweep; }
+    SolverVec2 GetWorldPoint(const SolverVec2& localPoint) const { return SolverMul(m_Xf, localPoint); }
+    SolverVec2 GetWorldVector(const SolverVec2& localVector) const { return SolverMul(m_Xf.q, localVector); }
+    SolverVec2 GetLocalPoint(const SolverVec2& worldPoint) const { return SolverMulT(m_Xf, worldPoint); }
+    SolverVec2 GetLocalVector(const SolverVec2& worldVector) const { return SolverMulT(m_Xf.q, worldVector); }
     const SolverVec2& GetLinearVelocity() const { return m_LinearVelocity; }
     void SetLinearVelocity(const SolverVec2& velocity) { m_LinearVelocity = velocity; }
     float GetAngularVelocity() const { return m_AngularVelocity; }

@@ -105,6 +105,12 @@ inline SolverVec2 SolverCross(const float s, const SolverVec2& a)
 {
     return SolverVec2(-s * a.y, s * a.x);
 }
+// max(low, min(value, high)); a low bound above the high one wins.
+inline float SolverClamp(const float value, const float low, const float high)
+{
+    const float upper = high < value ? high : value;
+    return low < upper ? upper : low;
+}
 inline float SolverDistance(const SolverVec2& a, const SolverVec2& b)
 {
     return (a - b).Length();

@@ -1,0 +1,557 @@
+#include "Runtime/Physics2D/Solver/SolverContactSolver.h"
+
+#include <algorithm>
+
+#include "Runtime/Physics2D/Solver/SolverBody.h"
+#include "Runtime/Physics2D/Solver/SolverContact.h"
+#include "Runtime/Physics2D/Solver/SolverFixture.h"
+#include "Runtime/Physics2D/Solver/SolverStackAllocator.h"
+
+namespace
+{
+// The deepest penetration a converged position pass may leave.
+constexpr float kContactSolverAllowedPenetration = -3.0f * kSolverLinearSlop;
+constexpr float kContactSolverAllowedTOIPenetration = -1.5f * kSolverLinearSlop;
+
+// Normal, point and separation of one manifold point at the current poses.
+struct ContactSolverPositionPoint
+{
+    SolverVec2 normal;
+    SolverVec2 point;
+    float separation;
+};
+
+ContactSolverPositionPoint EvaluateContactPositionPoint(const SolverContactPositionConstraint& pc,
+                                                        const SolverTransform& transformA,
+                                                        const SolverTransform& transformB, const int32_t index)
+{
+    ContactSolverPositionPoint result;
+    switch (pc.type)
+    {
+    case SolverManifold::kCircles:
+    {
+        const SolverVec2 pointA = SolverMul(transformA, pc.localPoint);
+        const SolverVec2 pointB = SolverMul(transformB, pc.localPoints[0]);
+        result.normal = pointB - pointA;
+        result.normal.Normalize();
+        result.point = 0.5f * (pointA + pointB);
+        result.separation = SolverDot(pointB - pointA, result.normal) - pc.radiusA - pc.radiusB;
+        break;
+    }
+    case SolverManifold::kFaceA:
+    {
+        result.normal = SolverMul(transformA.q, pc.localNormal);
+        const SolverVec2 planePoint = SolverMul(transformA, pc.localPoint);
+        const SolverVec2 clipPoint = SolverMul(transformB, pc.localPoints[index]);
+        result.separation = SolverDot(clipPoint - planePoint, result.normal) - pc.radiusA - pc.radiusB;
+        result.point = clipPoint;
+        break;
+    }
+    case SolverManifold::kFaceB:
+    default:
+    {
+        result.normal = SolverMul(transformB.q, pc.localNormal);
+        const SolverVec2 planePoint = SolverMul(transformB, pc.localPoint);
+        const SolverVec2 clipPoint = SolverMul(transformA, pc.localPoints[index]);
+        result.separation = SolverDot(clipPoint - planePoint, result.normal) - pc.radiusA - pc.radiusB;
+        result.point = clipPoint;
+        // The normal points from A to B.
+        result.normal = -result.normal;
+        break;
+    }
+    }
+    return result;
+}
+
+SolverTransform ContactSolverTransform(const SolverPosition& position, const SolverVec2& localCenter)
+{
+    SolverTransform transform;
+    transform.q.Set(position.a);
+    transform.p = position.c - SolverMul(transform.q, localCenter);
+    return transform;
+}
+} // namespace
+
+SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definition)
+    : m_Step(definition.step), m_Positions(definition.positions), m_Velocities(definition.velocities),
+      m_Allocator(definition.allocator), m_Contacts(definition.contacts), m_Count(definition.count)
+{
+    m_PositionConstraints = static_cast<SolverContactPositionConstraint*>(m_Allocator->Allocate(
+        m_Count * static_cast<int32_t>(sizeof(SolverContactPositionConstraint))));
+    m_VelocityConstraints = static_cast<SolverContactVelocityConstraint*>(m_Allocator->Allocate(
+        m_Count * static_cast<int32_t>(sizeof(SolverContactVelocityConstraint))));
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        SolverContact* const contact = m_Contacts[i];
+        const SolverFixture* const fixtureA = contact->GetFixtureA();
+        const SolverFixture* const fixtureB = contact->GetFixtureB();
+        const SolverBody* const bodyA = fixtureA->GetBody();
+        const SolverBody* const bodyB = fixtureB->GetBody();
+        const SolverManifold* const manifold = contact->GetManifold();
+        const int32_t indexA = bodyA->m_IslandIndex;
+        const int32_t indexB = bodyB->m_IslandIndex;
+
+        // A body whose state is not finite waits for its owner's reset; its
+        // contacts apply nothing so that the values do not spread.
+        const bool finite = SolverIsFinite(m_Positions[indexA]) && SolverIsFinite(m_Positions[indexB]) &&
+                            SolverIsFinite(m_Velocities[indexA]) && SolverIsFinite(m_Velocities[indexB]);
+        const int32_t pointCount = finite ? manifold->pointCount : 0;
+
+        SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
+        vc->friction = contact->m_Friction;
+        vc->restitution = contact->m_Restitution;
+        vc->indexA = indexA;
+        vc->indexB = indexB;
+        vc->invMassA = bodyA->m_InvMass;
+        vc->invMassB = bodyB->m_InvMass;
+        vc->invIA = bodyA->m_InvI;
+        vc->invIB = bodyB->m_InvI;
+        vc->contactIndex = i;
+        vc->pointCount = pointCount;
+        vc->normal.SetZero();
+        vc->K.SetZero();
+        vc->normalMass.SetZero();
+
+        SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
+        pc->indexA = indexA;
+        pc->indexB = indexB;
+        pc->invMassA = bodyA->m_InvMass;
+        pc->invMassB = bodyB->m_InvMass;
+        pc->localCenterA = bodyA->m_Sweep.localCenter;
+        pc->localCenterB = bodyB->m_Sweep.localCenter;
+        pc->invIA = bodyA->m_InvI;
+        pc->invIB = bodyB->m_InvI;
+        pc->localNormal = manifold->localNormal;
+        pc->localPoint = manifold->localPoint;
+        pc->pointCount = pointCount;
+        pc->radiusA = fixtureA->GetShape()->GetRadius();
+        pc->radiusB = fixtureB->GetShape()->GetRadius();
+        pc->type = manifold->type;
+
+        for (int32_t j = 0; j < kSolverMaxManifoldPoints; ++j)
+        {
+            SolverVelocityConstraintPoint* const vcp = vc->points + j;
+            const SolverManifoldPoint* const mp = manifold->points + j;
+            const bool used = j < pointCount;
+            if (used && m_Step.warmStarting)
+            {
+                vcp->normalImpulse = m_Step.dtRatio * mp->normalImpulse;
+                vcp->tangentImpulse = m_Step.dtRatio * mp->tangentImpulse;
+            }
+            else
+            {
+                vcp->normalImpulse = 0.0f;
+                vcp->tangentImpulse = 0.0f;
+            }
+            vcp->rA.SetZero();
+            vcp->rB.SetZero();
+            vcp->normalMass = 0.0f;
+            vcp->tangentMass = 0.0f;
+            vcp->velocityBias = 0.0f;
+            if (used)
+                pc->localPoints[j] = mp->localPoint;
+            else
+                pc->localPoints[j].SetZero();
+        }
+    }
+}
+
+SolverContactSolver::~SolverContactSolver()
+{
+    m_Allocator->Free(m_VelocityConstraints);
+    m_Allocator->Free(m_PositionConstraints);
+}
+
+void SolverContactSolver::InitializeVelocityConstraints()
+{
+    const float velocityThreshold = GetSolverTuning().velocityThreshold;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
+        if (vc->pointCount == 0)
+            continue;
+        const SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
+        const SolverManifold* const manifold = m_Contacts[vc->contactIndex]->GetManifold();
+
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+        const float mA = vc->invMassA;
+        const float mB = vc->invMassB;
+        const float iA = vc->invIA;
+        const float iB = vc->invIB;
+
+        const SolverVec2 cA = m_Positions[indexA].c;
+        const SolverVec2 vA = m_Velocities[indexA].v;
+        const float wA = m_Velocities[indexA].w;
+        const SolverVec2 cB = m_Positions[indexB].c;
+        const SolverVec2 vB = m_Velocities[indexB].v;
+        const float wB = m_Velocities[indexB].w;
+
+        const SolverTransform transformA = ContactSolverTransform(m_Positions[indexA], pc->localCenterA);
+        const SolverTransform transformB = ContactSolverTransform(m_Positions[indexB], pc->localCenterB);
+
+        SolverWorldManifold worldManifold;
+        worldManifold.Initialize(manifold, transformA, pc->radiusA, transformB, pc->radiusB);
+
+        vc->normal = worldManifold.normal;
+        const SolverVec2 tangent = SolverCross(vc->normal, 1.0f);
+
+        for (int32_t j = 0; j < vc->pointCount; ++j)
+        {
+            SolverVelocityConstraintPoint* const vcp = vc->points + j;
+            vcp->rA = worldManifold.points[j] - cA;
+            vcp->rB = worldManifold.points[j] - cB;
+
+            const float rnA = SolverCross(vcp->rA, vc->normal);
+            const float rnB = SolverCross(vcp->rB, vc->normal);
+            const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
+
+            const float rtA = SolverCross(vcp->rA, tangent);
+            const float rtB = SolverCross(vcp->rB, tangent);
+            const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
+
+            // Restitution only for impacts faster than the threshold.
+            vcp->velocityBias = 0.0f;
+            const float vRel = SolverDot(
+                vc->normal, vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA));
+            if (vRel < -velocityThreshold)
+                vcp->velocityBias = -vc->restitution * vRel;
+        }
+
+        if (vc->pointCount == 2)
+        {
+            const SolverVelocityConstraintPoint* const vcp1 = vc->points + 0;
+            const SolverVelocityConstraintPoint* const vcp2 = vc->points + 1;
+            const float rn1A = SolverCross(vcp1->rA, vc->normal);
+            const float rn1B = SolverCross(vcp1->rB, vc->normal);
+            const float rn2A = SolverCross(vcp2->rA, vc->normal);
+            const float rn2B = SolverCross(vcp2->rB, vc->normal);
+
+            const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+            const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+            const float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
+
+            // Solve both points as a block only while K is well conditioned.
+            if (k11 * k11 < kSolverMaxConditionNumber * (k11 * k22 - k12 * k12))
+            {
+                vc->K.ex.Set(k11, k12);
+                vc->K.ey.Set(k12, k22);
+                vc->normalMass = vc->K.GetInverse();
+            }
+            else
+            {
+                vc->pointCount = 1;
+            }
+        }
+    }
+}
+
+void SolverContactSolver::WarmStart()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
+        if (vc->pointCount == 0)
+            continue;
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+        const float mA = vc->invMassA;
+        const float iA = vc->invIA;
+        const float mB = vc->invMassB;
+        const float iB = vc->invIB;
+
+        SolverVec2 vA = m_Velocities[indexA].v;
+        float wA = m_Velocities[indexA].w;
+        SolverVec2 vB = m_Velocities[indexB].v;
+        float wB = m_Velocities[indexB].w;
+
+        const SolverVec2 normal = vc->normal;
+        const SolverVec2 tangent = SolverCross(normal, 1.0f);
+        for (int32_t j = 0; j < vc->pointCount; ++j)
+        {
+            const SolverVelocityConstraintPoint* const vcp = vc->points + j;
+            const SolverVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
+            wA -= iA * SolverCross(vcp->rA, P);
+            vA -= mA * P;
+            wB += iB * SolverCross(vcp->rB, P);
+            vB += mB * P;
+        }
+
+        m_Velocities[indexA].v = vA;
+        m_Velocities[indexA].w = wA;
+        m_Velocities[indexB].v = vB;
+        m_Velocities[indexB].w = wB;
+    }
+}
+
+void SolverContactSolver::SolveVelocityConstraints()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
+        if (vc->pointCount == 0)
+            continue;
+
+        const int32_t indexA = vc->indexA;
+        const int32_t indexB = vc->indexB;
+        const float mA = vc->invMassA;
+        const float iA = vc->invIA;
+        const float mB = vc->invMassB;
+        const float iB = vc->invIB;
+        const int32_t pointCount = vc->pointCount;
+
+        SolverVec2 vA = m_Velocities[indexA].v;
+        float wA = m_Velocities[indexA].w;
+        SolverVec2 vB = m_Velocities[indexB].v;
+        float wB = m_Velocities[indexB].w;
+
+        const SolverVec2 normal = vc->normal;
+        const SolverVec2 tangent = SolverCross(normal, 1.0f);
+        const float friction = vc->friction;
+
+        // Friction first: its bound depends on the normal impulse, which is
+        // the more important constraint to leave last.
+        for (int32_t j = 0; j < pointCount; ++j)
+        {
+            SolverVelocityConstraintPoint* const vcp = vc->points + j;
+            const SolverVec2 dv = vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA);
+            const float vt = SolverDot(dv, tangent);
+            float lambda = vcp->tangentMass * (-vt);
+
+            const float maxFriction = friction * vcp->normalImpulse;
+            const float newImpulse = SolverClamp(vcp->tangentImpulse + lambda, -maxFriction, maxFriction);
+            lambda = newImpulse - vcp->tangentImpulse;
+            vcp->tangentImpulse = newImpulse;
+
+            const SolverVec2 P = lambda * tangent;
+            vA -= mA * P;
+            wA -= iA * SolverCross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * SolverCross(vcp->rB, P);
+        }
+
+        if (pointCount == 1)
+        {
+            SolverVelocityConstraintPoint* const vcp = vc->points + 0;
+            const SolverVec2 dv = vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA);
+            const float vn = SolverDot(dv, normal);
+            float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
+
+            const float newImpulse = std::max(vcp->normalImpulse + lambda, 0.0f);
+            lambda = newImpulse - vcp->normalImpulse;
+            vcp->normalImpulse = newImpulse;
+
+            const SolverVec2 P = lambda * normal;
+            vA -= mA * P;
+            wA -= iA * SolverCross(vcp->rA, P);
+            vB += mB * P;
+            wB += iB * SolverCross(vcp->rB, P);
+        }
+        else
+        {
+            // Block solver: find the accumulated impulses x >= 0 with
+            // vn = K x + b >= 0 and x . vn = 0, trying the four cases of which
+            // points are active in turn.
+            SolverVelocityConstraintPoint* const cp1 = vc->points + 0;
+            SolverVelocityConstraintPoint* const cp2 = vc->points + 1;
+            const SolverVec2 a(cp1->normalImpulse, cp2->normalImpulse);
+
+            const SolverVec2 dv1 = vB + SolverCross(wB, cp1->rB) - vA - SolverCross(wA, cp1->rA);
+            const SolverVec2 dv2 = vB + SolverCross(wB, cp2->rB) - vA - SolverCross(wA, cp2->rA);
+            float vn1 = SolverDot(dv1, normal);
+            float vn2 = SolverDot(dv2, normal);
+
+            SolverVec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
+            b -= SolverMul(vc->K, a);
+
+            const auto apply = [&](const SolverVec2& x) {
+                const SolverVec2 d = x - a;
+                const SolverVec2 P1 = d.x * normal;
+                const SolverVec2 P2 = d.y * normal;
+                vA -= mA * (P1 + P2);
+                wA -= iA * (SolverCross(cp1->rA, P1) + SolverCross(cp2->rA, P2));
+                vB += mB * (P1 + P2);
+                wB += iB * (SolverCross(cp1->rB, P1) + SolverCross(cp2->rB, P2));
+                cp1->normalImpulse = x.x;
+                cp2->normalImpulse = x.y;
+            };
+
+            for (;;)
+            {
+                // Both points active.
+                SolverVec2 x = -SolverMul(vc->normalMass, b);
+                if (x.x >= 0.0f && x.y >= 0.0f)
+                {
+                    apply(x);
+                    break;
+                }
+
+                // Only the first point active.
+                x.x = -cp1->normalMass * b.x;
+                x.y = 0.0f;
+                vn2 = vc->K.ex.y * x.x + b.y;
+                if (x.x >= 0.0f && vn2 >= 0.0f)
+                {
+                    apply(x);
+                    break;
+                }
+
+                // Only the second point active.
+                x.x = 0.0f;
+                x.y = -cp2->normalMass * b.y;
+                vn1 = vc->K.ey.x * x.y + b.x;
+                if (x.y >= 0.0f && vn1 >= 0.0f)
+                {
+                    apply(x);
+                    break;
+                }
+
+                // Neither active.
+                x.x = 0.0f;
+                x.y = 0.0f;
+                vn1 = b.x;
+                vn2 = b.y;
+                if (vn1 >= 0.0f && vn2 >= 0.0f)
+                    apply(x);
+
+                // No case qualifies: the impulses stay as they are.
+                break;
+            }
+        }
+
+        m_Velocities[indexA].v = vA;
+        m_Velocities[indexA].w = wA;
+        m_Velocities[indexB].v = vB;
+        m_Velocities[indexB].w = wB;
+    }
+}
+
+void SolverContactSolver::StoreImpulses()
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactVelocityConstraint* const vc = m_VelocityConstraints + i;
+        SolverManifold* const manifold = m_Contacts[vc->contactIndex]->GetManifold();
+        for (int32_t j = 0; j < vc->pointCount; ++j)
+        {
+            manifold->points[j].normalImpulse = vc->points[j].normalImpulse;
+            manifold->points[j].tangentImpulse = vc->points[j].tangentImpulse;
+        }
+    }
+}
+
+bool SolverContactSolver::SolvePositionConstraints()
+{
+    const SolverTuning& tuning = GetSolverTuning();
+    float minSeparation = 0.0f;
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
+        const int32_t indexA = pc->indexA;
+        const int32_t indexB = pc->indexB;
+        const float mA = pc->invMassA;
+        const float iA = pc->invIA;
+        const float mB = pc->invMassB;
+        const float iB = pc->invIB;
+
+        SolverPosition positionA = m_Positions[indexA];
+        SolverPosition positionB = m_Positions[indexB];
+
+        for (int32_t j = 0; j < pc->pointCount; ++j)
+        {
+            const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
+            const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
+            const ContactSolverPositionPoint point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+
+            const SolverVec2 rA = point.point - positionA.c;
+            const SolverVec2 rB = point.point - positionB.c;
+            minSeparation = std::min(minSeparation, point.separation);
+
+            // Leave a slop of penetration so that contacts stay touching.
+            const float C = SolverClamp(tuning.baumgarte * (point.separation + kSolverLinearSlop),
+                                       -tuning.maxLinearCorrection, 0.0f);
+
+            const float rnA = SolverCross(rA, point.normal);
+            const float rnB = SolverCross(rB, point.normal);
+            const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            const float impulse = K > 0.0f ? -C / K : 0.0f;
+            const SolverVec2 P = impulse * point.normal;
+
+            positionA.c -= mA * P;
+            positionA.a -= iA * SolverCross(rA, P);
+            positionB.c += mB * P;
+            positionB.a += iB * SolverCross(rB, P);
+        }
+
+        m_Positions[indexA] = positionA;
+        m_Positions[indexB] = positionB;
+    }
+
+    return minSeparation >= kContactSolverAllowedPenetration;
+}
+
+bool SolverContactSolver::SolveTOIPositionConstraints(const int32_t toiIndexA, const int32_t toiIndexB)
+{
+    const SolverTuning& tuning = GetSolverTuning();
+    float minSeparation = 0.0f;
+
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const SolverContactPositionConstraint* const pc = m_PositionConstraints + i;
+        const int32_t indexA = pc->indexA;
+        const int32_t indexB = pc->indexB;
+
+        // Every body but the two of the event counts as immovable.
+        float mA = 0.0f;
+        float iA = 0.0f;
+        if (indexA == toiIndexA || indexA == toiIndexB)
+        {
+            mA = pc->invMassA;
+            iA = pc->invIA;
+        }
+        float mB = 0.0f;
+        float iB = 0.0f;
+        if (indexB == toiIndexA || indexB == toiIndexB)
+        {
+            mB = pc->invMassB;
+            iB = pc->invIB;
+        }
+
+        SolverPosition positionA = m_Positions[indexA];
+        SolverPosition positionB = m_Positions[indexB];
+
+        for (int32_t j = 0; j < pc->pointCount; ++j)
+        {
+            const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
+            const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
+            const ContactSolverPositionPoint point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+
+            const SolverVec2 rA = point.point - positionA.c;
+            const SolverVec2 rB = point.point - positionB.c;
+            minSeparation = std::min(minSeparation, point.separation);
+
+            const float C = SolverClamp(tuning.toiBaumgarte * (point.separation + kSolverLinearSlop),
+                                       -tuning.maxLinearCorrection, 0.0f);
+
+            const float rnA = SolverCross(rA, point.normal);
+            const float rnB = SolverCross(rB, point.normal);
+            const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+            const float impulse = K > 0.0f ? -C / K : 0.0f;
+            const SolverVec2 P = impulse * point.normal;
+
+            positionA.c -= mA * P;
+            positionA.a -= iA * SolverCross(rA, P);
+            positionB.c += mB * P;
+            positionB.a += iB * SolverCross(rB, P);
+        }
+
+        m_Positions[indexA] = positionA;
+        m_Positions[indexB] = positionB;
+    }
+
+    return minSeparation >= kContactSolverAllowedTOIPenetration;
+}

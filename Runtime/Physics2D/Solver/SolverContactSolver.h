@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Physics2D/Solver/SolverCollision.h"
+#include "Runtime/Physics2D/Solver/SolverTimeStep.h"
+
+class SolverContact;
+class SolverStackAllocator;
+
+struct SolverVelocityConstraintPoint
+{
+    SolverVec2 rA; // from body A's centre of mass to the point
+    SolverVec2 rB;
+    float normalImpulse;
+    float tangentImpulse;
+    float normalMass;
+    float tangentMass;
+    float velocityBias;
+};
+
+struct SolverContactVelocityConstraint
+{
+    SolverVelocityConstraintPoint points[kSolverMaxManifoldPoints];
+    SolverVec2 normal;
+    SolverMat22 normalMass; // inverse of K (block solver)
+    SolverMat22 K;
+    int32_t indexA;
+    int32_t indexB;
+    float invMassA;
+    float invMassB;
+    float invIA;
+    float invIB;
+    float friction;
+    float restitution;
+    // 0 for a contact of a body whose state is not finite: it applies nothing.
+    int32_t pointCount;
+    int32_t contactIndex;
+};
+
+struct SolverContactPositionConstraint
+{
+    SolverVec2 localPoints[kSolverMaxManifoldPoints];
+    SolverVec2 localNormal;
+    SolverVec2 localPoint;
+    int32_t indexA;
+    int32_t indexB;
+    float invMassA;
+    float invMassB;
+    SolverVec2 localCenterA;
+    SolverVec2 localCenterB;
+    float invIA;
+    float invIB;
+    SolverManifold::Type type;
+    float radiusA;
+    float radiusB;
+    int32_t pointCount;
+};
+
+struct SolverContactSolverDef
+{
+    SolverTimeStep step;
+    SolverContact** contacts;
+    int32_t count;
+    SolverPosition* positions;
+    SolverVelocity* velocities;
+    SolverStackAllocator* allocator;
+};
+
+// Sequential impulses with warm starting, Coulomb friction and a two-point
+// block solver for the velocities; non-linear Gauss-Seidel projection for the
+// positions. Lives for one island solve; its constraint arrays come from the
+// world's stack allocator.
+class SolverContactSolver
+{
+public:
+    explicit SolverContactSolver(const SolverContactSolverDef& definition);
+    ~SolverContactSolver();
+    SolverContactSolver(const SolverContactSolver&) = delete;
+    SolverContactSolver& operator=(const SolverContactSolver&) = delete;
+
+    void InitializeVelocityConstraints();
+    void WarmStart();
+    void SolveVelocityConstraints();
+    void StoreImpulses();
+    // True when the deepest penetration left is within three linear slops.
+    bool SolvePositionConstraints();
+    // Only the two event bodies move; true within one and a half linear slops.
+    bool SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
+
+    const SolverContactVelocityConstraint* GetVelocityConstraints() const { return m_VelocityConstraints; }
+
+private:
+    SolverTimeStep m_Step;
+    SolverPosition* m_Positions;
+    SolverVelocity* m_Velocities;
+    SolverStackAllocator* m_Allocator;
+    SolverContactPositionConstraint* m_PositionConstraints;
+    SolverContactVelocityConstraint* m_VelocityConstraints;
+    SolverContact** m_Contacts;
+    int32_t m_Count;
+};
