@@ -94,3 +94,10 @@ int SolverWorldFixture::ContactsBetween(const SolverBody* a, const SolverBody* b
         count += edge->other == b ? 1 : 0;
     return count;
 }
+
+void StepSolverWorld(SolverWorld* world, const int steps, const float dt, const int velocityIterations,
+                     const int positionIterations)
+{
+    for (int i = 0; i < steps; ++i)
+        world->Step(dt, velocityIterations, positionIterations);
+}

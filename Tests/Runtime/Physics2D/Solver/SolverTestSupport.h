@@ -79,6 +79,26 @@ public:
     RecordingListener listener;
 };
 
+// Restores the process-wide tuning values when a test that changed them ends.
+class SolverTuningScope
+{
+public:
+    SolverTuningScope() : m_Saved(GetSolverTuning()) {}
+    ~SolverTuningScope() { GetSolverTuning() = m_Saved; }
+    SolverTuningScope(const SolverTuningScope&) = delete;
+    SolverTuningScope& operator=(const SolverTuningScope&) = delete;
+
+private:
+    SolverTuning m_Saved;
+};
+
+constexpr float kSolverTestDt = 1.0f / 60.0f;
+
+// Steps the world as the 2D physics module does (8 velocity and 3 position
+// iterations unless told otherwise).
+void StepSolverWorld(SolverWorld* world, int steps, float dt = kSolverTestDt, int velocityIterations = 8,
+                     int positionIterations = 3);
+
 // Live Physics2D-labelled allocations and bytes.
 int32_t Physics2DAllocationCount();
 size_t Physics2DAllocatedBytes();
