@@ -2,12 +2,23 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverBroadPhase.h"
+#include "Runtime/Physics2D/Solver/SolverCircleShape.h"
+#include "Runtime/Physics2D/Solver/SolverEdgeShape.h"
+#include "Runtime/Physics2D/Solver/SolverFixture.h"
+#include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
+#include "Runtime/Physics2D/Solver/SolverWorld.h"
+#include "SolverStressWorld.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -196,6 +207,202 @@ void BM_SceneMotionOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SceneMotionOnly)->UseManualTime();
+
+// The two solver scenes, built the same way on both sides: dt 1/60, gravity
+// (0, -10), friction 0.6, density 1, no sleeping, 8 velocity and 3 position
+// iterations (the peer: 8 iterations), slop 0.005, 600 steps.
+constexpr int kSceneSteps = 600;
+constexpr float kSceneFriction = 0.6f;
+
+enum class SolverScene
+{
+    kPyramid, // 20 rows of unit boxes, 210 in all, on a static edge
+    kCircles  // 1,000 circles of radius 0.5 falling into a 40-wide open box
+};
+
+struct SceneBody
+{
+    float x;
+    float y;
+};
+
+std::vector<SceneBody> SceneBodies(const SolverScene scene)
+{
+    std::vector<SceneBody> bodies;
+    if (scene == SolverScene::kPyramid)
+    {
+        for (int row = 0; row < 20; ++row)
+        {
+            const int count = 20 - row;
+            for (int i = 0; i < count; ++i)
+            {
+                const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 1.0f;
+                bodies.push_back({x, 0.5f + static_cast<float>(row)});
+            }
+        }
+    }
+    else
+    {
+        for (int row = 0; row < 40; ++row)
+        {
+            for (int column = 0; column < 25; ++column)
+            {
+                // Staggered rows so that the circles do not stack in columns.
+                const float stagger = (row % 2) * 0.35f;
+                bodies.push_back({-18.0f + 1.5f * static_cast<float>(column) + stagger, 2.0f + 1.25f * row});
+            }
+        }
+    }
+    return bodies;
+}
+
+// Segments of the static ground: a floor, and for the circles two walls.
+std::vector<SceneBody> SceneEdges(const SolverScene scene)
+{
+    if (scene == SolverScene::kPyramid)
+        return {{-40.0f, 0.0f}, {40.0f, 0.0f}};
+    return {{-20.0f, 0.0f}, {20.0f, 0.0f}, {-20.0f, 0.0f}, {-20.0f, 60.0f}, {20.0f, 0.0f}, {20.0f, 60.0f}};
+}
+
+void BM_SolverWorldScene(benchmark::State& state, const SolverScene scene)
+{
+    float topHeight = 0.0f;
+    for (auto _ : state)
+    {
+        SolverWorld* const world = NewWithLabel<SolverWorld>(MemoryLabel::Physics2D, SolverVec2(0.0f, -10.0f));
+        SolverBodyDef groundDefinition;
+        SolverBody* const ground = world->CreateBody(&groundDefinition);
+        const std::vector<SceneBody> edges = SceneEdges(scene);
+        for (size_t i = 0; i + 1 < edges.size(); i += 2)
+        {
+            SolverEdgeShape edge;
+            edge.Set(SolverVec2(edges[i].x, edges[i].y), SolverVec2(edges[i + 1].x, edges[i + 1].y));
+            SolverFixtureDef definition;
+            definition.shape = &edge;
+            definition.friction = kSceneFriction;
+            ground->CreateFixture(&definition, false);
+        }
+
+        SolverPolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        SolverCircleShape circle;
+        circle.SetRadius(0.5f);
+        for (const SceneBody& sceneBody : SceneBodies(scene))
+        {
+            SolverBodyDef definition;
+            definition.type = kSolverDynamicBody;
+            definition.position = SolverVec2(sceneBody.x, sceneBody.y);
+            definition.allowSleep = false;
+            SolverBody* const body = world->CreateBody(&definition);
+            SolverFixtureDef fixture;
+            fixture.shape = scene == SolverScene::kPyramid ? static_cast<const SolverShape*>(&box) : &circle;
+            fixture.density = 1.0f;
+            fixture.friction = kSceneFriction;
+            body->CreateFixture(&fixture, true);
+        }
+
+        const double start = ThreadCpuSeconds();
+        for (int step = 0; step < kSceneSteps; ++step)
+            world->Step(kTimeStep, 8, 3);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+
+        topHeight = -1e9f;
+        for (const SolverBody* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (body->GetType() == kSolverDynamicBody && body->GetPosition().y > topHeight)
+                topHeight = body->GetPosition().y;
+        }
+        DeleteWithLabel(world, MemoryLabel::Physics2D);
+    }
+    state.counters["top"] = benchmark::Counter(topHeight);
+}
+BENCHMARK_CAPTURE(BM_SolverWorldScene, Pyramid, SolverScene::kPyramid)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_SolverWorldScene, Circles, SolverScene::kCircles)->UseManualTime()->Iterations(3);
+
+void BM_ChipmunkScene(benchmark::State& state, const SolverScene scene)
+{
+    double topHeight = 0.0;
+    for (auto _ : state)
+    {
+        cpSpace* const space = cpSpaceNew();
+        cpSpaceSetIterations(space, 8);
+        cpSpaceSetGravity(space, cpv(0.0, -10.0));
+        cpSpaceSetCollisionSlop(space, 0.005);
+        std::vector<cpShape*> shapes;
+        std::vector<cpBody*> bodies;
+
+        const std::vector<SceneBody> edges = SceneEdges(scene);
+        for (size_t i = 0; i + 1 < edges.size(); i += 2)
+        {
+            cpShape* const segment = cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(edges[i].x, edges[i].y),
+                                                       cpv(edges[i + 1].x, edges[i + 1].y), 0.0);
+            cpShapeSetFriction(segment, kSceneFriction);
+            cpSpaceAddShape(space, segment);
+            shapes.push_back(segment);
+        }
+
+        for (const SceneBody& sceneBody : SceneBodies(scene))
+        {
+            const bool isBox = scene == SolverScene::kPyramid;
+            const double mass = isBox ? 1.0 : 3.14159265 * 0.25;
+            const double moment = isBox ? cpMomentForBox(mass, 1.0, 1.0) : cpMomentForCircle(mass, 0.0, 0.5, cpvzero);
+            cpBody* const body = cpSpaceAddBody(space, cpBodyNew(mass, moment));
+            cpBodySetPosition(body, cpv(sceneBody.x, sceneBody.y));
+            cpShape* const shape = isBox ? cpBoxShapeNew(body, 1.0, 1.0, 0.0) : cpCircleShapeNew(body, 0.5, cpvzero);
+            cpShapeSetFriction(shape, kSceneFriction);
+            cpSpaceAddShape(space, shape);
+            bodies.push_back(body);
+            shapes.push_back(shape);
+        }
+
+        const double start = ThreadCpuSeconds();
+        for (int step = 0; step < kSceneSteps; ++step)
+            cpSpaceStep(space, kTimeStep);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+
+        topHeight = -1e9;
+        for (cpBody* body : bodies)
+            topHeight = std::max(topHeight, cpBodyGetPosition(body).y);
+        for (cpShape* shape : shapes)
+        {
+            cpSpaceRemoveShape(space, shape);
+            cpShapeFree(shape);
+        }
+        for (cpBody* body : bodies)
+        {
+            cpSpaceRemoveBody(space, body);
+            cpBodyFree(body);
+        }
+        cpSpaceFree(space);
+    }
+    state.counters["top"] = benchmark::Counter(topHeight);
+}
+BENCHMARK_CAPTURE(BM_ChipmunkScene, Pyramid, SolverScene::kPyramid)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_ChipmunkScene, Circles, SolverScene::kCircles)->UseManualTime()->Iterations(3);
+
+void PrintSceneComparison(const RatioReporter& reporter, const char* label, const std::string& engine,
+                          const std::string& peer)
+{
+    const double engineSeconds = reporter.Seconds(engine);
+    const double peerSeconds = reporter.Seconds(peer);
+    if (engineSeconds <= 0.0 || peerSeconds <= 0.0)
+        return;
+    std::printf("%s: engine %.3f ms/step, chipmunk %.3f ms/step, engine/peer time %.3f; top body at %.2f and %.2f\n",
+                label, 1e3 * engineSeconds / kSceneSteps, 1e3 * peerSeconds / kSceneSteps, engineSeconds / peerSeconds,
+                reporter.Counter(engine, "top"), reporter.Counter(peer, "top"));
+}
+
+// The stress worlds of the test tree, run here in the release tree: the
+// hashes must be the same bits.
+void PrintStressHashes()
+{
+    for (uint32_t seed = 1; seed <= 3; ++seed)
+    {
+        const SolverStressResult result = RunSolverStressWorld(seed, kSolverStressSteps);
+        std::printf("Solver stress world %u: hash 0x%016" PRIx64 " (%s the test tree's)\n", seed, result.hash,
+                    result.hash == kSolverStressGoldenHashes[seed - 1] ? "same as" : "DIFFERENT FROM");
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,6 +414,10 @@ int main(int argc, char** argv)
                         "BM_SolverBroadPhasePairUpdate", "BM_ChipmunkBBTreeReindexQuery");
     reporter.PrintRatio("Prescribed tree upkeep alone (engine) against the peer's whole pair update",
                         "BM_SolverTreeUpkeepOnly", "BM_ChipmunkBBTreeReindexQuery");
+    PrintSceneComparison(reporter, "Pyramid of 210 boxes", "BM_SolverWorldScene/Pyramid", "BM_ChipmunkScene/Pyramid");
+    PrintSceneComparison(reporter, "1,000 circles into a box", "BM_SolverWorldScene/Circles",
+                         "BM_ChipmunkScene/Circles");
+    PrintStressHashes();
     benchmark::Shutdown();
     return 0;
 }
