@@ -393,14 +393,31 @@ void PrintSceneComparison(const RatioReporter& reporter, const char* label, cons
 }
 
 // The stress worlds of the test tree, run here in the release tree: the
-// hashes must be the same bits.
+// hashes must be the same bits. A benchmark of its own so that a filter can
+// leave it out of a profile.
+SolverStressResult s_StressResults[3];
+bool s_StressRan = false;
+
+void BM_SolverStressWorlds(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (uint32_t seed = 1; seed <= 3; ++seed)
+            s_StressResults[seed - 1] = RunSolverStressWorld(seed, kSolverStressSteps);
+    }
+    s_StressRan = true;
+}
+BENCHMARK(BM_SolverStressWorlds)->Iterations(1);
+
 void PrintStressHashes()
 {
+    if (!s_StressRan)
+        return;
     for (uint32_t seed = 1; seed <= 3; ++seed)
     {
-        const SolverStressResult result = RunSolverStressWorld(seed, kSolverStressSteps);
-        std::printf("Solver stress world %u: hash 0x%016" PRIx64 " (%s the test tree's)\n", seed, result.hash,
-                    result.hash == kSolverStressGoldenHashes[seed - 1] ? "same as" : "DIFFERENT FROM");
+        const uint64_t hash = s_StressResults[seed - 1].hash;
+        std::printf("Solver stress world %u: hash 0x%016" PRIx64 " (%s the test tree's)\n", seed, hash,
+                    hash == kSolverStressGoldenHashes[seed - 1] ? "same as" : "DIFFERENT FROM");
     }
 }
 } // namespace

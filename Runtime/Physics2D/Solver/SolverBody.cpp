@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJoint.h"
 #include "Runtime/Physics2D/Solver/SolverBodyOwner.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
-#include "Runtime/Physics2D/Solver/Joints/SolverJoint.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
 
 namespace

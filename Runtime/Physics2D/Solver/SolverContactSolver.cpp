@@ -21,9 +21,9 @@ struct ContactSolverPositionPoint
     float separation;
 };
 
-ContactSolverPositionPoint EvaluateContactPositionPoint(const SolverContactPositionConstraint& pc,
-                                                        const SolverTransform& transformA,
-                                                        const SolverTransform& transformB, const int32_t index)
+[[gnu::always_inline]] inline ContactSolverPositionPoint
+EvaluateContactPositionPoint(const SolverContactPositionConstraint& pc, const SolverTransform& transformA,
+                             const SolverTransform& transformB, const int32_t index)
 {
     ContactSolverPositionPoint result;
     switch (pc.type)
@@ -63,7 +63,21 @@ ContactSolverPositionPoint EvaluateContactPositionPoint(const SolverContactPosit
     return result;
 }
 
-SolverTransform ContactSolverTransform(const SolverPosition& position, const SolverVec2& localCenter)
+// The circles case when both points are the centres of mass.
+[[gnu::always_inline]] inline ContactSolverPositionPoint
+EvaluateCentredCirclesPoint(const SolverContactPositionConstraint& pc, const SolverVec2& centerA,
+                            const SolverVec2& centerB)
+{
+    ContactSolverPositionPoint result;
+    result.normal = centerB - centerA;
+    result.normal.Normalize();
+    result.point = 0.5f * (centerA + centerB);
+    result.separation = SolverDot(centerB - centerA, result.normal) - pc.radiusA - pc.radiusB;
+    return result;
+}
+
+[[gnu::always_inline]] inline SolverTransform ContactSolverTransform(const SolverPosition& position,
+                                                                     const SolverVec2& localCenter)
 {
     SolverTransform transform;
     transform.q.Set(position.a);
@@ -76,10 +90,10 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
     : m_Step(definition.step), m_Positions(definition.positions), m_Velocities(definition.velocities),
       m_Allocator(definition.allocator), m_Contacts(definition.contacts), m_Count(definition.count)
 {
-    m_PositionConstraints = static_cast<SolverContactPositionConstraint*>(m_Allocator->Allocate(
-        m_Count * static_cast<int32_t>(sizeof(SolverContactPositionConstraint))));
-    m_VelocityConstraints = static_cast<SolverContactVelocityConstraint*>(m_Allocator->Allocate(
-        m_Count * static_cast<int32_t>(sizeof(SolverContactVelocityConstraint))));
+    m_PositionConstraints = static_cast<SolverContactPositionConstraint*>(
+        m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(SolverContactPositionConstraint))));
+    m_VelocityConstraints = static_cast<SolverContactVelocityConstraint*>(
+        m_Allocator->Allocate(m_Count * static_cast<int32_t>(sizeof(SolverContactVelocityConstraint))));
 
     for (int32_t i = 0; i < m_Count; ++i)
     {
@@ -128,6 +142,10 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
         pc->radiusA = fixtureA->GetShape()->GetRadius();
         pc->radiusB = fixtureB->GetShape()->GetRadius();
         pc->type = manifold->type;
+        const SolverVec2 zero(0.0f, 0.0f);
+        pc->centredCircles = manifold->type == SolverManifold::kCircles && manifold->localPoint == zero &&
+                             manifold->points[0].localPoint == zero && pc->localCenterA == zero &&
+                             pc->localCenterB == zero;
 
         for (int32_t j = 0; j < kSolverMaxManifoldPoints; ++j)
         {
@@ -146,6 +164,10 @@ SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definitio
             }
             vcp->rA.SetZero();
             vcp->rB.SetZero();
+            vcp->rnA = 0.0f;
+            vcp->rnB = 0.0f;
+            vcp->rtA = 0.0f;
+            vcp->rtB = 0.0f;
             vcp->normalMass = 0.0f;
             vcp->tangentMass = 0.0f;
             vcp->velocityBias = 0.0f;
@@ -213,22 +235,24 @@ void SolverContactSolver::InitializeVelocityConstraints()
             const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
             vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
 
+            vcp->rnA = rnA;
+            vcp->rnB = rnB;
+            vcp->rtA = rtA;
+            vcp->rtB = rtB;
+
             // Restitution only for impacts faster than the threshold.
             vcp->velocityBias = 0.0f;
-            const float vRel = SolverDot(
-                vc->normal, vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA));
+            const float vRel = SolverDot(vc->normal, vB - vA) + wB * rnB - wA * rnA;
             if (vRel < -velocityThreshold)
                 vcp->velocityBias = -vc->restitution * vRel;
         }
 
         if (vc->pointCount == 2)
         {
-            const SolverVelocityConstraintPoint* const vcp1 = vc->points + 0;
-            const SolverVelocityConstraintPoint* const vcp2 = vc->points + 1;
-            const float rn1A = SolverCross(vcp1->rA, vc->normal);
-            const float rn1B = SolverCross(vcp1->rB, vc->normal);
-            const float rn2A = SolverCross(vcp2->rA, vc->normal);
-            const float rn2B = SolverCross(vcp2->rB, vc->normal);
+            const float rn1A = vc->points[0].rnA;
+            const float rn1B = vc->points[0].rnB;
+            const float rn2A = vc->points[1].rnA;
+            const float rn2B = vc->points[1].rnB;
 
             const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
             const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
@@ -274,9 +298,9 @@ void SolverContactSolver::WarmStart()
         {
             const SolverVelocityConstraintPoint* const vcp = vc->points + j;
             const SolverVec2 P = vcp->normalImpulse * normal + vcp->tangentImpulse * tangent;
-            wA -= iA * SolverCross(vcp->rA, P);
+            wA -= iA * (vcp->normalImpulse * vcp->rnA + vcp->tangentImpulse * vcp->rtA);
             vA -= mA * P;
-            wB += iB * SolverCross(vcp->rB, P);
+            wB += iB * (vcp->normalImpulse * vcp->rnB + vcp->tangentImpulse * vcp->rtB);
             vB += mB * P;
         }
 
@@ -317,8 +341,8 @@ void SolverContactSolver::SolveVelocityConstraints()
         for (int32_t j = 0; j < pointCount; ++j)
         {
             SolverVelocityConstraintPoint* const vcp = vc->points + j;
-            const SolverVec2 dv = vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA);
-            const float vt = SolverDot(dv, tangent);
+            // Relative velocity at the point along the tangent.
+            const float vt = SolverDot(vB - vA, tangent) + wB * vcp->rtB - wA * vcp->rtA;
             float lambda = vcp->tangentMass * (-vt);
 
             const float maxFriction = friction * vcp->normalImpulse;
@@ -328,16 +352,15 @@ void SolverContactSolver::SolveVelocityConstraints()
 
             const SolverVec2 P = lambda * tangent;
             vA -= mA * P;
-            wA -= iA * SolverCross(vcp->rA, P);
+            wA -= iA * lambda * vcp->rtA;
             vB += mB * P;
-            wB += iB * SolverCross(vcp->rB, P);
+            wB += iB * lambda * vcp->rtB;
         }
 
         if (pointCount == 1)
         {
             SolverVelocityConstraintPoint* const vcp = vc->points + 0;
-            const SolverVec2 dv = vB + SolverCross(wB, vcp->rB) - vA - SolverCross(wA, vcp->rA);
-            const float vn = SolverDot(dv, normal);
+            const float vn = SolverDot(vB - vA, normal) + wB * vcp->rnB - wA * vcp->rnA;
             float lambda = -vcp->normalMass * (vn - vcp->velocityBias);
 
             const float newImpulse = std::max(vcp->normalImpulse + lambda, 0.0f);
@@ -346,9 +369,9 @@ void SolverContactSolver::SolveVelocityConstraints()
 
             const SolverVec2 P = lambda * normal;
             vA -= mA * P;
-            wA -= iA * SolverCross(vcp->rA, P);
+            wA -= iA * lambda * vcp->rnA;
             vB += mB * P;
-            wB += iB * SolverCross(vcp->rB, P);
+            wB += iB * lambda * vcp->rnB;
         }
         else
         {
@@ -359,66 +382,50 @@ void SolverContactSolver::SolveVelocityConstraints()
             SolverVelocityConstraintPoint* const cp2 = vc->points + 1;
             const SolverVec2 a(cp1->normalImpulse, cp2->normalImpulse);
 
-            const SolverVec2 dv1 = vB + SolverCross(wB, cp1->rB) - vA - SolverCross(wA, cp1->rA);
-            const SolverVec2 dv2 = vB + SolverCross(wB, cp2->rB) - vA - SolverCross(wA, cp2->rA);
-            float vn1 = SolverDot(dv1, normal);
-            float vn2 = SolverDot(dv2, normal);
+            const float dvn = SolverDot(vB - vA, normal);
+            float vn1 = dvn + wB * cp1->rnB - wA * cp1->rnA;
+            float vn2 = dvn + wB * cp2->rnB - wA * cp2->rnA;
 
             SolverVec2 b(vn1 - cp1->velocityBias, vn2 - cp2->velocityBias);
             b -= SolverMul(vc->K, a);
 
-            const auto apply = [&](const SolverVec2& x) {
-                const SolverVec2 d = x - a;
-                const SolverVec2 P1 = d.x * normal;
-                const SolverVec2 P2 = d.y * normal;
-                vA -= mA * (P1 + P2);
-                wA -= iA * (SolverCross(cp1->rA, P1) + SolverCross(cp2->rA, P2));
-                vB += mB * (P1 + P2);
-                wB += iB * (SolverCross(cp1->rB, P1) + SolverCross(cp2->rB, P2));
-                cp1->normalImpulse = x.x;
-                cp2->normalImpulse = x.y;
-            };
-
-            for (;;)
+            // The first case whose impulses and resulting normal velocities
+            // are all non-negative; none qualifying leaves the impulses.
+            SolverVec2 x = -SolverMul(vc->normalMass, b);
+            bool found = x.x >= 0.0f && x.y >= 0.0f; // both points active
+            if (!found)
             {
-                // Both points active.
-                SolverVec2 x = -SolverMul(vc->normalMass, b);
-                if (x.x >= 0.0f && x.y >= 0.0f)
-                {
-                    apply(x);
-                    break;
-                }
-
                 // Only the first point active.
-                x.x = -cp1->normalMass * b.x;
-                x.y = 0.0f;
+                x.Set(-cp1->normalMass * b.x, 0.0f);
                 vn2 = vc->K.ex.y * x.x + b.y;
-                if (x.x >= 0.0f && vn2 >= 0.0f)
-                {
-                    apply(x);
-                    break;
-                }
-
+                found = x.x >= 0.0f && vn2 >= 0.0f;
+            }
+            if (!found)
+            {
                 // Only the second point active.
-                x.x = 0.0f;
-                x.y = -cp2->normalMass * b.y;
+                x.Set(0.0f, -cp2->normalMass * b.y);
                 vn1 = vc->K.ey.x * x.y + b.x;
-                if (x.y >= 0.0f && vn1 >= 0.0f)
-                {
-                    apply(x);
-                    break;
-                }
-
+                found = x.y >= 0.0f && vn1 >= 0.0f;
+            }
+            if (!found)
+            {
                 // Neither active.
-                x.x = 0.0f;
-                x.y = 0.0f;
+                x.Set(0.0f, 0.0f);
                 vn1 = b.x;
                 vn2 = b.y;
-                if (vn1 >= 0.0f && vn2 >= 0.0f)
-                    apply(x);
+                found = vn1 >= 0.0f && vn2 >= 0.0f;
+            }
 
-                // No case qualifies: the impulses stay as they are.
-                break;
+            if (found)
+            {
+                const SolverVec2 d = x - a;
+                const SolverVec2 P = (d.x + d.y) * normal;
+                vA -= mA * P;
+                wA -= iA * (d.x * cp1->rnA + d.y * cp2->rnA);
+                vB += mB * P;
+                wB += iB * (d.x * cp1->rnB + d.y * cp2->rnB);
+                cp1->normalImpulse = x.x;
+                cp2->normalImpulse = x.y;
             }
         }
 
@@ -463,9 +470,17 @@ bool SolverContactSolver::SolvePositionConstraints()
 
         for (int32_t j = 0; j < pc->pointCount; ++j)
         {
-            const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
-            const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
-            const ContactSolverPositionPoint point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+            ContactSolverPositionPoint point;
+            if (pc->centredCircles)
+            {
+                point = EvaluateCentredCirclesPoint(*pc, positionA.c, positionB.c);
+            }
+            else
+            {
+                const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
+                const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
+                point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+            }
 
             const SolverVec2 rA = point.point - positionA.c;
             const SolverVec2 rB = point.point - positionB.c;
@@ -473,7 +488,7 @@ bool SolverContactSolver::SolvePositionConstraints()
 
             // Leave a slop of penetration so that contacts stay touching.
             const float C = SolverClamp(tuning.baumgarte * (point.separation + kSolverLinearSlop),
-                                       -tuning.maxLinearCorrection, 0.0f);
+                                        -tuning.maxLinearCorrection, 0.0f);
 
             const float rnA = SolverCross(rA, point.normal);
             const float rnB = SolverCross(rB, point.normal);
@@ -526,16 +541,24 @@ bool SolverContactSolver::SolveTOIPositionConstraints(const int32_t toiIndexA, c
 
         for (int32_t j = 0; j < pc->pointCount; ++j)
         {
-            const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
-            const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
-            const ContactSolverPositionPoint point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+            ContactSolverPositionPoint point;
+            if (pc->centredCircles)
+            {
+                point = EvaluateCentredCirclesPoint(*pc, positionA.c, positionB.c);
+            }
+            else
+            {
+                const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
+                const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
+                point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
+            }
 
             const SolverVec2 rA = point.point - positionA.c;
             const SolverVec2 rB = point.point - positionB.c;
             minSeparation = std::min(minSeparation, point.separation);
 
             const float C = SolverClamp(tuning.toiBaumgarte * (point.separation + kSolverLinearSlop),
-                                       -tuning.maxLinearCorrection, 0.0f);
+                                        -tuning.maxLinearCorrection, 0.0f);
 
             const float rnA = SolverCross(rA, point.normal);
             const float rnB = SolverCross(rB, point.normal);

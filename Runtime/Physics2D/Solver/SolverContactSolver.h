@@ -12,6 +12,12 @@ struct SolverVelocityConstraintPoint
 {
     SolverVec2 rA; // from body A's centre of mass to the point
     SolverVec2 rB;
+    // rA and rB crossed with the normal and the tangent: the angular parts
+    // of the rows, fixed for the island solve.
+    float rnA;
+    float rnB;
+    float rtA;
+    float rtB;
     float normalImpulse;
     float tangentImpulse;
     float normalMass;
@@ -55,6 +61,9 @@ struct SolverContactPositionConstraint
     float radiusA;
     float radiusB;
     int32_t pointCount;
+    // Two circles centred on their bodies' centres of mass: their points
+    // are the centres, whatever the angles, so no rotation is needed.
+    bool centredCircles;
 };
 
 struct SolverContactSolverDef

@@ -12,12 +12,12 @@ SolverIsland::SolverIsland(const int32_t bodyCapacity, const int32_t contactCapa
     : m_Allocator(allocator), m_Listener(listener), m_BodyCount(0), m_JointCount(0), m_ContactCount(0),
       m_BodyCapacity(bodyCapacity), m_ContactCapacity(contactCapacity), m_JointCapacity(jointCapacity)
 {
-    m_Bodies = static_cast<SolverBody**>(
-        m_Allocator->Allocate(bodyCapacity * static_cast<int32_t>(sizeof(SolverBody*))));
+    m_Bodies =
+        static_cast<SolverBody**>(m_Allocator->Allocate(bodyCapacity * static_cast<int32_t>(sizeof(SolverBody*))));
     m_Contacts = static_cast<SolverContact**>(
         m_Allocator->Allocate(contactCapacity * static_cast<int32_t>(sizeof(SolverContact*))));
-    m_Joints = static_cast<SolverJoint**>(
-        m_Allocator->Allocate(jointCapacity * static_cast<int32_t>(sizeof(SolverJoint*))));
+    m_Joints =
+        static_cast<SolverJoint**>(m_Allocator->Allocate(jointCapacity * static_cast<int32_t>(sizeof(SolverJoint*))));
     m_Velocities = static_cast<SolverVelocity*>(
         m_Allocator->Allocate(bodyCapacity * static_cast<int32_t>(sizeof(SolverVelocity))));
     m_Positions = static_cast<SolverPosition*>(

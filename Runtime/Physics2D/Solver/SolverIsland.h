@@ -19,8 +19,8 @@ struct SolverContactVelocityConstraint;
 class SolverIsland
 {
 public:
-    SolverIsland(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity,
-                 SolverStackAllocator* allocator, SolverContactListener* listener);
+    SolverIsland(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity, SolverStackAllocator* allocator,
+                 SolverContactListener* listener);
     ~SolverIsland();
     SolverIsland(const SolverIsland&) = delete;
     SolverIsland& operator=(const SolverIsland&) = delete;

@@ -10,8 +10,8 @@ class SolverBody;
 // and the constraint solvers.
 struct SolverTimeStep
 {
-    float dt;     // seconds
-    float invDt;  // 1 / dt, or 0 when dt is not positive
+    float dt;      // seconds
+    float invDt;   // 1 / dt, or 0 when dt is not positive
     float dtRatio; // previous inverse dt * dt: scales warm-start impulses
     int32_t velocityIterations;
     int32_t positionIterations;

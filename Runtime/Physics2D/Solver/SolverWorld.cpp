@@ -379,8 +379,8 @@ void SolverWorld::Solve(const SolverTimeStep& step)
 
     // Depth-first flood from each awake, active, non-static seed. Every body
     // is pushed at most once per island, so body count entries suffice.
-    SolverBody** const stack = static_cast<SolverBody**>(
-        m_StackAllocator.Allocate(m_BodyCount * static_cast<int32_t>(sizeof(SolverBody*))));
+    SolverBody** const stack =
+        static_cast<SolverBody**>(m_StackAllocator.Allocate(m_BodyCount * static_cast<int32_t>(sizeof(SolverBody*))));
 
     for (SolverBody* seed = m_BodyList; seed != nullptr; seed = seed->m_Next)
     {
@@ -473,6 +473,14 @@ void SolverWorld::Solve(const SolverTimeStep& step)
 
 void SolverWorld::SolveTOI(const SolverTimeStep& step)
 {
+    // Only pairs with a bullet take part: without one there is nothing to
+    // search, and the per-step state below is reset before the next search.
+    bool anyBullet = false;
+    for (const SolverBody* body = m_BodyList; body != nullptr && !anyBullet; body = body->m_Next)
+        anyBullet = body->IsBullet();
+    if (!anyBullet)
+        return;
+
     SolverContactListener* const listener = m_ContactManager.m_ContactListener;
     SolverIsland island(kSolverMaxTOIBodies, kSolverMaxTOIContacts, 0, &m_StackAllocator, listener);
 
