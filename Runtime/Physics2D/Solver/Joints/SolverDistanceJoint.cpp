@@ -5,9 +5,9 @@
 
 SolverDistanceJoint::SolverDistanceJoint(const SolverDistanceJointDef* definition)
     : SolverJoint(definition), m_LocalAnchorA(definition->localAnchorA), m_LocalAnchorB(definition->localAnchorB),
-      m_Length(definition->length), m_FrequencyHz(definition->frequencyHz),
-      m_DampingRatio(definition->dampingRatio), m_Impulse(0.0f), m_Gamma(0.0f), m_Bias(0.0f), m_Bodies(),
-      m_U(0.0f, 0.0f), m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f), m_Mass(0.0f)
+      m_Length(definition->length), m_FrequencyHz(definition->frequencyHz), m_DampingRatio(definition->dampingRatio),
+      m_Impulse(0.0f), m_Gamma(0.0f), m_Bias(0.0f), m_Bodies(), m_U(0.0f, 0.0f), m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f),
+      m_Mass(0.0f)
 {
 }
 
@@ -94,8 +94,8 @@ void SolverDistanceJoint::InitVelocityConstraints(const SolverData& data)
 
     if (m_FrequencyHz > 0.0f)
     {
-        const SolverSoftConstraint soft = SolverComputeSoftConstraint(
-            m_Mass, kSolverTwoPi * m_FrequencyHz, m_DampingRatio, data.step.dt, length - m_Length);
+        const SolverSoftConstraint soft = SolverComputeSoftConstraint(m_Mass, kSolverTwoPi * m_FrequencyHz,
+                                                                      m_DampingRatio, data.step.dt, length - m_Length);
         m_Gamma = soft.gamma;
         m_Bias = soft.bias;
         invMass += m_Gamma;

@@ -10,15 +10,14 @@ namespace
 {
 bool IsGearableJoint(const SolverJoint* joint)
 {
-    return joint != nullptr &&
-           (joint->GetType() == kSolverRevoluteJoint || joint->GetType() == kSolverPrismaticJoint);
+    return joint != nullptr && (joint->GetType() == kSolverRevoluteJoint || joint->GetType() == kSolverPrismaticJoint);
 }
 
 // What the gear keeps of one of its joints: the anchors on its two bodies,
 // its axis (prismatic) and its reference angle.
 struct GearJointFrame
 {
-    SolverVec2 localAnchorFixed; // on the joint's first body
+    SolverVec2 localAnchorFixed;  // on the joint's first body
     SolverVec2 localAnchorMoving; // on the joint's second body
     SolverVec2 localAxis;
     float referenceAngle;
@@ -50,9 +49,8 @@ GearJointFrame ReadGearJointFrame(const SolverJoint* joint)
 // rotation) and moving body: an angle for a revolute joint, the translation
 // along the axis for a prismatic one.
 float GearCoordinate(const SolverJointType type, const GearJointFrame& frame, const SolverVec2& cFixed,
-                     const float aFixed, const SolverRot& qFixed, const SolverVec2& lcFixed,
-                     const SolverVec2& cMoving, const float aMoving, const SolverRot& qMoving,
-                     const SolverVec2& lcMoving)
+                     const float aFixed, const SolverRot& qFixed, const SolverVec2& lcFixed, const SolverVec2& cMoving,
+                     const float aMoving, const SolverRot& qMoving, const SolverVec2& lcMoving)
 {
     if (type == kSolverRevoluteJoint)
         return aMoving - aFixed - frame.referenceAngle;
@@ -68,9 +66,9 @@ SolverGearJoint::SolverGearJoint(const SolverGearJointDef* definition)
       m_TypeA(definition->joint1->GetType()), m_TypeB(definition->joint2->GetType()),
       m_BodyC(definition->joint1->GetBodyA()), m_BodyD(definition->joint2->GetBodyA()), m_Ratio(definition->ratio),
       m_Impulse(0.0f), m_IndexA(0), m_IndexB(0), m_IndexC(0), m_IndexD(0), m_LcA(0.0f, 0.0f), m_LcB(0.0f, 0.0f),
-      m_LcC(0.0f, 0.0f), m_LcD(0.0f, 0.0f), m_MA(0.0f), m_MB(0.0f), m_MC(0.0f), m_MD(0.0f), m_IA(0.0f),
-      m_IB(0.0f), m_IC(0.0f), m_ID(0.0f), m_JvAC(0.0f, 0.0f), m_JvBD(0.0f, 0.0f), m_JwA(0.0f), m_JwB(0.0f),
-      m_JwC(0.0f), m_JwD(0.0f), m_Mass(0.0f)
+      m_LcC(0.0f, 0.0f), m_LcD(0.0f, 0.0f), m_MA(0.0f), m_MB(0.0f), m_MC(0.0f), m_MD(0.0f), m_IA(0.0f), m_IB(0.0f),
+      m_IC(0.0f), m_ID(0.0f), m_JvAC(0.0f, 0.0f), m_JvBD(0.0f, 0.0f), m_JwA(0.0f), m_JwB(0.0f), m_JwC(0.0f),
+      m_JwD(0.0f), m_Mass(0.0f)
 {
     m_BodyA = m_Joint1->GetBodyB();
     m_BodyB = m_Joint2->GetBodyB();

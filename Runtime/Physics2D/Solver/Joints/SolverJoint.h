@@ -150,8 +150,8 @@ struct SolverSoftConstraint
     float bias;
 };
 
-inline SolverSoftConstraint SolverComputeSoftConstraint(const float mass, const float omega,
-                                                        const float dampingRatio, const float h, const float C)
+inline SolverSoftConstraint SolverComputeSoftConstraint(const float mass, const float omega, const float dampingRatio,
+                                                        const float h, const float C)
 {
     const float d = 2.0f * mass * dampingRatio * omega;
     const float k = mass * omega * omega;

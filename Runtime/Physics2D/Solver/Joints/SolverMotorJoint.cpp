@@ -4,11 +4,11 @@
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
 SolverMotorJoint::SolverMotorJoint(const SolverMotorJointDef* definition)
-    : SolverJoint(definition), m_LinearOffset(definition->linearOffset),
-      m_AngularOffset(definition->angularOffset), m_LinearImpulse(0.0f, 0.0f), m_AngularImpulse(0.0f),
-      m_MaxForce(definition->maxForce), m_MaxTorque(definition->maxTorque),
-      m_CorrectionFactor(definition->correctionFactor), m_Bodies(), m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f),
-      m_LinearError(0.0f, 0.0f), m_AngularError(0.0f), m_LinearMass(), m_AngularMass(0.0f)
+    : SolverJoint(definition), m_LinearOffset(definition->linearOffset), m_AngularOffset(definition->angularOffset),
+      m_LinearImpulse(0.0f, 0.0f), m_AngularImpulse(0.0f), m_MaxForce(definition->maxForce),
+      m_MaxTorque(definition->maxTorque), m_CorrectionFactor(definition->correctionFactor), m_Bodies(),
+      m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f), m_LinearError(0.0f, 0.0f), m_AngularError(0.0f), m_LinearMass(),
+      m_AngularMass(0.0f)
 {
     m_LinearMass.SetZero();
 }
@@ -151,8 +151,8 @@ void SolverMotorJoint::SolveVelocityConstraints(const SolverData& data)
 
     // Linear rows, the accumulated impulse within a circle.
     {
-        const SolverVec2 Cdot = vB + SolverCross(wB, m_RB) - vA - SolverCross(wA, m_RA) +
-                                (invH * m_CorrectionFactor) * m_LinearError;
+        const SolverVec2 Cdot =
+            vB + SolverCross(wB, m_RB) - vA - SolverCross(wA, m_RA) + (invH * m_CorrectionFactor) * m_LinearError;
         SolverVec2 impulse = -SolverMul(m_LinearMass, Cdot);
         const SolverVec2 oldImpulse = m_LinearImpulse;
         m_LinearImpulse += impulse;

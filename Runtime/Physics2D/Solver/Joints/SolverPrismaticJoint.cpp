@@ -38,9 +38,8 @@ bool SolverPrismaticJoint::IsValidDefinition(const SolverPrismaticJointDef& defi
 {
     return SolverIsFiniteDefValue(definition.localAnchorA) && SolverIsFiniteDefValue(definition.localAnchorB) &&
            SolverIsFiniteDefValue(definition.localAxisA) && SolverIsFiniteDefValue(definition.referenceAngle) &&
-           SolverIsFiniteDefValue(definition.lowerTranslation) &&
-           SolverIsFiniteDefValue(definition.upperTranslation) && SolverIsFiniteDefValue(definition.motorSpeed) &&
-           SolverIsLimitDefValue(definition.maxMotorForce);
+           SolverIsFiniteDefValue(definition.lowerTranslation) && SolverIsFiniteDefValue(definition.upperTranslation) &&
+           SolverIsFiniteDefValue(definition.motorSpeed) && SolverIsLimitDefValue(definition.maxMotorForce);
 }
 
 SolverVec2 SolverPrismaticJoint::GetAnchorA() const

@@ -19,12 +19,11 @@ SolverVec2 PulleyStrandDirection(const SolverVec2& strand, const float length)
 } // namespace
 
 SolverPulleyJoint::SolverPulleyJoint(const SolverPulleyJointDef* definition)
-    : SolverJoint(definition), m_GroundAnchorA(definition->groundAnchorA),
-      m_GroundAnchorB(definition->groundAnchorB), m_LengthA(definition->lengthA), m_LengthB(definition->lengthB),
-      m_LocalAnchorA(definition->localAnchorA), m_LocalAnchorB(definition->localAnchorB),
+    : SolverJoint(definition), m_GroundAnchorA(definition->groundAnchorA), m_GroundAnchorB(definition->groundAnchorB),
+      m_LengthA(definition->lengthA), m_LengthB(definition->lengthB), m_LocalAnchorA(definition->localAnchorA),
+      m_LocalAnchorB(definition->localAnchorB),
       m_Constant(definition->lengthA + definition->ratio * definition->lengthB), m_Ratio(definition->ratio),
-      m_Impulse(0.0f), m_Bodies(), m_UA(0.0f, 0.0f), m_UB(0.0f, 0.0f), m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f),
-      m_Mass(0.0f)
+      m_Impulse(0.0f), m_Bodies(), m_UA(0.0f, 0.0f), m_UB(0.0f, 0.0f), m_RA(0.0f, 0.0f), m_RB(0.0f, 0.0f), m_Mass(0.0f)
 {
 }
 

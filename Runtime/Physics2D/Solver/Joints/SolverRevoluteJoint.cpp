@@ -250,8 +250,7 @@ void SolverRevoluteJoint::SolveVelocityConstraints(const SolverData& data)
             // breaks that, the point rows are solved alone with the limit
             // released.
             const float newImpulse = m_Impulse.z + impulse.z;
-            const bool releases =
-                m_LimitState == kSolverAtLowerLimit ? newImpulse < 0.0f : newImpulse > 0.0f;
+            const bool releases = m_LimitState == kSolverAtLowerLimit ? newImpulse < 0.0f : newImpulse > 0.0f;
             if (releases)
             {
                 const SolverVec2 rhs = -Cdot1 + m_Impulse.z * SolverVec2(m_Mass.ez.x, m_Mass.ez.y);

@@ -15,12 +15,12 @@ void SolverWheelJointDef::Initialize(SolverBody* inBodyA, SolverBody* inBodyB, c
 
 SolverWheelJoint::SolverWheelJoint(const SolverWheelJointDef* definition)
     : SolverJoint(definition), m_LocalAnchorA(definition->localAnchorA), m_LocalAnchorB(definition->localAnchorB),
-      m_LocalXAxisA(definition->localAxisA), m_LocalYAxisA(SolverCross(1.0f, definition->localAxisA)),
-      m_Impulse(0.0f), m_MotorImpulse(0.0f), m_SpringImpulse(0.0f), m_MaxMotorTorque(definition->maxMotorTorque),
+      m_LocalXAxisA(definition->localAxisA), m_LocalYAxisA(SolverCross(1.0f, definition->localAxisA)), m_Impulse(0.0f),
+      m_MotorImpulse(0.0f), m_SpringImpulse(0.0f), m_MaxMotorTorque(definition->maxMotorTorque),
       m_MotorSpeed(definition->motorSpeed), m_EnableMotor(definition->enableMotor),
-      m_FrequencyHz(definition->frequencyHz), m_DampingRatio(definition->dampingRatio), m_Bodies(),
-      m_Ax(0.0f, 0.0f), m_Ay(0.0f, 0.0f), m_SAx(0.0f), m_SBx(0.0f), m_SAy(0.0f), m_SBy(0.0f), m_Mass(0.0f),
-      m_MotorMass(0.0f), m_SpringMass(0.0f), m_Bias(0.0f), m_Gamma(0.0f)
+      m_FrequencyHz(definition->frequencyHz), m_DampingRatio(definition->dampingRatio), m_Bodies(), m_Ax(0.0f, 0.0f),
+      m_Ay(0.0f, 0.0f), m_SAx(0.0f), m_SBx(0.0f), m_SAy(0.0f), m_SBy(0.0f), m_Mass(0.0f), m_MotorMass(0.0f),
+      m_SpringMass(0.0f), m_Bias(0.0f), m_Gamma(0.0f)
 {
 }
 
