@@ -1,4 +1,13 @@
 # Helpers that build the engine out of one OBJECT library per source folder.
+#
+# Target names follow the folder they build: "deroz_" and the folder's path in
+# lower case with "/" as "_", without the leading "Runtime/" (Runtime/Core/Memory
+# is deroz_core_memory, Platform/ManagedRuntime deroz_platform_managedruntime,
+# Managed/Engine deroz_managed_engine). A folder's further library adds its
+# purpose (deroz_core_memory_newdelete). The test executable of a Tests/ folder
+# is its source folder's name plus "_tests" ("_tsan_tests" for the
+# ThreadSanitizer one, "_<purpose>_tests" for others); a bench/ folder's
+# program ends in "_bench"; fuzz targets are deroz_fuzz_<reader>.
 
 define_property(GLOBAL PROPERTY DEROZ_ENGINE_OBJECT_LIBRARIES
     BRIEF_DOCS "OBJECT libraries gathered into deroz_engine"
