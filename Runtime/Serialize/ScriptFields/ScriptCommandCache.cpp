@@ -65,13 +65,16 @@ PublishedScriptCommandCaches* GetPublishedCachesLocked()
     return static_cast<PublishedScriptCommandCaches*>(s_PublishedHolder.object);
 }
 
+// The slot is emptied under the registry's lock, so that a cache freed with
+// its script and one freed by the clean-up are never the same.
 void OnMonoScriptCacheFreed(MonoScriptCache& owner)
 {
-    ScriptCommandCache* const cache = owner.GetScriptCommandCacheSlot().exchange(nullptr);
-    if (cache == nullptr)
-        return;
+    ScriptCommandCache* cache = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_PublishedMutex);
+        cache = owner.GetScriptCommandCacheSlot().exchange(nullptr);
+        if (cache == nullptr)
+            return;
         if (auto* const published = static_cast<PublishedScriptCommandCaches*>(s_PublishedHolder.object))
         {
             for (size_t index = 0; index < published->entries.size(); ++index)
@@ -179,8 +182,8 @@ void DestroyAllScriptCommandCaches()
         return;
     for (const PublishedScriptCommandCaches::Entry& entry : published->entries)
     {
-        entry.owner->GetScriptCommandCacheSlot().store(nullptr, std::memory_order_release);
-        DestroyScriptCommandCache(entry.cache);
+        if (ScriptCommandCache* const cache = entry.owner->GetScriptCommandCacheSlot().exchange(nullptr))
+            DestroyScriptCommandCache(cache);
     }
     published->entries.clear();
 }

@@ -24,7 +24,8 @@ struct ScriptCommandCache
     int usedSlotCount = 0;
 };
 
-// The cached kinds, in build order. The byte-swapped read is not kept.
+// The kinds a script's cache holds (binary read, binary write, type-tree
+// build, in this order). The byte-swapped read is not kept.
 constexpr int kCachedScriptTransferKindCount = 3;
 
 // The script's list for the key, building and publishing the script's cache

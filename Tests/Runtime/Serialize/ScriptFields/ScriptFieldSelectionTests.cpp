@@ -133,6 +133,19 @@ TEST_F(ScriptFieldSelectionTests, CallbacksRunBeforeWritesAfterReadsAndNeverForT
     EXPECT_TRUE(CallbackJournal().empty());
 }
 
+TEST_F(ScriptFieldSelectionTests, ACallbackThatThrowsIsLoggedAndTheReadGoesOn)
+{
+    ThrowingScript* const source = New<ThrowingScript>();
+    source->m_After = 41;
+    const std::vector<uint8_t> bytes = Write(source, ThrowingScript::s_Class);
+
+    ThrowingScript* const target = New<ThrowingScript>();
+    ErrorLogCapture log;
+    Read<BinaryReadTransfer>(bytes, target, ThrowingScript::s_Class);
+    EXPECT_EQ(log.Messages().size(), 1u) << "the exception is logged once";
+    EXPECT_EQ(target->m_After, 41);
+}
+
 TEST_F(ScriptFieldSelectionTests, TwoThreadsBuildingOneCacheEndWithOneTable)
 {
     static int s_Builds = 0;

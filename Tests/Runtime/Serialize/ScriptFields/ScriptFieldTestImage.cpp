@@ -5,6 +5,7 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/SerializePrivateVariables.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -188,6 +189,16 @@ void RegisterSelectionClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(CallbackOuter, m_Inner))
         .Method<&CallbackOuter::OnBeforeSerialize>("OnBeforeSerialize", kInterfaceMethod)
         .Method<&CallbackOuter::OnAfterDeserialize>("OnAfterDeserialize", kInterfaceMethod);
+    RegisterManagedClass<ThrowingInner>(image, "ScriptFieldTests", "ThrowingInner")
+        .Flags(kSerializableClass)
+        .Interface(ISerializationCallbackReceiver::s_Class)
+        .Field(DEROZ_FIELD(ThrowingInner, m_Value))
+        .Method<&ThrowingInner::OnBeforeSerialize>("OnBeforeSerialize", kInterfaceMethod)
+        .Method<&ThrowingInner::OnAfterDeserialize>("OnAfterDeserialize", kInterfaceMethod);
+    RegisterManagedClass<ThrowingScript>(image, "ScriptFieldTests", "ThrowingScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ThrowingScript, m_First))
+        .Field(DEROZ_FIELD(ThrowingScript, m_After));
 }
 
 void RegisterTransferClasses(ManagedImage* image)
@@ -327,6 +338,11 @@ void ManagedRectOffset::Construct()
 void ManagedGUIStyle::Construct()
 {
     m_Ptr = NewNative<::GUIStyle>();
+}
+
+void ThrowingInner::OnAfterDeserialize()
+{
+    ThrowInvalidOperationException("the callback failed");
 }
 
 std::vector<std::string>& CallbackJournal()

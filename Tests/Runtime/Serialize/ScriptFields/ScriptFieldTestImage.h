@@ -295,6 +295,26 @@ public:
     CallbackInner* m_Inner;
 };
 
+// A nested object whose read callback throws.
+class ThrowingInner : public System::Object, public DerozEngine::ISerializationCallbackReceiver
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
+    int32_t m_Value;
+};
+
+class ThrowingScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    ThrowingInner* m_First;
+    int32_t m_After;
+};
+
 // Golden bytes of the binary write.
 class GoldenScript : public DerozEngine::MonoBehaviour
 {

@@ -62,4 +62,15 @@ TEST_F(ScriptFieldTypeTreeTests, BuiltInValueTypesUseTheEngineLayouts)
     EXPECT_NE(tree.find("  GUIStyle m_Style 0 "), std::string::npos)
         << "without the GUI module a style is a plain class, here without serialized fields";
 }
+
+TEST_F(ScriptFieldTypeTreeTests, WithTheGUIModuleAStyleHasTheStyleLayout)
+{
+    TestIMGUI imgui;
+    SetIIMGUI(&imgui);
+    const std::string tree = DumpTree(EveryTypeScript::s_Class, nullptr);
+    for (const char* line : {"  GUIStyle m_Style -1 ", "    string m_Name -1 ", "    GUIStyleState m_OnFocused 28 ",
+                             "      PPtr<Texture2D> m_Background 12 ", "    PPtr<Font> m_Font 12 ",
+                             "    bool m_RichText 1 ", "    Vector2f m_ContentOffset 8 "})
+        EXPECT_NE(tree.find(line), std::string::npos) << line;
+}
 } // namespace
