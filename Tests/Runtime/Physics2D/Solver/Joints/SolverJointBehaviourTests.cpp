@@ -389,3 +389,179 @@ TEST(SolverJointBehaviourTests, WeldPulleyGearFrictionAndMotor)
         EXPECT_NEAR(follower->GetAngle(), 0.5f, 0.01f);
     }
 }
+
+// Degenerate geometry that every kind must survive: zero axes, coincident
+// anchors, zero strands and zero angular masses. The joint is accepted, the
+// bodies fall or hang for two seconds, and nothing turns non-finite.
+TEST(SolverJointBehaviourTests, DegenerateGeometryStaysFinite)
+{
+    struct Case
+    {
+        const char* name;
+        // Builds the joint between the ground and a box at (0, 0) (and a
+        // second box at (2, 0) for two-body kinds); returns it.
+        SolverJoint* (*build)(SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody* b);
+        bool fixedRotation;
+    };
+    const Case cases[] = {
+        {"wheel with a zero axis, spring and motor",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody*)
+         {
+             SolverWheelJointDef definition;
+             definition.Initialize(ground, a, a->GetWorldCenter(), SolverVec2(0.0f, 0.0f));
+             definition.frequencyHz = 4.0f;
+             definition.dampingRatio = 0.5f;
+             definition.enableMotor = true;
+             definition.motorSpeed = 2.0f;
+             definition.maxMotorTorque = 10.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+        {"prismatic with a zero axis, limit and motor",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody*)
+         {
+             SolverPrismaticJointDef definition;
+             definition.bodyA = ground;
+             definition.bodyB = a;
+             definition.localAxisA = SolverVec2(0.0f, 0.0f);
+             definition.enableLimit = true;
+             definition.lowerTranslation = -0.5f;
+             definition.upperTranslation = 0.5f;
+             definition.enableMotor = true;
+             definition.motorSpeed = 1.0f;
+             definition.maxMotorForce = 10.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+        {"pulley with both strands of zero length and ratio 0",
+         [](SolverWorld* world, SolverBody*, SolverBody* a, SolverBody* b)
+         {
+             SolverPulleyJointDef definition;
+             definition.bodyA = a;
+             definition.bodyB = b;
+             definition.groundAnchorA = a->GetWorldCenter();
+             definition.groundAnchorB = b->GetWorldCenter();
+             definition.localAnchorA = SolverVec2(0.0f, 0.0f);
+             definition.localAnchorB = SolverVec2(0.0f, 0.0f);
+             definition.ratio = 0.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+        {"rope of zero length with coincident anchors",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody*)
+         {
+             SolverRopeJointDef definition;
+             definition.bodyA = ground;
+             definition.bodyB = a;
+             definition.localAnchorA = SolverVec2(0.0f, 0.0f);
+             definition.localAnchorB = SolverVec2(0.0f, 0.0f);
+             definition.maxLength = 0.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+        {"soft distance of zero length with coincident anchors",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody*)
+         {
+             SolverDistanceJointDef definition;
+             definition.bodyA = ground;
+             definition.bodyB = a;
+             definition.localAnchorA = SolverVec2(0.0f, 0.0f);
+             definition.localAnchorB = SolverVec2(0.0f, 0.0f);
+             definition.length = 0.0f;
+             definition.frequencyHz = 3.0f;
+             definition.dampingRatio = 0.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+        {"soft weld between bodies that cannot turn",
+         [](SolverWorld* world, SolverBody*, SolverBody* a, SolverBody* b)
+         {
+             SolverWeldJointDef definition;
+             definition.bodyA = a;
+             definition.bodyB = b;
+             definition.localAnchorA = SolverVec2(1.0f, 0.0f);
+             definition.localAnchorB = SolverVec2(-1.0f, 0.0f);
+             definition.frequencyHz = 5.0f;
+             definition.dampingRatio = 0.7f;
+             return world->CreateJoint(&definition);
+         },
+         true},
+        {"motor between bodies that cannot turn",
+         [](SolverWorld* world, SolverBody*, SolverBody* a, SolverBody* b)
+         {
+             SolverMotorJointDef definition;
+             definition.bodyA = a;
+             definition.bodyB = b;
+             definition.angularOffset = 1.0f;
+             definition.maxForce = 10.0f;
+             definition.maxTorque = 10.0f;
+             return world->CreateJoint(&definition);
+         },
+         true},
+        {"friction between bodies that cannot turn",
+         [](SolverWorld* world, SolverBody*, SolverBody* a, SolverBody* b)
+         {
+             SolverFrictionJointDef definition;
+             definition.bodyA = a;
+             definition.bodyB = b;
+             definition.maxForce = 5.0f;
+             definition.maxTorque = 5.0f;
+             return world->CreateJoint(&definition);
+         },
+         true},
+        {"gear of two hinges whose bodies cannot turn",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody* b)
+         {
+             SolverRevoluteJointDef hinge;
+             hinge.bodyA = ground;
+             hinge.bodyB = a;
+             hinge.localAnchorA = a->GetWorldCenter();
+             SolverJoint* const first = world->CreateJoint(&hinge);
+             hinge.bodyB = b;
+             hinge.localAnchorA = b->GetWorldCenter();
+             SolverJoint* const second = world->CreateJoint(&hinge);
+             SolverGearJointDef definition;
+             definition.joint1 = first;
+             definition.joint2 = second;
+             definition.ratio = 3.0f;
+             return world->CreateJoint(&definition);
+         },
+         true},
+        {"mouse without force or frequency",
+         [](SolverWorld* world, SolverBody* ground, SolverBody* a, SolverBody*)
+         {
+             SolverMouseJointDef definition;
+             definition.bodyA = ground;
+             definition.bodyB = a;
+             definition.target = SolverVec2(0.0f, 0.0f);
+             definition.localAnchorB = SolverVec2(0.0f, 0.0f);
+             definition.maxForce = 0.0f;
+             definition.frequencyHz = 0.0f;
+             definition.dampingRatio = 0.0f;
+             return world->CreateJoint(&definition);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        BehaviourWorld world;
+        SolverBody* const a = world.Box(SolverVec2(0.0f, 0.0f), 0.5f, c.fixedRotation);
+        SolverBody* const b = world.Box(SolverVec2(2.0f, 0.0f), 0.5f, c.fixedRotation);
+        ASSERT_NE(c.build(world.fixture.world, world.ground, a, b), nullptr) << c.name;
+        for (int i = 0; i < 120; ++i)
+        {
+            world.Step(1);
+            for (const SolverBody* body : {a, b})
+            {
+                ASSERT_TRUE(body->GetTransform().IsFinite()) << c.name << ", step " << i;
+                ASSERT_TRUE(body->GetLinearVelocity().IsFinite()) << c.name << ", step " << i;
+                ASSERT_TRUE(SolverIsFinite(body->GetAngularVelocity())) << c.name << ", step " << i;
+            }
+        }
+        for (const SolverJoint* joint = world.fixture.world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+        {
+            EXPECT_TRUE(joint->GetReactionForce(60.0f).IsFinite()) << c.name;
+            EXPECT_TRUE(SolverIsFinite(joint->GetReactionTorque(60.0f))) << c.name;
+        }
+    }
+}
