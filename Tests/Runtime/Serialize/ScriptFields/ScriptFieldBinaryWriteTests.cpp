@@ -61,7 +61,7 @@ TEST_F(ScriptFieldBinaryWriteTests, NullObjectsAreCreatedOnlyWhereTheyAreStored)
     EXPECT_EQ(script->m_Curves->Data()[1], nullptr);
 }
 
-TEST_F(ScriptFieldBinaryWriteTests, NullCurveSlotsWriteTheDefaultCurve)
+TEST_F(ScriptFieldBinaryWriteTests, NullCurveSlotsWriteTheDefaultCurveAndReadIntoANewCurve)
 {
     EveryTypeScript* const script = New<EveryTypeScript>();
     script->m_Curves = ArrayOf<ManagedAnimationCurve*>::From(System::Array::New(ManagedAnimationCurve::s_Class, 3));
@@ -73,10 +73,25 @@ TEST_F(ScriptFieldBinaryWriteTests, NullCurveSlotsWriteTheDefaultCurve)
         NativeOf<::AnimationCurve>(curve).AddKey(Keyframe(1.0f, 2.0f));
         script->m_Curves->Data()[index] = curve;
     }
+    // The reader's array has the stored length: its curves are kept, its
+    // null slot receives a new curve.
     EveryTypeScript* const copy = New<EveryTypeScript>();
+    copy->m_Curves = ArrayOf<ManagedAnimationCurve*>::From(System::Array::New(ManagedAnimationCurve::s_Class, 3));
+    ManagedAnimationCurve* kept[3] = {};
+    for (const int index : {0, 2})
+    {
+        kept[index] = static_cast<ManagedAnimationCurve*>(ScriptingObjectNew(ManagedAnimationCurve::s_Class));
+        kept[index]->Construct();
+        copy->m_Curves->Data()[index] = kept[index];
+    }
+    ArrayOf<ManagedAnimationCurve*>* const keptArray = copy->m_Curves;
     Read<BinaryReadTransfer>(Write(script, EveryTypeScript::s_Class), copy, EveryTypeScript::s_Class);
 
-    ASSERT_EQ(copy->m_Curves->Length(), 3);
+    ASSERT_EQ(copy->m_Curves, keptArray);
+    EXPECT_EQ(copy->m_Curves->Data()[0], kept[0]);
+    EXPECT_EQ(copy->m_Curves->Data()[2], kept[2]);
+    ASSERT_NE(copy->m_Curves->Data()[1], nullptr);
+    EXPECT_EQ(NativeOf<::AnimationCurve>(kept[0]).GetKeyCount(), 1);
     const ::AnimationCurve& empty = NativeOf<::AnimationCurve>(copy->m_Curves->Data()[1]);
     EXPECT_EQ(empty.GetKeyCount(), 0);
     EXPECT_EQ(empty.m_PreInfinity, 2);
