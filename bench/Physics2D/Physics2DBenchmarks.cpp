@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverBroadPhase.h"
 #include "Runtime/Physics2D/Solver/SolverCircleShape.h"
+#include "Runtime/Physics2D/Solver/SolverContact.h"
 #include "Runtime/Physics2D/Solver/SolverEdgeShape.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
 #include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
@@ -267,6 +268,8 @@ std::vector<SceneBody> SceneEdges(const SolverScene scene)
 void BM_SolverWorldScene(benchmark::State& state, const SolverScene scene)
 {
     float topHeight = 0.0f;
+    int touching = 0;
+    int points = 0;
     for (auto _ : state)
     {
         SolverWorld* const world = NewWithLabel<SolverWorld>(MemoryLabel::Physics2D, SolverVec2(0.0f, -10.0f));
@@ -306,6 +309,16 @@ void BM_SolverWorldScene(benchmark::State& state, const SolverScene scene)
             world->Step(kTimeStep, 8, 3);
         state.SetIterationTime(ThreadCpuSeconds() - start);
 
+        touching = 0;
+        points = 0;
+        for (const SolverContact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        {
+            if (!contact->IsTouching())
+                continue;
+            ++touching;
+            points += contact->GetManifold()->pointCount;
+        }
+
         topHeight = -1e9f;
         for (const SolverBody* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
         {
@@ -315,13 +328,23 @@ void BM_SolverWorldScene(benchmark::State& state, const SolverScene scene)
         DeleteWithLabel(world, MemoryLabel::Physics2D);
     }
     state.counters["top"] = benchmark::Counter(topHeight);
+    state.counters["contacts"] = benchmark::Counter(touching);
+    state.counters["points"] = benchmark::Counter(points);
 }
 BENCHMARK_CAPTURE(BM_SolverWorldScene, Pyramid, SolverScene::kPyramid)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(BM_SolverWorldScene, Circles, SolverScene::kCircles)->UseManualTime()->Iterations(3);
 
+// The peer's touching pairs after the last step, each counted once.
+void ChipmunkCollectArbiter(cpBody*, cpArbiter* arbiter, void* data)
+{
+    static_cast<std::vector<cpArbiter*>*>(data)->push_back(arbiter);
+}
+
 void BM_ChipmunkScene(benchmark::State& state, const SolverScene scene)
 {
     double topHeight = 0.0;
+    int touching = 0;
+    int points = 0;
     for (auto _ : state)
     {
         cpSpace* const space = cpSpaceNew();
@@ -360,6 +383,21 @@ void BM_ChipmunkScene(benchmark::State& state, const SolverScene scene)
             cpSpaceStep(space, kTimeStep);
         state.SetIterationTime(ThreadCpuSeconds() - start);
 
+        std::vector<cpArbiter*> arbiters;
+        for (cpBody* body : bodies)
+            cpBodyEachArbiter(body, &ChipmunkCollectArbiter, &arbiters);
+        std::sort(arbiters.begin(), arbiters.end());
+        arbiters.erase(std::unique(arbiters.begin(), arbiters.end()), arbiters.end());
+        touching = 0;
+        points = 0;
+        for (cpArbiter* arbiter : arbiters)
+        {
+            if (cpArbiterGetCount(arbiter) == 0)
+                continue;
+            ++touching;
+            points += cpArbiterGetCount(arbiter);
+        }
+
         topHeight = -1e9;
         for (cpBody* body : bodies)
             topHeight = std::max(topHeight, cpBodyGetPosition(body).y);
@@ -376,6 +414,8 @@ void BM_ChipmunkScene(benchmark::State& state, const SolverScene scene)
         cpSpaceFree(space);
     }
     state.counters["top"] = benchmark::Counter(topHeight);
+    state.counters["contacts"] = benchmark::Counter(touching);
+    state.counters["points"] = benchmark::Counter(points);
 }
 BENCHMARK_CAPTURE(BM_ChipmunkScene, Pyramid, SolverScene::kPyramid)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(BM_ChipmunkScene, Circles, SolverScene::kCircles)->UseManualTime()->Iterations(3);
@@ -387,9 +427,12 @@ void PrintSceneComparison(const RatioReporter& reporter, const char* label, cons
     const double peerSeconds = reporter.Seconds(peer);
     if (engineSeconds <= 0.0 || peerSeconds <= 0.0)
         return;
-    std::printf("%s: engine %.3f ms/step, chipmunk %.3f ms/step, engine/peer time %.3f; top body at %.2f and %.2f\n",
+    std::printf("%s: engine %.3f ms/step, chipmunk %.3f ms/step, engine/peer time %.3f; top body at %.2f and %.2f; "
+                "touching pairs at the end %.0f (%.0f points) and %.0f (%.0f points)\n",
                 label, 1e3 * engineSeconds / kSceneSteps, 1e3 * peerSeconds / kSceneSteps, engineSeconds / peerSeconds,
-                reporter.Counter(engine, "top"), reporter.Counter(peer, "top"));
+                reporter.Counter(engine, "top"), reporter.Counter(peer, "top"), reporter.Counter(engine, "contacts"),
+                reporter.Counter(engine, "points"), reporter.Counter(peer, "contacts"),
+                reporter.Counter(peer, "points"));
 }
 
 // The stress worlds of the test tree, run here in the release tree: the
