@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
 #include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 
 void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
 {
@@ -29,6 +30,7 @@ void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
     RegisterObjectModelInitCleanup();
     GUIEventManager::RegisterInitCleanup();
     AdvertisingIdentifierRequest::RegisterInitCleanup();
+    BuiltinResourceManager::RegisterInitCleanup();
     // Registered after the core entries so that the cleanup pass, which runs in
     // reverse, stops the background workers before the core goes away.
     BackgroundJobQueue::RegisterCleanup();

@@ -11,6 +11,10 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 void RegisterAllClasses()
@@ -33,6 +37,11 @@ void RegisterAllClasses()
                            nullptr, &InputManager::CleanupClass);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
+    RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo,
+                           &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
+    RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
 void RegisterAllModules()

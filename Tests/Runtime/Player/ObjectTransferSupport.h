@@ -8,10 +8,10 @@
 
 // The six transfer kinds driven through an object's virtual transfer functions.
 
-inline std::vector<uint8_t> WriteObject(Object& object)
+inline std::vector<uint8_t> WriteObject(Object& object, const uint32_t options = kTransferOptionsNone)
 {
     BlockMemoryCacheWriter cache(MemoryLabel::TempAlloc);
-    BinaryWriteTransfer transfer(kTransferOptionsNone);
+    BinaryWriteTransfer transfer(options);
     transfer.GetCachedWriter().Init(&cache);
     object.TransferBinaryWrite(transfer);
     transfer.GetCachedWriter().End();
