@@ -70,8 +70,9 @@ TEST_F(ManagerContextTests, ClassIDsComeFromTheSlotNamesAndMissingClassesStayUns
     EXPECT_EQ(context.classIDs[kTimeManager], 5);
     EXPECT_EQ(context.classIDs[kTagManager], 78);
     EXPECT_EQ(context.classIDs[kRenderSettings], 104);
+    EXPECT_EQ(context.classIDs[kPlayerSettings], 129);
     for (const int index :
-         {kPlayerSettings, kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings, kNavMeshSettings})
+         {kNetworkManager, kNavMeshAreas, kDerozAdsSettings, kClusterInputManager, kSceneSettings, kNavMeshSettings})
     {
         EXPECT_EQ(context.classIDs[index], -1) << index;
         EXPECT_EQ(GetGameManagerIfExists(index), nullptr);

@@ -48,11 +48,12 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 98, 224}));
-    const std::vector<std::string> names = {"Object",       "GameObject",   "Component",         "LevelGameManager",
-                                            "Transform",    "TimeManager",  "GlobalGameManager", "Behaviour",
-                                            "GameManager",  "InputManager", "EditorExtension",   "DelayedCallManager",
-                                            "RectTransform"};
+    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 47, 98, 129, 141, 147, 224}));
+    const std::vector<std::string> names = {
+        "Object",          "GameObject",        "Component",          "LevelGameManager", "Transform",
+        "TimeManager",     "GlobalGameManager", "Behaviour",          "GameManager",      "InputManager",
+        "EditorExtension", "QualitySettings",   "DelayedCallManager", "PlayerSettings",   "BuildSettings",
+        "ResourceManager", "RectTransform"};
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
     EXPECT_EQ(Object::GetSuperClassID(3), 9);
