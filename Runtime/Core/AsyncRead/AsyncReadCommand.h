@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include <atomic>
 #include <cstdint>
-#include <string>
-
-#include "Runtime/Core/Threads/Semaphore.h"
 
 enum AsyncReadStatus : int32_t
 {
@@ -25,7 +24,7 @@ enum AsyncReadKind : int32_t
 // alive until it is complete. It may be requested again after completion.
 struct AsyncReadCommand
 {
-    std::string path;
+    EngineString path;
     uint64_t offset = 0;
     uint64_t size = 0;
     void* buffer = nullptr; // at least size bytes

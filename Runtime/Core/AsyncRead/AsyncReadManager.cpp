@@ -129,7 +129,7 @@ void AsyncReadManager::Complete(AsyncReadCommand& command, const int32_t status)
         command.semaphore.Signal();
 }
 
-AsyncReadManager::CachedFile* AsyncReadManager::GetCachedFile(const std::string& path)
+AsyncReadManager::CachedFile* AsyncReadManager::GetCachedFile(const EngineString& path)
 {
     ++m_UseCounter;
     for (int slot = 0; slot < kCachedFileCount; ++slot)
@@ -169,12 +169,12 @@ void AsyncReadManager::CloseCachedFileSlot(const int slot)
 void CreateAsyncReadManager()
 {
     if (s_AsyncReadManager == nullptr)
-        s_AsyncReadManager = NewWithLabel<AsyncReadManager>(MemoryLabel::NewDelete);
+        s_AsyncReadManager = NewWithLabel<AsyncReadManager>(MemoryLabel::Manager);
 }
 
 void DestroyAsyncReadManager()
 {
-    DeleteWithLabel(s_AsyncReadManager, MemoryLabel::NewDelete);
+    DeleteWithLabel(s_AsyncReadManager, MemoryLabel::Manager);
     s_AsyncReadManager = nullptr;
 }
 

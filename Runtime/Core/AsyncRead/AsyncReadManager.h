@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
 #include "Runtime/Core/AsyncRead/AsyncReadFile.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -35,7 +35,7 @@ private:
     void ThreadLoop();
     void Handle(AsyncReadCommand& command);
     void Complete(AsyncReadCommand& command, int32_t status);
-    CachedFile* GetCachedFile(const std::string& path);
+    CachedFile* GetCachedFile(const EngineString& path);
     void CloseCachedFileSlot(int slot);
 
     // Lock order: only this mutex; it guards m_Requests and every command's
@@ -48,7 +48,7 @@ private:
     // Used by the read thread only.
     dynamic_array<AsyncReadCommand*> m_Working;
     CachedFile m_Files[kCachedFileCount];
-    std::string m_Paths[kCachedFileCount];
+    EngineString m_Paths[kCachedFileCount];
     uint32_t m_Stamps[kCachedFileCount];
     uint32_t m_UseCounter;
 };

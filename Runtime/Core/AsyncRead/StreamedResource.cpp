@@ -37,9 +37,9 @@ bool IsContainedRelativePath(const std::string_view path)
 }
 } // namespace
 
-bool IsStreamedResourcePathAllowed(const std::string& path)
+bool IsStreamedResourcePathAllowed(const std::string_view path)
 {
-    if (path.find('\0') != std::string::npos)
+    if (path.find('\0') != std::string_view::npos)
         return false;
     std::string_view view(path);
     for (const std::string_view prefix : kServedPrefixes)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // Where a block of streamed data lies: a file of the engine's file systems,
 // an offset and a size. Audio clips name the data they stream with it.
@@ -27,7 +29,7 @@ struct StreamedResource
             ValidateSource();
     }
 
-    std::string m_Source;
+    EngineString m_Source;
     uint64_t m_Offset = 0;
     uint64_t m_Size = 0;
 
@@ -44,4 +46,4 @@ struct StreamedResource
 // True for a path relative to the data folder that never climbs above it, or
 // such a path inside the archive ("archive:/") or memory ("mem:/") file
 // systems. Absolute paths, "~" and ".." escaping the root are refused.
-bool IsStreamedResourcePathAllowed(const std::string& path);
+bool IsStreamedResourcePathAllowed(std::string_view path);

@@ -1,7 +1,9 @@
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ClassRegistryStorage.h"
 #include "Runtime/Objects/BaseObject/Object.h"
@@ -14,15 +16,23 @@ struct ClassNameLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using ClassInfoMap = std::map<int32_t, ClassInfo>;
-using ClassNameMap = std::map<const char*, int32_t, ClassNameLess>;
+// The registry's nodes and arrays carry the object label, like the maps
+// themselves.
+template <class T>
+using ClassRegistryAllocator = STLLabelAllocator<T, MemoryLabel::BaseObject>;
+using ClassInfoMap =
+    std::map<int32_t, ClassInfo, std::less<int32_t>, ClassRegistryAllocator<std::pair<const int32_t, ClassInfo>>>;
+using ClassNameMap =
+    std::map<const char*, int32_t, ClassNameLess, ClassRegistryAllocator<std::pair<const char* const, int32_t>>>;
+using DerivationMatrix = std::vector<uint32_t, ClassRegistryAllocator<uint32_t>>;
+using ClassCallbackTable = std::vector<ClassCallbacks, ClassRegistryAllocator<ClassCallbacks>>;
 
 ClassInfoMap* gClassIDToInfo = nullptr;
 ClassNameMap* gClassNameToID = nullptr;
 // Bit (derived * kClassIDCount + base) is set when derived is base or inherits from it.
-std::vector<uint32_t>* gDerivationMatrix = nullptr;
+DerivationMatrix* gDerivationMatrix = nullptr;
 int32_t gClassIDCount = 0;
-std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
+ClassCallbackTable* gClassCallbacks = nullptr;
 
 bool IsClassIDInRange(const int32_t classID)
 {
@@ -73,7 +83,7 @@ void CreateClassRegistryMaps()
         return;
     gClassIDToInfo = NewWithLabel<ClassInfoMap>(MemoryLabel::BaseObject);
     gClassNameToID = NewWithLabel<ClassNameMap>(MemoryLabel::BaseObject);
-    gDerivationMatrix = NewWithLabel<std::vector<uint32_t>>(MemoryLabel::BaseObject);
+    gDerivationMatrix = NewWithLabel<DerivationMatrix>(MemoryLabel::BaseObject);
     gClassIDCount = 0;
 }
 
@@ -98,7 +108,7 @@ void RegisterClassCallbacks(const int32_t classID, const ClassCallback registerC
         return;
     }
     if (gClassCallbacks == nullptr)
-        gClassCallbacks = NewWithLabel<std::vector<ClassCallbacks>>(MemoryLabel::BaseObject);
+        gClassCallbacks = NewWithLabel<ClassCallbackTable>(MemoryLabel::BaseObject);
     if (gClassCallbacks->size() <= static_cast<size_t>(classID))
         gClassCallbacks->resize(classID + 1, ClassCallbacks{});
 
