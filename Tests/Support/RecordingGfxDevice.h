@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/DrawableMesh.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -50,6 +51,91 @@ public:
         bool failDepthSurfaceCreation = false;
         // Without buffers CreateVertexBuffer and CreateIndexBuffer answer null.
         bool makesBuffers = true;
+        // The dynamic VBO refuses every chunk.
+        bool failDynamicVBOChunks = false;
+    };
+
+    // One GfxDevice::DrawBuffers call as it was made.
+    struct DrawRecord
+    {
+        GfxBuffer* indexBuffer;
+        std::vector<VertexStreamSource> streams;
+        std::vector<DrawBuffersRange> ranges;
+        VertexDeclaration* declaration;
+        uint32_t channelMask;
+    };
+
+    // A chunk of the dynamic VBO: processor memory of the asked size, the
+    // counts it was released with and how often it was drawn.
+    struct DynamicChunk
+    {
+        uint32_t stride = 0;
+        uint32_t maxVertices = 0;
+        uint32_t maxIndices = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        bool released = false;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        int drawCount = 0;
+    };
+
+    // The device's dynamic VBO: every chunk is kept (by identifier) for the
+    // test to read; its calls are logged as "DynamicVBO.<Operation>(...)".
+    class RecordingDynamicVBO : public DynamicVBO
+    {
+    public:
+        explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
+
+        bool GetChunk(const uint32_t vertexStride, const uint32_t maxVertices, const uint32_t maxIndices,
+                      const GfxPrimitiveType renderMode, DynamicVBOChunkHandle& handle) override
+        {
+            m_Device.Record("DynamicVBO.GetChunk", vertexStride, maxVertices, maxIndices, renderMode);
+            handle = DynamicVBOChunkHandle();
+            if (m_Device.knobs.failDynamicVBOChunks)
+                return false;
+            std::unique_ptr<DynamicChunk> chunk(new DynamicChunk);
+            chunk->stride = vertexStride;
+            chunk->maxVertices = maxVertices;
+            chunk->maxIndices = maxIndices;
+            chunk->topology = renderMode;
+            chunk->vertices.assign(size_t(vertexStride) * maxVertices, 0);
+            chunk->indices.assign(maxIndices, 0);
+            handle.vertexData = chunk->vertices.empty() ? nullptr : chunk->vertices.data();
+            handle.indexData = chunk->indices.empty() ? nullptr : chunk->indices.data();
+            handle.chunkID = uint32_t(m_Chunks.size());
+            m_Chunks.push_back(std::move(chunk));
+            return true;
+        }
+        void ReleaseChunk(DynamicVBOChunkHandle& handle, const uint32_t vertexCount, const uint32_t indexCount) override
+        {
+            m_Device.Record("DynamicVBO.ReleaseChunk", handle.chunkID, vertexCount, indexCount);
+            if (!IsHandleValid(handle))
+                return;
+            DynamicChunk& chunk = *m_Chunks[handle.chunkID];
+            chunk.released = true;
+            chunk.vertexCount = vertexCount;
+            chunk.indexCount = indexCount;
+        }
+        void DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChannelBindings&, const uint32_t channelMask,
+                       VertexDeclaration* declaration, const DrawBuffersRange*, const int rangeCount) override
+        {
+            m_Device.Record("DynamicVBO.DrawChunk", handle.chunkID, channelMask, declaration, rangeCount);
+            if (IsHandleValid(handle))
+                m_Chunks[handle.chunkID]->drawCount += 1;
+        }
+        void BeginFrame(const uint16_t frameIndex) override { m_Device.Record("DynamicVBO.BeginFrame", frameIndex); }
+        bool IsHandleValid(const DynamicVBOChunkHandle& handle) const override
+        {
+            return handle.chunkID < m_Chunks.size();
+        }
+
+        const std::vector<std::unique_ptr<DynamicChunk>>& Chunks() const { return m_Chunks; }
+
+    private:
+        RecordingGfxDevice& m_Device;
+        std::vector<std::unique_ptr<DynamicChunk>> m_Chunks;
     };
 
     explicit RecordingGfxDevice(const GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x) : m_DeclarationCache(*this)
@@ -89,6 +175,13 @@ public:
     const std::vector<uint8_t>& BufferBytes(GfxBuffer* buffer) const { return AsRecording(buffer)->bytes; }
     int BufferNumber(GfxBuffer* buffer) const { return buffer != nullptr ? AsRecording(buffer)->number : 0; }
     const RenderTargetSetup& GetCurrentRenderTargets() const { return m_RenderTargets; }
+    // Every DrawBuffers call in order.
+    const std::vector<DrawRecord>& Draws() const { return m_Draws; }
+    // The chunks of the dynamic VBO (made on first use).
+    const std::vector<std::unique_ptr<DynamicChunk>>& DynamicChunks()
+    {
+        return static_cast<RecordingDynamicVBO*>(GetDynamicVBO())->Chunks();
+    }
     bool GetNegativeScaleWinding() const { return m_NegativeScale; }
     size_t GetVertexDeclarationCount() const { return m_DeclarationCache.GetCount(); }
 
@@ -373,6 +466,11 @@ public:
             drawn += (i > 0 ? " " : "") + std::to_string(ranges[i].topology) + ":" +
                      std::to_string(ranges[i].indexCount) + ":" + std::to_string(ranges[i].vertexCount);
         Record("DrawBuffers", indexBuffer, streams, drawn, declaration, bindings.channelMask);
+        m_Draws.push_back(
+            DrawRecord{indexBuffer, std::vector<VertexStreamSource>(vertexStreams, vertexStreams + streamCount),
+                       std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration, bindings.channelMask});
+        // Counted as every backend counts a buffer draw.
+        GetFrameStats().AddDrawBuffersCall(ranges, rangeCount, indexBuffer != nullptr);
     }
 
     // --- Geometry jobs, dynamic batching and statistics counters
@@ -411,7 +509,7 @@ public:
         GfxDevice::BeginDynamicBatching(bindings, channelMask, vertexStride, declaration, maxVertices, maxIndices,
                                         topology);
     }
-    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, const uint32_t firstVertex,
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertexData, const uint32_t firstVertex,
                           const uint32_t vertexCount, const uint16_t* indices, const uint32_t indexCount,
                           const int transformFlags) override
     {
@@ -1041,23 +1139,6 @@ private:
         RecordingGfxDevice& m_Device;
     };
 
-    class RecordingDynamicVBO : public DynamicVBO
-    {
-    public:
-        explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
-        bool GetChunk(uint32_t, uint32_t, uint32_t, GfxPrimitiveType, DynamicVBOChunkHandle&) override { return false; }
-        void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-        void DrawChunk(const DynamicVBOChunkHandle&, const VertexChannelBindings&, uint32_t, VertexDeclaration*,
-                       const DrawBuffersRange*, int) override
-        {
-        }
-        void BeginFrame(const uint16_t frameIndex) override { m_Device.Record("DynamicVBO.BeginFrame", frameIndex); }
-        bool IsHandleValid(const DynamicVBOChunkHandle&) const override { return false; }
-
-    private:
-        RecordingGfxDevice& m_Device;
-    };
-
     static std::string FormatFloat(const double value)
     {
         char text[32];
@@ -1104,6 +1185,7 @@ private:
     }
 
     std::vector<std::string> m_Calls;
+    std::vector<DrawRecord> m_Draws;
     RecordingDeclarationCache m_DeclarationCache;
     std::map<std::string, std::unique_ptr<DeviceBlendState>> m_BlendStates;
     std::map<std::string, std::unique_ptr<DeviceDepthState>> m_DepthStates;

@@ -18,6 +18,27 @@ enum ShaderChannel : int32_t
     kShaderChannelCount = 8,
 };
 
+// The component type of a vertex channel.
+enum VertexChannelFormat : uint8_t
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    // Unsigned bytes normalised to 0..1.
+    kChannelFormatColor = 2,
+    // Signed bytes normalised to -1..1.
+    kChannelFormatByte = 3,
+    // Never converted.
+    kChannelFormatUInt32 = 4,
+    kChannelFormatCount = 5,
+};
+
+// Bytes of one component; 0 for a value outside the table.
+inline uint32_t GetChannelFormatSize(const uint32_t format)
+{
+    constexpr uint8_t kSizes[kChannelFormatCount] = {4, 2, 1, 1, 4};
+    return format < kChannelFormatCount ? kSizes[format] : 0;
+}
+
 // Where one channel sits in a vertex: all four bytes zero for an absent
 // channel. The size of a channel in a vertex is size(format) x dimension.
 struct ChannelInfo
@@ -33,6 +54,12 @@ struct ChannelInfo
 struct ChannelLayout
 {
     ChannelInfo channels[kShaderChannelCount];
+
+    // Bytes of one channel in a vertex (0 when absent).
+    uint32_t GetChannelSize(const int channel) const
+    {
+        return GetChannelFormatSize(channels[channel].format) * channels[channel].dimension;
+    }
 
     bool operator<(const ChannelLayout& other) const { return std::memcmp(this, &other, sizeof(*this)) < 0; }
     bool operator==(const ChannelLayout& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }

@@ -10,12 +10,15 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
+#include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
+#include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/ImmediateMode.h"
 #include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
 #include "Runtime/Player/Support/NativePlugins.h"
 
@@ -44,9 +47,11 @@ void ResetGfxDeviceIdentifierCounters()
 GfxDevice::GfxDevice()
     : m_Renderer(kGfxRendererNull), m_InsideFrame(false), m_UserBackfaceMode(false), m_ForceCullMode(kCullUnknown),
       m_DeviceSetting(0), m_GlobalDepthBias(0.0f), m_GlobalSlopeDepthBias(0.0f), m_StencilRefBits(0),
-      m_InvertProjectionMatrix(false), m_LODFade(0.0f), m_BackBufferColor(nullptr),
-      m_BackBufferDepth(nullptr), m_DefaultVertexStreams{nullptr, nullptr}, m_DefaultStreamVertexCount{0, 0},
-      m_DynamicVBO(nullptr)
+      m_InvertProjectionMatrix(false), m_LODFade(0.0f), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr),
+      m_ImmediateMode(NewWithLabel<ImmediateModeState>(MemoryLabel::GfxDevice, *this)),
+      m_GeometryJobs(NewWithLabel<GeometryJobTasks>(MemoryLabel::GfxDevice, *this)),
+      m_DynamicBatching(NewWithLabel<DynamicBatchingState>(MemoryLabel::GfxDevice)),
+      m_DefaultVertexStreams{nullptr, nullptr}, m_DefaultStreamVertexCount{0, 0}, m_DynamicVBO(nullptr)
 {
 }
 
@@ -57,6 +62,9 @@ GfxDevice::~GfxDevice()
     m_BufferLists[kGfxBufferTargetVertex].clear();
     m_BufferLists[kGfxBufferTargetIndex].clear();
     DeleteWithLabel(m_DynamicVBO, MemoryLabel::GfxDevice);
+    DeleteWithLabel(m_ImmediateMode, MemoryLabel::GfxDevice);
+    DeleteWithLabel(m_GeometryJobs, MemoryLabel::GfxDevice);
+    DeleteWithLabel(m_DynamicBatching, MemoryLabel::GfxDevice);
     FreeWithLabel(m_BackBufferColor, MemoryLabel::GfxDevice);
     FreeWithLabel(m_BackBufferDepth, MemoryLabel::GfxDevice);
 }
@@ -67,6 +75,7 @@ void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForceCullMode = kCullUnknown;
+    m_ImmediateMode->ResetCurrentAttributes();
 }
 
 void GfxDevice::BeforePluginEvent()
@@ -203,25 +212,8 @@ void GfxDevice::DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, const Dr
 }
 
 // --- Geometry jobs, dynamic batching and statistics counters
-// The geometry-job and dynamic-batching services of the base class fill
-// these in; until then nothing is scheduled or batched.
-
-void GfxDevice::ScheduleGeometryJobs(JobFunc*, const GeometryJobData*, int)
-{
-}
-
-void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobFunc*, const DynamicVBOGeometryJobData*, int, GfxPrimitiveType,
-                                               DynamicVBOChunkHandle*)
-{
-}
-
-void GfxDevice::EndGeometryJob(GeometryJobFence)
-{
-}
-
-void GfxDevice::EndAllGeometryJobs()
-{
-}
+// Geometry jobs (GeometryJobs.cpp) and dynamic batching (DynamicBatching.cpp)
+// are implemented with their state.
 
 void GfxDevice::AddBatchingStats(const int triangles, const int vertices, const int draws)
 {
@@ -230,19 +222,6 @@ void GfxDevice::AddBatchingStats(const int triangles, const int vertices, const 
     counters.staticBatchedDraws += draws;
     counters.staticBatchedTriangles += triangles;
     counters.staticBatchedVertices += vertices;
-}
-
-void GfxDevice::BeginDynamicBatching(const VertexChannelBindings&, uint32_t, uint32_t, VertexDeclaration*, uint32_t,
-                                     uint32_t, GfxPrimitiveType)
-{
-}
-
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, uint32_t, uint32_t, const uint16_t*, uint32_t, int)
-{
-}
-
-void GfxDevice::EndDynamicBatching(TransformType)
-{
 }
 
 void GfxDevice::AddDrawCallStats(const int primitives, const int vertices, const int calls)
@@ -524,41 +503,6 @@ void GfxDevice::ReleaseThreadOwnership()
 {
 }
 
-// --- Immediate mode
-// The immediate-mode service of the base class fills these in.
-
-void GfxDevice::ImmediateShape(ImmediateShapeType, const VertexChannelBindings*, float, float, float, float)
-{
-}
-
-void GfxDevice::ImmediateVertex(float, float, float)
-{
-}
-
-void GfxDevice::ImmediateNormal(float, float, float)
-{
-}
-
-void GfxDevice::ImmediateColor(float, float, float, float)
-{
-}
-
-void GfxDevice::ImmediateTexCoordAll(float, float, float)
-{
-}
-
-void GfxDevice::ImmediateTexCoord(int, float, float, float)
-{
-}
-
-void GfxDevice::ImmediateBegin(GfxPrimitiveType, const VertexChannelBindings*)
-{
-}
-
-void GfxDevice::ImmediateEnd()
-{
-}
-
 // --- Draw preparation, contexts and frame statistics
 
 void GfxDevice::NoOpHook()
@@ -598,6 +542,13 @@ void GfxDevice::RestoreStats()
 
 void GfxDevice::SynchronizeStats()
 {
+}
+
+void GfxDevice::HandOverFrameStats(const int64_t* const phaseTimes, const int32_t fixedUpdateCount,
+                                   DerozFrameStats& out)
+{
+    FillDerozFrameStats(m_Stats, phaseTimes, fixedUpdateCount, out);
+    ResetFrameStats();
 }
 
 void GfxDevice::SetGlobalDepthBias(const float bias, const float slopeBias)
@@ -897,6 +848,8 @@ VertexBuffer* GetDefaultVertexStream(GfxDevice& device, const int stream, const 
 
 void ReleaseDeviceBaseResources(GfxDevice& device)
 {
+    device.m_GeometryJobs->EndAll();
+    device.m_ImmediateMode->ReleaseBuffers();
     for (int stream = 0; stream < 2; ++stream)
     {
         if (device.m_DefaultVertexStreams[stream] != nullptr)

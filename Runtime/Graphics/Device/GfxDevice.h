@@ -17,7 +17,9 @@ enum class TextureFormat : int32_t;
 enum ShaderGpuProgramType : int32_t;
 
 class DynamicVBO;
+class GeometryJobTasks;
 class GpuProgram;
+class ImmediateModeState;
 class GpuProgramParamLayout;
 class ImageView;
 class ShaderPropertySheet;
@@ -32,6 +34,8 @@ struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
 struct DeviceStencilState;
+struct DerozFrameStats;
+struct DynamicBatchingState;
 struct DynamicVBOChunkHandle;
 struct DynamicVBOGeometryJobData;
 struct GeometryJobData;
@@ -41,6 +45,7 @@ struct GfxPresentParams;
 struct GfxRasterState;
 struct GfxStencilState;
 struct GPUSkinPoseBuffer;
+struct VertexBufferData;
 struct ComputeConstantBufferList;
 struct ComputeProgramParam;
 struct ComputeShaderKernel;
@@ -121,7 +126,8 @@ public:
 
     virtual ~GfxDevice();
     // Forgets cached render state so the next Set calls reach the API.
-    // Default: clears the user-backface flag and the forced cull mode.
+    // Default: clears the user-backface flag and the forced cull mode, and
+    // resets the immediate-mode current attributes.
     virtual void InvalidateState();
     // Around outside rendering code (native plug-ins). Default: InvalidateState.
     virtual void BeforePluginEvent();
@@ -229,6 +235,11 @@ public:
                              const VertexChannelBindings& bindings);
 
     // --- Geometry jobs, dynamic batching and statistics counters
+    // Geometry jobs fill vertex and index data on worker threads, straight
+    // into mapped device buffers or into one dynamic-VBO chunk; each caller
+    // takes a fence handle (CreateGeometryJobFence), schedules its jobs with
+    // it and ends it before drawing what they wrote. Dynamic batching
+    // transforms small meshes into one dynamic-VBO chunk and draws it once.
 
     virtual void ScheduleGeometryJobs(JobFunc* jobFunction, const GeometryJobData* jobs, int count);
     virtual void ScheduleDynamicVBOGeometryJobs(JobFunc* jobFunction, const DynamicVBOGeometryJobData* jobs, int count,
@@ -240,7 +251,9 @@ public:
     virtual void BeginDynamicBatching(const VertexChannelBindings& bindings, uint32_t channelMask,
                                       uint32_t vertexStride, VertexDeclaration* declaration, uint32_t maxVertices,
                                       uint32_t maxIndices, GfxPrimitiveType topology);
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, uint32_t firstVertex,
+    // indices: the mesh's own (they are moved to where its vertices land);
+    // transformFlags: VertexTransformFlags.
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertexData, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                   int transformFlags);
     virtual void EndDynamicBatching(TransformType transformType);
@@ -359,6 +372,9 @@ public:
     virtual void ReleaseThreadOwnership();
 
     // --- Immediate mode
+    // A primitive is begun, vertices are emitted with the current normal,
+    // color and texture coordinates, and the end draws them (in batches of
+    // 768 vertices; strips continue across a batch).
 
     virtual void ImmediateShape(ImmediateShapeType shape, const VertexChannelBindings* bindings, float x, float y,
                                 float z, float size);
@@ -498,6 +514,14 @@ public:
     // The device's dynamic VBO, created on first use; null when the device
     // makes none.
     DynamicVBO* GetDynamicVBO();
+    // A new geometry-job fence handle (see ScheduleGeometryJobs).
+    GeometryJobFence CreateGeometryJobFence();
+    // The present hand-over: fills the record from the frame's statistics
+    // and the player loop's phase times (DerozFrameStats::kPhaseCount of
+    // them), then zeroes the counters so that the next frame's record holds
+    // that frame alone.
+    void HandOverFrameStats(const int64_t* phaseTimes, int32_t fixedUpdateCount, DerozFrameStats& out);
+    const ImmediateModeState& GetImmediateModeState() const { return *m_ImmediateMode; }
     // Every live buffer of one kind, linked by RegisterGfxBuffer.
     List<GfxBuffer>& GetBufferList(const GfxBufferTarget target) { return m_BufferLists[target]; }
 
@@ -524,6 +548,9 @@ private:
 
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
+    ImmediateModeState* m_ImmediateMode;
+    GeometryJobTasks* m_GeometryJobs;
+    DynamicBatchingState* m_DynamicBatching;
     List<GfxBuffer> m_BufferLists[2];
     VertexBuffer* m_DefaultVertexStreams[2];
     uint32_t m_DefaultStreamVertexCount[2];
@@ -555,7 +582,8 @@ void UnregisterGfxBuffer(GfxDevice& device, GfxBuffer& buffer);
 // null when the device makes no vertex buffers.
 VertexBuffer* GetDefaultVertexStream(GfxDevice& device, int stream, uint32_t vertexCount, uint32_t& stride);
 
-// Releases what the base class created on demand (the default streams); each
+// Finishes the pending geometry jobs and releases what the base class
+// created on demand (the immediate-mode buffers, the default streams); each
 // backend's destructor calls it while its buffer operations still work.
 void ReleaseDeviceBaseResources(GfxDevice& device);
 

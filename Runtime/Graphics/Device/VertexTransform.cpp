@@ -1,0 +1,185 @@
+#include "Runtime/Graphics/Device/VertexTransform.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Device/DrawableMesh.h"
+
+namespace
+{
+enum VertexChannelOperation : uint8_t
+{
+    kVertexCopy,
+    kVertexPoint2,
+    kVertexPoint3,
+    kVertexDirection3,
+};
+
+// One channel of the packed output: where it is read and how it is written.
+struct VertexChannelStep
+{
+    const uint8_t* source; // the channel in the first vertex of the range
+    uint32_t sourceStride;
+    uint32_t size; // bytes written
+    VertexChannelOperation operation;
+};
+
+inline void CopyChannelBytes(uint8_t* const destination, const uint8_t* const source, const uint32_t size)
+{
+    switch (size)
+    {
+    case 4:
+        std::memcpy(destination, source, 4);
+        break;
+    case 8:
+        std::memcpy(destination, source, 8);
+        break;
+    case 12:
+        std::memcpy(destination, source, 12);
+        break;
+    case 16:
+        std::memcpy(destination, source, 16);
+        break;
+    default:
+        std::memcpy(destination, source, size);
+        break;
+    }
+}
+
+inline void TransformPoint3(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source)
+{
+    float in[3];
+    std::memcpy(in, source, sizeof(in));
+    const float out[3] = {
+        m[0] * in[0] + m[4] * in[1] + m[8] * in[2] + m[12],
+        m[1] * in[0] + m[5] * in[1] + m[9] * in[2] + m[13],
+        m[2] * in[0] + m[6] * in[1] + m[10] * in[2] + m[14],
+    };
+    std::memcpy(destination, out, sizeof(out));
+}
+
+inline void TransformPoint2(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source)
+{
+    float in[2];
+    std::memcpy(in, source, sizeof(in));
+    const float out[2] = {
+        m[0] * in[0] + m[4] * in[1] + m[12],
+        m[1] * in[0] + m[5] * in[1] + m[13],
+    };
+    std::memcpy(destination, out, sizeof(out));
+}
+
+inline void TransformDirection3(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source)
+{
+    float in[3];
+    std::memcpy(in, source, sizeof(in));
+    const float out[3] = {
+        m[0] * in[0] + m[4] * in[1] + m[8] * in[2],
+        m[1] * in[0] + m[5] * in[1] + m[9] * in[2],
+        m[2] * in[0] + m[6] * in[1] + m[10] * in[2],
+    };
+    std::memcpy(destination, out, sizeof(out));
+}
+
+VertexChannelOperation ChooseOperation(const int channel, const ChannelInfo& info, const int32_t flags)
+{
+    if (info.format != kChannelFormatFloat)
+        return kVertexCopy;
+    if (channel == kShaderChannelVertex)
+        return info.dimension >= 3 ? kVertexPoint3 : (info.dimension == 2 ? kVertexPoint2 : kVertexCopy);
+    const bool turned = (channel == kShaderChannelNormal && (flags & kTransformNormals) != 0) ||
+                        (channel == kShaderChannelTangent && (flags & kTransformTangents) != 0);
+    return turned && info.dimension >= 3 ? kVertexDirection3 : kVertexCopy;
+}
+} // namespace
+
+uint32_t BuildPackedChannelLayout(const ChannelLayout& source, const uint32_t channelMask, ChannelLayout& out)
+{
+    out = ChannelLayout{};
+    uint32_t offset = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = source.channels[channel];
+        if ((channelMask & (1u << channel)) == 0 || info.dimension == 0)
+            continue;
+        out.channels[channel] = ChannelInfo{0, uint8_t(offset), info.format, info.dimension};
+        offset += source.GetChannelSize(channel);
+    }
+    return offset;
+}
+
+bool IsVertexRangeInside(const VertexBufferData& data, const uint32_t channelMask, const uint32_t firstVertex,
+                         const uint32_t vertexCount)
+{
+    if (uint64_t(firstVertex) + vertexCount > data.vertexCount)
+        return false;
+    if (vertexCount == 0)
+        return true;
+    if (data.data == nullptr)
+        return false;
+    const uint64_t lastVertex = uint64_t(firstVertex) + vertexCount - 1;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = data.channels.channels[channel];
+        if ((channelMask & (1u << channel)) == 0 || info.dimension == 0)
+            continue;
+        if (info.stream >= VertexBufferData::kMaxStreams)
+            return false;
+        const VertexStreamInfo& stream = data.streams[info.stream];
+        const uint64_t end =
+            stream.offset + lastVertex * stream.stride + info.offset + data.channels.GetChannelSize(channel);
+        if (end > data.dataSize)
+            return false;
+    }
+    return true;
+}
+
+void TransformVertices(const VertexBufferData& data, const uint32_t channelMask, const Matrix4x4f& matrix,
+                       uint8_t* destination, const uint32_t firstVertex, const uint32_t vertexCount,
+                       const int32_t flags)
+{
+    VertexChannelStep steps[kShaderChannelCount];
+    int stepCount = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = data.channels.channels[channel];
+        if ((channelMask & (1u << channel)) == 0 || info.dimension == 0)
+            continue;
+        const VertexStreamInfo& stream = data.streams[info.stream];
+        steps[stepCount++] = VertexChannelStep{
+            data.data + stream.offset + size_t(firstVertex) * stream.stride + info.offset,
+            stream.stride,
+            data.channels.GetChannelSize(channel),
+            ChooseOperation(channel, info, flags),
+        };
+    }
+
+    for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
+    {
+        for (int i = 0; i < stepCount; ++i)
+        {
+            const VertexChannelStep& step = steps[i];
+            const uint8_t* const source = step.source + size_t(vertex) * step.sourceStride;
+            switch (step.operation)
+            {
+            case kVertexPoint3:
+                TransformPoint3(matrix, destination, source);
+                if (step.size > 12)
+                    std::memcpy(destination + 12, source + 12, step.size - 12);
+                break;
+            case kVertexPoint2:
+                TransformPoint2(matrix, destination, source);
+                break;
+            case kVertexDirection3:
+                TransformDirection3(matrix, destination, source);
+                if (step.size > 12)
+                    std::memcpy(destination + 12, source + 12, step.size - 12);
+                break;
+            case kVertexCopy:
+                CopyChannelBytes(destination, source, step.size);
+                break;
+            }
+            destination += step.size;
+        }
+    }
+}
