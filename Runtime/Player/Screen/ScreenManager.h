@@ -63,9 +63,14 @@ public:
     // 1 = locked.
     virtual int GetCursorLockMode() const;
     virtual void SetCursorLockMode(int mode);
+    // The reserved slots have no callers in the player; a platform may answer them.
+    virtual bool GetReservedFlagA() const { return true; }
+    virtual void SetReservedFlagA(bool) {}
     // Seconds, or -1 for never.
     virtual int GetSleepTimeout() const;
     virtual void SetSleepTimeout(int timeout);
+    virtual bool GetReservedFlagB() const { return true; }
+    virtual void SetReservedFlagB(bool) {}
     virtual bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
     virtual void SetCursorInsideWindow(bool inside);
     virtual int GetWidth() const = 0;
@@ -76,11 +81,13 @@ public:
     virtual float GetDPI() const;
     virtual bool IsFullScreen() const { return m_FullScreen; }
     virtual bool IsStereoscopic3D() const;
+    virtual bool QueryReservedC() const { return false; }
     virtual void RequestOrientation(int orientation);
     virtual int GetScreenOrientation() const { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int orientation);
     // bit is one of ScreenOrientationBit.
     virtual void SetAllowedOrientation(int bit, bool enabled);
+    virtual void NotifyReservedD() {}
 
     // When false the cursor lock mode is forced to 0.
     void SetAllowCursorLock(bool allow);

@@ -157,6 +157,16 @@ TEST_F(ResourceManagerTests, PathsAreFoundInLowerCaseWithEqualKeysInStoredOrder)
 
 TEST_F(ResourceManagerTests, ABinaryRoundTripAndTheStoredTypeTree)
 {
+    // A new manager holds empty tables.
+    Object* const fresh =
+        Object::CreateByClassID(ResourceManager::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow);
+    m_Sources.push_back(fresh);
+    fresh->Reset();
+    const ResourceManager& empty = *static_cast<ResourceManager*>(fresh);
+    EXPECT_TRUE(empty.GetAll().empty());
+    EXPECT_TRUE(empty.GetDependentAssets().empty());
+    EXPECT_TRUE(InstanceIDsOf(empty.GetPathRange("a")).empty());
+
     StoredResourceTable stored;
     stored.Add("b", 4);
     stored.Add("a", 2);
