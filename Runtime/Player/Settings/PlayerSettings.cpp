@@ -1,6 +1,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
@@ -15,6 +16,13 @@ PlayerSettingsHooks gPlayerSettingsHooks{};
 bool IsGfxDeviceAvailableForSettings()
 {
     return gPlayerSettingsHooks.isGfxDeviceAvailable != nullptr && gPlayerSettingsHooks.isGfxDeviceAvailable();
+}
+
+// The core's colour-space query: -1 while no player settings are loaded.
+int QueryPlayerSettingsColorSpace()
+{
+    const PlayerSettings* const settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetDesiredColorSpace() : -1;
 }
 } // namespace
 
@@ -323,6 +331,7 @@ void PlayerSettings::InitializeClass()
     RegisterRenamedField("PlayerSettings", "iPhoneBundleIdentifier", "bundleIdentifier");
     RegisterRenamedField("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
     RegisterRenamedField("PlayerSettings", "enableHWStatistics", "submitAnalytics");
+    SetActiveColorSpaceQuery(&QueryPlayerSettingsColorSpace);
 }
 
 void PlayerSettings::PostInitializeClass()

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Player/SettingsTestSupport.h"
@@ -229,8 +230,14 @@ TEST_F(PlayerSettingsTests, DerivedSettingsForAudioAndColourSpace)
     EXPECT_EQ(m_Player->GetDesiredColorSpace(), 0);
     gPlayerSettingsHookRecord.srgb = true;
     EXPECT_EQ(m_Player->GetDesiredColorSpace(), 1);
+    // The core's active colour space follows the loaded settings, -1 without them.
+    EXPECT_EQ(GetActiveColorSpace(), 1);
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     EXPECT_EQ(m_Player->GetDesiredColorSpace(), 0);
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    SetManagerInContext(kPlayerSettings, nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), -1);
+    EXPECT_EQ(GetCachedActiveColorSpace(), 0);
 }
 
 TEST_F(PlayerSettingsTests, TheDefaultCursorIsInstalledOnlyWithADeviceAndInModesOneAndTwo)
