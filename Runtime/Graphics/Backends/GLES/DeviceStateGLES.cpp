@@ -35,8 +35,8 @@ void DeviceStateGLES::SetProgram(GLCallLayerGLES& callLayer, const uint32_t prog
     matrixDirtyBits |= kMatrixDirtyAll;
 }
 
-void DeviceStateGLES::SetTexture(GLCallLayerGLES& callLayer, const uint32_t texture,
-                                 const TextureDimension dimension, const uint32_t unit, const uint32_t samplerKind)
+void DeviceStateGLES::SetTexture(GLCallLayerGLES& callLayer, const uint32_t texture, const TextureDimension dimension,
+                                 const uint32_t unit, const uint32_t samplerKind)
 {
     if (unit >= kTextureUnitCount)
         return;
@@ -56,8 +56,8 @@ void DeviceStateGLES::SetTexture(GLCallLayerGLES& callLayer, const uint32_t text
             {
                 const bool bilinear = samplerKind == kSamplerBilinearClamp || samplerKind == kSamplerBilinearRepeat;
                 const bool clamp = samplerKind == kSamplerPointClamp || samplerKind == kSamplerBilinearClamp;
-                builtinSamplers[samplerKind] = callLayer.CreateSampler(bilinear ? kTexFilterBilinear : kTexFilterNearest,
-                                                                       clamp ? kTexWrapClamp : kTexWrapRepeat, 0);
+                builtinSamplers[samplerKind] = callLayer.CreateSampler(
+                    bilinear ? kTexFilterBilinear : kTexFilterNearest, clamp ? kTexWrapClamp : kTexWrapRepeat, 0);
             }
             sampler = builtinSamplers[samplerKind];
         }

@@ -150,19 +150,21 @@ void FramebufferCacheGLES::OnMadeCurrent()
 {
     if (m_PendingTextureDeletions.empty() && m_PendingRenderbufferDeletions.empty())
         return;
-    DeleteFramebuffersWhere([this](const FramebufferKeyGLES& key, const uint32_t framebuffer) {
-        if (framebuffer == 0 || framebuffer == GLCallLayerGLES::kNone)
-            return false;
-        for (uint32_t i = 0; i < key.colorCount; ++i)
+    DeleteFramebuffersWhere(
+        [this](const FramebufferKeyGLES& key, const uint32_t framebuffer)
         {
-            if (Contains(m_PendingTextureDeletions, key.colorTextureIDs[i]) ||
-                Contains(m_PendingRenderbufferDeletions, key.colorRenderbuffers[i]))
-                return true;
-        }
-        return Contains(m_PendingTextureDeletions, key.depthTextureID) ||
-               Contains(m_PendingRenderbufferDeletions, key.depthRenderbuffer) ||
-               Contains(m_PendingRenderbufferDeletions, key.depthSecondRenderbuffer);
-    });
+            if (framebuffer == 0 || framebuffer == GLCallLayerGLES::kNone)
+                return false;
+            for (uint32_t i = 0; i < key.colorCount; ++i)
+            {
+                if (Contains(m_PendingTextureDeletions, key.colorTextureIDs[i]) ||
+                    Contains(m_PendingRenderbufferDeletions, key.colorRenderbuffers[i]))
+                    return true;
+            }
+            return Contains(m_PendingTextureDeletions, key.depthTextureID) ||
+                   Contains(m_PendingRenderbufferDeletions, key.depthRenderbuffer) ||
+                   Contains(m_PendingRenderbufferDeletions, key.depthSecondRenderbuffer);
+        });
     m_PendingTextureDeletions.clear();
     m_PendingRenderbufferDeletions.clear();
 }

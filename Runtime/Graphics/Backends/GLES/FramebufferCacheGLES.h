@@ -76,8 +76,9 @@ private:
     template <typename Predicate>
     void DeleteFramebuffersWhere(Predicate picks);
 
-    using FramebufferMap = std::map<FramebufferKeyGLES, uint32_t, std::less<FramebufferKeyGLES>,
-                                    STLLabelAllocator<std::pair<const FramebufferKeyGLES, uint32_t>, MemoryLabel::GfxDevice>>;
+    using FramebufferMap =
+        std::map<FramebufferKeyGLES, uint32_t, std::less<FramebufferKeyGLES>,
+                 STLLabelAllocator<std::pair<const FramebufferKeyGLES, uint32_t>, MemoryLabel::GfxDevice>>;
 
     GLCallLayerGLES& m_CallLayer;
     ContextDataGLES& m_Owner;

@@ -305,8 +305,7 @@ bool GLCallLayerGLES::HasExtension(const char* const name) const
         // A name only counts when a space or the end follows it, so that a
         // name never matches the start of a longer one.
         const size_t length = std::strlen(name);
-        for (const char* found = std::strstr(extensions, name); found != nullptr;
-             found = std::strstr(found + 1, name))
+        for (const char* found = std::strstr(extensions, name); found != nullptr; found = std::strstr(found + 1, name))
         {
             const char next = found[length];
             if (next == ' ' || next == '\0')
@@ -406,13 +405,14 @@ bool GLCallLayerGLES::CheckFramebuffer(const uint32_t framebuffer, const bool re
 
     if (!complete && report)
     {
-        EngineString text(FormatString("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n",
-                                       FramebufferStatusText(status)));
-        const auto describe = [&](const GLenum attachment, const char* const attachmentName) {
+        EngineString text(
+            FormatString("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n", FramebufferStatusText(status)));
+        const auto describe = [&](const GLenum attachment, const char* const attachmentName)
+        {
             GLint type = GL_NONE;
             GLint name = 0;
-            gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
-                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                                     &type);
             if (type != GL_NONE)
                 gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);

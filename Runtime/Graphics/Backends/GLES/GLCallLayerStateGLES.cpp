@@ -215,8 +215,8 @@ void GLCallLayerGLES::SetVertexAttrib(const uint32_t index, const uint32_t buffe
     }
     if (kind == kGLAttribDouble && gl.glVertexAttribLPointer == nullptr)
     {
-        ErrorString(FormatString("OpenGL ES: vertex attribute %u has 64-bit components, which this GL level lacks",
-                                 index));
+        ErrorString(
+            FormatString("OpenGL ES: vertex attribute %u has 64-bit components, which this GL level lacks", index));
         return;
     }
 
@@ -421,8 +421,9 @@ void GLCallLayerGLES::ResetState(ContextTableGLES* const contextTable)
     }
 
     // 7. Indexed buffer bindings.
-    const auto resetIndexed = [this](const GLenum target, uint32_t* const cache, const int32_t count,
-                                     const int32_t capacity) {
+    const auto resetIndexed =
+        [this](const GLenum target, uint32_t* const cache, const int32_t count, const int32_t capacity)
+    {
         const int32_t bindings = std::clamp(count, 0, capacity);
         for (int32_t i = 0; i < bindings; ++i)
         {
@@ -505,8 +506,8 @@ void GLCallLayerGLES::DrawArrays(const GfxPrimitiveType topology, const uint32_t
         gl.glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
 }
 
-bool GLCallLayerGLES::DrawElements(const GfxPrimitiveType topology, const size_t indexOffset,
-                                   const uint32_t indexCount, const int32_t baseVertex, const uint32_t instanceCount)
+bool GLCallLayerGLES::DrawElements(const GfxPrimitiveType topology, const size_t indexOffset, const uint32_t indexCount,
+                                   const int32_t baseVertex, const uint32_t instanceCount)
 {
     const GLenum mode = m_ProgramUsesTessellation != 0 ? GL_PATCHES : GetGLTopology(topology);
     const GLsizei count = static_cast<GLsizei>(indexCount);

@@ -21,7 +21,7 @@ constexpr GLFormatIndex kRenderTextureFormatRows[kRTFormatCount] = {
     3, 0, 21, 0, 15, 17, 16, 0, 11, 0, 0, 25, 23, 20, 22, 19, 12, 28, 27, 26, 7, kGLFormatInvalid,
 };
 
-constexpr uint32_t kCompareFunctions[] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+constexpr uint32_t kCompareFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
 constexpr uint32_t kStencilOperations[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
@@ -41,14 +41,42 @@ constexpr uint32_t kBlendFactors[] = {GL_ZERO,
 
 // 5-20 are the logical operations, which GL ES lacks.
 constexpr uint32_t kBlendOperations[] = {
-    GL_FUNC_ADD,       GL_FUNC_SUBTRACT,   GL_FUNC_REVERSE_SUBTRACT, GL_MIN,           GL_MAX,
-    kGLInvalidEnum,    kGLInvalidEnum,     kGLInvalidEnum,           kGLInvalidEnum,   kGLInvalidEnum,
-    kGLInvalidEnum,    kGLInvalidEnum,     kGLInvalidEnum,           kGLInvalidEnum,   kGLInvalidEnum,
-    kGLInvalidEnum,    kGLInvalidEnum,     kGLInvalidEnum,           kGLInvalidEnum,   kGLInvalidEnum,
-    kGLInvalidEnum,    GL_MULTIPLY_KHR,    GL_SCREEN_KHR,            GL_OVERLAY_KHR,   GL_DARKEN_KHR,
-    GL_LIGHTEN_KHR,    GL_COLORDODGE_KHR,  GL_COLORBURN_KHR,         GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR,
-    GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR,   GL_HSL_HUE_KHR,           GL_HSL_SATURATION_KHR,
-    GL_HSL_COLOR_KHR,  GL_HSL_LUMINOSITY_KHR,
+    GL_FUNC_ADD,
+    GL_FUNC_SUBTRACT,
+    GL_FUNC_REVERSE_SUBTRACT,
+    GL_MIN,
+    GL_MAX,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    kGLInvalidEnum,
+    GL_MULTIPLY_KHR,
+    GL_SCREEN_KHR,
+    GL_OVERLAY_KHR,
+    GL_DARKEN_KHR,
+    GL_LIGHTEN_KHR,
+    GL_COLORDODGE_KHR,
+    GL_COLORBURN_KHR,
+    GL_HARDLIGHT_KHR,
+    GL_SOFTLIGHT_KHR,
+    GL_DIFFERENCE_KHR,
+    GL_EXCLUSION_KHR,
+    GL_HSL_HUE_KHR,
+    GL_HSL_SATURATION_KHR,
+    GL_HSL_COLOR_KHR,
+    GL_HSL_LUMINOSITY_KHR,
 };
 static_assert(sizeof(kBlendOperations) / sizeof(kBlendOperations[0]) == 36);
 
@@ -117,14 +145,14 @@ constexpr uint32_t kCapabilities[kGLCapabilityCount] = {GL_BLEND,
                                                         GL_PROGRAM_POINT_SIZE};
 
 constexpr uint32_t kMemoryBarrierBits[] = {
-    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,   GL_UNIFORM_BARRIER_BIT,
+    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,       GL_UNIFORM_BARRIER_BIT,
     GL_TEXTURE_FETCH_BARRIER_BIT,       GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
-    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,  GL_BUFFER_UPDATE_BARRIER_BIT,
-    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT, GL_ATOMIC_COUNTER_BARRIER_BIT,
+    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,      GL_BUFFER_UPDATE_BARRIER_BIT,
+    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT,  GL_ATOMIC_COUNTER_BARRIER_BIT,
     GL_SHADER_STORAGE_BARRIER_BIT};
 
 constexpr uint32_t kSwizzles[9][4] = {
-    {GL_ZERO, GL_ZERO, GL_ZERO, GL_ONE},   {GL_RED, GL_ZERO, GL_ZERO, GL_ONE},   {GL_RED, GL_GREEN, GL_ZERO, GL_ONE},
+    {GL_ZERO, GL_ZERO, GL_ZERO, GL_ONE},   {GL_RED, GL_ZERO, GL_ZERO, GL_ONE},    {GL_RED, GL_GREEN, GL_ZERO, GL_ONE},
     {GL_RED, GL_GREEN, GL_BLUE, GL_ONE},   {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, {GL_BLUE, GL_GREEN, GL_RED, GL_ONE},
     {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA}, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED},   {GL_ALPHA, GL_RED, GL_GREEN, GL_BLUE},
 };
@@ -142,10 +170,10 @@ constexpr uint32_t Pick(const bool condition, const uint32_t whenTrue, const uin
 // The rows of the format table that depend on the device.
 struct FormatRules
 {
-    uint32_t storage;     // kGLFormatImmutableStorage with texture storage, else 0
-    bool sized;           // sized internal formats (not ES 2.0, or texture storage)
-    uint32_t rgbaPrime;   // GL_RGBA8 when sized, else GL_RGBA
-    uint32_t halfType;    // half-float pixel type of the level
+    uint32_t storage;   // kGLFormatImmutableStorage with texture storage, else 0
+    bool sized;         // sized internal formats (not ES 2.0, or texture storage)
+    uint32_t rgbaPrime; // GL_RGBA8 when sized, else GL_RGBA
+    uint32_t halfType;  // half-float pixel type of the level
 };
 
 void BuildFormatTable(GLFormatDesc (&rows)[kGLFormatCount], const GraphicsCaps& caps, const GLESLevel level)
@@ -203,9 +231,8 @@ void BuildFormatTable(GLFormatDesc (&rows)[kGLFormatCount], const GraphicsCaps& 
     const bool swizzleR8 = gles.textureSwizzleMode == 2;
     const uint32_t alpha8Format = swizzleR8 ? GL_R8 : GL_ALPHA;
     const uint32_t alpha8External = swizzleR8 ? GL_RED : GL_ALPHA;
-    const uint32_t alpha8Flags =
-        Pick(level != kGLESLevelES2 && gles.hasTextureStorage && gles.textureSwizzleMode != 0,
-             kGLFormatImmutableStorage, 0);
+    const uint32_t alpha8Flags = Pick(level != kGLESLevelES2 && gles.hasTextureStorage && gles.textureSwizzleMode != 0,
+                                      kGLFormatImmutableStorage, 0);
 
     const uint32_t dxtFlags = Pick(gles.useVivanteWorkarounds, kGLFormatCompressed, st | kGLFormatCompressed);
     const uint32_t pvrtcFlags = st | kGLFormatCompressed;
@@ -252,19 +279,23 @@ void BuildFormatTable(GLFormatDesc (&rows)[kGLFormatCount], const GraphicsCaps& 
         {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, dxtFlags, 3, 8},
         {Pick(srgbS3TC, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, GL_COMPRESSED_RGB_S3TC_DXT1_EXT), 0, 0, dxtFlags, 3, 8},
         {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, dxtFlags, 4, 16},
-        {Pick(srgbS3TC, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT), 0, 0, dxtFlags, 4, 16},
+        {Pick(srgbS3TC, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT), 0, 0, dxtFlags, 4,
+         16},
         {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, dxtFlags, 4, 16},
-        {Pick(srgbS3TC, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT), 0, 0, dxtFlags, 4, 16},
+        {Pick(srgbS3TC, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT), 0, 0, dxtFlags, 4,
+         16},
         {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, pvrtcFlags, 3, 32},
-        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG), 0, 0, pvrtcFlags, 3, 32},
+        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG), 0, 0, pvrtcFlags, 3,
+         32},
         {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, pvrtcFlags, 3, 32},
-        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG), 0, 0, pvrtcFlags, 3, 32},
+        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG), 0, 0, pvrtcFlags, 3,
+         32},
         {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, pvrtcFlags, 4, 32},
-        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG), 0, 0, pvrtcFlags,
-         4, 32},
+        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG), 0, 0,
+         pvrtcFlags, 4, 32},
         {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, pvrtcFlags, 4, 32},
-        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG), 0, 0, pvrtcFlags,
-         4, 32},
+        {Pick(srgbPVRTC, GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG), 0, 0,
+         pvrtcFlags, 4, 32},
         {GL_ATC_RGB_AMD, 0, 0, pvrtcFlags, 3, 8},
         {GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, pvrtcFlags, 4, 16},
         {Pick(es2, GL_ETC1_RGB8_OES, GL_COMPRESSED_RGB8_ETC2), 0, 0, etcFlags, 3, 8},
@@ -321,19 +352,25 @@ void GLEnumTablesGLES::Init(const GraphicsCaps& caps, const GLESLevel level)
     m_VertexComponentTypes[kGLVertexUInt] = GL_UNSIGNED_INT;
 
     constexpr uint32_t bufferTargets[kGLBufferTargetCount] = {
-        GL_ELEMENT_ARRAY_BUFFER,      GL_ARRAY_BUFFER,         GL_COPY_WRITE_BUFFER,  GL_COPY_READ_BUFFER,
-        GL_PIXEL_PACK_BUFFER,         GL_PIXEL_UNPACK_BUFFER,  GL_DISPATCH_INDIRECT_BUFFER,
-        GL_DRAW_INDIRECT_BUFFER,      GL_PARAMETER_BUFFER_ARB, GL_QUERY_BUFFER,
-        GL_UNIFORM_BUFFER,            GL_TRANSFORM_FEEDBACK_BUFFER,
-        GL_SHADER_STORAGE_BUFFER,     GL_ATOMIC_COUNTER_BUFFER};
+        GL_ELEMENT_ARRAY_BUFFER,  GL_ARRAY_BUFFER,         GL_COPY_WRITE_BUFFER,        GL_COPY_READ_BUFFER,
+        GL_PIXEL_PACK_BUFFER,     GL_PIXEL_UNPACK_BUFFER,  GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
+        GL_PARAMETER_BUFFER_ARB,  GL_QUERY_BUFFER,         GL_UNIFORM_BUFFER,           GL_TRANSFORM_FEEDBACK_BUFFER,
+        GL_SHADER_STORAGE_BUFFER, GL_ATOMIC_COUNTER_BUFFER};
     for (uint32_t i = 0; i < kGLBufferTargetCount; ++i)
         m_BufferTargets[i] = bufferTargets[i];
 
     // The label extension's identifiers: the debug extension is never used.
-    constexpr uint32_t labelKinds[kGLObjectKindCount] = {
-        GL_BUFFER_OBJECT_EXT,           GL_SHADER_OBJECT_EXT,  GL_PROGRAM_OBJECT_EXT, GL_VERTEX_ARRAY_OBJECT_EXT,
-        GL_QUERY_OBJECT_EXT,            GL_PROGRAM_PIPELINE_OBJECT_EXT, GL_TRANSFORM_FEEDBACK,
-        GL_SAMPLER,                     GL_TEXTURE,            GL_RENDERBUFFER,       GL_FRAMEBUFFER};
+    constexpr uint32_t labelKinds[kGLObjectKindCount] = {GL_BUFFER_OBJECT_EXT,
+                                                         GL_SHADER_OBJECT_EXT,
+                                                         GL_PROGRAM_OBJECT_EXT,
+                                                         GL_VERTEX_ARRAY_OBJECT_EXT,
+                                                         GL_QUERY_OBJECT_EXT,
+                                                         GL_PROGRAM_PIPELINE_OBJECT_EXT,
+                                                         GL_TRANSFORM_FEEDBACK,
+                                                         GL_SAMPLER,
+                                                         GL_TEXTURE,
+                                                         GL_RENDERBUFFER,
+                                                         GL_FRAMEBUFFER};
     for (uint32_t i = 0; i < kGLObjectKindCount; ++i)
         m_ObjectLabelKinds[i] = labelKinds[i];
 

@@ -35,9 +35,7 @@ bool LevelIn(const uint32_t level, const uint32_t first, const uint32_t last)
 class ExtensionQuery
 {
 public:
-    ExtensionQuery(const GLCallLayerGLES& callLayer, const bool clamped) : m_CallLayer(callLayer), m_Clamped(clamped)
-    {
-    }
+    ExtensionQuery(const GLCallLayerGLES& callLayer, const bool clamped) : m_CallLayer(callLayer), m_Clamped(clamped) {}
 
     bool Has(const char* const name) const { return m_CallLayer.HasExtension(name); }
     bool Any(const std::initializer_list<const char*> names) const
@@ -179,7 +177,6 @@ void PrintContextDescription(const GLCallLayerGLES& callLayer, const GraphicsCap
         ConsolePrintLongText(extensions.c_str(), -1);
 }
 
-
 void InitTextureFormatCaps(const ExtensionQuery& ext, GraphicsCaps& caps, const GLESLevel level)
 {
     const GraphicsCapsGLES& gles = caps.gles;
@@ -201,10 +198,10 @@ void InitTextureFormatCaps(const ExtensionQuery& ext, GraphicsCaps& caps, const 
     const bool norm16 = IsESLevel(level) ? ext.Has("GL_EXT_texture_norm16") : true;
 
     uint8_t* const supported = caps.supportsTextureFormat;
-    const auto set = [supported](const TextureFormat format, const bool value) {
-        supported[ToInt(format)] = value ? 1 : 0;
-    };
-    const auto setRange = [supported](const TextureFormat first, const TextureFormat last, const bool value) {
+    const auto set = [supported](const TextureFormat format, const bool value)
+    { supported[ToInt(format)] = value ? 1 : 0; };
+    const auto setRange = [supported](const TextureFormat first, const TextureFormat last, const bool value)
+    {
         for (int32_t format = ToInt(first); format <= ToInt(last); ++format)
             supported[format] = value ? 1 : 0;
     };
@@ -247,8 +244,8 @@ void InitRandomWriteFormatCaps(GraphicsCaps& caps, const GLESLevel level)
         caps.supportsRandomWriteFormat[format] = 1;
     if (IsDesktopGLLevel(level))
     {
-        for (const RenderTextureFormat format : {kRTFormatA2R10G10B10, kRTFormatRGFloat, kRTFormatRGHalf,
-                                                 kRTFormatRHalf, kRTFormatR8, kRTFormatRGInt})
+        for (const RenderTextureFormat format :
+             {kRTFormatA2R10G10B10, kRTFormatRGFloat, kRTFormatRGHalf, kRTFormatRHalf, kRTFormatR8, kRTFormatRGInt})
             caps.supportsRandomWriteFormat[format] = 1;
     }
 }
@@ -271,8 +268,8 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
         gles.minorVersion = callLayer.GetInteger(GL_MINOR_VERSION);
     }
     if (IsDesktopGLLevel(level))
-        level = static_cast<GLESLevel>(std::min<uint32_t>(level, DesktopLevelOfVersion(gles.majorVersion,
-                                                                                        gles.minorVersion)));
+        level = static_cast<GLESLevel>(
+            std::min<uint32_t>(level, DesktopLevelOfVersion(gles.majorVersion, gles.minorVersion)));
     gles.level = level;
     GetGraphicsCaps().gles.level = level;
     const GLESLevel L = level;
@@ -321,14 +318,15 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
          ext.Has("GL_ARB_shader_storage_buffer_object"));
     if (caps.hasComputeShaders)
     {
-        caps.maxShaderStorageBufferBindings =
-            std::min(callLayer.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), GLCallLayerGLES::kMaxShaderStorageBindings);
-        caps.maxAtomicCounterBufferBindings =
-            std::min(callLayer.GetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), GLCallLayerGLES::kMaxAtomicCounterBindings);
+        caps.maxShaderStorageBufferBindings = std::min(callLayer.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS),
+                                                       GLCallLayerGLES::kMaxShaderStorageBindings);
+        caps.maxAtomicCounterBufferBindings = std::min(callLayer.GetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS),
+                                                       GLCallLayerGLES::kMaxAtomicCounterBindings);
     }
     gles.hasDrawIndirect = ext.Feature(desktopFrom(kGLESLevelGLCore40) || es31, {"GL_ARB_draw_indirect"});
-    gles.hasDrawBaseVertex = ext.Feature(desktop, {"GL_EXT_draw_elements_base_vertex", "GL_OES_draw_elements_base_vertex",
-                                                   "GL_ARB_draw_elements_base_vertex"});
+    gles.hasDrawBaseVertex =
+        ext.Feature(desktop, {"GL_EXT_draw_elements_base_vertex", "GL_OES_draw_elements_base_vertex",
+                              "GL_ARB_draw_elements_base_vertex"});
     gles.hasMultiDrawIndirect =
         ext.Feature(desktopFrom(kGLESLevelGLCore43), {"GL_EXT_multi_draw_indirect", "GL_ARB_multi_draw_indirect"});
     caps.hasInstancing =
@@ -372,11 +370,11 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     }
     caps.hasAdvancedBlend =
         ext.FeatureAsking(false, aep, {"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
-    caps.hasAdvancedBlendCoherent = ext.Feature(
-        false, {"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
-    caps.hasTimerQuery = ext.Feature(desktopFrom(kGLESLevelGLCore33), {"GL_ARB_timer_query", "GL_NV_timer_query",
-                                                                      "GL_EXT_disjoint_timer_query",
-                                                                      "GL_INTEL_timer_query"});
+    caps.hasAdvancedBlendCoherent =
+        ext.Feature(false, {"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
+    caps.hasTimerQuery =
+        ext.Feature(desktopFrom(kGLESLevelGLCore33),
+                    {"GL_ARB_timer_query", "GL_NV_timer_query", "GL_EXT_disjoint_timer_query", "GL_INTEL_timer_query"});
     gles.hasDisjointTimerQuery = ext.Feature(false, {"GL_EXT_disjoint_timer_query"});
     caps.npotSupport = ext.Feature(desktop || es3, {"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
 
@@ -389,7 +387,8 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
         caps.hasMultisampleRenderbuffers = false;
     else
         caps.hasMultisampleRenderbuffers =
-            caps.hasMultisampleAutoResolve || ext.Any({"GL_ARB_framebuffer_object", "GL_APPLE_framebuffer_multisample"}) ||
+            caps.hasMultisampleAutoResolve ||
+            ext.Any({"GL_ARB_framebuffer_object", "GL_APPLE_framebuffer_multisample"}) ||
             (ext.Has("GL_NV_framebuffer_multisample") && ext.Has("GL_NV_framebuffer_blit"));
     gles.maxAASamples = 1;
     if (caps.hasMultisampleRenderbuffers || caps.hasMultisampleAutoResolve)
@@ -463,10 +462,10 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
         caps.hasDepthStencilAttachment = !gles.isAdreno || ext.Has("GL_OES_depth_texture_cube_map");
     else
         caps.hasDepthStencilAttachment = es3 || desktop;
-    caps.hasDepthTextures = L == kGLESLevelES2 ? ext.Any({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
-                                                          "WEBGL_depth_texture", "GL_WEBGL_depth_texture",
-                                                          "GL_ARB_depth_texture"})
-                                               : true;
+    caps.hasDepthTextures = L == kGLESLevelES2
+                                ? ext.Any({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture", "WEBGL_depth_texture",
+                                           "GL_WEBGL_depth_texture", "GL_ARB_depth_texture"})
+                                : true;
     if (es3 || desktop)
         gles.hasPackedDepthStencil = true;
     else if (L == kGLESLevelES2)
@@ -488,8 +487,7 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
         gles.hasBlitFramebuffer = !clamped && ext.Has("GL_ARB_framebuffer_blit");
         gles.hasMSAAResolve = gles.hasBlitFramebuffer || ext.Has("GL_APPLE_framebuffer_multisample");
     }
-    gles.useNoES2Compatibility =
-        desktop && (!ext.Has("GL_ARB_ES2_compatibility") || gles.isIntel || gles.isAMD);
+    gles.useNoES2Compatibility = desktop && (!ext.Has("GL_ARB_ES2_compatibility") || gles.isIntel || gles.isAMD);
     gles.hasDrawBuffers = HasDrawBuffersSupport(callLayer, L);
     gles.hasDepth24 = L == kGLESLevelES2 ? ext.Has("GL_OES_depth24") : true;
     caps.maxMRTs = gles.hasDrawBuffers ? std::clamp(callLayer.GetInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
@@ -500,8 +498,7 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     else
         gles.hasImplementationReadFormat =
             (desktopFrom(kGLESLevelGLCore41) || (!clamped && ext.Has("GL_ARB_ES2_compatibility"))) && !gles.isIntel;
-    gles.resolveFramebufferTarget =
-        gles.hasMSAAResolve && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
+    gles.resolveFramebufferTarget = gles.hasMSAAResolve && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     caps.hasSRGBReadWrite = false;
     if (caps.supportsRenderTextures)
         caps.maxRenderBufferSize = callLayer.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
@@ -534,7 +531,8 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
         caps.programRendererName[0] = '\0';
     gles.useProgramBinaryCache = false;
 
-    const auto maxFeedbackBuffers = [&callLayer] {
+    const auto maxFeedbackBuffers = [&callLayer]
+    {
         return std::min(callLayer.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS),
                         GLCallLayerGLES::kMaxTransformFeedbackBindings);
     };
@@ -576,12 +574,10 @@ void InitRenderTextureFormatCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& c
     const bool packed1010102 = level == kGLESLevelES2 ? ext.Has("GL_EXT_texture_type_2_10_10_10_REV") : true;
 
     uint8_t* const supported = caps.supportsRenderTextureFormat;
-    const auto set = [supported](const RenderTextureFormat format, const bool value) {
-        supported[format] = value ? 1 : 0;
-    };
-    const auto probe = [&callLayer](const RenderTextureFormat format) {
-        return ProbeRenderTextureFormat(callLayer, format);
-    };
+    const auto set = [supported](const RenderTextureFormat format, const bool value)
+    { supported[format] = value ? 1 : 0; };
+    const auto probe = [&callLayer](const RenderTextureFormat format)
+    { return ProbeRenderTextureFormat(callLayer, format); };
 
     set(kRTFormatARGB32, true);
     set(kRTFormatDepth, caps.hasDepthTextures);
