@@ -63,6 +63,9 @@ ContextDataGLES* ContextTableGLES::SetCurrent(GLCallLayerGLES& callLayer, void* 
     }
 
     callLayer.ResetState(this);
+    // Surfaces destroyed while another context was current leave framebuffers
+    // here that only this context can delete.
+    m_Current->framebufferCache.OnMadeCurrent();
     return m_Current;
 }
 

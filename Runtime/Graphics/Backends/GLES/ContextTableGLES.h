@@ -41,8 +41,9 @@ public:
     ContextTableGLES(const ContextTableGLES&) = delete;
     ContextTableGLES& operator=(const ContextTableGLES&) = delete;
 
-    // Makes the entry of the context current, creating it on first use, and
-    // resets the call layer's GL state cache, also when it already was current.
+    // Makes the entry of the context current, creating it on first use,
+    // resets the call layer's GL state cache, also when it already was current,
+    // and runs the framebuffer deletions queued for the context.
     ContextDataGLES* SetCurrent(GLCallLayerGLES& callLayer, void* nativeContext);
 
     ContextDataGLES* GetCurrent() const { return m_Current; }
