@@ -49,14 +49,14 @@ int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, const int count, int 
     return ConfigureBlockRanges(ranges, count, jobCount);
 }
 
-BlockRangeBuilder::BlockRangeBuilder(const int32_t blockCapacity)
-    : m_CurrentBlock(-1), m_ItemsInBlock(std::max(blockCapacity, 1)), m_OwnerCounter(0),
+BlockRangeBuilder::BlockRangeBuilder(const int32_t blockCapacity, const MemoryLabel label)
+    : m_CurrentBlock(-1), m_ItemsInBlock(std::max(blockCapacity, 1)), m_OwnerCounter(0), m_Blocks(label),
       m_BlockCapacity(std::max(blockCapacity, 1))
 {
 }
 
-BlockRangeBuilder::Added BlockRangeBuilder::AddItems(const int32_t itemCount, std::vector<Range>& ranges,
-                                                     std::vector<int32_t>& owners)
+BlockRangeBuilder::Added BlockRangeBuilder::AddItems(const int32_t itemCount, dynamic_array<Range>& ranges,
+                                                     dynamic_array<int32_t>& owners)
 {
     const Added added = {static_cast<int32_t>(ranges.size()), 0};
     Added result = added;

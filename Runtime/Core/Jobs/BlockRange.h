@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 // A range of items for one parallel job.
 struct BlockRange
@@ -43,18 +44,19 @@ public:
         int32_t rangeCount;
     };
 
-    explicit BlockRangeBuilder(int32_t blockCapacity);
+    // The block table carries the label.
+    explicit BlockRangeBuilder(int32_t blockCapacity, MemoryLabel label = MemoryLabel::JobScheduler);
 
     // Appends the owner's ranges and, per range, the owner's number.
-    Added AddItems(int32_t itemCount, std::vector<Range>& ranges, std::vector<int32_t>& owners);
+    Added AddItems(int32_t itemCount, dynamic_array<Range>& ranges, dynamic_array<int32_t>& owners);
 
-    const std::vector<Block>& GetBlocks() const { return m_Blocks; }
+    const dynamic_array<Block>& GetBlocks() const { return m_Blocks; }
     int32_t GetOwnerCount() const { return m_OwnerCounter; }
 
 private:
     int32_t m_CurrentBlock;
     int32_t m_ItemsInBlock;
     int32_t m_OwnerCounter;
-    std::vector<Block> m_Blocks;
+    dynamic_array<Block> m_Blocks;
     int32_t m_BlockCapacity;
 };

@@ -7,7 +7,10 @@
 #include <tuple>
 
 #include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
@@ -23,9 +26,12 @@ thread_local bool t_InsideLogDispatch = false;
 CallbackArray<LogCallback> g_LogCallbacks;
 static_assert(kMaxLogCallbacks == CallbackArray<LogCallback>::kMaxCallback);
 
+// The registry, its nodes and their messages carry the registry's label.
+constexpr MemoryLabel kLogRegistryLabel = MemoryLabel::Utility;
+
 struct OnceLoggedKey
 {
-    std::string message;
+    LabelledString<kLogRegistryLabel> message;
     int32_t mode;
     int32_t instanceID;
 
@@ -36,7 +42,8 @@ struct OnceLoggedKey
     }
 };
 
-using LogMessageRegistry = std::set<OnceLoggedKey>;
+using LogMessageRegistry =
+    std::set<OnceLoggedKey, std::less<OnceLoggedKey>, STLLabelAllocator<OnceLoggedKey, kLogRegistryLabel>>;
 
 StaticObjectHolder g_LogMessages;
 
@@ -89,6 +96,8 @@ void LogMessage(const char* message, const int errorNum, const char* file, int l
     if (file == nullptr)
         file = "";
 
+    // std::string: the preprocess hook's signature, which the scripting layer
+    // implements; they live for this one call.
     std::string strippedStackTrace;
     std::string stackTrace;
     std::string fileString;
@@ -127,13 +136,15 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
 
     if (g_LogCallbacks.GetNumRegistered() > 0)
     {
+        // std::string: the log callbacks' signature, implemented outside the
+        // engine's core (the scripting layer, tests).
         const std::string messageString = message;
         const std::string strippedString = strippedStackTrace != nullptr ? strippedStackTrace : "";
         const bool isMainThread = Thread::CurrentThreadIsMainThread();
         g_LogCallbacks.Invoke(messageString, strippedString, logType, isMainThread);
     }
 
-    std::string composed = message;
+    TempString composed(message);
     if (stackTrace != nullptr)
     {
         composed += '\n';
@@ -141,7 +152,7 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
     }
 
     const int level = ConsoleLevelFromMode(mode);
-    const bool multiLine = composed.find('\n') != std::string::npos;
+    const bool multiLine = composed.find('\n') != TempString::npos;
     const bool withLocation =
         g_StackTraceLogType.load(std::memory_order_relaxed) != kStackTraceLogNone || (mode & 0x300) != 0;
 
@@ -159,12 +170,13 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
     t_InsideLogDispatch = false;
 }
 
-void LogMessageOnce(const std::string& message, const int mode, const int instanceID)
+void LogMessageOnce(const std::string_view message, const int mode, const int instanceID)
 {
+    OnceLoggedKey key{LabelledString<kLogRegistryLabel>(message), mode, instanceID};
     LogMessageRegistry* const registry = GetLogMessageRegistry();
-    if (registry != nullptr && !registry->insert(OnceLoggedKey{message, mode, instanceID}).second)
+    if (registry != nullptr && !registry->insert(key).second)
         return;
-    LogMessage(message.c_str(), 0, "", 0, mode, instanceID, 0, 0);
+    LogMessage(key.message.c_str(), 0, "", 0, mode, instanceID, 0, 0);
 }
 
 void ClearOnceLoggedMessages()

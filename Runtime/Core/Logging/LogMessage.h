@@ -2,6 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "Runtime/Core/Memory/MemoryLabel.h"
+
+template <MemoryLabel kLabel>
+class LabelledString;
 
 // Mode flags given with every log entry. The values the engine's own callers pass.
 enum LogMode : int32_t
@@ -34,6 +40,8 @@ enum StackTraceLogType : int32_t
     kStackTraceLogFull = 2,
 };
 
+// std::string in the two hook signatures: their implementations live outside
+// the core (the scripting layer, tests), and the strings last one call.
 // Installed by the scripting layer to attach a managed stack trace. It may
 // replace the file and line of the entry.
 using LogPreprocessCallback = void (*)(const std::string& message, std::string& strippedStackTrace,
@@ -56,7 +64,7 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
                                  int64_t reserved);
 
 // Logs the message only the first time the key (message, mode, instanceID) is seen.
-void LogMessageOnce(const std::string& message, int mode, int instanceID);
+void LogMessageOnce(std::string_view message, int mode, int instanceID);
 void ClearOnceLoggedMessages();
 
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
@@ -78,6 +86,12 @@ inline void LogMessageString(const char* message, const int mode, const int line
 }
 
 inline void LogMessageString(const std::string& message, const int mode, const int line, const int instanceID = 0)
+{
+    LogMessage(message.c_str(), 0, "", line, mode, instanceID, 0, 0);
+}
+
+template <MemoryLabel kLabel>
+void LogMessageString(const LabelledString<kLabel>& message, const int mode, const int line, const int instanceID = 0)
 {
     LogMessage(message.c_str(), 0, "", line, mode, instanceID, 0, 0);
 }

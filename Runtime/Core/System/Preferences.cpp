@@ -1,29 +1,42 @@
 #include "Runtime/Core/System/Preferences.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
+
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 
 namespace
 {
 
+// Keys are looked up by view, without a copy.
+using MemoryPreferenceMap =
+    std::map<EngineString, EngineString, std::less<>,
+             STLLabelAllocator<std::pair<const EngineString, EngineString>, MemoryLabel::Utility>>;
+
 std::mutex g_MemoryStoreMutex;
-std::map<std::string, std::string>& MemoryStore()
+MemoryPreferenceMap& MemoryStore()
 {
-    static std::map<std::string, std::string> store;
+    static MemoryPreferenceMap store;
     return store;
 }
 
-std::string MemoryGetString(const std::string& key, const std::string& defaultValue)
+EngineString MemoryGetString(const std::string_view key, const std::string_view defaultValue)
 {
     const std::lock_guard<std::mutex> lock(g_MemoryStoreMutex);
     const auto found = MemoryStore().find(key);
-    return found != MemoryStore().end() ? found->second : defaultValue;
+    return found != MemoryStore().end() ? found->second : EngineString(defaultValue);
 }
 
-void MemorySetString(const std::string& key, const std::string& value)
+void MemorySetString(const std::string_view key, const std::string_view value)
 {
     const std::lock_guard<std::mutex> lock(g_MemoryStoreMutex);
-    MemoryStore()[key] = value;
+    MemoryPreferenceMap& store = MemoryStore();
+    const auto found = store.find(key);
+    if (found != store.end())
+        found->second = value;
+    else
+        store.emplace(EngineString(key), EngineString(value));
 }
 
 const PreferenceStore kMemoryStore = {MemoryGetString, MemorySetString};
@@ -36,12 +49,12 @@ void SetPreferenceStore(const PreferenceStore* store)
     g_Store = store != nullptr ? store : &kMemoryStore;
 }
 
-std::string GetPreferenceString(const std::string& key, const std::string& defaultValue)
+EngineString GetPreferenceString(const std::string_view key, const std::string_view defaultValue)
 {
     return g_Store->getString(key, defaultValue);
 }
 
-void SetPreferenceString(const std::string& key, const std::string& value)
+void SetPreferenceString(const std::string_view key, const std::string_view value)
 {
     g_Store->setString(key, value);
 }

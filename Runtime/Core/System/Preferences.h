@@ -1,16 +1,18 @@
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // The key/value preference store. The platform layer installs its persistent
 // store at start-up; until then values live in memory.
 struct PreferenceStore
 {
-    std::string (*getString)(const std::string& key, const std::string& defaultValue);
-    void (*setString)(const std::string& key, const std::string& value);
+    EngineString (*getString)(std::string_view key, std::string_view defaultValue);
+    void (*setString)(std::string_view key, std::string_view value);
 };
 
 void SetPreferenceStore(const PreferenceStore* store);
 
-std::string GetPreferenceString(const std::string& key, const std::string& defaultValue);
-void SetPreferenceString(const std::string& key, const std::string& value);
+EngineString GetPreferenceString(std::string_view key, std::string_view defaultValue);
+void SetPreferenceString(std::string_view key, std::string_view value);

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <sched.h>
 
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -124,9 +125,7 @@ void Thread::Join()
 {
     if (m_HasThread && pthread_equal(pthread_self(), m_Thread))
     {
-        const std::string message =
-            FormatString("***Thread '%s' tried to join itself!***", m_Name != nullptr ? m_Name : "");
-        ErrorString(message);
+        ErrorString(FormatTempString("***Thread '%s' tried to join itself!***", m_Name != nullptr ? m_Name : ""));
     }
     if (m_HasThread)
     {

@@ -358,7 +358,7 @@ std::string TrimCharacters(const std::string& text, const std::string& set)
 
 bool GetPreferenceBool(const std::string& key, const bool defaultValue)
 {
-    const std::string value = GetPreferenceString(key, "");
+    const EngineString value = GetPreferenceString(key, "");
     if (value == "yes")
         return true;
     if (value == "no")

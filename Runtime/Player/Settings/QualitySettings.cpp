@@ -37,7 +37,7 @@ int ClampInt(const int value, const int minimum, const int maximum)
 // value when it is an integer, else the default.
 int GetIntegerPreference(const char* key, const int defaultValue)
 {
-    const std::string text = GetPreferenceString(key, std::string());
+    const EngineString text = GetPreferenceString(key, {});
     if (text.empty())
         return defaultValue;
     char* end = nullptr;

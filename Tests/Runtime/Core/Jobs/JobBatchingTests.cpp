@@ -151,8 +151,8 @@ TEST(BlockRangeTests, MinimumIndicesFollowTheWorkerCount)
 TEST(BlockRangeTests, BuilderFillsBlocksAcrossOwners)
 {
     BlockRangeBuilder builder(10);
-    std::vector<BlockRangeBuilder::Range> ranges;
-    std::vector<int32_t> owners;
+    dynamic_array<BlockRangeBuilder::Range> ranges;
+    dynamic_array<int32_t> owners;
 
     const BlockRangeBuilder::Added first = builder.AddItems(7, ranges, owners);
     const BlockRangeBuilder::Added second = builder.AddItems(15, ranges, owners);
@@ -169,7 +169,7 @@ TEST(BlockRangeTests, BuilderFillsBlocksAcrossOwners)
         EXPECT_EQ(ranges[i].offset, expected[i][0]);
         EXPECT_EQ(ranges[i].size, expected[i][1]);
     }
-    EXPECT_EQ(owners, (std::vector<int32_t>{0, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int32_t>(owners.begin(), owners.end()), (std::vector<int32_t>{0, 1, 1, 1}));
     ASSERT_EQ(builder.GetBlocks().size(), 3u);
     EXPECT_EQ(builder.GetBlocks()[0].rangeCount, 2);
     EXPECT_EQ(builder.GetBlocks()[1].firstRange, 2);
