@@ -53,6 +53,8 @@ public:
         bool makesBuffers = true;
         // The dynamic VBO refuses every chunk.
         bool failDynamicVBOChunks = false;
+        // Without it the call log stays empty (benchmarks drive the device).
+        bool recordsCalls = true;
     };
 
     // One GfxDevice::DrawBuffers call as it was made.
@@ -1176,6 +1178,8 @@ private:
     template <typename... Arguments>
     void Record(const char* name, const Arguments&... arguments)
     {
+        if (!knobs.recordsCalls)
+            return;
         std::string line = name;
         line += "(";
         bool first = true;

@@ -12,6 +12,15 @@ int main(int argc, char** argv)
     reporter.PrintRatio("ARGB32 to RGBA32 2048^2 (engine vs memcpy)", "BM_ConvertARGB32ToRGBA32", "BM_MemcpyImage");
     reporter.PrintRatio("Texture-ID lookups, 100,000 identifiers (device texture map vs std::unordered_map)",
                         "BM_DeviceTextureMapFind", "BM_UnorderedMapTextureFind");
+    reporter.PrintRatio("Dynamic batching, 1,000 meshes of 300 vertices, job path without workers (vs plain "
+                        "Matrix4x4f loop)",
+                        "BM_DynamicBatchingJobs/0", "BM_PlainTransformLoop");
+    reporter.PrintRatio("Dynamic batching, 1,000 meshes of 300 vertices, job path with 3 workers (vs plain "
+                        "Matrix4x4f loop)",
+                        "BM_DynamicBatchingJobs/3", "BM_PlainTransformLoop");
+    reporter.PrintRatio("Dynamic batching, 1,000 meshes of 300 vertices, device batches on one thread (vs plain "
+                        "Matrix4x4f loop)",
+                        "BM_DynamicBatchingDevice", "BM_PlainTransformLoop");
     benchmark::Shutdown();
     return 0;
 }

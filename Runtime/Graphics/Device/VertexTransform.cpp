@@ -81,6 +81,65 @@ inline void TransformDirection3(const Matrix4x4f& m, uint8_t* const destination,
     std::memcpy(destination, out, sizeof(out));
 }
 
+// The common layout: one interleaved stream starting with a float3
+// position, optionally a float3 normal that is turned, then channels copied
+// as they lie. Writing it with constant sizes lets the compiler keep the
+// matrix in registers and inline every copy.
+template <bool kNormal, uint32_t kTailBytes>
+void TransformInterleavedVertices(const Matrix4x4f& m, uint8_t* destination, const uint8_t* source,
+                                  const uint32_t sourceStride, const uint32_t vertexCount)
+{
+    constexpr uint32_t kHeadBytes = kNormal ? 24 : 12;
+    for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
+    {
+        TransformPoint3(m, destination, source);
+        if constexpr (kNormal)
+            TransformDirection3(m, destination + 12, source + 12);
+        if constexpr (kTailBytes > 0)
+            std::memcpy(destination + kHeadBytes, source + kHeadBytes, kTailBytes);
+        destination += kHeadBytes + kTailBytes;
+        source += sourceStride;
+    }
+}
+
+template <bool kNormal>
+bool TransformInterleavedByTail(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source,
+                                const uint32_t sourceStride, const uint32_t vertexCount, const uint32_t tailBytes)
+{
+    switch (tailBytes)
+    {
+    case 0:
+        TransformInterleavedVertices<kNormal, 0>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 4:
+        TransformInterleavedVertices<kNormal, 4>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 8:
+        TransformInterleavedVertices<kNormal, 8>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 12:
+        TransformInterleavedVertices<kNormal, 12>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 16:
+        TransformInterleavedVertices<kNormal, 16>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 20:
+        TransformInterleavedVertices<kNormal, 20>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 24:
+        TransformInterleavedVertices<kNormal, 24>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 28:
+        TransformInterleavedVertices<kNormal, 28>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    case 32:
+        TransformInterleavedVertices<kNormal, 32>(m, destination, source, sourceStride, vertexCount);
+        return true;
+    default:
+        return false;
+    }
+}
+
 VertexChannelOperation ChooseOperation(const int channel, const ChannelInfo& info, const int32_t flags)
 {
     if (info.format != kChannelFormatFloat)
@@ -154,6 +213,34 @@ void TransformVertices(const VertexBufferData& data, const uint32_t channelMask,
         };
     }
 
+    // A local copy: writes through the byte pointer cannot alias it.
+    Matrix4x4f m = matrix;
+
+    // Fast path: the steps lie back to back in one stream, position first.
+    if (stepCount > 0 && steps[0].operation == kVertexPoint3 && steps[0].size == 12)
+    {
+        const bool normal = stepCount > 1 && steps[1].operation == kVertexDirection3 && steps[1].size == 12;
+        bool contiguous = true;
+        uint32_t tailBytes = 0;
+        for (int i = 1; i < stepCount && contiguous; ++i)
+        {
+            contiguous = steps[i].sourceStride == steps[0].sourceStride &&
+                         steps[i].source == steps[i - 1].source + steps[i - 1].size &&
+                         (steps[i].operation == kVertexCopy || (i == 1 && normal));
+            if (steps[i].operation == kVertexCopy)
+                tailBytes += steps[i].size;
+        }
+        if (contiguous)
+        {
+            const bool done = normal ? TransformInterleavedByTail<true>(m, destination, steps[0].source,
+                                                                        steps[0].sourceStride, vertexCount, tailBytes)
+                                     : TransformInterleavedByTail<false>(m, destination, steps[0].source,
+                                                                         steps[0].sourceStride, vertexCount, tailBytes);
+            if (done)
+                return;
+        }
+    }
+
     for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
     {
         for (int i = 0; i < stepCount; ++i)
@@ -163,15 +250,15 @@ void TransformVertices(const VertexBufferData& data, const uint32_t channelMask,
             switch (step.operation)
             {
             case kVertexPoint3:
-                TransformPoint3(matrix, destination, source);
+                TransformPoint3(m, destination, source);
                 if (step.size > 12)
                     std::memcpy(destination + 12, source + 12, step.size - 12);
                 break;
             case kVertexPoint2:
-                TransformPoint2(matrix, destination, source);
+                TransformPoint2(m, destination, source);
                 break;
             case kVertexDirection3:
-                TransformDirection3(matrix, destination, source);
+                TransformDirection3(m, destination, source);
                 if (step.size > 12)
                     std::memcpy(destination + 12, source + 12, step.size - 12);
                 break;
