@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Handles/ThreadSharedObject.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceStats.h"
@@ -292,4 +293,13 @@ void DrawMeshBatchItem(GfxDevice& device, const MeshBatchItem& item, const Verte
         device.ApplySharedPropertySheet(*sharedPropertySheet);
     device.DrawBuffers(buffers.indexBuffer, buffers.streams, int(buffers.streamCount), &range, 1, buffers.declaration,
                        bindings);
+}
+
+void ReleaseMeshNodeSharedData(ThreadSharedObject* const sharedData[kMeshNodeSharedDataCount])
+{
+    for (int i = 0; i < kMeshNodeSharedDataCount; ++i)
+    {
+        if (sharedData[i] != nullptr)
+            sharedData[i]->Release(MemoryLabel::VertexData);
+    }
 }

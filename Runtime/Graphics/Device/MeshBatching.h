@@ -8,6 +8,7 @@
 class DrawableMesh;
 class GfxDevice;
 class ShaderPropertySheet;
+class ThreadSharedObject;
 
 // One mesh draw of a batched run, as the renderer and render-node forms of
 // the mesh renderer hand it over.
@@ -53,6 +54,12 @@ void DrawMeshBatch(GfxDevice& device, const MeshBatchItem* items, int count, con
 // one, and its sub-mesh.
 void DrawMeshBatchItem(GfxDevice& device, const MeshBatchItem& item, const VertexChannelBindings& bindings,
                        const ShaderPropertySheet* sharedPropertySheet);
+
+// A mesh-renderer node's clean-up: releases its references to shared mesh
+// data (the first and third are always held, the second and fourth when
+// present; absent ones are null).
+constexpr int kMeshNodeSharedDataCount = 4;
+void ReleaseMeshNodeSharedData(ThreadSharedObject* const sharedData[kMeshNodeSharedDataCount]);
 
 // The channel mask that decides batchability: the texture-coordinate bits
 // filled in from the lowest set one up to the highest.

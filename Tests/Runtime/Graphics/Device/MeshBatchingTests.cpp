@@ -211,3 +211,38 @@ TEST(MeshBatchingTests, TheWidenedMaskFillsTexCoordsBetweenTheLowestAndHighest)
     EXPECT_EQ(WidenBatchChannelMask((1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord2)), 0x3Cu);
     EXPECT_EQ(WidenBatchChannelMask(kBatchUV0 | (1u << kShaderChannelTexCoord3) | kBatchTangent), 0xF8u);
 }
+
+// A render node's own draw: its buffers, its matrix, its clamped sub-mesh.
+TEST(MeshBatchingTests, ANodeIsDrawnAloneWithItsMatrix)
+{
+    RecordingGfxDevice device;
+    FakeDrawableMesh mesh(device, kBatchPosition, 6);
+    mesh.AddSubMesh(kPrimitiveTriangles, {0, 1, 2}, 0, 3);
+    mesh.AddSubMesh(kPrimitiveTriangleStrip, {3, 4, 5}, 3, 3);
+    mesh.AddSubMesh(kPrimitiveTriangles, {}, 0, 0);
+    VertexChannelBindings bindings;
+    bindings.channelMask = kBatchPosition;
+
+    MeshBatchItem item = ItemOf(mesh, 1);
+    item.worldMatrix.SetTranslate(Vector3f(0, 0, 5));
+    DrawMeshBatchItem(device, item, bindings, nullptr);
+    ASSERT_EQ(device.Draws().size(), 1u);
+    EXPECT_EQ(device.Draws()[0].ranges.at(0).topology, kPrimitiveTriangleStrip);
+    EXPECT_EQ(device.Draws()[0].ranges.at(0).firstVertex, 3u);
+    EXPECT_FLOAT_EQ(device.GetWorldMatrix()[14], 5.0f);
+
+    DrawMeshBatchItem(device, ItemOf(mesh, 9), bindings, nullptr); // the empty last sub-mesh
+    EXPECT_EQ(device.Draws().size(), 1u);
+}
+
+TEST(MeshBatchingTests, ANodeCleanUpReleasesTheReferencesItHolds)
+{
+    RecordingGfxDevice device;
+    FakeDrawableMesh mesh(device, kBatchPosition, 3);
+    ThreadSharedObject* const first = mesh.AcquireSharedMeshData();
+    ThreadSharedObject* const third = mesh.AcquireSharedMeshData();
+    ThreadSharedObject* const fourth = mesh.AcquireSharedMeshData();
+    ThreadSharedObject* const held[kMeshNodeSharedDataCount] = {first, nullptr, third, fourth};
+    ReleaseMeshNodeSharedData(held);
+    EXPECT_EQ(mesh.GetSharedData().GetRefCount(), 1);
+}
