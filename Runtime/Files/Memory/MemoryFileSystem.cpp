@@ -1,5 +1,6 @@
 #include "Runtime/Files/Memory/MemoryFileSystem.h"
 
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -14,18 +15,18 @@ MemoryFile* GetOpenFile(const FileEntry& entry)
     return static_cast<MemoryFile*>(entry.GetHandle());
 }
 
-bool IsUnder(const std::string& key, const std::string& directoryKey)
+bool IsUnder(const std::string_view key, const std::string_view directoryKey)
 {
     if (directoryKey.empty())
         return !key.empty();
-    return key.size() > directoryKey.size() && key.compare(0, directoryKey.size(), directoryKey) == 0 &&
+    return key.size() > directoryKey.size() && key.substr(0, directoryKey.size()) == directoryKey &&
            key[directoryKey.size()] == '/';
 }
 
-bool IsDirectChild(const std::string& key, const std::string& directoryKey)
+bool IsDirectChild(const std::string_view key, const std::string_view directoryKey)
 {
     const size_t start = directoryKey.empty() ? 0 : directoryKey.size() + 1;
-    return key.find('/', start) == std::string::npos;
+    return key.find('/', start) == std::string_view::npos;
 }
 } // namespace
 
@@ -33,7 +34,7 @@ MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Prefix(prefix != null
 {
     if (!m_Prefix.empty() && m_Prefix.back() == '/')
         m_Prefix.pop_back();
-    CreateNode(std::string(), nullptr);
+    CreateNode(EngineString(), nullptr);
 }
 
 MemoryFileSystem::~MemoryFileSystem()
@@ -43,7 +44,7 @@ MemoryFileSystem::~MemoryFileSystem()
         DestroyNode(m_Nodes.begin());
 }
 
-std::string MemoryFileSystem::MakeKey(const char* path) const
+EngineString MemoryFileSystem::MakeKey(const char* path) const
 {
     std::string_view view(path != nullptr ? path : "");
     // Only a prefix at the start names this file system.
@@ -54,7 +55,7 @@ std::string MemoryFileSystem::MakeKey(const char* path) const
     if (!view.empty() && view.back() == '/')
         view.remove_suffix(1);
 
-    std::string key(view);
+    EngineString key(view);
     for (char& c : key)
     {
         if (c >= 'A' && c <= 'Z')
@@ -63,13 +64,13 @@ std::string MemoryFileSystem::MakeKey(const char* path) const
     return key;
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::FindNode(const std::string& key)
+MemoryFileSystem::Node* MemoryFileSystem::FindNode(const std::string_view key)
 {
     const auto found = m_Nodes.find(key);
     return found != m_Nodes.end() ? found->second : nullptr;
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const std::string& key, MemoryFileData* data)
+MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const EngineString& key, MemoryFileData* data)
 {
     Node* const node = NewWithLabel<Node>(MemoryLabel::File, data, FileTimestamp{}, kNodeClosed);
     m_Nodes[key] = node;
@@ -89,7 +90,7 @@ bool MemoryFileSystem::Open(FileEntry& entry, const FileOpenMode mode, uint32_t)
     MemoryFile* file = nullptr;
     {
         AutoLock lock(m_Lock);
-        const std::string key = MakeKey(entry.GetPath());
+        const EngineString key = MakeKey(entry.GetPath());
         Node* node = FindNode(key);
         if (mode == kFileOpenRead)
         {
@@ -213,7 +214,7 @@ bool MemoryFileSystem::CanHandle(const char* path)
 
 std::string MemoryFileSystem::ToAbsolutePath(const char* path)
 {
-    return AppendPathName(m_Prefix, path != nullptr ? path : "");
+    return AppendPathName(std::string(m_Prefix), path != nullptr ? path : "");
 }
 
 bool MemoryFileSystem::IsAbsolutePath(const char* path)
@@ -282,7 +283,7 @@ bool MemoryFileSystem::IsLocked(FileEntry& entry)
 bool MemoryFileSystem::CreateAsFile(FileEntry& entry)
 {
     AutoLock lock(m_Lock);
-    const std::string key = MakeKey(entry.GetPath());
+    const EngineString key = MakeKey(entry.GetPath());
     if (FindNode(key) != nullptr)
         return false;
     CreateNode(key, MultiBlocksMemoryFileData::Create(MemoryLabel::File));
@@ -292,7 +293,7 @@ bool MemoryFileSystem::CreateAsFile(FileEntry& entry)
 bool MemoryFileSystem::CreateDirectory(FileEntry& entry)
 {
     AutoLock lock(m_Lock);
-    const std::string key = MakeKey(entry.GetPath());
+    const EngineString key = MakeKey(entry.GetPath());
     if (FindNode(key) != nullptr)
         return false;
     CreateNode(key, nullptr);
@@ -301,7 +302,7 @@ bool MemoryFileSystem::CreateDirectory(FileEntry& entry)
 
 bool MemoryFileSystem::Delete(FileEntry& entry, const bool recursive)
 {
-    const std::string key = MakeKey(entry.GetPath());
+    const EngineString key = MakeKey(entry.GetPath());
     if (key.empty())
         return false;
 
@@ -314,7 +315,7 @@ bool MemoryFileSystem::Delete(FileEntry& entry, const bool recursive)
     {
         // Children follow the directory in key order once '/' is reached;
         // siblings such as "d-x" sort before them and are never touched.
-        auto child = m_Nodes.lower_bound(key + "/");
+        auto child = m_Nodes.lower_bound(std::string_view(TempString(key).append("/")));
         if (child != m_Nodes.end() && IsUnder(child->first, key) && !recursive)
             return false;
         while (child != m_Nodes.end() && IsUnder(child->first, key))
@@ -346,7 +347,7 @@ bool MemoryFileSystem::Copy(FileEntry&, FileEntry&)
 
 bool MemoryFileSystem::Move(FileEntry& source, FileEntry& target)
 {
-    const std::string sourceKey = MakeKey(source.GetPath());
+    const EngineString sourceKey = MakeKey(source.GetPath());
     if (sourceKey.empty())
         return false;
 
@@ -355,7 +356,7 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& target)
     if (sourceNode == m_Nodes.end() || sourceNode->second->data == nullptr)
         return false;
 
-    const std::string targetKey = MakeKey(target.GetPath());
+    const EngineString targetKey = MakeKey(target.GetPath());
     Node* targetNode = FindNode(targetKey);
     if (targetNode != nullptr)
     {
@@ -382,13 +383,13 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& o
                                  const uint32_t flags)
 {
     const bool absolute = IsAbsolutePath(entry.GetPath());
-    const std::string key = MakeKey(entry.GetPath());
+    const EngineString key = MakeKey(entry.GetPath());
 
     AutoLock lock(m_Lock);
     if (!key.empty() && FindNode(key) == nullptr)
         return false;
 
-    auto child = key.empty() ? m_Nodes.begin() : m_Nodes.lower_bound(key + "/");
+    auto child = key.empty() ? m_Nodes.begin() : m_Nodes.lower_bound(std::string_view(TempString(key).append("/")));
     for (; child != m_Nodes.end(); ++child)
     {
         if (child->first.empty())
@@ -399,8 +400,10 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& o
             continue;
 
         FileEntryInfo info;
-        const std::string path = absolute ? m_Prefix + "/" + child->first : child->first;
-        CopyFilePath(info.path, path.c_str());
+        if (absolute)
+            CopyFilePath(info.path, TempString(m_Prefix).append("/").append(child->first).c_str());
+        else
+            CopyFilePath(info.path, child->first.c_str());
         info.isDirectory = child->second->data == nullptr;
         info.lastModified = child->second->lastModified;
         info.isSymLink = false;

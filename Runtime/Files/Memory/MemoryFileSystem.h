@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileSystem/FileSystemHandler.h"
 
@@ -56,8 +60,8 @@ public:
 
     // The node key of a path: prefix and leading '/' removed, one trailing
     // '/' removed, ASCII letters lower-cased.
-    std::string MakeKey(const char* path) const;
-    const std::string& GetPrefix() const { return m_Prefix; }
+    EngineString MakeKey(const char* path) const;
+    const EngineString& GetPrefix() const { return m_Prefix; }
 
 private:
     enum NodeState : int32_t
@@ -74,14 +78,16 @@ private:
         int32_t state;
     };
 
-    using NodeMap = std::map<std::string, Node*>;
+    // Keys are looked up by view, without a copy.
+    using NodeMap = std::map<EngineString, Node*, std::less<>,
+                             STLLabelAllocator<std::pair<const EngineString, Node*>, MemoryLabel::File>>;
 
     // Callers hold m_Lock.
-    Node* FindNode(const std::string& key);
-    Node* CreateNode(const std::string& key, MemoryFileData* data);
+    Node* FindNode(std::string_view key);
+    Node* CreateNode(const EngineString& key, MemoryFileData* data);
     void DestroyNode(NodeMap::iterator node);
 
     NodeMap m_Nodes;
     Mutex m_Lock;
-    std::string m_Prefix;
+    EngineString m_Prefix;
 };

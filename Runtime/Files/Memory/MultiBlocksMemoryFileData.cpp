@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(const MemoryLabel label, const uint64_t blockSize)
-    : MemoryFileData(label), m_BlockSize(blockSize > 0 ? blockSize : kDefaultBlockSize), m_Size(0)
+    : MemoryFileData(label), m_BlockSize(blockSize > 0 ? blockSize : kDefaultBlockSize), m_Blocks(label), m_Size(0)
 {
     m_Blocks.reserve(64);
 }
@@ -89,7 +89,7 @@ uint64_t MultiBlocksMemoryFileData::Write(const uint64_t position, const uint64_
     }
     const uint64_t blockCount = (position + size) / m_BlockSize + 1;
     if (m_Blocks.size() < blockCount)
-        m_Blocks.resize(blockCount, nullptr);
+        m_Blocks.resize_initialized(blockCount, nullptr);
 
     const uint8_t* in = static_cast<const uint8_t*>(source);
     uint64_t done = 0;
@@ -119,7 +119,7 @@ void MultiBlocksMemoryFileData::SetLength(const uint64_t length)
     for (uint64_t index = keep; index < m_Blocks.size(); ++index)
         DEROZ_FREE(GetLabel(), m_Blocks[index]);
     if (m_Blocks.size() > keep)
-        m_Blocks.resize(keep);
+        m_Blocks.resize_uninitialized(keep);
 
     // Bytes cut off in the last kept block read as zeros when the file grows
     // again.

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
 
@@ -29,7 +30,7 @@ public:
 
 private:
     uint64_t m_BlockSize;
-    std::vector<uint8_t*> m_Blocks;
+    dynamic_array<uint8_t*> m_Blocks; // under the data's label
     uint64_t m_Size;
     Mutex m_Mutex;
 };

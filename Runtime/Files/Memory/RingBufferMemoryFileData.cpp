@@ -6,8 +6,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 RingBufferMemoryFileData::RingBufferMemoryFileData(const MemoryLabel label, const uint64_t blockSize)
-    : MemoryFileData(label), m_Base(0), m_Available(0), m_BlockSize(blockSize > 0 ? blockSize : 65536),
-      m_Closing(false), m_NonBlocking(true), m_WriterWaiting(false)
+    : MemoryFileData(label), m_Base(0), m_Blocks(label), m_FreeBlocks(label), m_Available(0),
+      m_BlockSize(blockSize > 0 ? blockSize : 65536), m_Closing(false), m_NonBlocking(true), m_WriterWaiting(false)
 {
     m_Blocks.reserve(8);
     m_FreeBlocks.reserve(8);

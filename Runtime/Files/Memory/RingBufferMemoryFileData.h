@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
@@ -39,8 +39,9 @@ private:
     uint8_t* GetWritePointer(uint64_t position, uint64_t& length);
 
     uint64_t m_Base;
-    std::vector<uint8_t*> m_Blocks;
-    std::vector<uint8_t*> m_FreeBlocks;
+    // Both under the data's label.
+    dynamic_array<uint8_t*> m_Blocks;
+    dynamic_array<uint8_t*> m_FreeBlocks;
     uint64_t m_Available;
     uint64_t m_BlockSize;
     Mutex m_Mutex;

@@ -20,7 +20,7 @@ public:
     void LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
     size_t GetCacheSize() const override { return kBlockSize; }
-    std::string GetPathName() const override { return "MemoryStream"; }
+    EngineString GetPathName() const override { return "MemoryStream"; }
     uint64_t GetFileLength() const override { return m_Length; }
 
     uint8_t* const* GetBlocks() const { return m_Blocks.data(); }

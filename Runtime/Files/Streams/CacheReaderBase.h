@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // A block source for CachedReader: the stream is cut into blocks of GetCacheSize()
 // bytes and one block at a time is made addressable.
@@ -20,7 +21,7 @@ public:
     virtual void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) = 0;
     virtual void UnlockCacheBlock(int32_t block) = 0;
     virtual size_t GetCacheSize() const = 0;
-    virtual std::string GetPathName() const = 0;
+    virtual EngineString GetPathName() const = 0;
     virtual uint64_t GetFileLength() const = 0;
     // Address of the whole stream when it is one contiguous memory block.
     virtual const void* GetAddressOfMemory();

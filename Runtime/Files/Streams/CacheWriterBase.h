@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // A block sink for CachedWriter.
 class CacheWriterBase
@@ -16,7 +17,7 @@ public:
     virtual void LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end) = 0;
     virtual void UnlockCacheBlock(int32_t block) = 0;
     virtual size_t GetCacheSize() const = 0;
-    virtual std::string GetPathName() const = 0;
+    virtual EngineString GetPathName() const = 0;
     virtual uint64_t GetFileLength() const = 0;
     virtual void* GetAddressOfMemory();
 };

@@ -1,8 +1,8 @@
 #include "Runtime/Files/Streams/CachedReader.h"
 
 #include <algorithm>
-#include <string>
 
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Files/Streams/CacheReaderBase.h"
 
@@ -105,9 +105,9 @@ void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
 
 void CachedReader::MarkCorrupted()
 {
-    const std::string message = "The file '" + m_Cacher->GetPathName() +
-                                "' is corrupted! Remove it and launch deroz again!\n[Position out of bounds!]";
-    ErrorString(message);
+    ErrorString(
+        FormatTempString("The file '%s' is corrupted! Remove it and launch deroz again!\n[Position out of bounds!]",
+                         m_Cacher->GetPathName().c_str()));
     m_OutOfBounds = true;
 }
 

@@ -13,7 +13,7 @@
 FileCacherRead::FileCacherRead(const char* path, const size_t blockSize) : m_BlockSize(blockSize)
 {
     FileSystem* fileSystem = GetFileSystem();
-    m_Path = fileSystem != nullptr ? fileSystem->ToAbsolutePath(path) : std::string(path);
+    m_Path = fileSystem != nullptr ? EngineString(fileSystem->ToAbsolutePath(path)) : EngineString(path);
     FileEntry entry(m_Path.c_str());
     m_FileSize = entry.GetFileSize();
     for (CacheEntry& cacheEntry : m_Entries)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "Runtime/Core/AsyncRead/AsyncReadCommand.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Files/Streams/CacheReaderBase.h"
 
 // Reads blocks of a file through the asynchronous read manager, with two block
@@ -20,7 +19,7 @@ public:
     void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t block) override;
     size_t GetCacheSize() const override { return m_BlockSize; }
-    std::string GetPathName() const override { return m_Path; }
+    EngineString GetPathName() const override { return m_Path; }
     uint64_t GetFileLength() const override { return m_FileSize; }
 
 private:
@@ -40,7 +39,7 @@ private:
 
     size_t m_BlockSize;
     uint64_t m_FileSize;
-    std::string m_Path;
+    EngineString m_Path;
     CacheEntry m_Entries[kEntryCount];
     AsyncReadCommand m_Commands[kEntryCount];
     AsyncReadCommand m_DirectCommand;

@@ -12,7 +12,7 @@ public:
     void LockCacheBlock(int32_t block, const uint8_t** start, const uint8_t** end) override;
     void UnlockCacheBlock(int32_t) override {}
     size_t GetCacheSize() const override { return m_BlockSize; }
-    std::string GetPathName() const override { return "none"; }
+    EngineString GetPathName() const override { return "none"; }
     uint64_t GetFileLength() const override { return m_Length; }
     const void* GetAddressOfMemory() override { return m_Blocks[0]; }
 

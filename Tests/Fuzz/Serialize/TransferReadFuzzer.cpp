@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/ConverterRegistry.h"
@@ -12,6 +13,12 @@
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTrees/TypeTree.h"
 #include "Tests/Fuzz/Serialize/FuzzStreams.h"
+
+// The corrupted-stream report of the cached reader; its text is not needed here.
+TempString FormatTempString(const char*, ...)
+{
+    return TempString();
+}
 
 namespace
 {

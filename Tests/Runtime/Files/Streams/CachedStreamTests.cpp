@@ -48,7 +48,7 @@ public:
     }
     void UnlockCacheBlock(int32_t) override { ++unlocks; }
     size_t GetCacheSize() const override { return m_BlockSize; }
-    std::string GetPathName() const override { return "spy/stream"; }
+    EngineString GetPathName() const override { return "spy/stream"; }
     uint64_t GetFileLength() const override { return m_Bytes.size(); }
 
     uint8_t ByteAt(const size_t position) const { return m_Bytes[position]; }
