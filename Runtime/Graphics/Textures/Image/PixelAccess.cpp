@@ -93,7 +93,7 @@ bool IsTexelDecodableFormat(const TextureFormat format)
            TextureFormatAstcBlockEdge(format) != 0;
 }
 
-bool IsPvrtcFormat(const TextureFormat format)
+bool IsPvrtcAccessFormat(const TextureFormat format)
 {
     return format >= TextureFormat::PVRTC_RGB2 && format <= TextureFormat::PVRTC_RGBA4;
 }
@@ -158,7 +158,7 @@ bool CanDecodeRectangle(const PixelAccessImage& image, const int32_t x, const in
 {
     if (IsTexelDecodableFormat(image.format))
         return true;
-    return IsPvrtcFormat(image.format) && x == 0 && y == 0 && blockWidth == image.width && blockHeight == image.height;
+    return IsPvrtcAccessFormat(image.format) && x == 0 && y == 0 && blockWidth == image.width && blockHeight == image.height;
 }
 
 bool IsReadableUncompressedFormat(const TextureFormat format)
@@ -637,7 +637,7 @@ DecodedRegion DecodeCompressedRegion(const PixelAccessImage& image, const int32_
         return region;
     }
 
-    if (IsPvrtcFormat(image.format))
+    if (IsPvrtcAccessFormat(image.format))
     {
         region.width = image.width;
         region.height = image.height;
