@@ -6,7 +6,9 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Player/GarbageCollector/BatchDelete.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Runtime/Player/Objects/SceneObjectServices.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
@@ -52,6 +54,8 @@ void InitializeEngine()
     RunModuleInitializeCallbacks();
     Object::CallInitializeClassCallbacks();
     InstallGameTimeHooks();
+    InstallSceneObjectServices();
+    StartBatchDeleteThread();
 }
 
 void InitializeEngineMessageHandlers()
@@ -62,6 +66,9 @@ void InitializeEngineMessageHandlers()
 
 void CleanupEngine()
 {
+    // Deletes every batch handed over so far; later destruction finishes on
+    // this thread.
+    StopBatchDeleteThread();
     // The game object class's cleanup frees the message handler.
     Object::CleanupAllClasses();
     RunModuleCleanupCallbacks();

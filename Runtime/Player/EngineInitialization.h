@@ -3,7 +3,8 @@
 // The engine initialisation step of start-up without graphics: the class
 // registry, the asynchronous reader, native messages and the manager
 // context's class identifiers, the modules' initialise callbacks (which fill
-// the module-interface registry), then the classes' initialise callbacks.
+// the module-interface registry), then the classes' initialise callbacks, the
+// scene-object services and the batch-delete thread.
 void InitializeEngine();
 
 // The part of graphics initialisation that does not need a device: the

@@ -12,6 +12,7 @@
 #include "Runtime/Files/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Objects/Registration/ObjectModelInitCleanup.h"
 #include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
+#include "Runtime/Player/Components/ComponentRequirement.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 
@@ -31,6 +32,7 @@ void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
     GUIEventManager::RegisterInitCleanup();
     AdvertisingIdentifierRequest::RegisterInitCleanup();
     BuiltinResourceManager::RegisterInitCleanup();
+    RegisterComponentRequirementInitCleanup();
     // Registered after the core entries so that the cleanup pass, which runs in
     // reverse, stops the background workers before the core goes away.
     BackgroundJobQueue::RegisterCleanup();

@@ -16,6 +16,11 @@ struct EngineCallbackRegistry
     CallbackArray<void (*)(int32_t sceneHandle)> beforeSceneUnload;
     // Called with the previous active scene (or null) and the new one.
     CallbackArray<void (*)(RuntimeScene* previous, RuntimeScene* active)> activeSceneChanged;
+    // Called once the objects of the previous level are destroyed and its
+    // scenes unloaded (a single-mode scene load).
+    CallbackArray<void (*)()> didUnloadPreviousLevel;
+    // Called first when the engine resets its per-level state after a level load.
+    CallbackArray<void (*)()> afterLevelLoad;
     // Called by the unused-asset collector to mark what must stay loaded.
     CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
     // Called with a graphics-device event (0 initialised, 1 shut down) and the

@@ -327,6 +327,24 @@ void Object::FindAllDerivedObjectIDs(const int32_t classID, std::vector<int32_t>
         std::sort(out.begin() + first, out.end());
 }
 
+void Object::VisitLoadedObjects(void (*visit)(Object* object, void* userData), void* userData)
+{
+    AutoLock lock(GetInstanceIDMapMutex());
+    if (gIDToObject == nullptr)
+        return;
+    for (const auto& entry : *gIDToObject)
+    {
+        if (entry.second != nullptr)
+            visit(entry.second, userData);
+    }
+}
+
+size_t Object::GetLoadedObjectCount()
+{
+    AutoLock lock(GetInstanceIDMapMutex());
+    return gIDToObject != nullptr ? gIDToObject->size() : 0;
+}
+
 // Destruction
 
 void Object::UnregisterAndCleanup(Object* object)

@@ -110,6 +110,10 @@ public:
     static bool IsObjectAvailable(int32_t instanceID);
     static void FindObjectsOfType(int32_t classID, std::vector<Object*>& out, bool sorted);
     static void FindAllDerivedObjectIDs(int32_t classID, std::vector<int32_t>& out, bool sorted);
+    // Calls visit for every registered object, in the map's order, under the
+    // ID-map lock; visit must not register or unregister objects.
+    static void VisitLoadedObjects(void (*visit)(Object* object, void* userData), void* userData);
+    static size_t GetLoadedObjectCount();
 
     // Destruction. Delete expects the ID-map lock to be held; DeleteLocked takes it.
     static void Delete(Object* object);

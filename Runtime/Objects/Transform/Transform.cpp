@@ -905,6 +905,16 @@ void Transform::SetSiblingIndex(const int index, const bool notify)
         SendTransformChanged(kTransformSiblingOrderChanged);
 }
 
+void Transform::DetachAsRoot()
+{
+    if (m_Father == nullptr)
+        return;
+    RemoveFromParent(false);
+    m_Father = nullptr;
+    InvalidateWorldMatrixCache();
+    AddToActiveSceneRoots();
+}
+
 void Transform::RemoveFromParent(const bool sendMessages)
 {
     Transform* parent = m_Father;

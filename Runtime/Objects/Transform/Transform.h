@@ -162,6 +162,10 @@ public:
     // Takes the transform out of its parent's children before destruction;
     // m_Father is left as it was.
     void RemoveFromParent(bool sendMessages);
+    // Takes the transform out of its parent's children, clears its parent and
+    // makes it a root of the active scene, without messages: for a transform
+    // kept while the hierarchy around it is destroyed.
+    void DetachAsRoot();
     // True for the ancestor itself too.
     bool IsChildOf(const Transform& ancestor) const;
     int GetDepth() const;

@@ -1,0 +1,329 @@
+#include "Runtime/Player/GarbageCollector/GarbageCollector.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Components/ComponentClassIDs.h"
+#include "Runtime/Player/Components/ScriptComponentHooks.h"
+#include "Runtime/Player/GarbageCollector/BatchDelete.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
+
+namespace
+{
+
+// Game managers live in the first 23 manager context slots.
+constexpr int kGlobalManagerSlotCount = 23;
+constexpr int kHideFlagKeepLoaded = 32;
+
+// Objects of these exact classes reference nothing worth walking.
+bool IsLeafClass(const int32_t classID)
+{
+    switch (classID)
+    {
+    case ClassIDs::kTexture:
+    case ClassIDs::kTexture2D:
+    case ClassIDs::kMesh:
+    case ClassIDs::kTagManager:
+    case ClassIDs::kRenderTexture:
+    case ClassIDs::kCubemap:
+    case ClassIDs::kMonoScript:
+    case ClassIDs::kTexture3D:
+    case ClassIDs::kAssetBundle:
+    case ClassIDs::kResourceManager:
+    case ClassIDs::kNetworkManager:
+    case ClassIDs::kPreloadData:
+    case 158:
+    case 171:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppendCollectorEntry(Object* object, void* userData)
+{
+    uint32_t bits = static_cast<uint32_t>(object->GetClassID()) & CollectorObjectEntry::kClassIDMask;
+    if (object->IsPersistent())
+        bits |= CollectorObjectEntry::kPersistent;
+    if ((object->GetHideFlags() & kHideFlagKeepLoaded) != 0)
+        bits |= CollectorObjectEntry::kKeepLoaded;
+    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(CollectorObjectEntry{object, bits});
+}
+
+double TicksToMilliseconds(const uint64_t ticks)
+{
+    return static_cast<double>(MachTicksToNanoseconds(ticks)) / 1000000.0;
+}
+
+} // namespace
+
+// Instance ID -> table index of the objects not yet reachable when it is built.
+struct GenericSlowGarbageCollector::InstanceIDMap
+{
+    google::dense_hash_map<int32_t, int32_t, InstanceIDHash, std::equal_to<int32_t>,
+                           STLLabelAllocator<std::pair<const int32_t, int32_t>, MemoryLabel::TempAlloc>>
+        map;
+};
+
+GenericSlowGarbageCollector::GenericSlowGarbageCollector(const bool includeScripts)
+    : m_Table(MemoryLabel::DynamicArray), m_Map(nullptr), m_RootStack(MemoryLabel::GarbageCollector), m_RootCount(0),
+      m_WorkStack(MemoryLabel::GarbageCollector), m_IncludeScripts(includeScripts), m_Liveness(nullptr),
+      m_Transfer(kTransferOptionTypeTreeForComparison | kTransferOptionCollectReferences, this, false)
+{
+}
+
+GenericSlowGarbageCollector::~GenericSlowGarbageCollector()
+{
+    DeleteWithLabel(m_Map, MemoryLabel::TempAlloc);
+}
+
+int32_t GenericSlowGarbageCollector::GenerateInstanceID(const int32_t instanceID, uint32_t)
+{
+    MarkInstanceIDAsReachable(instanceID);
+    return instanceID;
+}
+
+void GenericSlowGarbageCollector::MarkInstanceIDAsReachable(const int32_t instanceID)
+{
+    if (instanceID == 0 || m_Map == nullptr)
+        return;
+    const auto found = m_Map->map.find(instanceID);
+    if (found == m_Map->map.end())
+        return;
+    CollectorObjectEntry& entry = m_Table[found->second];
+    if (entry.IsReachable())
+        return;
+    entry.bits |= CollectorObjectEntry::kReachable;
+    if (!IsLeafClass(entry.GetClassID()))
+        m_WorkStack.push_back(found->second);
+}
+
+void GenericSlowGarbageCollector::MarkRoot(const int32_t index)
+{
+    CollectorObjectEntry& entry = m_Table[index];
+    entry.bits |= CollectorObjectEntry::kReachable;
+    if (!IsLeafClass(entry.GetClassID()))
+        m_RootStack.push_back(index);
+}
+
+void GenericSlowGarbageCollector::FindLiveObjects()
+{
+    m_Table.clear();
+    m_Table.reserve(Object::GetLoadedObjectCount());
+    Object::VisitLoadedObjects(&AppendCollectorEntry, &m_Table);
+
+    // Run-time game objects and transforms, and asset bundles, are never
+    // collected: the last entry moves into the place of a removed one and is
+    // examined next.
+    size_t index = 0;
+    while (index < m_Table.size())
+    {
+        const CollectorObjectEntry entry = m_Table[index];
+        const int32_t classID = entry.GetClassID();
+        const bool gameObjectOrTransform = classID == ClassIDs::kGameObject || classID == ClassIDs::kTransform;
+        if ((!entry.IsPersistent() && gameObjectOrTransform) ||
+            Object::IsDerivedFrom(classID, ClassIDs::kAssetBundle))
+        {
+            m_Table[index] = m_Table.back();
+            m_Table.pop_back();
+            continue;
+        }
+
+        bool root = entry.IsKeptLoaded();
+        if (!entry.IsPersistent() && Object::IsDerivedFrom(classID, ClassIDs::kComponent))
+        {
+            // A script behaviour not attached to a game object lives only as
+            // long as something references it.
+            root = !Object::IsDerivedFrom(classID, ClassIDs::kMonoBehaviour) ||
+                   static_cast<const Deroz::Component*>(entry.object)->GetGameObjectPtr() != nullptr;
+        }
+        if (root)
+            MarkRoot(static_cast<int32_t>(index));
+        ++index;
+    }
+    m_RootCount.store(static_cast<int32_t>(m_RootStack.size()), std::memory_order_relaxed);
+}
+
+void GenericSlowGarbageCollector::CreateObjectMapping()
+{
+    if (m_Map == nullptr)
+    {
+        m_Map = NewWithLabel<InstanceIDMap>(MemoryLabel::TempAlloc);
+        m_Map->map.set_empty_key(InstanceIDToObjectMap::kEmptyKey);
+        m_Map->map.set_deleted_key(InstanceIDToObjectMap::kDeletedKey);
+    }
+    m_Map->map.clear();
+    m_Map->map.resize(m_Table.size() * 2);
+    for (size_t i = 0; i < m_Table.size(); ++i)
+    {
+        if (!m_Table[i].IsReachable())
+            m_Map->map.insert(std::make_pair(m_Table[i].object->GetInstanceID(), static_cast<int32_t>(i)));
+    }
+}
+
+void GenericSlowGarbageCollector::CollectManagedObjects(void** objects, const int count, void* userData)
+{
+    GenericSlowGarbageCollector& collector = *static_cast<GenericSlowGarbageCollector*>(userData);
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (hooks.wrapperInstanceID == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        collector.MarkInstanceIDAsReachable(hooks.wrapperInstanceID(objects[i]));
+}
+
+void GenericSlowGarbageCollector::MarkObjects()
+{
+    for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        if (const Object* manager = GetManagerPointerFromContext(slot))
+            MarkInstanceIDAsReachable(manager->GetInstanceID());
+    }
+
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    const bool walkManaged = m_IncludeScripts && hooks.livenessBegin != nullptr && hooks.livenessFinish != nullptr;
+    if (walkManaged)
+        m_Liveness = hooks.livenessBegin(static_cast<int>(m_Table.size()), &CollectManagedObjects, this);
+
+    EngineCallbackRegistry::Get().collectUnusedAssetRoots.Invoke(*this);
+    if (m_Liveness != nullptr && hooks.livenessFromStatics != nullptr)
+        hooks.livenessFromStatics(m_Liveness);
+
+    for (;;)
+    {
+        while (!m_WorkStack.empty())
+        {
+            const int32_t index = m_WorkStack.back();
+            m_WorkStack.pop_back();
+            ProcessObject(index);
+        }
+        const int32_t root = m_RootCount.fetch_sub(1, std::memory_order_relaxed) - 1;
+        if (root < 0)
+        {
+            m_RootCount.store(0, std::memory_order_relaxed);
+            break;
+        }
+        ProcessObject(m_RootStack[root]);
+    }
+
+    if (m_Liveness != nullptr)
+        hooks.livenessFinish(m_Liveness);
+    m_Liveness = nullptr;
+}
+
+void GenericSlowGarbageCollector::ProcessObject(const int32_t index)
+{
+    const CollectorObjectEntry entry = m_Table[index];
+    Object* object = entry.object;
+    const bool persistent = entry.IsPersistent();
+    switch (entry.GetClassID())
+    {
+    case ClassIDs::kGameObject:
+        if (persistent)
+        {
+            const Deroz::GameObject& gameObject = *static_cast<const Deroz::GameObject*>(object);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                if (const Deroz::Component* component = gameObject.GetComponentPtrAtIndex(i))
+                    MarkInstanceIDAsReachable(component->GetInstanceID());
+            }
+        }
+        return;
+    case ClassIDs::kTransform:
+    {
+        const Transform& transform = *static_cast<const Transform*>(object);
+        if (persistent && transform.GetGameObjectPtr() != nullptr)
+            MarkInstanceIDAsReachable(transform.GetGameObjectPtr()->GetInstanceID());
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            if (const Transform* child = transform.GetChild(i))
+                MarkInstanceIDAsReachable(child->GetInstanceID());
+        }
+        if (const Transform* parent = transform.GetParent())
+            MarkInstanceIDAsReachable(parent->GetInstanceID());
+        return;
+    }
+    case ClassIDs::kMonoBehaviour:
+    {
+        const Deroz::Component& behaviour = *static_cast<const Deroz::Component*>(object);
+        if (persistent && behaviour.GetGameObjectPtr() != nullptr)
+            MarkInstanceIDAsReachable(behaviour.GetGameObjectPtr()->GetInstanceID());
+        const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+        if (!m_IncludeScripts)
+            break;
+        if (hooks.behaviourScriptInstanceID != nullptr)
+            MarkInstanceIDAsReachable(hooks.behaviourScriptInstanceID(behaviour));
+        if (m_Liveness != nullptr && hooks.livenessFromBehaviour != nullptr)
+            hooks.livenessFromBehaviour(*object, m_Liveness);
+        return;
+    }
+    default:
+        break;
+    }
+    object->TransferPPtrRemap(m_Transfer);
+}
+
+void GenericSlowGarbageCollector::CollectUnreachable(dynamic_array<int32_t>& all,
+                                                     dynamic_array<int32_t>& behaviours) const
+{
+    for (const CollectorObjectEntry& entry : m_Table)
+    {
+        if (entry.IsReachable())
+            continue;
+        const int32_t instanceID = entry.object->GetInstanceID();
+        all.push_back(instanceID);
+        if (entry.GetClassID() == ClassIDs::kMonoBehaviour)
+            behaviours.push_back(instanceID);
+    }
+}
+
+void MarkInstanceIDAsReachable(const int32_t instanceID, GenericSlowGarbageCollector& collector)
+{
+    collector.MarkInstanceIDAsReachable(instanceID);
+}
+
+void UnloadUnusedAssets(const bool includeScripts)
+{
+    const uint64_t start = GetMachAbsoluteTime();
+    const size_t liveAtStart = Object::GetLoadedObjectCount();
+
+    GenericSlowGarbageCollector collector(includeScripts);
+    collector.FindLiveObjects();
+    const uint64_t found = GetMachAbsoluteTime();
+    collector.CreateObjectMapping();
+    const uint64_t mapped = GetMachAbsoluteTime();
+    collector.MarkObjects();
+    const uint64_t marked = GetMachAbsoluteTime();
+
+    if (Object::GetLoadedObjectCount() != liveAtStart)
+        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                    "crashes.");
+
+    dynamic_array<int32_t> unreachable(MemoryLabel::TempAlloc);
+    dynamic_array<int32_t> behaviours(MemoryLabel::TempAlloc);
+    collector.CollectUnreachable(unreachable, behaviours);
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    for (const int32_t instanceID : behaviours)
+    {
+        if (Object* behaviour = Object::IDToPointer(instanceID); behaviour != nullptr && hooks.willDestroyScriptObject)
+            hooks.willDestroyScriptObject(*behaviour);
+    }
+    DestroyObjectsInBatches(unreachable.data(), static_cast<int32_t>(unreachable.size()));
+    const uint64_t deleted = GetMachAbsoluteTime();
+
+    const size_t liveNow = Object::GetLoadedObjectCount();
+    ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
+                  static_cast<int>(liveAtStart) - static_cast<int>(liveNow), static_cast<int>(liveNow));
+    ConsolePrintf("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: "
+                  "%f ms)\n\n",
+                  TicksToMilliseconds(deleted - start), TicksToMilliseconds(found - start),
+                  TicksToMilliseconds(mapped - found), TicksToMilliseconds(marked - mapped),
+                  TicksToMilliseconds(deleted - marked));
+}
