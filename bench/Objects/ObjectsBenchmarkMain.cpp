@@ -19,6 +19,9 @@ int main(int argc, char** argv)
                         "BM_WorldPositionsParentWalk", "BM_WorldPositionsNaiveFromRoot");
     reporter.PrintRatio("Copying a 100-game-object hierarchy (Instantiate vs building it directly)",
                         "BM_Instantiate100GameObjects", "BM_Build100GameObjectsDirectly");
+    reporter.PrintRatio("Unloading 100,000 unused objects, main-thread time (UnloadUnusedAssets vs DestroyObjectNow "
+                        "one by one)",
+                        "BM_UnloadUnusedAssets100k", "BM_DestroyObjectNow100k");
     const double instantiated = reporter.Counter("BM_Instantiate100GameObjects", "objects/s");
     const double built = reporter.Counter("BM_Build100GameObjectsDirectly", "objects/s");
     if (instantiated > 0.0 && built > 0.0)

@@ -106,8 +106,8 @@ bool ValidateRequirement(Deroz::GameObject& gameObject, const int32_t classID, M
     const ClassInfo* info = Object::FindClassInfo(classID);
     if (info == nullptr)
     {
-        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.",
-                                     ClassName(classID)));
+        SetError(error,
+                 FormatString("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
         return false;
     }
     if (info->isAbstract)
@@ -151,8 +151,7 @@ bool CheckScriptStatus(ManagedClass* scriptClass, EngineString* error)
                                      "script has finished and try again.",
                                      name));
     else if (status == -6)
-        SetError(error,
-                 FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name));
+        SetError(error, FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name));
     else
         SetError(error,
                  FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name));
@@ -177,8 +176,9 @@ bool CheckSingleInclusion(const Deroz::GameObject& gameObject, ManagedClass* scr
         if (!ScriptClassIsSubclassOf(existing, single))
             continue;
         if (existing == single)
-            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                         ScriptClassName(scriptClass), gameObject.GetName(), ScriptClassName(existing)));
+            SetError(error,
+                     FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                  ScriptClassName(scriptClass), gameObject.GetName(), ScriptClassName(existing)));
         else
             SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\nA "
                                          "GameObject can only contain one '%s' component.",
@@ -414,8 +414,8 @@ Deroz::Component* AddComponentInternal(Deroz::GameObject& gameObject, const int3
     return ProduceComponent(gameObject, classID, scriptClass, script, error);
 }
 
-Deroz::Component* AddComponentWithChecks(Deroz::GameObject& gameObject, const int32_t classID, ManagedClass* scriptClass,
-                                         EngineString* error)
+Deroz::Component* AddComponentWithChecks(Deroz::GameObject& gameObject, const int32_t classID,
+                                         ManagedClass* scriptClass, EngineString* error)
 {
     PendingComponentList creation(MemoryLabel::TempAlloc);
     PendingComponentList pending(MemoryLabel::TempAlloc);

@@ -136,8 +136,8 @@ void BuildComponentRequirementMap()
     constexpr int32_t kSpriteRenderer = 212;
     constexpr int32_t kJoint2D = 230;
 
-    RequireAll({25, kMeshFilter, 12, 15, 76, 198, 199, 20, 108, kSpriteRenderer, 54, kRigidbody2D, kCollider2D, 133,
-                82, 81, 167, kCollider, 122},
+    RequireAll({25, kMeshFilter, 12, 15, 76, 198, 199, 20, 108, kSpriteRenderer, 54, kRigidbody2D, kCollider2D, 133, 82,
+                81, 167, kCollider, 122},
                {kTransform});
     RequireAll({kJoint2D}, {kTransform, kRigidbody2D});
     RequireAll({247}, {kRigidbody2D});
@@ -157,8 +157,8 @@ void BuildComponentRequirementMap()
     ConflictAll({246}, {54, kCollider, 57});
     ConflictAll({248}, {54, kCollider, 248});
 
-    for (const int32_t klass : {45, 59, 58, 60, 61, 64, 65, 68, 82, 114, 135, 136, 138, 144, 145, 148, 153, 191, 231,
-                                232, 233, 234, 235, 247, 254, 255, 256, 257})
+    for (const int32_t klass : {45,  59,  58,  60,  61,  64,  65,  68,  82,  114, 135, 136, 138, 144,
+                                145, 148, 153, 191, 231, 232, 233, 234, 235, 247, 254, 255, 256, 257})
         RegisterAllowsMultipleComponentInclusion(klass);
 }
 

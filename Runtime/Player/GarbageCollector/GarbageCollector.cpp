@@ -129,8 +129,7 @@ void GenericSlowGarbageCollector::FindLiveObjects()
         const CollectorObjectEntry entry = m_Table[index];
         const int32_t classID = entry.GetClassID();
         const bool gameObjectOrTransform = classID == ClassIDs::kGameObject || classID == ClassIDs::kTransform;
-        if ((!entry.IsPersistent() && gameObjectOrTransform) ||
-            Object::IsDerivedFrom(classID, ClassIDs::kAssetBundle))
+        if ((!entry.IsPersistent() && gameObjectOrTransform) || Object::IsDerivedFrom(classID, ClassIDs::kAssetBundle))
         {
             m_Table[index] = m_Table.back();
             m_Table.pop_back();

@@ -31,8 +31,8 @@ bool ScriptClassMatches(ManagedClass* klass, ManagedClass* base)
     return klass == base || (hooks.classIsSubclassOf != nullptr && hooks.classIsSubclassOf(klass, base));
 }
 
-void AppendComponentsInChildren(const Deroz::GameObject& gameObject, const bool includeInactive,
-                                const int32_t classID, dynamic_array<Deroz::Component*>& out)
+void AppendComponentsInChildren(const Deroz::GameObject& gameObject, const bool includeInactive, const int32_t classID,
+                                dynamic_array<Deroz::Component*>& out)
 {
     if (includeInactive || gameObject.IsActiveInHierarchy())
     {
@@ -105,8 +105,7 @@ void FindGameObjectsWithTag(const uint16_t tag, dynamic_array<Deroz::GameObject*
     GameObjectActiveLists* lists = GetGameObjectActiveLists();
     if (lists == nullptr)
         return;
-    for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end();
-         node = node->GetNext())
+    for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end(); node = node->GetNext())
     {
         if (node->GetOwner()->GetTag() == tag)
             out.push_back(node->GetOwner());
@@ -118,8 +117,7 @@ Deroz::Component* FindMainCamera()
     GameObjectActiveLists* lists = GetGameObjectActiveLists();
     if (lists == nullptr || !Object::IsDerivedFrom(ClassIDs::kCamera, ClassIDs::kBehaviour))
         return nullptr;
-    for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end();
-         node = node->GetNext())
+    for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end(); node = node->GetNext())
     {
         const Deroz::GameObject* gameObject = node->GetOwner();
         if (gameObject->GetTag() != kMainCameraTag)
@@ -159,7 +157,8 @@ void GetComponentsInChildren(const Deroz::GameObject& gameObject, const bool inc
 
 Deroz::Component* FindComponentInParents(const Deroz::GameObject& gameObject, const int32_t classID)
 {
-    for (const Transform* transform = GameObjectTransform(gameObject); transform != nullptr; transform = transform->GetParent())
+    for (const Transform* transform = GameObjectTransform(gameObject); transform != nullptr;
+         transform = transform->GetParent())
     {
         const Deroz::GameObject* owner = transform->GetGameObjectPtr();
         if (owner == nullptr)
@@ -214,4 +213,18 @@ void SetTagNameLookup(const TagNameLookup lookup)
 int32_t TagNameToNumber(const char* name)
 {
     return gTagNameLookup != nullptr && name != nullptr ? gTagNameLookup(name) : -1;
+}
+
+int32_t ScriptingStringToTag(const char* name, EngineString* error)
+{
+    if (name == nullptr)
+    {
+        if (error != nullptr)
+            error->assign("Tag: tag name is null.");
+        return -1;
+    }
+    const int32_t tag = TagNameToNumber(name);
+    if (tag < 0 && error != nullptr)
+        error->assign(FormatString("Tag: %s is not defined.", name));
+    return tag;
 }

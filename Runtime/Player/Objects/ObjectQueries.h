@@ -60,5 +60,9 @@ using TagNameLookup = int32_t (*)(const char* name);
 void SetTagNameLookup(TagNameLookup lookup);
 // -1 until a lookup is installed.
 int32_t TagNameToNumber(const char* name);
+// A script's tag name as a tag number, or -1 with the failure's message: "Tag:
+// tag name is null." for a null name (the script call raises it as a null
+// reference), "Tag: <name> is not defined." for a name that is not a tag.
+int32_t ScriptingStringToTag(const char* name, EngineString* error);
 
 constexpr uint16_t kMainCameraTag = 5;
