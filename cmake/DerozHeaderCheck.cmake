@@ -2,7 +2,8 @@
 # Compiles every header of the given source folders alone, one translation unit
 # each, so the build fails when a header does not compile on its own (a missing
 # include or forward declaration that its current includers happen to supply).
-# The units are built without sanitizers or optimisation: only parsing matters.
+# The units are only parsed (-fsyntax-only through HeaderCheckCompile.sh, so no
+# compiler cache), without sanitizers or optimisation.
 function(deroz_add_header_check)
     set(_headers "")
     foreach(_folder IN LISTS ARGN)
@@ -36,5 +37,6 @@ function(deroz_add_header_check)
         endif()
     endforeach()
     target_compile_options(deroz_header_check PRIVATE -O0 -g0)
-    set_target_properties(deroz_header_check PROPERTIES UNITY_BUILD OFF)
+    set_target_properties(deroz_header_check PROPERTIES UNITY_BUILD OFF
+        CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/HeaderCheckCompile.sh")
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "Runtime/Core/Containers/LabelledStringCore.h"
 
@@ -17,7 +17,6 @@ public:
     LabelledString(const char* text, const size_t length) { Assign(std::string_view(text, length), kLabel); }
     LabelledString(const size_t count, const char character) { AppendCharacters(count, character, kLabel); }
     explicit LabelledString(const std::string_view text) { Assign(text, kLabel); }
-    explicit LabelledString(const std::string& text) { Assign(text, kLabel); }
     LabelledString(const LabelledString& other) : LabelledStringCore() { Assign(other, kLabel); }
     LabelledString(LabelledString&& other) noexcept : LabelledStringCore() { MoveFrom(other); }
     ~LabelledString() { Release(kLabel); }

@@ -85,12 +85,12 @@ bool IsTemporaryGroupLabel(const MemoryLabel label)
 thread_local bool t_ReportingOutOfMemory = false;
 } // namespace
 
-constinit std::atomic<MemoryManager*> MemoryManagerInstance::g_Manager{nullptr};
+constinit MemoryManager* MemoryManagerInstance::g_Manager = nullptr;
 
 MemoryManager& MemoryManagerInstance::Create()
 {
     static MemoryManager* const manager = new (ArenaAllocate(sizeof(MemoryManager))) MemoryManager();
-    g_Manager.store(manager, std::memory_order_release);
+    __atomic_store_n(&g_Manager, manager, __ATOMIC_RELEASE);
     return *manager;
 }
 
@@ -145,8 +145,8 @@ void MemoryManager::InitializeMainThread()
     m_AllocatorMap[MemoryLabelId(MemoryLabel::TempAlloc)] = m_TempAllocRouter;
     RegisterAllocator(m_TempAllocRouter);
 
-    m_IsInitialized.store(true, std::memory_order_release);
-    s_IsActive.store(true, std::memory_order_release);
+    __atomic_store_n(&m_IsInitialized, true, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_IsActive, true, __ATOMIC_RELEASE);
 }
 
 inline bool MemoryManager::CheckAllocationSize(const size_t size, const size_t alignment, const int options)
@@ -358,7 +358,7 @@ void MemoryManager::ThreadCleanup()
     // Later frees of blocks whose owner is gone are ignored; the fallback
     // heap serves every label again.
     m_TempAllocRouter = nullptr;
-    s_IsActive.store(false, std::memory_order_release);
+    __atomic_store_n(&s_IsActive, false, __ATOMIC_RELEASE);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -61,10 +60,10 @@ public:
     void OutOfMemoryError(size_t size, size_t alignment, MemoryLabel label, int line, const char* file);
     void AppendMemoryOverview(LabelledString<MemoryLabel::TempAlloc>& text) const;
 
-    bool IsInitialized() const { return m_IsInitialized.load(std::memory_order_acquire); }
+    bool IsInitialized() const { return __atomic_load_n(&m_IsInitialized, __ATOMIC_ACQUIRE); }
     // The process has one manager, so its routing flag is read without
     // reaching the manager first.
-    static bool IsActive() { return s_IsActive.load(std::memory_order_acquire); }
+    static bool IsActive() { return __atomic_load_n(&s_IsActive, __ATOMIC_ACQUIRE); }
     int GetAllocatorCount() const { return m_NumAllocators; }
     BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
     BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
@@ -77,8 +76,11 @@ private:
 
     int32_t m_NumAllocators;
     BaseAllocator* m_Allocators[kMaxAllocators];
-    std::atomic<bool> m_IsInitialized;
-    static inline constinit std::atomic<bool> s_IsActive{false};
+    // These flags, like MemoryManagerInstance::g_Manager, are read and written
+    // only through the compiler's atomic built-ins: nearly every source
+    // includes this header, and <atomic> would double what each one parses.
+    bool m_IsInitialized;
+    static inline constinit bool s_IsActive = false;
     TLSAllocator<StackAllocator>* m_TempAllocRouter;
     BaseAllocator* m_FallbackAllocator;
     // Held while the custom slots are scanned; the slots' own locks are taken
@@ -92,7 +94,7 @@ private:
 namespace MemoryManagerInstance
 {
 // Set once the manager is built; read without a guard on every call.
-extern constinit std::atomic<MemoryManager*> g_Manager;
+extern constinit MemoryManager* g_Manager;
 MemoryManager& Create();
 
 // The calling thread's temporary stack while the manager routes labels.
@@ -106,7 +108,7 @@ inline StackAllocator* GetActiveTempStack()
 // The process-wide manager, built on first use.
 inline MemoryManager& GetMemoryManager()
 {
-    MemoryManager* const manager = MemoryManagerInstance::g_Manager.load(std::memory_order_acquire);
+    MemoryManager* const manager = __atomic_load_n(&MemoryManagerInstance::g_Manager, __ATOMIC_ACQUIRE);
     return manager != nullptr ? *manager : MemoryManagerInstance::Create();
 }
 
