@@ -188,6 +188,19 @@ public:
 
     void clear() { m_Size = 0; }
 
+    // Cuts an owned buffer down to the elements in use (none: no buffer).
+    void shrink_to_fit()
+    {
+        if (!owns_data() || capacity() == m_Size)
+            return;
+        if (m_Size == 0)
+        {
+            clear_dealloc();
+            return;
+        }
+        Reallocate(m_Size);
+    }
+
     // Empties the array and gives its buffer back.
     void clear_dealloc()
     {

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
 namespace
@@ -23,11 +24,15 @@ std::atomic<int> g_StackTraceLogType{kStackTraceLogScriptOnly};
 // Set while this thread is inside the dispatch; nested entries are dropped.
 thread_local bool t_InsideLogDispatch = false;
 
-CallbackArray<LogCallback> g_LogCallbacks;
 static_assert(kMaxLogCallbacks == CallbackArray<LogCallback>::kMaxCallback);
 
 // The registry, its nodes and their messages carry the registry's label.
 constexpr MemoryLabel kLogRegistryLabel = MemoryLabel::Utility;
+
+CallbackArray<LogCallback>& GetLogCallbacks()
+{
+    return EngineCallbackRegistry::Get().logCallbacks;
+}
 
 struct OnceLoggedKey
 {
@@ -134,14 +139,15 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
         return;
     t_InsideLogDispatch = true;
 
-    if (g_LogCallbacks.GetNumRegistered() > 0)
+    const CallbackArray<LogCallback>& logCallbacks = GetLogCallbacks();
+    if (logCallbacks.GetNumRegistered() > 0)
     {
         // std::string: the log callbacks' signature, implemented outside the
         // engine's core (the scripting layer, tests).
         const std::string messageString = message;
         const std::string strippedString = strippedStackTrace != nullptr ? strippedStackTrace : "";
         const bool isMainThread = Thread::CurrentThreadIsMainThread();
-        g_LogCallbacks.Invoke(messageString, strippedString, logType, isMainThread);
+        logCallbacks.Invoke(messageString, strippedString, logType, isMainThread);
     }
 
     TempString composed(message);
@@ -203,12 +209,12 @@ int GetStackTraceLogType()
 
 bool RegisterLogCallback(const LogCallback callback)
 {
-    return g_LogCallbacks.Register(callback);
+    return GetLogCallbacks().Register(callback);
 }
 
 void UnregisterLogCallback(const LogCallback callback)
 {
-    g_LogCallbacks.Unregister(callback);
+    GetLogCallbacks().Unregister(callback);
 }
 
 void RegisterLoggingInitCleanup()

@@ -3,7 +3,8 @@
 namespace
 {
 
-// Zeroed before any code runs: the lists are empty until start-up registers.
+// Zeroed before any code runs: the lists are empty until start-up registers,
+// and nothing empties them at shutdown.
 constinit EngineCallbackRegistry gEngineCallbackRegistry;
 
 } // namespace
@@ -11,4 +12,9 @@ constinit EngineCallbackRegistry gEngineCallbackRegistry;
 EngineCallbackRegistry& EngineCallbackRegistry::Get()
 {
     return gEngineCallbackRegistry;
+}
+
+void EngineCallbackRegistry::ResetForTests()
+{
+    gEngineCallbackRegistry = EngineCallbackRegistry();
 }

@@ -1,33 +1,117 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 
-class RuntimeScene;
+class BaseRenderer;
+class Camera;
 class GenericSlowGarbageCollector;
+class RuntimeScene;
+struct CullingOutput;
+struct CullingParameters;
 
-// Callback lists through which lower layers tell the rest of the engine about
-// scene and device events without knowing who listens. Each list holds at most 64
-// functions, called in registration order.
+// A list whose event takes no argument.
+using EngineCallback = void (*)();
+// Called with the visible renderers of one renderer type, their count and the
+// camera that sees them.
+using RendererTypeCallback = void (*)(BaseRenderer** renderers, int count, Camera& camera);
+
+// The process-wide record of callback lists through which code reacts to an
+// event owned by another subsystem without depending on it: 42 lists, each a
+// CallbackArray of at most 64 functions, one list per event, at fixed indices.
+//
+// The owner of an event runs its list itself with CallbackArray::Invoke, which
+// reads the count again before every call: a function added during a run is
+// called in that run, and one that removes itself makes the entry moving into
+// its slot miss the run. Lists change only on the main thread.
+//
+// The record lives in static storage, starts empty and is never cleared: a
+// registrant removes its functions when its module or manager goes away.
+// Lists named listNN are run or filled by subsystems that have not given
+// their event a name yet; they keep their index.
 struct EngineCallbackRegistry
 {
-    // Called with a scene's handle before its objects and managers go away.
+    static constexpr int kListCount = 42;
+    static constexpr int kRendererTypeCount = 11;
+
+    // 0: run by serialized data.
+    CallbackArray<EngineCallback> list00;
+    // 1: filled by audio, animation and the cloud services.
+    CallbackArray<EngineCallback> list01;
+    // 2: called with a scene's handle before its objects and managers go away.
     CallbackArray<void (*)(int32_t sceneHandle)> beforeSceneUnload;
-    // Called with the previous active scene (or null) and the new one.
-    CallbackArray<void (*)(RuntimeScene* previous, RuntimeScene* active)> activeSceneChanged;
-    // Called once the objects of the previous level are destroyed and its
-    // scenes unloaded (a single-mode scene load).
-    CallbackArray<void (*)()> didUnloadPreviousLevel;
-    // Called first when the engine resets its per-level state after a level load.
-    CallbackArray<void (*)()> afterLevelLoad;
-    // Called by the unused-asset collector to mark what must stay loaded.
+    // 3: run by a level unload after the unloaded level's objects were destroyed.
+    CallbackArray<EngineCallback> didUnloadPreviousLevel;
+    // 4, 5, 6: run by serialized data (scene loading).
+    CallbackArray<EngineCallback> list04;
+    CallbackArray<EngineCallback> list05;
+    CallbackArray<EngineCallback> list06;
+    // 7: called by the unused-asset collector to mark what must stay loaded.
     CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
-    // Called with a graphics-device event (0 initialised, 1 shut down) and the
-    // device type.
+    // 8: a scene load operation has completed.
+    CallbackArray<EngineCallback> afterLevelLoad;
+    CallbackArray<EngineCallback> list09;
+    // 10: run and filled by the player loop's subsystem.
+    CallbackArray<EngineCallback> list10;
+    // 11: right before the graphics device is created.
+    CallbackArray<EngineCallback> beforeGfxDeviceCreation;
+    // 12: at the end of the engine's graphics initialisation.
+    CallbackArray<EngineCallback> afterGraphicsInitialized;
+    // 13: first thing when the engine shuts down.
+    CallbackArray<EngineCallback> beforeShutdown;
+    // 14: run by the player loop's subsystem, filled by animation.
+    CallbackArray<EngineCallback> list14;
+    CallbackArray<EngineCallback> list15;
+    CallbackArray<EngineCallback> list16;
+    CallbackArray<EngineCallback> list17;
+    CallbackArray<EngineCallback> list18;
+    // 19: the audio configuration changed.
+    CallbackArray<EngineCallback> audioConfigurationChanged;
+    // 20: the engine enters (true) or leaves (false) the pause state.
+    CallbackArray<void (*)(bool paused)> pauseChanged;
+    // 21: run by the player loop's subsystem.
+    CallbackArray<EngineCallback> list21;
+    CallbackArray<EngineCallback> list22;
+    CallbackArray<EngineCallback> list23;
+    // 24: play mode is left.
+    CallbackArray<EngineCallback> exitPlayMode;
+    // 25: a camera starts a render, before "OnPreRender" is sent.
+    CallbackArray<void (*)(Camera& camera)> cameraRenderBegin;
+    // 26: a camera renders outside the frame's camera pass (scripted and
+    // replacement renders).
+    CallbackArray<void (*)(Camera& camera)> standaloneCameraRender;
+    // 27: the scene cull of a camera or of a shadow-casting light finished.
+    CallbackArray<void (*)(CullingOutput& output, const CullingParameters& parameters)> sceneCullFinished;
+    // 28 + t: the visible renderers of renderer type t were collected.
+    CallbackArray<RendererTypeCallback> rendererTypeVisible[kRendererTypeCount];
+    // 39: every logged message, in registration order.
+    CallbackArray<LogCallback> logCallbacks;
+    // 40: called with the previous active scene (or null) and the new one.
+    CallbackArray<void (*)(RuntimeScene* previous, RuntimeScene* active)> activeSceneChanged;
+    // 41: a graphics-device event (0 initialised, 1 shut down) and the device type.
     CallbackArray<void (*)(int eventType, int deviceType)> deviceEvent;
-    // Called right before the graphics device is created.
-    CallbackArray<void (*)()> beforeGfxDeviceCreation;
 
     static EngineCallbackRegistry& Get();
+
+    // Empties every list. Only for tests, whose registrants outlive nothing.
+    static void ResetForTests();
 };
+
+// Every list has the same layout whatever its signature, so that the lists
+// sit at their fixed indices.
+constexpr size_t kEngineCallbackListSize = sizeof(CallbackArray<EngineCallback>);
+static_assert(sizeof(EngineCallbackRegistry) == EngineCallbackRegistry::kListCount * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeSceneUnload) == 2 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, collectUnusedAssetRoots) == 7 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, afterLevelLoad) == 8 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeGfxDeviceCreation) == 11 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, pauseChanged) == 20 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, exitPlayMode) == 24 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, cameraRenderBegin) == 25 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, rendererTypeVisible) == 28 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, logCallbacks) == 39 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, activeSceneChanged) == 40 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, deviceEvent) == 41 * kEngineCallbackListSize);

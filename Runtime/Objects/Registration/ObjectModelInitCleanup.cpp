@@ -8,11 +8,13 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Strings/ConstantString.h"
 #include "Runtime/Serialize/TypeTrees/CommonString.h"
+#include "Runtime/Serialize/TypeTrees/CommonStringIndex.h"
 
 void RegisterObjectModelInitCleanup()
 {
     SetConstantStringCommonStrings(kCommonStringBuffer, kCommonStringBuffer + kCommonStringBufferSize,
                                    &CommonStringLookup);
+    RegisterCommonStringIndexInitCleanup();
     InstallPersistentPointerHooks();
     RegisterInitCleanupCallbacks(&Object::StaticInitialize, &Object::StaticDestroy, 0, nullptr);
     RegisterEventManagerInitCleanup();
