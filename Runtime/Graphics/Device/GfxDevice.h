@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/RectInt.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"
@@ -522,6 +523,11 @@ public:
     // that frame alone.
     void HandOverFrameStats(const int64_t* phaseTimes, int32_t fixedUpdateCount, DerozFrameStats& out);
     const ImmediateModeState& GetImmediateModeState() const { return *m_ImmediateMode; }
+    // The six frustum planes (left, right, bottom, top, near, far) of the
+    // current view and projection that culling reads; kept current by
+    // UpdateDeviceFrustumPlanes.
+    Plane* GetFrustumPlanes() { return m_FrustumPlanes; }
+    const Plane* GetFrustumPlanes() const { return m_FrustumPlanes; }
     // Every live buffer of one kind, linked by RegisterGfxBuffer.
     List<GfxBuffer>& GetBufferList(const GfxBufferTarget target) { return m_BufferLists[target]; }
 
@@ -555,6 +561,7 @@ private:
     VertexBuffer* m_DefaultVertexStreams[2];
     uint32_t m_DefaultStreamVertexCount[2];
     DynamicVBO* m_DynamicVBO;
+    Plane m_FrustumPlanes[6] = {};
 };
 
 // The device a render thread drives: both backends derive from it.

@@ -150,6 +150,8 @@ struct GraphicsCaps
     // clear is drawn as a quad.
     bool hasPartialClear = false;
     bool forceClearWithQuad = false;
+    // Pixel-exact drawing needs projections shifted by half a texel.
+    bool needsHalfTexelOffset = false;
     // Passed to GfxDevice::CalculateDeviceProjectionMatrix.
     bool usesOpenGLClipSpace = false;
     bool hasStereo = false;

@@ -1,0 +1,215 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Camera/DeviceUtility.h"
+#include "Runtime/Camera/JobSort.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "bench/Support/RatioReporter.h"
+
+namespace
+{
+
+// The forward loop's sorted unit: a pass, an object index and a flags word;
+// the order looks the render object up by index.
+struct ForwardPassEntry
+{
+    uint32_t pass;
+    uint32_t objectIndex;
+    uint32_t flags;
+};
+
+struct BenchRenderObject
+{
+    int32_t materialID;
+    int32_t shaderID;
+    float sortDistance;
+    int32_t sortIndex;
+};
+
+// An opaque-style order: first-pass entries first, then shader, material and
+// pass, then near objects first, then the index.
+struct ForwardOpaqueOrder
+{
+    explicit ForwardOpaqueOrder(const JobSortContext& context)
+        : objects(static_cast<const BenchRenderObject*>(context.first))
+    {
+    }
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+    {
+        const uint32_t firstA = a.flags & (1u << 24), firstB = b.flags & (1u << 24);
+        if (firstA != firstB)
+            return firstA > firstB;
+        const BenchRenderObject& objectA = objects[a.objectIndex];
+        const BenchRenderObject& objectB = objects[b.objectIndex];
+        if (objectA.shaderID != objectB.shaderID)
+            return objectA.shaderID < objectB.shaderID;
+        if (objectA.materialID != objectB.materialID)
+            return objectA.materialID < objectB.materialID;
+        if (a.pass != b.pass)
+            return a.pass < b.pass;
+        if (objectA.sortDistance != objectB.sortDistance)
+            return objectA.sortDistance > objectB.sortDistance;
+        return objectA.sortIndex > objectB.sortIndex;
+    }
+    const BenchRenderObject* objects;
+};
+
+constexpr uint32_t kSortCount = 100000;
+
+struct SortInput
+{
+    std::vector<BenchRenderObject> objects;
+    std::vector<ForwardPassEntry> entries;
+
+    SortInput()
+    {
+        std::mt19937 random(7);
+        for (uint32_t i = 0; i < kSortCount; ++i)
+        {
+            objects.push_back(
+                BenchRenderObject{static_cast<int32_t>(random() % 200), static_cast<int32_t>(random() % 20),
+                                  static_cast<float>(random() % 100000) * 0.01f, static_cast<int32_t>(i)});
+            entries.push_back(ForwardPassEntry{random() % 3, i, (random() % 2) << 24});
+        }
+    }
+};
+
+const SortInput& GetSortInput()
+{
+    static const SortInput input;
+    return input;
+}
+
+void BM_JobSortForwardEntries4Workers(benchmark::State& state)
+{
+    InitializeJobSystem(4);
+    const SortInput& input = GetSortInput();
+    const JobSortContext context{input.objects.data(), nullptr};
+    std::vector<ForwardPassEntry> entries;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        entries = input.entries;
+        state.ResumeTiming();
+        JobFence fence;
+        StartJobSort<ForwardPassEntry, ForwardOpaqueOrder>(entries.data(), kSortCount, context, fence);
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    CleanupJobSystem();
+}
+BENCHMARK(BM_JobSortForwardEntries4Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StdSortForwardEntries(benchmark::State& state)
+{
+    const SortInput& input = GetSortInput();
+    const ForwardOpaqueOrder order(JobSortContext{input.objects.data(), nullptr});
+    std::vector<ForwardPassEntry> entries;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        entries = input.entries;
+        state.ResumeTiming();
+        std::sort(entries.begin(), entries.end(), order);
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+BENCHMARK(BM_StdSortForwardEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same sort with no job queue: the calling thread alone, for the share the
+// algorithm itself takes apart from the workers.
+void BM_JobSortForwardEntriesCallingThreadOnly(benchmark::State& state)
+{
+    const SortInput& input = GetSortInput();
+    const JobSortContext context{input.objects.data(), nullptr};
+    std::vector<ForwardPassEntry> entries;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        entries = input.entries;
+        state.ResumeTiming();
+        JobFence fence;
+        StartJobSort<ForwardPassEntry, ForwardOpaqueOrder>(entries.data(), kSortCount, context, fence);
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+BENCHMARK(BM_JobSortForwardEntriesCallingThreadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kBoxCount = 100000;
+
+struct CullingInput
+{
+    std::vector<AABB> boxes;
+    Plane planes[6];
+    alignas(16) float groups[2 * kOptimizedPlaneGroupFloats];
+
+    CullingInput()
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.5f, 0.3f, 500.0f);
+        ExtractProjectionPlanes(projection, planes);
+        PrepareOptimizedPlanes(planes, 6, groups);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> position(-300.0f, 300.0f);
+        std::uniform_real_distribution<float> depth(-600.0f, 10.0f);
+        std::uniform_real_distribution<float> size(0.1f, 5.0f);
+        for (int i = 0; i < kBoxCount; ++i)
+            boxes.push_back(AABB(Vector3f(position(random), position(random), depth(random)),
+                                 Vector3f(size(random), size(random), size(random))));
+    }
+};
+
+const CullingInput& GetCullingInput()
+{
+    static const CullingInput input;
+    return input;
+}
+
+void BM_CullBoxesGroupedPlanes(benchmark::State& state)
+{
+    const CullingInput& input = GetCullingInput();
+    for (auto _ : state)
+    {
+        int visible = 0;
+        for (const AABB& box : input.boxes)
+            visible += IntersectAABBOptimizedPlanes(box, input.groups, 8) ? 1 : 0;
+        benchmark::DoNotOptimize(visible);
+    }
+}
+BENCHMARK(BM_CullBoxesGroupedPlanes)->Unit(benchmark::kMicrosecond);
+
+void BM_CullBoxesPlainSixPlanes(benchmark::State& state)
+{
+    const CullingInput& input = GetCullingInput();
+    for (auto _ : state)
+    {
+        int visible = 0;
+        for (const AABB& box : input.boxes)
+            visible += IntersectAABBFrustum(box, input.planes) ? 1 : 0;
+        benchmark::DoNotOptimize(visible);
+    }
+}
+BENCHMARK(BM_CullBoxesPlainSixPlanes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort, 4 workers, vs std::sort, one thread)",
+                        "BM_JobSortForwardEntries4Workers", "BM_StdSortForwardEntries");
+    reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort on the calling thread vs std::sort)",
+                        "BM_JobSortForwardEntriesCallingThreadOnly", "BM_StdSortForwardEntries");
+    reporter.PrintRatio("100,000 boxes against a frustum (grouped planes vs the plain 6-plane loop)",
+                        "BM_CullBoxesGroupedPlanes", "BM_CullBoxesPlainSixPlanes");
+    benchmark::Shutdown();
+    return 0;
+}
