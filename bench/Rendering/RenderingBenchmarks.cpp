@@ -75,7 +75,8 @@ struct SortInput
             objects.push_back(
                 BenchRenderObject{static_cast<int32_t>(random() % 200), static_cast<int32_t>(random() % 20),
                                   static_cast<float>(random() % 100000) * 0.01f, static_cast<int32_t>(i)});
-            entries.push_back(ForwardPassEntry{random() % 3, i, (random() % 2) << 24});
+            entries.push_back(
+                ForwardPassEntry{static_cast<uint32_t>(random() % 3), i, static_cast<uint32_t>(random() % 2) << 24});
         }
     }
 };

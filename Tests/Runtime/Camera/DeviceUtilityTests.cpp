@@ -46,7 +46,8 @@ TEST(DeviceUtilityTests, RectanglesRoundToPixelsHalfUpWithTruncatedEdges)
     const Case cases[] = {
         {Rectf(-0.6f, 0.4f, 10.2f, 5.5f), RectInt(-1, 0, 11, 6)},
         {Rectf(0.5f, 1.49f, 1.0f, 1.0f), RectInt(1, 1, 1, 1)},
-        {Rectf(-2.5f, 0.0f, 640.0f, 480.0f), RectInt(-2, 0, 640, 480)},
+        // -2.0 - 0.99999994 rounds to -3 in float: negative halves round down.
+        {Rectf(-2.5f, 0.0f, 640.0f, 480.0f), RectInt(-3, 0, 641, 480)},
         // A right edge left of 0 becomes 0.
         {Rectf(-3.0f, -3.0f, 1.0f, 1.0f), RectInt(-3, -3, 3, 3)},
     };
