@@ -158,7 +158,8 @@ bool CanDecodeRectangle(const PixelAccessImage& image, const int32_t x, const in
 {
     if (IsTexelDecodableFormat(image.format))
         return true;
-    return IsPvrtcAccessFormat(image.format) && x == 0 && y == 0 && blockWidth == image.width && blockHeight == image.height;
+    return IsPvrtcAccessFormat(image.format) && x == 0 && y == 0 && blockWidth == image.width &&
+           blockHeight == image.height;
 }
 
 bool IsReadableUncompressedFormat(const TextureFormat format)
