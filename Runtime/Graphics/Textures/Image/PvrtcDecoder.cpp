@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Textures/Image/PvrtcDecoder.h"
 
 #include <algorithm>
+#include <iterator>
 
 // PVRTC1. A block is 8 bytes, little-endian: the modulation word, then the
 // colour word. Colour word: bit 31 opaque flag of colour B and B in bits 16
