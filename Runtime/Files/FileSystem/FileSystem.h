@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileSystem/FileSystemTypes.h"
 
@@ -71,7 +72,7 @@ private:
     FileSystemHandler* m_DataArchiveHandler;
     HandlerChain* m_DataArchiveChain;
     MemoryFileSystem* m_MemoryFileSystem;
-    std::vector<FileSystemHandler*> m_Mounted;
+    std::vector<FileSystemHandler*, STLLabelAllocator<FileSystemHandler*, MemoryLabel::File>> m_Mounted;
     int32_t m_MemoryFileSystemUsers;
     Mutex m_MemoryUsersLock;
     DataArchiveHooks m_DataArchiveHooks;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Files/FileSystem/FileSystemHandler.h"
 
 // Serves one path through several handlers, asking the last added first.
@@ -60,5 +61,5 @@ private:
     template <typename Operation>
     bool AnyMember(Operation operation);
 
-    std::vector<FileSystemHandler*> m_Members;
+    std::vector<FileSystemHandler*, STLLabelAllocator<FileSystemHandler*, MemoryLabel::File>> m_Members;
 };

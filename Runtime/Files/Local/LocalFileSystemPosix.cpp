@@ -58,7 +58,7 @@ FILE* SeekStream(FileEntry& entry, const uint64_t position)
 // Lists one directory. A directory that is already being listed further up
 // (reached again through a symbolic link) is listed but not entered again.
 bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const bool recursive, const uint32_t flags,
-                        std::set<LocalFileSystemPosix::DirectoryIdentity>& ancestors)
+                        LocalFileSystemPosix::DirectoryIdentitySet& ancestors)
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)
@@ -339,14 +339,14 @@ FileTimestamp LocalFileSystemPosix::GetLastModified(FileEntry& entry)
 
 bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 {
-    std::set<DirectoryIdentity> ancestors;
+    DirectoryIdentitySet ancestors;
     return IsLockedBelow(entry, ancestors);
 }
 
 // A directory is locked when anything in it is. A directory already being
 // checked further up (reached again through a symbolic link) is not entered
 // again.
-bool LocalFileSystemPosix::IsLockedBelow(FileEntry& entry, std::set<DirectoryIdentity>& ancestors)
+bool LocalFileSystemPosix::IsLockedBelow(FileEntry& entry, DirectoryIdentitySet& ancestors)
 {
     const std::string path(entry.GetPath());
     if (DirectoryExists(path))
@@ -496,7 +496,7 @@ bool LocalFileSystemPosix::CheckAccess(FileEntry& entry, const int32_t mode)
 bool LocalFileSystemPosix::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
                                      const uint32_t flags)
 {
-    std::set<DirectoryIdentity> ancestors;
+    DirectoryIdentitySet ancestors;
     struct stat status = {};
     if (stat(entry.GetPath(), &status) == 0)
         ancestors.insert({status.st_dev, status.st_ino});

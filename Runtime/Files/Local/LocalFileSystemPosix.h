@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <utility>
 
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
 
 // The local disk over stdio and POSIX calls. An open entry's handle is its
@@ -72,9 +73,12 @@ public:
 
     // A directory on disk: device and inode.
     using DirectoryIdentity = std::pair<dev_t, ino_t>;
+    // The directories above a walk's position; they live for one walk.
+    using DirectoryIdentitySet = std::set<DirectoryIdentity, std::less<DirectoryIdentity>,
+                                          STLLabelAllocator<DirectoryIdentity, MemoryLabel::File>>;
 
 private:
-    bool IsLockedBelow(FileEntry& entry, std::set<DirectoryIdentity>& ancestors);
+    bool IsLockedBelow(FileEntry& entry, DirectoryIdentitySet& ancestors);
 
     std::mutex m_HomeFolderLock;
     std::string m_HomeFolder;
