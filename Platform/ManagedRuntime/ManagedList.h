@@ -19,6 +19,9 @@ class List final : public Object
 public:
     static constexpr int32_t DefaultCapacity = 4;
 
+    // The managed constructor: an empty list owns an empty backing array.
+    void Construct() { _items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), 0)); }
+
     int32_t get_Count() const { return _size; }
     int32_t get_Capacity() const { return _items != nullptr ? _items->Length() : 0; }
     ArrayOf<T>* GetItems() const { return _items; }
@@ -126,6 +129,7 @@ ManagedClassBuilder RegisterManagedListInstance()
         .Field(DEROZ_FIELD(ListType, _items), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(ListType, _size), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(ListType, _version), kFieldAttributePrivate)
+        .template Method<&ListType::Construct>(".ctor")
         .template Method<&ListType::Add>("Add")
         .template Method<&ListType::get_Item>("get_Item")
         .template Method<&ListType::set_Item>("set_Item")

@@ -25,8 +25,9 @@ struct ScriptCommandCache
 };
 
 // The kinds a script's cache holds (binary read, binary write, type-tree
-// build, in this order). The byte-swapped read is not kept.
-constexpr int kCachedScriptTransferKindCount = 3;
+// build, converting read, pointer remap with references only, in this
+// order). The byte-swapped read is not kept.
+constexpr int kCachedScriptTransferKindCount = 5;
 
 // The script's list for the key, building and publishing the script's cache
 // on first use; null without a script cache or without a slot for the key.

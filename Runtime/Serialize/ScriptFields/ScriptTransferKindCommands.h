@@ -33,3 +33,5 @@ const ScriptTransferKindCommands& GetBinaryReadScriptCommands();
 const ScriptTransferKindCommands& GetSwappedBinaryReadScriptCommands();
 const ScriptTransferKindCommands& GetBinaryWriteScriptCommands();
 const ScriptTransferKindCommands& GetTypeTreeBuildScriptCommands();
+const ScriptTransferKindCommands& GetTypeTreeReadScriptCommands();
+const ScriptTransferKindCommands& GetPPtrRemapScriptCommands();

@@ -5,7 +5,9 @@
 #include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 
 void TransferScriptFieldsOfKind(const ScriptTransferKindCommands& kind, void* transfer, ScriptingObject instance,
                                 ScriptingClass klass, MonoScriptCache* scriptCache)
@@ -47,4 +49,16 @@ void TransferScriptFields(TypeTreeBuildTransfer& transfer, ScriptingObject insta
                           MonoScriptCache* scriptCache)
 {
     TransferScriptFieldsOfKind(GetTypeTreeBuildScriptCommands(), &transfer, instance, klass, scriptCache);
+}
+
+void TransferScriptFields(TypeTreeReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetTypeTreeReadScriptCommands(), &transfer, instance, klass, scriptCache);
+}
+
+void TransferScriptFields(PPtrRemapTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache)
+{
+    TransferScriptFieldsOfKind(GetPPtrRemapScriptCommands(), &transfer, instance, klass, scriptCache);
 }

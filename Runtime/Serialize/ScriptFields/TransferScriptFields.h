@@ -5,8 +5,10 @@
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class MonoScriptCache;
+class PPtrRemapTransfer;
 class SwappedBinaryReadTransfer;
 class TypeTreeBuildTransfer;
+class TypeTreeReadTransfer;
 struct ScriptTransferKindCommands;
 
 // Transfers the serialized fields of one script instance of the class. The
@@ -22,6 +24,13 @@ void TransferScriptFields(BinaryReadTransfer& transfer, ScriptingObject instance
 void TransferScriptFields(SwappedBinaryReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
                           MonoScriptCache* scriptCache);
 void TransferScriptFields(TypeTreeBuildTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache);
+// The converting read, with the transfer's stored node of the script
+// component current.
+void TransferScriptFields(TypeTreeReadTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
+                          MonoScriptCache* scriptCache);
+// Every reference the fields hold through the transfer's functor.
+void TransferScriptFields(PPtrRemapTransfer& transfer, ScriptingObject instance, ScriptingClass klass,
                           MonoScriptCache* scriptCache);
 
 // The same for any kind, the transfer given as the kind's transfer object.

@@ -257,6 +257,20 @@ bool TypeTreeReadTransfer::CheckCount(const int32_t count, const int64_t element
     return count >= 0 && !m_Cache.IsOutOfBounds();
 }
 
+int32_t TypeTreeReadTransfer::BoundOpenArrayCount(const int32_t count)
+{
+    // Elements start after the stored count.
+    return CheckCount(count, StoredElementMinimumBytes(), m_Frames.back().startPosition + 4) ? count : 0;
+}
+
+void TypeTreeReadTransfer::PositionFixedElement(const int64_t position)
+{
+    TypeTreeReadFrame& frame = m_Frames.back();
+    frame.startPosition = frame.runningPosition = position;
+    frame.nextChild = frame.node.Children();
+    ++m_ArrayFrames.back().elementIndex;
+}
+
 void TypeTreeReadTransfer::TransferTypelessDataHeader(const char* name, uint32_t& byteCount, uint32_t)
 {
     int32_t count = 0;

@@ -74,6 +74,15 @@ public:
     void SetExpectedTypeName(const char* typeName);
     const TypeTreeReadFrame& GetCurrentFrame() const { return m_Frames.back(); }
 
+    // Element walks of callers that read arrays themselves (script fields).
+    // The count of the open array when its elements fit in the data, else 0.
+    int32_t BoundOpenArrayCount(int32_t count);
+    // Restarts the element numbering of the open array after probing its element node.
+    void ResetOpenArrayElementIndex() { m_ArrayFrames.back().elementIndex = 0; }
+    // Moves the current (probed, fixed-size) element node to the next element's
+    // byte position, so that its members are found from there.
+    void PositionFixedElement(int64_t position);
+
     template <class T>
     void Transfer(T& data, const char* name, uint32_t = kNoTransferMetaFlags)
     {

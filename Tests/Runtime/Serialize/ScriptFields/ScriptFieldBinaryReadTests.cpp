@@ -190,6 +190,7 @@ struct RoundTripCase
     uint32_t writeOptions;
     bool swapped;
     size_t blockSize;
+    bool converting = false; // through the stored type tree
 };
 
 TEST_F(ScriptFieldBinaryReadTests, EveryFieldTypeReadsBackEqual)
@@ -198,6 +199,8 @@ TEST_F(ScriptFieldBinaryReadTests, EveryFieldTypeReadsBackEqual)
         {"native order", 0, false, 256},
         {"native order, 7-byte blocks", 0, false, 8},
         {"other byte order", kTransferOptionSwapBytes, true, 256},
+        {"converting read", 0, false, 256, true},
+        {"converting read, other byte order", kTransferOptionSwapBytes, true, 256, true},
     };
     for (const RoundTripCase& roundTrip : cases)
     {
@@ -206,11 +209,20 @@ TEST_F(ScriptFieldBinaryReadTests, EveryFieldTypeReadsBackEqual)
         const std::vector<uint8_t> bytes = Write(original, EveryTypeScript::s_Class, roundTrip.writeOptions);
         EveryTypeScript* const copy = New<EveryTypeScript>();
         ManagedGUIStyle::s_AfterDeserializeCalls = 0;
-        const uint64_t end =
-            roundTrip.swapped
-                ? Read<SwappedBinaryReadTransfer>(bytes, copy, EveryTypeScript::s_Class, 0, roundTrip.blockSize)
-                : Read<BinaryReadTransfer>(bytes, copy, EveryTypeScript::s_Class, 0, roundTrip.blockSize);
-        EXPECT_EQ(end, bytes.size());
+        if (roundTrip.converting)
+        {
+            TypeTree tree;
+            BuildTree(EveryTypeScript::s_Class, original, tree);
+            ReadConverted(tree, bytes, copy, EveryTypeScript::s_Class, roundTrip.writeOptions);
+        }
+        else
+        {
+            const uint64_t end =
+                roundTrip.swapped
+                    ? Read<SwappedBinaryReadTransfer>(bytes, copy, EveryTypeScript::s_Class, 0, roundTrip.blockSize)
+                    : Read<BinaryReadTransfer>(bytes, copy, EveryTypeScript::s_Class, 0, roundTrip.blockSize);
+            EXPECT_EQ(end, bytes.size());
+        }
         ExpectEqualScripts(original, copy);
         EXPECT_EQ(ManagedGUIStyle::s_AfterDeserializeCalls, 1);
     }

@@ -1,9 +1,4 @@
-#include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldTestSupport.h"
-
-#include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Objects/ObjectModelFixture.h"
-#include "Runtime/Objects/Scripting/ObjectScriptingBinding.h"
-#include "Runtime/Serialize/Transfer/PersistentPointerHooks.h"
+#include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldObjectTest.h"
 
 namespace
 {
@@ -11,26 +6,13 @@ using namespace ScriptFieldTests;
 
 // References to engine objects: the wrapper's instance identifier goes into
 // the stream, and a read stores the wrapper of the object it names.
-class ScriptFieldReferenceTests : public ScriptFieldTestOn<ObjectModelTest>
+class ScriptFieldReferenceTests : public ScriptFieldObjectTest
 {
 protected:
     void SetUp() override
     {
-        ScriptFieldTestOn<ObjectModelTest>::SetUp();
-        InstallObjectScriptingHooks();
-        m_Object = Object::CreateByClassID(61, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
-        m_Wrapper = ScriptingObjectNew(Texture2D::s_Class);
-        const int32_t instanceID = m_Object->GetInstanceID();
-        void* const native = m_Object;
-        SetField(m_Wrapper, kScriptingWrapperInstanceIDOffset, instanceID);
-        SetField(m_Wrapper, kScriptingWrapperCachedPtrOffset, native);
-        m_Object->SetCachedScriptingObject(m_Wrapper);
-    }
-
-    void TearDown() override
-    {
-        SetPersistentPointerHooks(PersistentPointerHooks{});
-        ScriptFieldTestOn<ObjectModelTest>::TearDown();
+        ScriptFieldObjectTest::SetUp();
+        m_Wrapper = NewWrappedObject(Texture2D::s_Class, &m_Object);
     }
 
     Object* m_Object = nullptr;
@@ -101,5 +83,20 @@ TEST_F(ScriptFieldReferenceTests, SerializedFilesStoreFileAndPathIdentifiers)
     ReferenceScript* const copy = New<ReferenceScript>();
     Read<BinaryReadTransfer>(bytes, copy, ReferenceScript::s_Class, kTransferOptionSerializedFile);
     EXPECT_EQ(copy->m_Texture, script->m_Texture);
+}
+TEST_F(ScriptFieldReferenceTests, TheConvertingReadStoresNullForNoObjectOrAnotherClass)
+{
+    StoredReferenceScript* const stored = New<StoredReferenceScript>();
+    stored->m_Clip = static_cast<Texture2D*>(m_Wrapper);
+    ReferenceScript* const target = New<ReferenceScript>();
+    target->m_Texture = static_cast<Texture2D*>(m_Wrapper);
+    target->m_Clip = static_cast<AudioClip*>(ScriptingObjectNew(AudioClip::s_Class));
+    ReadAsOtherLayout(stored, StoredReferenceScript::s_Class, target, ReferenceScript::s_Class);
+    EXPECT_EQ(target->m_Texture, nullptr) << "stored as m_FileID 0";
+    EXPECT_EQ(target->m_Clip, nullptr) << "a Texture2D in an AudioClip field";
+
+    stored->m_Texture = static_cast<Texture2D*>(m_Wrapper);
+    ReadAsOtherLayout(stored, StoredReferenceScript::s_Class, target, ReferenceScript::s_Class);
+    EXPECT_EQ(target->m_Texture, m_Wrapper);
 }
 } // namespace

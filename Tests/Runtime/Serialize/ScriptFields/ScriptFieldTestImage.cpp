@@ -201,6 +201,108 @@ void RegisterSelectionClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(ThrowingScript, m_After));
 }
 
+void RegisterConvertingReadClasses(ManagedImage* image)
+{
+    using DerozEngine::MonoBehaviour;
+    RegisterManagedClass<SizelessInner>(image, "ScriptFieldTests", "SizelessInner")
+        .Flags(kSerializableClass)
+        .Field(DEROZ_FIELD(SizelessInner, m_Value));
+    RegisterManagedClass<SizelessArray>(image, "ScriptFieldTests", "SizelessArray")
+        .Flags(kSerializableClass)
+        .Field("Array", offsetof(SizelessArray, m_Array), TypeOf<SizelessInner*>(), kPublic);
+    RegisterManagedClass<PartialStyle>(image, "ScriptFieldTests", "PartialStyle")
+        .Flags(kSerializableClass)
+        .Field(DEROZ_FIELD(PartialStyle, m_Name))
+        .Field(DEROZ_FIELD(PartialStyle, m_FontSize));
+
+    using S = StoredLayoutScript;
+    RegisterManagedClass<S>(image, "ScriptFieldTests", "StoredLayoutScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(S, m_A))
+        .Field(DEROZ_FIELD(S, m_B))
+        .Field(DEROZ_FIELD(S, m_C))
+        .Field(DEROZ_FIELD(S, m_IntToFloat))
+        .Field(DEROZ_FIELD(S, m_FloatToInt))
+        .Field(DEROZ_FIELD(S, m_LongToInt))
+        .Field(DEROZ_FIELD(S, m_DoubleToFloat))
+        .Field(DEROZ_FIELD(S, m_IntToBool))
+        .Field(DEROZ_FIELD(S, m_IntToString))
+        .Field(DEROZ_FIELD(S, m_StringToInt))
+        .Field(DEROZ_FIELD(S, m_Point))
+        .Field(DEROZ_FIELD(S, m_Same))
+        .Field(DEROZ_FIELD(S, m_Grown))
+        .Field(DEROZ_FIELD(S, m_Shorts))
+        .Field(DEROZ_FIELD(S, m_Leaves))
+        .Field(DEROZ_FIELD(S, m_Style))
+        .Field(DEROZ_FIELD(S, m_Layers));
+
+    using C = ConvertedLayoutScript;
+    RegisterManagedClass<C>(image, "ScriptFieldTests", "ConvertedLayoutScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(C, m_C))
+        .Field(DEROZ_FIELD(C, m_A))
+        .Field(DEROZ_FIELD(C, m_D))
+        .Field(DEROZ_FIELD(C, m_IntToFloat))
+        .Field(DEROZ_FIELD(C, m_FloatToInt))
+        .Field(DEROZ_FIELD(C, m_LongToInt))
+        .Field(DEROZ_FIELD(C, m_DoubleToFloat))
+        .Field(DEROZ_FIELD(C, m_IntToBool))
+        .Field(DEROZ_FIELD(C, m_IntToString))
+        .Field(DEROZ_FIELD(C, m_StringToInt))
+        .Field(DEROZ_FIELD(C, m_Point))
+        .Field(DEROZ_FIELD(C, m_Same))
+        .Field(DEROZ_FIELD(C, m_Grown))
+        .Field(DEROZ_FIELD(C, m_Shorts))
+        .Field(DEROZ_FIELD(C, m_Leaves))
+        .Field(DEROZ_FIELD(C, m_Style))
+        .Field(DEROZ_FIELD(C, m_Layers))
+        .Field(DEROZ_FIELD(C, m_AbsentList))
+        .Field(DEROZ_FIELD(C, m_AbsentArray))
+        .Field(DEROZ_FIELD(C, m_AbsentNested));
+
+    RegisterManagedClass<StoredReferenceScript>(image, "ScriptFieldTests", "StoredReferenceScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(StoredReferenceScript, m_Texture))
+        .Field(DEROZ_FIELD(StoredReferenceScript, m_Clip));
+}
+
+void RegisterRemapClasses(ManagedImage* image)
+{
+    using DerozEngine::ISerializationCallbackReceiver;
+    using DerozEngine::MonoBehaviour;
+    constexpr uint16_t kInterfaceMethod = kMethodAttributePublic | kMethodAttributeVirtual;
+    RegisterManagedClass<PlainRemapScript>(image, "ScriptFieldTests", "PlainRemapScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlainRemapScript, m_Int))
+        .Field(DEROZ_FIELD(PlainRemapScript, m_Text))
+        .Field(DEROZ_FIELD(PlainRemapScript, m_Position));
+    RegisterManagedClass<PlainCallbackScript>(image, "ScriptFieldTests", "PlainCallbackScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Interface(ISerializationCallbackReceiver::s_Class)
+        .Field(DEROZ_FIELD(PlainCallbackScript, m_Int))
+        .Field(DEROZ_FIELD(PlainCallbackScript, m_Text))
+        .Field(DEROZ_FIELD(PlainCallbackScript, m_Position))
+        .Method<&PlainCallbackScript::OnBeforeSerialize>("OnBeforeSerialize", kInterfaceMethod)
+        .Method<&PlainCallbackScript::OnAfterDeserialize>("OnAfterDeserialize", kInterfaceMethod);
+    RegisterManagedClass<ReferenceHolder>(image, "ScriptFieldTests", "ReferenceHolder")
+        .Flags(kSerializableClass)
+        .Field(DEROZ_FIELD(ReferenceHolder, m_Count))
+        .Field(DEROZ_FIELD(ReferenceHolder, m_Texture));
+    RegisterManagedListInstance<Texture2D*>();
+    RegisterManagedListInstance<ManagedGUIStyle*>();
+    RegisterManagedClass<RemapScript>(image, "ScriptFieldTests", "RemapScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Interface(ISerializationCallbackReceiver::s_Class)
+        .Field(DEROZ_FIELD(RemapScript, m_Plain))
+        .Field(DEROZ_FIELD(RemapScript, m_Texture))
+        .Field(DEROZ_FIELD(RemapScript, m_Textures))
+        .Field(DEROZ_FIELD(RemapScript, m_TextureList))
+        .Field(DEROZ_FIELD(RemapScript, m_Styles))
+        .Field(DEROZ_FIELD(RemapScript, m_Holder))
+        .Method<&RemapScript::OnBeforeSerialize>("OnBeforeSerialize", kInterfaceMethod)
+        .Method<&RemapScript::OnAfterDeserialize>("OnAfterDeserialize", kInterfaceMethod);
+}
+
 void RegisterTransferClasses(ManagedImage* image)
 {
     using DerozEngine::MonoBehaviour;
@@ -317,6 +419,9 @@ void RegisterTransferClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(TypeTreeScript, m_Tint))
         .Field(DEROZ_FIELD(TypeTreeScript, m_Leaf))
         .Field(DEROZ_FIELD(TypeTreeScript, m_Leaves));
+
+    RegisterConvertingReadClasses(image);
+    RegisterRemapClasses(image);
 }
 } // namespace
 

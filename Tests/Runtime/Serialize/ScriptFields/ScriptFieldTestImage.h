@@ -456,6 +456,142 @@ public:
     List<TreeLeaf*>* m_Leaves;
 };
 
+// Converting read: the data of an older layout of a script, and the script now.
+class SizelessInner : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Value;
+};
+
+// A node named like an array whose "Array" child has no "size".
+class SizelessArray : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    SizelessInner* m_Array; // serialized as "Array"
+};
+
+// A style node that lacks most of a style's members.
+class PartialStyle : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    String* m_Name;
+    int32_t m_FontSize;
+};
+
+class StoredLayoutScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_A;
+    int32_t m_B;
+    int32_t m_C;
+    int32_t m_IntToFloat;
+    float m_FloatToInt;
+    int64_t m_LongToInt;
+    double m_DoubleToFloat;
+    int32_t m_IntToBool;
+    int32_t m_IntToString;
+    String* m_StringToInt;
+    DerozEngine::Vector2 m_Point;
+    ArrayOf<int32_t>* m_Same;
+    ArrayOf<int32_t>* m_Grown;
+    ArrayOf<int16_t>* m_Shorts;
+    SizelessArray* m_Leaves;
+    PartialStyle* m_Style;
+    DerozEngine::LayerMask m_Layers;
+};
+
+class ConvertedLayoutScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_C;
+    int32_t m_A;
+    int32_t m_D;
+    float m_IntToFloat;
+    int32_t m_FloatToInt;
+    int32_t m_LongToInt;
+    float m_DoubleToFloat;
+    bool m_IntToBool;
+    String* m_IntToString;
+    int32_t m_StringToInt;
+    DerozEngine::Vector3 m_Point;
+    ArrayOf<int32_t>* m_Same;
+    ArrayOf<int32_t>* m_Grown;
+    ArrayOf<int32_t>* m_Shorts;
+    List<TreeLeaf*>* m_Leaves;
+    ManagedGUIStyle* m_Style;
+    DerozEngine::LayerMask m_Layers;
+    List<int32_t>* m_AbsentList;
+    ArrayOf<int32_t>* m_AbsentArray;
+    NestedClass* m_AbsentNested;
+};
+
+// The references of ReferenceScript, both stored as textures.
+class StoredReferenceScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    Texture2D* m_Texture;
+    Texture2D* m_Clip;
+};
+
+// Pointer remapping.
+class PlainRemapScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Int;
+    String* m_Text;
+    DerozEngine::Vector3 m_Position;
+};
+
+class PlainCallbackScript : public DerozEngine::MonoBehaviour, public DerozEngine::ISerializationCallbackReceiver
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnBeforeSerialize() override { CallbackJournal().push_back("plain before"); }
+    void OnAfterDeserialize() override { CallbackJournal().push_back("plain after"); }
+    int32_t m_Int;
+    String* m_Text;
+    DerozEngine::Vector3 m_Position;
+};
+
+class ReferenceHolder : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t m_Count;
+    Texture2D* m_Texture;
+};
+
+class RemapScript : public DerozEngine::MonoBehaviour, public DerozEngine::ISerializationCallbackReceiver
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnBeforeSerialize() override { CallbackJournal().push_back("remap before"); }
+    void OnAfterDeserialize() override { CallbackJournal().push_back("remap after"); }
+    int32_t m_Plain;
+    Texture2D* m_Texture;
+    ArrayOf<Texture2D*>* m_Textures;
+    List<Texture2D*>* m_TextureList;
+    List<ManagedGUIStyle*>* m_Styles;
+    ReferenceHolder* m_Holder;
+};
+
 // Registers the stand-ins and the script image once, sets the core class
 // table up again, and answers the class with the 200-character name.
 void RegisterScriptFieldTestImage();

@@ -18,7 +18,9 @@
 #include "Runtime/Serialize/Support/SerializeTestSupport.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/ConverterRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 #include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldTestImage.h"
 
 // The runtime with the test scripts, a script cache per class (released at the
@@ -34,6 +36,7 @@ protected:
         ScriptingInitializeRuntime();
         ScriptFieldTests::RegisterScriptFieldTestImage();
         ScriptFieldTests::CallbackJournal().clear();
+        RegisterNumericConverters();
     }
 
     void TearDown() override
@@ -42,6 +45,7 @@ protected:
             cache->Release();
         m_Caches.clear();
         SetIIMGUI(nullptr);
+        ClearConverters();
         Base::TearDown();
     }
 
@@ -90,14 +94,45 @@ protected:
     }
 
     // The script's tree under the root a script component opens.
-    std::string DumpTree(ManagedClass* klass, ScriptingObject instance)
+    void BuildTree(ManagedClass* klass, ScriptingObject instance, TypeTree& tree)
     {
-        TypeTree tree;
         TypeTreeBuildTransfer transfer(tree, kTransferOptionsNone);
         transfer.BeginTransfer(CommonString::kBase, "MonoBehaviour", nullptr, kNoTransferMetaFlags);
         TransferScriptFields(transfer, instance, klass, CacheFor(klass));
         transfer.EndTransfer();
+    }
+
+    std::string DumpTree(ManagedClass* klass, ScriptingObject instance)
+    {
+        TypeTree tree;
+        BuildTree(klass, instance, tree);
         return DumpTypeTree(tree);
+    }
+
+    // Reads bytes written with the stored tree's layout into the object
+    // through the converting read.
+    void ReadConverted(const TypeTree& storedTree, const std::vector<uint8_t>& bytes, ScriptingObject object,
+                       ManagedClass* klass, const uint32_t options = 0)
+    {
+        TestBlocks blocks(bytes, 256);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        TypeTreeReadTransfer transfer;
+        transfer.Setup(storedTree.Root(), 0, bytes.size(), options, MemoryLabel::TempAlloc);
+        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+        transfer.BeginTransfer(CommonString::kBase, "MonoBehaviour", nullptr, true);
+        TransferScriptFields(transfer, object, klass, CacheFor(klass));
+        transfer.EndTransfer();
+        transfer.GetCachedReader().End();
+    }
+
+    // Writes the object and reads it back into another of the target class
+    // through the converting read: data of an older layout of a script.
+    void ReadAsOtherLayout(ScriptingObject stored, ManagedClass* storedClass, ScriptingObject target,
+                           ManagedClass* targetClass, const uint32_t options = 0)
+    {
+        TypeTree tree;
+        BuildTree(storedClass, stored, tree);
+        ReadConverted(tree, Write(stored, storedClass), target, targetClass, options);
     }
 
     // The names of a list's commands ("callback" for a callback command); the
@@ -166,6 +201,8 @@ protected:
     static constexpr ScriptCommandKey kReadKey{kScriptTransferBinaryRead, 0};
     static constexpr ScriptCommandKey kWriteKey{kScriptTransferBinaryWrite, 0};
     static constexpr ScriptCommandKey kTypeTreeKey{kScriptTransferTypeTreeBuild, 0};
+    static constexpr ScriptCommandKey kConvertingReadKey{kScriptTransferTypeTreeRead, 0};
+    static constexpr ScriptCommandKey kRemapKey{kScriptTransferPPtrRemap, 1};
 
 private:
     std::vector<MonoScriptCache*> m_Caches;
