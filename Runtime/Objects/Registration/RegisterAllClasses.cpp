@@ -8,6 +8,8 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/Names/NamedObject.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
 
 void RegisterAllClasses()
 {
@@ -42,6 +45,9 @@ void RegisterAllClasses()
                            &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
     RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
 void RegisterAllModules()

@@ -21,7 +21,7 @@ public:
     int GetClassIDVirtual() const override { return ClassID; }
 };
 
-using FakeTagManager = FakeManager<GlobalGameManager, 78>;
+using FakeAudioManager = FakeManager<GlobalGameManager, 11>;
 using FakeRenderSettings = FakeManager<LevelGameManager, 104>;
 
 void RegisterFakeManagers()
@@ -30,7 +30,7 @@ void RegisterFakeManagers()
         GlobalGameManager::RegisterClassInfo();
     if (Object::FindClassInfo(LevelGameManager::kClassID) == nullptr)
         LevelGameManager::RegisterClassInfo();
-    Object::RegisterClass(78, 6, "TagManager", sizeof(FakeTagManager), &ProduceObject<FakeTagManager>, false);
+    Object::RegisterClass(11, 6, "AudioManager", sizeof(FakeAudioManager), &ProduceObject<FakeAudioManager>, false);
     Object::RegisterClass(104, 3, "RenderSettings", sizeof(FakeRenderSettings), &ProduceObject<FakeRenderSettings>,
                           false);
 }
@@ -55,7 +55,7 @@ protected:
     {
         RegisterAllClasses();
         ObjectModelTest::RegisterClasses();
-        RegisterClassCallbacks(78, &RegisterFakeManagers, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(11, &RegisterFakeManagers, nullptr, nullptr, nullptr);
     }
 
     static Object* Create(const int32_t classID)
@@ -134,11 +134,11 @@ TEST_F(ManagerContextTests, ManagerBasesTransferOnlyTheirRoot)
         const char* dump;
     };
     for (const Case& c :
-         {Case{78, "GlobalGameManager Base 0 0 0 1 0x0\n"}, Case{104, "LevelGameManager Base 0 0 0 1 0x0\n"}})
+         {Case{11, "GlobalGameManager Base 0 0 0 1 0x0\n"}, Case{104, "LevelGameManager Base 0 0 0 1 0x0\n"}})
     {
         Object* manager = Create(c.classID);
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, manager, sizeof(FakeTagManager));
+        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, manager, sizeof(FakeAudioManager));
         manager->TransferTypeTreeBuild(build);
         EXPECT_EQ(DumpTypeTree(tree), c.dump);
 
