@@ -48,12 +48,14 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 47, 98, 129, 141, 147, 224}));
+    EXPECT_EQ(classes,
+              (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 8, 9, 13, 18, 47, 78, 98, 129, 130, 141, 147, 150, 224}));
     const std::vector<std::string> names = {
-        "Object",          "GameObject",        "Component",          "LevelGameManager", "Transform",
-        "TimeManager",     "GlobalGameManager", "Behaviour",          "GameManager",      "InputManager",
-        "EditorExtension", "QualitySettings",   "DelayedCallManager", "PlayerSettings",   "BuildSettings",
-        "ResourceManager", "RectTransform"};
+        "Object",          "GameObject",        "Component",       "LevelGameManager",   "Transform",
+        "TimeManager",     "GlobalGameManager", "Behaviour",       "GameManager",        "InputManager",
+        "EditorExtension", "QualitySettings",   "TagManager",      "DelayedCallManager", "PlayerSettings",
+        "NamedObject",     "BuildSettings",     "ResourceManager", "PreloadData",        "RectTransform"};
+    ASSERT_EQ(classes.size(), names.size());
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
     EXPECT_EQ(Object::GetSuperClassID(3), 9);
@@ -71,7 +73,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 16u);
+        EXPECT_EQ(reports, 19u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
