@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Graphics/Textures/Image/TextureFormat.h"
+
+class ImageLoadTarget;
+class ImageView;
+
+// The image shown for bytes that do not decode: 8 x 8 RGB24, a red question
+// mark on white (row 0 at the bottom).
+ImageView GetErrorImage();
+
+// Fills the texture from PNG (first byte 0x89) or JPEG (0xFF) bytes: a PNG
+// becomes ARGB32, a JPEG RGB24, at the image's size. Bytes that decode as
+// neither leave the texture holding the error image and return false. No CPU
+// compressor exists, so compress only matters where the device could take
+// compressed data and still loads the pixels uncompressed.
+bool LoadImageIntoTexture(ImageLoadTarget& texture, const uint8_t* bytes, size_t size, bool compress,
+                          bool makeUnreadable);
+
+// Reshapes the texture for a decoded image and gives the view to decode
+// into: the texture's level 0, or with compress a temporary RGBA32 buffer
+// (freed by the caller with MemoryLabel::TempAlloc) for the whole mip chain.
+bool PrepareTextureForImageLoad(ImageLoadTarget& texture, TextureFormat format, int32_t width, int32_t height,
+                                bool compress, ImageView& view, uint8_t*& temporaryBuffer);
+
+bool WriteImageAsPNGFile(const ImageView& view, const std::string& path);
