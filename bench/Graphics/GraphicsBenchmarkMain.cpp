@@ -21,6 +21,10 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Dynamic batching, 1,000 meshes of 300 vertices, device batches on one thread (vs plain "
                         "Matrix4x4f loop)",
                         "BM_DynamicBatchingDevice", "BM_PlainTransformLoop");
+    reporter.PrintRatio("1,000,000 GL state requests, 90% redundant (state cache vs every request to Mesa)",
+                        "BM_GLStateRequestsThroughCache", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",
+                        "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     benchmark::Shutdown();
     return 0;
 }

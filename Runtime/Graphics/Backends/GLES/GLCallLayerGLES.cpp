@@ -106,6 +106,7 @@ GLCallLayerGLES::GLCallLayerGLES()
 {
     m_EnumTables = NewWithLabel<GLEnumTablesGLES>(MemoryLabel::GfxDevice);
     m_Caps = &GetGraphicsCaps();
+    m_CapsGLES = &m_Caps->gles;
     for (TextureDimension& dimension : m_TextureDimensions)
         dimension = kTexDim2D;
     RecordOwner();
@@ -138,6 +139,7 @@ void GLCallLayerGLES::Init(GLESLevel& level)
 
     GraphicsCaps& caps = GetGraphicsCaps();
     m_Caps = &caps;
+    m_CapsGLES = &caps.gles;
     caps.gles.level = level;
 
     LoadEntryPoints(level);

@@ -71,6 +71,8 @@ public:
 
     // --- State cache
 
+    // The filters of the frequent wrappers are inline (below the class); only
+    // a request that reaches GL leaves the header.
     void Enable(GLCapability capability);
     void Disable(GLCapability capability);
     bool IsEnabled(GLCapability capability) const { return (m_EnabledCapabilities >> capability) & 1; }
@@ -188,6 +190,13 @@ private:
     };
 
     void LoadFallbackEntryPoints(GLESLevel level);
+    void SendEnable(GLCapability capability);
+    void SendDisable(GLCapability capability);
+    void SendUseProgram(uint32_t program, bool usesTessellation);
+    void SendActiveTexture(uint32_t unit);
+    void SendBindTexture(uint32_t texture, TextureDimension dimension);
+    void SendBindBuffer(GLBufferTarget target, uint32_t buffer);
+    void SendBindVertexArray(uint32_t vertexArray);
     uint32_t GetLevel() const;
     void RecordOwner();
     void BindBufferTarget(GLBufferTarget target, uint32_t buffer);
@@ -195,6 +204,8 @@ private:
 
     GLEnumTablesGLES* m_EnumTables = nullptr;
     const GraphicsCaps* m_Caps = nullptr;
+    // The GL section of *m_Caps, for the inline wrappers.
+    const GraphicsCapsGLES* m_CapsGLES = nullptr;
 
     void* m_NativeContext = nullptr;
     Thread::ThreadID m_OwnerThread{};
@@ -223,6 +234,60 @@ private:
     TextureDimension m_TextureDimensions[kMaxTextureUnits] = {};
     uint32_t m_Samplers[kMaxTextureUnits] = {};
 };
+
+inline void GLCallLayerGLES::Enable(const GLCapability capability)
+{
+    if (!m_CacheValid || ((m_EnabledCapabilities >> capability) & 1) == 0)
+        SendEnable(capability);
+}
+
+inline void GLCallLayerGLES::Disable(const GLCapability capability)
+{
+    if (!m_CacheValid || ((m_EnabledCapabilities >> capability) & 1) != 0)
+        SendDisable(capability);
+}
+
+inline void GLCallLayerGLES::UseProgram(const uint32_t program, const bool usesTessellation)
+{
+    if (!m_CacheValid || m_Program != program)
+        SendUseProgram(program, usesTessellation);
+}
+
+inline void GLCallLayerGLES::ActiveTexture(const uint32_t unit)
+{
+    if (!m_CacheValid || m_ActiveTextureUnit != unit)
+        SendActiveTexture(unit);
+}
+
+inline void GLCallLayerGLES::BindTextureOnActiveUnit(const uint32_t texture, const TextureDimension dimension)
+{
+    // The name alone is not enough: texture 0 on another target is another
+    // binding. Mid-reset the active unit is unknown (none).
+    const uint32_t unit = m_ActiveTextureUnit;
+    if (!m_CacheValid || unit >= kMaxTextureUnits || m_Textures[unit] != texture ||
+        m_TextureDimensions[unit] != dimension)
+        SendBindTexture(texture, dimension);
+}
+
+inline void GLCallLayerGLES::BindBufferTarget(const GLBufferTarget target, const uint32_t buffer)
+{
+    if (!m_CacheValid || target >= kGLCachedBufferTargetCount || m_Buffers[target] != buffer)
+        SendBindBuffer(target, buffer);
+}
+
+inline uint32_t GLCallLayerGLES::BindBuffer(const uint32_t buffer, GLBufferTarget target)
+{
+    if (!m_CapsGLES->useMaliWorkarounds)
+        target = static_cast<GLBufferTarget>(m_CapsGLES->copyBufferMode);
+    BindBufferTarget(target, buffer);
+    return m_EnumTables->GetBufferTarget(target);
+}
+
+inline void GLCallLayerGLES::BindVertexArray(const uint32_t vertexArray)
+{
+    if (!m_CacheValid || m_VertexArray != vertexArray)
+        SendBindVertexArray(vertexArray);
+}
 
 // The call layer the free GL helpers use: the one last initialised, or null.
 GLCallLayerGLES* GetCurrentGLCallLayer();

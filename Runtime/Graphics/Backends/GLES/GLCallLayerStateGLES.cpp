@@ -10,28 +10,20 @@
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 
-void GLCallLayerGLES::Enable(const GLCapability capability)
+void GLCallLayerGLES::SendEnable(const GLCapability capability)
 {
-    const uint64_t bit = uint64_t(1) << capability;
-    if (m_CacheValid && (m_EnabledCapabilities & bit) != 0)
-        return;
-    m_EnabledCapabilities |= bit;
+    m_EnabledCapabilities |= uint64_t(1) << capability;
     gl.glEnable(GetGLCapability(capability));
 }
 
-void GLCallLayerGLES::Disable(const GLCapability capability)
+void GLCallLayerGLES::SendDisable(const GLCapability capability)
 {
-    const uint64_t bit = uint64_t(1) << capability;
-    if (m_CacheValid && (m_EnabledCapabilities & bit) == 0)
-        return;
-    m_EnabledCapabilities &= ~bit;
+    m_EnabledCapabilities &= ~(uint64_t(1) << capability);
     gl.glDisable(GetGLCapability(capability));
 }
 
-void GLCallLayerGLES::UseProgram(const uint32_t program, const bool usesTessellation)
+void GLCallLayerGLES::SendUseProgram(const uint32_t program, const bool usesTessellation)
 {
-    if (m_CacheValid && m_Program == program)
-        return;
     m_Program = program;
     m_ProgramUsesTessellation = usesTessellation ? 1 : 0;
     gl.glUseProgram(program);
@@ -52,29 +44,21 @@ void GLCallLayerGLES::BindFramebuffer(const int which, const uint32_t framebuffe
     gl.glBindFramebuffer(target, framebuffer);
 }
 
-void GLCallLayerGLES::ActiveTexture(const uint32_t unit)
+void GLCallLayerGLES::SendActiveTexture(const uint32_t unit)
 {
-    if (m_CacheValid && m_ActiveTextureUnit == unit)
-        return;
     m_ActiveTextureUnit = unit;
     gl.glActiveTexture(GL_TEXTURE0 + unit);
 }
 
-void GLCallLayerGLES::BindTextureOnActiveUnit(const uint32_t texture, const TextureDimension dimension)
+void GLCallLayerGLES::SendBindTexture(const uint32_t texture, const TextureDimension dimension)
 {
-    const uint32_t unit = m_ActiveTextureUnit;
     // Mid-reset the active unit is unknown: bind without a record.
-    if (unit >= kMaxTextureUnits)
+    const uint32_t unit = m_ActiveTextureUnit;
+    if (unit < kMaxTextureUnits)
     {
-        gl.glBindTexture(m_EnumTables->GetTextureTarget(dimension), texture);
-        return;
+        m_Textures[unit] = texture;
+        m_TextureDimensions[unit] = dimension;
     }
-    // The name alone is not enough: texture 0 on another target is another
-    // binding.
-    if (m_CacheValid && m_Textures[unit] == texture && m_TextureDimensions[unit] == dimension)
-        return;
-    m_Textures[unit] = texture;
-    m_TextureDimensions[unit] = dimension;
     gl.glBindTexture(m_EnumTables->GetTextureTarget(dimension), texture);
 }
 
@@ -94,25 +78,11 @@ void GLCallLayerGLES::BindSampler(const uint32_t unit, const uint32_t sampler)
     gl.glBindSampler(unit, sampler);
 }
 
-void GLCallLayerGLES::BindBufferTarget(const GLBufferTarget target, const uint32_t buffer)
+void GLCallLayerGLES::SendBindBuffer(const GLBufferTarget target, const uint32_t buffer)
 {
-    if (target >= kGLCachedBufferTargetCount)
-    {
-        gl.glBindBuffer(m_EnumTables->GetBufferTarget(target), buffer);
-        return;
-    }
-    if (m_CacheValid && m_Buffers[target] == buffer)
-        return;
-    m_Buffers[target] = buffer;
+    if (target < kGLCachedBufferTargetCount)
+        m_Buffers[target] = buffer;
     gl.glBindBuffer(m_EnumTables->GetBufferTarget(target), buffer);
-}
-
-uint32_t GLCallLayerGLES::BindBuffer(const uint32_t buffer, GLBufferTarget target)
-{
-    if (!m_Caps->gles.useMaliWorkarounds)
-        target = static_cast<GLBufferTarget>(m_Caps->gles.copyBufferMode);
-    BindBufferTarget(target, buffer);
-    return m_EnumTables->GetBufferTarget(target);
 }
 
 void GLCallLayerGLES::UnbindBuffer(GLBufferTarget target)
@@ -189,10 +159,8 @@ void GLCallLayerGLES::DeleteVertexArray(uint32_t& name) const
     name = 0;
 }
 
-void GLCallLayerGLES::BindVertexArray(const uint32_t vertexArray)
+void GLCallLayerGLES::SendBindVertexArray(const uint32_t vertexArray)
 {
-    if (m_CacheValid && m_VertexArray == vertexArray)
-        return;
     m_VertexArray = vertexArray;
     gl.glBindVertexArray(vertexArray);
 }
