@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Math/Vector3f.h"
+
 class Mesh;
 struct Matrix4x4f;
 
@@ -16,4 +18,7 @@ public:
     virtual void* CreateMeshShape(Mesh* mesh, int variant, const Matrix4x4f& transform, bool transformPoints) = 0;
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+    // The world's gravity acceleration; a module without a world answers the
+    // usual (0, -9.81, 0).
+    virtual Vector3f GetGravity() const { return Vector3f(0.0f, -9.81f, 0.0f); }
 };

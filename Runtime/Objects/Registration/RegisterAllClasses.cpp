@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -48,6 +49,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
+                           &ParticleSystem::InitializeClass, nullptr, nullptr);
 }
 
 void RegisterAllModules()

@@ -1,0 +1,400 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/ColorRGBAf.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Geometry/AABBUtility.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageDefinition.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/ParticleRuntimeState.h"
+
+namespace
+{
+ParticleRendererHooks s_RendererHooks{};
+
+constexpr MemoryLabel kParticleHeapLabel = MemoryLabel::Particles;
+
+void OnParticleSystemTransformChanged(Object* receiver, int32_t, const MessageArgument& argument)
+{
+    static_cast<ParticleSystem*>(receiver)->OnTransformChanged(uint32_t(argument.value.intValue));
+}
+
+Vector3f ColumnLengths(const Matrix4x4f& matrix)
+{
+    return Vector3f(Magnitude(matrix.GetAxisX()), Magnitude(matrix.GetAxisY()), Magnitude(matrix.GetAxisZ()));
+}
+
+float LargestOf(const CurveRange& range)
+{
+    return range.max > range.min ? range.max : range.min;
+}
+
+// Particles past their lifetime leave by moving the last particle into the
+// hole; the caller resizes once.
+size_t RemoveDeadParticles(ParticleBuffer& particles, size_t count)
+{
+    for (size_t i = 0; i < count;)
+    {
+        if (particles.agePercent[i] > 100.0f)
+        {
+            particles.CopyElement(i, count - 1);
+            --count;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    return count;
+}
+} // namespace
+
+void SetParticleRendererHooks(const ParticleRendererHooks& hooks)
+{
+    s_RendererHooks = hooks;
+}
+
+ParticleSystem::ParticleSystem(const MemoryLabel label)
+    : Component(label), particles(nullptr), mainSettings(nullptr), runtimeState(nullptr), initialModule(nullptr),
+      jobDeltaTime(1.0f), cachedCollisionQuality(0), collisionInterval(0), collisionCountdown(0), collisionBudget(0),
+      updateListIndex(-1)
+{
+    runtimeState = NewWithLabel<ParticleRuntimeState>(kParticleHeapLabel);
+    mainSettings = NewWithLabel<ParticleSystemSettings>(kParticleHeapLabel);
+    initialModule = NewWithLabel<InitialModule>(kParticleHeapLabel);
+    particles = NewWithLabel<ParticleBuffer>(kParticleHeapLabel);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    DestroyModules();
+}
+
+void ParticleSystem::DestroyModules()
+{
+    DeleteWithLabel(runtimeState, kParticleHeapLabel);
+    DeleteWithLabel(mainSettings, kParticleHeapLabel);
+    runtimeState = nullptr;
+    mainSettings = nullptr;
+    ReleaseRenderShared(particles, initialModule);
+    particles = nullptr;
+    initialModule = nullptr;
+}
+
+void ParticleSystem::ReleaseRenderShared(ParticleBuffer* buffer, InitialModule* initial)
+{
+    if (buffer == nullptr || !buffer->Release())
+        return;
+    DeleteWithLabel(initial, kParticleHeapLabel);
+    DeleteWithLabel(buffer, kParticleHeapLabel);
+}
+
+Object* ParticleSystem::Produce(const MemoryLabel label, const CreationMode mode)
+{
+    return ProduceObject<ParticleSystem>(label, mode);
+}
+
+void ParticleSystem::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(Deroz::Component::kClassID) == nullptr)
+        Deroz::Component::RegisterClassInfo();
+    Object::RegisterClass(kClassID, Deroz::Component::kClassID, "ParticleSystem", sizeof(ParticleSystem),
+                          &ParticleSystem::Produce, false);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnParticleSystemTransformChanged,
+                                              kMessageArgumentInt);
+}
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    const int32_t previousScalingMode = mainSettings->scalingMode;
+    mainSettings->Transfer(transfer);
+    mainSettings->Validate();
+
+    if (transfer.IsReading())
+    {
+        runtimeState->proceduralBlocked = true;
+        if (mainSettings->scalingMode != previousScalingMode)
+            runtimeState->transformDirty = true;
+    }
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(ParticleSystem, "ParticleSystem", 2)
+
+void ParticleSystem::PostLoadSetup(const int mode)
+{
+    Component::PostLoadSetup(mode);
+    initialModule->Seed(*mainSettings);
+    if (mode == 0 || !IsActive())
+        return;
+    UpdateEmitterTransform();
+    runtimeState->maxParticleSize = 0.0f;
+    runtimeState->proceduralBlocked = false;
+}
+
+bool ParticleSystem::IsPlaying() const
+{
+    return runtimeState->playing;
+}
+
+bool ParticleSystem::IsStopped() const
+{
+    return !runtimeState->playing && runtimeState->stopped;
+}
+
+float ParticleSystem::GetDuration() const
+{
+    return mainSettings->lengthInSec;
+}
+
+float ParticleSystem::GetStartSize() const
+{
+    return initialModule->startSize.scalar;
+}
+
+float ParticleSystem::GetStartLifetime() const
+{
+    return initialModule->startLifetime.scalar;
+}
+
+int ParticleSystem::GetMaxParticles() const
+{
+    return initialModule->maxNumParticles;
+}
+
+void ParticleSystem::SetStartColor(const float r, const float g, const float b, const float a)
+{
+    initialModule->startColor.maxColor = ColorRGBA32(ColorRGBAf(r, g, b, a));
+}
+
+void ParticleSystem::ResetToDefaults()
+{
+    EnsureRenderer();
+    *mainSettings = ParticleSystemSettings();
+    *initialModule = InitialModule();
+}
+
+void ParticleSystem::EnsureRenderer()
+{
+    if (GetGameObjectPtr() == nullptr || s_RendererHooks.ensureRenderer == nullptr)
+        return;
+    const char* reason = nullptr;
+    if (!s_RendererHooks.ensureRenderer(*this, &reason) && reason != nullptr)
+        LogString(reason);
+}
+
+Transform* ParticleSystem::GetTransformPtr() const
+{
+    const Deroz::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+void ParticleSystem::ComputeEmitterTransform(Matrix4x4f& localToWorld, Vector3f& shapeScale,
+                                             Vector3f& systemScale) const
+{
+    const Vector3f one(1.0f, 1.0f, 1.0f);
+    const Transform* transform = GetTransformPtr();
+    if (transform == nullptr)
+    {
+        localToWorld.SetIdentity();
+        shapeScale = one;
+        systemScale = one;
+        return;
+    }
+
+    switch (mainSettings->scalingMode)
+    {
+    case 0:
+        transform->CalculateTransformMatrix(localToWorld);
+        shapeScale = one;
+        systemScale = ColumnLengths(localToWorld);
+        break;
+    case 2:
+        localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        shapeScale = transform->GetWorldScaleLossy();
+        systemScale = one;
+        break;
+    default:
+        systemScale = transform->GetLocalScale();
+        shapeScale = one;
+        localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        localToWorld.Scale(systemScale);
+        break;
+    }
+}
+
+void ParticleSystem::UpdateEmitterTransform()
+{
+    ParticleRuntimeState& state = *runtimeState;
+    ComputeEmitterTransform(state.localToWorld, state.shapeScale, state.systemScale);
+    InvertMatrix4x4_General3D(state.localToWorld.m_Data, state.worldToLocal.m_Data);
+}
+
+AABB ParticleSystem::GetWorldBounds() const
+{
+    const MinMaxAABB& bounds = runtimeState->localBounds;
+    AABB box;
+    box.m_Center = (bounds.m_Min + bounds.m_Max) * 0.5f;
+    box.m_Extent = (bounds.m_Max - bounds.m_Min) * 0.5f;
+    if (mainSettings->moveWithTransform)
+        box = TransformAABB(box, runtimeState->localToWorld);
+    return box;
+}
+
+bool ParticleSystem::UsesProceduralMode() const
+{
+    return runtimeState->proceduralAllowed && !runtimeState->proceduralBlocked;
+}
+
+void ParticleSystem::UpdateLocalBounds()
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    const auto expand = [&bounds](const Vector3f& point)
+    {
+        bounds.m_Min = Min(bounds.m_Min, point);
+        bounds.m_Max = Max(bounds.m_Max, point);
+    };
+
+    if (UsesProceduralMode())
+    {
+        // Everything a particle can reach in its longest lifetime from the emitter.
+        const float lifetime = LargestOf(initialModule->startLifetime.FindMinMax());
+        const CurveRange speed = initialModule->startSpeed.FindMinMax();
+        expand(Vector3f(0.0f, 0.0f, 0.0f));
+        expand(Vector3f(0.0f, 0.0f, lifetime * speed.min));
+        expand(Vector3f(0.0f, 0.0f, lifetime * speed.max));
+        const Vector3f fall = initialModule->GetGravity(*mainSettings, *runtimeState) * (0.5f * lifetime * lifetime);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (fall[axis] > 0.0f)
+                bounds.m_Max[axis] += fall[axis];
+            else
+                bounds.m_Min[axis] += fall[axis];
+        }
+    }
+    else if (particles->Count() == 0)
+    {
+        expand(Vector3f(0.0f, 0.0f, 0.0f));
+    }
+    else
+    {
+        for (const Vector3f& point : particles->position)
+            expand(point);
+    }
+
+    float padding = 0.71f * LargestOf(initialModule->startSize.FindMinMax());
+    padding = padding > runtimeState->maxParticleSize ? padding : runtimeState->maxParticleSize;
+    const Vector3f grow(padding, padding, padding);
+    runtimeState->localBounds = MinMaxAABB(bounds.m_Min - grow, bounds.m_Max + grow);
+}
+
+void ParticleSystem::OnTransformChanged(const uint32_t changeMask)
+{
+    if ((changeMask & kTransformParentChanged) != 0 && (changeMask & kTransformChangedByAncestor) == 0)
+    {
+        ParticleSystem* root = FindRootSystem();
+        if (Transform* rootTransform = root->GetTransformPtr())
+            SetPlayOnAwakeRecursive(*rootTransform, root->mainSettings->playOnAwake);
+    }
+
+    if (!IsActive() || s_RendererHooks.hasRenderer == nullptr || !s_RendererHooks.hasRenderer(*this) ||
+        s_RendererHooks.setParticleBounds == nullptr)
+        return;
+
+    // The state keeps last frame's matrices: the move is the new emitter
+    // matrix after the inverse of the old one.
+    Matrix4x4f localToWorld;
+    Vector3f shapeScale;
+    Vector3f systemScale;
+    ComputeEmitterTransform(localToWorld, shapeScale, systemScale);
+    Matrix4x4f move;
+    MultiplyMatrices4x4(localToWorld, runtimeState->worldToLocal, move);
+    s_RendererHooks.setParticleBounds(*this, TransformAABB(GetWorldBounds(), move));
+}
+
+ParticleSystem* ParticleSystem::FindRootSystem()
+{
+    ParticleSystem* root = this;
+    const Transform* transform = GetTransformPtr();
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        const Deroz::GameObject* gameObject = parent->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            continue;
+        if (Deroz::Component* system = gameObject->QueryComponentExactClass(kClassID))
+            root = static_cast<ParticleSystem*>(system);
+    }
+    return root;
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(Transform& transform, const bool playOnAwake)
+{
+    if (const Deroz::GameObject* gameObject = transform.GetGameObjectPtr())
+    {
+        if (Deroz::Component* system = gameObject->QueryComponentExactClass(kClassID))
+            static_cast<ParticleSystem*>(system)->mainSettings->playOnAwake = playOnAwake;
+    }
+    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        SetPlayOnAwakeRecursive(*transform.GetChild(i), playOnAwake);
+}
+
+void ParticleSystem::PrepareRecordExchange()
+{
+    for (ParticleBuffer* buffer : {particles, &stagingParticles})
+    {
+        if (!buffer->hasAxisOfRotation)
+            buffer->EnableAxisOfRotation();
+        if (buffer->subEmitterCount < ParticleBuffer::kMaxSubEmitterAccumulators)
+            buffer->SetSubEmitterCount(ParticleBuffer::kMaxSubEmitterAccumulators);
+    }
+}
+
+void ParticleSystem::SetParticles(const ScriptParticle* records, const size_t n)
+{
+    ParticleRuntimeState& state = *runtimeState;
+    state.proceduralBlocked = true;
+
+    PrepareRecordExchange();
+    particles->Resize(n);
+    particles->CopyFromRecords(records, n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const float size = records[k].size;
+        state.maxParticleSize = size > state.maxParticleSize ? size : state.maxParticleSize;
+        // A remaining lifetime above the start lifetime is stored as the start lifetime.
+        if (records[k].remainingLifetime > records[k].startLifetime)
+            particles->agePercent[k] = 0.0f;
+    }
+    particles->Resize(RemoveDeadParticles(*particles, n));
+    UpdateLocalBounds();
+
+    if (s_RendererHooks.hasRenderer != nullptr && s_RendererHooks.hasRenderer(*this) &&
+        s_RendererHooks.setParticleBounds != nullptr)
+    {
+        UpdateEmitterTransform();
+        s_RendererHooks.setParticleBounds(*this, GetWorldBounds());
+    }
+}
+
+size_t ParticleSystem::GetParticles(ScriptParticle* records, const size_t n)
+{
+    PrepareRecordExchange();
+    const size_t count = n < particles->Count() ? n : particles->Count();
+    particles->CopyToRecords(records, count);
+    return count;
+}
