@@ -34,12 +34,14 @@ TEST(ParticleBufferTests, RemovalMovesTheLastParticleIntoTheHole)
 
 TEST(ParticleBufferTests, OptionalArraysFollowTheCountAndTheirFlags)
 {
-    ParticleTestBed bed;
-    bed.particles.EnableAxisOfRotation();
-    EXPECT_TRUE(bed.particles.hasAxisOfRotation);
-    EXPECT_TRUE(bed.particles.axisOfRotation.empty());
+    ParticleTestBed empty;
+    empty.particles.EnableAxisOfRotation();
+    EXPECT_TRUE(empty.particles.hasAxisOfRotation);
+    EXPECT_TRUE(empty.particles.axisOfRotation.empty());
 
+    ParticleTestBed bed;
     bed.AddParticles(3);
+    bed.particles.EnableAxisOfRotation();
     bed.particles.EnableAngularVelocity();
     bed.particles.angularVelocity[1] = 5.0f;
     bed.particles.Enable3DRotation();

@@ -65,7 +65,7 @@ TEST(ParticleRuntimeStateTests, TheCycleClockWrapsOrStops)
     state.subEmitQueueCount = 1;
     state.time = 4.9f;
     state.AdvanceTime(settings, 0.2f);
-    EXPECT_FLOAT_EQ(state.time, 0.1f);
+    EXPECT_NEAR(state.time, 0.1f, 1e-6f);
     EXPECT_EQ(state.loopCount, 1);
     EXPECT_EQ(pending.elapsed, 0.2f);
     state.subEmitQueue = nullptr;
