@@ -5,11 +5,15 @@
 #include <string>
 
 #include "Classes/PlayerOptions.h"
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Paths/PathFileSystem.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 
@@ -32,12 +36,23 @@ int main(int argc, char** argv)
                            GetStackTraceLogType()));
     LogString(IsHumanControllingUs() ? "Running interactively" : "Running in batch mode");
 
+    // The managed runtime starts from the "Managed" folder of the bundle's data.
+    const std::string dataFolder = AppendPathName(GetPathFileSystem().GetApplicationContentsPath(), "Data");
+    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+    if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), argc, argv))
+    {
+        ConsolePrintf("   %s\n", "AOT intialization failed");
+        ShutdownEngineRuntime();
+        return 1;
+    }
+
     InitializeEngine();
     InitializeEngineMessageHandlers();
     LogString("Engine initialized");
 
     LogString("Deroz player shutting down");
     CleanupEngine();
+    CleanupScriptingRuntime();
     ShutdownEngineRuntime();
     return 0;
 }

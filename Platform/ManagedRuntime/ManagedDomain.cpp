@@ -95,6 +95,19 @@ ManagedImage* ManagedImageCreate(const char* name, const char* assemblyName)
     return image;
 }
 
+ManagedImage* ManagedImageFindByAssemblyName(const char* assemblyName)
+{
+    if (assemblyName == nullptr || assemblyName[0] == '\0')
+        return nullptr;
+    std::lock_guard<std::mutex> lock(ManagedMetadataMutex());
+    for (ManagedImage* image : GetDomainRecord().images)
+    {
+        if (image->assemblyName == assemblyName)
+            return image;
+    }
+    return nullptr;
+}
+
 ManagedImage* ManagedImageFind(const char* name)
 {
     std::lock_guard<std::mutex> lock(ManagedMetadataMutex());

@@ -1,6 +1,7 @@
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -139,6 +140,51 @@ void ManagedRuntimeInitialize()
         ManagedCreateOutOfMemoryException();
     }
     s_Initialized = true;
+}
+
+namespace
+{
+ManagedRuntimeSettings& GetMutableRuntimeSettings()
+{
+    static ManagedRuntimeSettings* const settings = new ManagedRuntimeSettings(); // lives for the process
+    return *settings;
+}
+} // namespace
+
+void ManagedRuntimeSetUnhandledExceptionPolicy(const int policy)
+{
+    GetMutableRuntimeSettings().unhandledExceptionPolicy = policy;
+}
+
+void ManagedRuntimeSetCommandLine(const int argumentCount, const char* const* arguments)
+{
+    std::vector<std::string>& stored = GetMutableRuntimeSettings().arguments;
+    stored.clear();
+    for (int i = 0; i < argumentCount && arguments != nullptr; ++i)
+        stored.emplace_back(arguments[i] != nullptr ? arguments[i] : "");
+}
+
+void ManagedRuntimeSetDirectories(const char* assemblyDirectory, const char* configDirectory)
+{
+    ManagedRuntimeSettings& settings = GetMutableRuntimeSettings();
+    settings.assemblyDirectory = assemblyDirectory != nullptr ? assemblyDirectory : "";
+    settings.configDirectory = configDirectory != nullptr ? configDirectory : "";
+}
+
+const ManagedRuntimeSettings& ManagedRuntimeGetSettings()
+{
+    return GetMutableRuntimeSettings();
+}
+
+void ManagedRuntimeInitializeDomain(const char* friendlyName, const char* runtimeVersion)
+{
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    ManagedRuntimeInitialize();
+    std::lock_guard<std::mutex> lock(ManagedMetadataMutex());
+    ManagedDomain& domain = *ManagedGetDomain();
+    domain.friendlyName = friendlyName != nullptr ? friendlyName : "";
+    domain.runtimeVersion = runtimeVersion != nullptr ? runtimeVersion : "";
 }
 
 bool ManagedRuntimeIsInitialized()

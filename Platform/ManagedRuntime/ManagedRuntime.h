@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
@@ -14,12 +15,35 @@
 struct ManagedDomain
 {
     std::vector<ManagedImage*> images; // load order; entry 0 is the core library
+    std::string friendlyName;          // set by ManagedRuntimeInitializeDomain
+    std::string runtimeVersion;
 };
+
+// Start-up settings, handed over before the runtime starts and kept for the
+// process. The unhandled-exception policy: 0 the legacy one (an exception
+// that escapes a runtime-owned entry is reported and the thread goes on),
+// 1 the default.
+struct ManagedRuntimeSettings
+{
+    int unhandledExceptionPolicy = 1;
+    std::vector<std::string> arguments;
+    std::string assemblyDirectory;
+    std::string configDirectory;
+};
+void ManagedRuntimeSetUnhandledExceptionPolicy(int policy);
+void ManagedRuntimeSetCommandLine(int argumentCount, const char* const* arguments);
+void ManagedRuntimeSetDirectories(const char* assemblyDirectory, const char* configDirectory);
+const ManagedRuntimeSettings& ManagedRuntimeGetSettings();
 
 // Starts the collector (interior pointers on, thread registration allowed,
 // finalizers on demand, the out-of-memory hook) and registers the core
 // library. Call on the main thread; repeated calls are no-ops.
 void ManagedRuntimeInitialize();
+// ManagedRuntimeInitialize with the domain's name and the runtime version it
+// reports; the process locale is taken from the environment first, except
+// for number formatting, which stays "C" so engine text formats keep their
+// decimal point.
+void ManagedRuntimeInitializeDomain(const char* friendlyName, const char* runtimeVersion);
 bool ManagedRuntimeIsInitialized();
 // True once the collector runs; it runs for the rest of the process.
 bool ManagedCollectorIsStarted();
@@ -48,6 +72,9 @@ ManagedImage* ManagedImageFind(const char* name);
 // The image's place in the domain's load order (the core library is 0), -1
 // when it is not loaded.
 int ManagedImageGetLoadIndex(const ManagedImage* image);
+// The first image in load order registered under the assembly file name
+// ("DerozEngine.dll"); null when none is.
+ManagedImage* ManagedImageFindByAssemblyName(const char* assemblyName);
 
 // Class by namespace and name ("Outer/Inner" for nested classes); null when absent.
 ManagedClass* ManagedClassFromName(const ManagedImage* image, const char* nameSpace, const char* name);

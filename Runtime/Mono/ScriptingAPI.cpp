@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 
@@ -37,15 +38,16 @@ void ReportManagedHeapExhausted(const size_t size)
 }
 } // namespace
 
-void ScriptingInitializeRuntime()
+bool ScriptingInitializeRuntime()
 {
     SetManagedErrorCallback(&ReportRuntimeError);
     SetManagedOutOfMemoryCallback(&ReportManagedHeapExhausted);
     ManagedRequireFieldOffset("DerozEngine", "Object", "m_InstanceID", kScriptingWrapperInstanceIDOffset);
     ManagedRequireFieldOffset("DerozEngine", "Object", "m_CachedPtr", kScriptingWrapperCachedPtrOffset);
-    ManagedRuntimeInitialize();
+    ManagedRuntimeInitializeDomain("AOT Root Domain", "v2.0.50727");
     SetManagedUnhandledExceptionCallback([](System::Object* exception) { LogScriptingException(exception, 0, ""); });
     SetScriptingThreadHooksInstalled(true);
+    return ManagedRuntimeIsInitialized();
 }
 
 void ScriptingCleanupRuntime()

@@ -12,8 +12,10 @@
 // Runtime start and stop (the MonoManager calls them). The start also routes
 // the runtime's reports and heap exhaustion to the engine log and memory
 // report, registers engine threads with the collector while they run, and
-// declares the wrapper fields the engine reads at fixed offsets.
-void ScriptingInitializeRuntime();
+// declares the wrapper fields the engine reads at fixed offsets. It starts the
+// domain "AOT Root Domain" (runtime version "v2.0.50727"); false when the
+// runtime did not start.
+bool ScriptingInitializeRuntime();
 void ScriptingCleanupRuntime();
 
 // Objects.
@@ -64,9 +66,17 @@ char* ScriptingTypeGetName(ScriptingType type);
 void ScriptingFree(void* memory);
 ScriptingClass ScriptingClassFromName(ScriptingImage image, const char* nameSpace, const char* name);
 // The core library first, then each loaded assembly in load order; the
-// assembly name is not used.
+// assembly name is not used. The loaded assemblies are the MonoManager's
+// once it has opened them; before that, every image of the domain.
 ScriptingClass ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name);
+// The MonoManager answers ScriptingFindClass while its assemblies are open
+// (null restores the domain-wide search).
+using ScriptingClassFinder = ScriptingClass (*)(const char* assemblyName, const char* nameSpace, const char* name);
+void SetScriptingClassFinder(ScriptingClassFinder finder);
 ScriptingImage ScriptingGetCoreLibrary();
+// The compiled-in image registered under the assembly file name
+// ("DerozEngine.dll"); null when there is none.
+ScriptingImage ScriptingOpenAssembly(ScriptingDomain domain, const char* assemblyName);
 ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, int rank);
 bool ScriptingClassIsGenericList(ScriptingClass klass);
 // Index of the image in the list of assemblies the managed side has loaded,
@@ -92,6 +102,19 @@ ScriptingMethod ScriptingFindMethod(ScriptingClass klass, const char* name, int 
 ScriptingMethod ScriptingFindMethodWithFlags(ScriptingClass klass, const char* name, int argumentCount, int flags);
 ScriptingMethod ScriptingFindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
                                            const char* methodName);
+
+// Look-ups by name: assembly name (used in the messages only; classes are
+// searched in the core library and then the loaded assemblies), namespace,
+// class name and method name. The Require forms log an error when nothing is
+// found, the Optional forms are silent; all give null then. A method is
+// searched in the class and its base classes with any parameter count; a
+// missing class gives the method's message.
+ScriptingClass RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className);
+ScriptingClass OptionalScriptingClass(const char* assemblyName, const char* nameSpace, const char* className);
+ScriptingMethod RequireScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
+                                       const char* methodName);
+ScriptingMethod OptionalScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
+                                        const char* methodName);
 ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass, ScriptingClass stopClass);
 ScriptingClass ScriptingFindNonGenericBase(ScriptingClass klass, ScriptingClass stopClass);
 void ScriptingCollectMethods(ScriptingClass klass, std::vector<ScriptingMethod>& methods);

@@ -9,6 +9,8 @@
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
 // The seam's reflection over classes, fields, methods and types: metadata
@@ -18,6 +20,7 @@ namespace
 {
 ScriptingObjectModelHooks s_ObjectModelHooks{};
 std::atomic<LoadedAssemblyIndexProvider> s_LoadedAssemblyIndexProvider{nullptr};
+std::atomic<ScriptingClassFinder> s_ClassFinder{nullptr};
 
 bool HasAttribute(const std::vector<ManagedAttribute>& attributes, const ManagedClass* attributeClass)
 {
@@ -211,9 +214,21 @@ ScriptingClass ScriptingClassFromName(ScriptingImage image, const char* nameSpac
     return ManagedClassFromName(image, nameSpace, name);
 }
 
-ScriptingClass ScriptingFindClass(const char*, const char* nameSpace, const char* name)
+ScriptingClass ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name)
 {
+    if (const ScriptingClassFinder finder = s_ClassFinder.load(std::memory_order_acquire))
+        return finder(assemblyName, nameSpace, name);
     return ManagedFindClass(nameSpace, name);
+}
+
+void SetScriptingClassFinder(const ScriptingClassFinder finder)
+{
+    s_ClassFinder.store(finder, std::memory_order_release);
+}
+
+ScriptingImage ScriptingOpenAssembly(ScriptingDomain, const char* assemblyName)
+{
+    return ManagedImageFindByAssemblyName(assemblyName);
 }
 
 ScriptingImage ScriptingGetCoreLibrary()
@@ -261,11 +276,11 @@ void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks)
 
 int ScriptingClassToNativeClassID(ScriptingClass klass)
 {
-    ManagedClass* const engineObject = ManagedFindClass("DerozEngine", "Object");
+    ManagedClass* const engineObject = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "Object");
     if (engineObject == nullptr || s_ObjectModelHooks.stringToClassID == nullptr)
         return -1;
-    ManagedClass* const monoBehaviour = ManagedFindClass("DerozEngine", "MonoBehaviour");
-    ManagedClass* const scriptableObject = ManagedFindClass("DerozEngine", "ScriptableObject");
+    ManagedClass* const monoBehaviour = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "MonoBehaviour");
+    ManagedClass* const scriptableObject = ScriptingFindClass("DerozEngine.dll", "DerozEngine", "ScriptableObject");
 
     if (!ManagedClassIsSubclassOf(klass, engineObject, false))
         return -1;
@@ -464,4 +479,35 @@ std::string FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClas
     std::snprintf(buffer, sizeof(buffer), "Unsupported enum type '%s' used for field '%s' in class '%s'",
                   typeName.c_str(), field->name.c_str(), field->parent->name.c_str());
     return buffer;
+}
+
+ScriptingClass RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)
+{
+    ScriptingClass const klass = ScriptingFindClass(assemblyName, nameSpace, className);
+    if (klass == nullptr)
+        ErrorString(FormatString("Unable to find type [%s]%s.%s", assemblyName, nameSpace, className));
+    return klass;
+}
+
+ScriptingClass OptionalScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)
+{
+    return ScriptingFindClass(assemblyName, nameSpace, className);
+}
+
+ScriptingMethod RequireScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
+                                       const char* methodName)
+{
+    const ScriptingMethod method = ScriptingFindMethodByNames(assemblyName, nameSpace, className, methodName);
+    if (method.IsNull())
+    {
+        ErrorString(
+            FormatString("Unable to find method %s in [%s]%s.%s", methodName, assemblyName, nameSpace, className));
+    }
+    return method;
+}
+
+ScriptingMethod OptionalScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
+                                        const char* methodName)
+{
+    return ScriptingFindMethodByNames(assemblyName, nameSpace, className, methodName);
 }

@@ -87,6 +87,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("resolved extern call vs direct call", "BM_ResolvedExternCall", "BM_DirectFunctionPointerCall");
     reporter.PrintRatio("managed allocation vs malloc", "BM_ManagedNewSmall", "BM_MallocFreeSmall");
+    reporter.PrintRatio("3-argument scripting invocation vs its invoker thunk", "BM_ScriptingInvocationThreeArguments",
+                        "BM_InvokerThunkThreeArguments");
     benchmark::Shutdown();
     return 0;
 }

@@ -85,7 +85,7 @@ void Object::SetCachedScriptingObject(void* wrapper)
         if (m_CachedScriptingObject != nullptr && hooks.freeGCHandle != nullptr && m_GCHandle != 0)
             hooks.freeGCHandle(m_GCHandle);
         m_GCHandle = hooks.createGCHandle != nullptr ? hooks.createGCHandle(wrapper) : 0;
-        m_CachedScriptingObject = wrapper;
+        __atomic_store_n(&m_CachedScriptingObject, wrapper, __ATOMIC_RELEASE);
         return;
     }
     if (m_CachedScriptingObject == nullptr)
@@ -96,7 +96,7 @@ void Object::SetCachedScriptingObject(void* wrapper)
     if (hooks.freeGCHandle != nullptr && m_GCHandle != 0)
         hooks.freeGCHandle(m_GCHandle);
     m_GCHandle = 0;
-    m_CachedScriptingObject = nullptr;
+    __atomic_store_n(&m_CachedScriptingObject, nullptr, __ATOMIC_RELEASE);
 }
 
 // Events

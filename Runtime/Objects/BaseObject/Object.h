@@ -70,7 +70,9 @@ public:
     bool IsDerivedFromClass(int32_t baseClassID) const { return IsDerivedFrom(GetClassID(), baseClassID); }
 
     uint32_t GetGCHandle() const { return m_GCHandle; }
-    void* GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    // Read without the ID-map lock by any thread; stored with release order
+    // once the wrapper's fields are written, so a reader sees a bound wrapper.
+    void* GetCachedScriptingObject() const { return __atomic_load_n(&m_CachedScriptingObject, __ATOMIC_ACQUIRE); }
 
     // Listeners, newest first. Main thread only.
     void AddEvent(ObjectEventCallback callback, void* userData);

@@ -1,6 +1,9 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
@@ -51,6 +54,9 @@ void RegisterAllClasses()
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
                            &ParticleSystem::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
 void RegisterAllModules()

@@ -5,10 +5,10 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
-#include "Runtime/Objects/Scripting/ObjectScriptingBinding.h"
 
 namespace
 {

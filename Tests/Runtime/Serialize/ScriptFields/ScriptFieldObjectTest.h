@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
-#include "Runtime/Objects/Scripting/ObjectScriptingBinding.h"
 #include "Runtime/Serialize/Transfer/PersistentPointerHooks.h"
 #include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldTestSupport.h"
 

@@ -1,0 +1,223 @@
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+
+namespace
+{
+// The argument pointers of a call without arguments.
+void* gNoArguments[ScriptingArguments::kMaxArguments] = {};
+} // namespace
+
+ScriptingArguments::ScriptingArguments() : m_Values{}, m_Arguments{}, m_Kinds{}, m_Count(0)
+{
+}
+
+void* ScriptingArguments::ClaimValueSlot(const Kind kind)
+{
+    if (m_Count >= kMaxArguments)
+    {
+        ErrorString(FormatString("A scripting call takes at most %d arguments; argument %d is refused", kMaxArguments,
+                                 m_Count + 1));
+        return nullptr;
+    }
+    const int slot = m_Count++;
+    m_Kinds[slot] = kind;
+    m_Arguments[slot] = &m_Values[slot];
+    return &m_Values[slot];
+}
+
+void ScriptingArguments::AddReference(const Kind kind, void* pointer)
+{
+    if (ClaimValueSlot(kind) != nullptr)
+        m_Arguments[m_Count - 1] = pointer;
+}
+
+void ScriptingArguments::AddBoolean(const bool value)
+{
+    if (void* const cell = ClaimValueSlot(kBoolean))
+        static_cast<ValueCell*>(cell)->boolean = value ? 1 : 0;
+}
+
+void ScriptingArguments::AddInt(const int32_t value)
+{
+    if (void* const cell = ClaimValueSlot(kInt))
+        static_cast<ValueCell*>(cell)->int32 = value;
+}
+
+void ScriptingArguments::AddFloat(const float value)
+{
+    if (void* const cell = ClaimValueSlot(kFloat))
+        static_cast<ValueCell*>(cell)->single = value;
+}
+
+void ScriptingArguments::AddString(const char* text)
+{
+    if (m_Count >= kMaxArguments)
+    {
+        ClaimValueSlot(kString); // reports the refusal; no string is made for it
+        return;
+    }
+    AddReference(kString, ScriptingStringNew(text));
+}
+
+void ScriptingArguments::AddString(const LabelledString<MemoryLabel::String>& text)
+{
+    if (m_Count >= kMaxArguments)
+    {
+        ClaimValueSlot(kString);
+        return;
+    }
+    AddReference(kString, ScriptingStringNewLength(text.c_str(), text.size()));
+}
+
+void ScriptingArguments::AddObject(ScriptingObject object)
+{
+    AddReference(kObject, object);
+}
+
+void ScriptingArguments::AddStruct(void* value)
+{
+    AddReference(kStruct, value);
+}
+
+void ScriptingArguments::AddArray(ScriptingArray array)
+{
+    AddReference(kArray, array);
+}
+
+void ScriptingArguments::AddEnum(const int32_t value)
+{
+    if (void* const cell = ClaimValueSlot(kEnum))
+        static_cast<ValueCell*>(cell)->int32 = value;
+}
+
+void ScriptingArguments::AddInt64(const int64_t value)
+{
+    if (void* const cell = ClaimValueSlot(kInt64))
+        static_cast<ValueCell*>(cell)->int64 = value;
+}
+
+void ScriptingArguments::AddIntPtr(void* value)
+{
+    if (void* const cell = ClaimValueSlot(kIntPtr))
+        static_cast<ValueCell*>(cell)->pointer = value;
+}
+
+void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
+{
+    const int parameterCount = ScriptingMethodGetParameterCount(method);
+    if (parameterCount < m_Count)
+        m_Count = parameterCount;
+}
+
+ScriptingObject ScriptingInvocationNoArgs::InvokeWith(void** arguments, ScriptingException* exceptionOut)
+{
+    *exceptionOut = nullptr;
+    if (method.IsNull())
+    {
+        ErrorString("A scripting call was made without a method");
+        return nullptr;
+    }
+    // The runtime's invoke reads one argument pointer per parameter.
+    if (ScriptingMethodGetParameterCount(method) > ScriptingArguments::kMaxArguments)
+    {
+        ErrorString(FormatString("The method %s takes more than %d arguments and cannot be called from the engine",
+                                 ScriptingMethodGetName(method), ScriptingArguments::kMaxArguments));
+        return nullptr;
+    }
+
+    ScriptingObject const result = ScriptingMethodInvoke(method, target, arguments, exceptionOut, false);
+    if (*exceptionOut == nullptr)
+        return result;
+
+    exception = *exceptionOut;
+    if (logException)
+        LogScriptingException(exception, contextInstanceID, "");
+    return nullptr;
+}
+
+ScriptingObject ScriptingInvocationNoArgs::Invoke(ScriptingException* exceptionOut)
+{
+    return InvokeWith(gNoArguments, exceptionOut);
+}
+
+ScriptingObject ScriptingInvocationNoArgs::InvokeDiscardingException()
+{
+    ScriptingException discarded = nullptr;
+    return Invoke(&discarded);
+}
+
+ScriptingObject ScriptingInvocationNoArgs::InvokeChecked()
+{
+    if (!Check())
+        return nullptr;
+    ScriptingException discarded = nullptr;
+    return Invoke(&discarded);
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObject targetObject, const char* methodName)
+{
+    target = targetObject;
+    if (targetObject != nullptr)
+        method = ScriptingFindMethod(ScriptingObjectGetClass(targetObject), methodName, -1);
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingClass klass, const char* methodName)
+{
+    if (klass != nullptr)
+        method = ScriptingFindMethod(klass, methodName, -1);
+}
+
+ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
+                                         const char* methodName)
+    : ScriptingInvocationNoArgs(ScriptingFindMethodByNames(assemblyName, nameSpace, className, methodName))
+{
+}
+
+ScriptingObject ScriptingInvocation::Invoke(ScriptingException* exceptionOut)
+{
+    return InvokeWith(m_Arguments.GetArgumentPointers(), exceptionOut);
+}
+
+bool ScriptingInvocation::Check() const
+{
+    if (!ScriptingInvocationNoArgs::Check() || method.IsNull())
+        return false;
+    return m_Arguments.GetCount() == ScriptingMethodGetParameterCount(method);
+}
+
+bool ScriptingInvocation::InvokeReturningBool(ScriptingException* exceptionOut)
+{
+    ScriptingObject const result = Invoke(exceptionOut);
+    if (*exceptionOut != nullptr || result == nullptr)
+        return false;
+    uint8_t value = 0;
+    std::memcpy(&value, ScriptingValueUnbox(result), sizeof(value));
+    return value != 0;
+}
+
+int32_t ScriptingInvocation::InvokeReturningInt(ScriptingException* exceptionOut)
+{
+    ScriptingObject const result = Invoke(exceptionOut);
+    if (*exceptionOut != nullptr || result == nullptr)
+        return 0;
+    int32_t value = 0;
+    std::memcpy(&value, ScriptingValueUnbox(result), sizeof(value));
+    return value;
+}
+
+ScriptingObject CallMethodWithObjectArgument(const ScriptingMethod method, Object* object)
+{
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(GetOrCreateScriptingWrapper(object));
+    ScriptingException exception = nullptr;
+    return invocation.Invoke(&exception);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+class Object;
+template <MemoryLabel kLabel>
+class LabelledString;
+
+// How engine code calls managed methods: a prepared call names the method,
+// its target and up to ten arguments, runs it and catches whatever managed
+// exception it raises. Building and running a call allocates nothing from the
+// native heap (string arguments are managed allocations), so invocations are
+// built on the caller's stack for each call; hot callers cache the method.
+
+// The argument block: a fixed array of ten slots, zeroed on construction.
+// Value kinds live in the slot's own cell and the argument pointer points
+// there; so a block is never copied (a copy would point into the original).
+class ScriptingArguments
+{
+public:
+    static constexpr int kMaxArguments = 10;
+
+    enum Kind : int32_t
+    {
+        kBoolean = 0,
+        kInt = 1,
+        kFloat = 2,
+        kString = 3,
+        kObject = 4,
+        kStruct = 5,
+        kArray = 6,
+        kEnum = 7,
+        kInt64 = 8,
+        kIntPtr = 9,
+    };
+
+    ScriptingArguments();
+    ScriptingArguments(const ScriptingArguments&) = delete;
+    ScriptingArguments& operator=(const ScriptingArguments&) = delete;
+
+    // Each Add fills the next slot. An eleventh argument is refused with an
+    // error and the block stays as it was.
+    void AddBoolean(bool value); // stored as 0 or 1
+    void AddInt(int32_t value);
+    void AddFloat(float value);
+    void AddString(const char* text); // a new managed string of the UTF-8 text
+    void AddString(const LabelledString<MemoryLabel::String>& text);
+    void AddObject(ScriptingObject object);
+    // The value's address, valid until the call returns.
+    void AddStruct(void* value);
+    void AddArray(ScriptingArray array);
+    void AddEnum(int32_t value);
+    void AddInt64(int64_t value);
+    void AddIntPtr(void* value);
+
+    // Lowers the count to the method's parameter count when more arguments
+    // were added, dropping trailing optional ones; never raises it.
+    void AdjustArgCount(ScriptingMethod method);
+    int GetCount() const { return m_Count; }
+    Kind GetKind(int index) const { return static_cast<Kind>(m_Kinds[index]); }
+    // One pointer per parameter, as the runtime's invoke expects: to the value
+    // for value kinds, the object itself for references.
+    void** GetArgumentPointers() { return m_Arguments; }
+
+private:
+    // Claims the next slot; null (after the error) when the block is full.
+    void* ClaimValueSlot(Kind kind);
+    void AddReference(Kind kind, void* pointer);
+
+    union ValueCell
+    {
+        uint8_t boolean;
+        int32_t int32;
+        float single;
+        int64_t int64;
+        void* pointer;
+    };
+
+    ValueCell m_Values[kMaxArguments];
+    void* m_Arguments[kMaxArguments];
+    int32_t m_Kinds[kMaxArguments];
+    int32_t m_Count;
+};
+
+// A call without arguments. Set the target (null for static methods), the
+// context instance identifier (the engine object an exception is logged
+// against) and the logging flag before invoking.
+class ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocationNoArgs() = default;
+    explicit ScriptingInvocationNoArgs(const ScriptingMethod calledMethod) : method(calledMethod) {}
+    ScriptingInvocationNoArgs(const ScriptingInvocationNoArgs&) = delete;
+    ScriptingInvocationNoArgs& operator=(const ScriptingInvocationNoArgs&) = delete;
+
+    // Runs the method. A managed exception never reaches the caller: it is
+    // stored in `exception` and in *exceptionOut, logged when logException is
+    // set, and the result is null. Callers check the method first wherever a
+    // look-up may have failed (or use InvokeChecked).
+    virtual ScriptingObject Invoke(ScriptingException* exceptionOut);
+    // True when the call can be made as prepared.
+    virtual bool Check() const { return true; }
+
+    ScriptingObject InvokeDiscardingException();
+    // Null without calling when Check fails.
+    ScriptingObject InvokeChecked();
+
+    ScriptingMethod method;
+    ScriptingObject target = nullptr;
+    int32_t contextInstanceID = 0;
+    bool logException = true;
+    ScriptingException exception = nullptr;
+
+protected:
+    // The shared call: the runtime's invoke with these argument pointers.
+    ScriptingObject InvokeWith(void** arguments, ScriptingException* exceptionOut);
+};
+
+// A call with up to ten arguments, added in parameter order.
+class ScriptingInvocation : public ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocation() = default;
+    explicit ScriptingInvocation(const ScriptingMethod calledMethod) : ScriptingInvocationNoArgs(calledMethod) {}
+    // The method of that name (any parameter count) in the target's class or
+    // its base classes; the target is set.
+    ScriptingInvocation(ScriptingObject targetObject, const char* methodName);
+    // The same look-up in the class; no target.
+    ScriptingInvocation(ScriptingClass klass, const char* methodName);
+    // The class by name, then the method; null method (no message) when
+    // either is missing.
+    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
+
+    ScriptingObject Invoke(ScriptingException* exceptionOut) override;
+    // The base check, and as many arguments as the method has parameters.
+    bool Check() const override;
+
+    // False on an exception, else the boolean result (any non-zero byte is true).
+    bool InvokeReturningBool(ScriptingException* exceptionOut);
+    // 0 on an exception, else the 32-bit integer result.
+    int32_t InvokeReturningInt(ScriptingException* exceptionOut);
+
+    void AdjustArgCount() { m_Arguments.AdjustArgCount(method); }
+    ScriptingArguments& Arguments() { return m_Arguments; }
+    const ScriptingArguments& Arguments() const { return m_Arguments; }
+
+    void AddBoolean(bool value) { m_Arguments.AddBoolean(value); }
+    void AddInt(int32_t value) { m_Arguments.AddInt(value); }
+    void AddFloat(float value) { m_Arguments.AddFloat(value); }
+    void AddString(const char* text) { m_Arguments.AddString(text); }
+    void AddString(const LabelledString<MemoryLabel::String>& text) { m_Arguments.AddString(text); }
+    void AddObject(ScriptingObject object) { m_Arguments.AddObject(object); }
+    void AddStruct(void* value) { m_Arguments.AddStruct(value); }
+    void AddArray(ScriptingArray array) { m_Arguments.AddArray(array); }
+    void AddEnum(int32_t value) { m_Arguments.AddEnum(value); }
+    void AddInt64(int64_t value) { m_Arguments.AddInt64(value); }
+    void AddIntPtr(void* value) { m_Arguments.AddIntPtr(value); }
+
+private:
+    ScriptingArguments m_Arguments;
+};
+
+// Calls the static method with the wrapper of the engine object as its one
+// argument, logging an exception; the result of the call.
+ScriptingObject CallMethodWithObjectArgument(ScriptingMethod method, Object* object);
