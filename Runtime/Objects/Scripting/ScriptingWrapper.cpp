@@ -13,7 +13,7 @@ namespace
 ScriptingWrapperHooks gScriptingWrapperHooks{};
 
 // Class identifier of script components, whose managed object their script makes.
-constexpr int32_t kScriptComponentClassID = 114;
+constexpr int32_t kScriptBehaviourClassIDOfWrappers = 114;
 
 uint8_t* WrapperBytes(ScriptingObject wrapper)
 {
@@ -96,7 +96,7 @@ ScriptingObject GetOrCreateScriptingWrapper(Object* object)
         return nullptr;
     if (void* const bound = object->GetCachedScriptingObject())
         return static_cast<ScriptingObject>(bound);
-    if (object->GetClassID() == kScriptComponentClassID)
+    if (object->GetClassID() == kScriptBehaviourClassIDOfWrappers)
         return nullptr;
 
     ScriptingObject const wrapper = CreateScriptingWrapperForClassID(object->GetClassID());
