@@ -12,3 +12,9 @@
 // lookup and the load run on the calling loading thread. The class is what
 // the caller expects; it is not consulted here.
 ScriptingObject GetScriptingWrapperForInstanceID(int32_t instanceID, ScriptingClass klass, uint32_t transferFlags);
+
+// Replaces the wrapper creation of GetScriptingWrapperForInstanceID for
+// objects that have no wrapper yet (tests stand in for the managed side with
+// it); null restores GetOrCreateScriptingWrapper.
+using ScriptingWrapperFactory = ScriptingObject (*)(Object* object);
+void SetScriptingWrapperFactory(ScriptingWrapperFactory factory);
