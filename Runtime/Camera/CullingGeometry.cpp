@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
@@ -31,10 +35,35 @@ CullingFloat4 CullingAbs4(const CullingFloat4 value)
     return result;
 }
 
-bool AnyCullingLaneNegative(const CullingFloat4 value)
+// One bit per lane whose value compares below 0 (-0.0 and NaN lanes do not).
+int NegativeCullingLaneMask(const CullingFloat4 value)
 {
     const CullingInt4 negative = value < 0.0f;
-    return (negative[0] | negative[1] | negative[2] | negative[3]) != 0;
+#if defined(__SSE__)
+    __m128 bits;
+    std::memcpy(&bits, &negative, sizeof(bits));
+    return _mm_movemask_ps(bits);
+#else
+    return (negative[0] & 1) | (negative[1] & 2) | (negative[2] & 4) | (negative[3] & 8);
+#endif
+}
+
+bool AnyCullingLaneNegative(const CullingFloat4 value)
+{
+    return NegativeCullingLaneMask(value) != 0;
+}
+
+// s = |n| . e + n . c + d for the four planes of one group.
+CullingFloat4 AABBGroupReach(const float* group, const float cx, const float cy, const float cz, const float ex,
+                             const float ey, const float ez)
+{
+    const CullingFloat4 nx = LoadCullingFloat4(group);
+    const CullingFloat4 ny = LoadCullingFloat4(group + 4);
+    const CullingFloat4 nz = LoadCullingFloat4(group + 8);
+    const CullingFloat4 d = LoadCullingFloat4(group + 12);
+    const CullingFloat4 reach = CullingAbs4(nx) * ex + CullingAbs4(ny) * ey + CullingAbs4(nz) * ez;
+    const CullingFloat4 distance = nx * cx + ny * cy + nz * cz + d;
+    return reach + distance;
 }
 
 // The distance of the box corner farthest along the plane's normal.
@@ -158,17 +187,19 @@ bool IntersectAABBOptimizedPlanes(const AABB& box, const float* groups, const in
 {
     const float cx = box.m_Center.x, cy = box.m_Center.y, cz = box.m_Center.z;
     const float ex = box.m_Extent.x, ey = box.m_Extent.y, ez = box.m_Extent.z;
-    for (int i = 0; i < paddedCount; i += 4, groups += kOptimizedPlaneGroupFloats)
+    // Two groups per branch: a frustum's six planes pad to eight, so the usual
+    // test decides with one branch, which visibility makes unpredictable.
+    int i = 0;
+    for (; i + 8 <= paddedCount; i += 8, groups += 2 * kOptimizedPlaneGroupFloats)
     {
-        const CullingFloat4 nx = LoadCullingFloat4(groups);
-        const CullingFloat4 ny = LoadCullingFloat4(groups + 4);
-        const CullingFloat4 nz = LoadCullingFloat4(groups + 8);
-        const CullingFloat4 d = LoadCullingFloat4(groups + 12);
-        const CullingFloat4 reach = CullingAbs4(nx) * ex + CullingAbs4(ny) * ey + CullingAbs4(nz) * ez;
-        const CullingFloat4 distance = nx * cx + ny * cy + nz * cz + d;
-        if (AnyCullingLaneNegative(reach + distance))
+        const int negative =
+            NegativeCullingLaneMask(AABBGroupReach(groups, cx, cy, cz, ex, ey, ez)) |
+            NegativeCullingLaneMask(AABBGroupReach(groups + kOptimizedPlaneGroupFloats, cx, cy, cz, ex, ey, ez));
+        if (negative != 0)
             return false;
     }
+    if (i < paddedCount && AnyCullingLaneNegative(AABBGroupReach(groups, cx, cy, cz, ex, ey, ez)))
+        return false;
     return true;
 }
 
