@@ -142,6 +142,67 @@ void BM_JobSortForwardEntriesCallingThreadOnly(benchmark::State& state)
 }
 BENCHMARK(BM_JobSortForwardEntriesCallingThreadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The machine's ceiling for four workers: the same entries cut into four
+// quarters, each std::sort-ed by its own job, against the quarters sorted in
+// turn on one thread. No partitioning, so this is the best any four-job sort
+// of this input can do on this machine at its current load.
+struct QuarterSortJob
+{
+    ForwardPassEntry* first;
+    ForwardPassEntry* last;
+    const ForwardOpaqueOrder* order;
+};
+
+void SortQuarterJob(void* userData)
+{
+    const QuarterSortJob& job = *static_cast<const QuarterSortJob*>(userData);
+    std::sort(job.first, job.last, *job.order);
+}
+
+void BM_StdSortQuarters4Jobs(benchmark::State& state)
+{
+    InitializeJobSystem(4);
+    const SortInput& input = GetSortInput();
+    const ForwardOpaqueOrder order(JobSortContext{input.objects.data(), nullptr});
+    std::vector<ForwardPassEntry> entries;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        entries = input.entries;
+        state.ResumeTiming();
+        QuarterSortJob jobs[4];
+        JobFence fences[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            jobs[i] = QuarterSortJob{entries.data() + i * (kSortCount / 4), entries.data() + (i + 1) * (kSortCount / 4),
+                                     &order};
+            ScheduleJob(fences[i], &SortQuarterJob, &jobs[i]);
+        }
+        for (JobFence& fence : fences)
+            SyncJobFence(fence);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    CleanupJobSystem();
+}
+BENCHMARK(BM_StdSortQuarters4Jobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StdSortQuartersOneThread(benchmark::State& state)
+{
+    const SortInput& input = GetSortInput();
+    const ForwardOpaqueOrder order(JobSortContext{input.objects.data(), nullptr});
+    std::vector<ForwardPassEntry> entries;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        entries = input.entries;
+        state.ResumeTiming();
+        for (int i = 0; i < 4; ++i)
+            std::sort(entries.data() + i * (kSortCount / 4), entries.data() + (i + 1) * (kSortCount / 4), order);
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+BENCHMARK(BM_StdSortQuartersOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 constexpr int kBoxCount = 100000;
 
 struct CullingInput
@@ -209,6 +270,8 @@ int main(int argc, char** argv)
                         "BM_JobSortForwardEntries4Workers", "BM_StdSortForwardEntries");
     reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort on the calling thread vs std::sort)",
                         "BM_JobSortForwardEntriesCallingThreadOnly", "BM_StdSortForwardEntries");
+    reporter.PrintRatio("Machine ceiling for four workers (four quarters sorted by four jobs vs in turn on one thread)",
+                        "BM_StdSortQuarters4Jobs", "BM_StdSortQuartersOneThread");
     reporter.PrintRatio("100,000 boxes against a frustum (grouped planes vs the plain 6-plane loop)",
                         "BM_CullBoxesGroupedPlanes", "BM_CullBoxesPlainSixPlanes");
     benchmark::Shutdown();
