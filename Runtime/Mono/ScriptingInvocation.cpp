@@ -16,46 +16,16 @@ namespace
 void* gNoArguments[ScriptingArguments::kMaxArguments] = {};
 } // namespace
 
-ScriptingArguments::ScriptingArguments() : m_Values{}, m_Arguments{}, m_Kinds{}, m_Count(0)
+void ScriptingArguments::RefuseArgument() const
 {
-}
-
-void* ScriptingArguments::ClaimValueSlot(const Kind kind)
-{
-    if (m_Count >= kMaxArguments)
-    {
-        ErrorString(FormatString("A scripting call takes at most %d arguments; argument %d is refused", kMaxArguments,
-                                 m_Count + 1));
-        return nullptr;
-    }
-    const int slot = m_Count++;
-    m_Kinds[slot] = kind;
-    m_Arguments[slot] = &m_Values[slot];
-    return &m_Values[slot];
+    ErrorString(FormatString("A scripting call takes at most %d arguments; argument %d is refused", kMaxArguments,
+                             m_Count + 1));
 }
 
 void ScriptingArguments::AddReference(const Kind kind, void* pointer)
 {
     if (ClaimValueSlot(kind) != nullptr)
         m_Arguments[m_Count - 1] = pointer;
-}
-
-void ScriptingArguments::AddBoolean(const bool value)
-{
-    if (void* const cell = ClaimValueSlot(kBoolean))
-        static_cast<ValueCell*>(cell)->boolean = value ? 1 : 0;
-}
-
-void ScriptingArguments::AddInt(const int32_t value)
-{
-    if (void* const cell = ClaimValueSlot(kInt))
-        static_cast<ValueCell*>(cell)->int32 = value;
-}
-
-void ScriptingArguments::AddFloat(const float value)
-{
-    if (void* const cell = ClaimValueSlot(kFloat))
-        static_cast<ValueCell*>(cell)->single = value;
 }
 
 void ScriptingArguments::AddString(const char* text)

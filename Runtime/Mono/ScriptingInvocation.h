@@ -38,15 +38,28 @@ public:
         kIntPtr = 9,
     };
 
-    ScriptingArguments();
+    ScriptingArguments() : m_Values{}, m_Arguments{}, m_Kinds{}, m_Count(0) {}
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 
     // Each Add fills the next slot. An eleventh argument is refused with an
     // error and the block stays as it was.
-    void AddBoolean(bool value); // stored as 0 or 1
-    void AddInt(int32_t value);
-    void AddFloat(float value);
+    // The common kinds are inline: an engine call site adds them per call.
+    void AddBoolean(bool value) // stored as 0 or 1
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kBoolean))
+            cell->boolean = value ? 1 : 0;
+    }
+    void AddInt(int32_t value)
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kInt))
+            cell->int32 = value;
+    }
+    void AddFloat(float value)
+    {
+        if (ValueCell* const cell = ClaimValueSlot(kFloat))
+            cell->single = value;
+    }
     void AddString(const char* text); // a new managed string of the UTF-8 text
     void AddString(const LabelledString<MemoryLabel::String>& text);
     void AddObject(ScriptingObject object);
@@ -67,10 +80,6 @@ public:
     void** GetArgumentPointers() { return m_Arguments; }
 
 private:
-    // Claims the next slot; null (after the error) when the block is full.
-    void* ClaimValueSlot(Kind kind);
-    void AddReference(Kind kind, void* pointer);
-
     union ValueCell
     {
         uint8_t boolean;
@@ -79,6 +88,22 @@ private:
         int64_t int64;
         void* pointer;
     };
+
+    // Claims the next slot; null (after the error) when the block is full.
+    ValueCell* ClaimValueSlot(const Kind kind)
+    {
+        if (m_Count >= kMaxArguments)
+        {
+            RefuseArgument();
+            return nullptr;
+        }
+        const int slot = m_Count++;
+        m_Kinds[slot] = kind;
+        m_Arguments[slot] = &m_Values[slot];
+        return &m_Values[slot];
+    }
+    void RefuseArgument() const;
+    void AddReference(Kind kind, void* pointer);
 
     ValueCell m_Values[kMaxArguments];
     void* m_Arguments[kMaxArguments];

@@ -80,7 +80,7 @@ BENCHMARK(BM_ManagedNewSmall);
 int main(int argc, char** argv)
 {
     ManagedRuntimeInitialize();
-    ManagedAddInternalCall("Bench.Math::Add", reinterpret_cast<const void*>(&Add));
+    ManagedAddInternalCall("Bench.Math::Add", reinterpret_cast<const void*>(&Add), nullptr);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
