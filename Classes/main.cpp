@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -23,6 +24,7 @@ namespace
 void RegisterEngineLayers()
 {
     RegisterGraphicsDeviceInitCleanup();
+    RegisterShaderInitCleanup();
 }
 } // namespace
 

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -33,8 +36,11 @@ struct PendingPropertyName
     const char* name;
 };
 
-// Only the main thread interns names (loading, scripts, start-up).
+// Only the main thread interns names (loading, scripts, start-up); it takes
+// the lock exclusively while it changes the table, readers on other threads
+// (names of indices for messages, hashes of bindings) take it shared.
 PropertyNameTable* gPropertyNameTable = nullptr;
+std::shared_mutex gPropertyNameLock;
 dynamic_array<PendingPropertyName>* gPendingPropertyNames = nullptr;
 
 constexpr const char* kNonInitName = "<noninit>";
@@ -91,6 +97,7 @@ void FastPropertyName::Init(const char* const name)
         gPendingPropertyNames->push_back(PendingPropertyName{this, name});
         return;
     }
+    const std::unique_lock<std::shared_mutex> lock(gPropertyNameLock);
     index = InternPropertyName(*gPropertyNameTable, name);
 }
 
@@ -112,9 +119,12 @@ const char* FastPropertyName::GetName() const
         name = GetBuiltinTextureName(BuiltinIndex());
         break;
     default:
+    {
+        const std::shared_lock<std::shared_mutex> lock(gPropertyNameLock);
         if (gPropertyNameTable != nullptr && size_t(index) < gPropertyNameTable->names.size())
             name = gPropertyNameTable->names[size_t(index)];
         break;
+    }
     }
     return name != nullptr ? name : kNonInitName;
 }
@@ -124,6 +134,7 @@ void FastPropertyName::InitializeNameTable()
     if (gPropertyNameTable != nullptr)
         return;
     BuiltinShaderParamNames::Init();
+    const std::unique_lock<std::shared_mutex> lock(gPropertyNameLock);
     gPropertyNameTable = NewWithLabel<PropertyNameTable>(MemoryLabel::Shader);
     if (gPendingPropertyNames == nullptr)
         return;
@@ -135,6 +146,7 @@ void FastPropertyName::InitializeNameTable()
 
 void FastPropertyName::CleanupNameTable()
 {
+    const std::unique_lock<std::shared_mutex> lock(gPropertyNameLock);
     if (gPropertyNameTable != nullptr)
     {
         for (const auto& [name, index] : gPropertyNameTable->map)
@@ -152,10 +164,32 @@ int32_t FastPropertyName::InternName(const char* const name)
 {
     if (name == nullptr || gPropertyNameTable == nullptr)
         return -1;
+    const std::unique_lock<std::shared_mutex> lock(gPropertyNameLock);
     return InternPropertyName(*gPropertyNameTable, name);
 }
 
 int32_t FastPropertyName::GetUserNameCount()
 {
+    const std::shared_lock<std::shared_mutex> lock(gPropertyNameLock);
     return gPropertyNameTable != nullptr ? int32_t(gPropertyNameTable->names.size()) : 0;
+}
+
+uint32_t ComputePropertyNameHash(const char* const name)
+{
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    return CRC32Finalize(CRC32Update(CRC32Init(), name, length)) & 0x0FFFFFFFu;
+}
+
+int32_t FindPropertyByNameHash(const uint32_t hash)
+{
+    const std::shared_lock<std::shared_mutex> lock(gPropertyNameLock);
+    if (gPropertyNameTable == nullptr)
+        return -1;
+    int32_t found = -1;
+    for (const auto& [name, index] : gPropertyNameTable->map)
+    {
+        if (ComputePropertyNameHash(name) == hash)
+            found = index;
+    }
+    return found;
 }

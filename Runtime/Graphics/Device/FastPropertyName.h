@@ -56,3 +56,11 @@ struct FastPropertyName
     // The number of user names interned.
     static int32_t GetUserNameCount();
 };
+
+// The low 28 bits of the name's CRC-32 (the zlib one): how animation bindings
+// refer to material properties.
+uint32_t ComputePropertyNameHash(const char* name);
+// The index (user or built-in) of an interned name with that hash, the last in
+// name order when several match; -1 when none or while the table does not
+// exist.
+int32_t FindPropertyByNameHash(uint32_t hash);

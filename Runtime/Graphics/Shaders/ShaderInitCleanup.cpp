@@ -1,0 +1,25 @@
+#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
+
+namespace
+{
+void InitializeShaderRegistries(void*)
+{
+    ShaderTagRegistry::Initialize();
+    ShaderKeywordRegistry::Initialize();
+}
+
+void CleanupShaderRegistries(void*)
+{
+    ShaderKeywordRegistry::Cleanup();
+    ShaderTagRegistry::Cleanup();
+}
+} // namespace
+
+void RegisterShaderInitCleanup()
+{
+    RegisterInitCleanupCallbacks(&InitializeShaderRegistries, &CleanupShaderRegistries, 0, nullptr);
+}
