@@ -177,6 +177,38 @@ public:
     bool CompressedTexImage3D(uint32_t target, int32_t level, uint32_t internalFormat, int32_t width, int32_t height,
                               int32_t depth, int32_t imageSize, const void* data) const;
 
+    // --- Shaders and programs (GlslGLES.cpp). Names 0 and none mean no
+    // object; the delete operations set the caller's name to none.
+
+    // Compiles the text for the stage (GetGLShaderStage); the status is read
+    // by CheckShader.
+    uint32_t CreateShader(uint32_t stage, const char* source) const;
+    // True when compiled; otherwise reports the failure (the source is
+    // printed with the stage, the compiler's log is logged), deletes the
+    // shader and returns false.
+    bool CheckShader(uint32_t& shader) const;
+    void DeleteShader(uint32_t& shader) const;
+    uint32_t CreateProgram() const;
+    // Attaches the nonzero shaders in stage order; the program is not linked.
+    uint32_t CreateGraphicsProgram(uint32_t vertex, uint32_t tessControl, uint32_t tessEvaluation, uint32_t geometry,
+                                   uint32_t fragment) const;
+    // Attached and linked; the status is read by CheckProgram.
+    uint32_t CreateComputeProgram(uint32_t compute) const;
+    void LinkProgram(uint32_t program) const;
+    // True when linked; otherwise logs the link log, deletes the program and
+    // returns false.
+    bool CheckProgram(uint32_t& program);
+    // Deleting the current program leaves the cache with program 0.
+    void DeleteProgram(uint32_t& program);
+
+    // --- Buffers (BuffersGLES.cpp); each binds through BindBuffer.
+
+    uint32_t CreateBuffer(GLBufferTarget target, size_t size, const void* data, uint32_t usage);
+    void BufferData(uint32_t buffer, GLBufferTarget target, size_t size, const void* data, uint32_t usage);
+    // Unbinds the buffer wherever the cache holds it (pixel pack and unpack
+    // aside), deletes it; name := none. Nothing for 0 or none.
+    void DeleteBuffer(uint32_t& buffer);
+
     // The GL entry points; a slot may be null (see GLFunctionsGLES).
     GLFunctionsGLES gl;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+
+// The GL backend's record of a texture identifier in the process-wide
+// texture map: its GL name (0 until storage exists), the frame a compute
+// shader last wrote it (for memory barriers) and its dimension.
+struct GLTextureRecord
+{
+    uint32_t texture = 0;
+    uint32_t lastComputeWrite = 0;
+    TextureDimension dimension = kTexDim2D;
+};
+
+// The record of the identifier, or null (also without a texture map).
+GLTextureRecord* FindGLTextureRecord(TextureID id);
+// The record of the identifier, created {0, 0, 2D} when missing; null for
+// identifiers the map cannot hold or without a texture map.
+GLTextureRecord* FindOrCreateGLTextureRecord(TextureID id);
+// The GL name of the identifier's texture, 0 when it has none.
+uint32_t GetGLTextureName(TextureID id);
+// Frees the record; the GL texture is the caller's.
+void EraseGLTextureRecord(TextureID id);
