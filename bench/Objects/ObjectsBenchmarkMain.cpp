@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Unloading 100,000 unused objects, main-thread time (UnloadUnusedAssets vs DestroyObjectNow "
                         "one by one)",
                         "BM_UnloadUnusedAssets100k", "BM_DestroyObjectNow100k");
+    reporter.PrintRatio("Unloading 100,000 unused objects, the floor (list, mark, unregister and queue only, vs "
+                        "DestroyObjectNow one by one)",
+                        "BM_UnloadBareLoop100k", "BM_DestroyObjectNow100k");
     const double instantiated = reporter.Counter("BM_Instantiate100GameObjects", "objects/s");
     const double built = reporter.Counter("BM_Build100GameObjectsDirectly", "objects/s");
     if (instantiated > 0.0 && built > 0.0)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/BaseObject/Object.h"
@@ -69,6 +70,58 @@ void BM_UnloadUnusedAssets100k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kUnusedObjectCount);
 }
 BENCHMARK(BM_UnloadUnusedAssets100k)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void AppendBareLoopEntry(Object* object, void* userData)
+{
+    uint32_t bits = static_cast<uint32_t>(object->GetClassID()) & CollectorObjectEntry::kClassIDMask;
+    if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
+        bits |= CollectorObjectEntry::kKeepLoaded;
+    static_cast<dynamic_array<CollectorObjectEntry>*>(userData)->push_back(CollectorObjectEntry{object, bits});
+}
+
+// The floor the collection's own work sets: list the live objects, mark the
+// kept ones, then unregister and hand the rest to the delete thread in batches
+// of 256. No instance-ID map, no reference walk, no lookups by ID.
+void BM_UnloadBareLoop100k(benchmark::State& state)
+{
+    EnsureBenchmarkObjectModel();
+    Object::VisitLoadedObjects(&KeepExistingObjectsLoaded, nullptr);
+    StartBatchDeleteThread();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        MakeUnusedObjects();
+        state.ResumeTiming();
+
+        dynamic_array<CollectorObjectEntry> table(MemoryLabel::DynamicArray);
+        table.reserve(Object::GetLoadedObjectCount());
+        Object::VisitLoadedObjects(&AppendBareLoopEntry, &table);
+        for (CollectorObjectEntry& entry : table)
+        {
+            if (entry.IsKeptLoaded())
+                entry.bits |= CollectorObjectEntry::kReachable;
+        }
+        size_t next = 0;
+        while (next < table.size())
+        {
+            BatchDelete batch = BatchDelete::Reserve(static_cast<uint32_t>(table.size() - next));
+            for (; !batch.IsFull() && next < table.size(); ++next)
+            {
+                if (!table[next].IsReachable())
+                    batch.Add(table[next].object);
+            }
+            BatchDelete::Commit(batch);
+        }
+
+        state.PauseTiming();
+        StopBatchDeleteThread();
+        StartBatchDeleteThread();
+        state.ResumeTiming();
+    }
+    StopBatchDeleteThread();
+    state.SetItemsProcessed(state.iterations() * kUnusedObjectCount);
+}
+BENCHMARK(BM_UnloadBareLoop100k)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_DestroyObjectNow100k(benchmark::State& state)
 {

@@ -159,7 +159,10 @@ void GenericSlowGarbageCollector::CreateObjectMapping()
         m_Map->map.set_empty_key(InstanceIDToObjectMap::kEmptyKey);
         m_Map->map.set_deleted_key(InstanceIDToObjectMap::kDeletedKey);
     }
-    m_Map->map.clear();
+    else if (!m_Map->map.empty())
+    {
+        m_Map->map.clear();
+    }
     m_Map->map.resize(m_Table.size() * 2);
     for (size_t i = 0; i < m_Table.size(); ++i)
     {
@@ -272,6 +275,7 @@ void GenericSlowGarbageCollector::ProcessObject(const int32_t index)
 void GenericSlowGarbageCollector::CollectUnreachable(dynamic_array<int32_t>& all,
                                                      dynamic_array<int32_t>& behaviours) const
 {
+    all.reserve(all.size() + m_Table.size());
     for (const CollectorObjectEntry& entry : m_Table)
     {
         if (entry.IsReachable())
