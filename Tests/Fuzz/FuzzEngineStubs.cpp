@@ -11,9 +11,16 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 void LogMessage(const char*, int, const char*, int, int, int, int, int64_t)
+{
+}
+
+// The fuzz targets never run start-up, so nothing registered here is ever
+// initialised (the common-string index stays absent and lookups scan).
+void RegisterInitCleanupCallbacks(InitCleanupFunction, InitCleanupFunction, int, void*)
 {
 }
 
