@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -191,6 +192,23 @@ TEST_F(GLESResourceTest, BlitCopiesATextureIntoTheTarget)
     blit.Release(layer);
     EXPECT_EQ(blit.GetProgram(), 0u);
     EXPECT_FALSE(IsGLProgramName(opaqueProgram));
+}
+
+TEST_F(GLESResourceTest, RedTextureBlittedIntoAFramebufferMatchesItsGolden)
+{
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 16; ++i)
+        red.insert(red.end(), {255, 0, 0, 255});
+    const TextureID texture = MakeTexture(4, 4, red);
+    MakeTarget(4, 4);
+    layer.SetCullMode(0);
+    FullscreenBlitGLES blit;
+    ASSERT_TRUE(blit.Prepare(layer, device, 0, false));
+    blit.DrawFull(layer, state, device, texture);
+    GoldenImage image(4, 4);
+    image.rgba = ReadPixels(4, 4);
+    EXPECT_TRUE(MatchesGoldenImage("blit-red-4x4", image));
+    blit.Release(layer);
 }
 
 TEST_F(GLESResourceTest, BlitRefusesWhenItsProgramFailsToBuild)
