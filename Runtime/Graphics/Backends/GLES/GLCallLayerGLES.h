@@ -177,6 +177,53 @@ public:
     bool CompressedTexImage3D(uint32_t target, int32_t level, uint32_t internalFormat, int32_t width, int32_t height,
                               int32_t depth, int32_t imageSize, const void* data) const;
 
+    // --- Textures and renderbuffers (TexturesGLES.cpp). Operations that bind
+    // a texture bind it on the active unit and bind the unit's previous
+    // texture again before they return. Format: a row of the GL format table.
+
+    uint32_t GenTexture() const;
+    uint32_t CreateTexture(TextureDimension dimension, GLFormatIndex format, int32_t mipCount, int32_t width,
+                           int32_t height, int32_t depth);
+    // Storage of the texture; returns the mip count allocated, which is the
+    // request trimmed so that no level is smaller than the format's smallest
+    // mip edge. A texture that already has immutable storage is left alone.
+    int32_t AllocateTexture(uint32_t texture, TextureDimension dimension, GLFormatIndex format, int32_t mipCount,
+                            int32_t width, int32_t height, int32_t depth);
+    // One whole mip level (face -1 for no cube face). imageSize is what the
+    // caller's data holds: a compressed level stored shorter than whole
+    // blocks (6 x 6 ETC2: 18 bytes) is uploaded from a zero-padded copy; an
+    // uncompressed level shorter than its size is refused with a log.
+    bool UploadTextureImage(uint32_t texture, TextureDimension dimension, int32_t face, GLFormatIndex format,
+                            int32_t level, int32_t width, int32_t height, int32_t depth, size_t imageSize,
+                            const void* data);
+    // A rectangle (a box for 3D) of one level, bounded like UploadTextureImage;
+    // a region outside the level is refused with a log.
+    bool UploadTextureSubImage(uint32_t texture, TextureDimension dimension, GLFormatIndex format, int32_t level,
+                               int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth,
+                               size_t imageSize, const void* data);
+    void GenerateMipmap(uint32_t texture, TextureDimension dimension);
+    // Binds texture 0 on every unit that holds it (keeping the active unit),
+    // deletes it; name := none. Nothing for 0 or none.
+    void DeleteTexture(uint32_t& texture);
+    // Parameters of the texture bound on the active unit. compareMode: 0 on,
+    // 1 off, other values leave it; sRGBDecode: 0 decode, 1 skip, others leave.
+    void SetTextureParams(TextureDimension dimension, TextureFilterMode filter, TextureWrapMode wrap,
+                          int32_t anisotropy, bool hasMips, int32_t compareMode, float mipBias,
+                          int32_t sRGBDecode) const;
+    void SetTextureSwizzle(TextureDimension dimension, uint32_t swizzleKind) const;
+    // The texture must be bound by the caller. False, with a log, when the
+    // size is not a whole number of pages; nothing is allocated then.
+    bool CreateSparseTexture(TextureDimension dimension, GLFormatIndex format, int32_t mipCount, int32_t width,
+                             int32_t height, int32_t& pageWidth, int32_t& pageHeight, int32_t& sparseLevels) const;
+    void CommitSparsePages(TextureDimension dimension, int32_t level, int32_t x, int32_t y, int32_t z, int32_t width,
+                           int32_t height, int32_t depth, bool commit) const;
+    uint32_t CreateRenderbuffer(int32_t samples, GLFormatIndex format, int32_t width, int32_t height) const;
+    void DeleteRenderbuffer(uint32_t& renderbuffer) const;
+    // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers,
+    // coverage samples, coverage buffers of the bound framebuffer; what the
+    // capabilities do not offer stays 0.
+    void GetFramebufferBits(int32_t bits[10]) const;
+
     // --- Shaders and programs (GlslGLES.cpp). Names 0 and none mean no
     // object; the delete operations set the caller's name to none.
 

@@ -38,6 +38,7 @@
 #define GL_PRIMITIVE_RESTART 0x8F9D
 #define GL_SCALED_RESOLVE_NICEST_EXT 0x90BB
 #define GL_QUERY_BUFFER 0x9192
+#define GL_TEXTURE_LOD_BIAS 0x8501
 
 // Entry points of desktop core GL (and extensions of it) without a type in
 // the OpenGL ES headers.

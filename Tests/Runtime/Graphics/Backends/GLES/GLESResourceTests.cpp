@@ -211,6 +211,23 @@ TEST_F(GLESResourceTest, RedTextureBlittedIntoAFramebufferMatchesItsGolden)
     blit.Release(layer);
 }
 
+TEST_F(GLESResourceTest, ShortCompressedLevelsUploadFromWholeBlocks)
+{
+    // GL itself refuses the 18 stored bytes of a 6 x 6 ETC2 level.
+    const std::vector<uint8_t> level(18, 0);
+    uint32_t texture = layer.GenTexture();
+    layer.BindTextureOnActiveUnit(texture, kTexDim2D);
+    layer.gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB8_ETC2, 6, 6, 0, 18, level.data());
+    EXPECT_EQ(layer.gl.glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
+    layer.DeleteTexture(texture);
+
+    texture = layer.CreateTexture(kTexDim2D, 51, 1, 6, 6, 1);
+    EXPECT_EQ(layer.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(layer.UploadTextureImage(texture, kTexDim2D, -1, 51, 0, 6, 6, 1, level.size(), level.data()));
+    EXPECT_EQ(layer.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    layer.DeleteTexture(texture);
+}
+
 TEST_F(GLESResourceTest, BlitRefusesWhenItsProgramFailsToBuild)
 {
     // Desktop texts ("#version 150") do not compile on an ES context.

@@ -405,6 +405,101 @@ void GL_APIENTRY SpyCompressedTexImage3D(const GLenum target, const GLint level,
                static_cast<uint64_t>(imageSize), SpyPtr(data)});
 }
 
+// --- Texture storage, parameters and renderbuffers
+
+void GL_APIENTRY SpyGetTexParameteriv(const GLenum target, const GLenum name, GLint* const value)
+{
+    SpyRecord("glGetTexParameteriv", {target, name});
+    const auto found = gActiveGLSpy->textureParameters.find(name);
+    *value = found != gActiveGLSpy->textureParameters.end() ? found->second : 0;
+}
+void GL_APIENTRY SpyGetInternalformativ(const GLenum target, const GLenum internalFormat, const GLenum name,
+                                        const GLsizei count, GLint* const values)
+{
+    SpyRecord("glGetInternalformativ", {target, internalFormat, name, static_cast<uint64_t>(count)});
+    const auto found = gActiveGLSpy->internalFormatValues.find(name);
+    if (count > 0)
+        values[0] = found != gActiveGLSpy->internalFormatValues.end() ? found->second : 0;
+}
+void GL_APIENTRY SpyTexParameteri(const GLenum target, const GLenum name, const GLint value)
+{
+    SpyRecord("glTexParameteri", {target, name, static_cast<uint64_t>(value)});
+}
+void GL_APIENTRY SpyTexParameterf(const GLenum target, const GLenum name, const GLfloat value)
+{
+    SpyRecord("glTexParameterf", {target, name, SpyFloat(value)});
+}
+void GL_APIENTRY SpyTexStorage3D(const GLenum target, const GLsizei levels, const GLenum internalFormat,
+                                 const GLsizei width, const GLsizei height, const GLsizei depth)
+{
+    SpyRecord("glTexStorage3D", {target, static_cast<uint64_t>(levels), internalFormat, static_cast<uint64_t>(width),
+                                 static_cast<uint64_t>(height), static_cast<uint64_t>(depth)});
+}
+void GL_APIENTRY SpyCompressedTexImage2D(const GLenum target, const GLint level, const GLenum internalFormat,
+                                         const GLsizei width, const GLsizei height, const GLint border,
+                                         const GLsizei imageSize, const void* const data)
+{
+    SpyRecord("glCompressedTexImage2D",
+              {target, static_cast<uint64_t>(level), internalFormat, static_cast<uint64_t>(width),
+               static_cast<uint64_t>(height), static_cast<uint64_t>(border), static_cast<uint64_t>(imageSize),
+               SpyPtr(data)});
+}
+void GL_APIENTRY SpyCompressedTexSubImage2D(const GLenum target, const GLint level, const GLint x, const GLint y,
+                                            const GLsizei width, const GLsizei height, const GLenum format,
+                                            const GLsizei imageSize, const void* const data)
+{
+    SpyRecord("glCompressedTexSubImage2D",
+              {target, static_cast<uint64_t>(level), static_cast<uint64_t>(x), static_cast<uint64_t>(y),
+               static_cast<uint64_t>(width), static_cast<uint64_t>(height), static_cast<uint64_t>(imageSize),
+               SpyPtr(data), format});
+}
+void GL_APIENTRY SpyTexSubImage2D(const GLenum target, const GLint level, const GLint x, const GLint y,
+                                  const GLsizei width, const GLsizei height, const GLenum format, const GLenum type,
+                                  const void* const data)
+{
+    SpyRecord("glTexSubImage2D",
+              {target, static_cast<uint64_t>(level), static_cast<uint64_t>(x), static_cast<uint64_t>(y),
+               static_cast<uint64_t>(width), static_cast<uint64_t>(height), format, type, SpyPtr(data)});
+}
+void GL_APIENTRY SpyGenerateMipmap(const GLenum target)
+{
+    SpyRecord("glGenerateMipmap", {target});
+}
+void GL_APIENTRY SpyTexPageCommitment(const GLenum target, const GLint level, const GLint x, const GLint y,
+                                      const GLint z, const GLsizei width, const GLsizei height, const GLsizei depth,
+                                      const GLboolean commit)
+{
+    SpyRecord("glTexPageCommitment", {target, static_cast<uint64_t>(level), static_cast<uint64_t>(x),
+                                      static_cast<uint64_t>(y), static_cast<uint64_t>(z), static_cast<uint64_t>(width),
+                                      static_cast<uint64_t>(height), static_cast<uint64_t>(depth), commit});
+}
+void GL_APIENTRY SpyGenRenderbuffers(const GLsizei count, GLuint* const names)
+{
+    SpyRecord("glGenRenderbuffers", {static_cast<uint64_t>(count)});
+    SpyGenNames(count, names);
+}
+void GL_APIENTRY SpyBindRenderbuffer(const GLenum target, const GLuint renderbuffer)
+{
+    SpyRecord("glBindRenderbuffer", {target, renderbuffer});
+}
+void GL_APIENTRY SpyRenderbufferStorage(const GLenum target, const GLenum internalFormat, const GLsizei width,
+                                        const GLsizei height)
+{
+    SpyRecord("glRenderbufferStorage",
+              {target, internalFormat, static_cast<uint64_t>(width), static_cast<uint64_t>(height)});
+}
+void GL_APIENTRY SpyRenderbufferStorageMultisample(const GLenum target, const GLsizei samples,
+                                                   const GLenum internalFormat, const GLsizei width,
+                                                   const GLsizei height)
+{
+    SpyRecord("glRenderbufferStorageMultisample", {target, static_cast<uint64_t>(samples), internalFormat,
+                                                   static_cast<uint64_t>(width), static_cast<uint64_t>(height)});
+}
+void GL_APIENTRY SpyDeleteRenderbuffers(const GLsizei count, const GLuint* const names)
+{
+    SpyRecord("glDeleteRenderbuffers", {static_cast<uint64_t>(count), count > 0 ? names[0] : 0u});
+}
+
 struct SpyFunction
 {
     const char* name;
@@ -485,6 +580,21 @@ const SpyFunction kSpyFunctions[] = {
     DEROZ_SPY_FUNCTION(glLabelObjectEXT, SpyLabelObjectEXT),
     DEROZ_SPY_FUNCTION(glGetObjectLabelEXT, SpyGetObjectLabelEXT),
     DEROZ_SPY_FUNCTION(glCompressedTexImage3D, SpyCompressedTexImage3D),
+    DEROZ_SPY_FUNCTION(glGetTexParameteriv, SpyGetTexParameteriv),
+    DEROZ_SPY_FUNCTION(glGetInternalformativ, SpyGetInternalformativ),
+    DEROZ_SPY_FUNCTION(glTexParameteri, SpyTexParameteri),
+    DEROZ_SPY_FUNCTION(glTexParameterf, SpyTexParameterf),
+    DEROZ_SPY_FUNCTION(glTexStorage3D, SpyTexStorage3D),
+    DEROZ_SPY_FUNCTION(glCompressedTexImage2D, SpyCompressedTexImage2D),
+    DEROZ_SPY_FUNCTION(glGenerateMipmap, SpyGenerateMipmap),
+    DEROZ_SPY_FUNCTION(glCompressedTexSubImage2D, SpyCompressedTexSubImage2D),
+    DEROZ_SPY_FUNCTION(glTexSubImage2D, SpyTexSubImage2D),
+    DEROZ_SPY_FUNCTION(glTexPageCommitment, SpyTexPageCommitment),
+    DEROZ_SPY_FUNCTION(glGenRenderbuffers, SpyGenRenderbuffers),
+    DEROZ_SPY_FUNCTION(glBindRenderbuffer, SpyBindRenderbuffer),
+    DEROZ_SPY_FUNCTION(glRenderbufferStorage, SpyRenderbufferStorage),
+    DEROZ_SPY_FUNCTION(glRenderbufferStorageMultisample, SpyRenderbufferStorageMultisample),
+    DEROZ_SPY_FUNCTION(glDeleteRenderbuffers, SpyDeleteRenderbuffers),
 };
 
 #undef DEROZ_SPY_FUNCTION

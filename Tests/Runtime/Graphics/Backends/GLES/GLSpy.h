@@ -32,6 +32,9 @@ public:
     std::string extensionString;
     bool extensionStringIsNull = false;
     std::map<GLenum, GLint> integers;
+    // glGetTexParameteriv and glGetInternalformativ, by parameter name.
+    std::map<GLenum, GLint> textureParameters;
+    std::map<GLenum, GLint> internalFormatValues;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     GLint precisionRange[2] = {127, 127};
     GLint precision = 23;
