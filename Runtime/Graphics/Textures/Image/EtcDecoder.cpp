@@ -6,7 +6,9 @@
 // ETC1/ETC2 colour blocks and EAC alpha blocks, as laid out by the OpenGL ES
 // 3.0 compressed formats. Each 8-byte block is one big-endian 64-bit word;
 // texel (x, y) of a block (x the column) has index i = 4x + y: colour index
-// bits at i (low) and 16 + i (high), alpha index bits at 45 - 3i.
+// bits at i (low) and 16 + i (high), alpha index bits at 45 - 3i. Bit 33 is
+// the differential (punch-through: opaque) bit, bit 32 the flip bit; the T and
+// H modes reuse bit 32 for their distance index.
 namespace
 {
 // Modifiers of the individual and differential modes: small and large
@@ -85,8 +87,8 @@ inline void EtcStore(uint8_t* texel, const int r, const int g, const int b, cons
 // flag and the individual mode does not exist.
 void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* rgba)
 {
-    const bool differential = punchThrough || EtcBits(word, 32, 1) != 0;
-    const bool transparentIndex2 = punchThrough && EtcBits(word, 32, 1) == 0;
+    const bool differential = punchThrough || EtcBits(word, 33, 1) != 0;
+    const bool transparentIndex2 = punchThrough && EtcBits(word, 33, 1) == 0;
 
     if (differential)
     {
@@ -202,7 +204,7 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
         base[1][2] = EtcExtend4(EtcBits(word, 40, 4));
     }
     const uint32_t tables[2] = {EtcBits(word, 37, 3), EtcBits(word, 34, 3)};
-    const bool flip = EtcBits(word, 33, 1) != 0;
+    const bool flip = EtcBits(word, 32, 1) != 0;
 
     for (int y = 0; y < 4; ++y)
     {

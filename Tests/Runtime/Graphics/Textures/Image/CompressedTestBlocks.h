@@ -37,7 +37,7 @@ inline uint64_t EtcDifferentialWord(const uint32_t r5, const int dr, const uint3
 {
     return (uint64_t(r5) << 59) | (uint64_t(dr & 7) << 56) | (uint64_t(g5) << 51) | (uint64_t(dg & 7) << 48) |
            (uint64_t(b5) << 43) | (uint64_t(db & 7) << 40) | (uint64_t(table1) << 37) | (uint64_t(table2) << 34) |
-           (uint64_t(flip) << 33) | (uint64_t(diffBit) << 32);
+           (uint64_t(diffBit) << 33) | (uint64_t(flip) << 32);
 }
 
 // An ASTC void-extent block: one 16-bit UNORM colour over the whole block.

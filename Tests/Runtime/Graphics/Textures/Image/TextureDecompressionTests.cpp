@@ -119,7 +119,7 @@ TEST(TextureDecompressionTests, EtcModesDecodeTheirTexels)
         // 4-bit colour, whose red is bits 60-59 and 57-56.
         {"T mode",
          TextureFormat::ETC2_RGB,
-         (uint64_t(0x1F) << 59) | (uint64_t(3) << 56) | (uint64_t(1) << 32),
+         (uint64_t(0x1F) << 59) | (uint64_t(3) << 56) | (uint64_t(1) << 33),
          0,
          0,
          {255, 0, 0, 255}},
