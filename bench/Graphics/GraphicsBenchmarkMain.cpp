@@ -25,6 +25,8 @@ int main(int argc, char** argv)
                         "BM_GLStateRequestsThroughCache", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
+    reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
+                        "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
     benchmark::Shutdown();
     return 0;
 }

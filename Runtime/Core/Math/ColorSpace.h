@@ -9,3 +9,10 @@ void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
 // -1 (nothing cached) until the query answers; the answer is cached.
 int GetActiveColorSpace();
 int GetCachedActiveColorSpace();
+
+// sRGB transfer functions of one channel value, as the property sheets apply
+// them to gamma-flagged values while the colour space is linear. Values above
+// 1 (HDR intensities) use a plain 2.2 power; values at or below 0 map to the
+// linear slope (gamma to linear) or to 0 (linear to gamma).
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
-#include "Runtime/Graphics/Device/FastPropertyName.h"
 
 namespace
 {
@@ -65,15 +64,6 @@ EngineString ShaderTagRegistry::GetName(const int id)
         }
     }
     return EngineString("<unknown tag>");
-}
-
-void ShaderTextureDefault::Init(const char* const defaultTextureName, const int declaredDimension)
-{
-    textureID = 0;
-    requiredDimension = declaredDimension;
-    FastPropertyName name;
-    name.index = FastPropertyName::InternName(defaultTextureName);
-    defaultName = name.index;
 }
 
 void ToUpperAsciiInPlace(EngineString& text)

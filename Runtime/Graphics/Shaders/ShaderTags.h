@@ -4,8 +4,6 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 
-struct FastPropertyName;
-
 // The IDs fixed at start-up; further strings get IDs from 12 up.
 enum BuiltinShaderTag : int
 {
@@ -36,19 +34,6 @@ public:
     static int GetOrCreate(const char* tag);
     // A copy of the stored string, "<unknown tag>" when no entry has the ID.
     static EngineString GetName(int id);
-};
-
-// The first four fields of a sheet's texture slot.
-struct ShaderTextureDefault
-{
-    int32_t textureID;
-    int32_t assignedDimension;
-    int32_t requiredDimension;
-    int32_t defaultName;
-
-    // Texture 0, the required dimension copied, the default texture's name
-    // interned; the assigned dimension is left as it is.
-    void Init(const char* defaultTextureName, int declaredDimension);
 };
 
 // a-z become A-Z, every other byte is kept.

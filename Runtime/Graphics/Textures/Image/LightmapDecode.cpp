@@ -1,20 +1,6 @@
 #include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 
-#include <cmath>
-
-namespace
-{
-float LightmapGammaToLinear(const float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-} // namespace
+#include "Runtime/Core/Math/ColorSpace.h"
 
 Vector4f LightmapDecodeParams(const int32_t encoding, const bool linear)
 {
@@ -38,13 +24,13 @@ Vector4f LightmapDecodeValue(const int32_t encoding, const bool linear, const fl
     switch (encoding)
     {
     case 0:
-        return Vector4f(linear ? LightmapGammaToLinear(value) : value, 0.01f, 0.0f, 0.0f);
+        return Vector4f(linear ? GammaToLinearSpace(value) : value, 0.01f, 0.0f, 0.0f);
     case 1:
     case 7:
-        return Vector4f(linear ? LightmapGammaToLinear(2.0f * value) : 2.0f * value, 0.01f, 0.0f, 0.0f);
+        return Vector4f(linear ? GammaToLinearSpace(2.0f * value) : 2.0f * value, 0.01f, 0.0f, 0.0f);
     case 2:
     case 5:
-        return linear ? Vector4f(LightmapGammaToLinear(value) * 34.493244f, 2.2f, 0.0f, 0.0f)
+        return linear ? Vector4f(GammaToLinearSpace(value) * 34.493244f, 2.2f, 0.0f, 0.0f)
                       : Vector4f(5.0f * value, 1.0f, 0.0f, 0.0f);
     case 4:
         return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Shaders/TexEnv.h"
 
 class ShaderTagsTests : public ::testing::Test
 {
@@ -67,12 +68,12 @@ TEST_F(ShaderTagsTests, FindByHashSeesInternedUserAndBuiltinNames)
 
 TEST_F(ShaderTagsTests, TextureDefaultInternsItsNameAndKeepsTheAssignedDimension)
 {
-    ShaderTextureDefault slot{7, 2, 0, -1};
-    slot.Init("white", 5);
+    TexEnv slot{7, 2, 0, -1};
+    slot.InitDefault("white", 5);
     EXPECT_EQ(slot.textureID, 0);
-    EXPECT_EQ(slot.assignedDimension, 2);
+    EXPECT_EQ(slot.dimension, 2);
     EXPECT_EQ(slot.requiredDimension, 5);
-    EXPECT_EQ(uint32_t(slot.defaultName), uint32_t(FastPropertyName("white").index));
+    EXPECT_EQ(uint32_t(slot.defaultTextureName), uint32_t(FastPropertyName("white").index));
     EXPECT_TRUE(FastPropertyName("white").IsBuiltinTexture());
 }
 
