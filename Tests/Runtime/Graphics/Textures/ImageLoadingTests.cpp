@@ -4,52 +4,17 @@
 #include <random>
 #include <vector>
 
+#include "FakeImageTarget.h"
 #include "ImageFileWriters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Textures/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Textures/Image/OwnedImage.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
-#include "Runtime/Graphics/Textures/ImageLoadTarget.h"
 #include "Runtime/Graphics/Textures/ImageLoading.h"
 #include "Support/LogCapture.h"
 
 namespace
 {
-// A texture stand-in over an owned image.
-class FakeImageTarget : public ImageLoadTarget
-{
-public:
-    void UnshareTextureData() override { ++unshareCalls; }
-    int32_t GetDataWidth() const override { return image.GetWidth(); }
-    int32_t GetDataHeight() const override { return image.GetHeight(); }
-    TextureFormat GetTextureFormat() const override { return image.GetFormat(); }
-    bool HasMipMap() const override { return false; }
-    bool InitTexture(const int32_t width, const int32_t height, const TextureFormat format, int32_t, int32_t,
-                     int32_t) override
-    {
-        image = OwnedImage(width, height, format);
-        return !image.IsEmpty();
-    }
-    bool GetWritableImage(ImageView& view) override
-    {
-        view = image;
-        return !image.IsEmpty();
-    }
-    void MakeUnreadable() override { readable = false; }
-
-    // Pixel (x, y) of the loaded image, y counted from the bottom row.
-    std::vector<uint8_t> Pixel(const int32_t x, const int32_t y) const
-    {
-        const int32_t size = TextureFormatBytesPerPixel(image.GetFormat());
-        const uint8_t* const p = image.GetRow(y) + x * size;
-        return std::vector<uint8_t>(p, p + size);
-    }
-
-    OwnedImage image;
-    int unshareCalls = 0;
-    bool readable = true;
-};
-
 bool HoldsErrorImage(const FakeImageTarget& target)
 {
     const ImageView error = GetErrorImage();
