@@ -27,6 +27,10 @@ int main(int argc, char** argv)
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
+    reporter.PrintRatio("10,000 per-frame buffers of 1-64 KB (buffer pool vs create-fill-delete on Mesa)",
+                        "BM_BufferPoolPerFrameBuffers", "BM_GLBufferCreateFillDelete");
+    reporter.PrintRatio("The same fills into existing buffers (the floor) vs create-fill-delete on Mesa",
+                        "BM_GLBufferFillOnly", "BM_GLBufferCreateFillDelete");
     benchmark::Shutdown();
     return 0;
 }

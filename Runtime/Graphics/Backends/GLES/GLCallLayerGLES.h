@@ -252,6 +252,18 @@ public:
 
     uint32_t CreateBuffer(GLBufferTarget target, size_t size, const void* data, uint32_t usage);
     void BufferData(uint32_t buffer, GLBufferTarget target, size_t size, const void* data, uint32_t usage);
+    void BufferSubData(uint32_t buffer, GLBufferTarget target, size_t offset, size_t size, const void* data);
+    void* MapBufferRange(uint32_t buffer, GLBufferTarget target, size_t offset, size_t length, uint32_t access);
+    void UnmapBuffer(uint32_t buffer, GLBufferTarget target);
+    void FlushMappedBufferRange(uint32_t buffer, GLBufferTarget target, size_t offset, size_t length);
+    // The destination binds as copy-write, the source to the copy-read entry.
+    void CopyBufferSubData(uint32_t source, uint32_t destination, size_t sourceOffset, size_t destinationOffset,
+                           size_t size);
+    // Zeroes the whole buffer (needs the clear-buffer entry point).
+    void ClearBuffer(uint32_t buffer, GLBufferTarget target);
+    // Zeroes [offset, size): with clear-buffer support directly, else through
+    // a mapping of whole 32-bit words; without either nothing happens.
+    void ClearBufferSubData(uint32_t buffer, GLBufferTarget target, size_t offset, size_t size);
     // Unbinds the buffer wherever the cache holds it (pixel pack and unpack
     // aside), deletes it; name := none. Nothing for 0 or none.
     void DeleteBuffer(uint32_t& buffer);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GLESLiveContextTest.h"
 #include "Platform/GLContext/GLContext.h"
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Backends/GLES/FullscreenBlitGLES.h"
@@ -23,29 +24,21 @@ bool IsGLProgramName(const uint32_t name)
 }
 
 // GL objects on a real context: Mesa's surfaceless display with llvmpipe.
-class GLESResourceTest : public ::testing::Test
+class GLESResourceTest : public GLESLiveContextTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCapsForTests();
-        ResetGraphicsCapsGLESPointerForTests();
-        ASSERT_TRUE(InitializeGLDisplay());
-        context = CreateGLContext(GLContextParams(), nullptr);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(MakeGLContextCurrent(context));
-        GLESLevel level = kGLESLevelES3;
-        layer.Init(level);
-        layer.ResetState(nullptr);
+        GLESLiveContextTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDeviceTextureMap();
     }
     void TearDown() override
     {
         for (const TextureID id : textureIds)
             EraseGLTextureRecord(id);
-        DestroyGLContext(context);
-        ResetGraphicsCapsForTests();
-        ResetGraphicsCapsGLESPointerForTests();
+        GLESLiveContextTest::TearDown();
     }
 
     // A 2D RGBA8 texture of the pixels, registered under a new identifier.
@@ -87,8 +80,6 @@ protected:
         return pixels;
     }
 
-    GLContext* context = nullptr;
-    GLCallLayerGLES layer;
     DeviceStateGLES state;
     RecordingGfxDevice device;
     std::vector<TextureID> textureIds;
