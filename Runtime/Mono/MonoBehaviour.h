@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+
+class MonoScript;
+class MonoScriptCache;
+
+// The component that carries a script (class 114): a behaviour whose
+// messages come from an instance of a managed class. The engine object owns
+// the instance (its scripting object), holds a reference to the class's script
+// cache and reads the cache's message-method table. Awake and OnEnable run
+// when it joins its managers, Start in the next delayed-call pass or before
+// its first per-frame message, whichever comes first. Main thread only.
+class MonoBehaviour : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 114;
+
+    explicit MonoBehaviour(MemoryLabel label);
+
+    void PrepareForDelete() override;
+    void PostLoadSetup(int mode) override;
+    // Only outside play would it call the script's Reset: nothing here.
+    void ResetToDefaults() override {}
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    int GetClassIDVirtual() const override { return kClassID; }
+    bool IsScriptBacked() const override { return true; }
+    DECLARE_OBJECT_TRANSFERS;
+    void WillDestroyComponent() override;
+    // Stops the coroutines, then leaves the managers (OnDisable).
+    void Deactivate(int reason) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    // Sets m_Script and rebuilds the instance from the script's class.
+    void SetScript(int32_t scriptInstanceID);
+    // Sets the behaviour up from a class alone, around an existing managed
+    // object or (null) a new instance.
+    void SetScriptingClass(ScriptingClass klass, ScriptingObject existing);
+    // Clones take the script of their source.
+    void CopyScriptFrom(const MonoBehaviour& source);
+
+    int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    MonoScript* GetScript() const;
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingObject GetInstance() const { return static_cast<ScriptingObject>(GetCachedScriptingObject()); }
+    // The cache's class; null without a cache.
+    ScriptingClass GetClass() const;
+    // The cache's kind; -1 without a cache.
+    int GetScriptKind() const;
+    // "Namespace.Class" of the script asset, else of the cache's class; else empty.
+    std::string GetScriptClassName() const;
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+
+    // The table entry of a message; null without an instance or method.
+    ScriptingMethod GetMethod(int index) const;
+    // Calls a parameterless method on the instance, logging an exception
+    // against it; true when none was raised.
+    bool CallMethod(ScriptingMethod method);
+    // The parameterless instance method of that name in the script class or
+    // a base, called (as a coroutine when it returns one); true when found.
+    bool CallMethodByName(const char* name);
+    // The first instance method of that name, any parameter count, in the
+    // script class or its bases; null without an instance.
+    ScriptingMethod FindMethodByName(const char* name) const;
+    // Calls the method with the argument converted to its parameter (null:
+    // none), starting a coroutine when it returns an enumerator. Returns the
+    // coroutine's enumerator when one started, else null.
+    ScriptingObject InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject argument);
+
+    // Runs Main and Start once.
+    void CallStartIfNeeded();
+    // The delayed-call callback that runs Start.
+    static void DelayedStartCall(Object* object, void* userData);
+
+    static void RegisterClassInfo();
+    // Installs the scripting glue's hooks for script components.
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    // Guarded assets (unshared state-machine behaviours stored as assets)
+    // receive no messages.
+    bool IsGuardedAsset() const;
+    // True while the instance's engine object still lives.
+    bool InstanceAlive() const;
+    void CallAwake();
+    void CallUpdateMessage(int index);
+    void AddToUpdateLists();
+    void UnlinkListNodes();
+    void ReleaseScriptCache();
+    // Rebuilds the instance from a script (may be null) or a class.
+    void RebuildInstance(MonoScript* script, ScriptingClass klass, ScriptingObject existing);
+    const char* GameObjectNameForLog() const;
+
+    PPtr<MonoScript> m_Script;
+    EngineString m_Name;
+    MonoScriptCache* m_ScriptCache;
+    const ScriptingMethod* m_Methods;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
+};

@@ -1,0 +1,187 @@
+#include <string>
+#include <vector>
+
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Tests/Runtime/Mono/GlueTestFixture.h"
+
+namespace BehaviourTests
+{
+std::vector<std::string> gEvents;
+
+// Logs each message it receives; Awake throws for the instance told to.
+class EventLogger : public GlueTests::Engine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Awake()
+    {
+        gEvents.push_back("Awake");
+        if (s_ThrowInAwake)
+            ThrowInvalidOperationException("awake failed");
+    }
+    void OnEnable() { gEvents.push_back("OnEnable"); }
+    void Start() { gEvents.push_back("Start"); }
+    void FixedUpdate() { gEvents.push_back("FixedUpdate"); }
+    void Update()
+    {
+        gEvents.push_back("Update");
+        if (s_OnUpdate != nullptr)
+        {
+            auto* const hook = s_OnUpdate;
+            s_OnUpdate = nullptr;
+            hook();
+        }
+    }
+    void LateUpdate() { gEvents.push_back("LateUpdate"); }
+    void OnDisable() { gEvents.push_back("OnDisable"); }
+    void OnDestroy() { gEvents.push_back("OnDestroy"); }
+
+    static inline bool s_ThrowInAwake = false;
+    static inline void (*s_OnUpdate)() = nullptr;
+};
+
+void RegisterBehaviourTestImage()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ManagedImage* const image = ManagedImageCreate("BehaviourScripts", "BehaviourScripts.dll");
+    RegisterManagedClass<EventLogger>(image, "", "EventLogger")
+        .Parent(GlueTests::Engine::MonoBehaviour::s_Class)
+        .Method<&EventLogger::Awake>("Awake")
+        .Method<&EventLogger::OnEnable>("OnEnable")
+        .Method<&EventLogger::Start>("Start")
+        .Method<&EventLogger::FixedUpdate>("FixedUpdate")
+        .Method<&EventLogger::Update>("Update")
+        .Method<&EventLogger::LateUpdate>("LateUpdate")
+        .Method<&EventLogger::OnDisable>("OnDisable")
+        .Method<&EventLogger::OnDestroy>("OnDestroy");
+}
+} // namespace BehaviourTests
+
+namespace
+{
+using BehaviourTests::EventLogger;
+using BehaviourTests::gEvents;
+
+class MonoBehaviourTest : public ScriptingGlueTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingGlueTest::SetUp();
+        // After the engine image: the loggers derive from its MonoBehaviour.
+        BehaviourTests::RegisterBehaviourTestImage();
+        MonoBehaviour::InitializeClass();
+        gEvents.clear();
+        EventLogger::s_ThrowInAwake = false;
+        EventLogger::s_OnUpdate = nullptr;
+        s_Test = this;
+    }
+
+    void RegisterTestClasses() override
+    {
+        ScriptingGlueTest::RegisterTestClasses();
+        RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+public:
+    // A logger on a new active game object, set up as code adds one.
+    MonoBehaviour* AddLogger(const char* name)
+    {
+        Deroz::GameObject* const gameObject = MakeGameObject(name, {});
+        // The scene fixture's class table holds a stand-in under 114: make the
+        // real class directly.
+        auto* const behaviour = NewWithLabel<MonoBehaviour>(MemoryLabel::BaseObject, MemoryLabel::BaseObject);
+        Object::AssignNewInstanceID(behaviour);
+        behaviour->Reset();
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScriptingClass(ScriptingFindClass("BehaviourScripts.dll", "", "EventLogger"), nullptr);
+        behaviour->PostLoadSetup(4);
+        return behaviour;
+    }
+
+    // One frame in the player loop's order: start-up delayed calls, one fixed
+    // step with its delayed pass, Update, dynamic delayed calls, LateUpdate,
+    // dynamic delayed calls again, end of frame.
+    void RunFrame(const char* marker)
+    {
+        gEvents.push_back(marker);
+        m_DelayedCalls->Update(kRunStartupFrame);
+        GetFixedBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunFixedFrameRate);
+        GetBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunDynamicFrameRate);
+        m_DelayedCalls->Update(kEndOfFrame);
+    }
+
+    static inline MonoBehaviourTest* s_Test = nullptr;
+};
+
+TEST_F(MonoBehaviourTest, MessagesFollowTheFrameOrderAndALateBehaviourStartsAfterUpdate)
+{
+    AddLogger("first");
+    RunFrame("frame1");
+    EventLogger::s_OnUpdate = []
+    {
+        gEvents.push_back("spawn");
+        s_Test->AddLogger("second");
+    };
+    RunFrame("frame2");
+    RunFrame("frame3");
+
+    const std::vector<std::string> expected = {
+        "Awake",       "OnEnable",    "frame1", "Start",  "FixedUpdate", "Update",    "LateUpdate", "frame2",
+        "FixedUpdate", "Update",      "spawn",  "Awake",  "OnEnable",    "Start",     "LateUpdate", "frame3",
+        "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate",  "LateUpdate"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(MonoBehaviourTest, EnabledThenDisabledBeforeStartGetsNoStartUntilEnabledAgain)
+{
+    MonoBehaviour* const behaviour = AddLogger("toggled");
+    behaviour->SetEnabled(false);
+    RunFrame("frame1");
+    behaviour->SetEnabled(true);
+    RunFrame("frame2");
+
+    const std::vector<std::string> expected = {"Awake",  "OnEnable", "OnDisable",   "frame1", "OnEnable",
+                                               "frame2", "Start",    "FixedUpdate", "Update", "LateUpdate"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(MonoBehaviourTest, ThrowingAwakeLeavesTheBehaviourDisabled)
+{
+    EventLogger::s_ThrowInAwake = true;
+    MonoBehaviour* behaviour = nullptr;
+    {
+        LogCapture log;
+        behaviour = AddLogger("thrower");
+        EXPECT_EQ(CountContaining(log, "awake failed"), 1);
+    }
+    RunFrame("frame1");
+
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_TRUE(behaviour->DidAwake());
+    const std::vector<std::string> expected = {"Awake", "frame1"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(MonoBehaviourTest, DestroyingCallsOnDisableThenOnDestroyOnlyAfterAwake)
+{
+    MonoBehaviour* const behaviour = AddLogger("doomed");
+    Deroz::GameObject* const gameObject = behaviour->GetGameObjectPtr();
+    gEvents.clear();
+    FakeDestroyObjectWithChecks(gameObject, 0);
+
+    const std::vector<std::string> expected = {"OnDisable", "OnDestroy"};
+    EXPECT_EQ(gEvents, expected);
+}
+} // namespace
