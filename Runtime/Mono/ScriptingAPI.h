@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "Runtime/Mono/ScriptingTypes.h"
+// The script component's class ID, kMonoBehaviourClassID, which the file
+// format knows too.
+#include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 
 // The thin layer through which the engine reaches the managed runtime: one
 // plain function per operation. Everything above it uses only these.
@@ -170,5 +173,3 @@ struct ScriptingObjectModelHooks
     bool (*isDerivedFromClassID)(int classID, int baseClassID);
 };
 void SetScriptingObjectModelHooks(const ScriptingObjectModelHooks& hooks);
-
-constexpr int kMonoBehaviourClassID = 114;

@@ -120,6 +120,7 @@ protected:
     {
         ScriptingInitializeRuntime();
         GlueTests::RegisterGlueTestImages();
+        RegisterExtraTestImages();
         SceneObjectTest::SetUp();
         InstallObjectScriptingHooks();
         FakeScriptComponents::Install();
@@ -127,7 +128,7 @@ protected:
         m_DelayedCalls = Create<DelayedCallManager>(DelayedCallManager::kClassID);
         SetManagerInContext(kDelayedCallManager, m_DelayedCalls);
         m_MonoManager = Create<MonoManager>(MonoManager::kClassID);
-        m_MonoManager->SetAssemblyNames({"DerozEngine.dll", "Assembly-CSharp.dll"});
+        m_MonoManager->SetAssemblyNames(AssemblyNames());
         SetManagerInContext(kMonoManager, m_MonoManager);
         // The stand-in engine API lacks most of the core table: its messages
         // are not what these tests look at.
@@ -152,6 +153,11 @@ protected:
     {
         RegisterClassCallbacks(MonoManager::kClassID, &RegisterScriptingGlueClasses, nullptr, nullptr, nullptr);
     }
+
+    // Images of a test's own scripts, registered after the stand-in engine
+    // image they derive from, and the assemblies the MonoManager loads.
+    virtual void RegisterExtraTestImages() {}
+    virtual std::vector<const char*> AssemblyNames() const { return {"DerozEngine.dll", "Assembly-CSharp.dll"}; }
 
     static ScriptingClass ScriptClass(const char* nameSpace, const char* name)
     {
