@@ -4,23 +4,30 @@
 
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
 
 namespace
@@ -39,8 +46,10 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
+      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true),
+      m_IsDestroying(false)
 {
+    m_ActiveCoroutines.InitRoot();
 }
 
 MonoScript* MonoBehaviour::GetScript() const
@@ -131,46 +140,189 @@ bool MonoBehaviour::CallMethodByName(const char* name)
     const ScriptingObject instance = GetInstance();
     if (instance == nullptr || name == nullptr)
         return false;
-    const ScriptingMethod method = ScriptingFindMethod(ScriptingObjectGetClass(instance), name, 0);
+    const ScriptingMethod method =
+        ScriptingFindMethodWithFlags(ScriptingObjectGetClass(instance), name, 0, kScriptingMethodInstanceOnly);
     if (method.IsNull())
         return false;
     InvokeMethodOrCoroutineChecked(method, nullptr);
     return true;
 }
 
-ScriptingObject MonoBehaviour::InvokeMethodOrCoroutineChecked(const ScriptingMethod method,
-                                                              const ScriptingObject argument)
+namespace
 {
+// Type codes of the numeric parameters that take a boxed argument of the same
+// code, and of the ones that convert between themselves.
+constexpr int kFirstNumericTypeCode = 2; // System.Boolean
+constexpr int kLastNumericTypeCode = 13; // System.Double
+constexpr int kInt32TypeCode = 8;
+constexpr int kSingleTypeCode = 12;
+constexpr int kDoubleTypeCode = 13;
+constexpr int kStringTypeCode = 14;
+constexpr int kValueTypeTypeCode = 17;
+constexpr int kClassTypeCode = 18;
+constexpr int kObjectTypeCode = 28;
+
+int TypeCodeOfObject(ScriptingObject object)
+{
+    return ScriptingTypeGetTypeEnum(ScriptingClassGetType(ScriptingObjectGetClass(object)));
+}
+
+// A number converted to another numeric parameter type, kept for the call.
+union ConvertedNumber
+{
+    int32_t int32;
+    float single;
+    double real;
+};
+
+// Reads a boxed int, float or double; false for other codes.
+bool ReadBoxedNumber(ScriptingObject boxed, const int code, double& value)
+{
+    const void* const data = ScriptingValueUnbox(boxed);
+    switch (code)
+    {
+    case kInt32TypeCode:
+        value = *static_cast<const int32_t*>(data);
+        return true;
+    case kSingleTypeCode:
+        value = *static_cast<const float*>(data);
+        return true;
+    case kDoubleTypeCode:
+        value = *static_cast<const double*>(data);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Adds the argument as the parameter takes it; false when no conversion applies.
+bool AddConvertedArgument(ScriptingInvocation& invocation, ScriptingType parameterType, ScriptingObject argument,
+                          ConvertedNumber& converted)
+{
+    const int parameterCode = ScriptingTypeGetTypeEnum(parameterType);
+    const int argumentCode = TypeCodeOfObject(argument);
+    if (parameterCode >= kFirstNumericTypeCode && parameterCode <= kLastNumericTypeCode)
+    {
+        if (argumentCode == parameterCode)
+        {
+            invocation.AddStruct(ScriptingValueUnbox(argument));
+            return true;
+        }
+        double value = 0.0;
+        if (!ReadBoxedNumber(argument, argumentCode, value))
+            return false;
+        switch (parameterCode)
+        {
+        case kSingleTypeCode:
+            converted.single = static_cast<float>(value);
+            break;
+        case kDoubleTypeCode:
+            converted.real = value;
+            break;
+        case kInt32TypeCode:
+            converted.int32 = static_cast<int32_t>(value);
+            break;
+        default:
+            return false;
+        }
+        invocation.AddStruct(&converted);
+        return true;
+    }
+    switch (parameterCode)
+    {
+    case kStringTypeCode:
+        if (argumentCode != kStringTypeCode)
+            return false;
+        invocation.AddObject(argument);
+        return true;
+    case kObjectTypeCode:
+        invocation.AddObject(argument);
+        return true;
+    case kValueTypeTypeCode:
+        if (ScriptingObjectGetClass(argument) != ScriptingTypeGetClass(parameterType))
+            return false;
+        invocation.AddStruct(ScriptingValueUnbox(argument));
+        return true;
+    case kClassTypeCode:
+        if (!ScriptingClassIsSubclassOf(ScriptingObjectGetClass(argument), ScriptingTypeGetClass(parameterType)))
+            return false;
+        invocation.AddObject(argument);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReturnsEnumerator(const ScriptingMethod method)
+{
+    const ScriptingManager* const manager = GetScriptingManager();
+    const CommonScriptingClasses* const common = manager != nullptr ? manager->GetCommonScriptingClasses() : nullptr;
+    ScriptingType const returnType = ScriptingMethodGetReturnType(method);
+    return common != nullptr && common->iEnumerator != nullptr && returnType != nullptr &&
+           ScriptingTypeGetClass(returnType) == common->iEnumerator;
+}
+} // namespace
+
+ScriptingObject MonoBehaviour::InvokeMethodWithArgument(const ScriptingMethod method, const ScriptingObject argument,
+                                                        ScriptingException* exception)
+{
+    *exception = nullptr;
     const ScriptingObject instance = GetInstance();
     if (method.IsNull() || instance == nullptr)
         return nullptr;
     const int parameterCount = ScriptingMethodGetParameterCount(method);
     const char* const methodName = ScriptingMethodGetName(method);
-    if (parameterCount > 1 || (parameterCount == 1 && argument == nullptr))
+    if (parameterCount > 0 && argument == nullptr)
     {
         const std::string className = GetScriptClassName();
-        if (parameterCount > 1)
-            ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
-                                           "Calling function %s with 1 parameter but the function requires %d.",
-                                           methodName, className.c_str(), methodName, parameterCount),
-                              GetInstanceID());
-        else
-            ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
-                                           "Calling function %s with no parameters but the function requires %d.",
-                                           methodName, className.c_str(), methodName, parameterCount),
-                              GetInstanceID());
+        ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
+                                       "Calling function %s with no parameters but the function requires %d.",
+                                       methodName, className.c_str(), methodName, parameterCount),
+                          GetInstanceID());
         return nullptr;
     }
+    if (parameterCount > 1)
+    {
+        const std::string className = GetScriptClassName();
+        ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
+                                       "Calling function %s with 1 parameter but the function requires %d.",
+                                       methodName, className.c_str(), methodName, parameterCount),
+                          GetInstanceID());
+        return nullptr;
+    }
+
     ScriptingInvocation invocation(method);
     invocation.target = instance;
-    invocation.contextInstanceID = GetInstanceID();
-    if (parameterCount == 1)
+    invocation.logException = false;
+    ConvertedNumber converted{};
+    if (parameterCount == 1 &&
+        !AddConvertedArgument(invocation, ScriptingMethodGetParameterType(method, 0), argument, converted))
+    {
+        // No conversion of ours applies: the managed side calls by reflection.
+        invocation.method = GetCoreScriptingClasses().setupCoroutineInvokeMember;
+        invocation.target = nullptr;
+        invocation.AddObject(instance);
+        invocation.AddString(methodName);
         invocation.AddObject(argument);
-    ScriptingException exception = nullptr;
-    const ScriptingObject result = invocation.Invoke(&exception);
-    if (exception != nullptr)
+        if (invocation.method.IsNull())
+            return nullptr;
+    }
+    const ScriptingObject result = invocation.Invoke(exception);
+    if (*exception != nullptr)
+    {
+        LogScriptingException(*exception, GetInstanceIDFromScriptingWrapper(instance), std::string());
         return nullptr;
+    }
     return result;
+}
+
+Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(const ScriptingMethod method, const ScriptingObject argument)
+{
+    ScriptingException exception = nullptr;
+    const ScriptingObject result = InvokeMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr || result == nullptr)
+        return nullptr;
+    return StartCoroutineIfEnumerator(method, result);
 }
 
 void MonoBehaviour::CallAwake()
@@ -294,6 +446,7 @@ void MonoBehaviour::RemoveFromManager()
 
 void MonoBehaviour::Deactivate(const int reason)
 {
+    StopAllCoroutines();
     Behaviour::Deactivate(reason);
 }
 
@@ -333,6 +486,8 @@ void MonoBehaviour::PrepareForDelete()
 {
     Behaviour::PrepareForDelete();
     UnlinkListNodes();
+    // Normally stopped by the deactivation; no record may keep pointing here.
+    StopAllCoroutines();
     ReleaseScriptCache();
 }
 
@@ -486,6 +641,276 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
         AddToManager();
 }
 
+Coroutine* MonoBehaviour::CreateCoroutine(const ScriptingObject enumerator, const ScriptingMethod method)
+{
+    const ScriptingManager* const manager = GetScriptingManager();
+    const CommonScriptingClasses* const common = manager != nullptr ? manager->GetCommonScriptingClasses() : nullptr;
+    const ScriptingMethod moveNext = common != nullptr
+                                         ? ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorMoveNext)
+                                         : ScriptingMethod{};
+    const ScriptingMethod current = common != nullptr
+                                        ? ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorGetCurrent)
+                                        : ScriptingMethod{};
+    if (moveNext.IsNull() || current.IsNull())
+    {
+        if (method.IsNull())
+            LogMessageString("Coroutine couldn't be started!", kLogModeMessage, __LINE__, GetInstanceID());
+        else
+            LogMessageString(FormatString("Coroutine '%s' couldn't be started!", ScriptingMethodGetName(method)),
+                             kLogModeMessage, __LINE__, GetInstanceID());
+        return nullptr;
+    }
+
+    Coroutine* const coroutine = NewWithLabel<Coroutine>(MemoryLabel::Mono);
+    if (coroutine == nullptr)
+        return nullptr;
+    coroutine->m_CoroutineEnumerator = enumerator;
+    coroutine->m_CoroutineEnumeratorHandle = ScriptingGCHandleNew(enumerator);
+    coroutine->m_CoroutineMethod = method;
+    coroutine->m_MoveNext = moveNext;
+    coroutine->m_Current = current;
+    coroutine->m_Behaviour = this;
+    coroutine->m_RefCount = 1;
+    m_ActiveCoroutines.PushBack(*coroutine);
+
+    Coroutine::Run(coroutine);
+
+    const int held = coroutine->m_RefCount;
+    // The creator's reference; the record outlives it only when a wait holds it.
+    Coroutine::Release(coroutine);
+    return held < 2 ? nullptr : coroutine;
+}
+
+Coroutine* MonoBehaviour::StartCoroutineIfEnumerator(const ScriptingMethod method, const ScriptingObject result)
+{
+    if (result == nullptr || !ReturnsEnumerator(method))
+        return nullptr;
+    return CreateCoroutine(result, method);
+}
+
+ScriptingObject MonoBehaviour::StartCoroutineManaged(const ScriptingObject enumerator)
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        ErrorStringObject(
+            FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()),
+            GetInstanceID());
+        return nullptr;
+    }
+    return Coroutine::CreateManagedCoroutine(CreateCoroutine(enumerator, ScriptingMethod{}));
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByName(const char* methodName, const ScriptingObject argument)
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
+                                       "inactive!",
+                                       methodName, GetName()),
+                          GetInstanceID());
+        return nullptr;
+    }
+    const ScriptingMethod method = FindMethodByName(methodName);
+    if (method.IsNull())
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started!", methodName), GetInstanceID());
+        return nullptr;
+    }
+    return InvokeMethodOrCoroutineChecked(method, argument);
+}
+
+ScriptingObject MonoBehaviour::StartCoroutineByNameManaged(const char* methodName, const ScriptingObject argument)
+{
+    return Coroutine::CreateManagedCoroutine(StartCoroutineByName(methodName, argument));
+}
+
+void MonoBehaviour::StopCoroutineByName(const char* methodName)
+{
+    if (DelayedCallManager* const delayedCalls = GetDelayedCallManager())
+        delayedCalls->CancelCallDelayed(GetInstanceID(), &Coroutine::ContinueCallback, &CoroutineHasMethodName,
+                                        const_cast<char*>(methodName));
+    for (CoroutineListNode* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        Coroutine* const coroutine = static_cast<Coroutine*>(node);
+        if (std::strcmp(coroutine->GetMethodName(), methodName) == 0)
+        {
+            Coroutine::Stop(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(const ScriptingObject enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    if (DelayedCallManager* const delayedCalls = GetDelayedCallManager())
+        delayedCalls->CancelCallDelayed(GetInstanceID(), &Coroutine::ContinueCallback, &CoroutineHasEnumerator,
+                                        enumerator);
+    for (CoroutineListNode* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        Coroutine* const coroutine = static_cast<Coroutine*>(node);
+        if (coroutine->m_CoroutineEnumerator == enumerator)
+        {
+            Coroutine::Stop(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    // Held across the cancel, whose cleanup may drop the last wait.
+    ++coroutine->m_RefCount;
+    if (DelayedCallManager* const delayedCalls = GetDelayedCallManager())
+        delayedCalls->CancelCallDelayed(GetInstanceID(), &Coroutine::ContinueCallback, &CoroutineIs, coroutine);
+    if (coroutine->m_Behaviour == this)
+        Coroutine::Stop(coroutine);
+    Coroutine::Release(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_ActiveCoroutines.IsEmptyRoot())
+        return;
+    if (DelayedCallManager* const delayedCalls = GetDelayedCallManager())
+        delayedCalls->CancelCallDelayed(GetInstanceID(), &Coroutine::ContinueCallback, nullptr, nullptr);
+    while (!m_ActiveCoroutines.IsEmptyRoot())
+        Coroutine::Stop(static_cast<Coroutine*>(m_ActiveCoroutines.next));
+}
+
+namespace
+{
+// The supported-message bits of a script and the messages that set them.
+struct SupportedMessageBit
+{
+    const char* message;
+    uint32_t bit;
+};
+constexpr SupportedMessageBit kSupportedMessageBits[] = {
+    {"OnCollisionStay", 1},     {"OnCollisionEnter", 2}, {"OnCollisionExit", 2},      {"OnWillRenderObject", 16},
+    {"OnAnimatorMove", 64},     {"OnAnimatorIK", 128},   {"OnCollisionEnter2D", 256}, {"OnCollisionExit2D", 256},
+    {"OnCollisionStay2D", 256}, {"OnTriggerStay", 512},
+};
+
+void HandleScriptMessage(Object* receiver, const int32_t messageID, const MessageArgument& argument)
+{
+    static_cast<MonoBehaviour*>(receiver)->HandleNotifyMessage(messageID, argument);
+}
+
+bool CanHandleScriptMessage(Object* receiver, const int32_t messageID, const MessageArgument&)
+{
+    return static_cast<MonoBehaviour*>(receiver)->CanHandleNotifyMessage(messageID);
+}
+} // namespace
+
+bool MonoBehaviour::CanHandleNotifyMessage(const int32_t messageID) const
+{
+    return !GetMethod(kScriptMessageFirstEngineMessage + messageID).IsNull();
+}
+
+uint32_t MonoBehaviour::GetSupportedMessages()
+{
+    if (GetInstance() == nullptr || GetMessageHandler() == nullptr)
+        return 0;
+    const MessageHandler& handler = *GetMessageHandler();
+    uint32_t mask = 0;
+    for (const SupportedMessageBit& entry : kSupportedMessageBits)
+    {
+        const int32_t messageID = handler.GetMessageID(entry.message);
+        if (messageID >= 0 && CanHandleNotifyMessage(messageID))
+            mask |= entry.bit;
+    }
+    return mask;
+}
+
+void MonoBehaviour::HandleNotifyMessage(const int32_t messageID, const MessageArgument& argument)
+{
+    if (IsGuardedAsset() || GetInstance() == nullptr || GetMessageHandler() == nullptr)
+        return;
+    const ScriptingMethod method = GetMethod(kScriptMessageFirstEngineMessage + messageID);
+    if (method.IsNull())
+        return;
+    const MessageDefinition definition = GetMessageHandler()->GetMessageDefinition(messageID);
+    if (!GetEnabled() && (definition.options & kSkipDisabledBehaviours) != 0)
+        return;
+
+    ScriptingInvocation invocation(method);
+    invocation.target = GetInstance();
+    invocation.contextInstanceID = GetInstanceID();
+    switch (definition.parameterClassID)
+    {
+    case kMessageArgumentNone:
+        break;
+    case kMessageArgumentInt:
+        invocation.AddInt(argument.value.intValue);
+        break;
+    case kMessageArgumentBool:
+        invocation.AddBoolean(argument.value.intValue != 0);
+        break;
+    case kMessageArgumentFloat:
+        invocation.AddFloat(argument.value.floatValue);
+        break;
+    case kMessageArgumentScriptObject:
+    {
+        const ScriptingObject object = static_cast<ScriptingObject>(argument.scriptObject);
+        ScriptingClass const expected = ScriptingTypeGetClass(ScriptingMethodGetParameterType(method, 0));
+        if (object != nullptr && !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(object), expected))
+        {
+            ErrorStringObject(FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                           ScriptingMethodGetName(method), ScriptingClassGetName(expected),
+                                           ScriptingClassGetName(ScriptingObjectGetClass(object))),
+                              GetInstanceID());
+            return;
+        }
+        invocation.AddObject(object);
+        break;
+    }
+    case kMessageArgumentCollision:
+    case kMessageArgumentCollision2D:
+        // Collision records are made by the physics modules, which register
+        // no converter here: such messages are not forwarded.
+        return;
+    default:
+        invocation.AddObject(GetOrCreateScriptingWrapper(static_cast<Object*>(argument.value.pointerValue)));
+        break;
+    }
+    ScriptingException exception = nullptr;
+    const ScriptingObject result = invocation.Invoke(&exception);
+    if (exception == nullptr && result != nullptr)
+        StartCoroutineIfEnumerator(method, result);
+}
+
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    MonoScript* const script = GetScript();
+    if (script == nullptr || GetInstance() == nullptr)
+        return true;
+    const bool stateMachineShared = m_ScriptCache != nullptr && m_ScriptCache->IsStateMachineBehaviour() &&
+                                    (m_ScriptCache->IsSharedBetweenAnimators() || !IsPersistent());
+    if (GetScriptKind() != kScriptKindScriptableObject && !stateMachineShared)
+        return true;
+    CallMethod(GetMethod(kScriptMessageOnDisable));
+    if (InstanceAlive())
+        CallMethod(GetMethod(kScriptMessageOnDisableInternal));
+    return InstanceAlive();
+}
+
+void MonoBehaviour::VisitCoroutineEnumerators(void (*visit)(ScriptingObject enumerator, void* userData),
+                                              void* userData) const
+{
+    for (const CoroutineListNode* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        const ScriptingObject enumerator = static_cast<const Coroutine*>(node)->m_CoroutineEnumerator;
+        if (enumerator != nullptr)
+            visit(enumerator, userData);
+    }
+}
+
 template <class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -553,6 +978,10 @@ void MonoBehaviour::RegisterClassInfo()
 
 void MonoBehaviour::InitializeClass()
 {
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    if (GetMessageHandler() != nullptr)
+        RegisterAllMessagesHandler(kClassID, &HandleScriptMessage, &CanHandleScriptMessage);
     ScriptBehaviourHooks hooks{};
     hooks.getScriptInstanceID = &MonoBehaviourScriptOf;
     hooks.getScriptCache = &MonoBehaviourCacheOf;

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class MonoScript;
 class MonoScriptCache;
+struct MessageArgument;
 
 // The component that carries a script (class 114): a behaviour whose
 // messages come from an instance of a managed class. The engine object owns
@@ -37,6 +39,7 @@ public:
     // Stops the coroutines, then leaves the managers (OnDisable).
     void Deactivate(int reason) override;
     void Update() override;
+    uint32_t GetSupportedMessages() override;
     void FixedUpdate() override;
     void LateUpdate() override;
 
@@ -61,6 +64,13 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool DidAwake() const { return m_DidAwake; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    // Before the unused-asset collector unloads a scriptable object: its
+    // OnDisable calls. False only when the instance's engine object is gone
+    // afterwards.
+    bool WillUnloadScriptableObject();
+    // Calls visit with each running coroutine's enumerator (the liveness walk).
+    void VisitCoroutineEnumerators(void (*visit)(ScriptingObject enumerator, void* userData), void* userData) const;
     bool DidStart() const { return m_DidStart; }
 
     // The table entry of a message; null without an instance or method.
@@ -75,9 +85,33 @@ public:
     // script class or its bases; null without an instance.
     ScriptingMethod FindMethodByName(const char* name) const;
     // Calls the method with the argument converted to its parameter (null:
-    // none), starting a coroutine when it returns an enumerator. Returns the
-    // coroutine's enumerator when one started, else null.
-    ScriptingObject InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject argument);
+    // none), starting a coroutine when it returns an enumerator; the
+    // coroutine when one started and is still running, else null.
+    Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject argument);
+    // The call with its argument checks and conversion; a refused call or an
+    // exception (stored in *exception, logged) gives null.
+    ScriptingObject InvokeMethodWithArgument(ScriptingMethod method, ScriptingObject argument,
+                                             ScriptingException* exception);
+
+    // Coroutines. Each returns the coroutine while it runs, null when it
+    // ended in its first step or could not start.
+    Coroutine* CreateCoroutine(ScriptingObject enumerator, ScriptingMethod method);
+    // A coroutine over the result when the method returns an enumerator.
+    Coroutine* StartCoroutineIfEnumerator(ScriptingMethod method, ScriptingObject result);
+    // StartCoroutine(IEnumerator): the managed Coroutine handle or null.
+    ScriptingObject StartCoroutineManaged(ScriptingObject enumerator);
+    Coroutine* StartCoroutineByName(const char* methodName, ScriptingObject argument);
+    ScriptingObject StartCoroutineByNameManaged(const char* methodName, ScriptingObject argument);
+    void StopCoroutineByName(const char* methodName);
+    void StopCoroutineByEnumerator(ScriptingObject enumerator);
+    void StopCoroutine(Coroutine* coroutine);
+    void StopAllCoroutines();
+    bool HasCoroutines() const { return !m_ActiveCoroutines.IsEmptyRoot(); }
+
+    // Engine messages sent to the game object, forwarded to the script's
+    // method of the message (table entry from kScriptMessageFirstEngineMessage).
+    void HandleNotifyMessage(int32_t messageID, const MessageArgument& argument);
+    bool CanHandleNotifyMessage(int32_t messageID) const;
 
     // Runs Main and Start once.
     void CallStartIfNeeded();
@@ -115,6 +149,7 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    CoroutineListNode m_ActiveCoroutines;
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;

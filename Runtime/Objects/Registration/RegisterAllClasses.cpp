@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
+#include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -69,4 +70,6 @@ void RegisterAllModules()
 void RegisterAllInternalCalls()
 {
     RegisterAdvertisingIdentifierBindings();
+    RegisterBehaviourBindings();
+    RegisterObjectBindings();
 }

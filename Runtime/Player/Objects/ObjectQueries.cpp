@@ -73,11 +73,6 @@ EngineString ScriptFullClassName(const Object& behaviour)
 
 } // namespace
 
-Object* InstanceIDToObjectOrLoad(const int32_t instanceID)
-{
-    return ResolveInstanceID(instanceID, false);
-}
-
 Object* AsMonoBehaviour(Object* object)
 {
     return object != nullptr && object->IsDerivedFromClass(ClassIDs::kMonoBehaviour) ? object : nullptr;

@@ -19,8 +19,6 @@ class GameObject;
 // calls. They change nothing, except that messages and loading can run code.
 // Main thread only.
 
-// 0 gives null; else the registered object, else the object loaded from its file.
-Object* InstanceIDToObjectOrLoad(int32_t instanceID);
 // The object when its class derives from MonoBehaviour, else null.
 Object* AsMonoBehaviour(Object* object);
 

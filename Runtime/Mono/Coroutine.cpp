@@ -1,0 +1,387 @@
+#include "Runtime/Mono/Coroutine.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Serialize/AsyncOperation/AsyncOperation.h"
+
+namespace
+{
+// Delayed-call modes of the waits: the dynamic pass of the next frame, the
+// fixed pass, the end-of-frame pass.
+constexpr int kCoroutineNextFrameMode = kRunDynamicFrameRate | kWaitForNextFrame;
+constexpr int kCoroutineFixedMode = kRunFixedFrameRate;
+constexpr int kCoroutineEndOfFrameMode = kEndOfFrame;
+constexpr int kStaticFieldFlag = 0x10;
+
+// The value of the first instance field (WaitForSeconds' seconds); 0 when the
+// class has none of that size.
+float ReadFirstInstanceFloat(ScriptingObject object)
+{
+    ScriptingClass const klass = ScriptingObjectGetClass(object);
+    const int count = ScriptingClassGetFieldCount(klass);
+    for (int index = 0; index < count; ++index)
+    {
+        ScriptingField const field = ScriptingClassGetField(klass, index);
+        if ((ScriptingFieldGetFlags(field) & kStaticFieldFlag) != 0)
+            continue;
+        float value = 0.0f;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(object) + ScriptingFieldGetOffset(field), sizeof(value));
+        return value;
+    }
+    return 0.0f;
+}
+
+// The native pointer in the first instance field (m_Ptr); null for a class
+// without one.
+void* ReadNativePointerField(ScriptingObject object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ScriptingField const field = ScriptingClassGetNativePointerField(ScriptingObjectGetClass(object));
+    if (field == nullptr)
+        return nullptr;
+    void* pointer = nullptr;
+    std::memcpy(&pointer, reinterpret_cast<const uint8_t*>(object) + ScriptingFieldGetOffset(field), sizeof(pointer));
+    return pointer;
+}
+
+bool IsInstanceOf(ScriptingClass klass, ScriptingClass base)
+{
+    return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
+}
+
+int32_t BehaviourInstanceID(const MonoBehaviour* behaviour)
+{
+    return behaviour != nullptr ? behaviour->GetInstanceID() : 0;
+}
+} // namespace
+
+void CoroutineListNode::RemoveFromList()
+{
+    if (!IsInList())
+        return;
+    previous->next = next;
+    next->previous = previous;
+    previous = nullptr;
+    next = nullptr;
+}
+
+void CoroutineListNode::PushBack(CoroutineListNode& node)
+{
+    node.RemoveFromList();
+    node.previous = previous;
+    node.next = this;
+    previous->next = &node;
+    previous = &node;
+}
+
+const char* Coroutine::GetMethodName() const
+{
+    return m_CoroutineMethod.IsNull() ? "" : ScriptingMethodGetName(m_CoroutineMethod);
+}
+
+void Coroutine::InvokeMoveNext(ScriptingException* exception, bool* keepLooping)
+{
+    *keepLooping = false;
+    const ScriptingMethod invokeMoveNext = GetCoreScriptingClasses().setupCoroutineInvokeMoveNext;
+    if (invokeMoveNext.IsNull())
+    {
+        // An engine API without the helper: MoveNext directly.
+        ScriptingInvocation invocation(m_MoveNext);
+        invocation.target = m_CoroutineEnumerator;
+        invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
+        *keepLooping = invocation.InvokeReturningBool(exception);
+        return;
+    }
+    ScriptingInvocation invocation(invokeMoveNext);
+    invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
+    invocation.AddObject(m_CoroutineEnumerator);
+    invocation.AddIntPtr(keepLooping);
+    invocation.Invoke(exception);
+}
+
+void Coroutine::Run(Coroutine* coroutine)
+{
+    ++coroutine->m_RefCount;
+    ScriptingException exception = nullptr;
+    bool keepLooping = false;
+    coroutine->InvokeMoveNext(&exception, &keepLooping);
+
+    const int heldBefore = coroutine->m_RefCount;
+    Release(coroutine);
+    // Nothing else held it (the record may be gone now), or the step raised.
+    if (heldBefore == 1 || exception != nullptr)
+        return;
+
+    if (!keepLooping)
+    {
+        Coroutine* const waiter = coroutine->m_ContinueWhenFinished;
+        if (waiter == nullptr)
+            return;
+        waiter->m_WaitingFor = nullptr;
+        coroutine->m_ContinueWhenFinished = nullptr;
+        if (waiter->m_Behaviour != nullptr)
+            Run(waiter);
+        Release(waiter);
+        return;
+    }
+
+    if (coroutine->m_Behaviour != nullptr)
+        coroutine->ProcessCurrent();
+}
+
+void Coroutine::ProcessCurrent()
+{
+    ScriptingInvocation invocation(m_Current);
+    invocation.target = m_CoroutineEnumerator;
+    invocation.contextInstanceID = BehaviourInstanceID(m_Behaviour);
+    ScriptingException exception = nullptr;
+    ScriptingObject const current = invocation.Invoke(&exception);
+    if (exception != nullptr)
+        return;
+    if (current != nullptr)
+    {
+        HandleYieldedValue(current);
+        return;
+    }
+    ++m_RefCount;
+    ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+}
+
+void Coroutine::ScheduleContinuation(const int mode, const float delay)
+{
+    DelayedCallManager* const delayedCalls = GetDelayedCallManager();
+    if (delayedCalls == nullptr || m_Behaviour == nullptr)
+    {
+        // No pass would ever run it: the wait's reference goes at once.
+        Release(this);
+        return;
+    }
+    delayedCalls->CallDelayed(&ContinueCallback, m_Behaviour->GetInstanceID(), this, &Release, mode, delay, 0.0f);
+}
+
+void Coroutine::HandleYieldedValue(ScriptingObject value)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClass const klass = ScriptingObjectGetClass(value);
+    const int32_t behaviourID = BehaviourInstanceID(m_Behaviour);
+
+    if (IsInstanceOf(klass, core.waitForSeconds))
+    {
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineNextFrameMode, ReadFirstInstanceFloat(value));
+        return;
+    }
+    if (IsInstanceOf(klass, core.waitForFixedUpdate))
+    {
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineFixedMode, 0.0f);
+        return;
+    }
+    if (IsInstanceOf(klass, core.waitForEndOfFrame))
+    {
+        ++m_RefCount;
+        ScheduleContinuation(kCoroutineEndOfFrameMode, -1.0f);
+        return;
+    }
+
+    const ScriptingManager* const manager = GetScriptingManager();
+    const CommonScriptingClasses* const common = manager != nullptr ? manager->GetCommonScriptingClasses() : nullptr;
+    if (common != nullptr && IsInstanceOf(klass, common->iEnumerator))
+    {
+        ++m_RefCount;
+        Coroutine* const child = m_Behaviour->CreateCoroutine(value, ScriptingMethod{});
+        if (child != nullptr)
+        {
+            child->m_ContinueWhenFinished = this;
+            m_WaitingFor = child;
+            return;
+        }
+        // The child ended in its first step: resume next frame on the
+        // reference already taken.
+        ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+        return;
+    }
+
+    if (IsInstanceOf(klass, core.coroutine))
+    {
+        Coroutine* const awaited = FromManaged(value);
+        if (awaited == nullptr || awaited->m_DoneRunning)
+        {
+            // A new step within this call; the current step's reference keeps
+            // this record alive meanwhile.
+            ContinueCallback(m_Behaviour, this);
+            return;
+        }
+        if (awaited->m_ContinueWhenFinished != nullptr)
+        {
+            LogMessageString("Another coroutine is already waiting for this coroutine!\n"
+                             "Currently only one coroutine can wait for another coroutine!",
+                             kLogModeMessage, __LINE__, behaviourID);
+            return;
+        }
+        ++m_RefCount;
+        awaited->m_ContinueWhenFinished = this;
+        m_WaitingFor = awaited;
+        return;
+    }
+
+    ++m_RefCount;
+    if (IsInstanceOf(klass, core.asyncOperation))
+    {
+        AsyncOperation* const operation = static_cast<AsyncOperation*>(ReadNativePointerField(value));
+        if (operation != nullptr && !operation->IsDone())
+        {
+            if (!operation->HasCompletionCallback())
+            {
+                operation->SetCompletionCallback(&ContinueCallback, m_Behaviour, this, &Release);
+                operation->Retain();
+                if (m_AsyncOperation != nullptr)
+                    m_AsyncOperation->Release();
+                m_AsyncOperation = operation;
+                return;
+            }
+            ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An "
+                              "asynchronous operation can only be yielded once.",
+                              behaviourID);
+        }
+    }
+    ScheduleContinuation(kCoroutineNextFrameMode, 0.0f);
+}
+
+void Coroutine::ContinueCallback(Object* object, void* userData)
+{
+    Coroutine* const coroutine = static_cast<Coroutine*>(userData);
+    if (coroutine->m_Behaviour == nullptr || object != coroutine->m_Behaviour)
+    {
+        ErrorString("Coroutine continue failure");
+        return;
+    }
+    Run(coroutine);
+}
+
+void Coroutine::Release(void* userData)
+{
+    Coroutine* const coroutine = static_cast<Coroutine*>(userData);
+    if (--coroutine->m_RefCount > 0)
+        return;
+
+    coroutine->m_DoneRunning = true;
+    if (Coroutine* const waiter = coroutine->m_ContinueWhenFinished)
+    {
+        coroutine->m_ContinueWhenFinished = nullptr;
+        waiter->m_WaitingFor = nullptr;
+        Release(waiter);
+    }
+    if (Coroutine* const awaited = coroutine->m_WaitingFor)
+    {
+        coroutine->m_WaitingFor = nullptr;
+        awaited->m_ContinueWhenFinished = nullptr;
+    }
+    coroutine->RemoveFromList();
+    if (AsyncOperation* const operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        // This release may be the operation's own cleanup: clearing the
+        // callback then finds nothing to clean up.
+        operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
+    }
+    if (coroutine->m_CoroutineEnumeratorHandle != kScriptingGCHandleNone)
+    {
+        ScriptingGCHandleFree(coroutine->m_CoroutineEnumeratorHandle);
+        coroutine->m_CoroutineEnumeratorHandle = kScriptingGCHandleNone;
+    }
+    coroutine->m_CoroutineEnumerator = nullptr;
+    if (!coroutine->m_IsReferencedByManaged)
+        coroutine->Free();
+}
+
+void Coroutine::Stop(Coroutine* coroutine)
+{
+    coroutine->RemoveFromList();
+    coroutine->m_Behaviour = nullptr;
+    if (Coroutine* const awaited = coroutine->m_WaitingFor)
+    {
+        awaited->m_ContinueWhenFinished = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+        Release(coroutine);
+        return;
+    }
+    if (AsyncOperation* const operation = coroutine->m_AsyncOperation)
+    {
+        // The operation's callback would step a stopped coroutine: it goes,
+        // and its cleanup drops the reference the wait held.
+        coroutine->m_AsyncOperation = nullptr;
+        operation->CancelCompletionCallback();
+        operation->Release();
+    }
+}
+
+ScriptingObject Coroutine::CreateManagedCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return nullptr;
+    ScriptingClass const klass = GetCoreScriptingClasses().coroutine;
+    ScriptingField const field = klass != nullptr ? ScriptingClassGetNativePointerField(klass) : nullptr;
+    ScriptingObject const managed = field != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    if (managed == nullptr)
+        return nullptr;
+    coroutine->m_IsReferencedByManaged = true;
+    void* const address = coroutine;
+    std::memcpy(reinterpret_cast<uint8_t*>(managed) + ScriptingFieldGetOffset(field), &address, sizeof(address));
+    return managed;
+}
+
+Coroutine* Coroutine::FromManaged(ScriptingObject managedCoroutine)
+{
+    return static_cast<Coroutine*>(ReadNativePointerField(managedCoroutine));
+}
+
+void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
+{
+    if (coroutine == nullptr || !coroutine->m_IsReferencedByManaged)
+        return;
+    if (coroutine->m_RefCount > 0)
+    {
+        coroutine->m_IsReferencedByManaged = false;
+        return;
+    }
+    if (coroutine->IsInList())
+    {
+        ErrorString("coroutine->IsInList()");
+        coroutine->RemoveFromList();
+    }
+    coroutine->Free();
+}
+
+void Coroutine::Free()
+{
+    DeleteWithLabel(this, MemoryLabel::Mono);
+}
+
+bool CoroutineHasMethodName(void* callUserData, void* methodName)
+{
+    const Coroutine* const coroutine = static_cast<const Coroutine*>(callUserData);
+    return std::strcmp(coroutine->GetMethodName(), static_cast<const char*>(methodName)) == 0;
+}
+
+bool CoroutineHasEnumerator(void* callUserData, void* enumerator)
+{
+    return static_cast<const Coroutine*>(callUserData)->m_CoroutineEnumerator == enumerator;
+}
+
+bool CoroutineIs(void* callUserData, void* coroutine)
+{
+    return callUserData == coroutine;
+}
