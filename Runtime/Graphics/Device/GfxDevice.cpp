@@ -158,11 +158,6 @@ void GfxDevice::ApplySharedPropertySheet(const ShaderPropertySheet& sheet)
     ApplyPropertySheet(sheet);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(ShaderGpuProgramType, const char*, CreateGpuProgramOutput&)
-{
-    return nullptr;
-}
-
 void GfxDevice::DestroyGpuProgram(GpuProgram* const program)
 {
     DeleteWithLabel(program, MemoryLabel::GfxDevice);

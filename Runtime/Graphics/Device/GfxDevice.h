@@ -206,8 +206,9 @@ public:
     virtual void ApplyPropertySheet(const ShaderPropertySheet& sheet) = 0;
     // The same for a shared, reference-counted sheet. Default: ApplyPropertySheet.
     virtual void ApplySharedPropertySheet(const ShaderPropertySheet& sheet);
-    // The backend program for a shader variant, or null. Default: no program
-    // (the program factory fills it in).
+    // The backend program for a shader variant, or null. Default: the
+    // program factory of GpuProgram.h for the backend device's renderer and
+    // the capabilities' GL level.
     virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const char* source, CreateGpuProgramOutput& output);
     // Sets the programs of every stage from the main thread; threadable
     // devices refuse it.

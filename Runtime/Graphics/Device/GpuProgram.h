@@ -2,7 +2,12 @@
 
 #include <cstdint>
 
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+
+enum GfxBackendKind : int32_t;
 class GpuProgramParamLayout;
+class SortedIntVector;
+struct VertexChannelBindings;
 
 // The program types of shader variants. 1 and 9 to 22 belong to APIs this
 // engine has no backend for.
@@ -46,3 +51,46 @@ protected:
     bool m_BackendFlag = false;
     int32_t m_BackendWord = 0;
 };
+
+// What a program's constructor hands back to the shader system: the
+// parameter layout and the vertex channel bindings (each created on first
+// request, GfxDevice label), the list that collects the non-built-in property
+// names the program reads (may be null) and the shader's name (may be null).
+// Whatever the shader system did not take over (set to null) is destroyed
+// with the output.
+struct CreateGpuProgramOutput
+{
+    CreateGpuProgramOutput() = default;
+    CreateGpuProgramOutput(SortedIntVector* names, const char* shader) : propertyNames(names), shaderName(shader) {}
+    ~CreateGpuProgramOutput();
+    CreateGpuProgramOutput(const CreateGpuProgramOutput&) = delete;
+    CreateGpuProgramOutput& operator=(const CreateGpuProgramOutput&) = delete;
+
+    GpuProgramParamLayout& CreateParamLayout();
+    VertexChannelBindings& CreateChannelBindings();
+
+    GpuProgramParamLayout* paramLayout = nullptr;
+    VertexChannelBindings* channelBindings = nullptr;
+    SortedIntVector* propertyNames = nullptr;
+    const char* shaderName = nullptr;
+};
+
+// The backends' program constructors, registered at start-up by the backend
+// that owns the renderer; the program factory of GfxDevice::CreateGpuProgram
+// calls them. No backend header is included by the device layer.
+using GpuProgramFactory = GpuProgram* (*)(ShaderGpuProgramType type, const char* source,
+                                          CreateGpuProgramOutput& output);
+void RegisterGpuProgramFactory(GfxBackendKind kind, GpuProgramFactory factory);
+
+// The program for the type on the given renderer at the given GL level (the
+// base GfxDevice::CreateGpuProgram passes the backend device's renderer and
+// the capabilities' level): null for types no backend of the renderer runs,
+// and with a warning for unknown types.
+GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer renderer, uint32_t glesLevel, ShaderGpuProgramType type,
+                                        const char* source, CreateGpuProgramOutput& output);
+
+// 0 when programs of the type can run on the current backend device (or a
+// type no check knows, which fails at creation), 1 when the shader system
+// should skip them.
+int ShouldSkipGpuProgramType(ShaderGpuProgramType type);
+int ShouldSkipGpuProgramTypeForRenderer(GfxDeviceRenderer renderer, uint32_t glesLevel, ShaderGpuProgramType type);
