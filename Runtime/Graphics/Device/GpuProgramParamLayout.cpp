@@ -18,8 +18,9 @@ const float kZeroValue[16] = {};
 
 int32_t InternLayoutName(const char* const name, SortedIntVector* const names)
 {
+    // Reflection passes names from temporary buffers: nothing may be queued.
     FastPropertyName property;
-    property.Init(name);
+    property.index = FastPropertyName::InternName(name);
     // Built-ins are the device's own values: the shader need not know them.
     if (names != nullptr && (property.index == -1 || !property.IsBuiltin()))
         names->InsertUnique(property.index);
