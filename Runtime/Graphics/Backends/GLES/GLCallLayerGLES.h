@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Math/RectInt.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Backends/GLES/GLEnumTablesGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GLFunctionsGLES.h"
@@ -169,6 +170,18 @@ public:
     // Nothing for 0 or none. A binding of the deleted framebuffer falls back
     // to the default framebuffer (0 when it is the one deleted); name := none.
     void DeleteFramebuffer(uint32_t& framebuffer, uint32_t defaultFramebuffer);
+    // glDrawBuffers for several buffers or at ES levels, else glDrawBuffer.
+    void DrawBuffers(int32_t count, const uint32_t* attachments) const;
+    // Copies the source rectangle of one framebuffer into the destination
+    // rectangle of another; kind 0 colour, 1 depth, 2 stencil, 3 colour and
+    // depth. readBufferIndex (GetGLReadBuffer) 1 leaves the read buffer
+    // alone. A scaled multisampled source without scaled-resolve support
+    // resolves into the temporary framebuffer first. Bindings are restored.
+    void BlitFramebuffer(uint32_t source, uint32_t readBufferIndex, uint32_t destination, uint32_t temporary,
+                         const RectInt& sourceRect, const RectInt& destinationRect, uint32_t kind);
+    // Only with framebuffer blits: the (0, 0, width, height) rectangle.
+    void BlitFramebufferSameSize(uint32_t source, uint32_t readBufferIndex, uint32_t destination, int32_t width,
+                                 int32_t height, uint32_t kind);
     // A sampler object with the filter (no mips), wrap and anisotropy.
     uint32_t CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int32_t anisotropy) const;
     void DeleteSampler(uint32_t& sampler) const;

@@ -16,6 +16,13 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     GLFormatIndex formatIndex;
 };
 
+// The backend byte of the record holds the store action (1: contents not
+// needed after the pass).
+inline uint8_t& SurfaceStoreAction(RenderSurfaceBase& surface)
+{
+    return surface.backendByte;
+}
+
 // Flag bit 6: the surface has no buffer of its own (its API objects were not
 // made), so nothing is attached for it.
 inline bool HasRenderSurfaceBuffer(const RenderSurfaceBase* const surface)

@@ -500,6 +500,57 @@ void GL_APIENTRY SpyDeleteRenderbuffers(const GLsizei count, const GLuint* const
     SpyRecord("glDeleteRenderbuffers", {static_cast<uint64_t>(count), count > 0 ? names[0] : 0u});
 }
 
+// --- Viewports, draw buffers, blits and reads
+
+void GL_APIENTRY SpyViewport(const GLint x, const GLint y, const GLsizei width, const GLsizei height)
+{
+    SpyRecord("glViewport", {static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(width),
+                             static_cast<uint64_t>(height)});
+}
+void GL_APIENTRY SpyScissor(const GLint x, const GLint y, const GLsizei width, const GLsizei height)
+{
+    SpyRecord("glScissor", {static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(width),
+                            static_cast<uint64_t>(height)});
+}
+void GL_APIENTRY SpyDrawBuffers(const GLsizei count, const GLenum* const buffers)
+{
+    SpyRecord("glDrawBuffers", {static_cast<uint64_t>(count), count > 0 ? buffers[0] : 0u});
+}
+void GL_APIENTRY SpyReadBuffer(const GLenum buffer)
+{
+    SpyRecord("glReadBuffer", {buffer});
+}
+void GL_APIENTRY SpyBlitFramebuffer(const GLint x0, const GLint y0, const GLint x1, const GLint y1, const GLint dx0,
+                                    const GLint dy0, const GLint dx1, const GLint dy1, const GLbitfield mask,
+                                    const GLenum filter)
+{
+    SpyRecord("glBlitFramebuffer", {static_cast<uint64_t>(x0), static_cast<uint64_t>(y0), static_cast<uint64_t>(x1),
+                                    static_cast<uint64_t>(y1), static_cast<uint64_t>(dx0), static_cast<uint64_t>(dy0),
+                                    static_cast<uint64_t>(dx1), static_cast<uint64_t>(dy1), mask, filter});
+}
+void GL_APIENTRY SpyInvalidateFramebuffer(const GLenum target, const GLsizei count, const GLenum* const attachments)
+{
+    std::vector<uint64_t> args = {target, static_cast<uint64_t>(count)};
+    for (GLsizei i = 0; i < count; ++i)
+        args.push_back(attachments[i]);
+    if (gActiveGLSpy != nullptr)
+        gActiveGLSpy->Record("glInvalidateFramebuffer", std::move(args));
+}
+void GL_APIENTRY SpyCopyTexSubImage2D(const GLenum target, const GLint level, const GLint xOffset, const GLint yOffset,
+                                      const GLint x, const GLint y, const GLsizei width, const GLsizei height)
+{
+    SpyRecord("glCopyTexSubImage2D",
+              {target, static_cast<uint64_t>(level), static_cast<uint64_t>(xOffset), static_cast<uint64_t>(yOffset),
+               static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(width),
+               static_cast<uint64_t>(height)});
+}
+void GL_APIENTRY SpyReadPixels(const GLint x, const GLint y, const GLsizei width, const GLsizei height,
+                               const GLenum format, const GLenum type, void* const pixels)
+{
+    SpyRecord("glReadPixels", {static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(width),
+                               static_cast<uint64_t>(height), format, type, SpyPtr(pixels)});
+}
+
 struct SpyFunction
 {
     const char* name;
@@ -587,6 +638,14 @@ const SpyFunction kSpyFunctions[] = {
     DEROZ_SPY_FUNCTION(glTexStorage3D, SpyTexStorage3D),
     DEROZ_SPY_FUNCTION(glCompressedTexImage2D, SpyCompressedTexImage2D),
     DEROZ_SPY_FUNCTION(glGenerateMipmap, SpyGenerateMipmap),
+    DEROZ_SPY_FUNCTION(glViewport, SpyViewport),
+    DEROZ_SPY_FUNCTION(glScissor, SpyScissor),
+    DEROZ_SPY_FUNCTION(glDrawBuffers, SpyDrawBuffers),
+    DEROZ_SPY_FUNCTION(glReadBuffer, SpyReadBuffer),
+    DEROZ_SPY_FUNCTION(glBlitFramebuffer, SpyBlitFramebuffer),
+    DEROZ_SPY_FUNCTION(glInvalidateFramebuffer, SpyInvalidateFramebuffer),
+    DEROZ_SPY_FUNCTION(glCopyTexSubImage2D, SpyCopyTexSubImage2D),
+    DEROZ_SPY_FUNCTION(glReadPixels, SpyReadPixels),
     DEROZ_SPY_FUNCTION(glCompressedTexSubImage2D, SpyCompressedTexSubImage2D),
     DEROZ_SPY_FUNCTION(glTexSubImage2D, SpyTexSubImage2D),
     DEROZ_SPY_FUNCTION(glTexPageCommitment, SpyTexPageCommitment),
