@@ -1,11 +1,15 @@
 #include "Managed/Engine/DerozEngineImage.h"
 
+#include "Managed/Engine/AsyncOperation.h"
 #include "Managed/Engine/Behaviour.h"
 #include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/Color32.h"
 #include "Managed/Engine/Component.h"
+#include "Managed/Engine/Coroutine.h"
+#include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
 #include "Managed/Engine/LayerMask.h"
@@ -17,9 +21,12 @@
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/SerializePrivateVariables.h"
+#include "Managed/Engine/SetupCoroutine.h"
+#include "Managed/Engine/Transform.h"
 #include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
 #include "Managed/Engine/Vector4.h"
+#include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace
@@ -110,6 +117,49 @@ void RegisterSerializationClasses(ManagedImage* image)
     RegisterManagedClass<MonoBehaviour>(image, "DerozEngine", "MonoBehaviour").Parent(Behaviour::s_Class);
     RegisterManagedClass<ScriptableObject>(image, "DerozEngine", "ScriptableObject").Parent(Object::s_Class);
 }
+// The scene classes the engine makes wrappers of, and its log output.
+void RegisterSceneClasses(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    RegisterManagedValueType<SendMessageOptions>(image, "DerozEngine", "SendMessageOptions");
+    RegisterManagedValueType<LogType>(image, "DerozEngine", "LogType");
+    RegisterManagedClass<Transform>(image, "DerozEngine", "Transform").Parent(Component::s_Class);
+    RegisterManagedClass<GameObject>(image, "DerozEngine", "GameObject")
+        .Parent(Object::s_Class)
+        .Method<&GameObject::Construct>(".ctor");
+    RegisterManagedClass<DebugLogHandler>(image, "DerozEngine", "DebugLogHandler")
+        .Method<&DebugLogHandler::Internal_Log>("Internal_Log", kPublicStatic)
+        .Method<&DebugLogHandler::Internal_LogException>("Internal_LogException", kPublicStatic);
+    RegisterManagedClass<Debug>(image, "DerozEngine", "Debug");
+}
+
+// What coroutines yield and the managed steps the engine calls to run them.
+void RegisterCoroutineClasses(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    RegisterManagedClass<YieldInstruction>(image, "DerozEngine", "YieldInstruction");
+    RegisterManagedClass<WaitForSeconds>(image, "DerozEngine", "WaitForSeconds")
+        .Parent(YieldInstruction::s_Class)
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Field(DEROZ_FIELD(WaitForSeconds, m_Seconds), kFieldAttributePrivate)
+        .Method<&WaitForSeconds::Construct>(".ctor");
+    RegisterManagedClass<WaitForFixedUpdate>(image, "DerozEngine", "WaitForFixedUpdate")
+        .Parent(YieldInstruction::s_Class);
+    RegisterManagedClass<WaitForEndOfFrame>(image, "DerozEngine", "WaitForEndOfFrame")
+        .Parent(YieldInstruction::s_Class);
+    RegisterManagedClass<Coroutine>(image, "DerozEngine", "Coroutine")
+        .Parent(YieldInstruction::s_Class)
+        .Finalizer()
+        .Field("m_Ptr", offsetof(Coroutine, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
+    RegisterManagedClass<AsyncOperation>(image, "DerozEngine", "AsyncOperation")
+        .Parent(YieldInstruction::s_Class)
+        .Field("m_Ptr", offsetof(AsyncOperation, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
+    RegisterManagedClass<SetupCoroutine>(image, "DerozEngine", "SetupCoroutine")
+        .Method<&SetupCoroutine::InvokeMoveNext>("InvokeMoveNext", kPublicStatic)
+        .Method<&SetupCoroutine::InvokeMember>("InvokeMember", kPublicStatic);
+}
 } // namespace
 
 namespace DerozEngine
@@ -169,6 +219,8 @@ ManagedImage* RegisterDerozEngineImage()
 
     DerozEngineObjectRegistration::Register(image);
     RegisterSerializationClasses(image);
+    RegisterSceneClasses(image);
+    RegisterCoroutineClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

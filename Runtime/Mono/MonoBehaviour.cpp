@@ -119,7 +119,8 @@ bool MonoBehaviour::CallMethod(const ScriptingMethod method)
     const ScriptingObject instance = GetInstance();
     if (method.IsNull() || instance == nullptr)
         return false;
-    ScriptingInvocation invocation(method);
+    // The per-frame path: no argument block to build.
+    ScriptingInvocationNoArgs invocation(method);
     invocation.target = instance;
     invocation.contextInstanceID = GetInstanceID();
     ScriptingException exception = nullptr;

@@ -204,6 +204,14 @@ void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExcept
     }
 
     info.message = ScriptingStringToCpp(message);
+    if (methods.extractStringFromExceptionInternal.IsNull())
+    {
+        // An engine API without the stack-trace utility: the exception's
+        // class and message, as the utility's text begins.
+        const System::Exception* const raised = static_cast<const System::Exception*>(exception);
+        info.message = std::string(ScriptingClassGetName(ScriptingObjectGetClass(exception))) + ": " +
+                       ScriptingStringToCpp(raised->get_Message());
+    }
     const std::string raw = ScriptingStringToCpp(stackTrace);
     std::string processed = raw;
     PostprocessStackTrace(raw, processed);

@@ -89,6 +89,10 @@ int main(int argc, char** argv)
     reporter.PrintRatio("managed allocation vs malloc", "BM_ManagedNewSmall", "BM_MallocFreeSmall");
     reporter.PrintRatio("3-argument scripting invocation vs its invoker thunk", "BM_ScriptingInvocationThreeArguments",
                         "BM_InvokerThunkThreeArguments");
+    reporter.PrintRatio("script Update through the method cache vs direct virtual calls",
+                        "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateDirectVirtual");
+    reporter.PrintRatio("script Update through the method cache vs the invoker floor",
+                        "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateInvokerFloor");
     benchmark::Shutdown();
     return 0;
 }

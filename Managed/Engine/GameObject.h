@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/Object.h"
+
+namespace System
+{
+class Array;
+class String;
+class Type;
+} // namespace System
+
+namespace DerozEngine
+{
+// The wrapper of a game object.
+class GameObject final : public Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The managed constructor: a new game object with a transform, named
+    // "New Game Object" for a null name.
+    void Construct(System::String* name);
+    static GameObject* New(System::String* name);
+
+    Component* GetComponent(System::Type* type);
+    Component* GetComponentInChildren(System::Type* type, bool includeInactive);
+    Component* GetComponentInParent(System::Type* type);
+    System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
+                                         bool includeInactive, bool reverse, System::Object* resultList);
+    Component* AddComponent(System::Type* componentType);
+
+    Transform* get_transform();
+    int32_t get_layer();
+    void set_layer(int32_t value);
+    void SetActive(bool value);
+    bool get_activeSelf();
+    bool get_activeInHierarchy();
+    System::String* get_tag();
+    void set_tag(System::String* value);
+    void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
+
+    static GameObject* Find(System::String* name);
+};
+} // namespace DerozEngine

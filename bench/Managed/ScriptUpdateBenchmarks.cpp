@@ -1,0 +1,165 @@
+// One Update pass over 1,000 script components: the behaviour manager calling
+// each script's Update through its cached method table, against the same
+// scripts' C++ Update methods called virtually from a std::vector, and
+// against the floor of the managed call itself (each cached method's invoker
+// called directly).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ObjectScriptingBinding.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Objects/BaseObject/EventManager.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/MessageDefinitionList.h"
+#include "Runtime/Objects/Names/NamedObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace ScriptUpdateBench
+{
+constexpr int kScriptCount = 1000;
+
+// The C++ face of the script: what the peer calls.
+class UpdatingScriptBase : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    virtual void Update() = 0;
+};
+
+class UpdatingScript final : public UpdatingScriptBase
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Update() override { ++m_Updates; }
+    int64_t m_Updates;
+};
+
+void RegisterScriptUpdateClasses()
+{
+    Deroz::GameObject::RegisterClassInfo();
+    Transform::RegisterClassInfo();
+    MonoBehaviour::RegisterClassInfo();
+    NamedObject::RegisterClassInfo();
+    TextAsset::RegisterClassInfo();
+    MonoScript::RegisterClassInfo();
+}
+
+struct Scripts
+{
+    std::vector<UpdatingScriptBase*> instances;
+    std::vector<ScriptingMethod> methods;
+
+    Scripts()
+    {
+        if (GetEventManager() == nullptr)
+        {
+            RegisterEventManagerInitCleanup();
+            ExecuteInitializeCallbacks();
+        }
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        ManagedImage* const image = ManagedImageCreate("ScriptUpdateBench", "ScriptUpdateBench.dll");
+        RegisterManagedClass<UpdatingScriptBase>(image, "Bench", "UpdatingScriptBase")
+            .Parent(DerozEngine::MonoBehaviour::s_Class);
+        RegisterManagedClass<UpdatingScript>(image, "Bench", "UpdatingScript")
+            .Parent(UpdatingScriptBase::s_Class)
+            .Field(DEROZ_FIELD(UpdatingScript, m_Updates))
+            .Method<&UpdatingScript::Update>("Update");
+
+        Object::StaticInitialize(nullptr);
+        RegisterBuiltinMessageDefinitions(nullptr);
+        RegisterClassCallbacks(Deroz::GameObject::kClassID, &RegisterScriptUpdateClasses,
+                               &Deroz::GameObject::InitializeClass, nullptr, nullptr);
+        RegisterClassCallbacks(Behaviour::kClassID, nullptr, &Behaviour::InitializeClass, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        Deroz::GameObject::CreateMessageHandler();
+        ManagerContext::InitializeClassIDs();
+        Object::CallInitializeClassCallbacks();
+        Deroz::GameObject::InitializeMessageHandlers();
+        InstallObjectScriptingHooks();
+
+        for (int index = 0; index < kScriptCount; ++index)
+        {
+            auto* const gameObject = static_cast<Deroz::GameObject*>(Object::CreateByClassID(
+                Deroz::GameObject::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            gameObject->Reset();
+            gameObject->SetName("scripted");
+            gameObject->PostLoadSetup(4);
+            gameObject->Activate();
+            auto* const behaviour = static_cast<MonoBehaviour*>(Object::CreateByClassID(
+                MonoBehaviour::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            behaviour->Reset();
+            gameObject->AppendComponentRaw(behaviour);
+            behaviour->SetScriptingClass(UpdatingScript::s_Class, nullptr);
+            behaviour->PostLoadSetup(4);
+            instances.push_back(static_cast<UpdatingScriptBase*>(behaviour->GetInstance()));
+            methods.push_back(behaviour->GetMethod(kScriptMessageUpdate));
+        }
+    }
+};
+
+const Scripts& GetScripts()
+{
+    static const Scripts scripts;
+    return scripts;
+}
+
+void BM_ScriptUpdateThroughMethodCache(benchmark::State& state)
+{
+    const Scripts& scripts = GetScripts();
+    BehaviourManager& manager = GetBehaviourManager();
+    for (auto _ : state)
+        manager.Update();
+    benchmark::DoNotOptimize(static_cast<UpdatingScript*>(scripts.instances.back())->m_Updates);
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_ScriptUpdateThroughMethodCache);
+
+// Peer: the same C++ methods, called virtually in the same order.
+void BM_ScriptUpdateDirectVirtual(benchmark::State& state)
+{
+    const Scripts& scripts = GetScripts();
+    for (auto _ : state)
+    {
+        for (UpdatingScriptBase* const script : scripts.instances)
+            script->Update();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(static_cast<UpdatingScript*>(scripts.instances.back())->m_Updates);
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_ScriptUpdateDirectVirtual);
+
+// The floor of a managed call: each cached method's invoker, no engine checks
+// and no exception guard.
+void BM_ScriptUpdateInvokerFloor(benchmark::State& state)
+{
+    const Scripts& scripts = GetScripts();
+    for (auto _ : state)
+    {
+        for (size_t index = 0; index < scripts.instances.size(); ++index)
+        {
+            const ManagedMethod* const method = scripts.methods[index].method;
+            benchmark::DoNotOptimize(method->invoker(method, scripts.instances[index], nullptr));
+        }
+    }
+    benchmark::DoNotOptimize(static_cast<UpdatingScript*>(scripts.instances.back())->m_Updates);
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_ScriptUpdateInvokerFloor);
+} // namespace ScriptUpdateBench
