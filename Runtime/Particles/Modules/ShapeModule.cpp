@@ -1,0 +1,469 @@
+#include "Runtime/Particles/Modules/ShapeModule.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/ParticleRuntimeState.h"
+
+namespace
+{
+constexpr float kShapePi = 3.14159265f;
+constexpr float kMinShapeRadius = 0.01f;
+constexpr float kMaxConeAngle = 90.0f;
+constexpr float kMaxArc = 360.0f;
+constexpr float kMinShapeDirectionLength = 1e-5f;
+// Flat shapes (circles, lines) still get this much depth in their bounds.
+constexpr float kFlatShapeDepth = 0.1f;
+
+float DegreesToRadians(const float degrees)
+{
+    return degrees / 360.0f * 2.0f * kShapePi;
+}
+
+// An azimuth from one draw.
+float AzimuthFromDraw(const uint32_t draw)
+{
+    return 2.0f * kShapePi * (1.0f - Xorshift128::ToFloat(draw));
+}
+
+// A uniform point of the unit disc from two draws, as (x, y).
+void DiscPoint(const uint32_t angleDraw, const uint32_t radiusDraw, float& u, float& v)
+{
+    const float azimuth = AzimuthFromDraw(angleDraw);
+    const float s = std::sqrt(1.0f - Xorshift128::ToFloat(radiusDraw));
+    u = std::cos(azimuth) * s;
+    v = std::sin(azimuth) * s;
+}
+
+// A point of the unit circle from one draw; zero should it not normalise.
+void CirclePoint(const uint32_t draw, float& c, float& s)
+{
+    const float azimuth = AzimuthFromDraw(draw);
+    const Vector3f point(std::cos(azimuth), std::sin(azimuth), 0.0f);
+    const float length = Magnitude(point);
+    const Vector3f normalised = length > kMinShapeDirectionLength ? point / length : Vector3f(0.0f, 0.0f, 0.0f);
+    c = normalised.x;
+    s = normalised.y;
+}
+
+// The point of the unit sphere at height z and azimuth.
+Vector3f SpherePoint(const float z, const float azimuth)
+{
+    const float ring = std::sqrt(1.0f - z * z);
+    return Vector3f(ring * std::cos(azimuth), ring * std::sin(azimuth), z);
+}
+
+Vector3f NormaliseShapeDirection(const Vector3f& direction)
+{
+    const float length = Magnitude(direction);
+    return length > kMinShapeDirectionLength ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f Scaled(const Vector3f& a, const Vector3f& b)
+{
+    return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z);
+}
+
+double DoubleSqrMagnitude(const Vector3f& v)
+{
+    return double(v.x) * double(v.x) + double(v.y) * double(v.y) + double(v.z) * double(v.z);
+}
+
+template <class T>
+T ClampShapeValue(const T value, const T low, const T high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+} // namespace
+
+ShapeModule::ShapeModule()
+    : ParticleSystemModule(true), type(kConeBase), radius(1.0f), angle(25.0f), length(5.0f), boxX(1.0f), boxY(1.0f),
+      boxZ(1.0f), arc(360.0f), placementMode(kVertex), m_MeshMaterialIndex(0), m_MeshNormalOffset(0.0f),
+      totalArea(0.0f), cachedMesh(nullptr), cachedBounds(AABB::zero), sharedMeshData(nullptr),
+      triangles(MemoryLabel::Particles), owner(nullptr), skinningData(nullptr), random(kXorshift128SeedZero),
+      randomDirection(false), m_UseMeshMaterialIndex(false), m_UseMeshColors(true)
+{
+}
+
+ShapeModule& ShapeModule::operator=(const ShapeModule& other)
+{
+    if (this == &other)
+        return *this;
+    type = other.type;
+    radius = other.radius;
+    angle = other.angle;
+    length = other.length;
+    boxX = other.boxX;
+    boxY = other.boxY;
+    boxZ = other.boxZ;
+    arc = other.arc;
+    placementMode = other.placementMode;
+    m_Mesh = other.m_Mesh;
+    m_MeshRenderer = other.m_MeshRenderer;
+    m_SkinnedMeshRenderer = other.m_SkinnedMeshRenderer;
+    m_MeshMaterialIndex = other.m_MeshMaterialIndex;
+    m_MeshNormalOffset = other.m_MeshNormalOffset;
+    totalArea = other.totalArea;
+    cachedMesh = other.cachedMesh;
+    cachedBounds = other.cachedBounds;
+    // Held references belong to the update that acquired them: a copy taking
+    // them would release them a second time.
+    sharedMeshData = nullptr;
+    triangles = other.triangles;
+    skinningData = nullptr;
+    randomDirection = other.randomDirection;
+    m_UseMeshMaterialIndex = other.m_UseMeshMaterialIndex;
+    m_UseMeshColors = other.m_UseMeshColors;
+    return *this;
+}
+
+void ShapeModule::Seed(const ParticleSystemSettings& settings)
+{
+    random.Seed(settings.randomSeed != 0 ? settings.randomSeed : NextAutoRandomSeed());
+}
+
+void ShapeModule::Attach(ParticleSystem* const system, const ParticleSystemSettings& settings)
+{
+    owner = system;
+    Seed(settings);
+}
+
+void ShapeModule::Validate()
+{
+    type = ClampShapeValue<int32_t>(type, kSphereVolume, kSkinnedMeshRendererShape);
+    placementMode = ClampShapeValue<int32_t>(placementMode, kVertex, kTriangle);
+    angle = angle > 0.0f ? (angle < kMaxConeAngle ? angle : kMaxConeAngle) : 0.0f;
+    radius = radius > kMinShapeRadius ? radius : kMinShapeRadius;
+    length = length > 0.0f ? length : 0.0f;
+    boxX = boxX > 0.0f ? boxX : 0.0f;
+    boxY = boxY > 0.0f ? boxY : 0.0f;
+    boxZ = boxZ > 0.0f ? boxZ : 0.0f;
+    arc = arc > 0.0f ? (arc < kMaxArc ? arc : kMaxArc) : 0.0f;
+}
+
+void ShapeModule::Emit(const ParticleSystemSettings& /*settings*/, const ParticleRuntimeState& state,
+                       ParticleBuffer& particles, const Matrix4x4f& matrix, const size_t first, const bool setAxis)
+{
+    const size_t end = particles.Count();
+    for (size_t n = first; n < end; ++n)
+        EmitOne(matrix, state.shapeScale, particles, n, setAxis);
+}
+
+void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles,
+                          const size_t index, const bool setAxis)
+{
+    const float coneAngle = DegreesToRadians(angle);
+    const float sinA = std::sin(coneAngle);
+    const float cosA = std::cos(coneAngle);
+    const float r = radius;
+
+    Vector3f p;
+    Vector3f d;
+    bool randomDirectionFlag = randomDirection;
+    switch (type)
+    {
+    case kSphereVolume:
+    case kHemisphereVolume:
+    {
+        const uint32_t r1 = random.Next();
+        const uint32_t r2 = random.Next();
+        const uint32_t r3 = random.Next();
+        const float z = 1.0f - 2.0f * Xorshift128::ToFloat(r1);
+        const float k = std::pow(Xorshift128::ToFloat(r3), 0.33333334f);
+        p = SpherePoint(z, AzimuthFromDraw(r2)) * (r * k);
+        if (type == kHemisphereVolume)
+            p.z = std::fabs(p.z);
+        d = p;
+        break;
+    }
+    case kSphereSurface:
+    case kHemisphereSurface:
+    {
+        const uint32_t r1 = random.Next();
+        const uint32_t r2 = random.Next();
+        const float z = 1.0f - 2.0f * Xorshift128::ToFloat(r1);
+        p = SpherePoint(z, AzimuthFromDraw(r2)) * r;
+        if (type == kHemisphereSurface)
+            p.z = std::fabs(p.z);
+        d = p;
+        break;
+    }
+    case kConeBase:
+    case kConeBaseEdge:
+    {
+        float u;
+        float v;
+        if (type == kConeBase)
+        {
+            const uint32_t r1 = random.Next();
+            const uint32_t r2 = random.Next();
+            DiscPoint(r1, r2, u, v);
+        }
+        else
+        {
+            CirclePoint(random.Next(), u, v);
+        }
+        p = Vector3f(u, v, 0.0f) * r;
+        if (randomDirection)
+        {
+            const uint32_t ra = random.Next();
+            const uint32_t rb = random.Next();
+            DiscPoint(ra, rb, u, v);
+        }
+        d = Vector3f(sinA * u, sinA * v, cosA);
+        // The cone picks its own random direction, inside the cone.
+        randomDirectionFlag = false;
+        break;
+    }
+    case kBox:
+    {
+        const uint32_t r1 = random.Next();
+        const uint32_t r2 = random.Next();
+        const uint32_t r3 = random.Next();
+        p = Vector3f(boxX / 2.0f * (1.0f - 2.0f * Xorshift128::ToFloat(r1)),
+                     boxY / 2.0f * (1.0f - 2.0f * Xorshift128::ToFloat(r2)),
+                     boxZ / 2.0f * (1.0f - 2.0f * Xorshift128::ToFloat(r3)));
+        d = Vector3f(0.0f, 0.0f, 1.0f);
+        break;
+    }
+    case kConeVolume:
+    case kConeVolumeEdge:
+    {
+        float u;
+        float v;
+        if (type == kConeVolume)
+        {
+            const uint32_t r1 = random.Next();
+            const uint32_t r2 = random.Next();
+            DiscPoint(r1, r2, u, v);
+        }
+        else
+        {
+            CirclePoint(random.Next(), u, v);
+        }
+        d = Vector3f(sinA * u, sinA * v, cosA);
+        p = Vector3f(u, v, 0.0f) * r;
+        const float along = length * Xorshift128::ToFloat(random.Next());
+        const float directionLength = Magnitude(d);
+        if (directionLength > kMinShapeDirectionLength)
+            p += d * along / directionLength;
+        break;
+    }
+    case kCircleArea:
+    {
+        const uint32_t r1 = random.Next();
+        const float azimuth = DegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(r1));
+        const float f2 = Xorshift128::ToFloat(random.Next());
+        // Linear in the draw: denser toward the centre.
+        const float distance = 1e-5f * f2 + r * (1.0f - f2);
+        p = Vector3f(std::cos(azimuth) * distance, std::sin(azimuth) * distance, 0.0f);
+        d = p;
+        break;
+    }
+    case kCircleArc:
+    {
+        const float azimuth = DegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(random.Next()));
+        p = Vector3f(std::cos(azimuth), std::sin(azimuth), 0.0f) * r;
+        d = p;
+        break;
+    }
+    case kLine:
+    {
+        p = Vector3f(r * (1.0f - 2.0f * Xorshift128::ToFloat(random.Next())), 0.0f, 0.0f);
+        d = Vector3f(0.0f, 1.0f, 0.0f);
+        break;
+    }
+    default:
+        // Mesh types (and anything unknown) leave the particle at the
+        // emitter with the initial module's direction.
+        return;
+    }
+    PlaceParticle(matrix, scale, particles, index, p, d, randomDirectionFlag, setAxis);
+}
+
+void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles,
+                                const size_t index, const Vector3f position, Vector3f direction,
+                                const bool randomDirectionFlag, const bool setAxis)
+{
+    if (randomDirectionFlag)
+    {
+        const uint32_t r1 = random.Next();
+        const uint32_t r2 = random.Next();
+        direction = SpherePoint(1.0f - 2.0f * Xorshift128::ToFloat(r1), AzimuthFromDraw(r2));
+    }
+    direction = NormaliseShapeDirection(direction);
+
+    const Vector3f offset = matrix.MultiplyPoint3(Scaled(position, scale)) - matrix.GetPosition();
+    particles.position[index] += offset;
+    const float speed = Magnitude(particles.velocity[index]);
+    particles.velocity[index] = matrix.MultiplyVector3(direction * speed);
+
+    if (!particles.hasAxisOfRotation || !setAxis)
+        return;
+    const Vector3f forward(0.0f, 0.0f, 1.0f);
+    Vector3f axis = Cross(forward, direction);
+    if (DoubleSqrMagnitude(axis) <= 0.01)
+    {
+        axis = Cross(forward, offset);
+        if (DoubleSqrMagnitude(axis) <= 0.01)
+            axis = Vector3f(0.0f, 1.0f, 0.0f);
+    }
+    particles.axisOfRotation[index] = Normalize(axis);
+}
+
+void ShapeModule::ExpandBounds(MinMaxAABB& bounds, const Vector3f& scale, float minTravel, float maxTravel) const
+{
+    const float r = radius;
+    const float sinA = std::sin(DegreesToRadians(angle));
+    const float cosA = std::cos(DegreesToRadians(angle));
+
+    Vector3f boxMin(0.0f, 0.0f, 0.0f);
+    Vector3f boxMax(0.0f, 0.0f, 0.0f);
+    switch (type)
+    {
+    case kSphereVolume:
+    case kSphereSurface:
+        boxMin = Vector3f(-r, -r, -r);
+        boxMax = Vector3f(r, r, r);
+        break;
+    case kHemisphereVolume:
+    case kHemisphereSurface:
+        boxMin = Vector3f(-r, -r, 0.0f);
+        boxMax = Vector3f(r, r, r);
+        break;
+    case kConeBase:
+    case kConeBaseEdge:
+        boxMin = Vector3f(-r, -r, 0.0f);
+        boxMax = Vector3f(r, r, 0.0f);
+        break;
+    case kBox:
+        boxMin = Vector3f(-boxX / 2.0f, -boxY / 2.0f, -boxZ / 2.0f);
+        boxMax = Vector3f(boxX / 2.0f, boxY / 2.0f, boxZ / 2.0f);
+        break;
+    case kConeVolume:
+    case kConeVolumeEdge:
+    {
+        const float spread = r + length * sinA;
+        boxMin = Vector3f(-spread, -spread, 0.0f);
+        boxMax = Vector3f(spread, spread, length * cosA);
+        break;
+    }
+    case kCircleArea:
+    case kCircleArc:
+        boxMin = Vector3f(-r, -r, -kFlatShapeDepth);
+        boxMax = Vector3f(r, r, kFlatShapeDepth);
+        break;
+    case kLine:
+        boxMin = Vector3f(-r, -kFlatShapeDepth, -kFlatShapeDepth);
+        boxMax = Vector3f(r, kFlatShapeDepth, kFlatShapeDepth);
+        break;
+    case kMeshShape:
+    case kMeshRendererShape:
+    case kSkinnedMeshRendererShape:
+        boxMin = cachedBounds.GetMin();
+        boxMax = cachedBounds.GetMax();
+        break;
+    default:
+        break;
+    }
+    // A mirroring scale swaps the corners; keep min below max.
+    const Vector3f scaledMin = Scaled(boxMin, scale);
+    const Vector3f scaledMax = Scaled(boxMax, scale);
+    boxMin = Min(scaledMin, scaledMax);
+    boxMax = Max(scaledMin, scaledMax);
+
+    Vector3f low(-1.0f, -1.0f, -1.0f);
+    Vector3f high(1.0f, 1.0f, 1.0f);
+    const bool cone = type == kConeBase || type == kConeBaseEdge;
+    if (!randomDirection)
+    {
+        if (type == kHemisphereVolume || type == kHemisphereSurface)
+        {
+            low.z = 0.0f;
+        }
+        else if (cone || type == kConeVolume || type == kConeVolumeEdge)
+        {
+            low = Vector3f(-sinA, -sinA, 0.0f);
+            high = Vector3f(sinA, sinA, 1.0f);
+        }
+        else if (type == kBox)
+        {
+            low = Vector3f(0.0f, 0.0f, 0.0f);
+            high = Vector3f(0.0f, 0.0f, 1.0f);
+        }
+        else if (type == kLine)
+        {
+            low = Vector3f(0.0f, 0.0f, 0.0f);
+            high = Vector3f(0.0f, 1.0f, 0.0f);
+        }
+    }
+    else if (cone)
+    {
+        low = Vector3f(-sinA, -sinA, 0.0f);
+        high = Vector3f(sinA, sinA, 1.0f);
+    }
+    else
+    {
+        minTravel = std::fabs(minTravel);
+        maxTravel = std::fabs(maxTravel);
+    }
+    low.y = low.x;
+
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float nearLow = low[axis] * minTravel;
+        const float nearHigh = high[axis] * minTravel;
+        float lowest = boxMin[axis] + low[axis] * maxTravel;
+        lowest = boxMin[axis] < lowest ? boxMin[axis] : lowest;
+        lowest = nearLow < lowest ? nearLow : lowest;
+        lowest = nearHigh < lowest ? nearHigh : lowest;
+        float highest = boxMax[axis] + high[axis] * maxTravel;
+        highest = boxMax[axis] > highest ? boxMax[axis] : highest;
+        highest = nearLow > highest ? nearLow : highest;
+        highest = nearHigh > highest ? nearHigh : highest;
+        bounds.m_Min[axis] = lowest;
+        bounds.m_Max[axis] = highest;
+    }
+}
+
+template <class TransferFunction>
+void ShapeModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    TransferModuleHead(transfer);
+    transfer.Transfer(type, "type");
+    transfer.Transfer(radius, "radius");
+    transfer.Transfer(angle, "angle");
+    transfer.Transfer(length, "length");
+    transfer.Transfer(boxX, "boxX");
+    transfer.Transfer(boxY, "boxY");
+    transfer.Transfer(boxZ, "boxZ");
+    transfer.Transfer(arc, "arc");
+    transfer.Transfer(placementMode, "placementMode");
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_MeshRenderer, "m_MeshRenderer");
+    transfer.Transfer(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer");
+    transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
+    transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
+    transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+    transfer.Transfer(m_UseMeshColors, "m_UseMeshColors");
+    transfer.Transfer(randomDirection, "randomDirection");
+    transfer.Align();
+
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        if (transfer.IsStoredVersionAtMost(1) && type == kConeBase)
+            randomDirection = true;
+    }
+}
+
+template void ShapeModule::Transfer(BinaryWriteTransfer& transfer);
+template void ShapeModule::Transfer(BinaryReadTransfer& transfer);
+template void ShapeModule::Transfer(SwappedBinaryReadTransfer& transfer);
+template void ShapeModule::Transfer(PPtrRemapTransfer& transfer);
+template void ShapeModule::Transfer(TypeTreeBuildTransfer& transfer);
+template void ShapeModule::Transfer(TypeTreeReadTransfer& transfer);

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Particles/Modules/ParticleRandom.h"
+#include "Runtime/Particles/Modules/ParticleSystemModule.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+
+class Mesh;
+class MeshRenderer;
+class ParticleBuffer;
+class ParticleSystem;
+class SkinnedMeshRenderer;
+struct Matrix4x4f;
+struct ParticleRuntimeState;
+struct ParticleSystemSettings;
+struct SharedMeshData;
+struct SkinningData;
+
+// The serialized type name of a shape reference's target class.
+template <class Target>
+struct ShapeReferenceTypeName;
+template <>
+struct ShapeReferenceTypeName<Mesh>
+{
+    static const char* Get() { return "PPtr<Mesh>"; }
+};
+template <>
+struct ShapeReferenceTypeName<MeshRenderer>
+{
+    static const char* Get() { return "PPtr<MeshRenderer>"; }
+};
+template <>
+struct ShapeReferenceTypeName<SkinnedMeshRenderer>
+{
+    static const char* Get() { return "PPtr<SkinnedMeshRenderer>"; }
+};
+
+// A persistent pointer to a mesh or renderer by instance ID (0 = none),
+// stored as the engine's (m_FileID, m_PathID) pair. The particle code holds
+// it without seeing the target class.
+template <class Target>
+struct ShapeReference
+{
+    int32_t m_InstanceID = 0;
+
+    static const char* GetTypeString() { return ShapeReferenceTypeName<Target>::Get(); }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
+};
+
+template <class Target>
+struct SerializeTraits<ShapeReference<Target>> : SerializeTraitsForPPtr<ShapeReference<Target>>
+{
+    static const char* GetTypeString() { return ShapeReference<Target>::GetTypeString(); }
+};
+
+// One triangle of a mesh shape, for area-weighted emission.
+struct ShapeTriangle
+{
+    ColorRGBA32 color;
+    float area;
+    uint16_t index0;
+    uint16_t index1;
+    uint16_t index2;
+};
+
+// Where new particles start relative to the emitter and which way they head.
+// Has its own generator so that shape draws leave the start values' sequence
+// alone.
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    enum ShapeType : int32_t
+    {
+        kSphereVolume = 0,
+        kSphereSurface = 1,
+        kHemisphereVolume = 2,
+        kHemisphereSurface = 3,
+        kConeBase = 4,
+        kBox = 5,
+        kMeshShape = 6,
+        kConeBaseEdge = 7,
+        kConeVolume = 8,
+        kConeVolumeEdge = 9,
+        kCircleArea = 10,
+        kCircleArc = 11,
+        kLine = 12,
+        kMeshRendererShape = 13,
+        kSkinnedMeshRendererShape = 14,
+    };
+    enum PlacementMode : int32_t
+    {
+        kVertex = 0,
+        kEdge = 1,
+        kTriangle = 2,
+    };
+
+    ShapeModule();
+    ShapeModule(const ShapeModule&) = delete;
+    // Copies the settings and the mesh cache but neither enabled, the owner
+    // nor the generator. The vertex data and skinning data an update holds
+    // stay with the source (they are released once, by its update).
+    ShapeModule& operator=(const ShapeModule& other);
+
+    // Seeds the generator with the settings' seed, or an automatic one for 0.
+    void Seed(const ParticleSystemSettings& settings);
+    // Records the owning system and seeds.
+    void Attach(ParticleSystem* system, const ParticleSystemSettings& settings);
+    // Clamps the type, placement, angle, radius, length, box sizes and arc.
+    void Validate();
+
+    // Places and aims the particles [first, Count()) that the initial module
+    // has just started: matrix is the emission matrix, setAxis asks for an
+    // axis of rotation where the buffer has one. Mesh types emit nothing yet.
+    void Emit(const ParticleSystemSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& particles,
+              const Matrix4x4f& matrix, size_t first, bool setAxis);
+    // The last step for one particle: local position and direction into the
+    // particle's position (offset from the emitter), velocity direction (its
+    // speed kept) and axis of rotation.
+    void PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles, size_t index,
+                       Vector3f position, Vector3f direction, bool randomDirectionFlag, bool setAxis);
+    // Replaces bounds by the shape's box under scale widened by where its
+    // particles travel: minTravel and maxTravel are the distances a particle
+    // may cover along its start direction.
+    void ExpandBounds(MinMaxAABB& bounds, const Vector3f& scale, float minTravel, float maxTravel) const;
+
+    // Version 2; data of version 1 had cone-base directions random.
+    static const char* GetTypeString() { return "ShapeModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    int32_t type;
+    float radius;
+    // Degrees.
+    float angle;
+    float length;
+    float boxX;
+    float boxY;
+    float boxZ;
+    // Degrees.
+    float arc;
+    int32_t placementMode;
+    ShapeReference<Mesh> m_Mesh;
+    ShapeReference<MeshRenderer> m_MeshRenderer;
+    ShapeReference<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
+    int32_t m_MeshMaterialIndex;
+    float m_MeshNormalOffset;
+
+    // Mesh cache of the mesh types.
+    float totalArea;
+    Mesh* cachedMesh;
+    AABB cachedBounds;
+    // Held only during an update.
+    SharedMeshData* sharedMeshData;
+    dynamic_array<ShapeTriangle> triangles;
+    ParticleSystem* owner;
+    // Held only during an update.
+    SkinningData* skinningData;
+
+    Xorshift128 random;
+    bool randomDirection;
+    bool m_UseMeshMaterialIndex;
+    bool m_UseMeshColors;
+
+private:
+    // Draw order and formulas per type are fixed: the sequence of particles a
+    // seed gives depends on them.
+    void EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles, size_t index,
+                 bool setAxis);
+};
