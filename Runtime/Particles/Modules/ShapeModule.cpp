@@ -19,7 +19,7 @@ constexpr float kMinShapeDirectionLength = 1e-5f;
 // Flat shapes (circles, lines) still get this much depth in their bounds.
 constexpr float kFlatShapeDepth = 0.1f;
 
-float DegreesToRadians(const float degrees)
+float ShapeDegreesToRadians(const float degrees)
 {
     return degrees / 360.0f * 2.0f * kShapePi;
 }
@@ -63,12 +63,12 @@ Vector3f NormaliseShapeDirection(const Vector3f& direction)
     return length > kMinShapeDirectionLength ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-Vector3f Scaled(const Vector3f& a, const Vector3f& b)
+Vector3f ScaleShapeVector(const Vector3f& a, const Vector3f& b)
 {
     return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z);
 }
 
-double DoubleSqrMagnitude(const Vector3f& v)
+double ShapeAxisSqrMagnitude(const Vector3f& v)
 {
     return double(v.x) * double(v.x) + double(v.y) * double(v.y) + double(v.z) * double(v.z);
 }
@@ -156,7 +156,7 @@ void ShapeModule::Emit(const ParticleSystemSettings& /*settings*/, const Particl
 void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles,
                           const size_t index, const bool setAxis)
 {
-    const float coneAngle = DegreesToRadians(angle);
+    const float coneAngle = ShapeDegreesToRadians(angle);
     const float sinA = std::sin(coneAngle);
     const float cosA = std::cos(coneAngle);
     const float r = radius;
@@ -256,7 +256,7 @@ void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, Parti
     case kCircleArea:
     {
         const uint32_t r1 = random.Next();
-        const float azimuth = DegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(r1));
+        const float azimuth = ShapeDegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(r1));
         const float f2 = Xorshift128::ToFloat(random.Next());
         // Linear in the draw: denser toward the centre.
         const float distance = 1e-5f * f2 + r * (1.0f - f2);
@@ -266,7 +266,7 @@ void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, Parti
     }
     case kCircleArc:
     {
-        const float azimuth = DegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(random.Next()));
+        const float azimuth = ShapeDegreesToRadians(arc) * (1.0f - Xorshift128::ToFloat(random.Next()));
         p = Vector3f(std::cos(azimuth), std::sin(azimuth), 0.0f) * r;
         d = p;
         break;
@@ -297,7 +297,7 @@ void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale,
     }
     direction = NormaliseShapeDirection(direction);
 
-    const Vector3f offset = matrix.MultiplyPoint3(Scaled(position, scale)) - matrix.GetPosition();
+    const Vector3f offset = matrix.MultiplyPoint3(ScaleShapeVector(position, scale)) - matrix.GetPosition();
     particles.position[index] += offset;
     const float speed = Magnitude(particles.velocity[index]);
     particles.velocity[index] = matrix.MultiplyVector3(direction * speed);
@@ -306,10 +306,10 @@ void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale,
         return;
     const Vector3f forward(0.0f, 0.0f, 1.0f);
     Vector3f axis = Cross(forward, direction);
-    if (DoubleSqrMagnitude(axis) <= 0.01)
+    if (ShapeAxisSqrMagnitude(axis) <= 0.01)
     {
         axis = Cross(forward, offset);
-        if (DoubleSqrMagnitude(axis) <= 0.01)
+        if (ShapeAxisSqrMagnitude(axis) <= 0.01)
             axis = Vector3f(0.0f, 1.0f, 0.0f);
     }
     particles.axisOfRotation[index] = Normalize(axis);
@@ -318,8 +318,8 @@ void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale,
 void ShapeModule::ExpandBounds(MinMaxAABB& bounds, const Vector3f& scale, float minTravel, float maxTravel) const
 {
     const float r = radius;
-    const float sinA = std::sin(DegreesToRadians(angle));
-    const float cosA = std::cos(DegreesToRadians(angle));
+    const float sinA = std::sin(ShapeDegreesToRadians(angle));
+    const float cosA = std::cos(ShapeDegreesToRadians(angle));
 
     Vector3f boxMin(0.0f, 0.0f, 0.0f);
     Vector3f boxMax(0.0f, 0.0f, 0.0f);
@@ -371,8 +371,8 @@ void ShapeModule::ExpandBounds(MinMaxAABB& bounds, const Vector3f& scale, float 
         break;
     }
     // A mirroring scale swaps the corners; keep min below max.
-    const Vector3f scaledMin = Scaled(boxMin, scale);
-    const Vector3f scaledMax = Scaled(boxMax, scale);
+    const Vector3f scaledMin = ScaleShapeVector(boxMin, scale);
+    const Vector3f scaledMax = ScaleShapeVector(boxMax, scale);
     boxMin = Min(scaledMin, scaledMax);
     boxMax = Max(scaledMin, scaledMax);
 

@@ -5,6 +5,7 @@
 
 #include "ParticleModuleTestSupport.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Support/ParticleTestBed.h"
 
 namespace
@@ -28,6 +29,17 @@ ShapeModule& ShapeOfType(ShapeModule& module, const int32_t type)
     module.type = type;
     return module;
 }
+
+class ShapeReferenceOffset final : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(const int32_t instanceID, uint32_t) override
+    {
+        ++visits;
+        return instanceID + 1000;
+    }
+    int visits = 0;
+};
 } // namespace
 
 TEST(ShapeModuleTests, SphereVolumeIsUniformInTheBall)
@@ -354,6 +366,16 @@ TEST(ShapeModuleTests, StoredFormAndOldData)
     module.m_MeshNormalOffset = 0.5f;
     module.randomDirection = true;
     ExpectModuleRoundTrip(module);
+
+    // Remapping visits the three references.
+    ShapeReferenceOffset offset;
+    PPtrRemapTransfer remap(kTransferOptionsNone, &offset, true);
+    module.m_Mesh.m_InstanceID = 5;
+    module.Transfer(remap);
+    EXPECT_EQ(offset.visits, 3);
+    EXPECT_EQ(module.m_Mesh.m_InstanceID, 1005);
+    EXPECT_EQ(module.m_MeshRenderer.m_InstanceID, 1012);
+    EXPECT_EQ(module.m_SkinnedMeshRenderer.m_InstanceID, 1000);
 
     // Version 1 aimed cone-base particles at random; version 2 keeps the stored flag.
     for (const int storedVersion : {1, 2})

@@ -14,7 +14,7 @@ void SetVelocityConstants(VelocityModule& module, const Vector3f& value)
     module.z.scalar = value.z;
 }
 
-void SetTwoConstants(MinMaxCurve& curve, const float low, const float high)
+void SetVelocityRandomRange(MinMaxCurve& curve, const float low, const float high)
 {
     curve.minMaxState = MinMaxCurve::kModeTwoScalars;
     TwoSegmentCubic::BuildConstant(curve.minCurve, curve.optimizedMin, low);
@@ -33,7 +33,7 @@ void SetFourKeyRamp(MinMaxCurve& curve)
     curve.isOptimized = curve.BuildOptimizedCurves();
 }
 
-void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, const float tolerance)
+void ExpectVelocityNear(const Vector3f& actual, const Vector3f& expected, const float tolerance)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -97,11 +97,11 @@ TEST(VelocityModuleTests, LoopPerCurveModes)
 
     // All random and fast: each axis between its constants with its own factor.
     VelocityModule random;
-    SetTwoConstants(random.x, 0.0f, 10.0f);
-    SetTwoConstants(random.y, 0.0f, 20.0f);
-    SetTwoConstants(random.z, -4.0f, -4.0f);
+    SetVelocityRandomRange(random.x, 0.0f, 10.0f);
+    SetVelocityRandomRange(random.y, 0.0f, 20.0f);
+    SetVelocityRandomRange(random.z, -4.0f, -4.0f);
     random.Update(bed.settings, bed.state, bed.particles, 3, 4);
-    ExpectVectorNear(bed.particles.animatedVelocity[3], Vector3f(10.0f * r1, 20.0f * r2, -4.0f), 1e-5f);
+    ExpectVelocityNear(bed.particles.animatedVelocity[3], Vector3f(10.0f * r1, 20.0f * r2, -4.0f), 1e-5f);
     EXPECT_NE(r1, r2);
 
     // Modes 1 and 2, all fast: the upper forms alone, no factor.
@@ -109,7 +109,7 @@ TEST(VelocityModuleTests, LoopPerCurveModes)
     mixed.x.minMaxState = MinMaxCurve::kModeCurve;
     mixed.x.scalar = 3.0f;
     mixed.x.isOptimized = mixed.x.BuildOptimizedCurves();
-    SetTwoConstants(mixed.y, 0.0f, 20.0f);
+    SetVelocityRandomRange(mixed.y, 0.0f, 20.0f);
     mixed.y.minMaxState = MinMaxCurve::kModeTwoCurves;
     mixed.z.isOptimized = mixed.z.BuildOptimizedCurves();
     bed.particles.animatedVelocity[3] = Vector3f(0.0f, 0.0f, 0.0f);
@@ -127,7 +127,7 @@ TEST(VelocityModuleTests, LoopPerCurveModes)
     bed.particles.animatedVelocity[3] = Vector3f(0.0f, 0.0f, 0.0f);
     slow.Update(bed.settings, bed.state, bed.particles, 3, 4);
     const float ramp = slow.x.maxCurve.Evaluate(0.5f);
-    ExpectVectorNear(bed.particles.animatedVelocity[3], Vector3f(ramp, r2 * ramp, 2.0f), 1e-5f);
+    ExpectVelocityNear(bed.particles.animatedVelocity[3], Vector3f(ramp, r2 * ramp, 2.0f), 1e-5f);
 }
 
 TEST(VelocityModuleTests, IntegrateNewParticlesAndBounds)
@@ -141,7 +141,7 @@ TEST(VelocityModuleTests, IntegrateNewParticlesAndBounds)
     module.z.isOptimized = module.z.BuildOptimizedCurves();
     // Half of a 2 s life at (1, 2, -3): one second of travel.
     module.IntegrateNewParticles(bed.settings, bed.state, bed.particles);
-    ExpectVectorNear(bed.particles.position[0], Vector3f(1.0f, 2.0f, -3.0f), 1e-6f);
+    ExpectVelocityNear(bed.particles.position[0], Vector3f(1.0f, 2.0f, -3.0f), 1e-6f);
     EXPECT_EQ(bed.particles.animatedVelocity[0], Vector3f(1.0f, 2.0f, -3.0f));
 
     // The closed forms of a curve without a fast form agree: the ramp 3t over
@@ -160,13 +160,13 @@ TEST(VelocityModuleTests, IntegrateNewParticlesAndBounds)
     MakeQuarterTurnAboutZ(localToWorld, worldToLocal);
     worldToLocal.Get(0, 3) = 100.0f;
     module.GetVelocityBounds(bounds, worldToLocal, 3.0f);
-    ExpectVectorNear(bounds.m_Min, Vector3f(0.0f, 0.0f, -9.0f), 1e-5f);
-    ExpectVectorNear(bounds.m_Max, Vector3f(3.0f, 6.0f, 0.0f), 1e-5f);
+    ExpectVelocityNear(bounds.m_Min, Vector3f(0.0f, 0.0f, -9.0f), 1e-5f);
+    ExpectVelocityNear(bounds.m_Max, Vector3f(3.0f, 6.0f, 0.0f), 1e-5f);
     // World-space curves: the box turned into the simulation space, without the translation.
     module.inWorldSpace = true;
     module.GetVelocityBounds(bounds, worldToLocal, 3.0f);
-    ExpectVectorNear(bounds.m_Min, Vector3f(0.0f, -3.0f, -9.0f), 1e-5f);
-    ExpectVectorNear(bounds.m_Max, Vector3f(6.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectVelocityNear(bounds.m_Min, Vector3f(0.0f, -3.0f, -9.0f), 1e-5f);
+    ExpectVelocityNear(bounds.m_Max, Vector3f(6.0f, 0.0f, 0.0f), 1e-5f);
 }
 
 TEST(VelocityModuleTests, StoredForm)
