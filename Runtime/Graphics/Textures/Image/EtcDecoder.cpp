@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Textures/Image/EtcDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 // ETC1/ETC2 colour blocks and EAC alpha blocks, as laid out by the OpenGL ES
@@ -9,6 +10,8 @@
 // bits at i (low) and 16 + i (high), alpha index bits at 45 - 3i. Bit 33 is
 // the differential (punch-through: opaque) bit, bit 32 the flip bit; the T and
 // H modes reuse bit 32 for their distance index.
+static_assert(std::endian::native == std::endian::little, "texels are packed as little-endian words");
+
 namespace
 {
 // Modifiers of the individual and differential modes: small and large
@@ -68,27 +71,29 @@ inline int EtcExtend7(const uint32_t value)
     return int((value << 1) | (value >> 6));
 }
 
-inline int EtcTexelIndex(const uint64_t word, const int x, const int y)
+// A texel as it lies in memory: bytes r, g, b, a on this little-endian engine.
+inline uint32_t EtcPack(const int r, const int g, const int b, const uint32_t a)
 {
-    const int i = 4 * x + y;
-    return int((((word >> (16 + i)) & 1) << 1) | ((word >> i) & 1));
+    return uint32_t(EtcClamp255(r)) | (uint32_t(EtcClamp255(g)) << 8) | (uint32_t(EtcClamp255(b)) << 16) | (a << 24);
 }
 
-inline void EtcStore(uint8_t* texel, const int r, const int g, const int b, const uint8_t a)
+// The 2-bit colour indices of the 16 texels, by i = 4x + y: low bits in the
+// word's bits 0-15, high bits in 16-31.
+inline int EtcIndexOf(const uint32_t indexBits, const int i)
 {
-    texel[0] = EtcClamp255(r);
-    texel[1] = EtcClamp255(g);
-    texel[2] = EtcClamp255(b);
-    texel[3] = a;
+    return int((((indexBits >> (16 + i)) & 1u) << 1) | ((indexBits >> i) & 1u));
 }
 
-// Writes r, g, b and a of the 16 texels of one colour block into rgba (64
-// bytes, row-major). With punch-through, the differential bit is the opaque
-// flag and the individual mode does not exist.
-void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* rgba)
+// Writes the 16 texels of one colour block (row-major, alpha 255 or, with
+// punch-through, 0 for transparent texels). With punch-through the
+// differential bit is the opaque flag and the individual mode does not exist.
+// Each mode first works out its few possible texels, then every texel picks
+// one by its index.
+void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint32_t* texels)
 {
     const bool differential = punchThrough || EtcBits(word, 33, 1) != 0;
     const bool transparentIndex2 = punchThrough && EtcBits(word, 33, 1) == 0;
+    const uint32_t indexBits = uint32_t(word);
 
     if (differential)
     {
@@ -98,7 +103,7 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
 
         if (red < 0 || red > 31 || green < 0 || green > 31)
         {
-            int paint[4][3];
+            uint32_t paint[4];
             if (red < 0 || red > 31)
             {
                 // T mode: one colour, and a second one moved by +-distance.
@@ -107,13 +112,10 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
                 const int c1[3] = {EtcExtend4(EtcBits(word, 44, 4)), EtcExtend4(EtcBits(word, 40, 4)),
                                    EtcExtend4(EtcBits(word, 36, 4))};
                 const int distance = kEtcDistances[(EtcBits(word, 34, 2) << 1) | EtcBits(word, 32, 1)];
-                for (int c = 0; c < 3; ++c)
-                {
-                    paint[0][c] = c0[c];
-                    paint[1][c] = c1[c] + distance;
-                    paint[2][c] = c1[c];
-                    paint[3][c] = c1[c] - distance;
-                }
+                paint[0] = EtcPack(c0[0], c0[1], c0[2], 255);
+                paint[1] = EtcPack(c1[0] + distance, c1[1] + distance, c1[2] + distance, 255);
+                paint[2] = EtcPack(c1[0], c1[1], c1[2], 255);
+                paint[3] = EtcPack(c1[0] - distance, c1[1] - distance, c1[2] - distance, 255);
             }
             else
             {
@@ -129,26 +131,18 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
                 const int distance = kEtcDistances[(EtcBits(word, 34, 1) << 2) | (EtcBits(word, 32, 1) << 1) | order];
                 const int c0[3] = {EtcExtend4(r0), EtcExtend4(g0), EtcExtend4(b0)};
                 const int c1[3] = {EtcExtend4(r1), EtcExtend4(g1), EtcExtend4(b1)};
-                for (int c = 0; c < 3; ++c)
-                {
-                    paint[0][c] = c0[c] + distance;
-                    paint[1][c] = c0[c] - distance;
-                    paint[2][c] = c1[c] + distance;
-                    paint[3][c] = c1[c] - distance;
-                }
+                paint[0] = EtcPack(c0[0] + distance, c0[1] + distance, c0[2] + distance, 255);
+                paint[1] = EtcPack(c0[0] - distance, c0[1] - distance, c0[2] - distance, 255);
+                paint[2] = EtcPack(c1[0] + distance, c1[1] + distance, c1[2] + distance, 255);
+                paint[3] = EtcPack(c1[0] - distance, c1[1] - distance, c1[2] - distance, 255);
             }
+            if (transparentIndex2)
+                paint[2] = 0;
 
             for (int y = 0; y < 4; ++y)
             {
                 for (int x = 0; x < 4; ++x)
-                {
-                    uint8_t* const texel = rgba + (y * 4 + x) * 4;
-                    const int index = EtcTexelIndex(word, x, y);
-                    if (transparentIndex2 && index == 2)
-                        EtcStore(texel, 0, 0, 0, 0);
-                    else
-                        EtcStore(texel, paint[index][0], paint[index][1], paint[index][2], 255);
-                }
+                    texels[y * 4 + x] = paint[EtcIndexOf(indexBits, 4 * x + y)];
             }
             return;
         }
@@ -170,9 +164,9 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
             {
                 for (int x = 0; x < 4; ++x)
                 {
-                    EtcStore(rgba + (y * 4 + x) * 4, (x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2,
-                             (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
-                             (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2, 255);
+                    texels[y * 4 + x] = EtcPack((x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2,
+                                                (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
+                                                (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2, 255);
                 }
             }
             return;
@@ -204,57 +198,86 @@ void DecodeEtcColorBlock(const uint64_t word, const bool punchThrough, uint8_t* 
         base[1][2] = EtcExtend4(EtcBits(word, 40, 4));
     }
     const uint32_t tables[2] = {EtcBits(word, 37, 3), EtcBits(word, 34, 3)};
-    const bool flip = EtcBits(word, 32, 1) != 0;
-
-    for (int y = 0; y < 4; ++y)
+    uint32_t palette[2][4];
+    for (int sub = 0; sub < 2; ++sub)
     {
-        for (int x = 0; x < 4; ++x)
+        for (int index = 0; index < 4; ++index)
         {
-            const int sub = flip ? (y >> 1) : (x >> 1);
-            const int index = EtcTexelIndex(word, x, y);
-            uint8_t* const texel = rgba + (y * 4 + x) * 4;
-            if (transparentIndex2 && index == 2)
-            {
-                EtcStore(texel, 0, 0, 0, 0);
-                continue;
-            }
-            const int modifier = transparentIndex2 && index == 0 ? 0 : kEtcModifiers[tables[sub]][index];
-            EtcStore(texel, base[sub][0] + modifier, base[sub][1] + modifier, base[sub][2] + modifier, 255);
+            const int modifier = kEtcModifiers[tables[sub]][index];
+            palette[sub][index] =
+                EtcPack(base[sub][0] + modifier, base[sub][1] + modifier, base[sub][2] + modifier, 255);
+        }
+        if (transparentIndex2)
+        {
+            // Index 0 is the bare base colour, index 2 transparent black.
+            palette[sub][0] = EtcPack(base[sub][0], base[sub][1], base[sub][2], 255);
+            palette[sub][2] = 0;
+        }
+    }
+
+    if (EtcBits(word, 32, 1) != 0)
+    {
+        // Flipped: the top two rows are sub-block 0.
+        for (int y = 0; y < 4; ++y)
+        {
+            const uint32_t* const colors = palette[y >> 1];
+            for (int x = 0; x < 4; ++x)
+                texels[y * 4 + x] = colors[EtcIndexOf(indexBits, 4 * x + y)];
+        }
+    }
+    else
+    {
+        for (int y = 0; y < 4; ++y)
+        {
+            for (int x = 0; x < 4; ++x)
+                texels[y * 4 + x] = palette[x >> 1][EtcIndexOf(indexBits, 4 * x + y)];
         }
     }
 }
 
-void DecodeEacAlphaBlock(const uint64_t word, uint8_t* rgba)
+// Replaces the alpha bytes of the 16 texels with the block's: base +
+// modifier x multiplier, one of 8 values picked by each texel's 3-bit index.
+void DecodeEacAlphaBlock(const uint64_t word, uint32_t* texels)
 {
     const int base = int(EtcBits(word, 56, 8));
     const int multiplier = int(EtcBits(word, 52, 4));
     const int* const modifiers = kEacModifiers[EtcBits(word, 48, 4)];
+    uint32_t alphas[8];
+    for (int j = 0; j < 8; ++j)
+        alphas[j] = uint32_t(EtcClamp255(base + modifiers[j] * multiplier)) << 24;
     for (int y = 0; y < 4; ++y)
     {
         for (int x = 0; x < 4; ++x)
         {
-            const uint32_t index = EtcBits(word, 45 - 3 * (4 * x + y), 3);
-            rgba[(y * 4 + x) * 4 + 3] = EtcClamp255(base + modifiers[index] * multiplier);
+            uint32_t& texel = texels[y * 4 + x];
+            texel = (texel & 0x00FFFFFFu) | alphas[EtcBits(word, 45 - 3 * (4 * x + y), 3)];
         }
+    }
+}
+
+void DecodeEtcBlockTexels(const TextureFormat format, const uint8_t* block, uint32_t* texels)
+{
+    switch (format)
+    {
+    case TextureFormat::ETC2_RGBA8:
+        DecodeEtcColorBlock(EtcReadWord(block + 8), false, texels);
+        DecodeEacAlphaBlock(EtcReadWord(block), texels);
+        break;
+    case TextureFormat::ETC2_RGBA1:
+        DecodeEtcColorBlock(EtcReadWord(block), true, texels);
+        break;
+    default:
+        DecodeEtcColorBlock(EtcReadWord(block), false, texels);
+        break;
     }
 }
 } // namespace
 
 void DecodeEtcBlock(const TextureFormat format, const uint8_t* block, uint8_t* rgba)
 {
-    switch (format)
-    {
-    case TextureFormat::ETC2_RGBA8:
-        DecodeEtcColorBlock(EtcReadWord(block + 8), false, rgba);
-        DecodeEacAlphaBlock(EtcReadWord(block), rgba);
-        break;
-    case TextureFormat::ETC2_RGBA1:
-        DecodeEtcColorBlock(EtcReadWord(block), true, rgba);
-        break;
-    default:
-        DecodeEtcColorBlock(EtcReadWord(block), false, rgba);
-        break;
-    }
+    uint32_t texels[16];
+    DecodeEtcBlockTexels(format, block, texels);
+    std::memcpy(rgba, texels, sizeof(texels));
 }
 
 void DecodeEtcImage(const TextureFormat format, const int32_t width, const int32_t height, const uint8_t* source,
@@ -265,19 +288,19 @@ void DecodeEtcImage(const TextureFormat format, const int32_t width, const int32
     const int32_t blocksDown = (height + 3) / 4;
     const int64_t destinationRowBytes = int64_t(destinationWidth) * 4;
 
-    uint8_t block[64];
+    uint32_t texels[16];
     for (int32_t blockY = 0; blockY < blocksDown; ++blockY)
     {
         const int32_t rows = std::min(4, destinationHeight - blockY * 4);
         for (int32_t blockX = 0; blockX < blocksAcross; ++blockX)
         {
-            DecodeEtcBlock(format, source, block);
+            DecodeEtcBlockTexels(format, source, texels);
             source += blockBytes;
 
             const int32_t columns = std::min(4, destinationWidth - blockX * 4);
             uint8_t* const target = destination + int64_t(blockY) * 4 * destinationRowBytes + int64_t(blockX) * 16;
             for (int32_t y = 0; y < rows; ++y)
-                std::memcpy(target + y * destinationRowBytes, block + y * 16, size_t(columns) * 4);
+                std::memcpy(target + y * destinationRowBytes, texels + y * 4, size_t(columns) * 4);
         }
     }
 }
