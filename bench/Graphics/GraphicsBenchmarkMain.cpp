@@ -31,6 +31,16 @@ int main(int argc, char** argv)
                         "BM_BufferPoolPerFrameBuffers", "BM_GLBufferCreateFillDelete");
     reporter.PrintRatio("The same fills into existing buffers (the floor) vs create-fill-delete on Mesa",
                         "BM_GLBufferFillOnly", "BM_GLBufferCreateFillDelete");
+    reporter.PrintRatio("PNG decode 2048^2 RGBA to ARGB32, flipped (engine decoder vs libpng direct)",
+                        "BM_PngDecodeEngine", "BM_PngDecodeLibpng");
+    reporter.PrintRatio("PNG encode 2048^2 RGBA32, level 1 (engine encoder vs libpng direct)", "BM_PngEncodeEngine",
+                        "BM_PngEncodeLibpng");
+    reporter.PrintRatio("JPEG decode 2048^2 to RGB24, flipped (engine decoder vs libjpeg direct)",
+                        "BM_JpegDecodeEngine", "BM_JpegDecodeLibjpeg");
+    reporter.PrintRatio("ASTC 6x6 decode 2048^2 (engine adapter vs one astcenc_decompress_image)",
+                        "BM_Astc6x6DecodeEngine", "BM_Astc6x6DecodeAstcenc");
+    reporter.PrintRatio("ETC2_RGBA8 decode 2048^2 (engine block decoder vs plain per-texel decoder)",
+                        "BM_Etc2Rgba8DecodeEngine", "BM_Etc2Rgba8DecodePlainPerTexel");
     benchmark::Shutdown();
     return 0;
 }
