@@ -125,6 +125,13 @@ Object* PersistentManager::ReadAndQueueObject(const int32_t instanceID)
             return found->second.object;
         }
     }
+    // A caller that looked in the ID map and the queue before taking the main
+    // mutex may arrive after an integration moved the object from the queue
+    // into the map; reading it again would register its ID twice.
+    if (Object* const live = Object::IDToPointer(instanceID))
+    {
+        return live;
+    }
 
     SerializedObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
