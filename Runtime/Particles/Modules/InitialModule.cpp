@@ -224,6 +224,7 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, const
 template <class TransferFunction>
 void InitialModule::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     enabled = true;
     TransferModuleHead(transfer);
     transfer.Transfer(startLifetime, "startLifetime");

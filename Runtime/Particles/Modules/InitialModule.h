@@ -44,6 +44,7 @@ public:
 
     // Version 2; "inheritVelocity" is read only from data of version 1. The
     // module is always written as enabled.
+    static const char* GetTypeString() { return "InitialModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ParticleModuleTestSupport.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -20,6 +21,21 @@ public:
     void ReleaseTriangleMesh(void*) override {}
     void ReleaseConvexMesh(void*) override {}
     Vector3f GetGravity() const override { return Vector3f(0.0f, 0.0f, -2.0f); }
+};
+
+// Stored data of a given version holding only the old inherit factor.
+struct InitialModuleWithInheritFactor
+{
+    int version = 1;
+    float inheritVelocity = 0.75f;
+
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
 };
 
 EmissionRecord Batch(const int32_t count, const float elapsed)
@@ -161,5 +177,30 @@ TEST(InitialModuleTests, ValidateClamps)
         EXPECT_EQ(module.randomizeRotationDirection, c.expectedDirection);
         EXPECT_EQ(module.maxNumParticles, c.expectedMax);
         EXPECT_TRUE(module.startLifetime.isOptimized);
+    }
+}
+
+TEST(InitialModuleTests, StoredFormIsVersion2)
+{
+    InitialModule module;
+    int version = 0;
+    const std::vector<std::string> names = ModuleFieldNames(module, &version);
+    EXPECT_EQ(version, 2);
+    EXPECT_EQ(names.front(), "bool enabled");
+    EXPECT_EQ(names.back(), "bool rotation3D");
+    module.maxNumParticles = 77;
+    module.startSpeed.scalar = 3.0f;
+    ExpectModuleRoundTrip(module);
+
+    // Only data of version 1 carries the inherit factor.
+    for (const int storedVersion : {1, 2})
+    {
+        InitialModuleWithInheritFactor stored;
+        stored.version = storedVersion;
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        InitialModule read;
+        ReadConverted(tree, WriteBinary(stored), read);
+        EXPECT_EQ(read.inheritVelocity, storedVersion == 1 ? 0.75f : 0.0f) << "version " << storedVersion;
     }
 }
