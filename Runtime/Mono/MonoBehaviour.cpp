@@ -98,6 +98,9 @@ ScriptingMethod MonoBehaviour::GetMethod(const int index) const
 {
     if (m_Methods == nullptr || GetInstance() == nullptr)
         return ScriptingMethod{};
+    // A built table always holds the fixed entries.
+    if (index >= 0 && index < kScriptMessageFixedCount)
+        return m_Methods[index];
     return m_ScriptCache->GetMethod(index);
 }
 
@@ -119,13 +122,14 @@ bool MonoBehaviour::CallMethod(const ScriptingMethod method)
     const ScriptingObject instance = GetInstance();
     if (method.IsNull() || instance == nullptr)
         return false;
-    // The per-frame path: no argument block to build.
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = instance;
-    invocation.contextInstanceID = GetInstanceID();
+    // The per-frame path: the table's methods take no parameters, so the
+    // runtime's invoke is called directly, without an argument block.
     ScriptingException exception = nullptr;
-    invocation.Invoke(&exception);
-    return exception == nullptr;
+    ScriptingMethodInvoke(method, instance, nullptr, &exception, false);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, GetInstanceID(), std::string());
+    return false;
 }
 
 ScriptingMethod MonoBehaviour::FindMethodByName(const char* name) const
@@ -334,19 +338,20 @@ void MonoBehaviour::CallAwake()
         SetEnabled(false);
 }
 
-void MonoBehaviour::CallStartIfNeeded()
+bool MonoBehaviour::CallStartIfNeeded()
 {
     if (m_DidStart)
-        return;
+        return false;
     m_DidStart = true;
     const ScriptingMethod main = GetMethod(kScriptMessageCoroutineMain);
     if (!main.IsNull())
         InvokeMethodOrCoroutineChecked(main, nullptr);
     if (!InstanceAlive())
-        return;
+        return true;
     const ScriptingMethod start = GetMethod(kScriptMessageCoroutineStart);
     if (!start.IsNull())
         InvokeMethodOrCoroutineChecked(start, nullptr);
+    return true;
 }
 
 void MonoBehaviour::DelayedStartCall(Object* object, void*)
@@ -358,8 +363,8 @@ void MonoBehaviour::CallUpdateMessage(const int index)
 {
     if (IsGuardedAsset() || GetInstance() == nullptr)
         return;
-    CallStartIfNeeded();
-    if (!InstanceAlive())
+    // Only a Start that ran now can have destroyed the instance.
+    if (CallStartIfNeeded() && !InstanceAlive())
         return;
     const ScriptingMethod method = GetMethod(index);
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();

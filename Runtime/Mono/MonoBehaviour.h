@@ -113,8 +113,8 @@ public:
     void HandleNotifyMessage(int32_t messageID, const MessageArgument& argument);
     bool CanHandleNotifyMessage(int32_t messageID) const;
 
-    // Runs Main and Start once.
-    void CallStartIfNeeded();
+    // Runs Main and Start once; true when they ran now.
+    bool CallStartIfNeeded();
     // The delayed-call callback that runs Start.
     static void DelayedStartCall(Object* object, void* userData);
 

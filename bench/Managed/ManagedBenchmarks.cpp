@@ -91,8 +91,8 @@ int main(int argc, char** argv)
                         "BM_InvokerThunkThreeArguments");
     reporter.PrintRatio("script Update through the method cache vs direct virtual calls",
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateDirectVirtual");
-    reporter.PrintRatio("script Update through the method cache vs the invoker floor",
-                        "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateInvokerFloor");
+    reporter.PrintRatio("script Update through the method cache vs the runtime invoke alone (floor)",
+                        "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateRuntimeInvokeFloor");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // One Update pass over 1,000 script components: the behaviour manager calling
 // each script's Update through its cached method table, against the same
 // scripts' C++ Update methods called virtually from a std::vector, and
-// against the floor of the managed call itself (each cached method's invoker
-// called directly).
+// against the floor of the managed call itself (each cached method through
+// the runtime's invoke).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -145,21 +145,22 @@ void BM_ScriptUpdateDirectVirtual(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptUpdateDirectVirtual);
 
-// The floor of a managed call: each cached method's invoker, no engine checks
-// and no exception guard.
-void BM_ScriptUpdateInvokerFloor(benchmark::State& state)
+// The floor of a script call: each cached method through the runtime's invoke
+// with its exception guard, without the manager pass or the engine's checks.
+void BM_ScriptUpdateRuntimeInvokeFloor(benchmark::State& state)
 {
     const Scripts& scripts = GetScripts();
     for (auto _ : state)
     {
         for (size_t index = 0; index < scripts.instances.size(); ++index)
         {
-            const ManagedMethod* const method = scripts.methods[index].method;
-            benchmark::DoNotOptimize(method->invoker(method, scripts.instances[index], nullptr));
+            ScriptingException exception = nullptr;
+            benchmark::DoNotOptimize(
+                ScriptingMethodInvoke(scripts.methods[index], scripts.instances[index], nullptr, &exception, false));
         }
     }
     benchmark::DoNotOptimize(static_cast<UpdatingScript*>(scripts.instances.back())->m_Updates);
     state.SetItemsProcessed(state.iterations() * kScriptCount);
 }
-BENCHMARK(BM_ScriptUpdateInvokerFloor);
+BENCHMARK(BM_ScriptUpdateRuntimeInvokeFloor);
 } // namespace ScriptUpdateBench
