@@ -20,6 +20,7 @@
 
 namespace
 {
+constexpr uint32_t kGLEtc1Rgb8 = 0x8D64;
 constexpr uint32_t kGLCompressedRgb8Etc2 = 0x9274;
 constexpr uint32_t kGLCompressedRgb8PunchthroughAlpha1Etc2 = 0x9276;
 constexpr uint32_t kGLCompressedRgba8Etc2Eac = 0x9278;
@@ -243,18 +244,22 @@ AstcReference EncodeWithAstcenc(const int32_t edge, const int32_t width, const i
 }
 } // namespace
 
-TEST_F(CompressedDecodeOracleTest, RandomEtc2BlocksDecodeLikeTheDriver)
+TEST_F(CompressedDecodeOracleTest, RandomEtcBlocksDecodeLikeTheDriver)
 {
     struct Etc2Case
     {
         TextureFormat format;
         uint32_t glFormat;
         int32_t blockBytes;
+        // ETC1 data has no T, H or planar blocks: differential blocks whose
+        // sums overflow are made individual ones.
+        bool etc1Only;
     };
     const Etc2Case cases[] = {
-        {TextureFormat::ETC2_RGB, kGLCompressedRgb8Etc2, 8},
-        {TextureFormat::ETC2_RGBA1, kGLCompressedRgb8PunchthroughAlpha1Etc2, 8},
-        {TextureFormat::ETC2_RGBA8, kGLCompressedRgba8Etc2Eac, 16},
+        {TextureFormat::ETC_RGB4, kGLEtc1Rgb8, 8, true},
+        {TextureFormat::ETC2_RGB, kGLCompressedRgb8Etc2, 8, false},
+        {TextureFormat::ETC2_RGBA1, kGLCompressedRgb8PunchthroughAlpha1Etc2, 8, false},
+        {TextureFormat::ETC2_RGBA8, kGLCompressedRgba8Etc2Eac, 16, false},
     };
     // Random words reach every mode (individual, differential, T, H, planar,
     // punch-through, every alpha table); 30 x 18 also ends in partial blocks.
@@ -273,6 +278,19 @@ TEST_F(CompressedDecodeOracleTest, RandomEtc2BlocksDecodeLikeTheDriver)
             std::vector<uint8_t> blocks(blockCount * size_t(test.blockBytes));
             for (uint8_t& byte : blocks)
                 byte = uint8_t(random());
+            if (test.etc1Only)
+            {
+                for (size_t block = 0; block < blocks.size(); block += 8)
+                {
+                    // Bytes 0, 1, 2: 5-bit base and 3-bit delta of red, green, blue; byte 3 bit 1: differential.
+                    for (int channel = 0; channel < 3; ++channel)
+                    {
+                        const int sum = (blocks[block + channel] >> 3) + (((blocks[block + channel] & 7) ^ 4) - 4);
+                        if (sum < 0 || sum > 31)
+                            blocks[block + 3] &= uint8_t(~0x02);
+                    }
+                }
+            }
             const std::vector<uint8_t> driver = SampleWithDriver(test.glFormat, size.width, size.height, blocks);
             ASSERT_FALSE(driver.empty());
             const std::vector<uint8_t> cpu = DecodeOnCpu(test.format, size.width, size.height, blocks);
