@@ -9,6 +9,7 @@
 class BaseRenderer;
 class Camera;
 class GenericSlowGarbageCollector;
+class PostLoadQueue;
 class RuntimeScene;
 struct CullingOutput;
 struct CullingParameters;
@@ -45,10 +46,13 @@ struct EngineCallbackRegistry
     CallbackArray<void (*)(int32_t sceneHandle)> beforeSceneUnload;
     // 3: run by a level unload after the unloaded level's objects were destroyed.
     CallbackArray<EngineCallback> didUnloadPreviousLevel;
-    // 4, 5, 6: run by serialized data (scene loading).
+    // 4: run by serialized data (scene loading).
     CallbackArray<EngineCallback> list04;
-    CallbackArray<EngineCallback> list05;
-    CallbackArray<EngineCallback> list06;
+    // 5, 6: a scene load's objects are about to get (5) or have had (6) their
+    // after-load set-up; called with the scene's handle, the queue holding
+    // them and the load mode.
+    CallbackArray<void (*)(int32_t sceneHandle, PostLoadQueue& queue, int loadMode)> beforeSceneAwake;
+    CallbackArray<void (*)(int32_t sceneHandle, PostLoadQueue& queue, int loadMode)> afterSceneAwake;
     // 7: called by the unused-asset collector to mark what must stay loaded.
     CallbackArray<void (*)(GenericSlowGarbageCollector& collector)> collectUnusedAssetRoots;
     // 8: a scene load operation has completed.
@@ -105,6 +109,8 @@ struct EngineCallbackRegistry
 constexpr size_t kEngineCallbackListSize = sizeof(CallbackArray<EngineCallback>);
 static_assert(sizeof(EngineCallbackRegistry) == EngineCallbackRegistry::kListCount * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeSceneUnload) == 2 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, beforeSceneAwake) == 5 * kEngineCallbackListSize);
+static_assert(offsetof(EngineCallbackRegistry, afterSceneAwake) == 6 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, collectUnusedAssetRoots) == 7 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, afterLevelLoad) == 8 * kEngineCallbackListSize);
 static_assert(offsetof(EngineCallbackRegistry, beforeGfxDeviceCreation) == 11 * kEngineCallbackListSize);

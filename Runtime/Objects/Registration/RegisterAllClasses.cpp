@@ -21,8 +21,10 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 
@@ -50,6 +52,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo,
                            &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
     RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClassInfo,
+                           &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
+                           &RuntimeInitializeOnLoadManager::CleanupClass);
     RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);

@@ -48,14 +48,35 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0,  1,  2,   3,   4,   5,   6,   8,   9,   13,  18,  47, 49,
-                                             78, 98, 114, 115, 116, 129, 130, 141, 147, 150, 198, 224}));
-    const std::vector<std::string> names = {
-        "Object",          "GameObject",        "Component",   "LevelGameManager", "Transform",
-        "TimeManager",     "GlobalGameManager", "Behaviour",   "GameManager",      "InputManager",
-        "EditorExtension", "QualitySettings",   "TextAsset",   "TagManager",       "DelayedCallManager",
-        "MonoBehaviour",   "MonoScript",        "MonoManager", "PlayerSettings",   "NamedObject",
-        "BuildSettings",   "ResourceManager",   "PreloadData", "ParticleSystem",   "RectTransform"};
+    EXPECT_EQ(classes, (std::vector<int32_t>{0,  1,  2,   3,   4,   5,   6,   8,   9,   13,  18,  30,  47, 49,
+                                             78, 98, 114, 115, 116, 129, 130, 141, 147, 150, 198, 224, 300}));
+    const std::vector<std::string> names = {"Object",
+                                            "GameObject",
+                                            "Component",
+                                            "LevelGameManager",
+                                            "Transform",
+                                            "TimeManager",
+                                            "GlobalGameManager",
+                                            "Behaviour",
+                                            "GameManager",
+                                            "InputManager",
+                                            "EditorExtension",
+                                            "GraphicsSettings",
+                                            "QualitySettings",
+                                            "TextAsset",
+                                            "TagManager",
+                                            "DelayedCallManager",
+                                            "MonoBehaviour",
+                                            "MonoScript",
+                                            "MonoManager",
+                                            "PlayerSettings",
+                                            "NamedObject",
+                                            "BuildSettings",
+                                            "ResourceManager",
+                                            "PreloadData",
+                                            "ParticleSystem",
+                                            "RectTransform",
+                                            "RuntimeInitializeOnLoadManager"};
     ASSERT_EQ(classes.size(), names.size());
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
@@ -74,7 +95,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 24u);
+        EXPECT_EQ(reports, 26u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
