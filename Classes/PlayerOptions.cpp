@@ -18,7 +18,7 @@ struct KnownOption
 // Options read by the engine; the player accepts no others.
 const KnownOption kKnownOptions[] = {
     {"batchmode", 0},     {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1}, {"debugallocator", 0},
-    {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},
+    {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},      {"frames", 1},
 };
 
 const KnownOption* FindKnownOption(const char* argument)

@@ -7,8 +7,10 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Player/GarbageCollector/BatchDelete.h"
+#include "Runtime/Player/Levels/LoadSceneOperation.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Player/Objects/SceneObjectServices.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
@@ -56,6 +58,14 @@ void InitializeEngine()
     InstallGameTimeHooks();
     InstallSceneObjectServices();
     StartBatchDeleteThread();
+}
+
+bool InitializeEngineNoGraphics()
+{
+    InitializeEngine();
+    CreateScreenManager();
+    InstallSceneLoadServices();
+    return true;
 }
 
 void InitializeEngineMessageHandlers()

@@ -6,6 +6,9 @@
 // the module-interface registry), then the classes' initialise callbacks, the
 // scene-object services and the batch-delete thread.
 void InitializeEngine();
+// The player's engine initialisation: InitializeEngine, then the screen
+// manager and the scene manager's load services. True on success.
+bool InitializeEngineNoGraphics();
 
 // The part of graphics initialisation that does not need a device: the
 // classes' post-initialise callbacks and the message-by-class support matrix.

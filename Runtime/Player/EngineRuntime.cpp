@@ -1,5 +1,7 @@
 #include "Runtime/Player/EngineRuntime.h"
 
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -16,10 +18,44 @@
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 
+namespace
+{
+// What every allocator held once the main thread's memory was set up, before
+// anything of the engine existed: shutdown gives it all back.
+size_t gStartUpAllocatedBytes[MemoryManager::kMaxAllocators];
+int gStartUpAllocatorCount = 0;
+
+void RecordStartUpMemory()
+{
+    const MemoryManager& memory = GetMemoryManager();
+    gStartUpAllocatorCount = memory.GetAllocatorCount();
+    for (int i = 0; i < gStartUpAllocatorCount; ++i)
+        gStartUpAllocatedBytes[i] = memory.GetRegisteredAllocator(i)->GetAllocatedMemorySize();
+}
+} // namespace
+
+int ReportMemoryNotReleasedSinceStartUp()
+{
+    const MemoryManager& memory = GetMemoryManager();
+    int allocators = 0;
+    for (int i = 0; i < gStartUpAllocatorCount && i < memory.GetAllocatorCount(); ++i)
+    {
+        const BaseAllocator* const allocator = memory.GetRegisteredAllocator(i);
+        const size_t now = allocator->GetAllocatedMemorySize();
+        if (now == gStartUpAllocatedBytes[i])
+            continue;
+        ConsolePrintf("Memory at shutdown: %s holds %zu bytes, %zu at start-up\n", allocator->GetName(), now,
+                      gStartUpAllocatedBytes[i]);
+        ++allocators;
+    }
+    return allocators;
+}
+
 void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
 {
     Thread::SetCurrentThreadAsMainThread();
     InitializeMemoryForCurrentThread();
+    RecordStartUpMemory();
 
     // The core path helpers reach files through the registry from here on.
     InitializeFileSystem();
@@ -43,7 +79,7 @@ void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
     ExecuteInitializeCallbacks();
 }
 
-void ShutdownEngineRuntime()
+void ShutdownEngineRuntime(const ShutdownMemoryCheck memoryCheck)
 {
     ExecuteCleanupCallbacks();
 
@@ -51,6 +87,8 @@ void ShutdownEngineRuntime()
     UnregisterPathFileSystemAdapter();
     ClearCurrentDirectory();
     CleanupFileSystem();
+    if (memoryCheck != nullptr)
+        memoryCheck();
 
     // Reports temporary job allocations that were never given back.
     GetMemoryManager().FrameMaintenance(true);

@@ -10,6 +10,12 @@ using EngineLayerRegistration = void (*)();
 // layers, and runs the init pass. Called once, before anything else.
 void InitializeEngineRuntime(EngineLayerRegistration registerHigherLayers = nullptr);
 
-// Runtime shutdown: runs the cleanup pass, removes the file-system registry
-// and releases the main thread's memory.
-void ShutdownEngineRuntime();
+// Runtime shutdown: runs the cleanup pass, removes the file-system registry,
+// runs the memory check when one is given, and releases the main thread's
+// memory.
+using ShutdownMemoryCheck = void (*)();
+void ShutdownEngineRuntime(ShutdownMemoryCheck memoryCheck = nullptr);
+
+// Prints every allocator that holds more or less than it held when the
+// runtime's memory was set up; answers how many do.
+int ReportMemoryNotReleasedSinceStartUp();

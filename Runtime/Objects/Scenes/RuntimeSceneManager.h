@@ -77,6 +77,8 @@ public:
 
     // Keeps a root game object (or a component's root game object) across single-mode loads.
     bool DontDestroyOnLoad(Object* object);
+    // Empties the list of kept objects (the first level load).
+    void ForgetDontDestroyOnLoadObjects() { m_DontDestroyOnLoad.clear_dealloc(); }
     // The kept objects still alive and everything they reference; forgets the dead ones.
     void CollectDontDestroyOnLoadObjects(InstanceIDSet& out);
 

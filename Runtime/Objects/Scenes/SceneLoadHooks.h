@@ -1,18 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <set>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Objects/BaseObject/InstanceIDSet.h"
 
 class AsyncOperation;
 class Object;
 class RuntimeScene;
-
-// An ordered set of instance IDs (the objects kept across a scene load).
-using InstanceIDSet = std::set<int32_t, std::less<int32_t>, STLLabelAllocator<int32_t, MemoryLabel::SceneManager>>;
 
 // The serialized-data, file and settings services the scene manager calls:
 // load operations and the preload queue, the persistent manager's path table,

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Objects/BaseObject/InstanceIDSet.h"
 #include "Runtime/Objects/BaseObject/InstanceIDToObjectMap.h"
 #include "Runtime/Serialize/Persistent/InstanceIDRemapper.h"
 #include "Runtime/Serialize/Transfer/PersistentPointerHooks.h"
@@ -20,8 +21,6 @@ class SerializedFile;
 class TypeTree;
 struct ExternalReference;
 struct LoadProgress;
-
-using InstanceIDSet = std::set<int32_t, std::less<int32_t>, STLLabelAllocator<int32_t, MemoryLabel::Serialization>>;
 
 // One file the manager has heard of.
 struct PersistentFileEntry
@@ -103,6 +102,9 @@ public:
     void CollectLiveObjectsOfFile(const char* path, InstanceIDSet& instanceIDs);
     void SkipReservedInstanceIDs();
     void LockMain() { m_MainMutex.Lock(); }
+    // False at once when another thread holds the queue mutex; on success the
+    // caller hands it to TakeReadyObjectAndIntegrate, which releases it.
+    bool TryLockQueue() { return m_QueueMutex.TryLock(); }
     void UnlockMain() { m_MainMutex.Unlock(); }
 
     // Loading and integration.

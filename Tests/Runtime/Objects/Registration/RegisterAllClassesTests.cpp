@@ -86,7 +86,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(Object::GetSuperClassID(98), 6);
     EXPECT_FALSE(Object::FindClassInfo(18)->isAbstract);
     EXPECT_EQ(GetMessageHandler()->GetMessageCount(), 70);
-    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 225);
+    // One past the highest class ID (the run-on-load manager's).
+    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 301);
 
     // A second run of the class list reports every entry once and changes nothing.
     {
