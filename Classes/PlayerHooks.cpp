@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -47,6 +51,36 @@ void RunPendingFinalizers()
     ScriptingRunPendingFinalizers();
 }
 
+bool ReadDeviceFrame(const int width, const int height, uint8_t* rgba)
+{
+    return IsGfxDeviceAvailable() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
+}
+
+bool AppendPngBytes(void* sink, const uint8_t* bytes, const size_t count)
+{
+    dynamic_array<uint8_t>& output = *static_cast<dynamic_array<uint8_t>*>(sink);
+    const size_t needed = output.size() + count;
+    if (needed > output.capacity())
+        output.reserve(needed > output.capacity() * 3 / 2 ? needed : output.capacity() * 3 / 2);
+    output.insert(output.end(), bytes, bytes + count);
+    return true;
+}
+
+bool EncodeScreenshotPNG(const uint8_t* rgb, const int width, const int height, dynamic_array<uint8_t>& output)
+{
+    return EncodePNG(rgb, width, height, width * 3, TextureFormat::RGB24, &output, &AppendPngBytes);
+}
+
+// The platform's present step: a pending screenshot is taken of the
+// finished frame first.
+void PresentFrame()
+{
+    if (IsScreenshotRequested())
+        CaptureRequestedScreenshot();
+    if (IsGfxDeviceAvailable())
+        GetGfxDevice().PresentFrame();
+}
+
 bool DeviceSupportsSRGB()
 {
     return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
@@ -58,9 +92,15 @@ void InstallPlayerHooks()
     SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
     SetPreloadManagerHooks(PreloadManagerHooks{nullptr, &AttachLoadingThread, &DetachLoadingThread});
     GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
+    GetPlayerLoopHooks().presentFrame = &PresentFrame;
+    InstallScriptComponentServices();
     // After the scene-object services of engine initialisation, whose hooks it extends.
     InstallScriptBehaviourLoadingHooks();
     SetPlayerSettingsHooks(PlayerSettingsHooks{&IsGfxDeviceAvailable, &DeviceSupportsSRGB, nullptr});
+    ScreenshotHooks screenshots{};
+    screenshots.readFrame = &ReadDeviceFrame;
+    screenshots.encodePNG = &EncodeScreenshotPNG;
+    SetScreenshotHooks(screenshots);
 }
 
 void RemovePlayerHooks()
@@ -69,6 +109,8 @@ void RemovePlayerHooks()
     SetPreloadManagerHooks(PreloadManagerHooks{});
     ResetPlayerLoopHooks();
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
+    SetScreenshotHooks(ScreenshotHooks{});
+    UninstallScriptComponentServices();
 }
 
 void ReportPlayerRun()

@@ -7,6 +7,8 @@
 
 #include "Classes/PlayerHooks.h"
 #include "Classes/PlayerOptions.h"
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
@@ -106,6 +108,9 @@ int RunPlayer(int argc, char** argv)
         ConsolePrintf("   %s\n", "AOT intialization failed");
         return 1;
     }
+    // The managed images compiled into the player, opened by the data's assemblies.
+    RegisterDerozEngineImage();
+    DerozSample::RegisterSampleScripts();
 
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), applicationFolder.c_str()))
         return FailStartUp("engine intialization failed", false);

@@ -25,16 +25,26 @@ struct ScriptPointerSet : dynamic_array<PPtr<MonoScript>>
     explicit ScriptPointerSet(const MemoryLabel label) : dynamic_array<PPtr<MonoScript>>(label) {}
 };
 
+// The manager whose assemblies are open. A manager read from the global
+// managers file opens them in its own PostLoadSetup, before it is placed in
+// its context slot, and its class tables are filled through the search then.
+const MonoManager* gAssemblyOwner = nullptr;
+
+const MonoManager* GetAssemblyOwner()
+{
+    return gAssemblyOwner != nullptr ? gAssemblyOwner : GetMonoManagerIfLoaded();
+}
+
 // The seam's class search and assembly index while the assemblies are open.
 ScriptingClass FindClassInLoadedAssemblies(const char* assemblyName, const char* nameSpace, const char* className)
 {
-    const MonoManager* const manager = GetMonoManagerIfLoaded();
+    const MonoManager* const manager = GetAssemblyOwner();
     return manager != nullptr ? manager->FindClass(assemblyName, nameSpace, className) : nullptr;
 }
 
 int LoadedAssemblyIndexOf(ScriptingImage image)
 {
-    const MonoManager* const manager = GetMonoManagerIfLoaded();
+    const MonoManager* const manager = GetAssemblyOwner();
     return manager != nullptr ? manager->GetAssemblyIndexFromImage(image) : -1;
 }
 } // namespace
@@ -59,6 +69,8 @@ MonoManager::~MonoManager()
         SetScriptingClassFinder(nullptr);
         SetLoadedAssemblyIndexProvider(nullptr);
     }
+    if (gAssemblyOwner == this)
+        gAssemblyOwner = nullptr;
 }
 
 MonoManager& GetMonoManager()
@@ -142,6 +154,7 @@ void MonoManager::LoadAssemblies()
             m_AssemblyImages[i] = ScriptingOpenAssembly(domain, m_AssemblyNames[i].c_str());
     }
     m_AssembliesLoaded = true;
+    gAssemblyOwner = this;
     SetScriptingClassFinder(&FindClassInLoadedAssemblies);
     SetLoadedAssemblyIndexProvider(&LoadedAssemblyIndexOf);
 

@@ -24,6 +24,7 @@
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
@@ -292,6 +293,9 @@ bool PlayerCleanup(const bool forced)
     if (gPlayerLifecycleHooks.finishRendering != nullptr)
         gPlayerLifecycleHooks.finishRendering();
     CleanupAllObjects();
+    // The open files close through the asynchronous reader, which goes with
+    // the persistent manager.
+    DestroyPersistentManager();
     CleanupEngine();
     if (gGraphicsInitialized)
     {
@@ -299,7 +303,6 @@ bool PlayerCleanup(const bool forced)
         gGraphicsInitialized = false;
     }
     ReleaseScreenManager();
-    DestroyPersistentManager();
     gPlayerPause = kPlayerRunning;
     gFocusMessageGate = -1;
     return true;
@@ -336,4 +339,5 @@ void CleanupAllObjects()
     }
     SetManagerInContext(kPlayerSettings, nullptr);
     DeleteObjects(CollectObjects(Object::kClassID, [](const Object&) { return true; }));
+    WaitForScreenshotWriter();
 }

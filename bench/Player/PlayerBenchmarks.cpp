@@ -94,6 +94,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("UTF-8 to UTF-16, 16 MB mixed text (engine vs glibc iconv)", "BM_EngineUTF8ToUTF16",
                         "BM_IconvUTF8ToUTF16");
+    reporter.PrintRatio("Player frame, generated level of 1,000 script components (frame vs bare Update loop)",
+                        "BM_PlayerFrameOfGeneratedLevel", "BM_BareUpdateLoop");
     benchmark::Shutdown();
     return 0;
 }

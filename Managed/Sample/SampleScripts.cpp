@@ -1,0 +1,95 @@
+#include "Managed/Sample/SampleScripts.h"
+
+#include <string>
+
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/YieldInstruction.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace DerozSample
+{
+namespace
+{
+constexpr float kCoroutineWaitSeconds = 1.0f;
+
+void Report(const std::string& text)
+{
+    DerozEngine::Debug::Log(System::String::NewUtf8(text.c_str()));
+}
+
+std::string NameOf(LevelProbe& probe)
+{
+    char buffer[128];
+    ManagedStringToUtf8(probe.get_name(), buffer, sizeof(buffer));
+    return buffer;
+}
+} // namespace
+
+void LevelBoot::EngineBeforeSceneLoad()
+{
+    Report("Run-on-load EngineBeforeSceneLoad");
+}
+
+void LevelBoot::BeforeSceneLoad()
+{
+    Report("Run-on-load BeforeSceneLoad");
+}
+
+void LevelBoot::BeforeSceneLoadSecond()
+{
+    Report("Run-on-load BeforeSceneLoadSecond");
+}
+
+void LevelBoot::EngineAfterSceneLoad()
+{
+    Report("Run-on-load EngineAfterSceneLoad");
+}
+
+void LevelBoot::AfterSceneLoad()
+{
+    Report("Run-on-load AfterSceneLoad");
+}
+
+void LevelProbe::Awake()
+{
+    Report("LevelProbe Awake " + NameOf(*this));
+}
+
+void LevelProbe::OnDestroy()
+{
+    Report("LevelProbe OnDestroy " + NameOf(*this) + " after " + std::to_string(m_Updates) + " updates");
+}
+
+ManagedIterator LevelProbe::StartBody()
+{
+    Report("LevelProbe Start " + NameOf(*this));
+    co_yield nullptr;
+    Report("LevelProbe coroutine resumed at update " + std::to_string(m_Updates));
+    co_yield DerozEngine::WaitForSeconds::New(kCoroutineWaitSeconds);
+    Report("LevelProbe coroutine finished at update " + std::to_string(m_Updates));
+}
+
+void RegisterSampleScripts()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    ManagedImage* const image = ManagedImageCreate("DerozSample", "DerozSample.dll");
+    RegisterManagedClass<LevelBoot>(image, "", "LevelBoot")
+        .Method<&LevelBoot::EngineBeforeSceneLoad>("EngineBeforeSceneLoad", kPublicStatic)
+        .Method<&LevelBoot::BeforeSceneLoad>("BeforeSceneLoad", kPublicStatic)
+        .Method<&LevelBoot::BeforeSceneLoadSecond>("BeforeSceneLoadSecond", kPublicStatic)
+        .Method<&LevelBoot::EngineAfterSceneLoad>("EngineAfterSceneLoad", kPublicStatic)
+        .Method<&LevelBoot::AfterSceneLoad>("AfterSceneLoad", kPublicStatic);
+    RegisterManagedClass<LevelProbe>(image, "", "LevelProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LevelProbe, m_Updates))
+        .Method<&LevelProbe::Awake>("Awake")
+        .Method<&LevelProbe::Start>("Start")
+        .Method<&LevelProbe::Update>("Update")
+        .Method<&LevelProbe::OnDestroy>("OnDestroy");
+}
+} // namespace DerozSample

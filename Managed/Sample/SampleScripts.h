@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
+
+// The scripts of the sample level ("DerozSample.dll"): what runs when the
+// level loads, and a behaviour on each of its root objects that updates every
+// frame and runs a coroutine over the first frames. They report through the
+// engine log.
+namespace DerozSample
+{
+// The run-on-load methods the level's settings list.
+class LevelBoot final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static void EngineBeforeSceneLoad();
+    static void BeforeSceneLoad();
+    static void BeforeSceneLoadSecond();
+    static void EngineAfterSceneLoad();
+    static void AfterSceneLoad();
+};
+
+class LevelProbe : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Awake();
+    System::Collections::IEnumerator* Start() { return StartBody(); }
+    void Update() { ++m_Updates; }
+    void OnDestroy();
+
+    // Frames seen; the first instance field.
+    int32_t m_Updates;
+
+private:
+    ManagedIterator StartBody();
+};
+
+// Registers the image once.
+void RegisterSampleScripts();
+} // namespace DerozSample

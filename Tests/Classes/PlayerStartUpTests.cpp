@@ -1,0 +1,178 @@
+// The player process run on Data folders written here: the whole start-up,
+// the frames and the shutdown as the platform runs them, and the start-up's
+// failures with their exit code.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+struct PlayerRun
+{
+    std::string output;
+    int exitCode = -1;
+};
+
+// A folder holding a link to the player and the Data folder it will read.
+class PlayerStartUpTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitializeEngineRuntime();
+        const char* const arguments[] = {"deroz_player_startup_tests"};
+        InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
+        RegisterDerozEngineImage();
+        DerozSample::RegisterSampleScripts();
+        CreatePathNamePersistentManager();
+        InstallPersistentPointerHooks();
+        InitializeEngine();
+        InitializeEngineMessageHandlers();
+    }
+
+    static void TearDownTestSuite()
+    {
+        DestroyPersistentManager();
+        CleanupEngine();
+        CleanupScriptingRuntime();
+        ShutdownEngineRuntime();
+    }
+
+    void SetUp() override
+    {
+        const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / test->name();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        std::filesystem::create_directories(m_Folder / "Data");
+        // The player finds its Data folder next to its own path.
+        std::filesystem::create_hard_link(DEROZ_PLAYER_PATH, m_Folder / "deroz-player", error);
+        if (error)
+            std::filesystem::copy_file(DEROZ_PLAYER_PATH, m_Folder / "deroz-player");
+    }
+
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    std::string DataPath(const char* name) const { return (m_Folder / "Data" / name).string(); }
+
+    PlayerRun Run(const char* arguments) const
+    {
+        const std::string command = (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
+        PlayerRun run;
+        FILE* const pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, read);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+// Each text appears, in this order.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& texts)
+{
+    size_t position = 0;
+    for (const std::string& text : texts)
+    {
+        const size_t found = output.find(text, position);
+        ASSERT_NE(found, std::string::npos) << "missing after position " << position << ": " << text << "\n" << output;
+        position = found + text.size();
+    }
+}
+
+size_t CountOf(const std::string& output, const std::string& text)
+{
+    size_t count = 0;
+    for (size_t found = output.find(text); found != std::string::npos; found = output.find(text, found + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    const PlayerRun run = Run("-batchmode -frames 300");
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The run-on-load methods before and after the level's objects awake, in
+    // their stored order; the script components' coroutines run over frames.
+    ExpectInOrder(run.output, {"Initialize engine version: 5.3.5p7 (27325a5697c6)\n",
+                               "UnloadTime: ", "Run-on-load EngineBeforeSceneLoad", "Run-on-load BeforeSceneLoad",
+                               "Run-on-load BeforeSceneLoadSecond", "LevelProbe Awake Level Root 0",
+                               "LevelProbe Awake Level Root 1", "Run-on-load EngineAfterSceneLoad",
+                               "Run-on-load AfterSceneLoad", "LevelProbe Start Level Root 0",
+                               "LevelProbe coroutine resumed at update 2", "LevelProbe coroutine finished at update 62",
+                               "Ran 300 frames; scene 'Sample' holds 2 root objects, 6 game objects alive\n",
+                               "Objects alive after shutdown: 0\n",
+                               "Memory at shutdown: every allocator holds what it held at start-up\n"});
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version"), 1u);
+    EXPECT_EQ(CountOf(run.output, "corrupted"), 0u) << run.output;
+}
+
+TEST_F(PlayerStartUpTests, WithoutGlobalManagersTheFirstStageFails)
+{
+    const PlayerRun run = Run("-batchmode -frames 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "No GlobalGameManagers file was found, quitting player!\n   engine intialization failed\n");
+}
+
+TEST_F(PlayerStartUpTests, AMissingInputManagerStopsTheEarlyManagersWithItsSlot)
+{
+    // Only the player settings, at local identifier 1.
+    Object* const settings = Object::CreateByClassID(GetManagerContext().classIDs[kPlayerSettings], 0,
+                                                     MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    ASSERT_NE(settings, nullptr);
+    settings->Reset();
+    SerializedFileWriter writer({});
+    writer.AddObject(*settings, kPlayerSettings + 1);
+    ASSERT_TRUE(writer.WriteToFile(DataPath("globalgamemanagers").c_str()));
+    DestroyObjectNow(settings);
+
+    const PlayerRun run = Run("-batchmode -frames 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "PlayerInitEngineNoGraphics settings: Failed to load InputManager (internal index "
+                          "#1).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+                          "platform support versions.\n   engine intialization failed\n");
+}
+
+TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    std::filesystem::remove(DataPath("globalgamemanagers.assets"));
+    const PlayerRun run = Run("-batchmode -frames 1");
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectInOrder(run.output, {"Initialize engine version: ",
+                               "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
+                               "   gfx intialization failed\n"});
+}
+
+} // namespace

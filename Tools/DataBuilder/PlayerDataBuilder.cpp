@@ -1,0 +1,255 @@
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+#include <cstdio>
+
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// Context slots 0 to 22 hold the global managers.
+constexpr int kGlobalManagerSlots = 23;
+constexpr const char* kSampleScenePath = "Assets/Scenes/Sample.deroz";
+
+// The objects made for one file; deleted once it is written.
+class BuiltObjects
+{
+public:
+    BuiltObjects() = default;
+    BuiltObjects(const BuiltObjects&) = delete;
+    BuiltObjects& operator=(const BuiltObjects&) = delete;
+    ~BuiltObjects()
+    {
+        // Game objects first: their components go with them.
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            if (Object* const object = Object::IDToPointer(*it))
+                DestroyObjectNow(object);
+        }
+    }
+
+    template <class T>
+    T* Create(const int32_t classID)
+    {
+        Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+        if (object == nullptr)
+            return nullptr;
+        object->Reset();
+        m_Objects.push_back(object->GetInstanceID());
+        return static_cast<T*>(object);
+    }
+
+private:
+    std::vector<int32_t> m_Objects;
+};
+
+bool WriteFile(SerializedFileWriter& writer, const char* folder, const char* name)
+{
+    const std::string path = AppendPathName(folder, name);
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}
+
+void AddRunOnLoadList(RuntimeInitializeOnLoadManager& manager, const std::vector<RunOnLoadMethod>& methods,
+                      dynamic_array<int32_t>& order)
+{
+    for (const RunOnLoadMethod& method : methods)
+    {
+        int32_t classIndex = -1;
+        for (size_t i = 0; i < manager.m_ClassInfos.size(); ++i)
+        {
+            if (manager.m_ClassInfos[i].m_ClassName == method.className)
+                classIndex = static_cast<int32_t>(i);
+        }
+        if (classIndex == -1)
+        {
+            RuntimeInitializeOnLoadManager::ClassInfo info;
+            info.m_ClassName = method.className;
+            manager.m_ClassInfos.push_back(info);
+            classIndex = static_cast<int32_t>(manager.m_ClassInfos.size() - 1);
+        }
+        RuntimeInitializeOnLoadManager::ClassMethodInfo info;
+        info.m_ClassIndex = classIndex;
+        info.m_MethodName = method.methodName;
+        info.m_OrderNumber = static_cast<int32_t>(order.size());
+        ++manager.m_ClassInfos[classIndex].m_NumOfMethods;
+        order.push_back(static_cast<int32_t>(manager.m_ClassMethodInfos.size()));
+        manager.m_ClassMethodInfos.push_back(info);
+    }
+}
+
+void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const PlayerDataDescription& description)
+{
+    manager.m_AssemblyNames.emplace_back(description.runOnLoadAssembly.c_str());
+    manager.m_NamespaceNames.emplace_back(description.runOnLoadNamespace.c_str());
+    AddRunOnLoadList(manager, description.engineBeforeAwake, manager.m_BeforeDerozMethodExecutionOrders);
+    AddRunOnLoadList(manager, description.beforeAwake, manager.m_BeforeMethodExecutionOrders);
+    AddRunOnLoadList(manager, description.engineAfterAwake, manager.m_AfterDerozMethodExecutionOrders);
+    AddRunOnLoadList(manager, description.afterAwake, manager.m_AfterMethodExecutionOrders);
+}
+
+bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description)
+{
+    BuiltObjects objects;
+    SerializedFileWriter writer({});
+    const ManagerContext& context = GetManagerContext();
+    for (int slot = 0; slot < kGlobalManagerSlots; ++slot)
+    {
+        const int32_t classID = context.classIDs[slot];
+        if (classID == -1)
+            continue;
+        Object* const manager = objects.Create<Object>(classID);
+        if (manager == nullptr)
+            continue;
+        switch (slot)
+        {
+        case kBuildSettings:
+            static_cast<BuildSettings*>(manager)->scenes.emplace_back(kSampleScenePath);
+            break;
+        case kRuntimeInitializeOnLoadManager:
+            DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);
+            break;
+        case kMonoManager:
+        {
+            std::vector<const char*> names;
+            for (const std::string& assembly : description.assemblies)
+                names.push_back(assembly.c_str());
+            static_cast<MonoManager*>(manager)->SetAssemblyNames(names);
+            break;
+        }
+        default:
+            break;
+        }
+        writer.AddObject(*manager, slot + 1);
+    }
+    return WriteFile(writer, folder, "globalgamemanagers");
+}
+
+bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* script)
+{
+    BuiltObjects objects;
+    SerializedFileWriter writer({});
+    PreloadData* const preload = objects.Create<PreloadData>(PreloadData::kClassID);
+    if (script != nullptr)
+    {
+        preload->m_Assets.push_back(PPtr<Object>(script));
+        writer.AddObject(*script, 2);
+    }
+    writer.AddObject(*preload, 1);
+    return WriteFile(writer, folder, name);
+}
+
+Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const std::string& name, SerializedFileWriter& writer,
+                                  int64_t& localIdentifier)
+{
+    Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    Transform* const transform = objects.Create<Transform>(Transform::kClassID);
+    gameObject->SetName(name.c_str());
+    gameObject->AddComponentInternal(transform);
+    // Stored active; activated before any script component joins it, so no
+    // script runs here.
+    gameObject->SetActive(true);
+    writer.AddObject(*gameObject, localIdentifier++);
+    writer.AddObject(*transform, localIdentifier++);
+    return gameObject;
+}
+
+bool WriteLevel(const char* folder, const PlayerDataDescription& description)
+{
+    BuiltObjects objects;
+    MonoScript* script = nullptr;
+    if (!description.behaviourClass.empty())
+    {
+        script = objects.Create<MonoScript>(MonoScript::kClassID);
+        script->Init("", description.behaviourClass.c_str(), description.behaviourNamespace.c_str(),
+                     description.behaviourAssembly.c_str(), false);
+        script->ResolveClass();
+    }
+    // The level names the script in the shared assets: external file 1.
+    SerializedFileWriter writer({});
+    if (script != nullptr)
+    {
+        const int32_t sharedAssets = writer.AddExternal("sharedassets0.assets");
+        writer.MapInstanceID(script->GetInstanceID(), sharedAssets, 2);
+    }
+
+    int64_t localIdentifier = 1;
+    for (int root = 0; root < description.rootObjects; ++root)
+    {
+        Deroz::GameObject* const parent =
+            MakeGameObject(objects, FormatString("Level Root %d", root), writer, localIdentifier);
+        if (script != nullptr)
+        {
+            MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
+            parent->AddComponentInternal(behaviour);
+            behaviour->SetScript(script->GetInstanceID());
+            writer.AddObject(*behaviour, localIdentifier++);
+        }
+        for (int child = 0; child < description.childrenPerRoot; ++child)
+        {
+            Deroz::GameObject* const childObject =
+                MakeGameObject(objects, FormatString("Child %d.%d", root, child), writer, localIdentifier);
+            static_cast<Transform*>(childObject->QueryTransform())
+                ->SetParent(static_cast<Transform*>(parent->QueryTransform()), kSetParentWithoutMessages);
+        }
+    }
+    if (!WriteFile(writer, folder, "level0"))
+        return false;
+    return WritePreloadDataFile(folder, "sharedassets0.assets", script);
+}
+} // namespace
+
+PlayerDataDescription GetSamplePlayerData()
+{
+    PlayerDataDescription description;
+    description.assemblies = {"DerozEngine.dll", "DerozSample.dll"};
+    description.runOnLoadAssembly = "DerozSample.dll";
+    description.runOnLoadNamespace = "";
+    description.engineBeforeAwake = {{"LevelBoot", "EngineBeforeSceneLoad"}};
+    description.beforeAwake = {{"LevelBoot", "BeforeSceneLoad"}, {"LevelBoot", "BeforeSceneLoadSecond"}};
+    description.engineAfterAwake = {{"LevelBoot", "EngineAfterSceneLoad"}};
+    description.afterAwake = {{"LevelBoot", "AfterSceneLoad"}};
+    description.rootObjects = 2;
+    description.childrenPerRoot = 2;
+    description.behaviourAssembly = "DerozSample.dll";
+    description.behaviourClass = "LevelProbe";
+    return description;
+}
+
+bool BuildPlayerData(const char* folder, const PlayerDataDescription& description)
+{
+    // The description's assemblies open while the files are written, so that
+    // scripts resolve their classes and script components write their fields.
+    BuiltObjects objects;
+    MonoManager* opened = nullptr;
+    if (GetMonoManagerIfLoaded() == nullptr)
+    {
+        opened = objects.Create<MonoManager>(MonoManager::kClassID);
+        std::vector<const char*> names;
+        for (const std::string& assembly : description.assemblies)
+            names.push_back(assembly.c_str());
+        opened->SetAssemblyNames(names);
+        SetManagerInContext(kMonoManager, opened);
+        opened->PostLoadSetup(4);
+    }
+
+    const bool built = WriteGlobalManagers(folder, description) &&
+                       WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
+                       WriteLevel(folder, description);
+    if (opened != nullptr)
+        SetManagerInContext(kMonoManager, nullptr);
+    return built;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes the player's Data folder from the sample game's description:
+// "globalgamemanagers" (every project-settings manager this build has, at
+// local identifier slot + 1), "globalgamemanagers.assets" (its PreloadData at
+// 1), and scene 0 as "level0" with "sharedassets0.assets". The engine must be
+// initialised (classes registered, the persistent manager created).
+
+// One static method the run-on-load manager lists.
+struct RunOnLoadMethod
+{
+    const char* className;
+    const char* methodName;
+};
+
+struct PlayerDataDescription
+{
+    // The managed assemblies the player opens, in load order.
+    std::vector<std::string> assemblies;
+    // The class and its assembly that the run-on-load methods belong to.
+    std::string runOnLoadAssembly;
+    std::string runOnLoadNamespace;
+    // The four lists in execution order: engine before awake, project before
+    // awake, engine after awake, project after awake.
+    std::vector<RunOnLoadMethod> engineBeforeAwake;
+    std::vector<RunOnLoadMethod> beforeAwake;
+    std::vector<RunOnLoadMethod> engineAfterAwake;
+    std::vector<RunOnLoadMethod> afterAwake;
+    // Game objects of the level: each root gets this many children.
+    int rootObjects = 2;
+    int childrenPerRoot = 2;
+    // A script component on every root game object when a class is named;
+    // its MonoScript goes to the shared assets.
+    std::string behaviourAssembly;
+    std::string behaviourNamespace;
+    std::string behaviourClass;
+};
+
+// The sample game's level and settings.
+PlayerDataDescription GetSamplePlayerData();
+
+// False, with the failure printed, when a file could not be written.
+bool BuildPlayerData(const char* folder, const PlayerDataDescription& description);

@@ -1,0 +1,141 @@
+// One player frame of a generated level of 1,000 root objects, each with the
+// sample level's script component, loaded through the player's start-up
+// stages; against the bare loop that does only the frame's script work: the
+// same 1,000 Update methods called through their cached managed methods.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace PlayerFrameBench
+{
+constexpr int kBehaviourCount = 1000;
+double gFrameClock = 0.0;
+
+double FrameClock()
+{
+    return gFrameClock;
+}
+
+PlayerDataDescription BenchmarkLevel()
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.rootObjects = kBehaviourCount;
+    description.childrenPerRoot = 0;
+    return description;
+}
+
+// The data written by one engine start and run by a second one, as the
+// builder and the player do.
+struct LoadedLevel
+{
+    std::vector<MonoBehaviour*> behaviours;
+    std::vector<ScriptingMethod> updates;
+
+    LoadedLevel()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("deroz-frame-bench-" + std::to_string(getpid()));
+        const std::filesystem::path data = folder / "Data";
+        std::filesystem::create_directories(data);
+
+        InitializeEngineRuntime();
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        DerozSample::RegisterSampleScripts();
+        CreatePathNamePersistentManager();
+        InstallPersistentPointerHooks();
+        InitializeEngine();
+        InitializeEngineMessageHandlers();
+        if (!BuildPlayerData(data.string().c_str(), BenchmarkLevel()))
+            std::abort();
+        CleanupEngine();
+        DestroyPersistentManager();
+        ShutdownEngineRuntime();
+
+        InitializeEngineRuntime();
+        if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
+            std::abort();
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        if (!PlayerInitEngineGraphics())
+            std::abort();
+        GetTimeManager().SetClock(&FrameClock);
+        LoadFirstLevel();
+        // Past Start and the first coroutine steps.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            gFrameClock += 1.0 / 60.0;
+            PlayerLoop();
+        }
+
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, found, true);
+        for (Object* object : found)
+        {
+            MonoBehaviour* const behaviour = static_cast<MonoBehaviour*>(object);
+            behaviours.push_back(behaviour);
+            updates.push_back(behaviour->GetMethod(kScriptMessageUpdate));
+        }
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+const LoadedLevel& GetLevel()
+{
+    static const LoadedLevel level;
+    return level;
+}
+
+void BM_PlayerFrameOfGeneratedLevel(benchmark::State& state)
+{
+    const LoadedLevel& level = GetLevel();
+    for (auto _ : state)
+    {
+        gFrameClock += 1.0 / 60.0;
+        PlayerLoop();
+    }
+    state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
+}
+BENCHMARK(BM_PlayerFrameOfGeneratedLevel);
+
+// Peer: the frame's unavoidable script work, the same Update methods called
+// through the same cached methods and exception guard, nothing else.
+void BM_BareUpdateLoop(benchmark::State& state)
+{
+    const LoadedLevel& level = GetLevel();
+    for (auto _ : state)
+    {
+        for (size_t index = 0; index < level.behaviours.size(); ++index)
+        {
+            ScriptingInvocationNoArgs invocation(level.updates[index]);
+            invocation.target = level.behaviours[index]->GetInstance();
+            invocation.contextInstanceID = level.behaviours[index]->GetInstanceID();
+            benchmark::DoNotOptimize(invocation.Invoke(nullptr));
+        }
+    }
+    state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
+}
+BENCHMARK(BM_BareUpdateLoop);
+} // namespace PlayerFrameBench
