@@ -89,6 +89,10 @@ int main(int argc, char** argv)
     reporter.PrintRatio("managed allocation vs malloc", "BM_ManagedNewSmall", "BM_MallocFreeSmall");
     reporter.PrintRatio("3-argument scripting invocation vs its invoker thunk", "BM_ScriptingInvocationThreeArguments",
                         "BM_InvokerThunkThreeArguments");
+    reporter.PrintRatio("3-argument floor (count check + runtime invoke) vs its invoker thunk",
+                        "BM_InvocationFloorThreeArguments", "BM_InvokerThunkThreeArguments");
+    reporter.PrintRatio("3-argument scripting invocation vs the floor", "BM_ScriptingInvocationThreeArguments",
+                        "BM_InvocationFloorThreeArguments");
     reporter.PrintRatio("script Update through the method cache vs direct virtual calls",
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateDirectVirtual");
     reporter.PrintRatio("script Update through the method cache vs the runtime invoke alone (floor)",

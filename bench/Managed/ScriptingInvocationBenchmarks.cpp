@@ -1,9 +1,13 @@
 // A prepared scripting call with three arguments against calling the same
-// method's invoker thunk directly with a hand-built argument array.
+// method's invoker thunk directly with a hand-built argument array. The floor
+// does only the work every engine call must do: a hand-built argument array,
+// the parameter-count check and the runtime's invoke (null-target check and
+// exception boundary) around the same thunk.
 
 #include <benchmark/benchmark.h>
 
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
@@ -82,4 +86,24 @@ void BM_InvokerThunkThreeArguments(benchmark::State& state)
     benchmark::DoNotOptimize(setUp.target->m_Total);
 }
 BENCHMARK(BM_InvokerThunkThreeArguments);
+
+void BM_InvocationFloorThreeArguments(benchmark::State& state)
+{
+    const InvocationSetUp& setUp = GetInvocationSetUp();
+    int32_t count = 0;
+    for (auto _ : state)
+    {
+        int32_t first = ++count;
+        float second = 0.5f;
+        bool third = true;
+        void* arguments[] = {&first, &second, &third};
+        benchmark::DoNotOptimize(arguments);
+        if (ScriptingMethodGetParameterCount(setUp.method) != 3)
+            state.SkipWithError("unexpected parameter count");
+        System::Object* exception = nullptr;
+        benchmark::DoNotOptimize(ManagedMethodInvoke(setUp.method.method, setUp.target, arguments, &exception, false));
+    }
+    benchmark::DoNotOptimize(setUp.target->m_Total);
+}
+BENCHMARK(BM_InvocationFloorThreeArguments);
 } // namespace
