@@ -72,6 +72,14 @@ std::string MonoBehaviour::GetScriptClassName() const
     return GetScriptBehaviourClassName(*this);
 }
 
+std::string MonoBehaviour::GetScriptNameForLog() const
+{
+    if (const MonoScript* const script = GetScript())
+        return script->GetScriptClassName().c_str();
+    ScriptingClass const klass = GetClass();
+    return klass != nullptr ? ScriptingClassGetName(klass) : "";
+}
+
 const char* MonoBehaviour::GetName() const
 {
     if (const Deroz::GameObject* const gameObject = GetGameObjectPtr())

@@ -61,6 +61,8 @@ public:
     int GetScriptKind() const;
     // "Namespace.Class" of the script asset, else of the cache's class; else empty.
     std::string GetScriptClassName() const;
+    // The script asset's class name, else the cache class's name; else empty.
+    std::string GetScriptNameForLog() const;
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool DidAwake() const { return m_DidAwake; }

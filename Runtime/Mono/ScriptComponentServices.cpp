@@ -52,8 +52,7 @@ ManagedClass* ParentTypeDisallowingMultipleInclusion(ManagedClass* klass)
 
 void RequiredComponents(ManagedClass* klass, dynamic_array<ManagedClass*>& out)
 {
-    const ScriptingArray types = reinterpret_cast<ScriptingArray>(
-        CallAttributeHelper(GetCoreScriptingClasses().attributeHelperEngineGetRequiredComponents, klass));
+    const ScriptingArray types = ScriptingGetRequiredComponents(klass);
     if (types == nullptr)
         return;
     const int count = ScriptingArrayLength(types);
@@ -191,6 +190,12 @@ void BindScriptOfClone(const Object& source, Object& clone)
         to->CopyScriptFrom(*from);
 }
 } // namespace
+
+ScriptingArray ScriptingGetRequiredComponents(ScriptingClass klass)
+{
+    return reinterpret_cast<ScriptingArray>(
+        CallAttributeHelper(GetCoreScriptingClasses().attributeHelperEngineGetRequiredComponents, klass));
+}
 
 void InstallScriptComponentServices()
 {

@@ -7,6 +7,7 @@
 #include "Managed/Engine/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -144,6 +145,8 @@ TEST_F(ScriptMessageTest, BroadcastReachesEveryDescendantAndUpwardsEveryAncestor
 
 TEST_F(ScriptMessageTest, EngineMessagesReachScriptsAndSetTheSupportedMask)
 {
+    // A disabled script still gets messages not restricted to enabled ones.
+    m_Behaviour->SetEnabled(false);
     m_GameObject->SendNativeMessage(kOnTransformParentChanged, MessageArgument{});
     EXPECT_EQ(Events(), EventList{"OnTransformParentChanged"});
     EXPECT_EQ(m_Behaviour->GetSupportedMessages(), 0u);
@@ -286,4 +289,23 @@ TEST_F(CoreBindingTest, BehaviourEnabledStateAndGameObjectActivation)
     EXPECT_FALSE(managed->get_activeInHierarchy());
     EXPECT_EQ(script->get_gameObject(), managed);
 }
+TEST_F(CoreBindingTest, AddComponentAndCloningGiveScriptComponentsTheirScripts)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject("Spawner", {});
+    auto* const managed = Wrapper<DerozEngine::GameObject>(gameObject);
+    System::Type* const type = ManagedClassGetSystemType(ScriptClass("Receiver"));
+    DerozEngine::Component* const added = managed->AddComponent(type);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ManagedObjectGetClass(added), ScriptClass("Receiver"));
+    EXPECT_EQ(added->get_gameObject(), managed);
+
+    auto* const clone = static_cast<DerozEngine::GameObject*>(DerozEngine::Object::Instantiate(managed));
+    ASSERT_NE(clone, nullptr);
+    auto* const clonedScript = clone->GetComponent(type);
+    ASSERT_NE(clonedScript, nullptr);
+    EXPECT_NE(clonedScript, added);
+    EXPECT_EQ(ManagedObjectGetClass(clonedScript), ScriptClass("Receiver"));
+    EXPECT_EQ(Utf8(clonedScript->get_name()), "Spawner(Clone)");
+}
+
 } // namespace
