@@ -174,6 +174,7 @@ void RegisterEngineTestScripts()
         .Method<&Receiver::Routine>("Routine")
         .Method<&Receiver::DestroySelf>("DestroySelf")
         .Method<&Receiver::DestroyDoomed>("DestroyDoomed")
-        .Method<&Receiver::OnTransformParentChanged>("OnTransformParentChanged");
+        .Method<&Receiver::OnTransformParentChanged>("OnTransformParentChanged")
+        .Method<&Receiver::OnGUI>("OnGUI");
 }
 } // namespace EngineTestScripts

@@ -95,6 +95,7 @@ public:
     // Destroys the game object of s_DoomedWrapper at once.
     void DestroyDoomed();
     void OnTransformParentChanged() { Record("OnTransformParentChanged"); }
+    void OnGUI() { Record("OnGUI"); }
 
     // A bound wrapper: the engine object's handle keeps it alive.
     static inline DerozEngine::Object* s_DoomedWrapper = nullptr;

@@ -308,4 +308,18 @@ TEST_F(CoreBindingTest, AddComponentAndCloningGiveScriptComponentsTheirScripts)
     EXPECT_EQ(Utf8(clonedScript->get_name()), "Spawner(Clone)");
 }
 
+TEST_F(ScriptMessageTest, OnGUIWithoutTheGUIModuleIsReportedAtEachListing)
+{
+    const char* const line =
+        "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.";
+    LogCapture log;
+    m_Behaviour->SetEnabled(false);
+    m_Behaviour->SetEnabled(true);
+    EXPECT_EQ(CountContaining(log, line), 1);
+    m_Behaviour->SetEnabled(false);
+    m_Behaviour->SetEnabled(true);
+    EXPECT_EQ(CountContaining(log, line), 2);
+    EXPECT_TRUE(Events().empty());
+}
+
 } // namespace
