@@ -352,9 +352,13 @@ int32_t BuildSceneIndex(const char* sceneName)
     return build != nullptr ? build->GetSceneIndexByName(sceneName) : -1;
 }
 
+// The walk stops at objects already in its set, and the scene manager puts
+// the kept object in before it asks: each walk starts from a set of its own.
 void CollectReferencedObjectIDs(Object& object, InstanceIDSet& ids)
 {
-    CollectReferencedObjects(&object, ids);
+    InstanceIDSet reached;
+    CollectReferencedObjects(&object, reached);
+    ids.insert(reached.begin(), reached.end());
 }
 } // namespace
 

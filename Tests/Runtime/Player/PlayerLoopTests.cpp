@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/MainThreadMessageQueue.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -398,6 +400,32 @@ TEST_F(PlayerLoopTests, ALostDeviceSkipsOnlyTheRendering)
         EXPECT_EQ(std::count(m_Journal.begin(), m_Journal.end(), skipped), 0) << skipped;
     for (const char* kept : {"windUpdate", "audioUpdate", "endDeviceFrame", "presentFrame", "resetDeviceFrameStats"})
         EXPECT_EQ(std::count(m_Journal.begin(), m_Journal.end(), kept), 1) << kept;
+}
+
+std::vector<std::string> gPauseCallbacks;
+
+void RecordPauseChange(const bool paused)
+{
+    gPauseCallbacks.push_back(paused ? "paused" : "running");
+}
+
+TEST_F(PlayerLoopTests, PausingWhilePausedChangesNothingAndRunsNoCallback)
+{
+    gPauseCallbacks.clear();
+    EngineCallbackRegistry::Get().pauseChanged.Register(&RecordPauseChange);
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerPausing, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    SetPlayerPause(kPlayerRunning, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    // Without build settings the call does nothing.
+    SetManagerInContext(kBuildSettings, nullptr);
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EngineCallbackRegistry::Get().pauseChanged.Unregister(&RecordPauseChange);
+    EXPECT_EQ(gPauseCallbacks, (std::vector<std::string>{"paused", "running"}));
 }
 
 } // namespace

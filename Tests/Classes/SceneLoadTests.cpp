@@ -1,0 +1,137 @@
+// The player started in this process on the sample data, then the level
+// loaded again in single mode while objects are kept across loads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Player/Components/AddComponent.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+// A component holding a followed reference to another object.
+class ReferenceHolder : public Deroz::Component
+{
+public:
+    static constexpr int32_t kClassID = 310;
+
+    explicit ReferenceHolder(const MemoryLabel label) : Deroz::Component(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override
+    {
+        Deroz::Component::TransferPPtrRemap(transfer);
+        transfer.Transfer(target, "target", kMetaFlagFollowReference);
+    }
+
+    static void RegisterClassInfo()
+    {
+        Object::RegisterClass(kClassID, Deroz::Component::kClassID, "ReferenceHolder", sizeof(ReferenceHolder),
+                              &ProduceObject<ReferenceHolder>, false);
+    }
+
+    PPtr<Object> target;
+};
+
+size_t CountGameObjectsNamed(const std::string& name)
+{
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
+    size_t count = 0;
+    for (Object* object : gameObjects)
+        count += name == object->GetName();
+    return count;
+}
+
+class SceneLoadTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / "scene-load";
+        std::filesystem::create_directories(m_Folder / "Data");
+        const std::string data = (m_Folder / "Data").string();
+
+        // The builder's run, then the player's.
+        InitializeEngineRuntime();
+        const char* const arguments[] = {"deroz_player_scene_load_tests"};
+        InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
+        RegisterDerozEngineImage();
+        DerozSample::RegisterSampleScripts();
+        CreatePathNamePersistentManager();
+        InstallPersistentPointerHooks();
+        InitializeEngine();
+        InitializeEngineMessageHandlers();
+        ASSERT_TRUE(BuildPlayerData(data.c_str(), GetSamplePlayerData()));
+        DestroyPersistentManager();
+        CleanupEngine();
+        ShutdownEngineRuntime();
+
+        InitializeEngineRuntime();
+        RegisterClassCallbacks(ReferenceHolder::kClassID, &ReferenceHolder::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        ASSERT_TRUE(PlayerInitEngineGraphics());
+        LoadFirstLevel();
+    }
+
+    void TearDown() override
+    {
+        PlayerCleanup(true);
+        UninstallScriptComponentServices();
+        CleanupScriptingRuntime();
+        ShutdownEngineRuntime();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(SceneLoadTests, ASingleModeLoadKeepsTheKeptObjectsAndWhatTheyReference)
+{
+    ASSERT_EQ(CountGameObjectsNamed("Level Root 0"), 1u);
+    Deroz::GameObject* const kept = CreateGameObject("Kept", "Transform", nullptr);
+    Deroz::GameObject* const referenced = CreateGameObject("Referenced", "Transform", nullptr);
+    CreateGameObject("Unreferenced", "Transform", nullptr);
+    ReferenceHolder* const holder = static_cast<ReferenceHolder*>(
+        Object::CreateByClassID(ReferenceHolder::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    kept->AddComponentInternal(holder);
+    holder->target = PPtr<Object>(referenced);
+    ASSERT_TRUE(GetRuntimeSceneManager().DontDestroyOnLoad(kept));
+    const int32_t keptID = kept->GetInstanceID();
+    const int32_t referencedID = referenced->GetInstanceID();
+
+    GetRuntimeSceneManager().LoadScene("Assets/Scenes/Sample.deroz", "level0", "sharedassets0.assets", nullptr, 0,
+                                       kLoadSceneSingle);
+
+    EXPECT_NE(Object::IDToPointer(keptID), nullptr);
+    EXPECT_NE(Object::IDToPointer(referencedID), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Unreferenced"), 0u);
+    // The previous level's objects went; the new level's are there once.
+    EXPECT_EQ(CountGameObjectsNamed("Level Root 0"), 1u);
+    EXPECT_EQ(CountGameObjectsNamed("Child 1.1"), 1u);
+    // The kept mark lasts only for the load.
+    EXPECT_EQ(Object::IDToPointer(referencedID)->GetHideFlags() & 4, 0);
+}
+
+} // namespace
