@@ -9,6 +9,7 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -82,6 +83,8 @@ protected:
         ASSERT_TRUE(BuildPlayerData(data.c_str(), GetSamplePlayerData()));
         DestroyPersistentManager();
         CleanupEngine();
+        // The class tables the builder's assemblies filled; the player fills its own.
+        CleanupScriptingClassesCallbacks();
         ShutdownEngineRuntime();
 
         InitializeEngineRuntime();
