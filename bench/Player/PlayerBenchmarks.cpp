@@ -96,6 +96,8 @@ int main(int argc, char** argv)
                         "BM_IconvUTF8ToUTF16");
     reporter.PrintRatio("Player frame, generated level of 1,000 script components (frame vs bare Update loop)",
                         "BM_PlayerFrameOfGeneratedLevel", "BM_BareUpdateLoop");
+    reporter.PrintRatio("Update pass of the same level alone (behaviour manager vs bare Update loop)",
+                        "BM_BehaviourUpdatePass", "BM_BareUpdateLoop");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,11 +12,16 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -60,7 +65,8 @@ struct LoadedLevel
         std::filesystem::create_directories(data);
 
         InitializeEngineRuntime();
-        ScriptingInitializeRuntime();
+        const char* const arguments[] = {"deroz_player_bench"};
+        InitializeScriptingRuntime(data.string().c_str(), data.string().c_str(), 1, arguments);
         RegisterDerozEngineImage();
         DerozSample::RegisterSampleScripts();
         CreatePathNamePersistentManager();
@@ -69,8 +75,9 @@ struct LoadedLevel
         InitializeEngineMessageHandlers();
         if (!BuildPlayerData(data.string().c_str(), BenchmarkLevel()))
             std::abort();
-        CleanupEngine();
         DestroyPersistentManager();
+        CleanupEngine();
+        CleanupScriptingClassesCallbacks();
         ShutdownEngineRuntime();
 
         InitializeEngineRuntime();
@@ -121,7 +128,7 @@ void BM_PlayerFrameOfGeneratedLevel(benchmark::State& state)
 BENCHMARK(BM_PlayerFrameOfGeneratedLevel);
 
 // Peer: the frame's unavoidable script work, the same Update methods called
-// through the same cached methods and exception guard, nothing else.
+// through the runtime's invoke of each cached method, nothing else.
 void BM_BareUpdateLoop(benchmark::State& state)
 {
     const LoadedLevel& level = GetLevel();
@@ -129,13 +136,24 @@ void BM_BareUpdateLoop(benchmark::State& state)
     {
         for (size_t index = 0; index < level.behaviours.size(); ++index)
         {
-            ScriptingInvocationNoArgs invocation(level.updates[index]);
-            invocation.target = level.behaviours[index]->GetInstance();
-            invocation.contextInstanceID = level.behaviours[index]->GetInstanceID();
-            benchmark::DoNotOptimize(invocation.Invoke(nullptr));
+            const ManagedMethod* const method = level.updates[index].method;
+            ScriptingObject const instance = level.behaviours[index]->GetInstance();
+            if (method != nullptr && instance != nullptr)
+                benchmark::DoNotOptimize(method->invoker(method, instance, nullptr));
         }
     }
     state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
 }
 BENCHMARK(BM_BareUpdateLoop);
+
+// The frame's Update pass alone (the behaviour manager's dispatch to the same
+// scripts): what separates the frame from the bare loop beyond the loop's own steps.
+void BM_BehaviourUpdatePass(benchmark::State& state)
+{
+    const LoadedLevel& level = GetLevel();
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
+}
+BENCHMARK(BM_BehaviourUpdatePass);
 } // namespace PlayerFrameBench
