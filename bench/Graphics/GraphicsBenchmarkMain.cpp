@@ -41,6 +41,11 @@ int main(int argc, char** argv)
                         "BM_Astc6x6DecodeEngine", "BM_Astc6x6DecodeAstcenc");
     reporter.PrintRatio("ETC2_RGBA8 decode 2048^2 (engine block decoder vs plain per-texel decoder)",
                         "BM_Etc2Rgba8DecodeEngine", "BM_Etc2Rgba8DecodePlainPerTexel");
+    reporter.PrintRatio("100,000 draws of a GLSL program with 20 vec4 uniforms, 2 changing per draw (uniform cache vs "
+                        "all 20 to Mesa)",
+                        "BM_GlslApplyParameters", "BM_GlslSendAllUniforms");
+    reporter.PrintRatio("The same draws, only the 2 changing uniforms to Mesa (the limit) vs all 20 to Mesa",
+                        "BM_GlslSendChangingUniformsOnly", "BM_GlslSendAllUniforms");
     benchmark::Shutdown();
     return 0;
 }

@@ -551,6 +551,28 @@ void GL_APIENTRY SpyReadPixels(const GLint x, const GLint y, const GLsizei width
                                static_cast<uint64_t>(height), format, type, SpyPtr(pixels)});
 }
 
+// --- Programs and uniforms
+
+void GL_APIENTRY SpyBindAttribLocation(const GLuint program, const GLuint index, const GLchar* const name)
+{
+    SpyRecord("glBindAttribLocation", {program, index});
+    gActiveGLSpy->calls.back().text = name;
+}
+void GL_APIENTRY SpyUniform1fv(const GLint location, const GLsizei count, const GLfloat* const value)
+{
+    SpyRecord("glUniform1fv", {static_cast<uint64_t>(location), static_cast<uint64_t>(count), SpyFloat(value[0])});
+}
+void GL_APIENTRY SpyUniform4fv(const GLint location, const GLsizei count, const GLfloat* const value)
+{
+    SpyRecord("glUniform4fv", {static_cast<uint64_t>(location), static_cast<uint64_t>(count), SpyFloat(value[0]),
+                               SpyFloat(value[1]), SpyFloat(value[2]), SpyFloat(value[3])});
+}
+void GL_APIENTRY SpyUniform2iv(const GLint location, const GLsizei count, const GLint* const value)
+{
+    SpyRecord("glUniform2iv", {static_cast<uint64_t>(location), static_cast<uint64_t>(count),
+                               static_cast<uint64_t>(value[0]), static_cast<uint64_t>(value[1])});
+}
+
 struct SpyFunction
 {
     const char* name;
@@ -631,6 +653,10 @@ const SpyFunction kSpyFunctions[] = {
     DEROZ_SPY_FUNCTION(glLabelObjectEXT, SpyLabelObjectEXT),
     DEROZ_SPY_FUNCTION(glGetObjectLabelEXT, SpyGetObjectLabelEXT),
     DEROZ_SPY_FUNCTION(glCompressedTexImage3D, SpyCompressedTexImage3D),
+    DEROZ_SPY_FUNCTION(glBindAttribLocation, SpyBindAttribLocation),
+    DEROZ_SPY_FUNCTION(glUniform1fv, SpyUniform1fv),
+    DEROZ_SPY_FUNCTION(glUniform4fv, SpyUniform4fv),
+    DEROZ_SPY_FUNCTION(glUniform2iv, SpyUniform2iv),
     DEROZ_SPY_FUNCTION(glGetTexParameteriv, SpyGetTexParameteriv),
     DEROZ_SPY_FUNCTION(glGetInternalformativ, SpyGetInternalformativ),
     DEROZ_SPY_FUNCTION(glTexParameteri, SpyTexParameteri),
@@ -736,7 +762,7 @@ GLSpy* GLSpy::Active()
 
 void GLSpy::Record(const char* const name, std::vector<uint64_t> args)
 {
-    calls.push_back(GLSpyCall{name, std::move(args)});
+    calls.push_back(GLSpyCall{name, std::move(args), {}});
 }
 
 GLSpyScope::GLSpyScope() : spy(*new GLSpy())

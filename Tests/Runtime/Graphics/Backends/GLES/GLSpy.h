@@ -17,6 +17,8 @@ struct GLSpyCall
 {
     std::string name;
     std::vector<uint64_t> args;
+    // A string argument (the name of glBindAttribLocation).
+    std::string text;
 };
 
 class GLSpy

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
+
+class GpuProgramParamLayout;
+class SortedIntVector;
+
+// The last value sent to each uniform location of one program, so that a
+// vector equal to it is not sent again. One 16-byte entry per location from
+// 0 to the highest location of a one-row, non-array value parameter; entries
+// start as all-ones bytes (no value sent yet). Only valid while no other code
+// sets this program's uniforms.
+class UniformValueCache
+{
+public:
+    UniformValueCache() = default;
+    ~UniformValueCache() { Release(); }
+    UniformValueCache(const UniformValueCache&) = delete;
+    UniformValueCache& operator=(const UniformValueCache&) = delete;
+
+    void Init(const GpuProgramParamLayout& layout);
+    void Release();
+
+    // Send components 0..N-1 of value (four 32-bit words) to the location
+    // when they differ bitwise from the cache. Values are floats; every base
+    // type but float is sent as integers (the fraction dropped).
+    void Set1(int32_t baseType, int32_t location, const float* value) { Set(1, baseType, location, value); }
+    void Set2(int32_t baseType, int32_t location, const float* value) { Set(2, baseType, location, value); }
+    void Set3(int32_t baseType, int32_t location, const float* value) { Set(3, baseType, location, value); }
+    void Set4(int32_t baseType, int32_t location, const float* value) { Set(4, baseType, location, value); }
+
+    size_t GetEntryCount() const { return m_Count; }
+
+private:
+    void Set(int components, int32_t baseType, int32_t location, const float* value);
+
+    uint32_t* m_Entries = nullptr;
+    size_t m_Count = 0;
+};
+
+// The GLES backend's GPU program: one linked GL program made from one GLSL
+// text holding every stage of a shader variant in "#ifdef VERTEX",
+// "FRAGMENT", "GEOMETRY", "HULL" and "DOMAIN" blocks (the text outside them is
+// shared by all stages). Construction splits, patches, compiles and links the
+// text and reflects the program into the output's parameter layout; on any
+// failure the object exists and IsSupported answers false, so the shader
+// system can pick another subshader. Lives on the GL thread; the uniform
+// cache is unlocked.
+class GlslGpuProgramGLES : public GpuProgram
+{
+public:
+    // Indices of the shader objects and stage flags.
+    enum StageSlot
+    {
+        kSlotVertex = 1,
+        kSlotFragment = 2,
+        kSlotGeometry = 3,
+        kSlotTessControl = 4,
+        kSlotTessEvaluation = 5,
+        kSlotCount = 6,
+    };
+
+    GlslGpuProgramGLES(std::string_view source, CreateGpuProgramOutput& output);
+    ~GlslGpuProgramGLES() override;
+
+    // Does nothing: the GLES device applies a GLSL program's values itself
+    // through ApplyParameters.
+    void ApplyGpuProgram(const GpuProgramParamLayout& layout, const uint8_t* parameterBuffer) override;
+
+    // Makes the program current and sends the values of a parameter buffer
+    // that changed (matrices always); sets its textures and binds its
+    // buffers. Nothing for a program without a GL program.
+    void ApplyParameters(const GpuProgramParamLayout& layout, const uint8_t* parameterBuffer);
+
+    uint32_t GetGLProgram() const { return m_Program; }
+    uint32_t GetShader(const StageSlot slot) const { return m_Shaders[slot]; }
+    bool HasStage(const StageSlot slot) const { return m_StagePresent[slot] != 0; }
+    GfxPrimitiveType GetGeometryInputPrimitive() const { return m_GeometryInput; }
+    int32_t GetPatchVertices() const { return m_PatchVertices; }
+    const UniformValueCache& GetUniformCache() const { return m_UniformCache; }
+
+private:
+    // Stage split, compile and link.
+    bool Create(std::string_view source, VertexChannelBindings& bindings);
+    // Texts by stage: vertex, fragment, geometry, tessellation control,
+    // tessellation evaluation.
+    bool CompileAndLink(const TempString* texts, VertexChannelBindings& bindings);
+    void QueryParameters(uint32_t program, GpuProgramParamLayout& layout, SortedIntVector* names);
+    void MakeCurrent() const;
+    bool UsesTessellation() const
+    {
+        return m_StagePresent[kSlotTessControl] != 0 || m_StagePresent[kSlotTessEvaluation] != 0;
+    }
+
+    UniformValueCache m_UniformCache;
+    uint32_t m_Shaders[kSlotCount] = {};
+    uint8_t m_StagePresent[kSlotCount] = {};
+    uint32_t m_Program = 0;
+    GfxPrimitiveType m_GeometryInput = kPrimitiveTriangles;
+    int32_t m_PatchVertices = 0;
+};
+
+// The GL backend's program factory (RegisterGpuProgramFactory): one
+// GlslGpuProgramGLES for every GLSL program type, allocated with the
+// GfxDevice label.
+GpuProgram* CreateGlslGpuProgramGLES(ShaderGpuProgramType type, const char* source, CreateGpuProgramOutput& output);
+void RegisterGlslGpuProgramFactory();
+
+// How a program's buffer parameters reach the device's compute buffers: set
+// by the GLES device (no binder: buffer parameters are not bound).
+using ComputeBufferBinderGLES = void (*)(ComputeBufferID buffer, int32_t bindPoint, int32_t counterBinding,
+                                         int32_t counterOffset);
+void SetComputeBufferBinderGLES(ComputeBufferBinderGLES binder);
