@@ -121,18 +121,9 @@ void UniformValueCache::Release()
     m_Count = 0;
 }
 
-void UniformValueCache::Set(const int components, const int32_t baseType, const int32_t location,
-                            const float* const value)
+void UniformValueCache::Send(const int components, const int32_t baseType, const int32_t location,
+                             const float* const value)
 {
-    if (location >= 0 && static_cast<size_t>(location) < m_Count)
-    {
-        uint32_t* const entry = m_Entries + static_cast<size_t>(location) * kUniformCacheEntryWords;
-        const size_t bytes = static_cast<size_t>(components) * sizeof(uint32_t);
-        if (std::memcmp(entry, value, bytes) == 0)
-            return;
-        std::memcpy(entry, value, bytes);
-    }
-
     const GLFunctionsGLES& gl = GetCurrentGLCallLayer()->gl;
     if (baseType != kGpuProgramBaseFloat)
     {
@@ -393,9 +384,9 @@ void GlslGpuProgramGLES::ApplyParameters(const GpuProgramParamLayout& layout, co
         const GpuProgramValueParam& param = params[index];
         if (IsGlslVectorEntry(param))
         {
-            float value[4];
-            std::memcpy(value, cursor, sizeof(value));
-            cursor += sizeof(value);
+            // Four components follow the index, 4-byte aligned.
+            const float* const value = reinterpret_cast<const float*>(cursor);
+            cursor += 4 * sizeof(float);
             switch (param.columnCount)
             {
             case 1:

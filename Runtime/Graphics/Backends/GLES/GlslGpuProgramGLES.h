@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -30,15 +31,49 @@ public:
     // Send components 0..N-1 of value (four 32-bit words) to the location
     // when they differ bitwise from the cache. Values are floats; every base
     // type but float is sent as integers (the fraction dropped).
-    void Set1(int32_t baseType, int32_t location, const float* value) { Set(1, baseType, location, value); }
-    void Set2(int32_t baseType, int32_t location, const float* value) { Set(2, baseType, location, value); }
-    void Set3(int32_t baseType, int32_t location, const float* value) { Set(3, baseType, location, value); }
-    void Set4(int32_t baseType, int32_t location, const float* value) { Set(4, baseType, location, value); }
+    void Set1(int32_t baseType, int32_t location, const float* value) { Set<1>(baseType, location, value); }
+    void Set2(int32_t baseType, int32_t location, const float* value) { Set<2>(baseType, location, value); }
+    void Set3(int32_t baseType, int32_t location, const float* value) { Set<3>(baseType, location, value); }
+    void Set4(int32_t baseType, int32_t location, const float* value) { Set<4>(baseType, location, value); }
 
     size_t GetEntryCount() const { return m_Count; }
 
 private:
-    void Set(int components, int32_t baseType, int32_t location, const float* value);
+    // The comparison is inline: most values of a draw are unchanged.
+    template <int kComponents>
+    void Set(const int32_t baseType, const int32_t location, const float* const value)
+    {
+        if (location >= 0 && static_cast<size_t>(location) < m_Count)
+        {
+            // Compared as 64-bit words where the component count allows.
+            constexpr size_t kBytes = kComponents * sizeof(uint32_t);
+            uint8_t* const entry = reinterpret_cast<uint8_t*>(m_Entries + static_cast<size_t>(location) * 4);
+            const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(value);
+            uint64_t difference = 0;
+            if constexpr (kComponents >= 2)
+            {
+                uint64_t cached[2] = {};
+                uint64_t sent[2] = {};
+                constexpr size_t kWideBytes = kComponents >= 4 ? 16 : 8;
+                std::memcpy(cached, entry, kWideBytes);
+                std::memcpy(sent, bytes, kWideBytes);
+                difference = (cached[0] ^ sent[0]) | (cached[1] ^ sent[1]);
+            }
+            if constexpr (kComponents % 2 == 1)
+            {
+                uint32_t cached = 0;
+                uint32_t sent = 0;
+                std::memcpy(&cached, entry + kBytes - 4, 4);
+                std::memcpy(&sent, bytes + kBytes - 4, 4);
+                difference |= cached ^ sent;
+            }
+            if (difference == 0)
+                return;
+            std::memcpy(entry, bytes, kBytes);
+        }
+        Send(kComponents, baseType, location, value);
+    }
+    static void Send(int components, int32_t baseType, int32_t location, const float* value);
 
     uint32_t* m_Entries = nullptr;
     size_t m_Count = 0;
