@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 namespace
 {
@@ -31,6 +35,71 @@ void GraphicsCaps::ComputeDerivedFlags(const int physicalMemoryMB)
                            supportsRenderTextureFormat[kRTFormatDepth] != 0 && hasDepthTextures && hasStencil &&
                            enoughMemory;
     hasDeferredShading = false;
+}
+
+EngineString GraphicsCaps::GetMinimumVersionError(const GfxDeviceRenderer renderer) const
+{
+    const int major = gles.majorVersion;
+    const int minor = gles.minorVersion;
+    const int version = 10 * major + minor;
+    const char* const gpu = rendererText;
+
+    if (renderer == kGfxRendererOpenGLCore)
+    {
+        if (version <= 31)
+            return FormatString("OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i",
+                                gpu, major, minor)
+                .c_str();
+        return EngineString();
+    }
+    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
+        return EngineString();
+
+    switch (gles.level)
+    {
+    case kGLESLevelES31:
+    case kGLESLevelES31AEP:
+        if (version <= 30)
+            return FormatString(
+                       "OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", gpu,
+                       major, minor)
+                .c_str();
+        break;
+    case kGLESLevelES2:
+        if (version <= 19)
+            return FormatString(
+                       "OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", gpu,
+                       major, minor)
+                .c_str();
+        break;
+    case kGLESLevelES3:
+        if (version == 0)
+            return FormatString("Your GPU (%s) or driver doesn't support OpenGL ES 3", gpu).c_str();
+        if (version <= 29)
+            return FormatString(
+                       "OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", gpu,
+                       major, minor)
+                .c_str();
+        break;
+    default:
+        break;
+    }
+    return EngineString();
+}
+
+EngineString GraphicsCaps::GetMinimumVersionError() const
+{
+    const GfxDevice* const device = PeekGfxDevice();
+    return device != nullptr ? GetMinimumVersionError(device->GetRenderer()) : EngineString();
+}
+
+bool CheckGraphicsMinimumVersion()
+{
+    const EngineString error = GetGraphicsCaps().GetMinimumVersionError();
+    if (error.empty())
+        return true;
+    ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", error.c_str());
+    return false;
 }
 
 void SetGraphicsCapsText(char (&field)[GraphicsCaps::kTextSize], const char* const text)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/GraphicsCapsGLES.h"
 
@@ -181,11 +182,22 @@ struct GraphicsCaps
 
     // Runs once, after the backend filled the record (CreateGfxDevice).
     void ComputeDerivedFlags();
+    // Empty when the GL version of the record meets what the renderer kind
+    // needs (OpenGL ES by its level, desktop core 3.2); else the message
+    // naming the GPU and its version. Other renderer kinds always pass.
+    EngineString GetMinimumVersionError(GfxDeviceRenderer renderer) const;
+    // The same for the current device's renderer (none: passes).
+    EngineString GetMinimumVersionError() const;
     // The same with the physical memory given (MB; 0 = unknown).
     void ComputeDerivedFlags(int physicalMemoryMB);
 };
 
 GraphicsCaps& GetGraphicsCaps();
+
+// Graphics bring-up at start-up: false after printing
+// "PlayerInitEngineGraphics: GPU not supported; <message>" when the current
+// device does not meet the minimum version.
+bool CheckGraphicsMinimumVersion();
 
 // Copies a text into one of the record's text fields, cut to fit.
 void SetGraphicsCapsText(char (&field)[GraphicsCaps::kTextSize], const char* text);

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -78,4 +79,5 @@ void RegisterAllInternalCalls()
     RegisterAdvertisingIdentifierBindings();
     RegisterBehaviourBindings();
     RegisterObjectBindings();
+    RegisterSystemInfoGraphicsBindings();
 }
