@@ -117,7 +117,14 @@ void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const
         RegisterInitCleanupCallbacks(nullptr, DestroyStaticObject, order, &holder);
         return;
     }
-    RegisterInitCleanupCallbacks(CreateStaticObject, DestroyStaticObject, order, &holder);
+    const InitCleanupFunction init = mode == kStaticObjectCreateOnInit ? CreateStaticObject : nullptr;
+    RegisterInitCleanupCallbacks(init, DestroyStaticObject, order, &holder);
+}
+
+void* GetOrCreateStaticObject(StaticObjectHolder& holder)
+{
+    CreateStaticObject(&holder);
+    return holder.object;
 }
 
 struct ApplicationInfo

@@ -33,6 +33,8 @@ enum StaticObjectCreationMode : int
 {
     kStaticObjectCreateNow = 0,
     kStaticObjectCreateOnInit = 1,
+    // Created by the first GetOrCreateStaticObject.
+    kStaticObjectCreateOnFirstUse = 2,
 };
 
 // A process-wide object created by the init pass (or at once) and destroyed by
@@ -55,8 +57,9 @@ struct StaticObjectHolder
 
 // Copies the names (null counts as empty, at most 31 characters kept). Mode
 // kStaticObjectCreateNow creates the object at once; kStaticObjectCreateOnInit
-// registers an init function that creates it if it does not exist yet. Both
-// register a cleanup function that destroys it and clears the pointer.
+// registers an init function that creates it if it does not exist yet;
+// kStaticObjectCreateOnFirstUse creates nothing now. Every mode registers a
+// cleanup function that destroys it and clears the pointer.
 void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const char* areaName,
                              StaticObjectCreationMode mode, int order, MemoryLabel label, size_t size,
                              StaticObjectHolder::CreateFunction create, StaticObjectHolder::DestroyFunction destroy);
@@ -72,6 +75,9 @@ void SetupStaticObjectHolder(StaticObjectHolder& holder, const char* name, const
         holder, name, areaName, mode, order, label, sizeof(T), [](void* memory) -> void* { return ::new (memory) T(); },
         [](void* object) { static_cast<T*>(object)->~T(); });
 }
+
+// The held object, created first when it does not exist (main thread).
+void* GetOrCreateStaticObject(StaticObjectHolder& holder);
 
 // The application-information record read by the platform's application queries.
 struct ApplicationInfo;

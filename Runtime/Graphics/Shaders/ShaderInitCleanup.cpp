@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 namespace
@@ -21,5 +22,6 @@ void CleanupShaderRegistries(void*)
 
 void RegisterShaderInitCleanup()
 {
+    RegisterDefaultPassContextInitCleanup();
     RegisterInitCleanupCallbacks(&InitializeShaderRegistries, &CleanupShaderRegistries, 0, nullptr);
 }

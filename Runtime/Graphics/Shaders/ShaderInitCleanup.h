@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the shader system's process-wide tables with the init/cleanup
-// table (the tag and keyword registries at order 0) and fills its hooks into
-// the layers below. Called once at start-up, before the init pass.
+// table (the default pass context at order -1, the tag and keyword registries
+// at order 0) and fills its hooks into the layers below. Called once at start-up, before the init pass.
 void RegisterShaderInitCleanup();

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/CoreBindings.h"
@@ -79,5 +80,6 @@ void RegisterAllInternalCalls()
     RegisterAdvertisingIdentifierBindings();
     RegisterBehaviourBindings();
     RegisterObjectBindings();
+    RegisterShaderBindings();
     RegisterSystemInfoGraphicsBindings();
 }

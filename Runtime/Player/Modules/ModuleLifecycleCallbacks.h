@@ -2,19 +2,29 @@
 
 #include "Runtime/Core/Containers/CallbackArray.h"
 
-// The modules' initialise and cleanup callbacks. A module's initialise
-// callback creates its interface object and stores it in its registry slot
-// (Runtime/Core/Modules); the cleanup callback deletes it and stores null.
+// The modules' life-cycle callback lists, one block created on first use. A
+// module's initialise callback creates its interface object and stores it in
+// its registry slot (Runtime/Core/Modules); the cleanup callback deletes it
+// and stores null. Modules register from their registration functions
+// (RegisterAllModules), which EnsureInitialized calls once per block.
 struct ModuleLifecycleCallbacks
 {
     using Callback = void (*)();
 
+    // Run by engine initialisation.
     CallbackArray<Callback> initialize;
+    // Run by start-up once the engine is initialised.
+    CallbackArray<Callback> postInitialize;
+    // Run by engine cleanup.
     CallbackArray<Callback> cleanup;
+    // Run by EnsureInitialized once the static init pass is done.
+    CallbackArray<Callback> afterStaticInitialize;
+    bool initialized = false;
 
-    // The first call fills the lists from the generated module list
-    // (RegisterAllModules).
     static ModuleLifecycleCallbacks& Get();
+    // Once per block: the modules' registration functions, the init pass of
+    // the init/cleanup table, then the afterStaticInitialize list.
+    static void EnsureInitialized();
 };
 
 // Each list runs once per start-up, in registration order: the initialise

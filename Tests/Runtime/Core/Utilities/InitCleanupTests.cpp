@@ -88,6 +88,26 @@ TEST(InitCleanupTests, PassesRunByOrderAndOnlyOnce)
     ExecuteCleanupCallbacks();
     EXPECT_EQ(holder.object, nullptr);
     EXPECT_EQ(g_DestroyedCount, 1);
+
+    // Created on first use: the init pass leaves it alone, the first use
+    // creates it once, cleanup destroys it and a later use makes it again.
+    static StaticObjectHolder lazyHolder;
+    g_DestroyedCount = 0;
+    SetupStaticObjectHolder(
+        lazyHolder, nullptr, "Area", kStaticObjectCreateOnFirstUse, 0, MemoryLabel::Utility, sizeof(Counted),
+        [](void* memory) -> void* { return new (memory) Counted{7}; }, [](void*) { ++g_DestroyedCount; });
+    ExecuteInitializeCallbacks();
+    EXPECT_EQ(lazyHolder.object, nullptr);
+    void* const created = GetOrCreateStaticObject(lazyHolder);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(GetOrCreateStaticObject(lazyHolder), created);
+    EXPECT_EQ(static_cast<Counted*>(created)->value, 7);
+    ExecuteCleanupCallbacks();
+    EXPECT_EQ(lazyHolder.object, nullptr);
+    EXPECT_EQ(g_DestroyedCount, 1);
+    EXPECT_NE(GetOrCreateStaticObject(lazyHolder), nullptr);
+    ExecuteCleanupCallbacks();
+    EXPECT_EQ(g_DestroyedCount, 2);
 }
 
 TEST(InitCleanupDeathTest, The351stRegistrationStopsTheProcess)
