@@ -1,5 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
@@ -68,6 +70,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,
                            nullptr, &MonoBehaviour::CleanupClass);
+    RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }
 
