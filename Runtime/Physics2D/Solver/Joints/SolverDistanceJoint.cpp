@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverDistanceJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -107,52 +108,22 @@ void SolverDistanceJoint::InitVelocityConstraints(const SolverData& data)
         m_Bias = 0.0f;
     }
 
-    if (data.step.warmStarting)
-    {
-        m_Impulse *= data.step.dtRatio;
-        const SolverVec2 P = m_Impulse * m_U;
-        vA -= mA * P;
-        wA -= iA * SolverCross(m_RA, P);
-        vB += mB * P;
-        wB += iB * SolverCross(m_RB, P);
-    }
-    else
-    {
-        m_Impulse = 0.0f;
-    }
-
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverWarmStartAxialRow(data.step, m_Bodies, m_RA, m_RB, m_U, m_Impulse, vA, wA, vB, wB);
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverDistanceJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
-    const SolverVec2 vpA = vA + SolverCross(wA, m_RA);
-    const SolverVec2 vpB = vB + SolverCross(wB, m_RB);
-    const float Cdot = SolverDot(m_U, vpB - vpA);
-
+    const float Cdot = SolverAxialRelativeVelocity(m_U, m_RA, m_RB, vA, wA, vB, wB);
     const float impulse = -m_Mass * (Cdot + m_Bias + m_Gamma * m_Impulse);
     m_Impulse += impulse;
 
-    const SolverVec2 P = impulse * m_U;
-    vA -= m_Bodies.invMassA * P;
-    wA -= m_Bodies.invIA * SolverCross(m_RA, P);
-    vB += m_Bodies.invMassB * P;
-    wB += m_Bodies.invIB * SolverCross(m_RB, P);
-
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverApplyJointImpulse(m_Bodies, m_RA, m_RB, impulse * m_U, vA, wA, vB, wB);
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverDistanceJoint::SolvePositionConstraints(const SolverData& data)
@@ -161,12 +132,9 @@ bool SolverDistanceJoint::SolvePositionConstraints(const SolverData& data)
     if (m_FrequencyHz > 0.0f)
         return true;
 
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
-    SolverVec2 cA = data.positions[indexA].c;
-    float aA = data.positions[indexA].a;
-    SolverVec2 cB = data.positions[indexB].c;
-    float aB = data.positions[indexB].a;
+    SolverVec2 cA, cB;
+    float aA, aB;
+    SolverLoadJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     const SolverRot qA(aA);
     const SolverRot qB(aB);
@@ -179,16 +147,8 @@ bool SolverDistanceJoint::SolvePositionConstraints(const SolverData& data)
     C = SolverClamp(C, -GetSolverTuning().maxLinearCorrection, GetSolverTuning().maxLinearCorrection);
 
     const float impulse = -m_Mass * C;
-    const SolverVec2 P = impulse * u;
-    cA -= m_Bodies.invMassA * P;
-    aA -= m_Bodies.invIA * SolverCross(rA, P);
-    cB += m_Bodies.invMassB * P;
-    aB += m_Bodies.invIB * SolverCross(rB, P);
-
-    data.positions[indexA].c = cA;
-    data.positions[indexA].a = aA;
-    data.positions[indexB].c = cB;
-    data.positions[indexB].a = aB;
+    SolverApplyJointImpulse(m_Bodies, rA, rB, impulse * u, cA, aA, cB, aB);
+    SolverStoreJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     return std::fabs(C) < kSolverLinearSlop;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverMotorJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -114,16 +115,11 @@ void SolverMotorJoint::InitVelocityConstraints(const SolverData& data)
         m_AngularImpulse = 0.0f;
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverMotorJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
@@ -131,10 +127,9 @@ void SolverMotorJoint::SolveVelocityConstraints(const SolverData& data)
     const float h = data.step.dt;
     const float invH = data.step.invDt;
 
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     // Angular row: velocity error plus a share of the angle error.
     {
@@ -171,10 +166,7 @@ void SolverMotorJoint::SolveVelocityConstraints(const SolverData& data)
         wB += iB * SolverCross(m_RB, impulse);
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverMotorJoint::SolvePositionConstraints(const SolverData& data)

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverPulleyJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -122,20 +123,14 @@ void SolverPulleyJoint::InitVelocityConstraints(const SolverData& data)
         m_Impulse = 0.0f;
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverPulleyJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     const SolverVec2 vpA = vA + SolverCross(wA, m_RA);
     const SolverVec2 vpB = vB + SolverCross(wB, m_RB);
@@ -151,25 +146,19 @@ void SolverPulleyJoint::SolveVelocityConstraints(const SolverData& data)
     vB += m_Bodies.invMassB * PB;
     wB += m_Bodies.invIB * SolverCross(m_RB, PB);
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverPulleyJoint::SolvePositionConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 cA = data.positions[indexA].c;
-    float aA = data.positions[indexA].a;
-    SolverVec2 cB = data.positions[indexB].c;
-    float aB = data.positions[indexB].a;
+    SolverVec2 cA, cB;
+    float aA, aB;
+    SolverLoadJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     const SolverRot qA(aA);
     const SolverRot qB(aB);
@@ -202,10 +191,7 @@ bool SolverPulleyJoint::SolvePositionConstraints(const SolverData& data)
     cB += mB * PB;
     aB += iB * SolverCross(rB, PB);
 
-    data.positions[indexA].c = cA;
-    data.positions[indexA].a = aA;
-    data.positions[indexB].c = cB;
-    data.positions[indexB].a = aB;
+    SolverStoreJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     return linearError < kSolverLinearSlop;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverRevoluteJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -196,25 +197,19 @@ void SolverRevoluteJoint::InitVelocityConstraints(const SolverData& data)
         m_MotorImpulse = 0.0f;
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverRevoluteJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     const bool fixedRotation = iA + iB == 0.0f;
 
@@ -287,26 +282,20 @@ void SolverRevoluteJoint::SolveVelocityConstraints(const SolverData& data)
         wB += iB * SolverCross(m_RB, impulse);
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverRevoluteJoint::SolvePositionConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
     const float maxAngularCorrection = GetSolverTuning().maxAngularCorrection;
 
-    SolverVec2 cA = data.positions[indexA].c;
-    float aA = data.positions[indexA].a;
-    SolverVec2 cB = data.positions[indexB].c;
-    float aB = data.positions[indexB].a;
+    SolverVec2 cA, cB;
+    float aA, aB;
+    SolverLoadJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     float angularError = 0.0f;
     const bool fixedRotation = iA + iB == 0.0f;
@@ -364,10 +353,7 @@ bool SolverRevoluteJoint::SolvePositionConstraints(const SolverData& data)
     cB += mB * impulse;
     aB += iB * SolverCross(rB, impulse);
 
-    data.positions[indexA].c = cA;
-    data.positions[indexA].a = aA;
-    data.positions[indexB].c = cB;
-    data.positions[indexB].a = aB;
+    SolverStoreJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     return positionError <= kSolverLinearSlop && angularError <= kSolverAngularSlop;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverWeldJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -125,25 +126,19 @@ void SolverWeldJoint::InitVelocityConstraints(const SolverData& data)
         m_Impulse.SetZero();
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverWeldJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     if (m_FrequencyHz > 0.0f)
     {
@@ -179,25 +174,19 @@ void SolverWeldJoint::SolveVelocityConstraints(const SolverData& data)
         wB += iB * (SolverCross(m_RB, P) + impulse.z);
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverWeldJoint::SolvePositionConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 cA = data.positions[indexA].c;
-    float aA = data.positions[indexA].a;
-    SolverVec2 cB = data.positions[indexB].c;
-    float aB = data.positions[indexB].a;
+    SolverVec2 cA, cB;
+    float aA, aB;
+    SolverLoadJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     const SolverRot qA(aA);
     const SolverRot qB(aB);
@@ -247,10 +236,7 @@ bool SolverWeldJoint::SolvePositionConstraints(const SolverData& data)
         aB += iB * (SolverCross(rB, P) + impulse.z);
     }
 
-    data.positions[indexA].c = cA;
-    data.positions[indexA].a = aA;
-    data.positions[indexB].c = cB;
-    data.positions[indexB].a = aB;
+    SolverStoreJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     return positionError <= kSolverLinearSlop && angularError <= kSolverAngularSlop;
 }

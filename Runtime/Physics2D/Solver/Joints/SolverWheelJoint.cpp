@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Solver/Joints/SolverWheelJoint.h"
 
+#include "Runtime/Physics2D/Solver/Joints/SolverJointRows.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverTimeStep.h"
 
@@ -144,25 +145,19 @@ void SolverWheelJoint::InitVelocityConstraints(const SolverData& data)
         m_MotorImpulse = 0.0f;
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 void SolverWheelJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 vA = data.velocities[indexA].v;
-    float wA = data.velocities[indexA].w;
-    SolverVec2 vB = data.velocities[indexB].v;
-    float wB = data.velocities[indexB].w;
+    SolverVec2 vA, vB;
+    float wA, wB;
+    SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     if (m_FrequencyHz > 0.0f)
     {
@@ -202,25 +197,19 @@ void SolverWheelJoint::SolveVelocityConstraints(const SolverData& data)
         wB += iB * impulse * m_SBy;
     }
 
-    data.velocities[indexA].v = vA;
-    data.velocities[indexA].w = wA;
-    data.velocities[indexB].v = vB;
-    data.velocities[indexB].w = wB;
+    SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }
 
 bool SolverWheelJoint::SolvePositionConstraints(const SolverData& data)
 {
-    const int32_t indexA = m_Bodies.indexA;
-    const int32_t indexB = m_Bodies.indexB;
     const float mA = m_Bodies.invMassA;
     const float mB = m_Bodies.invMassB;
     const float iA = m_Bodies.invIA;
     const float iB = m_Bodies.invIB;
 
-    SolverVec2 cA = data.positions[indexA].c;
-    float aA = data.positions[indexA].a;
-    SolverVec2 cB = data.positions[indexB].c;
-    float aB = data.positions[indexB].a;
+    SolverVec2 cA, cB;
+    float aA, aB;
+    SolverLoadJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     const SolverRot qA(aA);
     const SolverRot qB(aB);
@@ -246,10 +235,7 @@ bool SolverWheelJoint::SolvePositionConstraints(const SolverData& data)
     cB += mB * P;
     aB += iB * LB;
 
-    data.positions[indexA].c = cA;
-    data.positions[indexA].a = aA;
-    data.positions[indexB].c = cB;
-    data.positions[indexB].a = aB;
+    SolverStoreJointPositions(data, m_Bodies, cA, aA, cB, aB);
 
     return std::fabs(C) <= kSolverLinearSlop;
 }
