@@ -1,0 +1,200 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/ParticleFrame.h"
+#include "Support/ParticleTestBed.h"
+
+namespace
+{
+MinMaxCurve FrameTestConstant(const float value)
+{
+    MinMaxCurve curve;
+    curve.minMaxState = MinMaxCurve::kModeScalar;
+    curve.scalar = value;
+    return curve;
+}
+
+// A playing system at the origin with no rate emission and long-lived particles.
+struct FrameTestSystem
+{
+    ParticleTestBed bed;
+    InitialModule initial;
+    EmissionModule emission;
+
+    FrameTestSystem()
+    {
+        bed.settings.lengthInSec = 5.0f;
+        bed.settings.looping = true;
+        bed.settings.speed = 1.0f;
+        bed.settings.startDelay = FrameTestConstant(0.0f);
+        bed.state.playing = true;
+        bed.state.stopped = false;
+        initial.startLifetime = FrameTestConstant(10.0f);
+        initial.startSpeed = FrameTestConstant(0.0f);
+        initial.startSize = FrameTestConstant(1.0f);
+        emission.data.rate = FrameTestConstant(0.0f);
+    }
+
+    void Burst(const uint16_t count)
+    {
+        emission.data.m_BurstCount = 1;
+        emission.data.burstTime[0] = 0.0f;
+        emission.data.burstMinCount[0] = count;
+        emission.data.burstMaxCount[0] = count;
+    }
+
+    ParticleFrame Frame(const float fixedDeltaTime = 0.02f)
+    {
+        return ParticleFrame{
+            bed.settings, bed.state, bed.particles, {&initial, &emission, nullptr, nullptr, nullptr}, fixedDeltaTime};
+    }
+
+    bool Simulate(const float dt, const bool fixed = false, const float fixedDeltaTime = 0.02f)
+    {
+        ParticleFrame frame = Frame(fixedDeltaTime);
+        return ParticleSimulation::SimulateFrame(frame, fixed, dt);
+    }
+};
+
+TEST(ParticleFrame, StepSizeSplitsLongFramesEvenly)
+{
+    struct Case
+    {
+        bool fixed;
+        float dt;
+        float expected;
+    };
+    const Case cases[] = {{false, 0.1f, 0.025f},
+                          {false, 0.02f, 0.02f},
+                          {false, 0.03f, 0.03f},
+                          {false, 0.031f, 0.0155f},
+                          {true, 0.02f, 0.015f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ParticleSimulation::ComputeStepSize(c.fixed, 0.015f, c.dt), c.expected) << c.dt;
+}
+
+TEST(ParticleFrame, ConsumeStartDelayTakesTheDelayOutOfTheSpan)
+{
+    struct Case
+    {
+        float delay, time, delayAfter, timeAfter;
+    };
+    const Case cases[] = {{1.5f, 1.0f, 0.5f, 0.0f}, {1.5f, 2.0f, 0.0f, 0.5f}, {0.0f, 2.0f, 0.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        float delay = c.delay;
+        float time = c.time;
+        ParticleSimulation::ConsumeStartDelay(delay, time);
+        EXPECT_FLOAT_EQ(delay, c.delayAfter);
+        EXPECT_FLOAT_EQ(time, c.timeAfter);
+    }
+}
+
+TEST(ParticleFrame, FramesRunWholeStepsAndCarryTheRest)
+{
+    {
+        FrameTestSystem system;
+        EXPECT_TRUE(system.Simulate(0.1f));
+        EXPECT_NEAR(system.bed.state.time, 0.1f, 1e-6f);
+        EXPECT_NEAR(system.bed.state.pendingTime, 0.0f, 1e-6f);
+    }
+    {
+        FrameTestSystem system;
+        EXPECT_TRUE(system.Simulate(0.02f));
+        EXPECT_FLOAT_EQ(system.bed.state.time, 0.02f);
+        EXPECT_FLOAT_EQ(system.bed.state.pendingTime, 0.0f);
+    }
+    {
+        // Fixed steps of 0.015 s: one step, 0.005 s carried.
+        FrameTestSystem system;
+        EXPECT_TRUE(system.Simulate(0.02f, true, 0.015f));
+        EXPECT_FLOAT_EQ(system.bed.state.time, 0.015f);
+        EXPECT_NEAR(system.bed.state.pendingTime, 0.005f, 1e-6f);
+    }
+}
+
+TEST(ParticleFrame, SpeedZeroSimulatesNothing)
+{
+    FrameTestSystem system;
+    system.Burst(5);
+    system.bed.settings.speed = 0.0f;
+    EXPECT_FALSE(system.Simulate(0.1f));
+    EXPECT_EQ(system.bed.particles.Count(), 0u);
+    EXPECT_EQ(system.bed.state.time, 0.0f);
+    EXPECT_EQ(system.bed.state.pendingTime, 0.0f);
+}
+
+TEST(ParticleFrame, EmissionStopsAtTheParticleCap)
+{
+    FrameTestSystem system;
+    system.Burst(5);
+    system.initial.maxNumParticles = 3;
+    system.Simulate(0.02f);
+    EXPECT_EQ(system.bed.particles.Count(), 3u);
+}
+
+TEST(ParticleFrame, BurstParticlesMoveByWholeStepsAfterBirth)
+{
+    FrameTestSystem system;
+    system.Burst(2);
+    system.initial.startSpeed = FrameTestConstant(2.0f);
+    system.Simulate(0.02f);
+    system.Simulate(0.02f);
+    ASSERT_EQ(system.bed.particles.Count(), 2u);
+    // Born at fraction 0 at the end of the first step, moved over the second.
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(system.bed.particles.position[i].z, 0.04f, 1e-6f);
+        EXPECT_NEAR(system.bed.particles.agePercent[i], 0.2f, 1e-5f);
+    }
+}
+
+TEST(ParticleFrame, NonLoopingSystemStopsEmittingAtItsDurationAndParticlesLiveOn)
+{
+    FrameTestSystem system;
+    system.bed.settings.looping = false;
+    system.bed.settings.lengthInSec = 2.0f;
+    system.initial.startLifetime = FrameTestConstant(1.0f);
+    system.emission.data.rate = FrameTestConstant(10.0f);
+    // 100 float steps of 0.02 s end just short of 2: one more frame reaches it.
+    for (int frame = 0; frame < 100; ++frame)
+        system.Simulate(0.02f);
+    EXPECT_FALSE(system.bed.state.stopEmitting);
+
+    system.Simulate(0.02f);
+    EXPECT_TRUE(system.bed.state.stopped);
+    EXPECT_TRUE(system.bed.state.stopEmitting);
+    EXPECT_FLOAT_EQ(system.bed.state.time, 2.0f);
+    const size_t alive = system.bed.particles.Count();
+    EXPECT_GT(alive, 5u);
+
+    for (int frame = 0; frame < 25; ++frame)
+        system.Simulate(0.02f);
+    EXPECT_GT(system.bed.particles.Count(), 0u);
+    EXPECT_LE(system.bed.particles.Count(), alive);
+    for (int frame = 0; frame < 30; ++frame)
+        system.Simulate(0.02f);
+    EXPECT_EQ(system.bed.particles.Count(), 0u);
+}
+
+TEST(ParticleFrame, IntegrationRemovesDeadAndNaNAgedParticles)
+{
+    FrameTestSystem system;
+    system.bed.AddParticles(3, 1.0f, 0.0f);
+    system.bed.particles.agePercent[0] = 99.0f;
+    // A start lifetime of 0 stepped by 0 ages by 0 * inf: NaN counts as dead.
+    system.bed.particles.invStartLifetime[1] = std::numeric_limits<float>::infinity();
+    system.bed.particles.velocity[2] = Vector3f(1.0f, 0.0f, 0.0f);
+    ParticleFrame frame = system.Frame();
+    ParticleSimulation::IntegrateParticles(frame, 0, 0.0f);
+    ASSERT_EQ(system.bed.particles.Count(), 2u);
+    ParticleSimulation::IntegrateParticles(frame, 0, 0.02f);
+    ASSERT_EQ(system.bed.particles.Count(), 1u);
+    EXPECT_EQ(system.bed.particles.randomSeed[0], 3u);
+    EXPECT_FLOAT_EQ(system.bed.particles.position[0].x, 0.02f);
+}
+} // namespace
