@@ -100,9 +100,9 @@ int RunPlayer(int argc, char** argv)
     const long frameLimit = FrameLimit();
     const bool batchMode = !IsHumanControllingUs();
 
-    const std::string applicationFolder = GetPathFileSystem().GetApplicationContentsPath();
-    const std::string dataFolder = AppendPathName(applicationFolder, "Data");
-    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+    const EngineString applicationFolder = GetPathFileSystem().GetApplicationContentsPath();
+    const EngineString dataFolder = AppendPathName(applicationFolder, "Data");
+    const EngineString managedFolder = AppendPathName(dataFolder, "Managed");
     if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), argc, argv))
     {
         ConsolePrintf("   %s\n", "AOT intialization failed");

@@ -114,7 +114,7 @@ void MonoScript::Init(const char* scriptText, const char* className, const char*
 
 void MonoScript::InitFromClass(ScriptingClass klass)
 {
-    const std::string assembly = AppendPathNameExtension(ScriptingClassGetAssemblyName(klass), "dll");
+    const EngineString assembly = AppendPathNameExtension(ScriptingClassGetAssemblyName(klass), "dll");
     Init("", ScriptingClassGetName(klass), ScriptingClassGetNamespace(klass), assembly.c_str(), false);
 }
 

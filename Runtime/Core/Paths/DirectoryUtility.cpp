@@ -9,89 +9,96 @@
 
 namespace
 {
-std::string HomeDocumentsFolderPath()
+EngineString HomeDocumentsFolderPath()
 {
     const char* const home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0')
-        return std::string();
+        return EngineString();
     return AppendPathName(home, "Documents");
 }
 
 std::atomic<DocumentsFolderPathSource> gDocumentsFolderPathSource{&HomeDocumentsFolderPath};
 } // namespace
 
-bool EnsureDirectory(const std::string& path, const bool recursive)
+bool EnsureDirectory(const std::string_view path, const bool recursive)
 {
     PathFileSystem& fileSystem = GetPathFileSystem();
-    if (fileSystem.Exists(path))
-        return fileSystem.IsDirectory(path);
-    return recursive ? CreateDirectoryRecursive(path) : fileSystem.CreateDirectory(path);
+    const TempString terminated(path);
+    if (fileSystem.Exists(terminated.c_str()))
+        return fileSystem.IsDirectory(terminated.c_str());
+    return recursive ? CreateDirectoryRecursive(path) : fileSystem.CreateDirectory(terminated.c_str());
 }
 
-bool CreateDirectoryRecursive(const std::string& path)
+bool CreateDirectoryRecursive(const std::string_view path)
 {
     PathFileSystem& fileSystem = GetPathFileSystem();
-    if (path.empty() || fileSystem.IsExistingDirectory(path))
+    const TempString terminated(path);
+    if (path.empty() || fileSystem.IsExistingDirectory(terminated.c_str()))
         return true;
 
-    const std::string parent = DeleteLastPathNameComponent(path);
-    if (!fileSystem.IsExistingDirectory(parent))
+    const EngineString parent = DeleteLastPathNameComponent(path);
+    if (!fileSystem.IsExistingDirectory(parent.c_str()))
     {
         if (parent.empty())
             return true;
         // A parent that "succeeds" without being created (a relative name
         // with no folder part) leaves nothing to create this path in.
-        if (!CreateDirectoryRecursive(parent) || !fileSystem.IsExistingDirectory(parent))
+        if (!CreateDirectoryRecursive(parent) || !fileSystem.IsExistingDirectory(parent.c_str()))
             return false;
     }
-    if (fileSystem.Exists(path))
+    if (fileSystem.Exists(terminated.c_str()))
         return false;
-    return fileSystem.CreateDirectory(path);
+    return fileSystem.CreateDirectory(terminated.c_str());
 }
 
-bool EnsureFileExists(const std::string& path)
+bool EnsureFileExists(const std::string_view path)
 {
     PathFileSystem& fileSystem = GetPathFileSystem();
-    if (fileSystem.Exists(path))
-        return !fileSystem.IsDirectory(path);
-    return fileSystem.CreateAsFile(path);
+    const TempString terminated(path);
+    if (fileSystem.Exists(terminated.c_str()))
+        return !fileSystem.IsDirectory(terminated.c_str());
+    return fileSystem.CreateAsFile(terminated.c_str());
 }
 
-bool DeletePathIfExists(const std::string& path, const bool recursive)
+bool DeletePathIfExists(const std::string_view path, const bool recursive)
 {
     PathFileSystem& fileSystem = GetPathFileSystem();
-    if (!fileSystem.Exists(path))
+    const TempString terminated(path);
+    if (!fileSystem.Exists(terminated.c_str()))
         return false;
-    return fileSystem.Delete(path, recursive);
+    return fileSystem.Delete(terminated.c_str(), recursive);
 }
 
-bool MovePathReplacing(const std::string& from, const std::string& to)
+bool MovePathReplacing(const std::string_view from, const std::string_view to)
 {
     PathFileSystem& fileSystem = GetPathFileSystem();
-    const std::string folder = DeleteLastPathNameComponent(to);
-    if (!folder.empty() && !fileSystem.IsExistingDirectory(folder))
+    const EngineString folder = DeleteLastPathNameComponent(to);
+    if (!folder.empty() && !fileSystem.IsExistingDirectory(folder.c_str()))
         return false;
-    if (fileSystem.IsExistingDirectory(to) && StrICmp(from.c_str(), to.c_str()) != 0)
+    const TempString terminatedFrom(from);
+    const TempString terminatedTo(to);
+    if (fileSystem.IsExistingDirectory(terminatedTo.c_str()) &&
+        StrICmp(terminatedFrom.c_str(), terminatedTo.c_str()) != 0)
         return false;
-    return fileSystem.MoveEntry(to, from, 2);
+    return fileSystem.MoveEntry(terminatedTo.c_str(), terminatedFrom.c_str(), 2);
 }
 
-std::string GetDataFolderPath()
+EngineString GetDataFolderPath()
 {
     return AppendPathName(GetPathFileSystem().GetApplicationContentsPath(), "Data");
 }
 
-std::string GetPersistentDataPath()
+EngineString GetPersistentDataPath()
 {
-    const std::string documents = GetDocumentsFolderPath();
+    const EngineString documents = GetDocumentsFolderPath();
     if (documents.empty())
-        return std::string();
-    if (GetPathFileSystem().IsExistingDirectory(documents))
+        return EngineString();
+    if (GetPathFileSystem().IsExistingDirectory(documents.c_str()))
         return documents;
-    return CreateDirectoryRecursive(documents) ? documents : std::string();
+    return CreateDirectoryRecursive(documents.c_str()) ? documents : EngineString();
 }
 
-std::string GetSharedFolderName()
+EngineString GetSharedFolderName()
 {
     return "Shared";
 }
@@ -101,7 +108,7 @@ void SetDocumentsFolderPathSource(const DocumentsFolderPathSource source)
     gDocumentsFolderPathSource.store(source != nullptr ? source : &HomeDocumentsFolderPath);
 }
 
-std::string GetDocumentsFolderPath()
+EngineString GetDocumentsFolderPath()
 {
     return gDocumentsFolderPathSource.load()();
 }

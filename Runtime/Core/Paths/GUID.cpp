@@ -1,10 +1,9 @@
 #include "Runtime/Core/Paths/GUID.h"
 
 #include <atomic>
+#include <cstdio>
 #include <random>
 #include <sys/random.h>
-
-#include "Runtime/Core/Utilities/StringUtilities.h"
 
 namespace
 {
@@ -40,9 +39,11 @@ GUID GUID::FromBytes(const uint8_t bytes[16])
     return guid;
 }
 
-std::string GUIDToString(const GUID& guid)
+EngineString GUIDToString(const GUID& guid)
 {
-    return FormatString("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
+    char text[33];
+    std::snprintf(text, sizeof(text), "%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
+    return EngineString(text, 32);
 }
 
 void SetRandomGUIDBytesSource(const RandomGUIDBytesSource source)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // 128-bit identifier held as four 32-bit words.
 struct GUID
@@ -34,7 +35,7 @@ struct GUID
 };
 
 // Each word as 8 lowercase hexadecimal digits, most significant first.
-std::string GUIDToString(const GUID& guid);
+EngineString GUIDToString(const GUID& guid);
 
 // 16 random bytes from the platform's UUID generator. The platform layer (or
 // a test) may install its own source; the default reads the kernel's random

@@ -18,39 +18,39 @@ namespace
 class PosixPathFileSystem final : public PathFileSystem
 {
 public:
-    bool Exists(const std::string& path) override
+    bool Exists(const char* path) override
     {
         struct stat info;
-        return ::stat(path.c_str(), &info) == 0;
+        return ::stat(path, &info) == 0;
     }
 
-    bool IsDirectory(const std::string& path) override
+    bool IsDirectory(const char* path) override
     {
         struct stat info;
-        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
     }
 
-    bool CreateDirectory(const std::string& path) override
+    bool CreateDirectory(const char* path) override
     {
-        if (::mkdir(path.c_str(), 0755) == 0)
+        if (::mkdir(path, 0755) == 0)
             return true;
         const int error = errno;
         if (error == EEXIST && IsDirectory(path))
             return true;
-        ErrorString(FormatString("CreateDirectory '%s' failed: %s\n", path.c_str(), std::strerror(error)));
+        ErrorString(FormatString("CreateDirectory '%s' failed: %s\n", path, std::strerror(error)));
         return false;
     }
 
-    bool CreateAsFile(const std::string& path) override
+    bool CreateAsFile(const char* path) override
     {
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor < 0)
             return false;
         ::close(descriptor);
         return true;
     }
 
-    bool Delete(const std::string& path, const bool recursive) override
+    bool Delete(const char* path, const bool recursive) override
     {
         std::error_code error;
         if (recursive)
@@ -58,21 +58,21 @@ public:
         return std::filesystem::remove(path, error) && !error;
     }
 
-    bool MoveEntry(const std::string& to, const std::string& from, const int mode) override
+    bool MoveEntry(const char* to, const char* from, const int mode) override
     {
         // rename() replaces a destination file atomically, so replacing needs no backup.
         if (mode != 2 && Exists(to))
             return false;
-        return std::rename(from.c_str(), to.c_str()) == 0;
+        return std::rename(from, to) == 0;
     }
 
-    std::string GetApplicationContentsPath() override
+    EngineString GetApplicationContentsPath() override
     {
         std::error_code error;
         const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
         if (error)
-            return std::string();
-        return DeleteLastPathNameComponent(executable.string());
+            return EngineString();
+        return DeleteLastPathNameComponent(executable.native());
     }
 };
 

@@ -10,91 +10,99 @@ char ToLowerAscii(const char c)
 }
 
 // Index of the "." that starts the extension, or npos.
-size_t FindExtensionDot(const std::string& path)
+size_t FindExtensionDot(const std::string_view path)
 {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string::npos;
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::string_view::npos;
     return dot;
+}
+
+EngineString JoinPathPieces(const std::string_view a, const std::string_view b, const std::string_view c = {})
+{
+    EngineString joined;
+    joined.reserve(a.size() + b.size() + c.size());
+    joined.append(a).append(b).append(c);
+    return joined;
 }
 } // namespace
 
-std::string AppendPathName(const std::string& a, const std::string& b)
+EngineString AppendPathName(const std::string_view a, const std::string_view b)
 {
     if (a.empty())
-        return b;
+        return EngineString(b);
     if (b.empty())
-        return a;
+        return EngineString(a);
 
     const bool aEndsWithSlash = a.back() == '/';
     const bool bStartsWithSlash = b.front() == '/';
     if (aEndsWithSlash && bStartsWithSlash)
-        return a + b.substr(1);
+        return JoinPathPieces(a, b.substr(1));
     if (aEndsWithSlash || bStartsWithSlash)
-        return a + b;
-    return a + "/" + b;
+        return JoinPathPieces(a, b);
+    return JoinPathPieces(a, "/", b);
 }
 
-std::string AppendPathNameExtension(const std::string& path, const std::string& extension)
+EngineString AppendPathNameExtension(const std::string_view path, const std::string_view extension)
 {
     if (extension.empty())
-        return path;
-    return path + "." + extension;
+        return EngineString(path);
+    return JoinPathPieces(path, ".", extension);
 }
 
-std::string GetPathNameExtension(const std::string& path)
+EngineString GetPathNameExtension(const std::string_view path)
 {
     const size_t dot = FindExtensionDot(path);
-    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    return EngineString(dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1));
 }
 
-std::string DeletePathNameExtension(const std::string& path)
+EngineString DeletePathNameExtension(const std::string_view path)
 {
     const size_t dot = FindExtensionDot(path);
-    return dot == std::string::npos ? path : path.substr(0, dot);
+    return EngineString(dot == std::string_view::npos ? path : path.substr(0, dot));
 }
 
-std::string GetLastPathNameComponent(const std::string& path)
+EngineString GetLastPathNameComponent(const std::string_view path)
 {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return EngineString(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string DeleteLastPathNameComponent(const std::string& path)
+EngineString DeleteLastPathNameComponent(const std::string_view path)
 {
     size_t end = path.size();
     while (end > 0 && path[end - 1] == '/')
         --end;
     if (end == 0)
-        return std::string();
+        return EngineString();
 
     const size_t separator = path.rfind('/', end - 1);
-    if (separator == std::string::npos)
-        return std::string();
+    if (separator == std::string_view::npos)
+        return EngineString();
 
     size_t start = separator;
     while (start > 0 && path[start - 1] == '/')
         --start;
     if (start == 0)
         return "/";
-    return path.substr(0, start);
+    return EngineString(path.substr(0, start));
 }
 
-std::string RemoveFirstPathNameComponent(const std::string& path)
+EngineString RemoveFirstPathNameComponent(const std::string_view path)
 {
     const size_t slash = path.find('/');
-    return slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    return EngineString(slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1));
 }
 
-std::string StripOneLeadingSlash(const std::string& path)
+EngineString StripOneLeadingSlash(const std::string_view path)
 {
     if (path.size() >= 2 && path[0] == '/' && path[1] != '/')
-        return path.substr(1);
-    return path;
+        return EngineString(path.substr(1));
+    return EngineString(path);
 }
 
-void NormalizePathSeparators(std::string& path)
+void NormalizePathSeparators(EngineString& path)
 {
     for (char& c : path)
     {
@@ -103,23 +111,24 @@ void NormalizePathSeparators(std::string& path)
     }
 }
 
-std::string SkipPathPrefix(const std::string& path, const char* prefix, const size_t prefixLength, const bool anchored)
+EngineString SkipPathPrefix(const std::string_view path, const char* prefix, const size_t prefixLength,
+                            const bool anchored)
 {
-    size_t position = std::string::npos;
+    size_t position = std::string_view::npos;
     if (anchored)
-        position = path.compare(0, prefixLength, prefix, prefixLength) == 0 ? 0 : std::string::npos;
+        position = path.compare(0, prefixLength, prefix, prefixLength) == 0 ? 0 : std::string_view::npos;
     else
         position = path.find(prefix, 0, prefixLength);
-    if (position == std::string::npos)
-        return path;
+    if (position == std::string_view::npos)
+        return EngineString(path);
 
     size_t rest = position + prefixLength;
     while (rest < path.size() && path[rest] == '/')
         ++rest;
-    return path.substr(rest);
+    return EngineString(path.substr(rest));
 }
 
-bool IsPathInsideFolder(const std::string& path, const std::string& folder)
+bool IsPathInsideFolder(const std::string_view path, const std::string_view folder)
 {
     if (folder.size() > path.size())
         return false;
@@ -131,9 +140,9 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder)
     return folder.empty() || folder.size() == path.size() || path[folder.size()] == '/' || folder.back() == '/';
 }
 
-std::vector<std::string> SplitStringByChar(const char* text, const size_t length, const char separator)
+PathComponentList SplitStringByChar(const char* text, const size_t length, const char separator)
 {
-    std::vector<std::string> pieces;
+    PathComponentList pieces;
     size_t start = 0;
     for (size_t i = 0; i <= length; ++i)
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // Creates base + 32 hexadecimal digits of a random identifier (no separator
 // added) as a new directory, trying up to attempts identifiers. Returns the
 // path, or an empty string when every attempt failed.
-std::string CreateUniqueTemporaryDirectory(const std::string& base, int attempts);
+EngineString CreateUniqueTemporaryDirectory(std::string_view base, int attempts);

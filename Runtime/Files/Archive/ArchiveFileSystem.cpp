@@ -248,9 +248,9 @@ bool ArchiveFileSystem::CanHandle(const char* path)
     return path != nullptr && GetRelativePath(path, key);
 }
 
-std::string ArchiveFileSystem::ToAbsolutePath(const char* path)
+EngineString ArchiveFileSystem::ToAbsolutePath(const char* path)
 {
-    return AppendPathName(std::string(std::string_view(m_Prefix)), path != nullptr ? path : "");
+    return AppendPathName(m_Prefix, path != nullptr ? path : "");
 }
 
 bool ArchiveFileSystem::IsAbsolutePath(const char* path)
@@ -269,7 +269,7 @@ const char* ArchiveFileSystem::GetName()
     return "Archive";
 }
 
-bool ArchiveFileSystem::GetParentDirectory(const char* path, std::string& parent)
+bool ArchiveFileSystem::GetParentDirectory(const char* path, EngineString& parent)
 {
     parent = DeleteLastPathNameComponent(path != nullptr ? path : "");
     AutoLock lock(m_Mutex);
@@ -333,7 +333,7 @@ bool ArchiveFileSystem::CheckAccess(FileEntry&, int32_t)
     return false;
 }
 
-bool ArchiveFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
+bool ArchiveFileSystem::Enumerate(FileEntry& entry, FileEntryInfoArray& out, const bool recursive, uint32_t*,
                                   const uint32_t flags)
 {
     std::string_view key;

@@ -131,11 +131,11 @@ bool AssetBundleFileSystem::CanHandle(const char* path)
     return path != nullptr && BeginsWith(path, m_Prefix.c_str());
 }
 
-std::string AssetBundleFileSystem::ToAbsolutePath(const char* path)
+EngineString AssetBundleFileSystem::ToAbsolutePath(const char* path)
 {
     if (CanHandle(path))
-        return std::string(path);
-    return AppendPathName(std::string(std::string_view(m_Prefix)), path != nullptr ? path : "");
+        return EngineString(path);
+    return AppendPathName(m_Prefix, path != nullptr ? path : "");
 }
 
 bool AssetBundleFileSystem::IsAbsolutePath(const char* path)
@@ -176,7 +176,7 @@ bool AssetBundleFileSystem::CheckAccess(FileEntry& entry, int32_t)
     return NotSupported(entry);
 }
 
-bool AssetBundleFileSystem::Enumerate(FileEntry&, std::vector<FileEntryInfo>&, bool, uint32_t*, uint32_t)
+bool AssetBundleFileSystem::Enumerate(FileEntry&, FileEntryInfoArray&, bool, uint32_t*, uint32_t)
 {
     return false;
 }

@@ -37,7 +37,7 @@ public:
     uint64_t Size(FileEntry& entry) override;
 
     bool CanHandle(const char* path) override;
-    std::string ToAbsolutePath(const char* path) override;
+    EngineString ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
     void Attach(FileEntry& entry) override;
     const char* GetName() override;
@@ -45,7 +45,7 @@ public:
     bool CreateDirectory(FileEntry& entry) override;
     bool Delete(FileEntry& entry, bool recursive) override;
     bool CheckAccess(FileEntry& entry, int32_t mode) override;
-    bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+    bool Enumerate(FileEntry& entry, FileEntryInfoArray& out, bool recursive, uint32_t* context,
                    uint32_t flags) override;
     bool Exists(FileEntry& entry) override;
 

@@ -1,7 +1,6 @@
 #include "Runtime/Files/FileSystem/File.h"
 
-#include <string>
-
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -55,7 +54,7 @@ bool File::Close()
     // A close without an open handle (after a failed open) is harmless.
     if (m_Accessor != nullptr && m_Accessor->GetEntry().GetHandle() != nullptr && !m_Accessor->Close())
     {
-        ErrorString(std::string("Closing file ") + (m_Entry != nullptr ? m_Entry->GetPath() : ""));
+        ErrorString(TempString("Closing file ").append(m_Entry != nullptr ? m_Entry->GetPath() : ""));
         result = false;
     }
     DeleteWithLabel(m_Accessor, MemoryLabel::Resource);

@@ -1,8 +1,6 @@
 #include "Runtime/Files/FileSystem/FileCopyMove.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -108,13 +106,14 @@ bool CopyFileOrDirectory(FileEntry& source, FileEntry& target, const uint32_t fl
     if (sourceHandler->IsDirectory(source))
     {
         targetHandler->CreateDirectory(target);
-        std::vector<FileEntryInfo> children;
+        FileEntryInfoArray children(MemoryLabel::TempAlloc);
         uint32_t context = 0;
         sourceHandler->Enumerate(source, children, false, &context, 0);
         for (const FileEntryInfo& child : children)
         {
             FileEntry childSource(child.path);
-            const std::string childTargetPath = std::string(target.GetPath()) + "/" + childSource.GetFileName();
+            const TempString childTargetPath =
+                TempString(target.GetPath()).append("/").append(childSource.GetFileName());
             FileEntry childTarget(childTargetPath.c_str());
             if (!CopyFileOrDirectory(childSource, childTarget, kCopyDeleteTarget))
                 return false;
@@ -146,7 +145,7 @@ bool MoveByCopy(FileEntry& source, FileEntry& target, const uint32_t flags)
     else if (sourceHandler != nullptr)
     {
         // Move the source aside first so that a failed delete can be undone.
-        const std::string asidePath = AppendPathNameExtension(source.GetPath(), "tmp");
+        const EngineString asidePath = AppendPathNameExtension(source.GetPath(), "tmp");
         FileEntry aside(asidePath.c_str());
         FileEntry* toDelete = &aside;
         if (!SameHandlers(aside, source))
@@ -197,7 +196,7 @@ bool MoveFileOrDirectory(FileEntry& source, FileEntry& target, const uint32_t fl
     bool backedUp = false;
     if ((flags & kMoveModeMask) == kMoveWithBackup && target.Exists())
     {
-        const std::string backupPath = AppendPathNameExtension(target.GetPath(), "bak");
+        const EngineString backupPath = AppendPathNameExtension(target.GetPath(), "bak");
         backup.SetPath(backupPath.c_str());
         if (!MoveOnSameHandler(target, backup, target))
             return false;

@@ -129,8 +129,7 @@ bool FileSystem::Delete(const char* path, const bool recursive)
     return entry.GetHandler() != nullptr && entry.GetHandler()->Delete(entry, recursive);
 }
 
-bool FileSystem::Enumerate(const char* path, std::vector<FileEntryInfo>& out, const bool recursive,
-                           const uint32_t flags)
+bool FileSystem::Enumerate(const char* path, FileEntryInfoArray& out, const bool recursive, const uint32_t flags)
 {
     const FileSystemHandlerReference handler = FindHandler(path);
     if (!handler)
@@ -146,14 +145,14 @@ bool FileSystem::Enumerate(const char* path, std::vector<FileEntryInfo>& out, co
     return entry.GetHandler()->Enumerate(entry, out, recursive, &context, flags);
 }
 
-std::string FileSystem::ToAbsolutePath(const char* path)
+EngineString FileSystem::ToAbsolutePath(const char* path)
 {
     {
         std::shared_lock<std::shared_mutex> lock(m_MountedLock);
         for (auto handler = m_Mounted.rbegin(); handler != m_Mounted.rend(); ++handler)
         {
             if ((*handler)->IsAbsolutePath(path))
-                return std::string(path);
+                return EngineString(path);
         }
     }
     return m_LocalHandler->ToAbsolutePath(path);
@@ -172,20 +171,20 @@ bool FileSystem::IsAbsolutePath(const char* path)
     return m_LocalHandler->IsAbsolutePath(path);
 }
 
-std::string FileSystem::SetCurrentDirectory(const char* path)
+EngineString FileSystem::SetCurrentDirectory(const char* path)
 {
     std::lock_guard<std::mutex> lock(s_CurrentDirectoryLock);
-    std::string previous(s_CurrentDirectory);
+    EngineString previous(s_CurrentDirectory);
     CopyFilePath(s_CurrentDirectory, path);
     return previous;
 }
 
-std::string FileSystem::GetApplicationContentsPath()
+EngineString FileSystem::GetApplicationContentsPath()
 {
     return m_LocalHandler->GetApplicationContentsPath();
 }
 
-std::string FileSystem::GetLastErrorText()
+EngineString FileSystem::GetLastErrorText()
 {
     return m_LocalHandler->GetLastErrorText();
 }
@@ -195,10 +194,10 @@ bool FileSystem::GetAvailableDiskSpace(const char* path, uint64_t& bytes)
     return m_LocalHandler->GetAvailableDiskSpace(path, bytes);
 }
 
-std::string GetCurrentDirectory()
+EngineString GetCurrentDirectory()
 {
     std::lock_guard<std::mutex> lock(s_CurrentDirectoryLock);
-    return std::string(s_CurrentDirectory);
+    return EngineString(s_CurrentDirectory);
 }
 
 void InitializeFileSystem()

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <shared_mutex>
-#include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileSystem/FileSystemTypes.h"
@@ -50,17 +50,17 @@ public:
     void MountDataArchive(const char* mountPrefix, const char* archivePath);
 
     bool Delete(const char* path, bool recursive);
-    bool Enumerate(const char* path, std::vector<FileEntryInfo>& out, bool recursive, uint32_t flags);
-    std::string ToAbsolutePath(const char* path);
+    bool Enumerate(const char* path, FileEntryInfoArray& out, bool recursive, uint32_t flags);
+    EngineString ToAbsolutePath(const char* path);
     bool IsAbsolutePath(const char* path);
     // Answers the previous current directory; keeps at most 1039 characters.
-    std::string SetCurrentDirectory(const char* path);
+    EngineString SetCurrentDirectory(const char* path);
 
     LocalFileSystemHandler* GetLocalFileSystem() { return m_LocalHandler; }
     MemoryFileSystem* GetMemoryFileSystem() { return m_MemoryFileSystem; }
     FileSystemHandler* GetRootHandler();
-    std::string GetApplicationContentsPath();
-    std::string GetLastErrorText();
+    EngineString GetApplicationContentsPath();
+    EngineString GetLastErrorText();
     bool GetAvailableDiskSpace(const char* path, uint64_t& bytes);
 
 private:
@@ -83,4 +83,4 @@ void CleanupFileSystem();
 // Null before InitializeFileSystem and after CleanupFileSystem.
 FileSystem* GetFileSystem();
 
-std::string GetCurrentDirectory();
+EngineString GetCurrentDirectory();

@@ -22,7 +22,7 @@ void FileSystemHandler::WaitUntilUnused()
         m_Uses.wait(uses, std::memory_order_acquire);
 }
 
-bool FileSystemHandler::GetParentDirectory(const char*, std::string&)
+bool FileSystemHandler::GetParentDirectory(const char*, EngineString&)
 {
     return false;
 }

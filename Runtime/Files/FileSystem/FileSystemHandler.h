@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
-#include <vector>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Files/FileSystem/FileAccessorHandler.h"
 
 // A file system: input/output plus the path operations. Operations a handler
@@ -14,13 +13,13 @@ class FileSystemHandler : public FileAccessorHandler
 {
 public:
     virtual bool CanHandle(const char* path) = 0;
-    virtual std::string ToAbsolutePath(const char* path) = 0;
+    virtual EngineString ToAbsolutePath(const char* path) = 0;
     virtual bool IsAbsolutePath(const char* path) = 0;
     // Binds the entry (handler and accessHandler); may rewrite its path.
     virtual void Attach(FileEntry& entry) = 0;
     virtual void Release(FileEntry& entry);
     virtual const char* GetName() = 0;
-    virtual bool GetParentDirectory(const char* path, std::string& parent);
+    virtual bool GetParentDirectory(const char* path, EngineString& parent);
     virtual const char* GetFileName(const char* path);
     virtual bool IsDirectory(FileEntry& entry) = 0;
     virtual bool ReservedQuery(FileEntry& entry);
@@ -41,7 +40,7 @@ public:
     virtual bool Move(FileEntry& source, FileEntry& target);
     virtual FileExtendedAttributes GetExtendedAttributes(FileEntry& entry);
     virtual bool CheckAccess(FileEntry& entry, int32_t mode);
-    virtual bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+    virtual bool Enumerate(FileEntry& entry, FileEntryInfoArray& out, bool recursive, uint32_t* context,
                            uint32_t flags) = 0;
     virtual bool ReservedEntryOperation(FileEntry& entry);
     virtual bool Exists(FileEntry& entry) = 0;

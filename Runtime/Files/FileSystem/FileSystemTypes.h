@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Paths/FileTimestamp.h"
 
 // Path buffers of entries and enumeration results: 1039 characters and a NUL.
@@ -71,6 +72,8 @@ struct FileEntryInfo
     bool isSymLink;
     bool isHidden;
 };
+// A directory listing; the caller picks the label of its buffer.
+using FileEntryInfoArray = dynamic_array<FileEntryInfo>;
 
 // The 16-byte extended-attribute value; zero in every handler.
 struct FileExtendedAttributes

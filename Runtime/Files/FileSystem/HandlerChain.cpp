@@ -88,15 +88,15 @@ bool HandlerChain::CanHandle(const char* path)
     return AnyMember([&](FileSystemHandler& member) { return member.CanHandle(path); });
 }
 
-std::string HandlerChain::ToAbsolutePath(const char* path)
+EngineString HandlerChain::ToAbsolutePath(const char* path)
 {
     for (auto member = m_Members.rbegin(); member != m_Members.rend(); ++member)
     {
-        std::string absolute = (*member)->ToAbsolutePath(path);
+        EngineString absolute = (*member)->ToAbsolutePath(path);
         if (absolute != path)
             return absolute;
     }
-    return std::string(path);
+    return EngineString(path);
 }
 
 bool HandlerChain::IsAbsolutePath(const char* path)
@@ -119,7 +119,7 @@ const char* HandlerChain::GetName()
     return "Chain";
 }
 
-bool HandlerChain::GetParentDirectory(const char* path, std::string& parent)
+bool HandlerChain::GetParentDirectory(const char* path, EngineString& parent)
 {
     return AnyMember([&](FileSystemHandler& member) { return member.GetParentDirectory(path, parent); });
 }
@@ -231,7 +231,7 @@ bool HandlerChain::CheckAccess(FileEntry& entry, const int32_t mode)
 
 // Every member appends to the same output; a path two members hold is listed
 // twice.
-bool HandlerChain::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t* context,
+bool HandlerChain::Enumerate(FileEntry& entry, FileEntryInfoArray& out, const bool recursive, uint32_t* context,
                              const uint32_t flags)
 {
     bool any = false;

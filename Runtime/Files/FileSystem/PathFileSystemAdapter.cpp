@@ -14,11 +14,11 @@ constexpr int kMoveReplacing = 2;
 // Binds the entry to the absolute path. False for an empty path, which names
 // nothing (not the current directory), and for a path too long for an entry,
 // since a cut path names another file (a parent folder, for a delete).
-bool BindEntry(const std::string& path, FileEntry& entry)
+bool BindEntry(const char* path, FileEntry& entry)
 {
-    if (path.empty())
+    if (path == nullptr || path[0] == '\0')
         return false;
-    const std::string absolute = ToAbsolutePath(path);
+    const EngineString absolute = ToAbsolutePath(path);
     if (absolute.size() > kMaxFilePathLength)
         return false;
     entry.SetPath(absolute.c_str());
@@ -31,7 +31,7 @@ PathFileSystem* PathFileSystemAdapter::ReplacedWhileNoRegistry() const
     return GetFileSystem() == nullptr ? GetReplaced() : nullptr;
 }
 
-bool PathFileSystemAdapter::Exists(const std::string& path)
+bool PathFileSystemAdapter::Exists(const char* path)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->Exists(path);
@@ -39,7 +39,7 @@ bool PathFileSystemAdapter::Exists(const std::string& path)
     return BindEntry(path, entry) && entry.Exists();
 }
 
-bool PathFileSystemAdapter::IsDirectory(const std::string& path)
+bool PathFileSystemAdapter::IsDirectory(const char* path)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->IsDirectory(path);
@@ -47,7 +47,7 @@ bool PathFileSystemAdapter::IsDirectory(const std::string& path)
     return BindEntry(path, entry) && entry.IsDirectory();
 }
 
-bool PathFileSystemAdapter::CreateDirectory(const std::string& path)
+bool PathFileSystemAdapter::CreateDirectory(const char* path)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->CreateDirectory(path);
@@ -55,7 +55,7 @@ bool PathFileSystemAdapter::CreateDirectory(const std::string& path)
     return BindEntry(path, entry) && ::CreateDirectory(entry.GetPath());
 }
 
-bool PathFileSystemAdapter::CreateAsFile(const std::string& path)
+bool PathFileSystemAdapter::CreateAsFile(const char* path)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->CreateAsFile(path);
@@ -63,7 +63,7 @@ bool PathFileSystemAdapter::CreateAsFile(const std::string& path)
     return BindEntry(path, entry) && !entry.Exists() && entry.CreateAsFile();
 }
 
-bool PathFileSystemAdapter::Delete(const std::string& path, const bool recursive)
+bool PathFileSystemAdapter::Delete(const char* path, const bool recursive)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->Delete(path, recursive);
@@ -71,7 +71,7 @@ bool PathFileSystemAdapter::Delete(const std::string& path, const bool recursive
     return BindEntry(path, entry) && entry.Delete(recursive);
 }
 
-bool PathFileSystemAdapter::MoveEntry(const std::string& to, const std::string& from, const int mode)
+bool PathFileSystemAdapter::MoveEntry(const char* to, const char* from, const int mode)
 {
     if (PathFileSystem* replaced = ReplacedWhileNoRegistry())
         return replaced->MoveEntry(to, from, mode);
@@ -86,14 +86,16 @@ bool PathFileSystemAdapter::MoveEntry(const std::string& to, const std::string& 
     return MoveFileOrDirectory(source, target, mode == kMoveReplacing ? kMoveWithBackup : 0);
 }
 
-std::string PathFileSystemAdapter::GetApplicationContentsPath()
+EngineString PathFileSystemAdapter::GetApplicationContentsPath()
 {
     FileSystem* fileSystem = GetFileSystem();
-    const std::string path = fileSystem != nullptr ? fileSystem->GetApplicationContentsPath() : std::string();
+    EngineString path;
+    if (fileSystem != nullptr)
+        path = fileSystem->GetApplicationContentsPath();
     if (!path.empty())
         return path;
     PathFileSystem* replaced = GetReplaced();
-    return replaced != nullptr ? replaced->GetApplicationContentsPath() : std::string();
+    return replaced != nullptr ? replaced->GetApplicationContentsPath() : EngineString();
 }
 
 void RegisterPathFileSystemAdapter()

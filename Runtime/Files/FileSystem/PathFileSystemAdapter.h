@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <string>
 
 #include "Runtime/Core/Paths/PathFileSystem.h"
 
@@ -13,16 +12,16 @@ class PathFileSystemAdapter final : public PathFileSystem
 public:
     constexpr PathFileSystemAdapter() : m_Replaced(nullptr) {}
 
-    bool Exists(const std::string& path) override;
-    bool IsDirectory(const std::string& path) override;
-    bool CreateDirectory(const std::string& path) override;
+    bool Exists(const char* path) override;
+    bool IsDirectory(const char* path) override;
+    bool CreateDirectory(const char* path) override;
     // Never truncates: false when something is already there.
-    bool CreateAsFile(const std::string& path) override;
-    bool Delete(const std::string& path, bool recursive) override;
-    bool MoveEntry(const std::string& to, const std::string& from, int mode) override;
+    bool CreateAsFile(const char* path) override;
+    bool Delete(const char* path, bool recursive) override;
+    bool MoveEntry(const char* to, const char* from, int mode) override;
     // The registry's answer; the replaced layer's when the registry has none
     // (no platform bundle path).
-    std::string GetApplicationContentsPath() override;
+    EngineString GetApplicationContentsPath() override;
 
     // The layer this one replaced: it answers while no registry exists.
     void SetReplaced(PathFileSystem* replaced) { m_Replaced.store(replaced); }

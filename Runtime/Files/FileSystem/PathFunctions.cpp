@@ -1,40 +1,38 @@
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 
-#include <vector>
-
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/FileEntry.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/FileSystem/FileSystemHandler.h"
 
-bool DirectoryExists(const std::string& path)
+bool DirectoryExists(const std::string_view path)
 {
     FileEntry entry(ToAbsolutePath(path).c_str());
     return entry.IsDirectory() && entry.Exists();
 }
 
-bool FileExists(const std::string& path)
+bool FileExists(const std::string_view path)
 {
     FileEntry entry(ToAbsolutePath(path).c_str());
     return !entry.IsDirectory() && entry.Exists();
 }
 
-bool IsAbsoluteFilePath(const std::string& path)
+bool IsAbsoluteFilePath(const std::string_view path)
 {
     FileSystem* fileSystem = GetFileSystem();
-    return fileSystem != nullptr && fileSystem->IsAbsolutePath(path.c_str());
+    return fileSystem != nullptr && fileSystem->IsAbsolutePath(TempString(path).c_str());
 }
 
-std::string ToAbsolutePath(const std::string& path)
+EngineString ToAbsolutePath(const std::string_view path)
 {
     FileSystem* fileSystem = GetFileSystem();
-    return fileSystem != nullptr ? fileSystem->ToAbsolutePath(path.c_str()) : path;
+    return fileSystem != nullptr ? fileSystem->ToAbsolutePath(TempString(path).c_str()) : EngineString(path);
 }
 
-bool CreateDirectory(const std::string& path)
+bool CreateDirectory(const std::string_view path)
 {
-    const std::string absolute = ToAbsolutePath(path);
+    const EngineString absolute = ToAbsolutePath(path);
     FileEntry entry(absolute.c_str());
     if (entry.Exists())
         return entry.IsDirectory();
@@ -42,26 +40,26 @@ bool CreateDirectory(const std::string& path)
         return true;
 
     FileSystem* fileSystem = GetFileSystem();
-    const std::string reason = fileSystem != nullptr ? fileSystem->GetLastErrorText() : std::string();
+    const EngineString reason = fileSystem != nullptr ? fileSystem->GetLastErrorText() : EngineString();
     ConsolePrintf("CreateDirectory '%s' failed: %s\n", absolute.c_str(), reason.c_str());
     return false;
 }
 
-bool GetFolderContents(const std::string& path, const uint32_t flags, std::set<std::string>& contents)
+bool GetFolderContents(const std::string_view path, const uint32_t flags, FolderContents& contents)
 {
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return true;
-    std::vector<FileEntryInfo> entries;
-    fileSystem->Enumerate(path.c_str(), entries, false, flags);
+    FileEntryInfoArray entries(MemoryLabel::TempAlloc);
+    fileSystem->Enumerate(TempString(path).c_str(), entries, false, flags);
     for (const FileEntryInfo& info : entries)
-        contents.insert(info.path);
+        contents.emplace(info.path);
     return true;
 }
 
-bool ReadStringFromFile(std::string& text, const std::string& path)
+bool ReadStringFromFile(EngineString& text, const std::string_view path)
 {
-    FileEntry entry(path.c_str());
+    FileEntry entry(TempString(path).c_str());
     const uint64_t size = entry.GetFileSize();
     FileAccessor accessor;
     if (!accessor.Open(entry, kFileOpenRead))
@@ -69,7 +67,12 @@ bool ReadStringFromFile(std::string& text, const std::string& path)
         text.clear();
         return false;
     }
-    text.resize(size);
+    if (size > text.max_size())
+    {
+        text.clear();
+        return false;
+    }
+    text.resize(static_cast<size_t>(size));
     if (size == 0)
         return true;
 
@@ -82,10 +85,10 @@ bool ReadStringFromFile(std::string& text, const std::string& path)
     return true;
 }
 
-bool WriteBytesToFile(const void* data, const uint64_t size, const std::string& path)
+bool WriteBytesToFile(const void* data, const uint64_t size, const std::string_view path)
 {
     FileAccessor accessor;
-    if (!accessor.Open(path.c_str(), kFileOpenWrite))
+    if (!accessor.Open(TempString(path).c_str(), kFileOpenWrite))
         return false;
     uint64_t count = 0;
     const bool written = accessor.Write(size, data, &count);
@@ -93,10 +96,10 @@ bool WriteBytesToFile(const void* data, const uint64_t size, const std::string& 
     return written;
 }
 
-bool ReadFromFile(const std::string& path, void* buffer, const uint64_t position, const uint64_t size)
+bool ReadFromFile(const std::string_view path, void* buffer, const uint64_t position, const uint64_t size)
 {
     FileAccessor accessor;
-    if (!accessor.Open(path.c_str(), kFileOpenRead))
+    if (!accessor.Open(TempString(path).c_str(), kFileOpenRead))
         return false;
     uint64_t count = 0;
     const bool read = accessor.ReadAt(position, size, buffer, &count);
@@ -104,43 +107,43 @@ bool ReadFromFile(const std::string& path, void* buffer, const uint64_t position
     return read;
 }
 
-bool DeleteFileOrDirectory(const std::string& path)
+bool DeleteFileOrDirectory(const std::string_view path)
 {
     FileSystem* fileSystem = GetFileSystem();
-    return fileSystem != nullptr && fileSystem->Delete(path.c_str(), true);
+    return fileSystem != nullptr && fileSystem->Delete(TempString(path).c_str(), true);
 }
 
-uint64_t GetFileLength(const std::string& path)
+uint64_t GetFileLength(const std::string_view path)
 {
-    FileEntry entry(path.c_str());
+    FileEntry entry(TempString(path).c_str());
     return entry.GetFileSize();
 }
 
-bool SetFileFlags(const std::string& path, const uint32_t mask, const uint32_t value)
+bool SetFileFlags(const std::string_view path, const uint32_t mask, const uint32_t value)
 {
-    FileEntry entry(path.c_str());
+    FileEntry entry(TempString(path).c_str());
     return entry.SetFileFlags(mask, value);
 }
 
-bool IsFileCreated(const std::string& path)
+bool IsFileCreated(const std::string_view path)
 {
-    FileEntry entry(path.c_str());
+    FileEntry entry(TempString(path).c_str());
     return entry.Exists();
 }
 
-bool IsPathLocked(const std::string& path)
+bool IsPathLocked(const std::string_view path)
 {
-    FileEntry entry(path.c_str());
+    FileEntry entry(TempString(path).c_str());
     return entry.IsLocked();
 }
 
-void SetCurrentDirectory(const std::string& path)
+void SetCurrentDirectory(const std::string_view path)
 {
     if (FileSystem* fileSystem = GetFileSystem())
-        fileSystem->SetCurrentDirectory(path.c_str());
+        fileSystem->SetCurrentDirectory(TempString(path).c_str());
 }
 
 void ClearCurrentDirectory()
 {
-    SetCurrentDirectory(std::string());
+    SetCurrentDirectory(std::string_view());
 }

@@ -57,14 +57,14 @@ FILE* SeekStream(FileEntry& entry, const uint64_t position)
 
 // Lists one directory. A directory that is already being listed further up
 // (reached again through a symbolic link) is listed but not entered again.
-bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const bool recursive, const uint32_t flags,
+bool EnumerateDirectory(const char* path, FileEntryInfoArray& out, const bool recursive, const uint32_t flags,
                         LocalFileSystemPosix::DirectoryIdentitySet& ancestors)
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)
         return false;
 
-    std::string base(path);
+    TempString base(path);
     if (base.empty() || base.back() != '/')
         base.push_back('/');
 
@@ -94,7 +94,7 @@ bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const
         const LocalFileSystemPosix::DirectoryIdentity identity{status.st_dev, status.st_ino};
         if (recursive && info.isDirectory && ancestors.insert(identity).second)
         {
-            const std::string childPath(info.path);
+            const TempString childPath(info.path);
             const bool listed = EnumerateDirectory(childPath.c_str(), out, recursive, flags, ancestors);
             ancestors.erase(identity);
             if (!listed)
@@ -106,13 +106,6 @@ bool EnumerateDirectory(const char* path, std::vector<FileEntryInfo>& out, const
     }
     closedir(directory);
     return result;
-}
-
-std::string& ApplicationPath()
-{
-    // Nothing fills the application path on this platform.
-    static std::string path;
-    return path;
 }
 } // namespace
 
@@ -265,10 +258,10 @@ bool LocalFileSystemPosix::CanHandle(const char*)
     return true;
 }
 
-std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
+EngineString LocalFileSystemPosix::ToAbsolutePath(const char* path)
 {
     if (IsAbsolutePath(path))
-        return std::string(path);
+        return EngineString(path);
     if (path != nullptr && path[0] == '~')
         return GetHomeFolder() + (path + 1);
     return AppendPathName(GetCurrentDirectory(), path != nullptr ? path : "");
@@ -294,14 +287,14 @@ const char* LocalFileSystemPosix::GetName()
     return "Local";
 }
 
-bool LocalFileSystemPosix::GetParentDirectory(const char* path, std::string& parent)
+bool LocalFileSystemPosix::GetParentDirectory(const char* path, EngineString& parent)
 {
-    std::string copy(path != nullptr ? path : "");
+    EngineString copy(path != nullptr ? path : "");
     NormalizePathSeparators(copy);
     while (!copy.empty() && copy.back() == '/')
         copy.pop_back();
     const size_t separator = copy.rfind('/');
-    if (separator == std::string::npos)
+    if (separator == EngineString::npos)
         return false;
     parent = copy.substr(0, separator);
     return true;
@@ -348,20 +341,20 @@ bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
 // again.
 bool LocalFileSystemPosix::IsLockedBelow(FileEntry& entry, DirectoryIdentitySet& ancestors)
 {
-    const std::string path(entry.GetPath());
+    const char* const path = entry.GetPath();
     if (DirectoryExists(path))
     {
         struct stat status = {};
-        if (stat(path.c_str(), &status) != 0)
+        if (stat(path, &status) != 0)
             return false;
         const DirectoryIdentity identity{status.st_dev, status.st_ino};
         if (!ancestors.insert(identity).second)
             return false;
 
-        std::set<std::string> contents;
+        FolderContents contents;
         GetFolderContents(path, 0, contents);
         bool locked = false;
-        for (const std::string& item : contents)
+        for (const EngineString& item : contents)
         {
             FileEntry child(item.c_str());
             locked = child.GetHandler() == this ? IsLockedBelow(child, ancestors) : child.IsLocked();
@@ -416,7 +409,7 @@ bool LocalFileSystemPosix::Delete(FileEntry& entry, const bool recursive)
         const bool symLink = IsSymLink(entry);
         if (recursive && !symLink)
         {
-            std::vector<FileEntryInfo> children;
+            FileEntryInfoArray children(MemoryLabel::TempAlloc);
             uint32_t context = 0;
             Enumerate(entry, children, false, &context, 0);
             for (const FileEntryInfo& child : children)
@@ -480,8 +473,8 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& target)
 
 bool LocalFileSystemPosix::Move(FileEntry& source, FileEntry& target)
 {
-    const std::string from = ToAbsolutePath(source.GetPath());
-    const std::string to = ToAbsolutePath(target.GetPath());
+    const EngineString from = ToAbsolutePath(source.GetPath());
+    const EngineString to = ToAbsolutePath(target.GetPath());
     source.SetErrorCode(rename(from.c_str(), to.c_str()) != 0 ? FileErrorCodeFromErrno(errno) : kFileErrorNone);
     return source.GetErrorCode() == kFileErrorNone;
 }
@@ -493,7 +486,7 @@ bool LocalFileSystemPosix::CheckAccess(FileEntry& entry, const int32_t mode)
     return Exists(entry);
 }
 
-bool LocalFileSystemPosix::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
+bool LocalFileSystemPosix::Enumerate(FileEntry& entry, FileEntryInfoArray& out, const bool recursive, uint32_t*,
                                      const uint32_t flags)
 {
     DirectoryIdentitySet ancestors;
@@ -513,47 +506,48 @@ bool LocalFileSystemPosix::Exists(FileEntry& entry)
     return access(entry.GetPath(), F_OK) == 0;
 }
 
-std::string LocalFileSystemPosix::GetApplicationPath()
+EngineString LocalFileSystemPosix::GetApplicationPath()
 {
-    return ApplicationPath();
+    // Nothing fills the application path on this platform.
+    return EngineString();
 }
 
-std::string LocalFileSystemPosix::GetApplicationContentsPath()
+EngineString LocalFileSystemPosix::GetApplicationContentsPath()
 {
     return DeleteLastPathNameComponent(GetApplicationPath());
 }
 
-std::string LocalFileSystemPosix::GetManagedFolder()
+EngineString LocalFileSystemPosix::GetManagedFolder()
 {
     return AppendPathName(GetDataFolder(), "Managed");
 }
 
-std::string LocalFileSystemPosix::GetDataFolder()
+EngineString LocalFileSystemPosix::GetDataFolder()
 {
     return AppendPathName(GetApplicationContentsPath(), "Data");
 }
 
-std::string LocalFileSystemPosix::GetCachesFolder()
+EngineString LocalFileSystemPosix::GetCachesFolder()
 {
-    const std::string userData = GetUserDataFolder();
+    const EngineString userData = GetUserDataFolder();
     if (userData.empty())
-        return std::string();
-    const std::string caches = AppendPathName(userData, "Caches");
+        return EngineString();
+    const EngineString caches = AppendPathName(userData, "Caches");
     ::CreateDirectory(caches);
     return caches;
 }
 
-std::string LocalFileSystemPosix::GetUserDataFolder()
+EngineString LocalFileSystemPosix::GetUserDataFolder()
 {
     return GetUserConfigFolder();
 }
 
-std::string LocalFileSystemPosix::GetUserConfigFolder()
+EngineString LocalFileSystemPosix::GetUserConfigFolder()
 {
     const char* home = getenv("HOME");
     if (home == nullptr || home[0] == '\0')
-        return std::string();
-    const std::string folder = AppendPathName(home, ".config/deroz3d");
+        return EngineString();
+    const EngineString folder = AppendPathName(home, ".config/deroz3d");
     struct stat status = {};
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
     {
@@ -563,9 +557,9 @@ std::string LocalFileSystemPosix::GetUserConfigFolder()
     return folder;
 }
 
-std::string LocalFileSystemPosix::GetLastErrorText()
+EngineString LocalFileSystemPosix::GetLastErrorText()
 {
-    return std::string();
+    return EngineString();
 }
 
 bool LocalFileSystemPosix::ReservedLocalQuery()
@@ -585,7 +579,7 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
     return true;
 }
 
-std::string LocalFileSystemPosix::GetHomeFolder()
+EngineString LocalFileSystemPosix::GetHomeFolder()
 {
     std::lock_guard<std::mutex> lock(m_HomeFolderLock);
     if (m_HomeFolder.empty())

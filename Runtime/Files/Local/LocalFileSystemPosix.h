@@ -29,12 +29,12 @@ public:
     uint64_t Size(FileEntry& entry) override;
 
     bool CanHandle(const char* path) override;
-    std::string ToAbsolutePath(const char* path) override;
+    EngineString ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
     void Attach(FileEntry& entry) override;
     void Release(FileEntry& entry) override;
     const char* GetName() override;
-    bool GetParentDirectory(const char* path, std::string& parent) override;
+    bool GetParentDirectory(const char* path, EngineString& parent) override;
     const char* GetFileName(const char* path) override;
     bool IsDirectory(FileEntry& entry) override;
     bool ReservedQuery(FileEntry& entry) override;
@@ -52,24 +52,24 @@ public:
     bool Copy(FileEntry& source, FileEntry& target) override;
     bool Move(FileEntry& source, FileEntry& target) override;
     bool CheckAccess(FileEntry& entry, int32_t mode) override;
-    bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+    bool Enumerate(FileEntry& entry, FileEntryInfoArray& out, bool recursive, uint32_t* context,
                    uint32_t flags) override;
     bool ReservedEntryOperation(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
 
-    std::string GetApplicationPath() override;
-    std::string GetApplicationContentsPath() override;
-    std::string GetManagedFolder() override;
-    std::string GetDataFolder() override;
-    std::string GetCachesFolder() override;
-    std::string GetUserDataFolder() override;
-    std::string GetUserConfigFolder() override;
-    std::string GetLastErrorText() override;
+    EngineString GetApplicationPath() override;
+    EngineString GetApplicationContentsPath() override;
+    EngineString GetManagedFolder() override;
+    EngineString GetDataFolder() override;
+    EngineString GetCachesFolder() override;
+    EngineString GetUserDataFolder() override;
+    EngineString GetUserConfigFolder() override;
+    EngineString GetLastErrorText() override;
     bool ReservedLocalQuery() override;
     bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) override;
 
     // "HOME", else the password database; cached after the first answer.
-    std::string GetHomeFolder();
+    EngineString GetHomeFolder();
 
     // A directory on disk: device and inode.
     using DirectoryIdentity = std::pair<dev_t, ino_t>;
@@ -81,7 +81,7 @@ private:
     bool IsLockedBelow(FileEntry& entry, DirectoryIdentitySet& ancestors);
 
     std::mutex m_HomeFolderLock;
-    std::string m_HomeFolder;
+    EngineString m_HomeFolder;
 };
 
 // The errno to FileErrorCode table of the local file system.

@@ -34,21 +34,21 @@ bool LocalFileSystemiPhone::SetFileFlags(FileEntry& entry, const uint32_t mask, 
     return setExcludeFromBackup == nullptr || setExcludeFromBackup(entry.GetPath(), exclude);
 }
 
-std::string LocalFileSystemiPhone::GetApplicationPath()
+EngineString LocalFileSystemiPhone::GetApplicationPath()
 {
     const auto getBundlePath = s_GetBundlePath.load();
     const char* path = getBundlePath != nullptr ? getBundlePath() : nullptr;
-    return path != nullptr ? std::string(path) : LocalFileSystemPosix::GetApplicationPath();
+    return path != nullptr ? EngineString(path) : LocalFileSystemPosix::GetApplicationPath();
 }
 
-std::string LocalFileSystemiPhone::GetApplicationContentsPath()
+EngineString LocalFileSystemiPhone::GetApplicationContentsPath()
 {
     return GetApplicationPath();
 }
 
-std::string LocalFileSystemiPhone::GetCachesFolder()
+EngineString LocalFileSystemiPhone::GetCachesFolder()
 {
     const auto getCachesPath = s_GetCachesPath.load();
     const char* path = getCachesPath != nullptr ? getCachesPath() : nullptr;
-    return path != nullptr ? std::string(path) : LocalFileSystemPosix::GetCachesFolder();
+    return path != nullptr ? EngineString(path) : LocalFileSystemPosix::GetCachesFolder();
 }

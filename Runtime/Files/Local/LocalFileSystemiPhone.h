@@ -24,7 +24,7 @@ public:
     ~LocalFileSystemiPhone() override;
 
     bool SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t value) override;
-    std::string GetApplicationPath() override;
-    std::string GetApplicationContentsPath() override;
-    std::string GetCachesFolder() override;
+    EngineString GetApplicationPath() override;
+    EngineString GetApplicationContentsPath() override;
+    EngineString GetCachesFolder() override;
 };

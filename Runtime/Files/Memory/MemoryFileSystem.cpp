@@ -212,9 +212,9 @@ bool MemoryFileSystem::CanHandle(const char* path)
     return path != nullptr && BeginsWith(path, m_Prefix.c_str());
 }
 
-std::string MemoryFileSystem::ToAbsolutePath(const char* path)
+EngineString MemoryFileSystem::ToAbsolutePath(const char* path)
 {
-    return AppendPathName(std::string(m_Prefix), path != nullptr ? path : "");
+    return AppendPathName(m_Prefix, path != nullptr ? path : "");
 }
 
 bool MemoryFileSystem::IsAbsolutePath(const char* path)
@@ -237,7 +237,7 @@ const char* MemoryFileSystem::GetName()
     return "Memory";
 }
 
-bool MemoryFileSystem::GetParentDirectory(const char* path, std::string& parent)
+bool MemoryFileSystem::GetParentDirectory(const char* path, EngineString& parent)
 {
     parent = DeleteLastPathNameComponent(path != nullptr ? path : "");
     AutoLock lock(m_Lock);
@@ -379,7 +379,7 @@ bool MemoryFileSystem::CheckAccess(FileEntry&, int32_t)
     return false;
 }
 
-bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, const bool recursive, uint32_t*,
+bool MemoryFileSystem::Enumerate(FileEntry& entry, FileEntryInfoArray& out, const bool recursive, uint32_t*,
                                  const uint32_t flags)
 {
     const bool absolute = IsAbsolutePath(entry.GetPath());
@@ -408,7 +408,7 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& o
         info.lastModified = child->second->lastModified;
         info.isSymLink = false;
         info.isHidden = false;
-        const std::string name = GetLastPathNameComponent(info.path);
+        const EngineString name = GetLastPathNameComponent(info.path);
         if (ShouldKeepEnumeratedEntry(name.c_str(), info.isDirectory, flags))
             out.push_back(info);
     }

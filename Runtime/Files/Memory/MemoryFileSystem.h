@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <map>
-#include <string>
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -33,12 +32,12 @@ public:
     uint64_t Size(FileEntry& entry) override;
 
     bool CanHandle(const char* path) override;
-    std::string ToAbsolutePath(const char* path) override;
+    EngineString ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
     void Attach(FileEntry& entry) override;
     void Release(FileEntry& entry) override;
     const char* GetName() override;
-    bool GetParentDirectory(const char* path, std::string& parent) override;
+    bool GetParentDirectory(const char* path, EngineString& parent) override;
     const char* GetFileName(const char* path) override;
     bool IsDirectory(FileEntry& entry) override;
     bool ReservedQuery(FileEntry& entry) override;
@@ -53,7 +52,7 @@ public:
     bool Copy(FileEntry& source, FileEntry& target) override;
     bool Move(FileEntry& source, FileEntry& target) override;
     bool CheckAccess(FileEntry& entry, int32_t mode) override;
-    bool Enumerate(FileEntry& entry, std::vector<FileEntryInfo>& out, bool recursive, uint32_t* context,
+    bool Enumerate(FileEntry& entry, FileEntryInfoArray& out, bool recursive, uint32_t* context,
                    uint32_t flags) override;
     bool ReservedEntryOperation(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;

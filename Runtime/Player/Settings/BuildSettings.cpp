@@ -71,12 +71,12 @@ int BuildSettings::GetSceneIndexByName(const char* const name) const
         return -1;
     for (size_t index = 0; index < scenes.size(); ++index)
     {
-        const std::string path(scenes[index].c_str(), scenes[index].size());
-        const std::string bareName = DeletePathNameExtension(GetLastPathNameComponent(path));
+        const std::string_view path(scenes[index]);
+        const EngineString bareName = DeletePathNameExtension(GetLastPathNameComponent(path));
         if (StrICmp(name, bareName.c_str()) == 0)
             return static_cast<int>(index);
         // A path without a folder has no such rest, so it matches only by its bare name.
-        const std::string rest = RemoveFirstPathNameComponent(DeletePathNameExtension(path));
+        const EngineString rest = RemoveFirstPathNameComponent(DeletePathNameExtension(path));
         if (!rest.empty() && StrICmp(name, rest.c_str()) == 0)
             return static_cast<int>(index);
     }

@@ -23,11 +23,11 @@ TempString FormatTempString(const char*, ...)
 {
     return TempString();
 }
-bool ReadFromFile(const std::string&, void*, uint64_t, uint64_t)
+bool ReadFromFile(std::string_view, void*, uint64_t, uint64_t)
 {
     return false;
 }
-uint64_t GetFileLength(const std::string&)
+uint64_t GetFileLength(std::string_view)
 {
     return 0;
 }

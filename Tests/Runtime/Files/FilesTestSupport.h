@@ -119,9 +119,9 @@ protected:
 
     static std::string ReadText(const std::string& path)
     {
-        std::string text;
+        EngineString text;
         ReadStringFromFile(text, path);
-        return text;
+        return std::string(text);
     }
 
     std::string m_TempFolder;

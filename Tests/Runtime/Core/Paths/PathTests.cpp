@@ -26,11 +26,14 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Root = pattern;
     }
-    void TearDown() override { GetPathFileSystem().Delete(m_Root, true); }
+    void TearDown() override { GetPathFileSystem().Delete(m_Root.c_str(), true); }
 
-    std::string Path(const char* name) const { return AppendPathName(m_Root, name); }
-    bool Exists(const std::string& path) const { return GetPathFileSystem().Exists(path); }
-    bool IsDirectory(const std::string& path) const { return GetPathFileSystem().IsExistingDirectory(path); }
+    std::string Path(const char* name) const { return std::string(AppendPathName(m_Root, name)); }
+    bool Exists(std::string_view path) const { return GetPathFileSystem().Exists(std::string(path).c_str()); }
+    bool IsDirectory(std::string_view path) const
+    {
+        return GetPathFileSystem().IsExistingDirectory(std::string(path).c_str());
+    }
 
     std::string m_Root;
 };
@@ -46,7 +49,7 @@ TEST(PathNameTests, PureOperationsTable)
 {
     struct Case
     {
-        std::string (*operation)(const std::string&);
+        EngineString (*operation)(std::string_view);
         const char* input;
         const char* expected;
     };
@@ -113,12 +116,12 @@ TEST(PathNameTests, PrefixesFoldersSeparatorsAndSplitting)
     EXPECT_TRUE(IsPathInsideFolder("anything", ""));
     EXPECT_FALSE(IsPathInsideFolder("Ass", "Assets"));
 
-    std::string path = "a\\b\\c/d";
+    EngineString path = "a\\b\\c/d";
     NormalizePathSeparators(path);
     EXPECT_EQ(path, "a/b/c/d");
 
     const char* text = "//a//bc/";
-    EXPECT_EQ(SplitStringByChar(text, std::strlen(text), '/'), (std::vector<std::string>{"a", "bc"}));
+    EXPECT_EQ(SplitStringByChar(text, std::strlen(text), '/'), (PathComponentList{"a", "bc"}));
     EXPECT_TRUE(SplitStringByChar(text, 0, '/').empty());
 }
 
@@ -197,14 +200,14 @@ TEST_F(PathsOnDisk, MovePathReplacing)
 
 TEST_F(PathsOnDisk, PersistentDataPathIsCreatedOnce)
 {
-    static std::string documents;
+    static EngineString documents;
     documents = Path("docs/inner");
     SetDocumentsFolderPathSource([] { return documents; });
     EXPECT_EQ(GetPersistentDataPath(), documents);
     EXPECT_TRUE(IsDirectory(documents));
     EXPECT_EQ(GetPersistentDataPath(), documents);
 
-    SetDocumentsFolderPathSource([] { return std::string(); });
+    SetDocumentsFolderPathSource([] { return EngineString(); });
     EXPECT_EQ(GetPersistentDataPath(), "");
     SetDocumentsFolderPathSource(nullptr);
 
@@ -215,13 +218,13 @@ TEST_F(PathsOnDisk, PersistentDataPathIsCreatedOnce)
 TEST_F(PathsOnDisk, TemporaryCacheDirectoryCreatedReusedAndCleaned)
 {
     const std::string base = Path("cache-");
-    const std::string first = CreateUniqueTemporaryDirectory(base, 4);
+    const EngineString first = CreateUniqueTemporaryDirectory(base, 4);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.size(), base.size() + 32);
     EXPECT_TRUE(IsDirectory(first));
 
     // The same base serves again with a fresh identifier.
-    const std::string second = CreateUniqueTemporaryDirectory(base, 4);
+    const EngineString second = CreateUniqueTemporaryDirectory(base, 4);
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
 
@@ -247,9 +250,9 @@ TEST_F(PathsOnDisk, TemporaryCacheDirectoryRetriesAnIdentifierCollision)
     ASSERT_TRUE(RegisterLogCallback(CaptureLog));
 
     const std::string base = Path("t");
-    const std::string first = CreateUniqueTemporaryDirectory(base, 3);
-    const std::string second = CreateUniqueTemporaryDirectory(base, 3);
-    const std::string exhausted = CreateUniqueTemporaryDirectory(base, 0);
+    const EngineString first = CreateUniqueTemporaryDirectory(base, 3);
+    const EngineString second = CreateUniqueTemporaryDirectory(base, 3);
+    const EngineString exhausted = CreateUniqueTemporaryDirectory(base, 0);
 
     UnregisterLogCallback(CaptureLog);
     SetRandomGUIDBytesSource(nullptr);
@@ -259,7 +262,7 @@ TEST_F(PathsOnDisk, TemporaryCacheDirectoryRetriesAnIdentifierCollision)
     EXPECT_EQ(exhausted, "");
     EXPECT_EQ(calls, 3);
     ASSERT_EQ(gLogged.size(), 1u);
-    EXPECT_NE(gLogged[0].find("Temporary cache directory '" + first + "' exists"), std::string::npos);
+    EXPECT_NE(gLogged[0].find("Temporary cache directory '" + std::string(first) + "' exists"), std::string::npos);
 
     // Creation failing (base inside a file) is logged and gives up after the attempts.
     ASSERT_TRUE(EnsureFileExists(Path("plain")));

@@ -46,7 +46,7 @@ protected:
 
     static std::vector<std::string> List(const char* path, const bool recursive)
     {
-        std::vector<FileEntryInfo> entries;
+        FileEntryInfoArray entries(MemoryLabel::TempAlloc);
         std::vector<std::string> names;
         if (!GetFileSystem()->Enumerate(path, entries, recursive, 0))
             return {"<refused>"};
@@ -94,7 +94,7 @@ TEST_F(ArchiveFileSystemTests, EnumeratesFoldersByKeyOrder)
     EXPECT_EQ(List("archive:/dir/sub", false), (std::vector<std::string>{"<refused>"}));
 
     EXPECT_TRUE(FileEntry("archive:/dir").IsDirectory());
-    std::string parent;
+    EngineString parent;
     EXPECT_TRUE(handler.GetParentDirectory("archive:/dir/a", parent));
     EXPECT_EQ(parent, "archive:/dir");
     GetFileSystem()->Unmount(&handler);

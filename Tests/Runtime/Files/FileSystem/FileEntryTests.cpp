@@ -171,7 +171,7 @@ TEST_F(FileEntryTests, HandlerChainAsksTheLastAddedMemberFirstAndListsBoth)
     FileEntry root;
     root.SetPathWithoutBinding("c:");
     chain.Attach(root);
-    std::vector<FileEntryInfo> listed;
+    FileEntryInfoArray listed(MemoryLabel::TempAlloc);
     uint32_t context = 0;
     EXPECT_TRUE(chain.Enumerate(root, listed, false, &context, 0));
     EXPECT_EQ(listed.size(), 3u);

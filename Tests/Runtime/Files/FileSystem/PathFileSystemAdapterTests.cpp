@@ -64,7 +64,7 @@ TEST_F(PathFileSystemAdapterTests, CoreHelpersReachTheMemoryFileSystem)
     EXPECT_FALSE(IsFileCreated("mem:/cache/a/f"));
     EXPECT_TRUE(IsFileCreated("mem:/cache/g"));
 
-    const std::string temporary = CreateUniqueTemporaryDirectory("mem:/tmp-", 1);
+    const EngineString temporary = CreateUniqueTemporaryDirectory("mem:/tmp-", 1);
     ASSERT_FALSE(temporary.empty());
     EXPECT_TRUE(FileEntry(temporary.c_str()).IsExistingDirectory());
 
@@ -85,7 +85,7 @@ TEST_F(PathFileSystemAdapterTests, ReplacingMoveAcrossHandlersLeavesNoBackup)
 
     // Without the replacing mode an existing target is kept.
     WriteText(TempPath("other"), "other");
-    EXPECT_FALSE(GetPathFileSystem().MoveEntry("mem:/target", TempPath("other"), 0));
+    EXPECT_FALSE(GetPathFileSystem().MoveEntry("mem:/target", TempPath("other").c_str(), 0));
     EXPECT_EQ(ReadText("mem:/target"), "new");
 }
 
@@ -106,9 +106,9 @@ TEST_F(PathFileSystemAdapterTests, RelativePathsResolveAgainstTheCurrentDirector
 TEST_F(PathFileSystemAdapterTests, CreatingAnExistingFileKeepsItsContents)
 {
     WriteText(TempPath("kept"), "contents");
-    EXPECT_FALSE(GetPathFileSystem().CreateAsFile(TempPath("kept")));
+    EXPECT_FALSE(GetPathFileSystem().CreateAsFile(TempPath("kept").c_str()));
     EXPECT_EQ(ReadText(TempPath("kept")), "contents");
-    EXPECT_TRUE(GetPathFileSystem().CreateAsFile(TempPath("fresh")));
+    EXPECT_TRUE(GetPathFileSystem().CreateAsFile(TempPath("fresh").c_str()));
     EXPECT_EQ(GetFileLength(TempPath("fresh")), 0u);
 }
 
@@ -123,8 +123,8 @@ TEST_F(PathFileSystemAdapterTests, PathsTooLongForAnEntryAreRefusedNotCut)
     ASSERT_TRUE(std::filesystem::create_directories(folder));
 
     const std::string below = folder + "/x";
-    EXPECT_FALSE(GetPathFileSystem().Exists(below));
-    EXPECT_FALSE(GetPathFileSystem().Delete(below, true));
+    EXPECT_FALSE(GetPathFileSystem().Exists(below.c_str()));
+    EXPECT_FALSE(GetPathFileSystem().Delete(below.c_str(), true));
     EXPECT_FALSE(DeletePathIfExists(below, true));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
@@ -141,7 +141,7 @@ TEST_F(PathFileSystemAdapterTests, DataFolderComesFromThePlatformOrElseTheReplac
 TEST_F(PathFileSystemAdapterTests, WithoutARegistryTheReplacedLayerAnswers)
 {
     CleanupFileSystem();
-    EXPECT_TRUE(GetPathFileSystem().IsExistingDirectory(m_TempFolder));
+    EXPECT_TRUE(GetPathFileSystem().IsExistingDirectory(m_TempFolder.c_str()));
     EXPECT_TRUE(EnsureDirectory(TempPath("later"), false));
     EXPECT_TRUE(std::filesystem::is_directory(TempPath("later")));
     InitializeFileSystem();

@@ -16,7 +16,7 @@ namespace
 {
 std::vector<std::string> ListNames(const std::string& folder, const bool recursive, const uint32_t flags)
 {
-    std::vector<FileEntryInfo> entries;
+    FileEntryInfoArray entries(MemoryLabel::TempAlloc);
     GetFileSystem()->Enumerate(folder.c_str(), entries, recursive, flags);
     std::vector<std::string> names;
     for (const FileEntryInfo& info : entries)
@@ -145,7 +145,7 @@ TEST_F(LocalFileSystemTests, EnumerationFlagsTable)
     for (const Case& c : cases)
         EXPECT_EQ(ListNames(folder, false, c.flags), c.names) << "flags " << c.flags;
 
-    std::vector<FileEntryInfo> entries;
+    FileEntryInfoArray entries(MemoryLabel::TempAlloc);
     GetFileSystem()->Enumerate((folder + "/").c_str(), entries, false, 0);
     const auto hidden =
         std::find_if(entries.begin(), entries.end(),
@@ -165,7 +165,7 @@ TEST_F(LocalFileSystemTests, RecursiveEnumerationListsASymlinkLoopOnce)
 
     EXPECT_EQ(ListNames(folder, true, 0), (std::vector<std::string>{"sub", "sub/file", "sub/up"}));
 
-    std::vector<FileEntryInfo> entries;
+    FileEntryInfoArray entries(MemoryLabel::TempAlloc);
     GetFileSystem()->Enumerate(folder.c_str(), entries, true, 0);
     const auto link =
         std::find_if(entries.begin(), entries.end(),
@@ -263,7 +263,7 @@ TEST_F(LocalFileSystemTests, ResolveSymLinkAnswersTheLinkTextOrThePathItself)
 TEST_F(LocalFileSystemTests, ParentDirectoryAndFolders)
 {
     LocalFileSystemHandler& local = *GetFileSystem()->GetLocalFileSystem();
-    std::string parent = "unchanged";
+    EngineString parent = "unchanged";
     EXPECT_TRUE(local.GetParentDirectory("/a/b\\c//", parent));
     EXPECT_EQ(parent, "/a/b");
     parent = "unchanged";

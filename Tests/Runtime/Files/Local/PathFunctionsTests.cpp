@@ -22,7 +22,7 @@ TEST_F(PathFunctionsTests, CreateDirectoryOfAnExistingFileFailsAndCreatesNothing
 TEST_F(PathFunctionsTests, ReadStringFromFileOfAnEmptyFileAndOfAShrunkenFile)
 {
     WriteText(TempPath("empty"), "");
-    std::string text = "previous";
+    EngineString text = "previous";
     EXPECT_TRUE(ReadStringFromFile(text, TempPath("empty")));
     EXPECT_EQ(text, "");
 
@@ -49,9 +49,10 @@ TEST_F(PathFunctionsTests, ReadFromFileAndLengthsAndFolderContents)
     EXPECT_TRUE(IsFileCreated(TempPath("data")));
     EXPECT_TRUE(SetFileFlags(TempPath("data"), 11, 3));
 
-    std::set<std::string> contents;
+    FolderContents contents;
     EXPECT_TRUE(GetFolderContents(m_TempFolder, 0, contents));
-    EXPECT_EQ(contents, (std::set<std::string>{TempPath("data")}));
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(*contents.begin(), TempPath("data"));
     EXPECT_TRUE(IsAbsoluteFilePath(m_TempFolder));
     EXPECT_FALSE(IsAbsoluteFilePath("relative"));
 }

@@ -17,7 +17,7 @@ protected:
 
     std::vector<std::string> List(const char* path, const bool recursive)
     {
-        std::vector<FileEntryInfo> entries;
+        FileEntryInfoArray entries(MemoryLabel::TempAlloc);
         EXPECT_TRUE(GetFileSystem()->Enumerate(path, entries, recursive, 0));
         std::vector<std::string> paths;
         for (const FileEntryInfo& info : entries)
@@ -54,7 +54,7 @@ TEST_F(MemoryFileSystemTests, ListingADirectoryLeavesOutSiblingsThatShareItsName
 
     FileEntry relative;
     relative.SetPathWithoutBinding("d");
-    std::vector<FileEntryInfo> entries;
+    FileEntryInfoArray entries(MemoryLabel::TempAlloc);
     uint32_t context = 0;
     ASSERT_TRUE(m_Memory->Enumerate(relative, entries, false, &context, 0));
     ASSERT_EQ(entries.size(), 1u);
