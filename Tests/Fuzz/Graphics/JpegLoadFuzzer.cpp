@@ -4,14 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Graphics/Textures/ImageLoading.h"
 #include "Tests/Runtime/Graphics/Textures/FakeImageTarget.h"
 
 // Loading writes no files; the PNG file writer beside it is not fuzzed.
-bool WriteBytesToFile(const void*, uint64_t, const std::string&)
+bool WriteBytesToFile(const void*, uint64_t, std::string_view)
 {
     return false;
 }
