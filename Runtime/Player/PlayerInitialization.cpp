@@ -68,7 +68,7 @@ std::string LowerCaseASCIIPath(const char* path)
 void RegisterBuiltinResourceFiles(const char* applicationFolder)
 {
     PersistentManager& persistentManager = GetPersistentManager();
-    const std::string defaultResources = AppendPathName(applicationFolder, kDefaultResourcesFile);
+    const EngineString defaultResources = AppendPathName(applicationFolder, kDefaultResourcesFile);
     persistentManager.SetPathRemap(kDefaultResourcesPath, defaultResources.c_str());
     persistentManager.SetPathRemap(LowerCaseASCIIPath(kBuiltinExtraResources).c_str(), kBuiltinExtraResources);
 }
@@ -148,7 +148,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         return false;
     }
 
-    const std::string archive = AppendPathName(dataFolder, kDataArchiveFile);
+    const EngineString archive = AppendPathName(dataFolder, kDataArchiveFile);
     fileSystem.MountDataArchive(dataFolder, archive.c_str());
 
     if (!FileExists(AppendPathName(dataFolder, kGlobalManagersFile)))
