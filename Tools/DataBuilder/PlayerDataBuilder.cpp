@@ -56,7 +56,7 @@ private:
 
 bool WriteFile(SerializedFileWriter& writer, const char* folder, const char* name)
 {
-    const std::string path = AppendPathName(folder, name);
+    const EngineString path = AppendPathName(folder, name);
     if (writer.WriteToFile(path.c_str()))
         return true;
     std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
