@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -61,6 +62,8 @@ void RegisterAllClasses()
                            &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
                            &RuntimeInitializeOnLoadManager::CleanupClass);
     RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassInfo,
+                           &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
     RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
