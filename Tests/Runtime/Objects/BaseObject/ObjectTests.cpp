@@ -69,7 +69,7 @@ TEST_F(ObjectTests, DerivationMatrixAgreesWithWalksUpTheBaseClasses)
         if (Object::FindClassInfo(classID) != nullptr)
             classes.push_back(classID);
     }
-    ASSERT_EQ(classes.size(), 34u);
+    ASSERT_EQ(classes.size(), 35u);
 
     for (const int32_t derived : classes)
     {
@@ -149,10 +149,10 @@ TEST_F(ObjectTests, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
 
     std::vector<int32_t> managers;
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, false);
-    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
+    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
     managers.clear();
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, true);
-    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
+    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
 }
 
 TEST_F(ObjectTests, CreationByClassIDFollowsTheMode)
