@@ -112,8 +112,10 @@ int RunPlayer(int argc, char** argv)
     RegisterDerozEngineImage();
     DerozSample::RegisterSampleScripts();
 
+    // The engine's threads are running even when the data fails its checks:
+    // they are stopped before the process exits.
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), applicationFolder.c_str()))
-        return FailStartUp("engine intialization failed", false);
+        return FailStartUp("engine intialization failed", true);
     InstallPlayerHooks();
 
     // No graphics device yet: the frame's rendering steps find no device.
