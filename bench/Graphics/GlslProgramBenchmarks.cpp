@@ -120,8 +120,8 @@ void BM_GlslApplyParameters(benchmark::State& state)
 }
 BENCHMARK(BM_GlslApplyParameters)->Unit(benchmark::kMillisecond);
 
-// The same draws with all 20 vectors sent to Mesa every time.
-void BM_GlslSendAllUniforms(benchmark::State& state)
+// The same draws sending the first `uniformCount` vectors straight to Mesa.
+void SendUniformsDirectly(benchmark::State& state, const int uniformCount)
 {
     GlslProgramBenchmarkContext* const setup = GetGlslProgramBenchmarkContext();
     if (setup->callLayer == nullptr)
@@ -135,36 +135,25 @@ void BM_GlslSendAllUniforms(benchmark::State& state)
         for (int draw = 0; draw < kDrawCount; ++draw)
         {
             const float* const values = setup->values[draw & 1].data();
-            for (int i = 0; i < kProgramUniformCount; ++i)
+            for (int i = 0; i < uniformCount; ++i)
                 gl.glUniform4fv(setup->locations[i], 1, values + 4 * i);
         }
         gl.glFinish();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kDrawCount);
 }
+
+// All 20 vectors sent every time.
+void BM_GlslSendAllUniforms(benchmark::State& state)
+{
+    SendUniformsDirectly(state, kProgramUniformCount);
+}
 BENCHMARK(BM_GlslSendAllUniforms)->Unit(benchmark::kMillisecond);
 
 // The limit: only the 2 changing vectors reach Mesa, found at no cost.
 void BM_GlslSendChangingUniformsOnly(benchmark::State& state)
 {
-    GlslProgramBenchmarkContext* const setup = GetGlslProgramBenchmarkContext();
-    if (setup->callLayer == nullptr)
-    {
-        state.SkipWithError("no GL context or program");
-        return;
-    }
-    const GLFunctionsGLES& gl = setup->callLayer->gl;
-    for (auto _ : state)
-    {
-        for (int draw = 0; draw < kDrawCount; ++draw)
-        {
-            const float* const values = setup->values[draw & 1].data();
-            for (int i = 0; i < kChangingUniformCount; ++i)
-                gl.glUniform4fv(setup->locations[i], 1, values + 4 * i);
-        }
-        gl.glFinish();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kDrawCount);
+    SendUniformsDirectly(state, kChangingUniformCount);
 }
 BENCHMARK(BM_GlslSendChangingUniformsOnly)->Unit(benchmark::kMillisecond);
 } // namespace
