@@ -84,6 +84,60 @@ EvaluateCentredCirclesPoint(const SolverContactPositionConstraint& pc, const Sol
     transform.p = position.c - SolverMul(transform.q, localCenter);
     return transform;
 }
+
+// Masses and inertias of the two bodies as one position pass sees them.
+struct ContactSolverPositionMasses
+{
+    float mA;
+    float iA;
+    float mB;
+    float iB;
+};
+
+// One position pass over the points of a constraint: pushes the two bodies apart along each
+// point's normal, leaving a slop of penetration so that contacts stay touching.
+[[gnu::always_inline]] inline void SolveContactPositionPoints(const SolverContactPositionConstraint& pc,
+                                                              const ContactSolverPositionMasses& masses,
+                                                              const float baumgarte, const float maxLinearCorrection,
+                                                              SolverPosition& positionA, SolverPosition& positionB,
+                                                              float& minSeparation)
+{
+    const float mA = masses.mA;
+    const float iA = masses.iA;
+    const float mB = masses.mB;
+    const float iB = masses.iB;
+    for (int32_t j = 0; j < pc.pointCount; ++j)
+    {
+        ContactSolverPositionPoint point;
+        if (pc.centredCircles)
+        {
+            point = EvaluateCentredCirclesPoint(pc, positionA.c, positionB.c);
+        }
+        else
+        {
+            const SolverTransform transformA = ContactSolverTransform(positionA, pc.localCenterA);
+            const SolverTransform transformB = ContactSolverTransform(positionB, pc.localCenterB);
+            point = EvaluateContactPositionPoint(pc, transformA, transformB, j);
+        }
+
+        const SolverVec2 rA = point.point - positionA.c;
+        const SolverVec2 rB = point.point - positionB.c;
+        minSeparation = std::min(minSeparation, point.separation);
+
+        const float C = SolverClamp(baumgarte * (point.separation + kSolverLinearSlop), -maxLinearCorrection, 0.0f);
+
+        const float rnA = SolverCross(rA, point.normal);
+        const float rnB = SolverCross(rB, point.normal);
+        const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        const float impulse = K > 0.0f ? -C / K : 0.0f;
+        const SolverVec2 P = impulse * point.normal;
+
+        positionA.c -= mA * P;
+        positionA.a -= iA * SolverCross(rA, P);
+        positionB.c += mB * P;
+        positionB.a += iB * SolverCross(rB, P);
+    }
+}
 } // namespace
 
 SolverContactSolver::SolverContactSolver(const SolverContactSolverDef& definition)
@@ -468,39 +522,8 @@ bool SolverContactSolver::SolvePositionConstraints()
         SolverPosition positionA = m_Positions[indexA];
         SolverPosition positionB = m_Positions[indexB];
 
-        for (int32_t j = 0; j < pc->pointCount; ++j)
-        {
-            ContactSolverPositionPoint point;
-            if (pc->centredCircles)
-            {
-                point = EvaluateCentredCirclesPoint(*pc, positionA.c, positionB.c);
-            }
-            else
-            {
-                const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
-                const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
-                point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
-            }
-
-            const SolverVec2 rA = point.point - positionA.c;
-            const SolverVec2 rB = point.point - positionB.c;
-            minSeparation = std::min(minSeparation, point.separation);
-
-            // Leave a slop of penetration so that contacts stay touching.
-            const float C = SolverClamp(tuning.baumgarte * (point.separation + kSolverLinearSlop),
-                                        -tuning.maxLinearCorrection, 0.0f);
-
-            const float rnA = SolverCross(rA, point.normal);
-            const float rnB = SolverCross(rB, point.normal);
-            const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            const float impulse = K > 0.0f ? -C / K : 0.0f;
-            const SolverVec2 P = impulse * point.normal;
-
-            positionA.c -= mA * P;
-            positionA.a -= iA * SolverCross(rA, P);
-            positionB.c += mB * P;
-            positionB.a += iB * SolverCross(rB, P);
-        }
+        SolveContactPositionPoints(*pc, ContactSolverPositionMasses{mA, iA, mB, iB}, tuning.baumgarte,
+                                   tuning.maxLinearCorrection, positionA, positionB, minSeparation);
 
         m_Positions[indexA] = positionA;
         m_Positions[indexB] = positionB;
@@ -539,38 +562,8 @@ bool SolverContactSolver::SolveTOIPositionConstraints(const int32_t toiIndexA, c
         SolverPosition positionA = m_Positions[indexA];
         SolverPosition positionB = m_Positions[indexB];
 
-        for (int32_t j = 0; j < pc->pointCount; ++j)
-        {
-            ContactSolverPositionPoint point;
-            if (pc->centredCircles)
-            {
-                point = EvaluateCentredCirclesPoint(*pc, positionA.c, positionB.c);
-            }
-            else
-            {
-                const SolverTransform transformA = ContactSolverTransform(positionA, pc->localCenterA);
-                const SolverTransform transformB = ContactSolverTransform(positionB, pc->localCenterB);
-                point = EvaluateContactPositionPoint(*pc, transformA, transformB, j);
-            }
-
-            const SolverVec2 rA = point.point - positionA.c;
-            const SolverVec2 rB = point.point - positionB.c;
-            minSeparation = std::min(minSeparation, point.separation);
-
-            const float C = SolverClamp(tuning.toiBaumgarte * (point.separation + kSolverLinearSlop),
-                                        -tuning.maxLinearCorrection, 0.0f);
-
-            const float rnA = SolverCross(rA, point.normal);
-            const float rnB = SolverCross(rB, point.normal);
-            const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            const float impulse = K > 0.0f ? -C / K : 0.0f;
-            const SolverVec2 P = impulse * point.normal;
-
-            positionA.c -= mA * P;
-            positionA.a -= iA * SolverCross(rA, P);
-            positionB.c += mB * P;
-            positionB.a += iB * SolverCross(rB, P);
-        }
+        SolveContactPositionPoints(*pc, ContactSolverPositionMasses{mA, iA, mB, iB}, tuning.toiBaumgarte,
+                                   tuning.maxLinearCorrection, positionA, positionB, minSeparation);
 
         m_Positions[indexA] = positionA;
         m_Positions[indexB] = positionB;
