@@ -92,10 +92,6 @@ void SolverFrictionJoint::InitVelocityConstraints(const SolverData& data)
 
 void SolverFrictionJoint::SolveVelocityConstraints(const SolverData& data)
 {
-    const float mA = m_Bodies.invMassA;
-    const float mB = m_Bodies.invMassB;
-    const float iA = m_Bodies.invIA;
-    const float iB = m_Bodies.invIB;
     const float h = data.step.dt;
 
     SolverVec2 vA, vB;
@@ -103,38 +99,12 @@ void SolverFrictionJoint::SolveVelocityConstraints(const SolverData& data)
     SolverLoadJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 
     // Angular friction.
-    {
-        const float Cdot = wB - wA;
-        float impulse = -m_AngularMass * Cdot;
-        const float oldImpulse = m_AngularImpulse;
-        const float maxImpulse = h * m_MaxTorque;
-        m_AngularImpulse = SolverClamp(m_AngularImpulse + impulse, -maxImpulse, maxImpulse);
-        impulse = m_AngularImpulse - oldImpulse;
-
-        wA -= iA * impulse;
-        wB += iB * impulse;
-    }
+    SolverSolveClampedAngularRow(m_Bodies, wB - wA, m_AngularMass, h * m_MaxTorque, m_AngularImpulse, wA, wB);
 
     // Linear friction, its accumulated impulse within a circle.
-    {
-        const SolverVec2 Cdot = vB + SolverCross(wB, m_RB) - vA - SolverCross(wA, m_RA);
-        SolverVec2 impulse = -SolverMul(m_LinearMass, Cdot);
-        const SolverVec2 oldImpulse = m_LinearImpulse;
-        m_LinearImpulse += impulse;
-
-        const float maxImpulse = h * m_MaxForce;
-        if (m_LinearImpulse.LengthSquared() > maxImpulse * maxImpulse)
-        {
-            m_LinearImpulse.Normalize();
-            m_LinearImpulse *= maxImpulse;
-        }
-        impulse = m_LinearImpulse - oldImpulse;
-
-        vA -= mA * impulse;
-        wA -= iA * SolverCross(m_RA, impulse);
-        vB += mB * impulse;
-        wB += iB * SolverCross(m_RB, impulse);
-    }
+    const SolverVec2 Cdot = vB + SolverCross(wB, m_RB) - vA - SolverCross(wA, m_RA);
+    SolverSolveCircleClampedLinearRows(m_Bodies, m_RA, m_RB, Cdot, m_LinearMass, h * m_MaxForce, m_LinearImpulse, vA,
+                                       wA, vB, wB);
 
     SolverStoreJointVelocities(data, m_Bodies, vA, wA, vB, wB);
 }

@@ -83,3 +83,39 @@ inline float SolverAxialRelativeVelocity(const SolverVec2& u, const SolverVec2& 
     const SolverVec2 vpB = vB + SolverCross(wB, rB);
     return SolverDot(u, vpB - vpA);
 }
+
+// An angular row whose accumulated impulse stays within [-maxImpulse, maxImpulse]
+// (friction torque, motor torque).
+inline void SolverSolveClampedAngularRow(const SolverJointBodies& bodies, const float Cdot, const float angularMass,
+                                         const float maxImpulse, float& accumulatedImpulse, float& wA, float& wB)
+{
+    float impulse = -angularMass * Cdot;
+    const float oldImpulse = accumulatedImpulse;
+    accumulatedImpulse = SolverClamp(accumulatedImpulse + impulse, -maxImpulse, maxImpulse);
+    impulse = accumulatedImpulse - oldImpulse;
+
+    wA -= bodies.invIA * impulse;
+    wB += bodies.invIB * impulse;
+}
+
+// The two linear rows at the anchors with their accumulated impulse kept within
+// a circle of radius maxImpulse (friction force, motor force).
+inline void SolverSolveCircleClampedLinearRows(const SolverJointBodies& bodies, const SolverVec2& rA,
+                                               const SolverVec2& rB, const SolverVec2& Cdot,
+                                               const SolverMat22& linearMass, const float maxImpulse,
+                                               SolverVec2& accumulatedImpulse, SolverVec2& vA, float& wA,
+                                               SolverVec2& vB, float& wB)
+{
+    SolverVec2 impulse = -SolverMul(linearMass, Cdot);
+    const SolverVec2 oldImpulse = accumulatedImpulse;
+    accumulatedImpulse += impulse;
+
+    if (accumulatedImpulse.LengthSquared() > maxImpulse * maxImpulse)
+    {
+        accumulatedImpulse.Normalize();
+        accumulatedImpulse *= maxImpulse;
+    }
+    impulse = accumulatedImpulse - oldImpulse;
+
+    SolverApplyJointImpulse(bodies, rA, rB, impulse, vA, wA, vB, wB);
+}
