@@ -64,6 +64,12 @@ void SolverJoint::DumpHeader(const char* definitionName) const
     SolverLog("  jd.collideConnected = bool(%d);\n", m_CollideConnected ? 1 : 0);
 }
 
+void SolverJoint::WakeBodies()
+{
+    m_BodyA->SetAwake(true);
+    m_BodyB->SetAwake(true);
+}
+
 void SolverJoint::DumpFooter() const
 {
     SolverLog("  joints[%d] = m_world->CreateJoint(&jd);\n", m_Index);

@@ -116,6 +116,9 @@ protected:
     SolverJoint(const SolverJoint&) = delete;
     SolverJoint& operator=(const SolverJoint&) = delete;
 
+    // Wakes both bodies before a change to the joint's drive or limits.
+    void WakeBodies();
+
     // The common lines of every dump: the bodies' island indices and the
     // collide flag after the record's name, and the closing creation line.
     void DumpHeader(const char* definitionName) const;

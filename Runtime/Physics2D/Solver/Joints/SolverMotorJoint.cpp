@@ -45,8 +45,7 @@ void SolverMotorJoint::SetLinearOffset(const SolverVec2& offset)
 {
     if (!offset.IsFinite() || offset == m_LinearOffset)
         return;
-    m_BodyA->SetAwake(true);
-    m_BodyB->SetAwake(true);
+    WakeBodies();
     m_LinearOffset = offset;
 }
 
@@ -54,8 +53,7 @@ void SolverMotorJoint::SetAngularOffset(const float offset)
 {
     if (!SolverIsFinite(offset) || offset == m_AngularOffset)
         return;
-    m_BodyA->SetAwake(true);
-    m_BodyB->SetAwake(true);
+    WakeBodies();
     m_AngularOffset = offset;
 }
 

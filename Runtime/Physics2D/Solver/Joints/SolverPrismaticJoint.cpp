@@ -71,12 +71,6 @@ float SolverPrismaticJoint::GetJointTranslation() const
     return SolverDot(pB - pA, axis);
 }
 
-void SolverPrismaticJoint::WakeBodies()
-{
-    m_BodyA->SetAwake(true);
-    m_BodyB->SetAwake(true);
-}
-
 void SolverPrismaticJoint::EnableMotor(const bool flag)
 {
     WakeBodies();

@@ -56,8 +56,6 @@ public:
     void SetLimits(float lower, float upper);
 
 private:
-    void WakeBodies();
-
     SolverVec2 m_LocalAnchorA;
     SolverVec2 m_LocalAnchorB;
     SolverVec2 m_LocalXAxisA;

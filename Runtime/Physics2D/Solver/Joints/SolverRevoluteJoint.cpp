@@ -59,12 +59,6 @@ float SolverRevoluteJoint::GetJointSpeed() const
     return m_BodyB->m_AngularVelocity - m_BodyA->m_AngularVelocity;
 }
 
-void SolverRevoluteJoint::WakeBodies()
-{
-    m_BodyA->SetAwake(true);
-    m_BodyB->SetAwake(true);
-}
-
 void SolverRevoluteJoint::EnableMotor(const bool flag)
 {
     WakeBodies();

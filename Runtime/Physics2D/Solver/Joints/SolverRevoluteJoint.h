@@ -62,8 +62,6 @@ public:
     void SetLimits(float lower, float upper);
 
 private:
-    void WakeBodies();
-
     SolverVec2 m_LocalAnchorA;
     SolverVec2 m_LocalAnchorB;
     SolverVec3 m_Impulse; // point x, point y, limit
