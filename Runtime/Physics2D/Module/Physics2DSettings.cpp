@@ -146,10 +146,16 @@ bool Physics2DSettings::GetIgnoreLayerCollision(const int layer1, const int laye
                                  kPhysics2DLayerCount - 1));
         return false;
     }
-    // Stored data may carry a short matrix: a missing row collides with everything.
-    if (static_cast<size_t>(layer1) >= m_LayerCollisionMatrix.size())
-        return false;
-    return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
+    // Either row may clear the pair, so the order of the two fixtures never
+    // changes the answer (matrices are written symmetric, so stored data keeps
+    // its meaning). Stored data may carry a short matrix: a missing row
+    // collides with everything.
+    const size_t rowCount = m_LayerCollisionMatrix.size();
+    const bool firstRowClears =
+        static_cast<size_t>(layer1) < rowCount && (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
+    const bool secondRowClears =
+        static_cast<size_t>(layer2) < rowCount && (m_LayerCollisionMatrix[layer2] & (1u << layer1)) == 0;
+    return firstRowClears || secondRowClears;
 }
 
 template <class TransferFunction>

@@ -58,8 +58,8 @@ public:
     // Writes the thirteen tuning values of the solver.
     void PushSolverTuning() const;
 
-    // True when layer1's row lacks layer2's bit. Either layer outside 0..31:
-    // logged, false.
+    // True when layer1's row lacks layer2's bit or layer2's row lacks
+    // layer1's. Either layer outside 0..31: logged, false.
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
 
     const Vector2f& GetGravity() const { return m_Gravity; }

@@ -15,6 +15,30 @@
 
 namespace
 {
+// The settings as version 1 stored them: the query switches named after
+// raycasts, the callback switch under its former name.
+struct Physics2DSettingsVersion1
+{
+    Vector2f m_Gravity = Vector2f(0.0f, -4.0f);
+    int32_t m_VelocityIterations = 0;
+    bool m_RaycastsHitTriggers = false;
+    bool m_RaycastsStartInColliders = false;
+    bool m_DeleteStopsCallbacks = true;
+
+    static const char* GetTypeString() { return "Physics2DSettings"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Gravity);
+        TRANSFER(m_VelocityIterations);
+        TRANSFER(m_RaycastsHitTriggers);
+        TRANSFER(m_RaycastsStartInColliders);
+        TRANSFER(m_DeleteStopsCallbacks);
+        transfer.Align();
+    }
+};
+
 // All classes registered and the settings class started, so the 2D record and
 // its world exist; the settings sit in their context slot.
 class Physics2DSettingsTests : public SettingsManagerTest
@@ -119,12 +143,21 @@ TEST_F(Physics2DSettingsTests, LoadingPushesTuningInSolverUnits)
     EXPECT_FLOAT_EQ(GetSolverTuning().timeToSleep, 0.5f);
 }
 
-TEST_F(Physics2DSettingsTests, IgnoreLayerCollisionReadsTheFirstLayersRowAndRefusesBadLayers)
+TEST_F(Physics2DSettingsTests, IgnoreLayerCollisionIsSymmetricAndRefusesBadLayers)
 {
+    // Only layer 5's row clears layer 9: the pair is ignored in both orders.
     m_Settings->m_LayerCollisionMatrix[5] &= ~(1u << 9);
     EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(5, 9));
-    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(9, 5));
+    EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(9, 5));
     EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(5, 8));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(9, 9));
+
+    // A short stored matrix: layers without a row collide unless the other row says otherwise.
+    m_Settings->m_LayerCollisionMatrix.resize_uninitialized(4);
+    m_Settings->m_LayerCollisionMatrix[2] &= ~(1u << 20);
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(10, 20));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(31, 0));
+    EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(20, 2));
 
     LogCapture capture;
     EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(3, 40));
@@ -176,6 +209,24 @@ TEST_F(Physics2DSettingsTests, StoredFormRoundTripsThroughBinaryAndConvertingRea
     ReadObjectConverted(tree, bytes, *converted);
     EXPECT_EQ(converted->GetVelocityIterations(), 12);
     EXPECT_TRUE(converted->GetChangeStopsCallbacks());
+}
+
+TEST_F(Physics2DSettingsTests, Version1DataConvertsFormerNamesAndIsClampedAfterLoad)
+{
+    Physics2DSettingsVersion1 stored;
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ReadObjectConverted(tree, WriteBinary(stored), *m_Settings);
+    m_Settings->CheckConsistency();
+
+    EXPECT_EQ(m_Settings->GetGravity(), Vector2f(0.0f, -4.0f));
+    EXPECT_FALSE(m_Settings->GetQueriesHitTriggers());
+    EXPECT_FALSE(m_Settings->GetQueriesStartInColliders());
+    EXPECT_TRUE(m_Settings->GetChangeStopsCallbacks());
+    EXPECT_EQ(m_Settings->GetVelocityIterations(), 1);
+    // Fields the old data lacks keep their values.
+    EXPECT_EQ(m_Settings->GetPositionIterations(), 3);
+    EXPECT_EQ(m_Settings->m_LayerCollisionMatrix.size(), 32u);
 }
 
 TEST_F(Physics2DSettingsTests, EmptyWorldIsRebuiltWithTheSettingsGravityAfterALevelUnload)
