@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
@@ -103,7 +104,7 @@ public:
 
     // The message of a status code for a class name ("Unknown" when empty);
     // empty for the valid kinds.
-    static std::string GetStatusMessage(int scriptKind, const char* className);
+    static EngineString GetStatusMessage(int scriptKind, const char* className);
     // "assembly:namespace:Outer+Inner", or "ClassNotFound" for null.
     static std::string BuildKey(ScriptingClass klass);
     static uint32_t HashKey(const std::string& key);

@@ -58,7 +58,7 @@ ScriptRPCRegistrationCallback gRPCRegistrationCallback = nullptr;
 
 // Cache-table errors are logged as errors (mode 2052) against the object
 // being set up.
-void LogScriptCacheError(const std::string& message, Object* owner)
+void LogScriptCacheError(const EngineString& message, Object* owner)
 {
     LogMessageString(message, kLogModeScriptCache, __LINE__, owner != nullptr ? owner->GetInstanceID() : 0);
 }
@@ -167,7 +167,7 @@ bool ReturnsEnumerator(const ScriptingMethod method, ScriptingClass enumeratorCl
 }
 
 // The managed type name of an engine message's parameter, for the message.
-std::string MessageParameterTypeName(const MessageDefinition& message)
+const char* MessageParameterTypeName(const MessageDefinition& message)
 {
     if (message.scriptParameterClassName != nullptr)
         return message.scriptParameterClassName;
@@ -215,11 +215,11 @@ bool AcceptsMessageParameter(const MessageDefinition& message, ScriptingClass pa
 ScriptingMethod CheckEngineMessageMethod(const ScriptingMethod method, const MessageDefinition& message, Object* owner)
 {
     const int parameterCount = ScriptingMethodGetParameterCount(method);
-    const std::string name = message.name;
     if (parameterCount >= 2)
     {
-        LogScriptCacheError("Script error: " + name + "\nThe message must have 0 or 1 parameters.\n" +
-                                "The message will be ignored.",
+        LogScriptCacheError(FormatString("Script error: %s\nThe message must have 0 or 1 parameters.\n"
+                                         "The message will be ignored.",
+                                         message.name),
                             owner);
         return ScriptingMethod{};
     }
@@ -227,8 +227,9 @@ ScriptingMethod CheckEngineMessageMethod(const ScriptingMethod method, const Mes
         return method;
     if (message.parameterClassID == 0)
     {
-        LogScriptCacheError("Script error: " + name + "\nThe message may not have any parameters.\n" +
-                                "The message will be ignored.",
+        LogScriptCacheError(FormatString("Script error: %s\nThe message may not have any parameters.\n"
+                                         "The message will be ignored.",
+                                         message.name),
                             owner);
         return ScriptingMethod{};
     }
@@ -237,8 +238,9 @@ ScriptingMethod CheckEngineMessageMethod(const ScriptingMethod method, const Mes
     // A managed-object argument is checked when the message is delivered.
     if (message.parameterClassID == kMessageArgumentScriptObject)
         return method;
-    LogScriptCacheError("Script error: " + name + "\nThis message parameter has to be of type: " +
-                            MessageParameterTypeName(message) + "\nThe message will be ignored.",
+    LogScriptCacheError(FormatString("Script error: %s\nThis message parameter has to be of type: %s\nThe message "
+                                     "will be ignored.",
+                                     message.name, MessageParameterTypeName(message)),
                         owner);
     return ScriptingMethod{};
 }
@@ -268,7 +270,7 @@ ScriptingMethod ScriptMethodCheckParameters(const ScriptingMethod method, Script
     const char* const methodName = ScriptingMethodGetName(method);
     if (ScriptingMethodGetParameterCount(method) != count)
     {
-        const std::string first = FormatString("Script error (%s): %s.\n", className, methodName);
+        const EngineString first = FormatString("Script error (%s): %s.\n", className, methodName);
         LogScriptCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s", first.c_str(), count,
                                          "The function will be ignored."),
                             owner);
@@ -286,7 +288,7 @@ ScriptingMethod ScriptMethodCheckParameters(const ScriptingMethod method, Script
         if (accepted)
             continue;
 
-        std::string message = FormatString("Script error(%s): %s.\n", className, methodName);
+        EngineString message = FormatString("Script error(%s): %s.\n", className, methodName);
         message += "The function parameters have to be of type: ";
         for (int j = 0; j < count; ++j)
         {
@@ -318,7 +320,7 @@ uint32_t MonoScriptCache::HashKey(const std::string& key)
     return MurmurHash2(key.data(), static_cast<int>(key.size()), kScriptCacheHashSeed);
 }
 
-std::string MonoScriptCache::GetStatusMessage(const int scriptKind, const char* className)
+EngineString MonoScriptCache::GetStatusMessage(const int scriptKind, const char* className)
 {
     const char* const name = className != nullptr && className[0] != '\0' ? className : "Unknown";
     switch (scriptKind)
@@ -432,8 +434,8 @@ void MonoScriptCache::BuildMethodTable(Object* owner)
         }
         if (ScriptingMethodGetParameterCount(method) != 0)
         {
-            LogScriptCacheError(
-                std::string("Script error (") + className + "): " + fixed.name + "() can not take parameters.", owner);
+            LogScriptCacheError(FormatString("Script error (%s): %s() can not take parameters.", className, fixed.name),
+                                owner);
             continue;
         }
         if (ReturnsEnumerator(method, enumerator))
@@ -441,9 +443,8 @@ void MonoScriptCache::BuildMethodTable(Object* owner)
             if (index == kScriptMessageCoroutineStart || index == kScriptMessageCoroutineMain)
                 m_Methods[index] = method;
             else if (index != kScriptMessageStart && index != kScriptMessageMain)
-                LogScriptCacheError(std::string("Script error (") + className + "): " + fixed.name +
-                                        "() can not be a coroutine.",
-                                    owner);
+                LogScriptCacheError(
+                    FormatString("Script error (%s): %s() can not be a coroutine.", className, fixed.name), owner);
             continue;
         }
         m_Methods[index] = method;

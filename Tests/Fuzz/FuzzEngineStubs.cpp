@@ -64,14 +64,14 @@ void DeleteWithLabel(void* pointer, const MemoryLabel label) noexcept
 }
 
 // Weak: targets that compile the real string utilities or threads use theirs.
-__attribute__((weak)) std::string FormatString(const char* format, ...)
+__attribute__((weak)) EngineString FormatString(const char* format, ...)
 {
     char buffer[1024];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(buffer, sizeof(buffer), format, arguments);
     va_end(arguments);
-    return buffer;
+    return EngineString(buffer);
 }
 
 // Engine strings stop the process on an impossible length.

@@ -152,7 +152,7 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
     return WriteFile(writer, folder, name);
 }
 
-Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const std::string& name, SerializedFileWriter& writer,
+Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
                                   int64_t& localIdentifier)
 {
     Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);

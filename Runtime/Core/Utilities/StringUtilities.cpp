@@ -43,17 +43,17 @@ std::string_view VFormatIntoBuffer(char* buffer, const size_t size, const char* 
     return std::string_view(buffer, static_cast<size_t>(written) < size ? static_cast<size_t>(written) : size - 1);
 }
 
-std::string VFormatString(const char* format, va_list arguments)
+EngineString VFormatString(const char* format, va_list arguments)
 {
     char buffer[kFormatBufferSize];
-    return std::string(VFormatIntoBuffer(buffer, sizeof(buffer), format, arguments));
+    return EngineString(VFormatIntoBuffer(buffer, sizeof(buffer), format, arguments));
 }
 
-std::string FormatString(const char* format, ...)
+EngineString FormatString(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::string result = VFormatString(format, arguments);
+    EngineString result = VFormatString(format, arguments);
     va_end(arguments);
     return result;
 }
@@ -65,7 +65,7 @@ int VFormatToBuffer(char* buffer, const size_t size, const char* format, va_list
 
 std::string IntToString(const int value)
 {
-    return FormatString("%i", value);
+    return std::string(FormatString("%i", value));
 }
 
 std::string ConcatStrings(const char* a, const char* b)

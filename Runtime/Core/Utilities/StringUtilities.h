@@ -14,8 +14,8 @@ constexpr size_t kFormatBufferSize = 10240;
 // Formats into the caller's buffer and answers the text written (cut to
 // size - 1 characters; empty on a format error).
 std::string_view VFormatIntoBuffer(char* buffer, size_t size, const char* format, va_list arguments);
-std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string VFormatString(const char* format, va_list arguments);
+EngineString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+EngineString VFormatString(const char* format, va_list arguments);
 int VFormatToBuffer(char* buffer, size_t size, const char* format, va_list arguments);
 std::string IntToString(int value);
 std::string ConcatStrings(const char* a, const char* b);

@@ -79,7 +79,7 @@ int GetOrCreateKeyword(const char* const name)
     if (int(keywords.size()) < kMaxShaderKeywords)
         return RegisterKeywordCopy(keywords, name, std::strlen(name));
 
-    std::string message = FormatString(
+    EngineString message = FormatString(
         "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some "
         "shaders or make them use less keywords.\nKeywords used in project now:",
         kMaxShaderKeywords, name);

@@ -18,7 +18,7 @@ namespace
 constexpr int kHideFlagGeneratedPrefab = 8;
 constexpr const char* kEngineNamespacePrefix = "DerozEngine.";
 
-void SetError(EngineString* error, const std::string& message)
+void SetError(EngineString* error, const std::string_view message)
 {
     if (error != nullptr)
         error->assign(message);

@@ -10,7 +10,7 @@
 TEST(StringUtilitiesTests, FormatStringCutsAt10239Characters)
 {
     const std::string big(20000, 'q');
-    const std::string formatted = FormatString("%s", big.c_str());
+    const EngineString formatted = FormatString("%s", big.c_str());
     EXPECT_EQ(formatted.size(), 10239u);
     EXPECT_EQ(FormatString("%d-%s", 7, "x"), "7-x");
     EXPECT_EQ(IntToString(-42), "-42");
