@@ -59,10 +59,13 @@ int32_t CountFrameEmission(ParticleFrame& frame, int32_t& rateCount, const float
                          frame.state.systemVelocity, t0, t1, dt, frame.settings.lengthInSec);
 }
 
-// Start values, shape placement and start speed of [first, count) at cycle
-// time t, then each particle advanced over its share of the step.
+} // namespace
+
+namespace ParticleSimulation
+{
 void InitializeNewParticles(ParticleFrame& frame, const size_t first, const float step, const float t,
-                            const float extraAge, const int32_t rateCount, const Matrix4x4f& emitter)
+                            const float extraAge, const int32_t rateCount, const Matrix4x4f& emitter,
+                            const float spacing, const float carry, const Vector3f& emitterVelocity)
 {
     ParticleRuntimeState& state = frame.state;
     ParticleBuffer& particles = frame.particles;
@@ -80,8 +83,6 @@ void InitializeNewParticles(ParticleFrame& frame, const size_t first, const floa
         particles.velocity[i] = particles.velocity[i] * initial.startSpeed.Evaluate(u, r);
     }
 
-    const float spacing = state.emissionState.interval;
-    const float carry = state.emissionState.carry;
     for (size_t i = first; i < count;)
     {
         const size_t k = i - first;
@@ -92,8 +93,8 @@ void InitializeNewParticles(ParticleFrame& frame, const size_t first, const floa
             f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
         }
         const float a = f * step;
-        ParticleSimulation::RunPreSimulationModules(frame, i, i + 1, a);
-        particles.position[i] = particles.position[i] - state.systemVelocity * ((f + extraAge) * step);
+        RunPreSimulationModules(frame, i, i + 1, a);
+        particles.position[i] = particles.position[i] - emitterVelocity * ((f + extraAge) * step);
         particles.agePercent[i] += a * 100.0f * particles.invStartLifetime[i];
         if (FrameParticleDead(particles.agePercent[i]))
         {
@@ -107,10 +108,7 @@ void InitializeNewParticles(ParticleFrame& frame, const size_t first, const floa
     }
     particles.Resize(count);
 }
-} // namespace
 
-namespace ParticleSimulation
-{
 float ComputeStepSize(const bool fixed, const float fixedDeltaTime, const float dt)
 {
     if (fixed)
@@ -156,7 +154,8 @@ void EmitParticles(ParticleFrame& frame, const int32_t rateCount, const int32_t 
         emitter.SetIdentity();
     else
         emitter = frame.state.localToWorld;
-    InitializeNewParticles(frame, first, step, t, extraAge, rateCount, emitter);
+    InitializeNewParticles(frame, first, step, t, extraAge, rateCount, emitter, frame.state.emissionState.interval,
+                           frame.state.emissionState.carry, frame.state.systemVelocity);
 }
 
 void RunPreSimulationModules(ParticleFrame& frame, const size_t first, const size_t end, const float dt)
@@ -205,6 +204,7 @@ void AdvanceSteps(ParticleFrame& frame, const float baseStep)
         ConsumeStartDelay(state.delayRemaining, state.pendingTime);
 
     const float length = settings.lengthInSec;
+    const bool distance = FrameModuleEnabled(frame.modules.emission) && frame.modules.emission->data.m_Type == 1;
     float step = baseStep;
     while (state.pendingTime >= step && step > 0.0f)
     {
@@ -225,20 +225,134 @@ void AdvanceSteps(ParticleFrame& frame, const float baseStep)
         {
             state.stopped = true;
             state.stopEmitting = true;
+            state.stopTime = frame.currentTime;
         }
 
-        StepParticles(frame, 0, step);
+        if (frame.procedural)
+        {
+            for (EmissionRecord& record : state.emissionRecords)
+                record.elapsed += step;
+        }
+        else
+        {
+            StepParticles(frame, 0, step);
+        }
 
-        const bool distance = FrameModuleEnabled(frame.modules.emission) && frame.modules.emission->data.m_Type == 1;
         if (!distance && !state.stopEmitting)
         {
             int32_t rateCount = 0;
             const int32_t count = CountFrameEmission(frame, rateCount, before, state.time, step);
-            const float rest = state.pendingTime / step - 1.0f;
-            EmitParticles(frame, rateCount, count, state.time, step, rest > 0.0f ? rest : 0.0f);
+            if (frame.procedural)
+            {
+                QueueProceduralEmission(frame, rateCount, count, state.time, step);
+            }
+            else
+            {
+                const float rest = state.pendingTime / step - 1.0f;
+                EmitParticles(frame, rateCount, count, state.time, step, rest > 0.0f ? rest : 0.0f);
+            }
         }
         state.pendingTime -= step;
+        if (frame.staging != nullptr)
+            AppendStaging(frame.particles, *frame.staging);
     }
+}
+
+void QueueProceduralEmission(ParticleFrame& frame, const int32_t rateCount, const int32_t count, const float t,
+                             const float step)
+{
+    dynamic_array<EmissionRecord>& records = frame.state.emissionRecords;
+    int64_t total = 0;
+    for (const EmissionRecord& record : records)
+        total += record.count;
+    const int64_t cap = frame.modules.initial->maxNumParticles;
+    const int64_t wanted = int64_t(count) + total;
+    const int64_t allowed = wanted < cap ? wanted : cap;
+    if (allowed <= total)
+        return;
+    EmissionRecord record;
+    record.time = t;
+    record.elapsed = 0.0f;
+    record.offset = frame.state.emissionState.carry;
+    record.interval = frame.state.emissionState.interval * step;
+    record.count = int32_t(allowed - total);
+    record.intervalCount = rateCount;
+    records.push_back(record);
+}
+
+void RebuildProceduralParticles(ParticleFrame& frame)
+{
+    ParticleRuntimeState& state = frame.state;
+    const ParticleSystemSettings& settings = frame.settings;
+    ParticleBuffer& particles = frame.particles;
+    InitialModule& initial = *frame.modules.initial;
+    dynamic_array<EmissionRecord>& records = state.emissionRecords;
+
+    size_t total = 0;
+    for (const EmissionRecord& record : records)
+        total += record.count > 0 ? size_t(record.count) : 0;
+    particles.Resize(0);
+    particles.ReserveForEmission(total);
+
+    Matrix4x4f emitter;
+    if (settings.moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = state.localToWorld;
+    const Vector3f gravity = initial.GetGravity(settings, state);
+
+    for (size_t i = 0; i < records.size();)
+    {
+        const EmissionRecord& record = records[i];
+        const size_t first = particles.Count();
+        initial.StartBatch(settings, state, particles, record);
+        const size_t end = particles.Count();
+        if (end == first)
+        {
+            // Every particle of this emission has died: the record goes, the
+            // last one takes its slot and is built next.
+            records[i] = records.back();
+            records.pop_back();
+            continue;
+        }
+        if (FrameModuleEnabled(frame.modules.shape))
+            frame.modules.shape->Emit(settings, state, particles, emitter, first, particles.hasAxisOfRotation);
+        const float u = record.time / settings.lengthInSec;
+        for (size_t n = first; n < end; ++n)
+        {
+            const float r = ParticleRandom01(particles.randomSeed[n], ParticleRandomOffset::kStartSpeed);
+            const Vector3f velocity = particles.velocity[n] * initial.startSpeed.Evaluate(u, r);
+            // The particle's age: the emission's age less its place in the step.
+            const float age = particles.agePercent[n] * 0.01f / particles.invStartLifetime[n];
+            particles.position[n] += velocity * age + gravity * (0.5f * age * age);
+            particles.velocity[n] = velocity + gravity * age;
+        }
+        ++i;
+    }
+
+    if (FrameModuleEnabled(frame.modules.velocity))
+        frame.modules.velocity->IntegrateNewParticles(settings, state, particles);
+    if (FrameModuleEnabled(frame.modules.force))
+        frame.modules.force->IntegrateNewParticles(settings, state, particles);
+}
+
+void AppendStaging(ParticleBuffer& particles, ParticleBuffer& staging)
+{
+    const size_t n = staging.Count();
+    if (n == 0)
+        return;
+    const size_t oldCount = particles.Count();
+    particles.Resize(oldCount + n);
+    particles.AppendFrom(staging, oldCount, particles.hasAxisOfRotation, particles.subEmitterCount > 0);
+    staging.Resize(0);
+}
+
+bool QueueSubEmission(ParticleRuntimeState& state, const PendingSubEmission& request)
+{
+    if (state.subEmitQueue == nullptr || state.subEmitQueueCount >= state.subEmitQueueCapacity)
+        return false;
+    state.subEmitQueue[state.subEmitQueueCount++] = request;
+    return true;
 }
 
 bool SimulateFrame(ParticleFrame& frame, const bool fixed, const float dt)
@@ -284,6 +398,8 @@ bool SimulateFrame(ParticleFrame& frame, const bool fixed, const float dt)
             EmitParticles(frame, rateCount, count, t1, scaled, 0.0f);
         }
         AdvanceSteps(frame, step);
+        if (frame.procedural)
+            RebuildProceduralParticles(frame);
     }
     return true;
 }

@@ -12,15 +12,25 @@
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/Modules/SubModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
+#include "Runtime/Particles/ParticleTime.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
 ParticleRendererHooks s_RendererHooks{};
 
 constexpr MemoryLabel kParticleHeapLabel = MemoryLabel::Particles;
+// A load in this mode does not start playback.
+constexpr int kPostLoadModeNoPlay = 16;
+constexpr float kDefaultParticleFixedStep = 0.02f;
 
 void OnParticleSystemTransformChanged(Object* receiver, int32_t, const MessageArgument& argument)
 {
@@ -62,15 +72,47 @@ void SetParticleRendererHooks(const ParticleRendererHooks& hooks)
     s_RendererHooks = hooks;
 }
 
+ParticleTime GetParticleTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return ParticleTime{0.0f, 0.0, kDefaultParticleFixedStep};
+    return ParticleTime{time->GetDeltaTime(), time->GetCurTime(), time->GetFixedDeltaTime()};
+}
+
+bool ParticleSystem::HasRenderer() const
+{
+    return s_RendererHooks.hasRenderer != nullptr && s_RendererHooks.hasRenderer(*this);
+}
+
+bool ParticleSystem::GetRendererSettings(ParticleRendererSettings& settings) const
+{
+    if (s_RendererHooks.getRendererSettings == nullptr)
+        return false;
+    return s_RendererHooks.getRendererSettings(*this, settings);
+}
+
+void ParticleSystem::PushRendererBounds()
+{
+    if (HasRenderer() && s_RendererHooks.setParticleBounds != nullptr)
+        s_RendererHooks.setParticleBounds(*this, GetWorldBounds());
+}
+
 ParticleSystem::ParticleSystem(const MemoryLabel label)
     : Component(label), particles(nullptr), mainSettings(nullptr), runtimeState(nullptr), initialModule(nullptr),
-      jobDeltaTime(1.0f), cachedCollisionQuality(0), collisionInterval(0), collisionCountdown(0), collisionBudget(0),
-      updateListIndex(-1)
+      velocityModule(nullptr), forceModule(nullptr), collisionModule(nullptr), subModule(nullptr),
+      frameFixedDeltaTime(0.0f), frameCurrentTime(0.0), jobDeltaTime(1.0f), cachedCollisionQuality(0),
+      collisionInterval(0), collisionCountdown(0), collisionBudget(0), updateListIndex(-1)
 {
     runtimeState = NewWithLabel<ParticleRuntimeState>(kParticleHeapLabel);
     mainSettings = NewWithLabel<ParticleSystemSettings>(kParticleHeapLabel);
     initialModule = NewWithLabel<InitialModule>(kParticleHeapLabel);
+    velocityModule = NewWithLabel<VelocityModule>(kParticleHeapLabel);
+    forceModule = NewWithLabel<ForceModule>(kParticleHeapLabel);
+    collisionModule = NewWithLabel<CollisionModule>(kParticleHeapLabel);
+    subModule = NewWithLabel<SubModule>(kParticleHeapLabel);
     particles = NewWithLabel<ParticleBuffer>(kParticleHeapLabel);
+    shapeModule.Attach(this, *mainSettings);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -80,6 +122,18 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::DestroyModules()
 {
+    if (updateListIndex >= 0)
+        RemoveFromUpdateList(*this);
+    if (runtimeState != nullptr)
+        FreeFrameStorage();
+    DeleteWithLabel(velocityModule, kParticleHeapLabel);
+    DeleteWithLabel(forceModule, kParticleHeapLabel);
+    DeleteWithLabel(collisionModule, kParticleHeapLabel);
+    DeleteWithLabel(subModule, kParticleHeapLabel);
+    velocityModule = nullptr;
+    forceModule = nullptr;
+    collisionModule = nullptr;
+    subModule = nullptr;
     DeleteWithLabel(runtimeState, kParticleHeapLabel);
     DeleteWithLabel(mainSettings, kParticleHeapLabel);
     runtimeState = nullptr;
@@ -110,10 +164,12 @@ void ParticleSystem::RegisterClassInfo()
                           &ParticleSystem::Produce, false);
 }
 
+
 void ParticleSystem::InitializeClass()
 {
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnParticleSystemTransformChanged,
                                               kMessageArgumentInt);
+    InitializeScheduling();
 }
 
 template <class TransferFunction>
@@ -134,15 +190,39 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_TRANSFERS(ParticleSystem, "ParticleSystem", 2)
 
+void ParticleSystem::ReseedModules()
+{
+    initialModule->Seed(*mainSettings);
+    shapeModule.Attach(this, *mainSettings);
+    emissionModule.Seed(*mainSettings);
+}
+
 void ParticleSystem::PostLoadSetup(const int mode)
 {
     Component::PostLoadSetup(mode);
-    initialModule->Seed(*mainSettings);
+    ReseedModules();
+    runtimeState->proceduralAllowed = CanRunProcedurally();
     if (mode == 0 || !IsActive())
         return;
     UpdateEmitterTransform();
     runtimeState->maxParticleSize = 0.0f;
     runtimeState->proceduralBlocked = false;
+    if (IsGameRunning() && mode != kPostLoadModeNoPlay && mainSettings->playOnAwake)
+        Play(true);
+    if (particles->Count() > 0 || runtimeState->playing)
+        AddToUpdateList(*this);
+}
+
+void ParticleSystem::Deactivate(const int reason)
+{
+    Component::Deactivate(reason);
+    WaitForUpdates(true);
+    ParticleRuntimeState& state = *runtimeState;
+    state.stopped = true;
+    state.stopEmitting = true;
+    state.stopTime = GetParticleTime().currentTime;
+    Clear(false, false);
+    RemoveFromUpdateList(*this);
 }
 
 bool ParticleSystem::IsPlaying() const
@@ -185,6 +265,13 @@ void ParticleSystem::ResetToDefaults()
     EnsureRenderer();
     *mainSettings = ParticleSystemSettings();
     *initialModule = InitialModule();
+    shapeModule = ShapeModule();
+    shapeModule.enabled = true;
+    emissionModule = EmissionModule();
+    *velocityModule = VelocityModule();
+    *forceModule = ForceModule();
+    *collisionModule = CollisionModule();
+    *subModule = SubModule();
 }
 
 void ParticleSystem::EnsureRenderer()
@@ -256,7 +343,34 @@ AABB ParticleSystem::GetWorldBounds() const
 
 bool ParticleSystem::UsesProceduralMode() const
 {
+    ParticleRendererSettings renderer;
+    if (GetRendererSettings(renderer) && renderer.renderMode == 1)
+        return false;
     return runtimeState->proceduralAllowed && !runtimeState->proceduralBlocked;
+}
+
+bool ParticleSystem::CanRunProcedurally() const
+{
+    if (!mainSettings->moveWithTransform)
+        return false;
+    if (emissionModule.enabled && emissionModule.data.m_Type == 1)
+        return false;
+    if (collisionModule->enabled || subModule->enabled)
+        return false;
+    if (velocityModule->enabled &&
+        !(velocityModule->x.FitsPolynomialCurves() && velocityModule->y.FitsPolynomialCurves() &&
+          velocityModule->z.FitsPolynomialCurves()))
+        return false;
+    if (forceModule->enabled &&
+        (forceModule->randomizePerFrame || !forceModule->x.FitsPolynomialCurves() ||
+         !forceModule->y.FitsPolynomialCurves() || !forceModule->z.FitsPolynomialCurves()))
+        return false;
+    return true;
+}
+
+float ParticleSystem::GetMaxStartLifetime() const
+{
+    return LargestOf(initialModule->startLifetime.FindMinMax());
 }
 
 void ParticleSystem::UpdateLocalBounds()
@@ -268,15 +382,25 @@ void ParticleSystem::UpdateLocalBounds()
         bounds.m_Min = Min(bounds.m_Min, point);
         bounds.m_Max = Max(bounds.m_Max, point);
     };
+    ParticleRendererSettings renderer{};
+    const bool hasRenderer = GetRendererSettings(renderer);
 
     if (UsesProceduralMode())
     {
         // Everything a particle can reach in its longest lifetime from the emitter.
-        const float lifetime = LargestOf(initialModule->startLifetime.FindMinMax());
+        const float lifetime = GetMaxStartLifetime();
         const CurveRange speed = initialModule->startSpeed.FindMinMax();
         expand(Vector3f(0.0f, 0.0f, 0.0f));
         expand(Vector3f(0.0f, 0.0f, lifetime * speed.min));
         expand(Vector3f(0.0f, 0.0f, lifetime * speed.max));
+        if (shapeModule.enabled)
+        {
+            // United with the box so far, never replacing it.
+            MinMaxAABB shapeBox = bounds;
+            shapeModule.ExpandBounds(shapeBox, runtimeState->shapeScale, lifetime * speed.min, lifetime * speed.max);
+            expand(shapeBox.m_Min);
+            expand(shapeBox.m_Max);
+        }
         const Vector3f fall = initialModule->GetGravity(*mainSettings, *runtimeState) * (0.5f * lifetime * lifetime);
         for (int axis = 0; axis < 3; ++axis)
         {
@@ -285,6 +409,20 @@ void ParticleSystem::UpdateLocalBounds()
             else
                 bounds.m_Min[axis] += fall[axis];
         }
+        if (velocityModule->enabled)
+        {
+            MinMaxAABB travel;
+            velocityModule->GetVelocityBounds(travel, runtimeState->worldToLocal, lifetime);
+            bounds.m_Min += travel.m_Min;
+            bounds.m_Max += travel.m_Max;
+        }
+        if (forceModule->enabled)
+        {
+            MinMaxAABB travel;
+            forceModule->GetDisplacementBounds(travel, runtimeState->worldToLocal, lifetime);
+            bounds.m_Min += travel.m_Min;
+            bounds.m_Max += travel.m_Max;
+        }
     }
     else if (particles->Count() == 0)
     {
@@ -292,12 +430,35 @@ void ParticleSystem::UpdateLocalBounds()
     }
     else
     {
-        for (const Vector3f& point : particles->position)
-            expand(point);
+        const ParticleBuffer& buffer = *particles;
+        const size_t count = buffer.Count();
+        for (size_t i = 0; i < count; ++i)
+            expand(buffer.position[i]);
+        if (hasRenderer && renderer.renderMode == 1)
+        {
+            // Stretched billboards reach back along their velocity.
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Vector3f velocity = buffer.velocity[i] + buffer.animatedVelocity[i];
+                const float speedSqr = SqrMagnitude(velocity);
+                if (!(speedSqr > 1e-5f))
+                    continue;
+                const float w = 1.0019569f / std::sqrt(speedSqr);
+                expand(buffer.position[i] -
+                       buffer.velocity[i] * (renderer.velocityScale + renderer.lengthScale * buffer.size[i] * w));
+            }
+        }
     }
 
     float padding = 0.71f * LargestOf(initialModule->startSize.FindMinMax());
     padding = padding > runtimeState->maxParticleSize ? padding : runtimeState->maxParticleSize;
+    if (hasRenderer && renderer.renderMode == 4 && renderer.maxMeshExtent != 0.0f)
+        padding *= renderer.maxMeshExtent;
+    if (hasRenderer)
+    {
+        const Vector3f pivot = Abs(renderer.pivot);
+        padding += std::max(pivot.x, std::max(pivot.y, pivot.z));
+    }
     const Vector3f grow(padding, padding, padding);
     runtimeState->localBounds = MinMaxAABB(bounds.m_Min - grow, bounds.m_Max + grow);
 }
@@ -383,11 +544,10 @@ void ParticleSystem::SetParticles(const ScriptParticle* records, const size_t n)
     particles->Resize(RemoveDeadParticles(*particles, n));
     UpdateLocalBounds();
 
-    if (s_RendererHooks.hasRenderer != nullptr && s_RendererHooks.hasRenderer(*this) &&
-        s_RendererHooks.setParticleBounds != nullptr)
+    if (HasRenderer())
     {
         UpdateEmitterTransform();
-        s_RendererHooks.setParticleBounds(*this, GetWorldBounds());
+        PushRendererBounds();
     }
 }
 

@@ -5,14 +5,38 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/GameObjects/Component.h"
+#include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/ParticleFrame.h"
 
+class Camera;
+class CollisionModule;
+class ForceModule;
 class InitialModule;
 class ParticleSystem;
+class SubModule;
 class Transform;
+class VelocityModule;
 struct Matrix4x4f;
 struct ParticleRuntimeState;
 struct ParticleSystemSettings;
+struct JobDescription;
+struct PendingSubEmission;
+
+// What the bounds and the culling pause read of the particle renderer.
+struct ParticleRendererSettings
+{
+    // 0 billboard, 1 stretched, 2 horizontal, 3 vertical, 4 mesh.
+    int32_t renderMode;
+    float velocityScale;
+    float lengthScale;
+    Vector3f pivot;
+    // Largest extent of the particle meshes; 0 when unknown.
+    float maxMeshExtent;
+    // The renderer is in its scene's renderer list.
+    bool inScene;
+};
 
 // What the system asks of the particle renderer on its game object; the
 // renderer installs them when its class initialises. Unset hooks mean "no
@@ -24,6 +48,8 @@ struct ParticleRendererHooks
     // Adds a renderer when the game object has none; false with a reason when
     // the object model refused.
     bool (*ensureRenderer)(ParticleSystem& system, const char** reason);
+    // False when the system has no renderer.
+    bool (*getRendererSettings)(const ParticleSystem& system, ParticleRendererSettings& settings);
 };
 
 void SetParticleRendererHooks(const ParticleRendererHooks& hooks);
@@ -44,8 +70,11 @@ public:
     void PostLoadSetup(int mode) override;
     DECLARE_OBJECT_TRANSFERS;
 
+    void Deactivate(int reason) override;
+
     static void RegisterClassInfo();
     static void InitializeClass();
+    static void CleanupClass();
     static Object* Produce(MemoryLabel label, CreationMode mode);
 
     bool IsPlaying() const;
@@ -68,7 +97,66 @@ public:
     AABB GetWorldBounds() const;
     void UpdateLocalBounds();
     bool UsesProceduralMode() const;
+    // Every enabled module has a closed form and nothing depends on the
+    // particles' past.
+    bool CanRunProcedurally() const;
     void OnTransformChanged(uint32_t changeMask);
+
+    // --- The frame: prepared and finished on the main thread, simulated in
+    // between (on a worker while deferredWork is set).
+    void PrepareFrame(bool fixed, float dt);
+    void SimulateFrame(ParticleBuffer& buffer, bool fixed, bool procedural, int64_t collisionBudget, float dt);
+    void FinishFrame();
+    // The frame's view of the system on the given buffer.
+    ParticleFrame MakeFrame(ParticleBuffer& buffer, bool procedural);
+    // Turns on the optional buffer arrays the modules and the renderer need.
+    void EnsureBufferChannels();
+    // Upper estimate of the sub-emission requests of one frame.
+    int32_t EstimateSubEmissions(bool fixed, float dt);
+    void ProcessSubEmitQueue();
+    // Emits a queued request into the target's staging or main buffer and
+    // catches its particles up with the time since the request.
+    static void EmitFromSubEmitRecord(ParticleSystem& target, const PendingSubEmission& record, bool intoStaging);
+
+    // --- Playback.
+    void Play(bool allowPrewarm);
+    void Stop();
+    void Clear(bool updateBounds, bool keepPlaying);
+    void Pause();
+    void RendererBecameInvisible();
+    void RendererBecameVisible();
+    void Simulate(float time, bool restart);
+    void SimulateImmediate(bool fixed, bool procedural, float time);
+    void Emit(int32_t count);
+    void WakeForEmission();
+    // The prewarm span for the requested time; false when there is none.
+    bool ComputePrewarm(float requestedTime, float& span);
+    // Longest start lifetime down the sub-emitter chains, added to lifetime.
+    float MaxSubEmitterLifetime(float lifetime) const;
+    void PrewarmOnPlay();
+    size_t EstimateMaxParticles() const;
+    // The largest start lifetime.
+    float GetMaxStartLifetime() const;
+
+    // --- Update scheduling (main thread).
+    static void ScheduleAllUpdates();
+    static void CompleteAllUpdates();
+    static void WaitForUpdates(bool waitForRender);
+    static void WaitForRenderFence();
+    static void SetRenderFence(uint32_t fence);
+    static void AddToUpdateList(ParticleSystem& system);
+    static void RemoveFromUpdateList(ParticleSystem& system);
+    static void DistributeCollisionBudget();
+    static void UpdateJob(void* system);
+    // More particles first; equal counts by list index.
+    static bool CompareJobsByParticleCount(const JobDescription& a, const JobDescription& b);
+    // The systems updated each frame, in list order.
+    static size_t GetUpdateListCount();
+    static ParticleSystem* GetUpdateListEntry(size_t index);
+    bool IsInUpdateList() const { return updateListIndex >= 0; }
+    int32_t GetCollisionBudget() const { return collisionBudget; }
+    // Sends the events of the last collision list as "OnParticleCollision".
+    void DeliverCollisionMessages();
 
     // Script access. n is clamped to what the caller's array holds; Get
     // returns the number written.
@@ -88,14 +176,30 @@ public:
     ParticleRuntimeState& GetState() { return *runtimeState; }
     const ParticleRuntimeState& GetState() const { return *runtimeState; }
     InitialModule& GetInitialModule() { return *initialModule; }
+    EmissionModule& GetEmissionModule() { return emissionModule; }
+    ShapeModule& GetShapeModule() { return shapeModule; }
+    VelocityModule& GetVelocityModule() { return *velocityModule; }
+    ForceModule& GetForceModule() { return *forceModule; }
+    CollisionModule& GetCollisionModule() { return *collisionModule; }
+    const CollisionModule& GetCollisionModule() const { return *collisionModule; }
+    SubModule& GetSubModule() { return *subModule; }
 
     // Drops one holder of a main buffer; the last one frees it together with
     // the render-side modules.
     static void ReleaseRenderShared(ParticleBuffer* particles, InitialModule* initialModule);
 
 private:
+    static void InitializeScheduling();
     void DestroyModules();
     Transform* GetTransformPtr() const;
+    bool HasRenderer() const;
+    bool GetRendererSettings(ParticleRendererSettings& settings) const;
+    void PushRendererBounds();
+    // The systems in the sub-emitter slots of one kind, resolved and compacted.
+    int GetSubEmitters(int kind, ParticleSystem* out[]) const;
+    void BuildSubEmitterSnapshots();
+    void FreeFrameStorage();
+    void ReseedModules();
 
     ParticleBuffer* particles;
     ParticleBuffer stagingParticles;
@@ -103,6 +207,16 @@ private:
     ParticleRuntimeState* runtimeState;
     // Render-shared: lives as long as the main buffer.
     InitialModule* initialModule;
+    ShapeModule shapeModule;
+    EmissionModule emissionModule;
+    VelocityModule* velocityModule;
+    ForceModule* forceModule;
+    CollisionModule* collisionModule;
+    SubModule* subModule;
+    // The time manager's fixed delta time and time, read by PrepareFrame for
+    // the frame that follows.
+    float frameFixedDeltaTime;
+    double frameCurrentTime;
     float jobDeltaTime;
     int32_t cachedCollisionQuality;
     int32_t collisionInterval;

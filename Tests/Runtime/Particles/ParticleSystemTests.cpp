@@ -27,7 +27,7 @@ protected:
         SceneObjectTest::SetUp();
         RendererProbe::present = true;
         RendererProbe::bounds.clear();
-        SetParticleRendererHooks({&RendererProbe::HasRenderer, &RendererProbe::SetParticleBounds, nullptr});
+        SetParticleRendererHooks({&RendererProbe::HasRenderer, &RendererProbe::SetParticleBounds, nullptr, nullptr});
     }
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
     void RegisterTestClasses() override
     {
         RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
-                               &ParticleSystem::InitializeClass, nullptr, nullptr);
+                               &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     }
 
     static ParticleSystem& MakeSystem(const char* name)
@@ -57,11 +57,13 @@ protected:
 };
 } // namespace
 
-TEST_F(ParticleSystemTest, ANewSystemIsStoppedWithDefaultSettings)
+TEST_F(ParticleSystemTest, ANewSystemPlaysOnAwakeWithDefaultSettings)
 {
     ParticleSystem& system = MakeSystem("Sparks");
-    EXPECT_FALSE(system.IsPlaying());
-    EXPECT_TRUE(system.IsStopped());
+    // Play on awake: playing and listed, its cycle still to start.
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_FALSE(system.IsStopped());
+    EXPECT_TRUE(system.IsInUpdateList());
     EXPECT_EQ(system.GetDuration(), 5.0f);
     EXPECT_EQ(system.GetMaxParticles(), 1000);
     EXPECT_EQ(system.GetParticleBuffer().refCount.load(), 1);

@@ -1,0 +1,12 @@
+#pragma once
+
+// The time manager's values the particle frame reads, all on the main
+// thread. Without a time manager: no frame time, the default fixed step.
+struct ParticleTime
+{
+    float deltaTime;
+    double currentTime;
+    float fixedDeltaTime;
+};
+
+ParticleTime GetParticleTime();
