@@ -70,9 +70,8 @@ void EmitParticles(ParticleFrame& frame, int32_t rateCount, int32_t count, float
 // time t with the emitter matrix, each particle then advanced over its share
 // of the step. spacing and carry spread the first rateCount particles;
 // emitterVelocity places each where the emitter was at its birth.
-void InitializeNewParticles(ParticleFrame& frame, size_t first, float step, float t, float extraAge,
-                            int32_t rateCount, const Matrix4x4f& emitter, float spacing, float carry,
-                            const Vector3f& emitterVelocity);
+void InitializeNewParticles(ParticleFrame& frame, size_t first, float step, float t, float extraAge, int32_t rateCount,
+                            const Matrix4x4f& emitter, float spacing, float carry, const Vector3f& emitterVelocity);
 void RunPreSimulationModules(ParticleFrame& frame, size_t first, size_t end, float dt);
 // Ages, removes the dead, then moves the survivors from first on.
 void IntegrateParticles(ParticleFrame& frame, size_t first, float dt);

@@ -9,10 +9,10 @@
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
@@ -163,7 +163,6 @@ void ParticleSystem::RegisterClassInfo()
     Object::RegisterClass(kClassID, Deroz::Component::kClassID, "ParticleSystem", sizeof(ParticleSystem),
                           &ParticleSystem::Produce, false);
 }
-
 
 void ParticleSystem::InitializeClass()
 {
@@ -361,9 +360,8 @@ bool ParticleSystem::CanRunProcedurally() const
         !(velocityModule->x.FitsPolynomialCurves() && velocityModule->y.FitsPolynomialCurves() &&
           velocityModule->z.FitsPolynomialCurves()))
         return false;
-    if (forceModule->enabled &&
-        (forceModule->randomizePerFrame || !forceModule->x.FitsPolynomialCurves() ||
-         !forceModule->y.FitsPolynomialCurves() || !forceModule->z.FitsPolynomialCurves()))
+    if (forceModule->enabled && (forceModule->randomizePerFrame || !forceModule->x.FitsPolynomialCurves() ||
+                                 !forceModule->y.FitsPolynomialCurves() || !forceModule->z.FitsPolynomialCurves()))
         return false;
     return true;
 }

@@ -32,7 +32,7 @@ ParticleFrame ParticleSystem::MakeFrame(ParticleBuffer& buffer, const bool proce
 {
     ParticleFrameModules modules{initialModule, &emissionModule, &shapeModule, velocityModule,
                                  forceModule,   collisionModule, subModule};
-    return ParticleFrame{*mainSettings,       *runtimeState,    buffer,    modules, frameFixedDeltaTime,
+    return ParticleFrame{*mainSettings,    *runtimeState,     buffer,    modules, frameFixedDeltaTime,
                          frameCurrentTime, &stagingParticles, procedural};
 }
 
@@ -77,9 +77,9 @@ void ParticleSystem::BuildSubEmitterSnapshots()
         snapshot = {nullptr, 0};
         if (count == 0)
             continue;
-        snapshot.data = static_cast<SubEmitterRecord*>(MallocWithLabel(
-            sizeof(SubEmitterRecord) * size_t(count), alignof(SubEmitterRecord), MemoryLabel::TempAlloc, 0, __FILE__,
-            __LINE__));
+        snapshot.data = static_cast<SubEmitterRecord*>(MallocWithLabel(sizeof(SubEmitterRecord) * size_t(count),
+                                                                       alignof(SubEmitterRecord),
+                                                                       MemoryLabel::TempAlloc, 0, __FILE__, __LINE__));
         if (snapshot.data == nullptr)
             continue;
         for (int i = 0; i < count; ++i)
@@ -101,8 +101,7 @@ void ParticleSystem::BuildSubEmitterSnapshots()
             if (kind == SubModule::kBirth)
             {
                 const ParticleSystemSettings& subSettings = *sub.mainSettings;
-                record->startDelay =
-                    subSettings.startDelay.Evaluate(0.0f, ParticleRandom01(subSettings.randomSeed, 0));
+                record->startDelay = subSettings.startDelay.Evaluate(0.0f, ParticleRandom01(subSettings.randomSeed, 0));
                 record->cycleLength = subSettings.looping ? FLT_MAX : subSettings.lengthInSec;
                 record->startLifetime = sub.initialModule->startLifetime.scalar;
             }
@@ -149,7 +148,8 @@ int32_t ParticleSystem::EstimateSubEmissions(const bool fixed, const float dt)
         g = t1;
     }
     const int64_t total = e + sum + 5;
-    return total < int64_t(ParticleSimulation::kMaxSubEmitQueue) ? int32_t(total) : ParticleSimulation::kMaxSubEmitQueue;
+    return total < int64_t(ParticleSimulation::kMaxSubEmitQueue) ? int32_t(total)
+                                                                 : ParticleSimulation::kMaxSubEmitQueue;
 }
 
 void ParticleSystem::PrepareFrame(const bool fixed, const float dt)

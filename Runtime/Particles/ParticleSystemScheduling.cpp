@@ -51,8 +51,7 @@ ActiveParticleSystems* s_ActiveSystems = nullptr;
 
 void ParticleRenderCameraCallback(BaseRenderer** renderers, int count, Camera& camera);
 
-ActiveParticleSystems::ActiveParticleSystems()
-    : systems(MemoryLabel::DynamicArray), renderFence(0), jobsInFlight(false)
+ActiveParticleSystems::ActiveParticleSystems() : systems(MemoryLabel::DynamicArray), renderFence(0), jobsInFlight(false)
 {
     systems.reserve(kInitialUpdateListCapacity);
     EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Register(&ParticleRenderCameraCallback);
@@ -60,8 +59,7 @@ ActiveParticleSystems::ActiveParticleSystems()
 
 ActiveParticleSystems::~ActiveParticleSystems()
 {
-    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Unregister(
-        &ParticleRenderCameraCallback);
+    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Unregister(&ParticleRenderCameraCallback);
 }
 
 void ParticleRenderCameraCallback(BaseRenderer** /*renderers*/, int /*count*/, Camera& /*camera*/)
@@ -218,9 +216,8 @@ void ParticleSystem::DistributeCollisionBudget()
     ParticleSystem* stackCandidates[kMaxStackCandidates];
     ParticleSystem** candidates = stackCandidates;
     if (count > kMaxStackCandidates)
-        candidates = static_cast<ParticleSystem**>(MallocWithLabel(sizeof(ParticleSystem*) * count,
-                                                                   alignof(ParticleSystem*), MemoryLabel::TempAlloc,
-                                                                   0, __FILE__, __LINE__));
+        candidates = static_cast<ParticleSystem**>(MallocWithLabel(
+            sizeof(ParticleSystem*) * count, alignof(ParticleSystem*), MemoryLabel::TempAlloc, 0, __FILE__, __LINE__));
     size_t shared = 0;
     for (ParticleSystem* system : systems)
     {
@@ -310,9 +307,9 @@ void ParticleSystem::ScheduleAllUpdates()
     JobDescription* heapJobs = nullptr;
     if (count > kMaxStackJobs)
     {
-        heapJobs = static_cast<JobDescription*>(MallocWithLabel(sizeof(JobDescription) * count * 2,
-                                                                alignof(JobDescription), MemoryLabel::TempAlloc, 0,
-                                                                __FILE__, __LINE__));
+        heapJobs =
+            static_cast<JobDescription*>(MallocWithLabel(sizeof(JobDescription) * count * 2, alignof(JobDescription),
+                                                         MemoryLabel::TempAlloc, 0, __FILE__, __LINE__));
         collisionJobs = heapJobs;
         updateJobs = heapJobs + count;
     }

@@ -49,14 +49,10 @@ struct FrameTestSystem
 
     ParticleFrame Frame(const float fixedDeltaTime = 0.02f)
     {
-        return ParticleFrame{bed.settings,
-                             bed.state,
-                             bed.particles,
-                             {&initial, &emission, nullptr, nullptr, nullptr, nullptr, nullptr},
-                             fixedDeltaTime,
-                             0.0,
-                             nullptr,
-                             false};
+        return ParticleFrame{bed.settings,   bed.state,
+                             bed.particles,  {&initial, &emission, nullptr, nullptr, nullptr, nullptr, nullptr},
+                             fixedDeltaTime, 0.0,
+                             nullptr,        false};
     }
 
     bool Simulate(const float dt, const bool fixed = false, const float fixedDeltaTime = 0.02f)

@@ -260,8 +260,8 @@ TEST_F(ParticlePlaybackTest, StretchedBillboardsReachBackAlongTheirVelocity)
             return true;
         }
     };
-    SetParticleRendererHooks({&PlaybackRendererProbe::HasRenderer, &PlaybackRendererProbe::SetParticleBounds,
-                              nullptr, &StretchedProbe::Settings});
+    SetParticleRendererHooks({&PlaybackRendererProbe::HasRenderer, &PlaybackRendererProbe::SetParticleBounds, nullptr,
+                              &StretchedProbe::Settings});
     ParticleSystem& system = MakeQuietSystem("Streaks");
     system.GetInitialModule().startSize = SceneConstant(1.0f);
     ParticleBuffer& particles = system.GetParticleBuffer();

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/Modules/SubModule.h"
-#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
