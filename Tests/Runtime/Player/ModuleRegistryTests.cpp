@@ -19,7 +19,6 @@ struct FakeModuleObjects
     int physics2D;
     int textRendering;
     int raycast;
-    int particleSystem;
 };
 
 FakeModuleObjects gFakeModules;
@@ -30,7 +29,8 @@ Interface* Fake(int& object)
     return reinterpret_cast<Interface*>(&object);
 }
 
-// Every module but 3D physics: the build leaves that one out.
+// Every module but 3D physics (the build leaves that one out) and the particle
+// system (its own module registers itself).
 void InitializeFakeModules()
 {
     SetIAudio(Fake<IAudio>(gFakeModules.audio));
@@ -40,7 +40,6 @@ void InitializeFakeModules()
     SetIPhysics2D(Fake<IPhysics2D>(gFakeModules.physics2D));
     SetITextRendering(Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
     SetIRaycast(Fake<IRaycast>(gFakeModules.raycast));
-    SetIParticleSystem(Fake<IParticleSystem>(gFakeModules.particleSystem));
 }
 
 void CleanupFakeModules()
@@ -52,7 +51,6 @@ void CleanupFakeModules()
     SetIPhysics2D(nullptr);
     SetITextRendering(nullptr);
     SetIRaycast(nullptr);
-    SetIParticleSystem(nullptr);
 }
 
 bool AllSlotsNull()
@@ -95,7 +93,7 @@ TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEvery
 
     InitializeEngine();
     EXPECT_EQ(GetIAudio(), Fake<IAudio>(gFakeModules.audio));
-    EXPECT_EQ(GetIParticleSystem(), Fake<IParticleSystem>(gFakeModules.particleSystem));
+    EXPECT_NE(GetIParticleSystem(), nullptr);
     EXPECT_EQ(GetITextRendering(), Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
     // The slots without a module in this system stay empty.
     EXPECT_EQ(GetIReservedModule1(), nullptr);
