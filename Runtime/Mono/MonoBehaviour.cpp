@@ -45,9 +45,9 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
-    : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true),
-      m_IsDestroying(false)
+    : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
+      m_UseGUILayout(true), m_IsDestroying(false), m_UpdateNode(this), m_FixedUpdateNode(this),
+      m_LateUpdateNode(this), m_ActiveCoroutines{}
 {
     m_ActiveCoroutines.InitRoot();
 }
@@ -367,14 +367,18 @@ void MonoBehaviour::DelayedStartCall(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->CallStartIfNeeded();
 }
 
+// The per-frame path of every script: index is one of the table's fixed
+// entries, read directly rather than through GetMethod.
 void MonoBehaviour::CallUpdateMessage(const int index)
 {
-    if (IsGuardedAsset() || GetInstance() == nullptr)
+    if (GetInstance() == nullptr || IsGuardedAsset())
         return;
-    // Only a Start that ran now can have destroyed the instance.
-    if (CallStartIfNeeded() && !InstanceAlive())
+    // Only a Start that ran now can have destroyed (or replaced) the instance.
+    if (!m_DidStart && CallStartIfNeeded() && !InstanceAlive())
         return;
-    const ScriptingMethod method = GetMethod(index);
+    if (m_Methods == nullptr)
+        return;
+    const ScriptingMethod method = m_Methods[index];
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     if (!method.IsNull() && gameObject != nullptr && gameObject->IsActiveInHierarchy())
         CallMethod(method);

@@ -146,14 +146,16 @@ private:
 
     PPtr<MonoScript> m_Script;
     EngineString m_Name;
+    // What every per-frame call reads (cache, table, flags, update node) is
+    // kept together, next to the object header.
     MonoScriptCache* m_ScriptCache;
     const ScriptingMethod* m_Methods;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
-    CoroutineListNode m_ActiveCoroutines;
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    CoroutineListNode m_ActiveCoroutines;
 };

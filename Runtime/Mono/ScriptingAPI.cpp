@@ -133,11 +133,12 @@ void ScriptingFree(void* memory)
 ScriptingObject ScriptingMethodInvoke(const ScriptingMethod method, void* target, void** arguments,
                                       ScriptingException* exception, const bool convertArguments)
 {
-    ScriptingException caught = nullptr;
-    ScriptingObject const result = ManagedMethodInvoke(method.method, target, arguments, &caught, convertArguments);
+    // Straight through when the caller takes the exception (the per-frame
+    // path); without one, an exception raised is dropped here, not reported.
     if (exception != nullptr)
-        *exception = caught;
-    return result;
+        return ManagedMethodInvoke(method.method, target, arguments, exception, convertArguments);
+    ScriptingException dropped = nullptr;
+    return ManagedMethodInvoke(method.method, target, arguments, &dropped, convertArguments);
 }
 
 ScriptingDomain ScriptingGetDomain()

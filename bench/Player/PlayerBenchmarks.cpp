@@ -96,8 +96,15 @@ int main(int argc, char** argv)
                         "BM_IconvUTF8ToUTF16");
     reporter.PrintRatio("Player frame, generated level of 1,000 script components (frame vs bare Update loop)",
                         "BM_PlayerFrameOfGeneratedLevel", "BM_BareUpdateLoop");
+    reporter.PrintRatio(
+        "Player frame against the floor (frame vs the prescribed per-script checks around the same invoke)",
+        "BM_PlayerFrameOfGeneratedLevel", "BM_FloorUpdateLoop");
+    reporter.PrintRatio("Floor against the bare loop (per-script checks vs invoke alone)", "BM_FloorUpdateLoop",
+                        "BM_BareUpdateLoop");
     reporter.PrintRatio("Update pass of the same level alone (behaviour manager vs bare Update loop)",
                         "BM_BehaviourUpdatePass", "BM_BareUpdateLoop");
+    reporter.PrintRatio("Update pass of the same level alone (behaviour manager vs floor)", "BM_BehaviourUpdatePass",
+                        "BM_FloorUpdateLoop");
     benchmark::Shutdown();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -145,6 +146,38 @@ void BM_BareUpdateLoop(benchmark::State& state)
     state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
 }
 BENCHMARK(BM_BareUpdateLoop);
+
+// Floor: the per-script work the dispatch must do, over the same scripts in
+// the same order: the guard (unshared state-machine asset), a live instance,
+// an enabled behaviour that has started, its game object active in the
+// hierarchy and the Update entry of its cached method table, around the same
+// invoke as the bare loop. What the behaviour manager's pass adds beyond this
+// is its list walk and its call layers.
+void BM_FloorUpdateLoop(benchmark::State& state)
+{
+    const LoadedLevel& level = GetLevel();
+    for (auto _ : state)
+    {
+        for (MonoBehaviour* const behaviour : level.behaviours)
+        {
+            const MonoScriptCache* const cache = behaviour->GetScriptCache();
+            if (cache != nullptr && cache->IsStateMachineBehaviour() && !cache->IsSharedBetweenAnimators() &&
+                behaviour->IsPersistent())
+                continue;
+            ScriptingObject const instance = behaviour->GetInstance();
+            if (instance == nullptr || !behaviour->GetEnabled() || !behaviour->DidStart())
+                continue;
+            const Deroz::GameObject* const gameObject = behaviour->GetGameObjectPtr();
+            if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+                continue;
+            const ManagedMethod* const method = behaviour->GetMethod(kScriptMessageUpdate).method;
+            if (method != nullptr)
+                benchmark::DoNotOptimize(method->invoker(method, instance, nullptr));
+        }
+    }
+    state.counters["behaviours"] = static_cast<double>(level.behaviours.size());
+}
+BENCHMARK(BM_FloorUpdateLoop);
 
 // The frame's Update pass alone (the behaviour manager's dispatch to the same
 // scripts): what separates the frame from the bare loop beyond the loop's own steps.

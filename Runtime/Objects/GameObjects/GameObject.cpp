@@ -210,11 +210,8 @@ void GameObject::MoveComponentEntry(const int index, const int newIndex)
 
 // Activation
 
-bool GameObject::IsActiveInHierarchy() const
+bool GameObject::ComputeActiveInHierarchy() const
 {
-    if (m_ActiveCache != kActiveCacheUnknown)
-        return m_ActiveCache != 0;
-
     const bool own = m_IsActive && !IsPersistent();
     m_ActiveCache = own ? 1 : 0;
 

@@ -78,7 +78,12 @@ public:
     void MoveComponentEntry(int index, int newIndex);
 
     bool IsActive() const { return m_IsActive; }
-    bool IsActiveInHierarchy() const;
+    // Answered from the cache once computed: the per-frame checks of every
+    // component ask it.
+    bool IsActiveInHierarchy() const
+    {
+        return m_ActiveCache != kActiveCacheUnknown ? m_ActiveCache != 0 : ComputeActiveInHierarchy();
+    }
     void Activate();
     void Deactivate(int reason);
     void SetActive(bool active);
@@ -122,6 +127,7 @@ public:
     static MessageHandler& GetMessageHandler();
 
 private:
+    bool ComputeActiveInHierarchy() const;
     void ApplyActivationChange(int reason);
     void UpdateActivation(AwakeFromLoadQueue& queue, int reason);
     void UpdateActiveListMembership();
