@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
-std::string Hash128ToString(const Hash128& hash)
+EngineString Hash128ToString(const Hash128& hash)
 {
     uint8_t bytes[16];
     std::memcpy(bytes, hash.hashData.u64, sizeof(bytes));

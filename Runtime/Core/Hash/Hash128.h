@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 // 128-bit hash: two 64-bit halves (first, second); all zero by default.
 struct Hash128
@@ -41,4 +42,4 @@ struct Hash128
 };
 
 // 32 lowercase hexadecimal digits, the bytes in memory order.
-std::string Hash128ToString(const Hash128& hash);
+EngineString Hash128ToString(const Hash128& hash);

@@ -31,7 +31,7 @@ bool IsDigit(const char character)
     return character >= '0' && character <= '9';
 }
 
-std::string g_SystemCopyBuffer;
+EngineString g_SystemCopyBuffer;
 
 } // namespace
 
@@ -63,29 +63,22 @@ int VFormatToBuffer(char* buffer, const size_t size, const char* format, va_list
     return vsnprintf(buffer, size, format, arguments);
 }
 
-std::string IntToString(const int value)
+EngineString IntToString(const int value)
 {
-    return std::string(FormatString("%i", value));
+    return FormatString("%i", value);
 }
 
-std::string ConcatStrings(const char* a, const char* b)
+EngineString ConcatStrings(const char* a, const char* b)
 {
-    const size_t lengthA = std::strlen(a);
-    const size_t lengthB = std::strlen(b);
-    std::string result;
-    result.reserve(lengthA + lengthB);
-    result.append(a, lengthA);
-    result.append(b, lengthB);
-    return result;
+    return ConcatStrings(std::string_view(a), b);
 }
 
-std::string ConcatStrings(const std::string& a, const char* b)
+EngineString ConcatStrings(const std::string_view a, const char* b)
 {
-    const size_t lengthB = std::strlen(b);
-    std::string result;
-    result.reserve(a.size() + lengthB);
-    result.append(a);
-    result.append(b, lengthB);
+    const std::string_view tail(b);
+    EngineString result;
+    result.reserve(a.size() + tail.size());
+    result.append(a).append(tail);
     return result;
 }
 
@@ -303,9 +296,9 @@ void BytesToHexChars(const void* bytes, const size_t count, char* out)
     }
 }
 
-std::string BytesToHexString(const void* bytes, const size_t count)
+EngineString BytesToHexString(const void* bytes, const size_t count)
 {
-    std::string result(count * 2, '\0');
+    EngineString result(count * 2, '\0');
     BytesToHexChars(bytes, count, result.data());
     return result;
 }
@@ -317,11 +310,11 @@ void HexToBytes(const char* text, const size_t count, void* out)
         data[i] = static_cast<unsigned char>((HexDigitValue(text[i * 2]) << 4) | HexDigitValue(text[i * 2 + 1]));
 }
 
-void SplitStringLimited(const std::string& text, const char separator, std::vector<std::string>& out, const int maximum)
+void SplitStringLimited(const std::string_view text, const char separator, EngineStringList& out, const int maximum)
 {
     if (maximum == 1)
     {
-        out.push_back(text);
+        out.emplace_back(text);
         return;
     }
 
@@ -332,31 +325,31 @@ void SplitStringLimited(const std::string& text, const char separator, std::vect
         if (maximum > 0 && pieces == maximum - 1)
             break;
         const size_t end = text.find(separator, start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             break;
         if (end > start)
         {
-            out.push_back(text.substr(start, end - start));
+            out.emplace_back(text.substr(start, end - start));
             ++pieces;
         }
         start = end + 1;
     }
     if (start < text.size())
-        out.push_back(text.substr(start));
+        out.emplace_back(text.substr(start));
 }
 
-std::string TrimCharacters(const std::string& text, const std::string& set)
+EngineString TrimCharacters(const std::string_view text, const std::string_view set)
 {
     if (set.empty())
-        return text;
+        return EngineString(text);
     const size_t first = text.find_first_not_of(set);
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string_view::npos)
+        return EngineString();
     const size_t last = text.find_last_not_of(set);
-    return text.substr(first, last - first + 1);
+    return EngineString(text.substr(first, last - first + 1));
 }
 
-bool GetPreferenceBool(const std::string& key, const bool defaultValue)
+bool GetPreferenceBool(const std::string_view key, const bool defaultValue)
 {
     const EngineString value = GetPreferenceString(key, "");
     if (value == "yes")
@@ -366,17 +359,17 @@ bool GetPreferenceBool(const std::string& key, const bool defaultValue)
     return defaultValue;
 }
 
-void SetPreferenceBool(const std::string& key, const bool value)
+void SetPreferenceBool(const std::string_view key, const bool value)
 {
     SetPreferenceString(key, value ? "yes" : "no");
 }
 
-const std::string& GetSystemCopyBuffer()
+const EngineString& GetSystemCopyBuffer()
 {
     return g_SystemCopyBuffer;
 }
 
-void SetSystemCopyBuffer(const std::string& text)
+void SetSystemCopyBuffer(const std::string_view text)
 {
     g_SystemCopyBuffer = text;
 }

@@ -3,11 +3,13 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+
+using EngineStringList = std::vector<EngineString, STLLabelAllocator<EngineString, MemoryLabel::String>>;
 
 // Formatting through a 10,240-byte buffer; longer results are cut to 10,239 characters.
 constexpr size_t kFormatBufferSize = 10240;
@@ -17,9 +19,10 @@ std::string_view VFormatIntoBuffer(char* buffer, size_t size, const char* format
 EngineString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 EngineString VFormatString(const char* format, va_list arguments);
 int VFormatToBuffer(char* buffer, size_t size, const char* format, va_list arguments);
-std::string IntToString(int value);
-std::string ConcatStrings(const char* a, const char* b);
-std::string ConcatStrings(const std::string& a, const char* b);
+EngineString IntToString(int value);
+// a followed by b, allocated once.
+EngineString ConcatStrings(const char* a, const char* b);
+EngineString ConcatStrings(std::string_view a, const char* b);
 // a, then sep when a and c are both non-empty, then c.
 TempString JoinWithSeparator(const char* a, const char* separator, const char* c);
 
@@ -37,18 +40,18 @@ float StringToFloat(const char* text, int* consumed);
 uint32_t ParseVersionNumber(const char* text);
 
 void BytesToHexChars(const void* bytes, size_t count, char* out);
-std::string BytesToHexString(const void* bytes, size_t count);
+EngineString BytesToHexString(const void* bytes, size_t count);
 void HexToBytes(const char* text, size_t count, void* out);
 
 // Pieces between separators, empty pieces skipped; after maximum - 1 pieces
 // the rest is the last piece. maximum <= 0: no limit.
-void SplitStringLimited(const std::string& text, char separator, std::vector<std::string>& out, int maximum);
-std::string TrimCharacters(const std::string& text, const std::string& set);
+void SplitStringLimited(std::string_view text, char separator, EngineStringList& out, int maximum);
+EngineString TrimCharacters(std::string_view text, std::string_view set);
 
 // Preferences stored as "yes" and "no".
-bool GetPreferenceBool(const std::string& key, bool defaultValue);
-void SetPreferenceBool(const std::string& key, bool value);
+bool GetPreferenceBool(std::string_view key, bool defaultValue);
+void SetPreferenceBool(std::string_view key, bool value);
 
 // The immediate-mode GUI's copy buffer; main thread only, not the system pasteboard.
-const std::string& GetSystemCopyBuffer();
-void SetSystemCopyBuffer(const std::string& text);
+const EngineString& GetSystemCopyBuffer();
+void SetSystemCopyBuffer(std::string_view text);

@@ -40,7 +40,7 @@ size_t FlatHeaderSize(const size_t count)
 
 FastPropertyName SheetDerivedName(const FastPropertyName textureName, const char* const suffix)
 {
-    const std::string derived = ConcatStrings(textureName.GetName(), suffix);
+    const EngineString derived = ConcatStrings(textureName.GetName(), suffix);
     FastPropertyName name;
     name.index = FastPropertyName::InternName(derived.c_str());
     return name;

@@ -74,7 +74,7 @@ void SetProgramRendererName(GraphicsCaps& caps, const char* const name)
     caps.programRendererName[length] = '\0';
 }
 
-int32_t LeadingInteger(const std::string& text)
+int32_t LeadingInteger(const std::string_view text)
 {
     int32_t value = 0;
     for (const char character : text)
@@ -125,7 +125,7 @@ void InitVersionTexts(const GLCallLayerGLES& callLayer, GraphicsCaps& caps)
     gles.esMajorVersion = 0;
 
     // "OpenGL ES 3.2 Mesa 22.3.6": the fourth piece keeps the rest of the text.
-    std::vector<std::string> pieces;
+    EngineStringList pieces;
     SplitStringLimited(caps.versionText, ' ', pieces, 4);
     if (pieces.size() >= 3 && pieces[0] == "OpenGL" && pieces[1] == "ES")
     {

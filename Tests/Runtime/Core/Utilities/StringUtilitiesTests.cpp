@@ -15,7 +15,7 @@ TEST(StringUtilitiesTests, FormatStringCutsAt10239Characters)
     EXPECT_EQ(FormatString("%d-%s", 7, "x"), "7-x");
     EXPECT_EQ(IntToString(-42), "-42");
     EXPECT_EQ(ConcatStrings("ab", "cd"), "abcd");
-    EXPECT_EQ(ConcatStrings(std::string("ab"), ""), "ab");
+    EXPECT_EQ(ConcatStrings(std::string_view("abc", 2), ""), "ab");
 }
 
 TEST(StringUtilitiesTests, JoinWithSeparatorOnlyBetweenNonEmptyParts)
@@ -99,7 +99,7 @@ TEST(StringUtilitiesTests, SplitStringLimited)
     {
         const char* text;
         int maximum;
-        std::vector<std::string> pieces;
+        std::vector<std::string_view> pieces;
     };
     const SplitCase cases[] = {
         {"a,,b,c", 2, {"a", ",b,c"}},
@@ -112,11 +112,12 @@ TEST(StringUtilitiesTests, SplitStringLimited)
     };
     for (const SplitCase& testCase : cases)
     {
-        std::vector<std::string> pieces = {"kept"};
+        EngineStringList pieces = {EngineString("kept")};
         SplitStringLimited(testCase.text, ',', pieces, testCase.maximum);
-        std::vector<std::string> expected = {"kept"};
+        std::vector<std::string_view> got(pieces.begin(), pieces.end());
+        std::vector<std::string_view> expected = {"kept"};
         expected.insert(expected.end(), testCase.pieces.begin(), testCase.pieces.end());
-        EXPECT_EQ(pieces, expected) << testCase.text << " max " << testCase.maximum;
+        EXPECT_EQ(got, expected) << testCase.text << " max " << testCase.maximum;
     }
 }
 
