@@ -463,6 +463,7 @@ void ParticleSystem::UpdateLocalBounds()
 
 void ParticleSystem::OnTransformChanged(const uint32_t changeMask)
 {
+    WaitForUpdates(false);
     if ((changeMask & kTransformParentChanged) != 0 && (changeMask & kTransformChangedByAncestor) == 0)
     {
         ParticleSystem* root = FindRootSystem();

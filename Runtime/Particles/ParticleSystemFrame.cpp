@@ -125,7 +125,7 @@ int32_t ParticleSystem::EstimateSubEmissions(const bool fixed, const float dt)
     int64_t e = int64_t(particles->Count());
     int64_t sum = 0;
     float h = dt;
-    float g = state.time;
+    const float g = state.time;
     while (h >= d)
     {
         h -= d;
@@ -145,7 +145,6 @@ int32_t ParticleSystem::EstimateSubEmissions(const bool fixed, const float dt)
             e += CountEmission(emission, rateCount, random, emissionModule.data, state.systemVelocity, t0, t1, d,
                                settings.lengthInSec);
         sum += e;
-        g = t1;
     }
     const int64_t total = e + sum + 5;
     return total < int64_t(ParticleSimulation::kMaxSubEmitQueue) ? int32_t(total)

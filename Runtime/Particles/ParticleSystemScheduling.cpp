@@ -346,9 +346,11 @@ void ParticleSystem::WaitForUpdates(const bool waitForRender)
             SyncJobFence(active.updateJobsFence);
         if (GetParticleTime().deltaTime == 0.0f)
             return;
-        for (ParticleSystem* system : active.systems)
-            system->FinishFrame();
+        // Cleared first: a finish that sends a transform change waits again,
+        // and that wait must find nothing left to finish.
         active.jobsInFlight = false;
+        for (size_t i = 0; i < active.systems.size(); ++i)
+            active.systems[i]->FinishFrame();
     }
     if (waitForRender)
         WaitForRenderFence();
