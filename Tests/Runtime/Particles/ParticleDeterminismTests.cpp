@@ -52,8 +52,8 @@ protected:
         const std::string prefix = "Run" + std::to_string(workers) + "-";
         for (uint32_t k = 0; k < 8; ++k)
         {
-            ParticleSystem& system = MakeQuietSystem((prefix + std::to_string(k)).c_str(), 1.0f + 0.25f * float(k),
-                                                     1000 + k);
+            ParticleSystem& system =
+                MakeQuietSystem((prefix + std::to_string(k)).c_str(), 1.0f + 0.25f * float(k), 1000 + k);
             system.GetInitialModule().startSpeed = SceneConstant(1.0f + float(k));
             system.GetInitialModule().startSize = SceneConstant(0.5f);
             system.GetEmissionModule().data.rate = SceneConstant(20.0f + 10.0f * float(k));
@@ -104,7 +104,6 @@ protected:
         EXPECT_EQ(ParticleSystem::GetUpdateListCount(), 0u);
         return snapshot;
     }
-
 };
 } // namespace
 

@@ -63,14 +63,9 @@ struct JobSystemUnderTest
 
     void Step()
     {
-        ParticleFrame frame{bed.settings,
-                            bed.state,
-                            bed.particles,
-                            {&initial, &emission, &shape, &velocity, &force, nullptr, nullptr},
-                            0.02f,
-                            0.0,
-                            nullptr,
-                            false};
+        ParticleFrame frame{
+            bed.settings, bed.state, bed.particles, {&initial, &emission, &shape, &velocity, &force, nullptr, nullptr},
+            0.02f,        0.0,       nullptr,       false};
         ParticleSimulation::SimulateFrame(frame, false, 1.0f / 60.0f);
     }
 
