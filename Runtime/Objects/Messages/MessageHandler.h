@@ -27,6 +27,19 @@ public:
         const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
         return (m_SupportMatrix[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Lets a message reach components of the class, or keeps it away from
+    // them, until changed again (modules silence their own notifications
+    // while they write many objects).
+    void SetMessageEnabled(const int32_t classID, const int32_t messageID, const bool enabled)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return;
+        const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;
+        if (enabled)
+            m_SupportMatrix[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportMatrix[bit >> 5] &= ~(1u << (bit & 31));
+    }
     void Call(int32_t classID, Object* receiver, int32_t messageID, const MessageArgument& argument) const;
     bool WillHandleMessage(Object* receiver, int32_t classID, int32_t messageID) const;
     const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;

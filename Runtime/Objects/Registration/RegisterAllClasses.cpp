@@ -23,6 +23,10 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics2D/Components/Collider2D.h"
+#include "Runtime/Physics2D/Components/ConstantForce2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
@@ -65,6 +69,12 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassInfo,
                            &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
+    RegisterClassCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassInfo, &Rigidbody2D::InitializeClass,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
@@ -82,6 +92,7 @@ void RegisterAllClasses()
 void RegisterAllModules()
 {
     RegisterParticlesModule();
+    RegisterPhysics2DModule();
 }
 
 void RegisterAllInternalCalls()

@@ -3,9 +3,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace
 {
@@ -21,6 +23,9 @@ void InitializePhysics2DState()
         return;
     gPhysics2DState->manager = GetIPhysics2D();
     CreatePhysics2DWorld(SolverVec2(0.0f, -9.81f));
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physics2DFixedSimulate = &Physics2DFixedStepHook;
+    hooks.physics2DAfterFixedSteps = &Physics2DInterpolationHook;
     EngineCallbackRegistry::Get().didUnloadPreviousLevel.Register(&RecreateEmptyPhysics2DWorld);
 }
 
@@ -29,6 +34,11 @@ void CleanupPhysics2DState()
     if (gPhysics2DState == nullptr)
         return;
     EngineCallbackRegistry::Get().didUnloadPreviousLevel.Unregister(&RecreateEmptyPhysics2DWorld);
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.physics2DFixedSimulate == &Physics2DFixedStepHook)
+        hooks.physics2DFixedSimulate = nullptr;
+    if (hooks.physics2DAfterFixedSteps == &Physics2DInterpolationHook)
+        hooks.physics2DAfterFixedSteps = nullptr;
     DestroyPhysics2DWorld();
     gPhysics2DState->manager = nullptr;
     DeleteWithLabel(gPhysics2DState, MemoryLabel::Physics2D);
@@ -43,6 +53,7 @@ void CreatePhysics2DWorld(const SolverVec2& gravity)
     if (world == nullptr)
         return;
     gPhysics2DState->world = world;
+    world->SetContactFilter(&gPhysics2DState->filter);
     // The default definition: static at the origin, awake, sleeping allowed.
     const SolverBodyDef groundDefinition;
     gPhysics2DState->groundBody = world->CreateBody(&groundDefinition);

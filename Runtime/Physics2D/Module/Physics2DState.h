@@ -1,22 +1,28 @@
 #pragma once
 
+#include "Runtime/Physics2D/Module/ContactFilter2D.h"
+
 class IPhysics2D;
 class SolverBody;
 class SolverWorld;
 struct SolverVec2;
 
-// The process-wide 2D physics record: the solver world and its static ground
-// body, on which colliders without a rigid body put their fixtures. Created by
-// the settings class's start-up, destroyed by its cleanup. Main thread only.
+// The process-wide 2D physics record: the solver world, its static ground
+// body (on which colliders without a rigid body put their fixtures) and the
+// world's contact filter. Created by the settings class's start-up, which also
+// installs the player loop's 2D hooks; destroyed by its cleanup. Main thread
+// only.
 struct Physics2DState
 {
     IPhysics2D* manager = nullptr;
     SolverWorld* world = nullptr;
     SolverBody* groundBody = nullptr;
+    ContactFilter2D filter;
 };
 
 // Creates the record with a world of gravity (0, -9.81) (the settings are not
-// loaded yet) and registers the empty-world recreation after level unloads.
+// loaded yet), sets the player loop's fixed-step and interpolation hooks and
+// registers the empty-world recreation after level unloads.
 void InitializePhysics2DState();
 void CleanupPhysics2DState();
 

@@ -139,7 +139,7 @@ Object* ProduceTestLevelManager(const MemoryLabel label, CreationMode)
 }
 
 using MeshFilter = TestComponent<33>;
-using Rigidbody2D = TestComponent<50>;
+using TestRigidbody2D = TestComponent<50>;
 using SpriteRenderer = TestComponent<212>;
 using ScriptBehaviour = TestBehaviour<114>;
 using CameraBehaviour = TestBehaviour<20>;
@@ -155,7 +155,7 @@ inline void RegisterSceneTestClasses()
     Behaviour::RegisterClassInfo();
     Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
     Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
-    Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(Rigidbody2D), &ProduceObject<Rigidbody2D>, false);
+    Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(TestRigidbody2D), &ProduceObject<TestRigidbody2D>, false);
     Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);
     Object::RegisterClass(114, 8, "MonoBehaviour", sizeof(ScriptBehaviour), &ProduceObject<ScriptBehaviour>, false);
     LevelGameManager::RegisterClassInfo();

@@ -122,7 +122,7 @@ TEST_F(GameObjectLoadTests, ConsistencyRepairOfLoadedComponentLists)
          [](GameObject& hero)
          {
              const StoredEntry mesh = Unlinked(kMesh);
-             return std::vector<StoredEntry>{Linked(hero, kTransform), {Rigidbody2D::kClassID, mesh.instanceID}};
+             return std::vector<StoredEntry>{Linked(hero, kTransform), {TestRigidbody2D::kClassID, mesh.instanceID}};
          },
          {"Component (MeshFilter) has a broken GameObject reference. Fixing!"},
          {kTransform, kMesh}},

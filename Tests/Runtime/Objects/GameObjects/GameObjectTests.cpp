@@ -43,7 +43,7 @@ protected:
         GameObject::RegisterMessageHandler(MeshFilter::kClassID, kOnLayersChanged, &RecordMessage, 0);
         GameObject::RegisterMessageHandler(MeshFilter::kClassID, kOnDidRemoveComponent, &RecordMessage,
                                            Component::kClassID);
-        GameObject::RegisterMessageHandler(Rigidbody2D::kClassID, kOnDidRemoveComponent, &RecordMessage,
+        GameObject::RegisterMessageHandler(TestRigidbody2D::kClassID, kOnDidRemoveComponent, &RecordMessage,
                                            Component::kClassID);
     }
 };
@@ -51,7 +51,7 @@ protected:
 TEST_F(GameObjectTests, ActivationSetsUpChildrenFirstInGroupOrderAndDeactivatesChildrenFirst)
 {
     GameObject* parent =
-        MakeGameObject("Parent", {MeshFilter::kClassID, ScriptBehaviour::kClassID, Rigidbody2D::kClassID}, false);
+        MakeGameObject("Parent", {MeshFilter::kClassID, ScriptBehaviour::kClassID, TestRigidbody2D::kClassID}, false);
     GameObject* child = MakeGameObject("Child", {MeshFilter::kClassID, ScriptBehaviour::kClassID}, false);
     GameObject* sleeper = MakeGameObject("Sleeper", {MeshFilter::kClassID}, false);
     TransformOf(*child).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
@@ -168,7 +168,7 @@ TEST_F(GameObjectTests, LayerOutOfRangeIsRefusedAndTagsMoveTheActiveListMembersh
 
 TEST_F(GameObjectTests, RemovedComponentStaysAliveAndOnlyListedComponentsHearOfIt)
 {
-    GameObject* hero = MakeGameObject("Hero", {MeshFilter::kClassID, Rigidbody2D::kClassID});
+    GameObject* hero = MakeGameObject("Hero", {MeshFilter::kClassID, TestRigidbody2D::kClassID});
     MeshFilter& filter = ComponentOf<MeshFilter>(*hero);
 
     hero->RemoveComponentAtIndex(hero->GetComponentIndex(&filter));
@@ -210,8 +210,8 @@ TEST_F(GameObjectTests, QueriesAnswerTheFirstMatchInListOrder)
     EXPECT_EQ(hero->QueryComponentExactClass(CameraBehaviour::kClassID), &hero->GetComponentAtIndex(2));
     EXPECT_EQ(hero->QueryTransform(), &hero->GetComponentAtIndex(0));
     EXPECT_EQ(hero->CountDerivedComponents(Behaviour::kClassID), 3);
-    EXPECT_EQ(hero->CountDerivedComponents(Rigidbody2D::kClassID), 0);
-    EXPECT_EQ(hero->QueryComponent(Rigidbody2D::kClassID), nullptr);
+    EXPECT_EQ(hero->CountDerivedComponents(TestRigidbody2D::kClassID), 0);
+    EXPECT_EQ(hero->QueryComponent(TestRigidbody2D::kClassID), nullptr);
     EXPECT_EQ(hero->FindComponentOfAnyClass(Behaviour::kClassID), nullptr) << "no component rules installed";
 
     static const int32_t kRuleClasses[] = {MeshFilter::kClassID, CameraBehaviour::kClassID};
@@ -272,7 +272,7 @@ TEST_F(GameObjectTests, AwakeQueueChecksThenSetsUpGroupByGroupAndSkipsTheDestroy
     Component& doomed = attached("Doomed", MeshFilter::kClassID);
     queue.Add(doomed);
     queue.Add(scriptB);
-    queue.Add(attached("Body", Rigidbody2D::kClassID));
+    queue.Add(attached("Body", TestRigidbody2D::kClassID));
     DestroyObjectNow(&doomed);
     SceneJournal::entries.clear();
 

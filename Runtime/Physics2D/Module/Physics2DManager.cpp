@@ -1,0 +1,282 @@
+#include "Runtime/Physics2D/Module/Physics2DManager.h"
+
+#include <cassert>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/Collider2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Module/Physics2DSettings.h"
+#include "Runtime/Physics2D/Module/Physics2DState.h"
+#include "Runtime/Physics2D/Solver/SolverBody.h"
+#include "Runtime/Physics2D/Solver/SolverWorld.h"
+#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+namespace
+{
+Physics2DManager* gPhysics2DManagerObject = nullptr;
+
+bool IsFiniteBodyPose(const SolverBody& body)
+{
+    return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) && std::isfinite(body.GetAngle());
+}
+
+// A turn about the world Z axis by angle radians.
+Quaternionf RotationAboutZ(const float angle)
+{
+    return Quaternionf(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+}
+
+Transform* TransformOfRigidbody(const Rigidbody2D& rigidbody)
+{
+    Deroz::GameObject* const gameObject = rigidbody.GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+void SetTransformChangedEnabledForClass(const int32_t classID, const bool enabled)
+{
+    if (MessageHandler* const handler = GetMessageHandler())
+        handler->SetMessageEnabled(classID, kOnTransformChanged.messageID, enabled);
+}
+} // namespace
+
+Physics2DManager::Physics2DManager()
+    : m_ColliderClassIDs(MemoryLabel::Physics2D), m_TransformSyncEnabled(true), m_DepthListsChanged(true)
+{
+    std::vector<int32_t> derived;
+    Object::FindAllDerivedClasses(Collider2D::kClassID, derived, true);
+    for (const int32_t classID : derived)
+        m_ColliderClassIDs.push_back(classID);
+}
+
+Physics2DManager::~Physics2DManager() = default;
+
+void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
+{
+    const Transform* const transform = TransformOfRigidbody(rigidbody);
+    int depth = transform != nullptr ? transform->GetDepth() : 0;
+    if (depth >= kDepthListCount)
+        depth = kDepthListCount - 1;
+    m_DepthLists[depth].push_back(rigidbody.GetDepthNode());
+    m_DepthListsChanged = true;
+}
+
+void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
+{
+    rigidbody.GetDepthNode().RemoveFromList();
+    rigidbody.GetMotionState().interpolationNode.RemoveFromList();
+    m_DepthListsChanged = true;
+}
+
+void Physics2DManager::SetTransformSyncEnabled(const bool enabled)
+{
+    for (const int32_t classID : m_ColliderClassIDs)
+        SetTransformChangedEnabledForClass(classID, enabled);
+    m_TransformSyncEnabled = enabled;
+}
+
+void Physics2DManager::Simulate()
+{
+    const TimeManager* const time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    SimulateStep(time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::SimulateStep(const float h)
+{
+    assert(Thread::CurrentThreadIsMainThread());
+    SolverWorld* const world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+
+    for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
+         node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
+    {
+        Rigidbody2D& rigidbody = *node->GetOwner();
+        if (!rigidbody.IsBodyActive())
+            continue;
+        if (rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
+            rigidbody.GetMotionState().StorePreviousPose();
+        else
+            rigidbody.GetMotionState().InvalidatePreviousPose();
+    }
+
+    const Physics2DSettings* const settings = GetPhysics2DSettingsPtr();
+    world->Step(h, settings != nullptr ? settings->GetVelocityIterations() : 8,
+                settings != nullptr ? settings->GetPositionIterations() : 3);
+
+    SetTransformSyncEnabled(false);
+    if (m_DepthListsChanged)
+        m_InterpolatedBodies.clear();
+    for (List<Rigidbody2D>& list : m_DepthLists)
+    {
+        ListNode<Rigidbody2D>* node = list.first();
+        while (node != nullptr && node != list.end())
+        {
+            // Taken first: a write may re-file nothing, but keep the walk safe.
+            ListNode<Rigidbody2D>* const next = node->GetNext();
+            WriteBackPose(*node->GetOwner());
+            node = next;
+        }
+    }
+    m_DepthListsChanged = false;
+    SetTransformSyncEnabled(true);
+}
+
+void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)
+{
+    if (!rigidbody.IsBodyActive())
+        return;
+    Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+    motion.FinishMovePosition();
+    motion.FinishMoveRotation();
+    if (m_DepthListsChanged && rigidbody.GetInterpolation() != kRigidbodyInterpolateNone)
+        m_InterpolatedBodies.push_back(motion.interpolationNode);
+    if (rigidbody.IsSleeping())
+        return;
+
+    const SolverBody* const body = rigidbody.GetBody();
+    if (!IsFiniteBodyPose(*body))
+        rigidbody.ResetInvalidPose();
+    Transform* const transform = TransformOfRigidbody(rigidbody);
+    if (transform == nullptr)
+        return;
+
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    if (rotation.w < 0.0f)
+        rotation = -rotation;
+    const float currentAngle = 2.0f * std::atan2(rotation.z, rotation.w);
+    // Only the turn about Z follows the body; a tilt about X or Y stays.
+    rotation = RotationAboutZ(body->GetAngle() - currentAngle) * rotation;
+    position.x = body->GetPosition().x;
+    position.y = body->GetPosition().y;
+
+    motion.writingTransform = 1;
+    transform->SetPositionAndRotation(position, rotation);
+    motion.latestPosition = motion.currentPosition = position;
+    motion.latestRotation = motion.currentRotation = rotation;
+    motion.writingTransform = 0;
+}
+
+void Physics2DManager::Interpolate()
+{
+    const TimeManager* const time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    // Both times in single precision before the subtraction.
+    const float elapsed = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedTime().currentTime);
+    InterpolatePoses(elapsed, time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDeltaTime)
+{
+    assert(Thread::CurrentThreadIsMainThread());
+    if (m_InterpolatedBodies.empty())
+        return;
+    SetTransformSyncEnabled(false);
+    SetTransformChangedEnabledForClass(Rigidbody2D::kClassID, false);
+
+    float t = fixedDeltaTime > 0.0f ? elapsed / fixedDeltaTime : 1.0f;
+    if (!(t > 0.0f))
+        t = 0.0f;
+    else if (t > 1.0f)
+        t = 1.0f;
+
+    for (ListNode<Rigidbody2D>* node = m_InterpolatedBodies.first();
+         node != nullptr && node != m_InterpolatedBodies.end(); node = node->GetNext())
+    {
+        Rigidbody2D& rigidbody = *node->GetOwner();
+        Rigidbody2DMotionState& motion = rigidbody.GetMotionState();
+        const uint8_t mode = rigidbody.GetInterpolation();
+        if (!rigidbody.IsBodyActive() || mode == kRigidbodyInterpolateNone || motion.previousPoseValid == 0 ||
+            rigidbody.IsSleeping())
+            continue;
+        Transform* const transform = TransformOfRigidbody(rigidbody);
+        if (transform == nullptr)
+            continue;
+
+        Vector3f position;
+        Quaternionf rotation;
+        if (mode == kRigidbodyInterpolate)
+        {
+            position.x = motion.previousPosition.x + t * (motion.latestPosition.x - motion.previousPosition.x);
+            position.y = motion.previousPosition.y + t * (motion.latestPosition.y - motion.previousPosition.y);
+            rotation = Slerp(motion.previousRotation, motion.latestRotation, t);
+        }
+        else
+        {
+            const Vector2f velocity = rigidbody.GetVelocity();
+            position.x = motion.latestPosition.x + elapsed * velocity.x;
+            position.y = motion.latestPosition.y + elapsed * velocity.y;
+            const float angularVelocity = rigidbody.GetAngularVelocity();
+            rotation = motion.latestRotation;
+            if (std::fabs(angularVelocity) > 1e-6f)
+                rotation = RotationAboutZ(elapsed * angularVelocity * 0.017453292f) * rotation;
+        }
+        position.z = transform->GetPosition().z;
+
+        motion.writingTransform = 1;
+        transform->SetPositionAndRotation(position, rotation);
+        motion.currentPosition = position;
+        motion.currentRotation = rotation;
+        motion.writingTransform = 0;
+    }
+
+    SetTransformChangedEnabledForClass(Rigidbody2D::kClassID, true);
+    SetTransformSyncEnabled(true);
+}
+
+void RegisterPhysics2DModule()
+{
+    ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
+    callbacks.initialize.Register(&CreatePhysics2DModule);
+    callbacks.cleanup.Register(&DestroyPhysics2DModule);
+}
+
+void CreatePhysics2DModule()
+{
+    if (gPhysics2DManagerObject != nullptr)
+        return;
+    gPhysics2DManagerObject = NewWithLabel<Physics2DManager>(MemoryLabel::Physics2D);
+    SetIPhysics2D(gPhysics2DManagerObject);
+}
+
+void DestroyPhysics2DModule()
+{
+    if (GetIPhysics2D() == gPhysics2DManagerObject)
+        SetIPhysics2D(nullptr);
+    if (gPhysics2DManagerObject != nullptr)
+        DeleteWithLabel(gPhysics2DManagerObject, MemoryLabel::Physics2D);
+    gPhysics2DManagerObject = nullptr;
+}
+
+Physics2DManager* GetPhysics2DManagerObject()
+{
+    return gPhysics2DManagerObject;
+}
+
+void Physics2DFixedStepHook()
+{
+    if (IPhysics2D* const module = GetPhysics2DManager())
+        module->Simulate();
+}
+
+void Physics2DInterpolationHook()
+{
+    if (IPhysics2D* const module = GetPhysics2DManager())
+        module->Interpolate();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Modules/IPhysics2D.h"
+
+class Rigidbody2D;
+
+// The 2D physics module object behind IPhysics2D. It files every rigid body
+// with a solver body by the hierarchy depth of its Transform, so that each
+// fixed step writes parents before children, and keeps the rigid bodies that
+// interpolate. All lists are intrusive: a step allocates nothing. Main thread
+// only.
+class Physics2DManager final : public IPhysics2D
+{
+public:
+    static constexpr int kDepthListCount = 64;
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+    Physics2DManager(const Physics2DManager&) = delete;
+    Physics2DManager& operator=(const Physics2DManager&) = delete;
+
+    // Reads the fixed time step of the time manager; nothing without one.
+    void Simulate() override;
+    // Reads the frame's and the last fixed step's time of the time manager.
+    void Interpolate() override;
+
+    // Steps the world by h seconds and writes the poses back in depth order.
+    void SimulateStep(float h);
+    // Moves the interpolating rigid bodies: t is elapsed / fixed time step,
+    // clamped to [0, 1]; elapsed is the time since the last fixed step.
+    void InterpolatePoses(float elapsed, float fixedDeltaTime);
+
+    // (Re)files the rigid body in the list of its Transform's depth (deeper
+    // than 63: list 63, in the order added).
+    void AddRigidbody(Rigidbody2D& rigidbody);
+    void RemoveRigidbody(Rigidbody2D& rigidbody);
+
+    // Enables or silences "OnTransformChanged" for every collider class; the
+    // flag tells components that the module itself is writing transforms.
+    void SetTransformSyncEnabled(bool enabled);
+    bool IsTransformSyncEnabled() const { return m_TransformSyncEnabled; }
+
+    const List<Rigidbody2D>& GetDepthList(const int depth) const { return m_DepthLists[depth]; }
+    const List<Rigidbody2D>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
+
+private:
+    // Finishes the body's moves and writes its pose into its Transform.
+    void WriteBackPose(Rigidbody2D& rigidbody);
+
+    List<Rigidbody2D> m_DepthLists[kDepthListCount];
+    // In depth order; rebuilt by the step after any list change.
+    List<Rigidbody2D> m_InterpolatedBodies;
+    // Every concrete collider class, gathered once.
+    dynamic_array<int32_t> m_ColliderClassIDs;
+    bool m_TransformSyncEnabled;
+    bool m_DepthListsChanged;
+};
+
+// The module's registration: its initialise callback creates the manager and
+// stores it with SetIPhysics2D, its cleanup callback destroys it.
+void RegisterPhysics2DModule();
+void CreatePhysics2DModule();
+void DestroyPhysics2DModule();
+
+// The player-loop entries: the record's module steps once per fixed step and
+// interpolates once per frame.
+void Physics2DFixedStepHook();
+void Physics2DInterpolationHook();
+
+// The registered module as a manager, or null.
+Physics2DManager* GetPhysics2DManagerObject();

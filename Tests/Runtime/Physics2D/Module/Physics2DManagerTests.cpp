@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Support/LogCapture.h"
+#include "Tests/Runtime/Physics2D/Physics2DSceneFixture.h"
+
+namespace
+{
+class Physics2DManagerTests : public Physics2DSceneTest
+{
+protected:
+    static std::vector<const Rigidbody2D*> Members(const List<Rigidbody2D>& list)
+    {
+        std::vector<const Rigidbody2D*> members;
+        for (const ListNode<Rigidbody2D>* node = list.first(); node != nullptr && node != list.end();
+             node = node->GetNext())
+            members.push_back(node->GetOwner());
+        return members;
+    }
+
+    static Quaternionf TiltAboutX(const float radians)
+    {
+        return Quaternionf(std::sin(radians * 0.5f), 0.0f, 0.0f, std::cos(radians * 0.5f));
+    }
+};
+
+TEST_F(Physics2DManagerTests, StartUpRegistersTheModuleAndInstallsTheLoopHooks)
+{
+    EXPECT_EQ(GetIPhysics2D(), m_Manager);
+    EXPECT_EQ(GetPhysics2DManager(), m_Manager);
+    EXPECT_EQ(GetPlayerLoopHooks().physics2DFixedSimulate, &Physics2DFixedStepHook);
+    EXPECT_EQ(GetPlayerLoopHooks().physics2DAfterFixedSteps, &Physics2DInterpolationHook);
+
+    // The fixed-step hook steps by the time manager's fixed time step.
+    Rigidbody2D& body = MakeBody("Body", 0.0f, 0.0f);
+    GetPlayerLoopHooks().physics2DFixedSimulate();
+    EXPECT_NEAR(body.GetPosition().y, -9.81f * 0.02f * 0.02f, 1e-6f);
+}
+
+TEST_F(Physics2DManagerTests, FreeFallOfFiftyStepsIsFollowedByTheTransformEachStep)
+{
+    Rigidbody2D& body = MakeBody("Falling", 0.0f, 0.0f);
+    for (int step = 1; step <= 50; ++step)
+    {
+        m_Manager->SimulateStep(0.02f);
+        ASSERT_FLOAT_EQ(TransformOfBody(body).GetPosition().y, body.GetPosition().y) << "step " << step;
+    }
+    EXPECT_NEAR(body.GetPosition().y, -9.81f * 0.02f * 0.02f * 1275.0f, 1e-3f);
+    EXPECT_NEAR(TransformOfBody(body).GetPosition().y, -5.0031f, 1e-3f);
+}
+
+TEST_F(Physics2DManagerTests, BodiesAreFiledByDepthAndDeepOnesShareTheLastListInAddOrder)
+{
+    // A chain of 71 GameObjects: depth d is chain[d].
+    std::vector<Deroz::GameObject*> chain;
+    for (int depth = 0; depth <= 70; ++depth)
+    {
+        chain.push_back(MakeGameObject("Link", {}));
+        if (depth > 0)
+            TransformOf(*chain[depth]).SetParent(&TransformOf(*chain[depth - 1]), kSetParentWorldPositionStays);
+    }
+    Rigidbody2D& deepest = AddComponent<Rigidbody2D>(*chain[70]);
+    Rigidbody2D& at63 = AddComponent<Rigidbody2D>(*chain[63]);
+    Rigidbody2D& at62 = AddComponent<Rigidbody2D>(*chain[62]);
+    Rigidbody2D& root = AddComponent<Rigidbody2D>(*chain[0]);
+
+    EXPECT_EQ(Members(m_Manager->GetDepthList(0)), std::vector<const Rigidbody2D*>{&root});
+    EXPECT_EQ(Members(m_Manager->GetDepthList(62)), std::vector<const Rigidbody2D*>{&at62});
+    EXPECT_EQ(Members(m_Manager->GetDepthList(63)), (std::vector<const Rigidbody2D*>{&deepest, &at63}));
+
+    // Re-parenting files a body again by its new depth.
+    TransformOf(*chain[70]).SetParent(&TransformOf(*chain[1]), kSetParentWorldPositionStays);
+    EXPECT_EQ(Members(m_Manager->GetDepthList(2)), std::vector<const Rigidbody2D*>{&deepest});
+    EXPECT_EQ(Members(m_Manager->GetDepthList(63)), std::vector<const Rigidbody2D*>{&at63});
+}
+
+TEST_F(Physics2DManagerTests, ParentIsWrittenBeforeChildAndBothEndAtTheirBodies)
+{
+    Deroz::GameObject* parent = MakeGameObject("Parent", {});
+    Deroz::GameObject* child = MakeGameObject("Child", {});
+    TransformOf(*child).SetParent(&TransformOf(*parent), kSetParentWorldPositionStays);
+    TransformOf(*child).SetPosition(Vector3f(1.0f, 2.0f, 0.0f));
+    // The child joins first: depth, not add order, decides.
+    Rigidbody2D& childBody = AddComponent<Rigidbody2D>(*child);
+    Rigidbody2D& parentBody = AddComponent<Rigidbody2D>(*parent);
+    parentBody.SetVelocity(Vector2f(3.0f, 4.0f));
+    childBody.SetVelocity(Vector2f(-1.0f, 0.0f));
+
+    m_Manager->SimulateStep(0.02f);
+    const Vector3f parentPosition = TransformOf(*parent).GetPosition();
+    const Vector3f childPosition = TransformOf(*child).GetPosition();
+    EXPECT_FLOAT_EQ(parentPosition.x, parentBody.GetPosition().x);
+    EXPECT_FLOAT_EQ(parentPosition.y, parentBody.GetPosition().y);
+    EXPECT_NEAR(childPosition.x, childBody.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(childPosition.y, childBody.GetPosition().y, 1e-5f);
+    EXPECT_NEAR(childBody.GetPosition().x, 1.0f - 0.02f, 1e-5f);
+}
+
+TEST_F(Physics2DManagerTests, WriteBackTurnsOnlyAboutZAndKeepsTheTilt)
+{
+    Rigidbody2D& body = MakeBody("Tilted", 0.0f, 0.0f);
+    body.SetGravityScale(0.0f);
+    const Quaternionf tilt = TiltAboutX(0.5f);
+    TransformOfBody(body).SetRotation(tilt);
+    body.SetAngularVelocity(90.0f);
+
+    m_Manager->SimulateStep(0.02f);
+    const float angle = body.GetBody()->GetAngle();
+    // Angular drag took its share of the velocity before the body turned.
+    EXPECT_NEAR(angle, body.GetAngularVelocity() * 0.017453292f * 0.02f, 1e-6f);
+    EXPECT_NEAR(angle, 90.0f * 0.017453292f * 0.02f, 1e-4f);
+    const Quaternionf written = TransformOfBody(body).GetRotation();
+    EXPECT_NEAR(GetRotationAngle2D(written), angle, 1e-5f);
+    // Undoing the turn about Z leaves the tilt as it was.
+    const Quaternionf untilted = Quaternionf(0.0f, 0.0f, std::sin(-angle * 0.5f), std::cos(-angle * 0.5f)) * written;
+    EXPECT_NEAR(untilted.x, tilt.x, 1e-5f);
+    EXPECT_NEAR(untilted.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(untilted.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(untilted.w, tilt.w, 1e-5f);
+}
+
+TEST_F(Physics2DManagerTests, InterpolationBlendsTheLastTwoStepsAndExtrapolationRunsOnByVelocity)
+{
+    Rigidbody2D& interpolated = MakeBody("Interpolated", 0.0f, 0.0f);
+    Rigidbody2D& extrapolated = MakeBody("Extrapolated", 5.0f, 0.0f);
+    interpolated.SetInterpolation(kRigidbodyInterpolate);
+    extrapolated.SetInterpolation(kRigidbodyExtrapolate);
+    TransformOfBody(interpolated).SetPosition(Vector3f(0.0f, 0.0f, 3.0f));
+    TransformOfBody(extrapolated).SetPosition(Vector3f(5.0f, 0.0f, -2.0f));
+    interpolated.SetVelocity(Vector2f(1.0f, 0.0f));
+    extrapolated.SetVelocity(Vector2f(1.0f, 0.0f));
+    extrapolated.SetAngularVelocity(45.0f);
+
+    m_Manager->SimulateStep(0.02f);
+    const float previousY = interpolated.GetPosition().y;
+    const float previousX = interpolated.GetPosition().x;
+    m_Manager->SimulateStep(0.02f);
+    const float latestY = interpolated.GetPosition().y;
+    const float latestX = interpolated.GetPosition().x;
+    const Vector2f extrapolatedAt = extrapolated.GetPosition();
+    const Vector2f velocity = extrapolated.GetVelocity();
+    const float angle = extrapolated.GetBody()->GetAngle();
+    const float degreesPerSecond = extrapolated.GetAngularVelocity();
+
+    m_Manager->InterpolatePoses(0.008f, 0.02f);
+    const Vector3f shown = TransformOfBody(interpolated).GetPosition();
+    EXPECT_NEAR(shown.x, previousX + 0.4f * (latestX - previousX), 1e-5f);
+    EXPECT_NEAR(shown.y, previousY + 0.4f * (latestY - previousY), 1e-5f);
+    EXPECT_FLOAT_EQ(shown.z, 3.0f);
+
+    const Vector3f ahead = TransformOfBody(extrapolated).GetPosition();
+    EXPECT_NEAR(ahead.x, extrapolatedAt.x + 0.008f * velocity.x, 1e-5f);
+    EXPECT_NEAR(ahead.y, extrapolatedAt.y + 0.008f * velocity.y, 1e-5f);
+    EXPECT_FLOAT_EQ(ahead.z, -2.0f);
+    EXPECT_NEAR(GetRotationAngle2D(TransformOfBody(extrapolated).GetRotation()),
+                angle + 0.008f * degreesPerSecond * 0.017453292f, 1e-6f);
+    // Interpolation moves Transforms only: the bodies stay at the step's poses.
+    EXPECT_FLOAT_EQ(interpolated.GetPosition().y, latestY);
+    EXPECT_FLOAT_EQ(extrapolated.GetPosition().x, extrapolatedAt.x);
+}
+
+TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
+{
+    Rigidbody2D& broken = MakeBody("Broken", 4.0f, 4.0f);
+    Rigidbody2D& healthy = MakeBody("Healthy", -4.0f, 0.0f);
+    broken.GetBody()->SetLinearVelocity(SolverVec2(std::numeric_limits<float>::quiet_NaN(), 0.0f));
+
+    LogCapture capture;
+    m_Manager->SimulateStep(0.02f);
+    EXPECT_TRUE(capture.Entries().empty());
+    EXPECT_EQ(broken.GetPosition(), Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(broken.GetVelocity(), Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(TransformOfBody(broken).GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(healthy.GetPosition().y, -9.81f * 0.02f * 0.02f, 1e-6f);
+    EXPECT_FLOAT_EQ(TransformOfBody(healthy).GetPosition().x, -4.0f);
+}
+} // namespace
