@@ -72,6 +72,7 @@ protected:
                                &CleanupPhysics2DSceneClasses);
     }
 
+public:
     // As AddComponent does: added, then set up with mode 4.
     template <class T>
     static T& AddComponent(Deroz::GameObject& gameObject)
@@ -93,6 +94,7 @@ protected:
 
     static Transform& TransformOfBody(const Rigidbody2D& rigidbody) { return TransformOf(rigidbody.GetGameObject()); }
 
+protected:
     Physics2DSettings* m_Settings = nullptr;
     TimeManager* m_Time = nullptr;
     Physics2DManager* m_Manager = nullptr;
