@@ -16,7 +16,6 @@ struct FakeModuleObjects
     int animation;
     int enlighten;
     int imgui;
-    int physics2D;
     int textRendering;
     int raycast;
 };
@@ -29,15 +28,14 @@ Interface* Fake(int& object)
     return reinterpret_cast<Interface*>(&object);
 }
 
-// Every module but 3D physics (the build leaves that one out) and the particle
-// system (its own module registers itself).
+// Every module but 3D physics (the build leaves that one out), the particle
+// system and 2D physics (their own modules register themselves).
 void InitializeFakeModules()
 {
     SetIAudio(Fake<IAudio>(gFakeModules.audio));
     SetIAnimation(Fake<IAnimation>(gFakeModules.animation));
     SetIEnlighten(Fake<IEnlighten>(gFakeModules.enlighten));
     SetIIMGUI(Fake<IIMGUI>(gFakeModules.imgui));
-    SetIPhysics2D(Fake<IPhysics2D>(gFakeModules.physics2D));
     SetITextRendering(Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
     SetIRaycast(Fake<IRaycast>(gFakeModules.raycast));
 }
@@ -48,7 +46,6 @@ void CleanupFakeModules()
     SetIAnimation(nullptr);
     SetIEnlighten(nullptr);
     SetIIMGUI(nullptr);
-    SetIPhysics2D(nullptr);
     SetITextRendering(nullptr);
     SetIRaycast(nullptr);
 }
@@ -94,6 +91,7 @@ TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEvery
     InitializeEngine();
     EXPECT_EQ(GetIAudio(), Fake<IAudio>(gFakeModules.audio));
     EXPECT_NE(GetIParticleSystem(), nullptr);
+    EXPECT_NE(GetIPhysics2D(), nullptr);
     EXPECT_EQ(GetITextRendering(), Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
     // The slots without a module in this system stay empty.
     EXPECT_EQ(GetIReservedModule1(), nullptr);
