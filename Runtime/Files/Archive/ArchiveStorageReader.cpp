@@ -676,6 +676,15 @@ int32_t ArchiveStorageReader::DecompressNextWindow(CachedBlock& entry)
                 status = kStatusReadError;
                 break;
             }
+            // The decoder takes the property bytes in one piece: a file
+            // still arriving may not have all of them yet.
+            if (entry.compressedRead == 0 && block.GetCompressionType() == kCompressionLZMA &&
+                count < std::min<uint64_t>(kLzmaPropertiesSize, block.compressedSize))
+            {
+                entry.input.clear();
+                status = kStatusNeedMoreData;
+                break;
+            }
             entry.input.resize_uninitialized(static_cast<size_t>(count));
             if (entry.compressedRead == 0 && block.GetCompressionType() == kCompressionLZMA)
                 LimitLzmaDictionary(entry.input, block.uncompressedSize, block.compressedSize);
