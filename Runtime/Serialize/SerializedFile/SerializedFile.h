@@ -129,6 +129,18 @@ public:
     CacheReaderBase* GetReader() const { return m_Reader; }
     ResourceImage* const* GetCompanions() const { return m_Companions; }
     size_t GetTypeCount() const { return m_Types.size(); }
+    // The stored type records in type-ID order; a type ID is the class ID,
+    // negative for script types. Stops when the visitor answers false.
+    template <class Visitor>
+    bool VisitTypeRecords(Visitor visitor) const
+    {
+        for (const auto& type : m_Types)
+        {
+            if (!visitor(type.first, type.second))
+                return false;
+        }
+        return true;
+    }
 
 private:
     SerializedFile();
