@@ -281,7 +281,9 @@ int32_t ArchiveStorageConverter::RecompressStep()
 
 void ArchiveStorageConverter::UnthrottleWhenStarved()
 {
-    if (m_Throttled && m_InputData->IsWriterWaiting())
+    // Whether the feeder is about to wait cannot be told without a race, so
+    // a starved worker always lets it write; the next progress throttles again.
+    if (m_Throttled)
     {
         m_Throttled = false;
         m_InputData->SetBlocking(false);

@@ -82,7 +82,7 @@ private:
     int32_t CopyStep();
     int32_t RecompressStep();
     // The feeder is throttled only while the conversion consumes input: a
-    // block larger than the ring would otherwise starve both sides.
+    // block larger than the ring would otherwise stall both sides.
     void UnthrottleWhenStarved();
     void ThrottleAgain();
     void DiscardConsumedInput();
