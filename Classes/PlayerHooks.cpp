@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "Classes/DerozAppController.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -16,7 +20,9 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Screen/ScreenPlatform.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
@@ -79,7 +85,42 @@ void PresentFrame()
         CaptureRequestedScreenshot();
     if (IsGfxDeviceAvailable())
         GetGfxDevice().PresentFrame();
+    if (DerozAppController* const controller = GetAppController())
+        controller->callbackPresent();
 }
+
+void TargetFrameRateChanged(const int framesPerSecond)
+{
+    if (DerozAppController* const controller = GetAppController())
+        controller->callbackFramerateChange(framesPerSecond);
+}
+
+float DeviceDPI()
+{
+    return GetDeviceProfile().dpi;
+}
+
+bool ApplicationIdleTimerEnabled()
+{
+    return !UIApplication::isIdleTimerDisabled();
+}
+
+void SetApplicationIdleTimerEnabled(const bool enabled)
+{
+    UIApplication::setIdleTimerDisabled(!enabled);
+}
+
+void AttemptRotationToDeviceOrientation()
+{
+    // The device does not turn by itself in these runs: nothing to evaluate.
+}
+
+constexpr ScreenPlatform kApplicationScreenPlatform = {
+    &DeviceDPI,
+    &ApplicationIdleTimerEnabled,
+    &SetApplicationIdleTimerEnabled,
+    &AttemptRotationToDeviceOrientation,
+};
 
 bool DeviceSupportsSRGB()
 {
@@ -93,6 +134,9 @@ void InstallPlayerHooks()
     SetPreloadManagerHooks(PreloadManagerHooks{nullptr, &AttachLoadingThread, &DetachLoadingThread});
     GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
+    GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;
+    GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
+    SetScreenPlatform(&kApplicationScreenPlatform);
     InstallScriptComponentServices();
     // After the scene-object services of engine initialisation, whose hooks it extends.
     InstallScriptBehaviourLoadingHooks();
@@ -108,6 +152,7 @@ void RemovePlayerHooks()
     SetRunOnLoadMethodInvoker(nullptr);
     SetPreloadManagerHooks(PreloadManagerHooks{});
     ResetPlayerLoopHooks();
+    SetScreenPlatform(nullptr);
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     SetScreenshotHooks(ScreenshotHooks{});
     UninstallScriptComponentServices();

@@ -1,7 +1,10 @@
 #include "Classes/PlayerOptions.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/EventScript.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -19,6 +22,7 @@ struct KnownOption
 const KnownOption kKnownOptions[] = {
     {"batchmode", 0},     {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1}, {"debugallocator", 0},
     {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},      {"frames", 1},
+    {"device", 1},        {"events", 1},        {"window", 0},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -66,4 +70,48 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
                                        "ScriptOnly",
                                        value.c_str()));
     }
+}
+
+bool LoadPlayerDeviceProfile()
+{
+    if (!HasCommandLineArgument("device"))
+        return true;
+    DeviceProfile profile = GetDefaultDeviceProfile();
+    if (!LoadDeviceProfile(GetCommandLineValue("device").c_str(), profile))
+        return false;
+    SetDeviceProfile(profile);
+    return true;
+}
+
+bool ReadPlayerShellOptions(PlayerShellOptions& options)
+{
+    options = PlayerShellOptions();
+    options.window = HasCommandLineArgument("window");
+    if (HasCommandLineArgument("frames"))
+    {
+        const std::string value = GetCommandLineValue("frames");
+        char* end = nullptr;
+        const long frames = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || frames < 0)
+            WarningString(FormatString("Ignoring -frames '%s': expected a frame count", value.c_str()));
+        else
+            options.frameLimit = frames;
+    }
+    if (HasCommandLineArgument("events"))
+    {
+        EventScript* const script = NewWithLabel<EventScript>(MemoryLabel::Input);
+        if (!script->LoadFile(GetCommandLineValue("events").c_str()))
+        {
+            DeleteWithLabel(script, MemoryLabel::Input);
+            return false;
+        }
+        options.events = script;
+    }
+    return true;
+}
+
+void ReleasePlayerShellOptions(PlayerShellOptions& options)
+{
+    DeleteWithLabel(options.events, MemoryLabel::Input);
+    options.events = nullptr;
 }

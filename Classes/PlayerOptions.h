@@ -1,5 +1,25 @@
 #pragma once
 
+class PlatformEventSource;
+
 // Warns about arguments the player does not know and option values it cannot
 // use; the player then carries on with its defaults.
 void ReportUnrecognizedPlayerOptions(int argc, char** argv);
+
+// -device <file>: the device profile the run plays; false, with the reason
+// logged, when the file cannot be used.
+bool LoadPlayerDeviceProfile();
+
+// How the shell runs: headless (the default) or in a window (-window), the
+// platform events of an events file (-events <file>), and -frames N.
+struct PlayerShellOptions
+{
+    bool window = false;
+    // -1 runs until the application quits or terminates.
+    long frameLimit = -1;
+    PlatformEventSource* events = nullptr;
+};
+// False, with the reason logged, when the events file or the window cannot
+// be used.
+bool ReadPlayerShellOptions(PlayerShellOptions& options);
+void ReleasePlayerShellOptions(PlayerShellOptions& options);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -109,6 +110,16 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& te
     }
 }
 
+// The output without the start's "-> registered mono modules <address>" line
+// (standard error, so it may fall anywhere), which must be there once.
+std::string WithoutModuleLine(const std::string& output)
+{
+    static const std::regex kModuleLine("-> registered mono modules 0x[0-9a-f]+\n");
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(output, found, kModuleLine)) << output;
+    return std::regex_replace(output, kModuleLine, "");
+}
+
 size_t CountOf(const std::string& output, const std::string& text)
 {
     size_t count = 0;
@@ -125,15 +136,19 @@ TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The run-on-load methods before and after the level's objects awake, in
     // their stored order; the script components' coroutines run over frames.
-    ExpectInOrder(run.output, {"Initialize engine version: 5.3.5p7 (27325a5697c6)\n",
-                               "UnloadTime: ", "Run-on-load EngineBeforeSceneLoad", "Run-on-load BeforeSceneLoad",
-                               "Run-on-load BeforeSceneLoadSecond", "LevelProbe Awake Level Root 0",
-                               "LevelProbe Awake Level Root 1", "Run-on-load EngineAfterSceneLoad",
-                               "Run-on-load AfterSceneLoad", "LevelProbe Start Level Root 0",
-                               "LevelProbe coroutine resumed at update 2", "LevelProbe coroutine finished at update 62",
-                               "Ran 300 frames; scene 'Sample' holds 2 root objects, 6 game objects alive\n",
-                               "Objects alive after shutdown: 0\n",
-                               "Memory at shutdown: every allocator holds what it held at start-up\n"});
+    // Headless at the default 30 frames per second: the display link fires
+    // every second tick of the virtual 60 Hz clock, and two frames run before
+    // it starts, the first one rendered but not presented.
+    ExpectInOrder(
+        run.output,
+        {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+         "Initialize engine version: 5.3.5p7 (27325a5697c6)\n", "UnloadTime: ", "Run-on-load EngineBeforeSceneLoad",
+         "Run-on-load BeforeSceneLoad", "Run-on-load BeforeSceneLoadSecond", "LevelProbe Awake Level Root 0",
+         "LevelProbe Awake Level Root 1", "Run-on-load EngineAfterSceneLoad", "Run-on-load AfterSceneLoad",
+         "LevelProbe Start Level Root 0", "LevelProbe coroutine resumed at update 2",
+         "LevelProbe coroutine finished at update 32", "-> applicationWillTerminate()\n",
+         "Ran 302 frames; scene 'Sample' holds 2 root objects, 6 game objects alive\n",
+         "Objects alive after shutdown: 0\n", "Memory at shutdown: every allocator holds what it held at start-up\n"});
     EXPECT_EQ(CountOf(run.output, "Initialize engine version"), 1u);
     EXPECT_EQ(CountOf(run.output, "corrupted"), 0u) << run.output;
 }
@@ -142,7 +157,9 @@ TEST_F(PlayerStartUpTests, WithoutGlobalManagersTheFirstStageFails)
 {
     const PlayerRun run = Run("-batchmode -frames 1");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "No GlobalGameManagers file was found, quitting player!\n   engine intialization failed\n");
+    EXPECT_EQ(WithoutModuleLine(run.output),
+              "\n-> applicationDidFinishLaunching()\nNo GlobalGameManagers file was found, "
+              "quitting player!\n   engine intialization failed\n");
 }
 
 TEST_F(PlayerStartUpTests, AMissingInputManagerStopsTheEarlyManagersWithItsSlot)
@@ -159,9 +176,11 @@ TEST_F(PlayerStartUpTests, AMissingInputManagerStopsTheEarlyManagersWithItsSlot)
 
     const PlayerRun run = Run("-batchmode -frames 1");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "PlayerInitEngineNoGraphics settings: Failed to load InputManager (internal index "
-                          "#1).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
-                          "platform support versions.\n   engine intialization failed\n");
+    EXPECT_EQ(WithoutModuleLine(run.output),
+              "\n-> applicationDidFinishLaunching()\nPlayerInitEngineNoGraphics settings: Failed to load InputManager "
+              "(internal index "
+              "#1).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+              "platform support versions.\n   engine intialization failed\n");
 }
 
 TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)

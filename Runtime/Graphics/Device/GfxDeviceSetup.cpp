@@ -170,6 +170,11 @@ void RegisterGfxBackendFactory(const GfxBackendKind kind, const GfxBackendDevice
         gBackendFactories[kind] = factory;
 }
 
+bool HasGfxBackendFactory(const GfxBackendKind kind)
+{
+    return kind >= 0 && kind < kGfxBackendKindCount && gBackendFactories[kind] != nullptr;
+}
+
 void RegisterGfxClientDeviceFactory(const GfxClientDeviceFactory factory)
 {
     gClientFactory = factory;

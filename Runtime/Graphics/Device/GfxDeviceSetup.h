@@ -83,6 +83,8 @@ enum GfxBackendKind : int32_t
 };
 using GfxBackendDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer);
 void RegisterGfxBackendFactory(GfxBackendKind kind, GfxBackendDeviceFactory factory);
+// Whether a build registered a backend of the kind.
+bool HasGfxBackendFactory(GfxBackendKind kind);
 
 // The threaded device client, built in front of a backend.
 using GfxClientDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer, uint32_t flags);

@@ -184,6 +184,7 @@ void CreateScreenManager()
 {
     if (gScreenManager != nullptr)
         return;
+    ResetScreenStateIPhone();
     gScreenManager = NewWithLabel<ScreenManagerIPhone>(MemoryLabel::Manager);
     gScreenManagerOwned = true;
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 
-#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Player/Screen/ScreenPlatform.h"
 
 namespace
@@ -8,32 +8,49 @@ namespace
 constexpr int kIdleTimerSleepTimeout = 15;
 constexpr int kNeverSleep = -1;
 constexpr int kPhoneRefreshRate = 60;
+
+constexpr ScreenStateIPhone kInitialScreenState = {0, 0, 0, 0, -1, -1, 0, 0};
+ScreenStateIPhone gScreenState = kInitialScreenState;
+
+bool IsPortraitOrientation(const int orientation)
+{
+    return orientation == kPortrait || orientation == kPortraitUpsideDown;
+}
+
+bool IsLandscapeOrientation(const int orientation)
+{
+    return orientation == kLandscapeLeft || orientation == kLandscapeRight;
+}
+
+// Swaps the requested sides when both are set and do not suit the orientation.
+void AdjustRequestedSizeToOrientation(const int orientation)
+{
+    int& width = gScreenState.requestedWidth;
+    int& height = gScreenState.requestedHeight;
+    if (width < 1 || height < 1)
+        return;
+    if ((IsPortraitOrientation(orientation) && height < width) ||
+        (IsLandscapeOrientation(orientation) && width < height))
+    {
+        const int swapped = width;
+        width = height;
+        height = swapped;
+    }
+}
+
+int OrientationForAdjusting(const int requested)
+{
+    return requested == kAutoRotation ? gScreenState.currentOrientation : requested;
+}
 } // namespace
 
 void ScreenManagerIPhone::RequestResolution(const int width, const int height, const int fullScreen,
                                             const int refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
-
-    const ScreenPlatform& platform = GetScreenPlatform();
-    int orientation = m_RequestedOrientation;
-    if (orientation == kAutoRotation)
-        orientation = platform.getOrientation();
-
-    // A side left at -1 keeps its meaning: it is never moved to the other side.
-    int surfaceWidth = width;
-    int surfaceHeight = height;
-    if (surfaceWidth > 0 && surfaceHeight > 0)
-    {
-        const bool portrait = orientation == kPortrait || orientation == kPortraitUpsideDown;
-        const bool landscape = orientation == kLandscapeLeft || orientation == kLandscapeRight;
-        if ((portrait && surfaceWidth > surfaceHeight) || (landscape && surfaceWidth < surfaceHeight))
-        {
-            surfaceWidth = height;
-            surfaceHeight = width;
-        }
-    }
-    platform.requestSurfaceSize(surfaceWidth, surfaceHeight);
+    gScreenState.requestedWidth = width;
+    gScreenState.requestedHeight = height;
+    AdjustRequestedSizeToOrientation(OrientationForAdjusting(gScreenState.requestedOrientation));
 }
 
 bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool, int)
@@ -43,7 +60,7 @@ bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool, int)
 
 Resolution ScreenManagerIPhone::GetCurrentResolution() const
 {
-    return Resolution{GetWidth(), GetHeight(), kPhoneRefreshRate};
+    return Resolution{gScreenState.screenWidth, gScreenState.screenHeight, kPhoneRefreshRate};
 }
 
 int ScreenManagerIPhone::GetSleepTimeout() const
@@ -58,12 +75,12 @@ void ScreenManagerIPhone::SetSleepTimeout(const int timeout)
 
 int ScreenManagerIPhone::GetWidth() const
 {
-    return GetScreenPlatform().getSurfaceWidth();
+    return gScreenState.screenWidth;
 }
 
 int ScreenManagerIPhone::GetHeight() const
 {
-    return GetScreenPlatform().getSurfaceHeight();
+    return gScreenState.screenHeight;
 }
 
 float ScreenManagerIPhone::GetDPI() const
@@ -73,16 +90,81 @@ float ScreenManagerIPhone::GetDPI() const
 
 void ScreenManagerIPhone::RequestOrientation(const int orientation)
 {
-    m_RequestedOrientation = orientation;
-    GetScreenPlatform().requestOrientation(orientation);
+    ScreenManager::RequestOrientation(orientation);
+    gScreenState.requestedOrientation = orientation;
+    AdjustRequestedSizeToOrientation(OrientationForAdjusting(orientation));
 }
 
 int ScreenManagerIPhone::GetScreenOrientation() const
 {
-    return GetScreenPlatform().getOrientation();
+    return gScreenState.currentOrientation;
 }
 
 void ScreenManagerIPhone::SetScreenOrientation(int)
 {
-    ErrorString("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+const ScreenStateIPhone& GetScreenStateIPhone()
+{
+    return gScreenState;
+}
+
+void ResetScreenStateIPhone()
+{
+    gScreenState = kInitialScreenState;
+}
+
+int NotifySurfaceSizeChanged(const int width, const int height, int orientation)
+{
+    gScreenState.surfaceWidth = width;
+    gScreenState.surfaceHeight = height;
+    gScreenState.currentOrientation = orientation;
+    if (orientation == kScreenOrientationUnknown)
+        return 0;
+
+    // The surface's shape decides between portrait and landscape.
+    if (width > height && IsPortraitOrientation(orientation))
+        orientation = orientation == kPortrait ? 3 : 4;
+    else if (height > width && IsLandscapeOrientation(orientation))
+        orientation = orientation == 3 ? 2 : 1;
+    gScreenState.currentOrientation = orientation;
+
+    AdjustRequestedSizeToOrientation(orientation);
+    if (gScreenState.requestedOrientation != kAutoRotation)
+        gScreenState.requestedOrientation = orientation;
+    gScreenState.screenWidth = gScreenState.requestedWidth > 0 ? gScreenState.requestedWidth : width;
+    gScreenState.screenHeight = gScreenState.requestedHeight > 0 ? gScreenState.requestedHeight : height;
+    return orientation;
+}
+
+void GetRequestedRenderSize(int* width, int* height)
+{
+    *width = gScreenState.requestedWidth > 0 ? gScreenState.requestedWidth : gScreenState.screenWidth;
+    *height = gScreenState.requestedHeight > 0 ? gScreenState.requestedHeight : gScreenState.screenHeight;
+}
+
+int GetScreenOrientationRequestedByEngine()
+{
+    return gScreenState.requestedOrientation == kAutoRotation ? gScreenState.currentOrientation
+                                                              : gScreenState.requestedOrientation;
+}
+
+bool IsAutoRotationEnabled()
+{
+    return gScreenState.requestedOrientation == kAutoRotation;
+}
+
+bool IsOrientationAllowed(const int orientation)
+{
+    const ScreenManager* const screen = GetScreenManagerPtr();
+    if (screen == nullptr || orientation < 1 || orientation > 4)
+        return false;
+    return (screen->GetAllowedOrientations() & (1 << (orientation - 1))) != 0;
+}
+
+void SetScreenSizeFromSurface(const int width, const int height)
+{
+    gScreenState.screenWidth = width;
+    gScreenState.screenHeight = height;
 }

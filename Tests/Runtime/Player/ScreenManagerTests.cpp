@@ -7,30 +7,21 @@
 #include "Runtime/Player/Screen/ScreenPlatform.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Player/SettingsTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
 // A device that records what the screen managers ask of it.
 struct RecordingScreenDevice
 {
-    int width = 640;
-    int height = 1136;
     float dpi = 264.0f;
-    int orientation = kPortrait;
     bool idleTimer = true;
     int rotationChecks = 0;
-    std::vector<std::string> calls;
 };
 RecordingScreenDevice gRecordingScreenDevice;
 
 const ScreenPlatform kRecordingScreenPlatform = {
-    [] { return gRecordingScreenDevice.width; },
-    [] { return gRecordingScreenDevice.height; },
     [] { return gRecordingScreenDevice.dpi; },
-    [] { return gRecordingScreenDevice.orientation; },
-    [](const int orientation) { gRecordingScreenDevice.calls.push_back("orientation " + std::to_string(orientation)); },
-    [](const int width, const int height)
-    { gRecordingScreenDevice.calls.push_back("surface " + std::to_string(width) + "x" + std::to_string(height)); },
     [] { return gRecordingScreenDevice.idleTimer; },
     [](const bool enabled) { gRecordingScreenDevice.idleTimer = enabled; },
     [] { ++gRecordingScreenDevice.rotationChecks; },
@@ -49,7 +40,7 @@ protected:
     void TearDown() override
     {
         SetScreenPlatform(nullptr);
-        SetScreenDeviceProfile(GetDefaultScreenDeviceProfile());
+        ResetScreenStateIPhone();
         ReleaseScreenManager();
         SettingsManagerTest::TearDown();
     }
@@ -154,70 +145,120 @@ TEST_F(ScreenManagerTests, CursorLockAndVisibility)
     EXPECT_EQ(m_Screen.systemCursorVisible, 1);
 }
 
-TEST_F(ScreenManagerTests, ThePhoneManagerAsksTheDevice)
+TEST_F(ScreenManagerTests, ThePhoneManagerAnswersFromItsScreenState)
 {
+    ResetScreenStateIPhone();
     ScreenManagerIPhone phone;
+    EXPECT_EQ(NotifySurfaceSizeChanged(640, 1136, kPortrait), kPortrait);
     EXPECT_EQ(phone.GetWidth(), 640);
     EXPECT_EQ(phone.GetHeight(), 1136);
     EXPECT_EQ(phone.GetDPI(), 264.0f);
     const Resolution current = phone.GetCurrentResolution();
+    EXPECT_EQ(current.width, 640);
     EXPECT_EQ(current.refreshRate, 60);
-    EXPECT_EQ(phone.GetResolution().width, 640);
     EXPECT_TRUE(phone.GetResolutions().empty());
 
+    // -1 keeps the device awake; any other value (-2 too) lets the idle timer run.
     EXPECT_EQ(phone.GetSleepTimeout(), 15);
     phone.SetSleepTimeout(-1);
     EXPECT_FALSE(gRecordingScreenDevice.idleTimer);
     EXPECT_EQ(phone.GetSleepTimeout(), -1);
-    phone.SetSleepTimeout(30);
+    phone.SetSleepTimeout(-2);
+    EXPECT_TRUE(gRecordingScreenDevice.idleTimer);
     EXPECT_EQ(phone.GetSleepTimeout(), 15);
 
-    phone.RequestOrientation(kLandscapeLeft);
-    gRecordingScreenDevice.orientation = kLandscapeLeft;
-    EXPECT_EQ(phone.GetScreenOrientation(), kLandscapeLeft);
-    phone.SetScreenOrientation(kPortrait);
-    EXPECT_EQ(phone.GetScreenOrientation(), kLandscapeLeft);
-    EXPECT_EQ(m_Log.Count("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n"), 1u);
-
-    // The surface request suits the requested orientation; automatic
-    // rotation takes the device's. A side not given is never moved.
-    phone.RequestResolution(320, 480, 1, -1);
-    phone.RequestOrientation(kPortrait);
-    phone.RequestResolution(480, 320, 1, -1);
-    phone.RequestOrientation(kAutoRotation);
-    phone.RequestResolution(320, 480, -1, -1);
-    phone.RequestResolution(640, -1, -1, -1);
-    const std::vector<std::string> expected = {"orientation 3", "surface 480x320", "orientation 1", "surface 320x480",
-                                               "orientation 5", "surface 480x320", "surface 640x-1"};
-    EXPECT_EQ(gRecordingScreenDevice.calls, expected);
-
-    // The platform re-creates the surface itself.
-    EXPECT_TRUE(phone.ApplyPendingResolution());
-    EXPECT_EQ(phone.GetWidth(), 640);
+    // Setting the orientation directly changes nothing and says so.
+    {
+        LogCapture console;
+        phone.SetScreenOrientation(kLandscapeLeft);
+        EXPECT_EQ(console.Text(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    }
+    EXPECT_EQ(phone.GetScreenOrientation(), kPortrait);
+    EXPECT_EQ(phone.SetResolutionImmediate(1, 1, true, 60), true);
 }
 
-TEST_F(ScreenManagerTests, TheProcessWideManagerStartsOnTheStandInDevice)
+TEST_F(ScreenManagerTests, PhoneRequestsAreStoredToSuitTheOrientation)
+{
+    ResetScreenStateIPhone();
+    ScreenManagerIPhone phone;
+    NotifySurfaceSizeChanged(750, 1334, kPortrait);
+
+    // 1280 x 720 while portrait is kept as 720 x 1280; the rebuilt surface
+    // then sets the screen to it, whatever the view's pixels.
+    phone.RequestResolution(1280, 720, 1, -1);
+    int width = 0;
+    int height = 0;
+    GetRequestedRenderSize(&width, &height);
+    EXPECT_EQ(width, 720);
+    EXPECT_EQ(height, 1280);
+    SetScreenSizeFromSurface(width, height);
+    EXPECT_EQ(phone.GetWidth(), 720);
+    EXPECT_EQ(phone.GetHeight(), 1280);
+
+    // Turning the request turns the size; automatic rotation keeps the current orientation.
+    phone.RequestOrientation(kLandscapeLeft);
+    EXPECT_EQ(GetScreenStateIPhone().requestedWidth, 1280);
+    EXPECT_EQ(GetScreenOrientationRequestedByEngine(), kLandscapeLeft);
+    EXPECT_FALSE(IsAutoRotationEnabled());
+    phone.RequestOrientation(kAutoRotation);
+    EXPECT_TRUE(IsAutoRotationEnabled());
+    EXPECT_EQ(GetScreenStateIPhone().requestedWidth, 720);
+    EXPECT_EQ(GetScreenOrientationRequestedByEngine(), kPortrait);
+    EXPECT_EQ(phone.GetRequestedOrientation(), kAutoRotation);
+
+    // A side not given is never moved.
+    phone.RequestResolution(640, -1, -1, -1);
+    EXPECT_EQ(GetScreenStateIPhone().requestedWidth, 640);
+    EXPECT_EQ(GetScreenStateIPhone().requestedHeight, -1);
+}
+
+TEST_F(ScreenManagerTests, SurfaceNotificationsTurnTheOrientationToTheSurfaceShape)
+{
+    struct SurfaceCase
+    {
+        int width;
+        int height;
+        int orientation;
+        int expected;
+    };
+    const SurfaceCase cases[] = {
+        {1136, 640, 1, 3}, {1136, 640, 2, 4}, {640, 1136, 3, 2}, {640, 1136, 4, 1},
+        {640, 1136, 1, 1}, {1136, 640, 4, 4}, {800, 800, 3, 3},
+    };
+    for (const SurfaceCase& test : cases)
+    {
+        ResetScreenStateIPhone();
+        EXPECT_EQ(NotifySurfaceSizeChanged(test.width, test.height, test.orientation), test.expected)
+            << test.width << "x" << test.height << " " << test.orientation;
+        EXPECT_EQ(GetScreenStateIPhone().currentOrientation, test.expected);
+        EXPECT_EQ(GetScreenStateIPhone().requestedOrientation, test.expected);
+        EXPECT_EQ(GetScreenStateIPhone().screenWidth, test.width);
+    }
+
+    // Orientation 0 stores only the surface and the orientation.
+    ResetScreenStateIPhone();
+    NotifySurfaceSizeChanged(1136, 640, 1);
+    EXPECT_EQ(NotifySurfaceSizeChanged(100, 200, 0), 0);
+    const ScreenStateIPhone& state = GetScreenStateIPhone();
+    EXPECT_EQ(state.surfaceWidth, 100);
+    EXPECT_EQ(state.currentOrientation, 0);
+    EXPECT_EQ(state.screenWidth, 1136);
+    EXPECT_EQ(state.requestedOrientation, 3);
+}
+
+TEST_F(ScreenManagerTests, TheProcessWideManagerIsThePhoneManager)
 {
     SetScreenPlatform(nullptr);
-    SetScreenDeviceProfile(GetDefaultScreenDeviceProfile());
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    NotifySurfaceSizeChanged(1136, 640, 3);
     CreateScreenManager();
     ScreenManager& screen = GetScreenManager();
-    EXPECT_EQ(screen.GetWidth(), 750);
-    EXPECT_EQ(screen.GetHeight(), 1334);
+    // A new manager starts from a fresh screen state, on the stand-in device.
+    EXPECT_EQ(screen.GetWidth(), 0);
     EXPECT_EQ(screen.GetDPI(), 326.0f);
-    EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
-
-    // The stand-in turns at once, its surface with it, and takes surface requests as they come.
+    EXPECT_EQ(GetScreenStateIPhone().requestedWidth, -1);
     screen.RequestOrientation(kLandscapeRight);
-    EXPECT_EQ(screen.GetScreenOrientation(), kLandscapeRight);
-    EXPECT_EQ(screen.GetWidth(), 1334);
-    screen.RequestResolution(800, 600, -1, -1);
-    EXPECT_EQ(screen.GetWidth(), 800);
-    EXPECT_EQ(screen.GetHeight(), 600);
-    screen.RequestResolution(-1, 300, -1, -1);
-    EXPECT_EQ(screen.GetHeight(), 600);
-
+    EXPECT_EQ(GetScreenOrientationRequestedByEngine(), kLandscapeRight);
     ReleaseScreenManager();
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
 }

@@ -1,0 +1,219 @@
+#include <dlfcn.h>
+
+#include "Classes/DerozAppController.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DerozView.h"
+#include "Platform/GLContext/GLContext.h"
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Platform/PlayerPause.h"
+#include "Runtime/Platform/RenderingSupport.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+
+namespace
+{
+constexpr const char* kRenderingFile = "Classes/DerozAppController+Rendering";
+
+struct RenderingChoice
+{
+    int api = kRenderingAPINone;
+    // The OpenGL ES context the choice created (the platform's EAGL context).
+    GLContext* eaglContext = nullptr;
+    void* metalDevice = nullptr;
+    // The pump deadline: taken once at the first pumping step.
+    bool pumpDeadlineTaken = false;
+};
+
+RenderingChoice gRenderingChoice;
+
+int QuerySelectedRenderingAPI()
+{
+    return gRenderingChoice.api;
+}
+
+bool TryMetal()
+{
+    if (!NSBundle::LoadFramework("/System/Library/Frameworks/Metal.framework"))
+        return false;
+    void* const program = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL);
+    using CreateDevice = void* (*)();
+    CreateDevice const create =
+        program != nullptr ? reinterpret_cast<CreateDevice>(dlsym(program, "MTLCreateSystemDefaultDevice")) : nullptr;
+    void* const device = create != nullptr ? create() : nullptr;
+    if (program != nullptr)
+        dlclose(program);
+    gRenderingChoice.metalDevice = device;
+    return device != nullptr;
+}
+
+bool TryOpenGLES(const int majorVersion)
+{
+    GLContextParams params;
+    params.esMajorVersion = majorVersion;
+    gRenderingChoice.eaglContext = CreateGLContext(params, nullptr);
+    return gRenderingChoice.eaglContext != nullptr;
+}
+} // namespace
+
+int GetSelectedRenderingAPI()
+{
+    return gRenderingChoice.api;
+}
+
+void ReleaseRenderingAPIObjects()
+{
+    if (gRenderingChoice.eaglContext != nullptr)
+    {
+        DestroyGLContext(gRenderingChoice.eaglContext);
+        ShutdownGLDisplay();
+    }
+    gRenderingChoice = RenderingChoice();
+    SetSelectedRenderingAPIQuery(nullptr);
+}
+
+void DerozAppController::selectRenderingAPI()
+{
+    if (gRenderingChoice.api != kRenderingAPINone)
+        HandleAssertionFailure("selectRenderingAPI", kRenderingFile, 100,
+                               "[DerozAppController selectRenderingApi] called twice");
+    const ShellState& state = GetShellState();
+    int preferred[3] = {};
+    const int count = GetPreferredRenderingAPIs(3, preferred);
+    int chosen = kRenderingAPINone;
+    for (int i = 0; i < count && chosen == kRenderingAPINone; ++i)
+    {
+        switch (preferred[i])
+        {
+        case kRenderingAPIMetal:
+            if (state.systemAtLeast8_0 && TryMetal())
+                chosen = kRenderingAPIMetal;
+            break;
+        case kRenderingAPIOpenGLES3:
+            if (state.systemAtLeast7_0 && TryOpenGLES(3))
+                chosen = kRenderingAPIOpenGLES3;
+            break;
+        case kRenderingAPIOpenGLES2:
+            if (TryOpenGLES(2))
+                chosen = kRenderingAPIOpenGLES2;
+            break;
+        default:
+            break;
+        }
+    }
+    gRenderingChoice.api = chosen;
+    SetSelectedRenderingAPIQuery(&QuerySelectedRenderingAPI);
+}
+
+int DerozAppController::renderingAPI() const
+{
+    if (gRenderingChoice.api == kRenderingAPINone)
+        HandleAssertionFailure(
+            "renderingAPI", kRenderingFile, 106,
+            "[DerozAppController renderingAPI] called before [DerozAppController selectRenderingApi]");
+    return gRenderingChoice.api;
+}
+
+void DerozAppController::callbackGfxInited()
+{
+    GetShellState().renderingReady = true;
+    shouldAttachRenderDelegate();
+    _derozView->recreateGLESSurface();
+}
+
+void DerozAppController::createDisplayLink()
+{
+    _displayLink = CADisplayLink::Create(
+        [](void* controller) { static_cast<DerozAppController*>(controller)->repaintDisplayLink(); }, this);
+    callbackFramerateChange(GetClampedTargetFrameRate());
+    _displayLink->AddToRunLoop();
+}
+
+void DerozAppController::callbackFramerateChange(const int framesPerSecond)
+{
+    const int interval = FrameIntervalForFrameRate(framesPerSecond);
+    _pumpRunLoop = interval == 1 && GetDeviceProfile().processorCount > 1;
+    if (_displayLink != nullptr)
+        _displayLink->SetFrameInterval(interval);
+}
+
+void DerozAppController::repaintDisplayLink()
+{
+    _displayLink->SetPaused(true);
+    if (!GetShellState().inactive)
+        repaint();
+    _displayLink->SetPaused(false);
+}
+
+void DerozAppController::repaint()
+{
+    checkOrientationRequest();
+    ++_frameSteps.orientationChecks;
+    _derozView->recreateGLESSurfaceIfNeeded();
+    ++_frameSteps.surfaceChecks;
+    DeliverPendingShellRequests();
+    if (!paused())
+        RenderFrame();
+}
+
+void DerozAppController::callbackPresent()
+{
+    const ShellState& state = GetShellState();
+    if (state.skipPresent || state.inactive)
+        return;
+    ++_frameSteps.presentedFrames;
+}
+
+bool DerozAppController::paused() const
+{
+    return IsPlayerPaused();
+}
+
+void DerozAppController::setPaused(const bool pause)
+{
+    SetPlayerPaused(pause);
+}
+
+void DeliverPendingShellRequests()
+{
+    DerozAppController* const controller = GetAppController();
+    ++controller->_frameSteps.shellRequestDeliveries;
+    if (controller->_keyboardRequested)
+    {
+        controller->_keyboardRequested = false;
+        ++controller->_keyboardShows;
+    }
+}
+
+void UpdateInputDevicesForFrame()
+{
+    // Motion sensors, this frame's touches and game controllers join here.
+}
+
+void RunPlayerLoopFrame()
+{
+    PlayerLoop();
+    const InputManager* const input = GetInputManagerPtr();
+    if (input != nullptr && input->GetShouldQuit())
+    {
+        ShutdownPlayer();
+        QuitApplication();
+    }
+}
+
+void RenderFrame()
+{
+    DerozAppController* const controller = GetAppController();
+    UpdateInputDevicesForFrame();
+    ++controller->_frameSteps.renderedFrames;
+    RunPlayerLoopFrame();
+
+    // Pending input is handled without waiting: the deadline is long past.
+    gRenderingChoice.pumpDeadlineTaken = true;
+    if (controller->_pumpRunLoop && !UIApplication::isIgnoringInteractionEvents())
+        RunLoopAcceptInput();
+}

@@ -1,0 +1,140 @@
+#include "Platform/UIKit/Application.h"
+
+#include "Platform/UIKit/RunLoop.h"
+
+namespace
+{
+struct ApplicationState
+{
+    UIApplicationDelegate* delegate = nullptr;
+    int statusBarOrientation = 1;
+    bool idleTimerDisabled = false;
+    bool ignoringInteractionEvents = false;
+    bool ending = false;
+    int exitCode = 0;
+    long displayFrames = 0;
+};
+
+ApplicationState gApplicationState;
+} // namespace
+
+namespace UIApplication
+{
+UIApplicationDelegate* delegate()
+{
+    return gApplicationState.delegate;
+}
+
+int statusBarOrientation()
+{
+    return gApplicationState.statusBarOrientation;
+}
+
+void setStatusBarOrientation(const int orientation)
+{
+    gApplicationState.statusBarOrientation = orientation;
+}
+
+bool isIdleTimerDisabled()
+{
+    return gApplicationState.idleTimerDisabled;
+}
+
+void setIdleTimerDisabled(const bool disabled)
+{
+    gApplicationState.idleTimerDisabled = disabled;
+}
+
+bool isIgnoringInteractionEvents()
+{
+    return gApplicationState.ignoringInteractionEvents;
+}
+
+void setIgnoringInteractionEvents(const bool ignoring)
+{
+    gApplicationState.ignoringInteractionEvents = ignoring;
+}
+
+void Reset()
+{
+    gApplicationState = ApplicationState();
+}
+} // namespace UIApplication
+
+int UIApplicationMain(UIApplicationDelegate& delegate, const ApplicationLoopOptions& options)
+{
+    ApplicationState& state = gApplicationState;
+    state.delegate = &delegate;
+    state.ending = false;
+    state.exitCode = 0;
+    state.displayFrames = 0;
+
+    const LaunchOptions launch{nullptr, nullptr};
+    delegate.applicationWillFinishLaunchingWithOptions(launch);
+    delegate.applicationDidFinishLaunchingWithOptions(launch);
+    // A launched application becomes active at once.
+    if (!state.ending)
+        delegate.applicationDidBecomeActive();
+
+    while (!state.ending)
+    {
+        if (options.eventSource != nullptr)
+            options.eventSource->DeliverDueEvents(GetDisplayTickCount() + 1);
+        if (state.ending)
+            break;
+        RunLoopRunOneTurn();
+        if (state.ending)
+            break;
+        state.displayFrames += RunLoopAdvanceDisplayTick();
+        if (options.frameLimit >= 0 && state.displayFrames >= options.frameLimit && !state.ending)
+            SendPlatformEvent(PlatformEvent::Terminate);
+    }
+    state.delegate = nullptr;
+    return state.exitCode;
+}
+
+void SendPlatformEvent(const PlatformEvent event)
+{
+    UIApplicationDelegate* const delegate = gApplicationState.delegate;
+    if (delegate == nullptr || gApplicationState.ending)
+        return;
+    switch (event)
+    {
+    case PlatformEvent::Activate:
+        delegate->applicationDidBecomeActive();
+        break;
+    case PlatformEvent::Resign:
+        delegate->applicationWillResignActive();
+        break;
+    case PlatformEvent::Background:
+        delegate->applicationDidEnterBackground();
+        break;
+    case PlatformEvent::Foreground:
+        delegate->applicationWillEnterForeground();
+        break;
+    case PlatformEvent::MemoryWarning:
+        delegate->applicationDidReceiveMemoryWarning();
+        break;
+    case PlatformEvent::Terminate:
+        delegate->applicationWillTerminate();
+        if (!gApplicationState.ending)
+            UIApplicationExit(0);
+        break;
+    }
+}
+
+void UIApplicationExit(const int exitCode)
+{
+    gApplicationState.ending = true;
+    gApplicationState.exitCode = exitCode;
+}
+
+bool IsApplicationLoopEnding()
+{
+    return gApplicationState.ending;
+}
+
+long GetApplicationDisplayFrames()
+{
+    return gApplicationState.displayFrames;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+// UIApplication: the application loop, its delegate and the platform events
+// it delivers. Main thread only.
+
+// The platform events the delegate receives.
+enum class PlatformEvent : int32_t
+{
+    Activate,
+    Resign,
+    Background,
+    Foreground,
+    MemoryWarning,
+    Terminate,
+};
+
+// What the platform hands the delegate at launch.
+struct LaunchOptions
+{
+    // Payloads of the notifications the application was launched from, or null.
+    const char* localNotification;
+    const char* remoteNotification;
+};
+
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool applicationWillFinishLaunchingWithOptions(const LaunchOptions& options) = 0;
+    virtual bool applicationDidFinishLaunchingWithOptions(const LaunchOptions& options) = 0;
+    virtual void applicationDidBecomeActive() = 0;
+    virtual void applicationWillResignActive() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    virtual void applicationDidReceiveMemoryWarning() = 0;
+    virtual void applicationWillTerminate() = 0;
+};
+
+// Where platform events come from besides the loop itself: a timed events
+// file, a window. Asked once before every display tick.
+class PlatformEventSource
+{
+public:
+    virtual ~PlatformEventSource() = default;
+    // Delivers (through SendPlatformEvent) the events due before display
+    // tick nextTick, which falls at nextTick / 60 seconds.
+    virtual void DeliverDueEvents(int64_t nextTick) = 0;
+};
+
+namespace UIApplication
+{
+UIApplicationDelegate* delegate();
+int statusBarOrientation();
+void setStatusBarOrientation(int orientation);
+bool isIdleTimerDisabled();
+void setIdleTimerDisabled(bool disabled);
+bool isIgnoringInteractionEvents();
+void setIgnoringInteractionEvents(bool ignoring);
+// Resets the application's state (tests).
+void Reset();
+} // namespace UIApplication
+
+struct ApplicationLoopOptions
+{
+    PlatformEventSource* eventSource = nullptr;
+    // Terminates after this many display-link frames; -1 runs on.
+    long frameLimit = -1;
+};
+
+// The application loop: launches the delegate, activates it, then turns the
+// run loop and ticks the display until the application terminates or exits.
+// Answers the exit code. The delegate stays owned by the caller.
+int UIApplicationMain(UIApplicationDelegate& delegate, const ApplicationLoopOptions& options);
+// Hands one event to the delegate; Terminate also ends the loop with code 0.
+void SendPlatformEvent(PlatformEvent event);
+// The process's exit (exit()): the loop ends with the code, without further
+// callbacks, and the entry function cleans up and returns it.
+void UIApplicationExit(int exitCode);
+// Whether the loop was told to end.
+bool IsApplicationLoopEnding();
+// Display-link frames fired since the loop began.
+long GetApplicationDisplayFrames();

@@ -1,0 +1,156 @@
+#include "Platform/UIKit/Bundle.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+
+namespace
+{
+struct InfoEntry
+{
+    EngineString key;
+    EngineString text;
+    long long integer = 0;
+    // 0 string, 1 integer, 2 Boolean
+    int type = 0;
+};
+
+struct MainBundleState
+{
+    EngineString path;
+    // Few keys: a linear search is enough.
+    InfoEntry* entries = nullptr;
+    size_t entryCount = 0;
+};
+
+MainBundleState& GetMainBundleState()
+{
+    static MainBundleState state;
+    return state;
+}
+
+void FreeInfoEntries(MainBundleState& state)
+{
+    for (size_t i = 0; i < state.entryCount; ++i)
+        state.entries[i].~InfoEntry();
+    if (state.entries != nullptr)
+        DeleteWithLabel(static_cast<void*>(state.entries), MemoryLabel::Default);
+    state.entries = nullptr;
+    state.entryCount = 0;
+}
+
+void ReadInfoDictionary(MainBundleState& state)
+{
+    FreeInfoEntries(state);
+    const EngineString file = state.path + "/Info.json";
+    std::ifstream stream(file.c_str(), std::ios::binary);
+    if (!stream)
+        return;
+    const nlohmann::json document = nlohmann::json::parse(stream, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+    {
+        ErrorString(FormatString("'%s' is not a JSON object: the information dictionary stays empty", file.c_str()));
+        return;
+    }
+    void* const memory = NewWithLabel(sizeof(InfoEntry) * (document.size() + 1), MemoryLabel::Default,
+                                      alignof(InfoEntry), __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    state.entries = static_cast<InfoEntry*>(memory);
+    for (auto member = document.begin(); member != document.end(); ++member)
+    {
+        InfoEntry* const entry = ::new (&state.entries[state.entryCount]) InfoEntry();
+        ++state.entryCount;
+        entry->key = member.key().c_str();
+        if (member->is_string())
+            entry->text = member->get_ref<const std::string&>().c_str();
+        else if (member->is_boolean())
+        {
+            entry->type = 2;
+            entry->integer = member->get<bool>() ? 1 : 0;
+        }
+        else if (member->is_number_integer())
+        {
+            entry->type = 1;
+            entry->integer = member->get<long long>();
+        }
+        else
+            entry->type = -1;
+    }
+}
+
+const InfoEntry* FindInfoEntry(const char* key, const int type)
+{
+    const MainBundleState& state = GetMainBundleState();
+    for (size_t i = 0; i < state.entryCount; ++i)
+    {
+        if (state.entries[i].key == key)
+            return state.entries[i].type == type ? &state.entries[i] : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+namespace NSBundle
+{
+void SetMainBundlePath(const char* path)
+{
+    MainBundleState& state = GetMainBundleState();
+    state.path = path;
+    ReadInfoDictionary(state);
+}
+
+const char* bundlePath()
+{
+    return GetMainBundleState().path.c_str();
+}
+
+bool InfoString(const char* key, const char** value)
+{
+    const InfoEntry* const entry = FindInfoEntry(key, 0);
+    if (entry == nullptr)
+        return false;
+    *value = entry->text.c_str();
+    return true;
+}
+
+bool InfoInteger(const char* key, long long* value)
+{
+    const InfoEntry* const entry = FindInfoEntry(key, 1);
+    if (entry == nullptr)
+        return false;
+    *value = entry->integer;
+    return true;
+}
+
+bool InfoBool(const char* key, bool* value)
+{
+    const InfoEntry* const entry = FindInfoEntry(key, 2);
+    if (entry == nullptr)
+        return false;
+    *value = entry->integer != 0;
+    return true;
+}
+
+bool LoadFramework(const char* path)
+{
+    struct stat info
+    {
+    };
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void ResetMainBundle()
+{
+    MainBundleState& state = GetMainBundleState();
+    FreeInfoEntries(state);
+    state.path = EngineString();
+}
+} // namespace NSBundle

@@ -1,0 +1,23 @@
+#pragma once
+
+// NSBundle.mainBundle: the application folder (holding "Data") and its
+// information dictionary, read from "Info.json" in that folder (a flat JSON
+// object of strings, numbers and Booleans; absent means empty).
+namespace NSBundle
+{
+// Sets the folder and reads its information dictionary again.
+void SetMainBundlePath(const char* path);
+const char* bundlePath();
+
+// Information-dictionary lookups; false when the key is absent or holds
+// another type.
+bool InfoString(const char* key, const char** value);
+bool InfoInteger(const char* key, long long* value);
+bool InfoBool(const char* key, bool* value);
+
+// Opens a framework bundle at a path: true when the folder exists. The
+// stand-in system has no frameworks, so nothing it asks for is there.
+bool LoadFramework(const char* path);
+// Drops the information dictionary (before the memory check at shutdown).
+void ResetMainBundle();
+} // namespace NSBundle

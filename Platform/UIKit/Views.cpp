@@ -1,0 +1,149 @@
+#include "Platform/UIKit/Views.h"
+
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Device.h"
+
+namespace
+{
+bool gViewAnimationsEnabled = true;
+} // namespace
+
+UIView::UIView(const CGRect& frame)
+    : m_Frame(frame), m_Bounds{{0.0, 0.0}, frame.size}, m_Transform(CGAffineTransformIdentity),
+      m_ContentScaleFactor(1.0), m_FlexibleSize(false), m_NeedsLayout(true), m_Superview(nullptr),
+      m_Subviews(MemoryLabel::Default)
+{
+}
+
+UIView::~UIView()
+{
+    while (!m_Subviews.empty())
+        Destroy(m_Subviews.back());
+}
+
+void UIView::Destroy(UIView* const view)
+{
+    if (view == nullptr)
+        return;
+    view->removeFromSuperview();
+    DeleteWithLabel(view, MemoryLabel::Default);
+}
+
+void UIView::setFrame(const CGRect& frame)
+{
+    const bool resized = frame.size.width != m_Frame.size.width || frame.size.height != m_Frame.size.height;
+    m_Frame = frame;
+    if (resized)
+    {
+        m_Bounds.size = frame.size;
+        m_NeedsLayout = true;
+    }
+}
+
+void UIView::setBounds(const CGRect& bounds)
+{
+    if (bounds.size.width != m_Bounds.size.width || bounds.size.height != m_Bounds.size.height)
+        m_NeedsLayout = true;
+    m_Bounds = bounds;
+}
+
+void UIView::addSubview(UIView* const view)
+{
+    if (view->m_Superview != nullptr)
+        view->removeFromSuperview();
+    view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void UIView::bringSubviewToFront(UIView* const view)
+{
+    if (view->m_Superview != this)
+        return;
+    view->removeFromSuperview();
+    addSubview(view);
+}
+
+void UIView::removeFromSuperview()
+{
+    if (m_Superview == nullptr)
+        return;
+    dynamic_array<UIView*>& siblings = m_Superview->m_Subviews;
+    for (size_t i = 0; i < siblings.size(); ++i)
+    {
+        if (siblings[i] == this)
+        {
+            siblings.erase(siblings.begin() + i);
+            break;
+        }
+    }
+    m_Superview = nullptr;
+}
+
+void UIView::layoutIfNeeded()
+{
+    if (!m_NeedsLayout)
+        return;
+    m_NeedsLayout = false;
+    layoutSubviews();
+}
+
+void UIView::layoutSubviews()
+{
+    // Flexible subviews follow this view's size.
+    for (UIView* const subview : m_Subviews)
+    {
+        if (subview->m_FlexibleSize)
+            subview->setFrame(CGRect{{0.0, 0.0}, m_Bounds.size});
+        subview->layoutIfNeeded();
+    }
+}
+
+UIView* UIView::snapshotViewAfterScreenUpdates(bool)
+{
+    return NewWithLabel<UIView>(MemoryLabel::Default, m_Frame);
+}
+
+UIViewController::UIViewController() : m_View(nullptr), m_Presented(nullptr), m_WantsFullScreenLayout(false)
+{
+}
+
+void UIViewController::viewWillAppear(bool)
+{
+}
+
+int UIViewController::interfaceOrientation() const
+{
+    return UIApplication::statusBarOrientation();
+}
+
+void UIWindow::setRootViewController(UIViewController* const controller)
+{
+    m_Root = controller;
+    if (controller == nullptr || controller->view() == nullptr)
+        return;
+    UIView* const view = controller->view();
+    if (view->superview() != this)
+        addSubview(view);
+    controller->viewWillAppear(false);
+}
+
+void UIWindow::applyInterfaceOrientation(const int orientation)
+{
+    CGRect screen = UIScreen::bounds();
+    const bool landscape =
+        orientation == UIInterfaceOrientationLandscapeRight || orientation == UIInterfaceOrientationLandscapeLeft;
+    if (landscape != (screen.size.width > screen.size.height))
+        screen.size = CGSize{screen.size.height, screen.size.width};
+    setFrame(screen);
+    layoutIfNeeded();
+}
+
+void UIViewSetAnimationsEnabled(const bool enabled)
+{
+    gViewAnimationsEnabled = enabled;
+}
+
+bool UIViewAreAnimationsEnabled()
+{
+    return gViewAnimationsEnabled;
+}
