@@ -355,6 +355,21 @@ bool QueueSubEmission(ParticleRuntimeState& state, const PendingSubEmission& req
     return true;
 }
 
+void EvaluateRenderProperties(const ParticleBuffer& particles, ColorRGBA32* const colors, float* const sizes,
+                              float* const frames, const size_t first, const size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        colors[i - first] = particles.color[i];
+        sizes[i - first] = particles.size[i];
+    }
+    if (frames != nullptr)
+    {
+        for (size_t i = first; i < end; ++i)
+            frames[i - first] = 0.0f;
+    }
+}
+
 bool SimulateFrame(ParticleFrame& frame, const bool fixed, const float dt)
 {
     ParticleRuntimeState& state = frame.state;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CollisionModule;
+struct ColorRGBA32;
 class EmissionModule;
 class ForceModule;
 class InitialModule;
@@ -88,6 +89,11 @@ void AppendStaging(ParticleBuffer& particles, ParticleBuffer& staging);
 // Queues a sub-emission for the main thread; false (dropped) when the queue
 // is full or absent.
 bool QueueSubEmission(ParticleRuntimeState& state, const PendingSubEmission& request);
+// What the renderer draws for particles [first, end): the stored colours and
+// sizes, changed by the enabled render-time modules; an existing frame array
+// is zeroed while no texture-sheet module writes it. Geometry jobs call it.
+void EvaluateRenderProperties(const ParticleBuffer& particles, ColorRGBA32* colors, float* sizes, float* frames,
+                              size_t first, size_t end);
 // The frame: restart, emitter velocity, emission and steps, then the
 // procedural rebuild. Returns false when the scaled step is too small to
 // simulate (nothing changed); otherwise the caller updates the bounds.

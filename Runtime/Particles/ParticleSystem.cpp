@@ -80,6 +80,13 @@ ParticleTime GetParticleTime()
     return ParticleTime{time->GetDeltaTime(), time->GetCurTime(), time->GetFixedDeltaTime()};
 }
 
+void ParticleSystem::RenderCameraCallback(BaseRenderer** const renderers, const int count, Camera& camera)
+{
+    WaitForUpdates(true);
+    if (s_RendererHooks.renderCamera != nullptr)
+        s_RendererHooks.renderCamera(renderers, count, camera);
+}
+
 bool ParticleSystem::HasRenderer() const
 {
     return s_RendererHooks.hasRenderer != nullptr && s_RendererHooks.hasRenderer(*this);
@@ -112,7 +119,8 @@ ParticleSystem::ParticleSystem(const MemoryLabel label)
     collisionModule = NewWithLabel<CollisionModule>(kParticleHeapLabel);
     subModule = NewWithLabel<SubModule>(kParticleHeapLabel);
     particles = NewWithLabel<ParticleBuffer>(kParticleHeapLabel);
-    shapeModule.Attach(this, *mainSettings);
+    // Seeded after load (ReseedModules).
+    shapeModule.owner = this;
 }
 
 ParticleSystem::~ParticleSystem()
@@ -123,7 +131,11 @@ ParticleSystem::~ParticleSystem()
 void ParticleSystem::DestroyModules()
 {
     if (updateListIndex >= 0)
+    {
+        // Its job may still run: the frame ends before the system goes.
+        WaitForUpdates(false);
         RemoveFromUpdateList(*this);
+    }
     if (runtimeState != nullptr)
         FreeFrameStorage();
     DeleteWithLabel(velocityModule, kParticleHeapLabel);
@@ -181,6 +193,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 
     if (transfer.IsReading())
     {
+        runtimeState->proceduralAllowed = CanRunProcedurally();
         runtimeState->proceduralBlocked = true;
         if (mainSettings->scalingMode != previousScalingMode)
             runtimeState->transformDirty = true;

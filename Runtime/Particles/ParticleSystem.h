@@ -10,6 +10,7 @@
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleFrame.h"
 
+class BaseRenderer;
 class Camera;
 class CollisionModule;
 class ForceModule;
@@ -50,6 +51,9 @@ struct ParticleRendererHooks
     bool (*ensureRenderer)(ParticleSystem& system, const char** reason);
     // False when the system has no renderer.
     bool (*getRendererSettings)(const ParticleSystem& system, ParticleRendererSettings& settings);
+    // The per-camera render of the visible particle renderers, run once the
+    // frame's updates are complete.
+    void (*renderCamera)(BaseRenderer** renderers, int count, Camera& camera);
 };
 
 void SetParticleRendererHooks(const ParticleRendererHooks& hooks);
@@ -144,6 +148,9 @@ public:
     static void WaitForUpdates(bool waitForRender);
     static void WaitForRenderFence();
     static void SetRenderFence(uint32_t fence);
+    // The particle renderers' per-camera callback: completes the frame's
+    // updates, then renders.
+    static void RenderCameraCallback(BaseRenderer** renderers, int count, Camera& camera);
     static void AddToUpdateList(ParticleSystem& system);
     static void RemoveFromUpdateList(ParticleSystem& system);
     static void DistributeCollisionBudget();

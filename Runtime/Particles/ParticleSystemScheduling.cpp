@@ -49,23 +49,17 @@ struct ActiveParticleSystems
 
 ActiveParticleSystems* s_ActiveSystems = nullptr;
 
-void ParticleRenderCameraCallback(BaseRenderer** renderers, int count, Camera& camera);
-
 ActiveParticleSystems::ActiveParticleSystems() : systems(MemoryLabel::DynamicArray), renderFence(0), jobsInFlight(false)
 {
     systems.reserve(kInitialUpdateListCapacity);
-    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Register(&ParticleRenderCameraCallback);
+    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Register(
+        &ParticleSystem::RenderCameraCallback);
 }
 
 ActiveParticleSystems::~ActiveParticleSystems()
 {
-    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Unregister(&ParticleRenderCameraCallback);
-}
-
-void ParticleRenderCameraCallback(BaseRenderer** /*renderers*/, int /*count*/, Camera& /*camera*/)
-{
-    // The particle renderer's per-camera geometry follows the wait.
-    ParticleSystem::WaitForUpdates(true);
+    EngineCallbackRegistry::Get().rendererTypeVisible[kParticleRendererType].Unregister(
+        &ParticleSystem::RenderCameraCallback);
 }
 
 void ParticleScheduleHook()

@@ -25,7 +25,7 @@ protected:
         ParticleSceneTest::SetUp();
         PlaybackRendererProbe::renderMode = 0;
         SetParticleRendererHooks({&PlaybackRendererProbe::HasRenderer, &PlaybackRendererProbe::SetParticleBounds,
-                                  nullptr, &PlaybackRendererProbe::Settings});
+                                  nullptr, &PlaybackRendererProbe::Settings, nullptr});
     }
     void TearDown() override
     {
@@ -261,7 +261,7 @@ TEST_F(ParticlePlaybackTest, StretchedBillboardsReachBackAlongTheirVelocity)
         }
     };
     SetParticleRendererHooks({&PlaybackRendererProbe::HasRenderer, &PlaybackRendererProbe::SetParticleBounds, nullptr,
-                              &StretchedProbe::Settings});
+                              &StretchedProbe::Settings, nullptr});
     ParticleSystem& system = MakeQuietSystem("Streaks");
     system.GetInitialModule().startSize = SceneConstant(1.0f);
     ParticleBuffer& particles = system.GetParticleBuffer();

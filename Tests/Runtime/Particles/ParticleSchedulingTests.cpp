@@ -4,11 +4,24 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Modules/IParticleSystem.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Tests/Runtime/Particles/ParticleSceneFixture.h"
 
 namespace
 {
+struct SchedulingCameraProbe
+{
+    static inline int renders = 0;
+    static inline bool finishedBefore = false;
+    static inline ParticleSystem* system = nullptr;
+    static void Render(BaseRenderer**, int, Camera&)
+    {
+        ++renders;
+        finishedBefore = system->GetState().subEmitQueue == nullptr && !system->GetState().restartPending;
+    }
+};
+
 class ParticleSchedulingTest : public ParticleSceneTest
 {
 protected:
@@ -177,4 +190,41 @@ TEST_F(ParticleSchedulingTest, TheModuleCompletesPendingUpdates)
     EXPECT_FALSE(system.GetState().restartPending);
     ParticlesModule::Destroy();
     EXPECT_EQ(GetIParticleSystem(), nullptr);
+}
+
+TEST_F(ParticleSchedulingTest, ANonLoopingSystemEndsWithItsLastParticle)
+{
+    ParticleSystem& system = MakeQuietSystem("Once", 0.5f);
+    system.GetSettings().looping = false;
+    system.GetSettings().lengthInSec = 2.0f;
+    system.GetEmissionModule().data.rate = SceneConstant(10.0f);
+    system.Play(true);
+    for (int frame = 0; frame < 21; ++frame)
+        ParticleFrame(0.1);
+    // The cycle is over: no more emission, the particles live on.
+    EXPECT_TRUE(system.GetState().stopEmitting);
+    EXPECT_GT(system.GetParticleBuffer().Count(), 0u);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_DOUBLE_EQ(system.GetState().stopTime, m_Time->GetCurTime());
+
+    for (int frame = 0; frame < 6; ++frame)
+        ParticleFrame(0.1);
+    EXPECT_EQ(system.GetParticleBuffer().Count(), 0u);
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_FALSE(system.IsInUpdateList());
+}
+
+TEST_F(ParticleSchedulingTest, TheCameraCallbackOfTheParticleRendererTypeCompletesTheFrameFirst)
+{
+    ParticleSystem& system = MakePlayingSystem("Seen", 0);
+    SchedulingCameraProbe::system = &system;
+    SetParticleRendererHooks({nullptr, nullptr, nullptr, nullptr, &SchedulingCameraProbe::Render});
+    Frame(0.02);
+    ParticleSystem::ScheduleAllUpdates();
+    // List 28 + 8: the particle renderers' visible list.
+    alignas(16) unsigned char cameraStandIn[64] = {};
+    EngineCallbackRegistry::Get().rendererTypeVisible[8].Invoke(nullptr, 0, *reinterpret_cast<Camera*>(cameraStandIn));
+    SetParticleRendererHooks({});
+    EXPECT_EQ(SchedulingCameraProbe::renders, 1);
+    EXPECT_TRUE(SchedulingCameraProbe::finishedBefore);
 }

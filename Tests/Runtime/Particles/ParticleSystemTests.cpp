@@ -27,7 +27,8 @@ protected:
         SceneObjectTest::SetUp();
         RendererProbe::present = true;
         RendererProbe::bounds.clear();
-        SetParticleRendererHooks({&RendererProbe::HasRenderer, &RendererProbe::SetParticleBounds, nullptr, nullptr});
+        SetParticleRendererHooks(
+            {&RendererProbe::HasRenderer, &RendererProbe::SetParticleBounds, nullptr, nullptr, nullptr});
     }
     void TearDown() override
     {
