@@ -116,7 +116,11 @@ void Physics2DManager::SimulateStep(const float h)
     const Physics2DSettings* const settings = GetPhysics2DSettingsPtr();
     world->Step(h, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    WriteBackPoses();
+}
 
+void Physics2DManager::WriteBackPoses()
+{
     SetTransformSyncEnabled(false);
     if (m_DepthListsChanged)
         m_InterpolatedBodies.clear();
@@ -125,7 +129,7 @@ void Physics2DManager::SimulateStep(const float h)
         ListNode<Rigidbody2D>* node = list.first();
         while (node != nullptr && node != list.end())
         {
-            // Taken first: a write may re-file nothing, but keep the walk safe.
+            // Taken first, so that a body leaving its list during the write does not end the walk.
             ListNode<Rigidbody2D>* const next = node->GetNext();
             WriteBackPose(*node->GetOwner());
             node = next;

@@ -28,8 +28,12 @@ public:
     // Reads the frame's and the last fixed step's time of the time manager.
     void Interpolate() override;
 
-    // Steps the world by h seconds and writes the poses back in depth order.
+    // Steps the world by h seconds and writes the poses back.
     void SimulateStep(float h);
+    // Ends every pending move and writes the awake bodies' poses into their
+    // Transforms, parents before children; rebuilds the interpolation list
+    // after a list change.
+    void WriteBackPoses();
     // Moves the interpolating rigid bodies: t is elapsed / fixed time step,
     // clamped to [0, 1]; elapsed is the time since the last fixed step.
     void InterpolatePoses(float elapsed, float fixedDeltaTime);
