@@ -14,9 +14,49 @@
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
+#include "Runtime/Physics2D/Solver/SolverCircleShape.h"
+#include "Runtime/Physics2D/Solver/SolverFixture.h"
 #include "Runtime/Physics2D/Solver/SolverSettings.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
 #include "Runtime/Player/Time/TimeManager.h"
+
+// A collider of one circle of radius 0.5 at its Transform's position, on the
+// attached rigid body's body or on the ground body: enough of a concrete
+// collider for the rules the base class and the rigid body share.
+class TestCircleCollider2D : public Collider2D
+{
+public:
+    static constexpr int32_t kClassID = 58;
+
+    explicit TestCircleCollider2D(const MemoryLabel label) : Collider2D(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    void Create(Rigidbody2D* ignoredRigidbody) override
+    {
+        if (!IsActive())
+            return;
+        SolverBody* body = GetPhysics2DGroundBody();
+        if (Rigidbody2D* rigidbody = FindAttachedRigidbody2D(GetGameObjectPtr(), ignoredRigidbody))
+        {
+            rigidbody->CreateBody();
+            if (rigidbody->GetBody() != nullptr)
+                body = rigidbody->GetBody();
+        }
+        if (body == nullptr)
+            return;
+        const Vector3f position = static_cast<Transform*>(GetGameObject().QueryTransform())->GetPosition();
+        SolverCircleShape shape;
+        shape.SetRadius(0.5f);
+        shape.m_P = body->GetLocalPoint(SolverVec2(position.x, position.y));
+        SolverFixtureDef definition;
+        definition.shape = &shape;
+        definition.owner = this;
+        definition.density = m_Density;
+        definition.isSensor = m_IsTrigger;
+        if (SolverFixture* fixture = body->CreateFixture(&definition, true))
+            m_Fixtures.push_back(fixture);
+    }
+};
 
 // The real 2D classes registered ahead of the scene fixture's stand-ins (key
 // 0), the module created and the 2D record started as engine start-up does,
@@ -29,6 +69,8 @@ inline void RegisterPhysics2DSceneClasses()
     Rigidbody2D::RegisterClassInfo();
     Collider2D::RegisterClassInfo();
     ConstantForce2D::RegisterClassInfo();
+    Object::RegisterClass(TestCircleCollider2D::kClassID, Collider2D::kClassID, "CircleCollider2D",
+                          sizeof(TestCircleCollider2D), &ProduceObject<TestCircleCollider2D>, false);
 }
 
 inline void InitializePhysics2DSceneClasses()

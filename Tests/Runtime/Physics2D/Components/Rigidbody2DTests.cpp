@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/RootMotionData.h"
@@ -207,6 +208,42 @@ TEST_F(Rigidbody2DTests, MotionAndForceRules)
         Rigidbody2D& body = MakeFloatingBody(c.name, 10.0f);
         c.run(*this, body);
     }
+}
+
+TEST_F(Rigidbody2DTests, ANewBodyTakesOverTheHierarchysCollidersAndListsThemInCreationOrder)
+{
+    Deroz::GameObject* owner = MakeGameObject("Owner", {});
+    Deroz::GameObject* first = MakeGameObject("First child", {});
+    Deroz::GameObject* second = MakeGameObject("Second child", {});
+    TransformOf(*first).SetParent(&TransformOf(*owner), kSetParentWorldPositionStays);
+    TransformOf(*second).SetParent(&TransformOf(*owner), kSetParentWorldPositionStays);
+    TransformOf(*second).SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    auto& own = *static_cast<Collider2D*>(FakeAddComponent(*owner, TestCircleCollider2D::kClassID));
+    auto& firstCollider = *static_cast<Collider2D*>(FakeAddComponent(*first, TestCircleCollider2D::kClassID));
+    auto& secondCollider = *static_cast<Collider2D*>(FakeAddComponent(*second, TestCircleCollider2D::kClassID));
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 3);
+
+    Rigidbody2D& body = AddComponent<Rigidbody2D>(*owner);
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 0);
+    ASSERT_EQ(body.GetBody()->GetFixtureCount(), 3);
+    dynamic_array<Collider2D*> attached(MemoryLabel::DynamicArray);
+    EXPECT_EQ(body.GetAttachedColliders(attached), 3);
+    EXPECT_EQ(std::vector<Collider2D*>(attached.begin(), attached.end()),
+              (std::vector<Collider2D*>{&own, &firstCollider, &secondCollider}));
+
+    // Creation order, not addresses: a rebuilt collider comes last.
+    own.Recreate(false, nullptr);
+    body.GetAttachedColliders(attached);
+    EXPECT_EQ(std::vector<Collider2D*>(attached.begin(), attached.end()),
+              (std::vector<Collider2D*>{&firstCollider, &secondCollider, &own}));
+
+    // A body going away while its GameObject stays active hands the colliders
+    // to the ground body and leaves the module's lists.
+    body.Deactivate(Deroz::kDeactivateRemovingComponent);
+    EXPECT_EQ(body.GetBody(), nullptr);
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 3);
+    EXPECT_TRUE(m_Manager->GetDepthList(0).empty());
+    EXPECT_FALSE(body.GetDepthNode().IsInList());
 }
 
 TEST_F(Rigidbody2DTests, RootMotionMovesKinematicBodiesAndSetsDynamicVelocity)

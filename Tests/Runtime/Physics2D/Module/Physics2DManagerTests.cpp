@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Physics2D/Module/ContactFilter2D.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Physics2D/Physics2DSceneFixture.h"
@@ -163,6 +164,46 @@ TEST_F(Physics2DManagerTests, InterpolationBlendsTheLastTwoStepsAndExtrapolation
     // Interpolation moves Transforms only: the bodies stay at the step's poses.
     EXPECT_FLOAT_EQ(interpolated.GetPosition().y, latestY);
     EXPECT_FLOAT_EQ(extrapolated.GetPosition().x, extrapolatedAt.x);
+}
+
+TEST_F(Physics2DManagerTests, ContactFilterAnswersByBodyTypesTriggersAndLayersInEitherOrder)
+{
+    const auto makeCollider = [&](const char* name, const uint32_t layer, Transform* parent) -> Collider2D&
+    {
+        Deroz::GameObject* gameObject = MakeGameObject(name, {});
+        gameObject->SetLayer(layer);
+        if (parent != nullptr)
+            TransformOf(*gameObject).SetParent(parent, kSetParentWorldPositionStays);
+        return *static_cast<Collider2D*>(FakeAddComponent(*gameObject, TestCircleCollider2D::kClassID));
+    };
+    Rigidbody2D& dynamic = MakeBody("Dynamic", 0.0f, 0.0f);
+    Rigidbody2D& kinematic = MakeBody("Kinematic", 3.0f, 0.0f);
+    kinematic.SetIsKinematic(true);
+    Collider2D& onDynamic = makeCollider("On dynamic", 5, &TransformOfBody(dynamic));
+    Collider2D& onKinematic = makeCollider("On kinematic", 0, &TransformOfBody(kinematic));
+    Collider2D& groundA = makeCollider("Ground A", 9, nullptr);
+    Collider2D& groundB = makeCollider("Ground B", 0, nullptr);
+    ContactFilter2D& filter = GetPhysics2DState()->filter;
+    const auto collide = [&](Collider2D& a, Collider2D& b)
+    { return filter.ShouldCollide(a.GetFixtures()[0], b.GetFixtures()[0]); };
+
+    EXPECT_FALSE(collide(groundA, groundB));
+    EXPECT_FALSE(collide(onKinematic, groundB));
+    EXPECT_TRUE(collide(onDynamic, groundB));
+    EXPECT_TRUE(collide(onDynamic, onKinematic));
+    // A trigger lets static and kinematic colliders meet.
+    groundB.SetIsTrigger(true);
+    groundB.Recreate(false, nullptr);
+    EXPECT_TRUE(collide(groundA, groundB));
+    EXPECT_TRUE(collide(onKinematic, groundB));
+
+    // Layer 5's row drops layer 9: the pair is ignored whichever fixture comes first.
+    EXPECT_TRUE(collide(onDynamic, groundA));
+    m_Settings->m_LayerCollisionMatrix[5] &= ~(1u << 9);
+    EXPECT_FALSE(collide(onDynamic, groundA));
+    EXPECT_FALSE(collide(groundA, onDynamic));
+    EXPECT_TRUE(collide(onDynamic, groundB));
+    EXPECT_EQ(GetPhysics2DWorld()->GetContactManager().m_ContactFilter, &filter);
 }
 
 TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
