@@ -64,7 +64,7 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
 
     if (HasCommandLineArgument("stackTraceLogType"))
     {
-        const std::string value = GetCommandLineValue("stackTraceLogType");
+        const EngineString value = GetCommandLineValue("stackTraceLogType");
         if (value != "None" && value != "ScriptOnly" && value != "Full" && !value.empty())
             WarningString(FormatString("Unknown stackTraceLogType '%s': expected None, ScriptOnly or Full; keeping "
                                        "ScriptOnly",
@@ -89,7 +89,7 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
     options.window = HasCommandLineArgument("window");
     if (HasCommandLineArgument("frames"))
     {
-        const std::string value = GetCommandLineValue("frames");
+        const EngineString value = GetCommandLineValue("frames");
         char* end = nullptr;
         const long frames = std::strtol(value.c_str(), &end, 10);
         if (value.empty() || *end != '\0' || frames < 0)

@@ -1,7 +1,6 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 
 #include "Runtime/Core/Logging/LogMessage.h"
-#include "Runtime/Core/Utilities/StringUtilities.h"
 
 namespace
 {
@@ -12,12 +11,28 @@ bool g_BatchMode = false;
 bool g_AutomatedMode = false;
 bool g_RunNativeTests = false;
 
-bool IsOption(const char* argument, const std::string& name)
+char OptionLowerAscii(const char character)
 {
-    return argument != nullptr && argument[0] == '-' && StrICmp(argument + 1, name.c_str()) == 0;
+    return (character >= 'A' && character <= 'Z') ? static_cast<char>(character + ('a' - 'A')) : character;
 }
 
-int FindOption(const std::string& name)
+bool IsOption(const char* argument, const std::string_view name)
+{
+    if (argument == nullptr || argument[0] != '-')
+        return false;
+    const char* cursor = argument + 1;
+    for (const char character : name)
+    {
+        // The terminator never matches a name character, so a shorter
+        // argument stops here.
+        if (*cursor == '\0' || OptionLowerAscii(*cursor) != OptionLowerAscii(character))
+            return false;
+        ++cursor;
+    }
+    return *cursor == '\0';
+}
+
+int FindOption(const std::string_view name)
 {
     for (int i = 0; i < g_ArgumentCount; ++i)
     {
@@ -40,7 +55,7 @@ void ParseCommandLineArguments(const int argc, char** argv)
 
     if (!HasCommandLineArgument("stackTraceLogType"))
         return;
-    const std::string value = GetCommandLineValue("stackTraceLogType");
+    const EngineString value = GetCommandLineValue("stackTraceLogType");
     if (value == "None")
         SetStackTraceLogType(kStackTraceLogNone);
     else if (value == "ScriptOnly")
@@ -49,14 +64,14 @@ void ParseCommandLineArguments(const int argc, char** argv)
         SetStackTraceLogType(kStackTraceLogFull);
 }
 
-bool HasCommandLineArgument(const std::string& name)
+bool HasCommandLineArgument(const std::string_view name)
 {
     return FindOption(name) >= 0;
 }
 
-std::vector<std::string> GetCommandLineValues(const std::string& name)
+EngineStringList GetCommandLineValues(const std::string_view name)
 {
-    std::vector<std::string> values;
+    EngineStringList values;
     const int option = FindOption(name);
     if (option < 0)
         return values;
@@ -70,10 +85,15 @@ std::vector<std::string> GetCommandLineValues(const std::string& name)
     return values;
 }
 
-std::string GetCommandLineValue(const std::string& name)
+EngineString GetCommandLineValue(const std::string_view name)
 {
-    const std::vector<std::string> values = GetCommandLineValues(name);
-    return values.empty() ? std::string() : values.front();
+    const int option = FindOption(name);
+    if (option < 0 || option + 1 >= g_ArgumentCount)
+        return EngineString();
+    const char* const argument = g_Arguments[option + 1];
+    if (argument == nullptr || argument[0] == '-')
+        return EngineString();
+    return EngineString(argument);
 }
 
 bool IsHumanControllingUs()

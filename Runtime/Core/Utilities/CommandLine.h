@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "Runtime/Core/Utilities/StringUtilities.h"
 
 // The process arguments, kept as the process received them (not copied).
 // Options are written as one dash and a name compared without regard to the
@@ -9,9 +10,9 @@
 // up to the next argument beginning with '-'.
 void ParseCommandLineArguments(int argc, char** argv);
 
-bool HasCommandLineArgument(const std::string& name);
-std::vector<std::string> GetCommandLineValues(const std::string& name);
-std::string GetCommandLineValue(const std::string& name);
+bool HasCommandLineArgument(std::string_view name);
+EngineStringList GetCommandLineValues(std::string_view name);
+EngineString GetCommandLineValue(std::string_view name);
 
 // False in batch mode or automated mode: no person is at the device.
 bool IsHumanControllingUs();

@@ -78,10 +78,12 @@ TEST(CommandLineTests, StackTraceLogTypeValueIsCaseSensitive)
 TEST(CommandLineTests, ValuesFollowTheFirstOccurrenceOnly)
 {
     const CommandLine commandLine({"p", "-level", "a", "b", "-other", "c", "-LEVEL", "d"});
-    EXPECT_EQ(GetCommandLineValues("level"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(GetCommandLineValues("level"), (EngineStringList{EngineString("a"), EngineString("b")}));
     EXPECT_EQ(GetCommandLineValue("level"), "a");
-    EXPECT_EQ(GetCommandLineValues("other"), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(GetCommandLineValues("other"), EngineStringList{EngineString("c")});
     EXPECT_TRUE(GetCommandLineValues("missing").empty());
     EXPECT_EQ(GetCommandLineValue("missing"), "");
+    EXPECT_EQ(GetCommandLineValue("LEVEL"), "a");
     EXPECT_FALSE(HasCommandLineArgument("leve"));
+    EXPECT_FALSE(HasCommandLineArgument("levels"));
 }
