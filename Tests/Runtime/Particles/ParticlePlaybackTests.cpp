@@ -287,3 +287,26 @@ TEST_F(ParticlePlaybackTest, StretchedBillboardsReachBackAlongTheirVelocity)
     EXPECT_NEAR(system.GetState().localBounds.m_Min.x, -0.71f, 1e-5f);
     particles.Resize(0);
 }
+
+TEST_F(ParticlePlaybackTest, ASimulationByHandBuildsProceduralParticlesInClosedForm)
+{
+    ParticleSystem& system = MakeQuietSystem("Calm", 2.0f);
+    system.GetEmissionModule().data.rate = SceneConstant(10.0f);
+    system.GetInitialModule().startSpeed = SceneConstant(3.0f);
+    system.GetInitialModule().gravityModifier = 0.0f;
+    system.Simulate(1.0f, true);
+    ASSERT_TRUE(system.UsesProceduralMode());
+    EXPECT_FALSE(system.GetState().emissionRecords.empty());
+
+    // About ten particles, each where its age and speed put it along +z.
+    const ParticleBuffer& particles = system.GetParticleBuffer();
+    ASSERT_GE(particles.Count(), 9u);
+    ASSERT_LE(particles.Count(), 11u);
+    for (size_t i = 0; i < particles.Count(); ++i)
+    {
+        const float age = particles.agePercent[i] * 0.01f / particles.invStartLifetime[i];
+        EXPECT_NEAR(particles.position[i].z, 3.0f * age, 1e-4f) << i;
+        EXPECT_NEAR(particles.velocity[i].z, 3.0f, 1e-5f) << i;
+        EXPECT_LE(age, 1.0f + 1e-4f);
+    }
+}
