@@ -1,6 +1,7 @@
 // One particle system's frame (gravity, constant velocity over lifetime and
 // constant force over lifetime) against a plain structure-of-arrays loop doing
-// the same integration on identical arrays. Prints the ratios after the runs.
+// the same integration on identical arrays, and against the floor of one fused
+// pass. Prints the ratios after the runs.
 
 #include <cstdio>
 #include <vector>
@@ -171,6 +172,34 @@ void BM_PlainArrayIntegration(benchmark::State& benchState)
     benchState.SetItemsProcessed(int64_t(benchState.iterations()) * int64_t(kParticleCount));
 }
 BENCHMARK(BM_PlainArrayIntegration);
+
+// The floor: one fused pass over the same arrays doing only the unavoidable
+// arithmetic (velocity, position, age), without death tests or removal.
+void BM_FusedStepFloor(benchmark::State& benchState)
+{
+    ParticleBuffer particles;
+    FillParticles(particles);
+    const float dt = kFrameTime;
+    const Vector3f velocityStep = (kGravity + kForce) * dt;
+    for (auto _ : benchState)
+    {
+        const size_t count = particles.Count();
+        Vector3f* position = particles.position.data();
+        Vector3f* velocity = particles.velocity.data();
+        float* age = particles.agePercent.data();
+        const float* inverse = particles.invStartLifetime.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            velocity[i] += velocityStep;
+            position[i] += (velocity[i] + kVelocity) * dt;
+            age[i] += dt * 100.0f * inverse[i];
+        }
+        benchmark::DoNotOptimize(position);
+        benchmark::DoNotOptimize(age);
+    }
+    benchState.SetItemsProcessed(int64_t(benchState.iterations()) * int64_t(kParticleCount));
+}
+BENCHMARK(BM_FusedStepFloor);
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,6 +209,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Frame of 10,000 particles (SimulateFrame vs plain structure-of-arrays loop)",
                         "BM_ParticleSimulateFrame", "BM_PlainArrayIntegration");
+    reporter.PrintRatio("Frame of 10,000 particles against the fused-pass floor (arithmetic and memory alone)",
+                        "BM_ParticleSimulateFrame", "BM_FusedStepFloor");
     benchmark::Shutdown();
     return 0;
 }
