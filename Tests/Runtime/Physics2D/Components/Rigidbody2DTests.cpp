@@ -189,6 +189,14 @@ TEST_F(Rigidbody2DTests, MotionAndForceRules)
              EXPECT_NEAR(awake.GetPosition().x, 10.0f, 1e-4f);
              EXPECT_NEAR(TransformOfBody(awake).GetPosition().x, 10.0f, 1e-4f);
          }},
+        {"a layer change wakes the body",
+         [](Rigidbody2DTests&, Rigidbody2D& body)
+         {
+             body.SetSleeping(true);
+             ASSERT_TRUE(body.IsSleeping());
+             body.GetGameObject().SetLayer(3);
+             EXPECT_FALSE(body.IsSleeping());
+         }},
         {"mass cannot be set under auto mass",
          [](Rigidbody2DTests&, Rigidbody2D& body)
          {

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Physics2D/Module/ContactFilter2D.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Support/LogCapture.h"
@@ -13,6 +14,13 @@
 
 namespace
 {
+double gPhysics2DClock = 0.0;
+
+double Physics2DTestClock()
+{
+    return gPhysics2DClock;
+}
+
 class Physics2DManagerTests : public Physics2DSceneTest
 {
 protected:
@@ -164,6 +172,43 @@ TEST_F(Physics2DManagerTests, InterpolationBlendsTheLastTwoStepsAndExtrapolation
     // Interpolation moves Transforms only: the bodies stay at the step's poses.
     EXPECT_FLOAT_EQ(interpolated.GetPosition().y, latestY);
     EXPECT_FLOAT_EQ(extrapolated.GetPosition().x, extrapolatedAt.x);
+}
+
+TEST_F(Physics2DManagerTests, TheLoopHooksStepWithTheFixedTimeAndInterpolateByTheFramesShareOfAStep)
+{
+    Rigidbody2D& body = MakeBody("Looped", 0.0f, 0.0f);
+    body.SetInterpolation(kRigidbodyInterpolate);
+    gPhysics2DClock = 100.0;
+    m_Time->SetClock(&Physics2DTestClock);
+    m_Time->ResetTime(true);
+    m_Time->Update();
+
+    int fixedSteps = 0;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        gPhysics2DClock += 0.031;
+        m_Time->Update();
+        while (m_Time->StepFixedTime())
+        {
+            GetFixedBehaviourManager().Update();
+            GetPlayerLoopHooks().physics2DFixedSimulate();
+            ++fixedSteps;
+        }
+        GetPlayerLoopHooks().physics2DAfterFixedSteps();
+    }
+    ASSERT_GE(fixedSteps, 3);
+
+    // The frame shows the share of the next step that has passed.
+    const Rigidbody2DMotionState& motion = body.GetMotionState();
+    const float elapsed =
+        static_cast<float>(m_Time->GetCurTime()) - static_cast<float>(m_Time->GetFixedTime().currentTime);
+    const float t = elapsed / 0.02f;
+    ASSERT_GT(t, 0.0f);
+    ASSERT_LT(t, 1.0f);
+    EXPECT_NEAR(TransformOfBody(body).GetPosition().y,
+                motion.previousPosition.y + t * (motion.latestPosition.y - motion.previousPosition.y), 1e-5f);
+    EXPECT_FLOAT_EQ(motion.latestPosition.y, body.GetPosition().y);
+    EXPECT_NEAR(body.GetPosition().y, -9.81f * 0.02f * 0.02f * fixedSteps * (fixedSteps + 1) / 2.0f, 1e-4f);
 }
 
 TEST_F(Physics2DManagerTests, ContactFilterAnswersByBodyTypesTriggersAndLayersInEitherOrder)
