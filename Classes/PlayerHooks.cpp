@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenPlatform.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -145,6 +146,9 @@ void InstallPlayerHooks()
     screenshots.readFrame = &ReadDeviceFrame;
     screenshots.encodePNG = &EncodeScreenshotPNG;
     SetScreenshotHooks(screenshots);
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.checkGpuSupport = &CheckGraphicsMinimumVersion;
+    SetPlayerLifecycleHooks(lifecycle);
 }
 
 void RemovePlayerHooks()
@@ -155,6 +159,9 @@ void RemovePlayerHooks()
     SetScreenPlatform(nullptr);
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     SetScreenshotHooks(ScreenshotHooks{});
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.checkGpuSupport = nullptr;
+    SetPlayerLifecycleHooks(lifecycle);
     UninstallScriptComponentServices();
 }
 

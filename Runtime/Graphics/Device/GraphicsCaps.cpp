@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -93,13 +93,13 @@ EngineString GraphicsCaps::GetMinimumVersionError() const
     return device != nullptr ? GetMinimumVersionError(device->GetRenderer()) : EngineString();
 }
 
-bool CheckGraphicsMinimumVersion()
+const char* CheckGraphicsMinimumVersion()
 {
+    // Room for the longest message around a full renderer text.
+    static char s_Reason[2 * GraphicsCaps::kTextSize];
     const EngineString error = GetGraphicsCaps().GetMinimumVersionError();
-    if (error.empty())
-        return true;
-    ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", error.c_str());
-    return false;
+    std::snprintf(s_Reason, sizeof(s_Reason), "%s", error.c_str());
+    return s_Reason;
 }
 
 void SetGraphicsCapsText(char (&field)[GraphicsCaps::kTextSize], const char* const text)

@@ -194,10 +194,11 @@ struct GraphicsCaps
 
 GraphicsCaps& GetGraphicsCaps();
 
-// Graphics bring-up at start-up: false after printing
-// "PlayerInitEngineGraphics: GPU not supported; <message>" when the current
-// device does not meet the minimum version.
-bool CheckGraphicsMinimumVersion();
+// The graphics start-up's GPU check (the player's lifecycle hook): the
+// minimum-version message of the current device, empty when it is supported
+// or no device exists. The start-up stage prints a non-empty one and fails.
+// The text stays valid until the next call. Main thread.
+const char* CheckGraphicsMinimumVersion();
 
 // Copies a text into one of the record's text fields, cut to fit.
 void SetGraphicsCapsText(char (&field)[GraphicsCaps::kTextSize], const char* text);

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 
 void Shader_EnableKeyword(const ScriptingStringArg keyword)
 {
@@ -14,8 +16,18 @@ void Shader_DisableKeyword(const ScriptingStringArg keyword)
     DisableGlobalShaderKeyword(keyword.ToCpp().c_str());
 }
 
+ScriptingObject Shader_Find(const ScriptingStringArg name)
+{
+    // A null name, or no shader map loaded, finds nothing, like an unknown name.
+    const ScriptMapper* const mapper = GetScriptMapperPtr();
+    if (mapper == nullptr || name.IsNull())
+        return nullptr;
+    return GetOrCreateScriptingWrapper(mapper->FindShader(name.ToCpp().c_str()));
+}
+
 void RegisterShaderBindings()
 {
+    RegisterInternalCall("DerozEngine.Shader::Find", &Shader_Find);
     RegisterInternalCall("DerozEngine.Shader::EnableKeyword", &Shader_EnableKeyword);
     RegisterInternalCall("DerozEngine.Shader::DisableKeyword", &Shader_DisableKeyword);
 }

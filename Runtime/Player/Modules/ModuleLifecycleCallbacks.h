@@ -13,7 +13,8 @@ struct ModuleLifecycleCallbacks
 
     // Run by engine initialisation.
     CallbackArray<Callback> initialize;
-    // Run by start-up once the engine is initialised.
+    // Kept for the modules' registration, which puts a callback that does
+    // nothing here; neither start-up nor cleanup runs this list.
     CallbackArray<Callback> postInitialize;
     // Run by engine cleanup.
     CallbackArray<Callback> cleanup;

@@ -60,23 +60,26 @@ TEST(GraphicsCapsVersionTests, MinimumVersionMessagesByRendererAndLevel)
     }
 }
 
-TEST(GraphicsCapsVersionTests, BringUpPrintsAndFailsOnlyForAnUnsupportedDevice)
+TEST(GraphicsCapsVersionTests, StartUpCheckGivesTheMessageOfAnUnsupportedDeviceOnly)
 {
     // No device: nothing to check.
-    EXPECT_TRUE(CheckGraphicsMinimumVersion());
+    EXPECT_STREQ(CheckGraphicsMinimumVersion(), "");
 
     RecordingGfxDevice device(kGfxRendererOpenGLES3x);
     SetGfxDevice(&device);
     GetGraphicsCaps() = CapsWithVersion(kGLESLevelES3, 2, 0);
     LogCapture log;
-    EXPECT_FALSE(CheckGraphicsMinimumVersion());
-    EXPECT_EQ(log.Text(), "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU "
-                          "(Mali-400) or OpenGL ES drivers only supports OpenGL 2.0\n");
+    EXPECT_STREQ(CheckGraphicsMinimumVersion(),
+                 "OpenGL ES 3.0 is required. Your GPU (Mali-400) or OpenGL ES drivers only supports OpenGL 2.0");
+    // A full-length renderer text is kept whole.
+    const std::string renderer(GraphicsCaps::kTextSize - 1, 'R');
+    SetGraphicsCapsText(GetGraphicsCaps().rendererText, renderer.c_str());
+    EXPECT_EQ(std::string(CheckGraphicsMinimumVersion()),
+              "OpenGL ES 3.0 is required. Your GPU (" + renderer + ") or OpenGL ES drivers only supports OpenGL 2.0");
 
-    log.Clear();
     GetGraphicsCaps().gles.majorVersion = 3;
-    EXPECT_TRUE(CheckGraphicsMinimumVersion());
-    EXPECT_EQ(log.Text(), "");
+    EXPECT_STREQ(CheckGraphicsMinimumVersion(), "");
+    EXPECT_EQ(log.Text(), "") << "the start-up stage prints, not the check";
     SetGfxDevice(nullptr);
     ResetGraphicsCapsForTests();
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderBindings.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Player/SettingsTestSupport.h"
@@ -61,7 +67,75 @@ protected:
 
     ScriptMapper* m_Mapper = nullptr;
 };
+
+// Stand-in wrappers for the script lookup (no class tables here): one
+// zeroed block per request, a handle for each.
+struct ShaderFindWrappers
+{
+    static constexpr int kCount = 4;
+    alignas(16) static inline uint8_t blocks[kCount][32];
+    static inline int used = 0;
+
+    static ScriptingObject Create(int32_t)
+    {
+        if (used == kCount)
+            return nullptr;
+        uint8_t* const block = blocks[used++];
+        std::memset(block, 0, sizeof(blocks[0]));
+        return reinterpret_cast<ScriptingObject>(block);
+    }
+    static uint32_t NewHandle(void*) { return static_cast<uint32_t>(used); }
+    static void FreeHandle(uint32_t) {}
+    static void SetInstanceID(void* wrapper, const int32_t id)
+    {
+        SetInstanceIDOfScriptingWrapper(static_cast<ScriptingObject>(wrapper), id);
+    }
+    static void SetCachedPointer(void* wrapper, Object* object)
+    {
+        SetCachedPtrOfScriptingWrapper(static_cast<ScriptingObject>(wrapper), object);
+    }
+};
 } // namespace
+
+TEST_F(ScriptMapperTests, ScriptFindGivesTheWrapperOfTheMappedShaderOrNull)
+{
+    ScriptingInitializeRuntime();
+    RegisterShaderBindings();
+    using FindFunction = ScriptingObject (*)(ScriptingStringArg);
+    const auto find = reinterpret_cast<FindFunction>(ManagedResolveInternalCall("DerozEngine.Shader::Find"));
+    ASSERT_EQ(find, &Shader_Find);
+    const auto name = [](const char* text) { return ScriptingStringArg{System::String::NewUtf8(text)}; };
+
+    // No shader map loaded: nothing, no crash.
+    EXPECT_EQ(find(name("Legacy Shaders/Diffuse")), nullptr);
+
+    ShaderFindWrappers::used = 0;
+    SetObjectScriptingHooks(ObjectScriptingHooks{&ShaderFindWrappers::NewHandle, &ShaderFindWrappers::FreeHandle,
+                                                 &ShaderFindWrappers::SetInstanceID,
+                                                 &ShaderFindWrappers::SetCachedPointer});
+    SetScriptingWrapperHooks(ScriptingWrapperHooks{&ShaderFindWrappers::Create});
+    Shader* const diffuse = NewShader();
+    m_Mapper->AddShader(diffuse, "Legacy Shaders/Diffuse");
+    m_Mapper->AddShader(NewShader(), "");
+    SetManagerInContext(kScriptMapper, m_Mapper);
+
+    // A legacy name finds the shader of its current name; a second lookup
+    // gives the wrapper already bound.
+    const ScriptingObject wrapper = find(name("Diffuse"));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(wrapper), diffuse->GetInstanceID());
+    EXPECT_EQ(diffuse->GetCachedScriptingObject(), wrapper);
+    EXPECT_EQ(find(name("Legacy Shaders/Diffuse")), wrapper);
+    EXPECT_EQ(ShaderFindWrappers::used, 1);
+
+    // Unknown names and a null name find nothing (not the shader named "").
+    EXPECT_EQ(find(name("diffuse")), nullptr);
+    EXPECT_EQ(find(ScriptingStringArg{nullptr}), nullptr);
+    EXPECT_EQ(ShaderFindWrappers::used, 1);
+
+    Object::DeleteLocked(diffuse);
+    SetScriptingWrapperHooks(ScriptingWrapperHooks{});
+}
 
 TEST_F(ScriptMapperTests, FindsByNameThenByTheCurrentNameOfALegacyName)
 {
