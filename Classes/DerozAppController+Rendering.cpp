@@ -53,6 +53,8 @@ bool TryMetal()
 
 bool TryOpenGLES(const int majorVersion)
 {
+    if (gRenderingChoice.eaglContext != nullptr)
+        DestroyGLContext(gRenderingChoice.eaglContext);
     GLContextParams params;
     params.esMajorVersion = majorVersion;
     gRenderingChoice.eaglContext = CreateGLContext(params, nullptr);
@@ -76,35 +78,40 @@ void ReleaseRenderingAPIObjects()
     SetSelectedRenderingAPIQuery(nullptr);
 }
 
-void DerozAppController::selectRenderingAPI()
+int SelectRenderingAPIFrom(const int* preferred, const int count)
 {
-    if (gRenderingChoice.api != kRenderingAPINone)
-        HandleAssertionFailure("selectRenderingAPI", kRenderingFile, 100,
-                               "[DerozAppController selectRenderingApi] called twice");
     const ShellState& state = GetShellState();
-    int preferred[3] = {};
-    const int count = GetPreferredRenderingAPIs(3, preferred);
-    int chosen = kRenderingAPINone;
-    for (int i = 0; i < count && chosen == kRenderingAPINone; ++i)
+    for (int i = 0; i < count; ++i)
     {
         switch (preferred[i])
         {
         case kRenderingAPIMetal:
             if (state.systemAtLeast8_0 && TryMetal())
-                chosen = kRenderingAPIMetal;
+                return kRenderingAPIMetal;
             break;
         case kRenderingAPIOpenGLES3:
             if (state.systemAtLeast7_0 && TryOpenGLES(3))
-                chosen = kRenderingAPIOpenGLES3;
+                return kRenderingAPIOpenGLES3;
             break;
         case kRenderingAPIOpenGLES2:
             if (TryOpenGLES(2))
-                chosen = kRenderingAPIOpenGLES2;
+                return kRenderingAPIOpenGLES2;
             break;
         default:
             break;
         }
     }
+    return kRenderingAPINone;
+}
+
+void DerozAppController::selectRenderingAPI()
+{
+    if (gRenderingChoice.api != kRenderingAPINone)
+        HandleAssertionFailure("selectRenderingAPI", kRenderingFile, 100,
+                               "[DerozAppController selectRenderingApi] called twice");
+    int preferred[3] = {};
+    const int count = GetPreferredRenderingAPIs(3, preferred);
+    const int chosen = SelectRenderingAPIFrom(preferred, count);
     gRenderingChoice.api = chosen;
     SetSelectedRenderingAPIQuery(&QuerySelectedRenderingAPI);
 }

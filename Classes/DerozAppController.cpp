@@ -97,13 +97,18 @@ bool DerozAppController::applicationDidFinishLaunchingWithOptions(const LaunchOp
         UIDevice::beginGeneratingDeviceOrientationNotifications();
 
     InitPlayerEngine(NSBundle::bundlePath());
+    createWindowAndViews();
+    preStartDeroz();
+    return true;
+}
+
+void DerozAppController::createWindowAndViews()
+{
     selectRenderingAPI();
     DerozRenderingView::InitializeForAPI(renderingAPI());
     _window = NewWithLabel<UIWindow>(MemoryLabel::Default, UIScreen::bounds());
     _derozView = createDerozView();
     createUI();
-    preStartDeroz();
-    return true;
 }
 
 void DerozAppController::createUI()

@@ -46,6 +46,9 @@ public:
     virtual bool respondsToSelector(const char*) const { return false; }
     // The construction checks; called once by the creator.
     void Init();
+    // The launch after the engine's start: rendering interface, window,
+    // engine view and the controllers (createUI).
+    void createWindowAndViews();
     void startDeroz();
     void createUI();
     void showGameUI();
@@ -173,6 +176,9 @@ void RunPlayerLoopFrame();
 void UpdateInputDevicesForFrame();
 void DeliverPendingShellRequests();
 
+// Tries the interfaces in order (4 Metal from system 8.0, 3 OpenGL ES 3 from
+// 7.0, 2 OpenGL ES 2) and answers the first that can be created, or 0.
+int SelectRenderingAPIFrom(const int* preferred, int count);
 // The chosen interface, set once by selectRenderingAPI.
 int GetSelectedRenderingAPI();
 // Releases the rendering context the choice made (process end).

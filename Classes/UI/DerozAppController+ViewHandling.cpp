@@ -140,8 +140,9 @@ void DerozAppController::orientInterface(const int orientation)
         GetGfxDevice().FinishRendering();
     const int previous = static_cast<int>(_curOrientation);
     interfaceWillChangeOrientationTo(orientation);
-    transitionToViewController(createRootViewControllerForOrientation(orientation));
+    // The window turns with the interface; the new controller's view takes its bounds.
     _window->applyInterfaceOrientation(orientation);
+    transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(previous);
     UIApplication::setStatusBarOrientation(orientation);
 }

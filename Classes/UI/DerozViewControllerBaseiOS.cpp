@@ -66,7 +66,10 @@ bool DerozViewControllerBase::viewWillTransitionToSize(const CGSize&, const CGAf
     DerozAppController* const controller = GetAppController();
     EnableViewAnimationsForRotation();
     controller->interfaceWillChangeOrientationTo(target);
-    // The coordinator's completion: the rotation has happened.
+    // The system turns the window to the new size; then the coordinator's
+    // completion runs.
+    if (UIWindow* const window = controller->window())
+        window->applyInterfaceOrientation(target);
     UIApplication::setStatusBarOrientation(target);
     if (view() != nullptr)
     {

@@ -61,6 +61,16 @@ void LevelProbe::OnDestroy()
     Report("LevelProbe OnDestroy " + NameOf(*this) + " after " + std::to_string(m_Updates) + " updates");
 }
 
+void LevelProbe::OnApplicationPause(const bool paused)
+{
+    Report(std::string("LevelProbe OnApplicationPause ") + (paused ? "true " : "false ") + NameOf(*this));
+}
+
+void LevelProbe::OnApplicationFocus(const bool focused)
+{
+    Report(std::string("LevelProbe OnApplicationFocus ") + (focused ? "true " : "false ") + NameOf(*this));
+}
+
 ManagedIterator LevelProbe::StartBody()
 {
     Report("LevelProbe Start " + NameOf(*this));
@@ -90,6 +100,8 @@ void RegisterSampleScripts()
         .Method<&LevelProbe::Awake>("Awake")
         .Method<&LevelProbe::Start>("Start")
         .Method<&LevelProbe::Update>("Update")
-        .Method<&LevelProbe::OnDestroy>("OnDestroy");
+        .Method<&LevelProbe::OnDestroy>("OnDestroy")
+        .Method<&LevelProbe::OnApplicationPause>("OnApplicationPause")
+        .Method<&LevelProbe::OnApplicationFocus>("OnApplicationFocus");
 }
 } // namespace DerozSample

@@ -34,6 +34,8 @@ public:
     System::Collections::IEnumerator* Start() { return StartBody(); }
     void Update() { ++m_Updates; }
     void OnDestroy();
+    void OnApplicationPause(bool paused);
+    void OnApplicationFocus(bool focused);
 
     // Frames seen; the first instance field.
     int32_t m_Updates;

@@ -28,6 +28,7 @@ struct MainBundleState
     // Few keys: a linear search is enough.
     InfoEntry* entries = nullptr;
     size_t entryCount = 0;
+    int frameworkLoadAttempts = 0;
 };
 
 MainBundleState& GetMainBundleState()
@@ -141,10 +142,16 @@ bool InfoBool(const char* key, bool* value)
 
 bool LoadFramework(const char* path)
 {
+    ++GetMainBundleState().frameworkLoadAttempts;
     struct stat info
     {
     };
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int GetFrameworkLoadAttempts()
+{
+    return GetMainBundleState().frameworkLoadAttempts;
 }
 
 void ResetMainBundle()

@@ -124,6 +124,8 @@ void UIWindow::setRootViewController(UIViewController* const controller)
     UIView* const view = controller->view();
     if (view->superview() != this)
         addSubview(view);
+    // The root controller's view fills the window.
+    view->setFrame(CGRect{{0.0, 0.0}, bounds().size});
     controller->viewWillAppear(false);
 }
 

@@ -105,8 +105,8 @@ public:
     explicit UIWindow(const CGRect& frame) : UIView(frame), m_Root(nullptr), m_KeyAndVisible(false) {}
 
     UIViewController* rootViewController() const { return m_Root; }
-    // The controller's view joins the window (when it is not already in it)
-    // and appears.
+    // The controller's view joins the window (when it is not already in it),
+    // takes the window's bounds and appears.
     void setRootViewController(UIViewController* controller);
     void makeKeyAndVisible() { m_KeyAndVisible = true; }
     // The interface turned: the window takes the screen's bounds in that

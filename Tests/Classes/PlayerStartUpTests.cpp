@@ -153,6 +153,31 @@ TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
     EXPECT_EQ(CountOf(run.output, "corrupted"), 0u) << run.output;
 }
 
+TEST_F(PlayerStartUpTests, AnEventsFileDrivesTheLifeCycleOfAHeadlessRun)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    const std::string events = (m_Folder / "events.txt").string();
+    FILE* const file = std::fopen(events.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    // At 30 frames per second the display link fires on even ticks: two
+    // frames at the start, ticks 2 to 8, the last frame the resign renders
+    // before tick 10, then ticks 20 to 58 until the termination before tick 60.
+    std::fputs("#10 resign\n#20 activate\n#30 background\n#31 foreground\n#32 memory-warning\n1000 terminate\n", file);
+    std::fclose(file);
+    const PlayerRun run = Run(("-events " + events).c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output, {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+                               "-> applicationWillResignActive()\n", "-> applicationDidBecomeActive()\n",
+                               "-> applicationDidEnterBackground()\n", "-> applicationWillEnterForeground()\n",
+                               "WARNING -> applicationDidReceiveMemoryWarning()\n", "-> applicationWillTerminate()\n",
+                               "Ran 27 frames;", "Objects alive after shutdown: 0\n"});
+
+    std::filesystem::remove(events);
+    const PlayerRun missing = Run(("-events " + events).c_str());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("Events file '" + events + "' cannot be read"), std::string::npos) << missing.output;
+}
+
 TEST_F(PlayerStartUpTests, WithoutGlobalManagersTheFirstStageFails)
 {
     const PlayerRun run = Run("-batchmode -frames 1");
