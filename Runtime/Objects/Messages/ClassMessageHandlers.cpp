@@ -9,8 +9,8 @@ void ClassMessageHandlers::SetHandler(const int32_t messageID, const MessageHand
         return;
     if (static_cast<size_t>(messageID) >= m_Handlers.size())
     {
-        m_Handlers.resize(messageID + 1, nullptr);
-        m_ArgumentTypes.resize(messageID + 1, 0);
+        m_Handlers.resize_initialized(messageID + 1, nullptr);
+        m_ArgumentTypes.resize_initialized(messageID + 1, 0);
     }
     m_Handlers[messageID] = handler;
     m_ArgumentTypes[messageID] = argumentType;
@@ -67,8 +67,8 @@ void ClassMessageHandlers::InheritFrom(const ClassMessageHandlers& base)
 {
     if (base.m_Handlers.size() > m_Handlers.size())
     {
-        m_Handlers.resize(base.m_Handlers.size(), nullptr);
-        m_ArgumentTypes.resize(base.m_Handlers.size(), 0);
+        m_Handlers.resize_initialized(base.m_Handlers.size(), nullptr);
+        m_ArgumentTypes.resize_initialized(base.m_Handlers.size(), 0);
     }
     for (size_t messageID = 0; messageID < base.m_Handlers.size(); ++messageID)
     {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 
 // The native message handlers of one class, indexed by message ID, and the
@@ -27,8 +29,13 @@ public:
     MessageHandlerFunction GetFallback() const { return m_Fallback; }
 
 private:
-    std::vector<MessageHandlerFunction> m_Handlers;
-    std::vector<int32_t> m_ArgumentTypes;
+    // Kept the same length.
+    dynamic_array<MessageHandlerFunction> m_Handlers{MemoryLabel::Permanent};
+    dynamic_array<int32_t> m_ArgumentTypes{MemoryLabel::Permanent};
     MessageHandlerFunction m_Fallback = nullptr;
     MessageHandlerPredicate m_FallbackPredicate = nullptr;
 };
+
+// Per-class tables indexed by class ID.
+using ClassMessageHandlersList =
+    std::vector<ClassMessageHandlers, STLLabelAllocator<ClassMessageHandlers, MemoryLabel::Permanent>>;

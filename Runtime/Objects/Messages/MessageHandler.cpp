@@ -1,21 +1,23 @@
 #include "Runtime/Objects/Messages/MessageHandler.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 
 namespace
 {
 
-struct CStringLess
+struct DefinitionNameLess
 {
     // Byte-wise, a shorter name first on a common prefix.
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using DefinitionMap = std::map<const char*, MessageDefinition, CStringLess>;
+using DefinitionMap =
+    std::map<const char*, MessageDefinition, DefinitionNameLess,
+             STLLabelAllocator<std::pair<const char* const, MessageDefinition>, MemoryLabel::TempAlloc>>;
 
 void CollectMessageDefinitions(const bool excludedFromTable, DefinitionMap& out)
 {
@@ -31,27 +33,32 @@ void CollectMessageDefinitions(const bool excludedFromTable, DefinitionMap& out)
             continue;
 
         const MessageDefinition& first = found->second;
-        const std::string name = definition->name;
-        const std::string parameterConflict = "There are conflicting definitions of the message: " + name +
-                                              ". The parameter of one message has to be the same across all "
-                                              "definitions of that message.";
+        const EngineString parameterConflict =
+            FormatString("There are conflicting definitions of the message: %s. The parameter of one message has to "
+                         "be the same across all definitions of that message.",
+                         definition->name);
         if (first.parameterClassID != definition->parameterClassID)
             ErrorString(parameterConflict);
         if (first.scriptParameterClassName != definition->scriptParameterClassName)
             ErrorString(parameterConflict);
         if (first.options != definition->options)
-            ErrorString("There are conflicting options of the message: " + name);
+            ErrorString(FormatString("There are conflicting options of the message: %s", definition->name));
     }
 }
 
 } // namespace
+
+bool MessageHandler::NameLess::operator()(const char* a, const char* b) const
+{
+    return std::strcmp(a, b) < 0;
+}
 
 void MessageHandler::InitializeMessageIDs()
 {
     DefinitionMap definitions;
     CollectMessageDefinitions(false, definitions);
 
-    m_Messages.resize(definitions.size());
+    m_Messages.resize_uninitialized(definitions.size());
     m_NameToID.clear();
     int32_t messageID = 0;
     for (auto& [name, definition] : definitions)
@@ -76,13 +83,14 @@ void MessageHandler::InitializeMessageIDs()
     }
 }
 
-void MessageHandler::ResolveCallbacks(const std::vector<ClassMessageHandlers>& registrationList)
+void MessageHandler::ResolveCallbacks(const ClassMessageHandlersList& registrationList)
 {
     m_ClassHandlers = registrationList;
     m_ClassCount = static_cast<int32_t>(registrationList.size());
     m_MessageCount = static_cast<int32_t>(m_NameToID.size());
     const size_t bitCount = static_cast<size_t>(m_ClassCount) * m_MessageCount;
-    m_SupportMatrix.assign((bitCount + 31) / 32, 0u);
+    m_SupportMatrix.clear();
+    m_SupportMatrix.resize_initialized((bitCount + 31) / 32, 0u);
 
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
@@ -95,12 +103,9 @@ void MessageHandler::ResolveCallbacks(const std::vector<ClassMessageHandlers>& r
             const int32_t registeredType = handlers.GetArgumentType(messageID);
             if (registeredType != 0 && registeredType != definition.parameterClassID)
             {
-                char message[4096];
-                std::snprintf(message, sizeof(message),
-                              "The message: %s in the class with classID: %d uses a parameter type that is "
-                              "different from the message's parameter type: %d != %d.",
-                              definition.name, classID, registeredType, definition.parameterClassID);
-                ErrorString(message);
+                ErrorString(FormatString("The message: %s in the class with classID: %d uses a parameter type that "
+                                         "is different from the message's parameter type: %d != %d.",
+                                         definition.name, classID, registeredType, definition.parameterClassID));
                 continue;
             }
             const size_t bit = static_cast<size_t>(messageID) * m_ClassCount + classID;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Messages/ClassMessageHandlers.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 
@@ -17,7 +17,7 @@ public:
     // Assigns every registered definition its ID (byte-wise name order).
     void InitializeMessageIDs();
     // Takes the resolved per-class tables and builds the support matrix.
-    void ResolveCallbacks(const std::vector<ClassMessageHandlers>& registrationList);
+    void ResolveCallbacks(const ClassMessageHandlersList& registrationList);
 
     // Bit (messageID x class count + classID).
     bool HasSupport(int32_t classID, int32_t messageID) const
@@ -55,13 +55,17 @@ public:
 private:
     struct NameLess
     {
-        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        // Byte-wise, a shorter name first on a common prefix.
+        bool operator()(const char* a, const char* b) const;
     };
+    // Keys point at the registered definitions' names, which outlive the table.
+    using NameToIDMap = std::map<const char*, int32_t, NameLess,
+                                 STLLabelAllocator<std::pair<const char* const, int32_t>, MemoryLabel::Permanent>>;
 
-    std::vector<uint32_t> m_SupportMatrix;
-    std::vector<ClassMessageHandlers> m_ClassHandlers;
+    dynamic_array<uint32_t> m_SupportMatrix{MemoryLabel::Permanent};
+    ClassMessageHandlersList m_ClassHandlers;
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;
-    std::vector<MessageDefinition> m_Messages;
-    std::map<std::string, int32_t, NameLess> m_NameToID;
+    dynamic_array<MessageDefinition> m_Messages{MemoryLabel::Permanent};
+    NameToIDMap m_NameToID;
 };

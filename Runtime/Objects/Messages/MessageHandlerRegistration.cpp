@@ -14,7 +14,7 @@ namespace
 constexpr int32_t kComponentClassID = 2;
 
 MessageHandler* gMessageHandler = nullptr;
-std::vector<ClassMessageHandlers>* gRegistrationList = nullptr;
+ClassMessageHandlersList* gRegistrationList = nullptr;
 bool gHandlersResolved = false;
 int32_t gMaxComponentClassID = -1;
 
@@ -47,7 +47,7 @@ void CreateMessageHandler()
     CleanupMessageHandler();
     // The handler takes the new/delete label, as a plain new would.
     gMessageHandler = NewWithLabel<MessageHandler>(MemoryLabel::NewDelete);
-    gRegistrationList = NewWithLabel<std::vector<ClassMessageHandlers>>(MemoryLabel::Permanent);
+    gRegistrationList = NewWithLabel<ClassMessageHandlersList>(MemoryLabel::Permanent);
     gHandlersResolved = false;
     gMessageHandler->InitializeMessageIDs();
 }
@@ -57,8 +57,8 @@ void RegisterMessageHandler(const int32_t classID, const MessageDefinition& defi
 {
     if (definition.messageID < 0)
     {
-        ErrorString(std::string("The message ") + definition.name +
-                    " has no message ID; its handler cannot be registered");
+        ErrorString(
+            FormatString("The message %s has no message ID; its handler cannot be registered", definition.name));
         return;
     }
     if (ClassMessageHandlers* entry = RegistrationEntry(classID))
