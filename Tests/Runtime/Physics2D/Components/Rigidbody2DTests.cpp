@@ -254,6 +254,28 @@ TEST_F(Rigidbody2DTests, ANewBodyTakesOverTheHierarchysCollidersAndListsThemInCr
     EXPECT_FALSE(body.GetDepthNode().IsInList());
 }
 
+TEST_F(Rigidbody2DTests, DeactivatingTheGameObjectDropsBodyAndFixturesAndActivatingBuildsThemAgain)
+{
+    Rigidbody2D& body = MakeBody("Toggled", 1.0f, 2.0f);
+    auto& collider = *static_cast<Collider2D*>(FakeAddComponent(body.GetGameObject(), TestCircleCollider2D::kClassID));
+    ASSERT_EQ(body.GetBody()->GetFixtureCount(), 1);
+    const int bodies = GetPhysics2DWorld()->GetBodyCount();
+
+    body.GetGameObject().SetActive(false);
+    EXPECT_EQ(body.GetBody(), nullptr);
+    EXPECT_TRUE(collider.GetFixtures().empty());
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 0);
+    EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), bodies - 1);
+
+    TransformOfBody(body).SetPosition(Vector3f(4.0f, 5.0f, 0.0f));
+    body.GetGameObject().SetActive(true);
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_EQ(body.GetPosition(), Vector2f(4.0f, 5.0f));
+    EXPECT_EQ(body.GetBody()->GetFixtureCount(), 1);
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 0);
+    EXPECT_TRUE(body.GetDepthNode().IsInList());
+}
+
 TEST_F(Rigidbody2DTests, RootMotionMovesKinematicBodiesAndSetsDynamicVelocity)
 {
     m_Time->StepFixedTime(); // the active time step becomes the fixed 0.02 s
