@@ -7,6 +7,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("4-bone skinning with normals and tangents, 65,535 vertices, one thread (engine vs Eigen)",
+                        "BM_SkinVertices4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
+    reporter.PrintRatio("The same skinning, portable scalar reference vs Eigen",
+                        "BM_SkinVerticesScalar4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
     reporter.PrintRatio("Bilinear downscale 2048^2 to 1024^2 BGRA32 (engine vs pixman)", "BM_BlitDownscaleBilinear",
                         "BM_PixmanDownscaleBilinear");
     reporter.PrintRatio("ARGB32 to RGBA32 2048^2 (engine vs memcpy)", "BM_ConvertARGB32ToRGBA32", "BM_MemcpyImage");
