@@ -134,6 +134,7 @@ void ShutdownPlayer()
     gPlayerShutDown = true;
     ReportPlayerRun();
     PlayerCleanup(true);
+    DestroyGfxDevice();
     ResetDeferredPlatformEvents();
     ReportObjectsAfterShutdown();
 }

@@ -4,6 +4,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
 #include "Platform/GLContext/GLContext.h"
+#include "Platform/GLContext/PlatformGLContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
@@ -58,6 +59,8 @@ bool TryOpenGLES(const int majorVersion)
     GLContextParams params;
     params.esMajorVersion = majorVersion;
     gRenderingChoice.eaglContext = CreateGLContext(params, nullptr);
+    // The main display renders with the context the choice made.
+    SetMainDisplayGLContext(gRenderingChoice.eaglContext, majorVersion);
     return gRenderingChoice.eaglContext != nullptr;
 }
 } // namespace
@@ -69,6 +72,8 @@ int GetSelectedRenderingAPI()
 
 void ReleaseRenderingAPIObjects()
 {
+    ShutdownPlatformGLContext();
+    SetMainDisplayGLContext(nullptr, 0);
     if (gRenderingChoice.eaglContext != nullptr)
     {
         DestroyGLContext(gRenderingChoice.eaglContext);

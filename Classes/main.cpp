@@ -14,6 +14,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -36,6 +37,7 @@ void RegisterEngineLayers()
 {
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
+    RegisterGfxDeviceGLES();
 }
 
 void ReportShutdownMemory()

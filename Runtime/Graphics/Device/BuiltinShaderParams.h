@@ -27,6 +27,7 @@ enum BuiltinMatrixParam : int32_t
 {
     kShaderMatView = 0,
     kShaderMatProj = 1,
+    kShaderMatViewProj = 2,
     kShaderMatWorldToShadow = 5,
 };
 

@@ -135,6 +135,18 @@ GfxDevice* CreateGfxDevice(const uint32_t flags)
     return device;
 }
 
+void DestroyGfxDevice()
+{
+    if (gMainDevice == nullptr && gBackendDevice == nullptr)
+        return;
+    if (gMainDevice == gBackendDevice)
+        gMainDevice = nullptr;
+    DestroyBackendGfxDevice();
+    DeleteWithLabel(gMainDevice, MemoryLabel::GfxDevice);
+    gMainDevice = nullptr;
+    DestroyDeviceTextureMap();
+}
+
 GfxDevice* CreateBackendGfxDevice(const GfxDeviceRenderer renderer)
 {
     switch (renderer)

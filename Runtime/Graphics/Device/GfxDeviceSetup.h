@@ -62,6 +62,9 @@ GfxDeviceRenderer GetRendererForRenderingAPI(int renderingAPI);
 // the render-target layer make the back buffer current. Null, with nothing
 // stored, when no device could be made; the caller treats that as fatal.
 GfxDevice* CreateGfxDevice(uint32_t flags);
+// At shutdown: destroys the main device (and a backend device behind it),
+// then the device texture map. Nothing happens without a device.
+void DestroyGfxDevice();
 // OpenGL renderers (8, 11, 17) and Metal (16) through their registered
 // factories; null for any other renderer or an absent factory.
 GfxDevice* CreateBackendGfxDevice(GfxDeviceRenderer renderer);

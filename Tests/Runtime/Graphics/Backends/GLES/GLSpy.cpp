@@ -273,6 +273,28 @@ void GL_APIENTRY SpyBlendEquationSeparate(const GLenum mode, const GLenum modeAl
 {
     SpyRecord("glBlendEquationSeparate", {mode, modeAlpha});
 }
+void GL_APIENTRY SpyPolygonOffset(const GLfloat factor, const GLfloat units)
+{
+    SpyRecord("glPolygonOffset", {SpyFloat(factor), SpyFloat(units)});
+}
+void GL_APIENTRY SpyGenBuffers(const GLsizei count, GLuint* const names)
+{
+    SpyRecord("glGenBuffers", {static_cast<uint64_t>(count)});
+    SpyGenNames(count, names);
+}
+void GL_APIENTRY SpyDeleteBuffers(const GLsizei count, const GLuint* const names)
+{
+    SpyRecord("glDeleteBuffers", {static_cast<uint64_t>(count), count > 0 ? names[0] : 0u});
+}
+void GL_APIENTRY SpyBufferData(const GLenum target, const GLsizeiptr size, const void* const data, const GLenum usage)
+{
+    SpyRecord("glBufferData", {target, static_cast<uint64_t>(size), SpyPtr(data), usage});
+}
+void GL_APIENTRY SpyBufferSubData(const GLenum target, const GLintptr offset, const GLsizeiptr size,
+                                  const void* const data)
+{
+    SpyRecord("glBufferSubData", {target, static_cast<uint64_t>(offset), static_cast<uint64_t>(size), SpyPtr(data)});
+}
 void GL_APIENTRY SpyPixelStorei(const GLenum name, const GLint value)
 {
     SpyRecord("glPixelStorei", {name, static_cast<uint64_t>(value)});
@@ -595,6 +617,11 @@ const SpyFunction kSpyFunctions[] = {
     DEROZ_SPY_FUNCTION(glGenTextures, SpyGenTextures),
     DEROZ_SPY_FUNCTION(glGenFramebuffers, SpyGenFramebuffers),
     DEROZ_SPY_FUNCTION(glGenSamplers, SpyGenSamplers),
+    DEROZ_SPY_FUNCTION(glPolygonOffset, SpyPolygonOffset),
+    DEROZ_SPY_FUNCTION(glGenBuffers, SpyGenBuffers),
+    DEROZ_SPY_FUNCTION(glDeleteBuffers, SpyDeleteBuffers),
+    DEROZ_SPY_FUNCTION(glBufferData, SpyBufferData),
+    DEROZ_SPY_FUNCTION(glBufferSubData, SpyBufferSubData),
     DEROZ_SPY_FUNCTION(glGenVertexArrays, SpyGenVertexArrays),
     DEROZ_SPY_FUNCTION(glDeleteTextures, SpyDeleteTextures),
     DEROZ_SPY_FUNCTION(glDeleteFramebuffers, SpyDeleteFramebuffers),

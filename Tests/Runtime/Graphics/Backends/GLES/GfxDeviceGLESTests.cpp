@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GfxDeviceGLESTestSupport.h"
+#include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
+#include "Runtime/Player/Support/NativePlugins.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Position (x, y, z) and an RGBA byte colour.
+struct ColoredVertexGLES
+{
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+const char* const kColoredProgramText = "#version 300 es\n"
+                                        "#ifdef VERTEX\n"
+                                        "in vec4 _glesVertex;\n"
+                                        "in vec4 _glesColor;\n"
+                                        "out vec4 color;\n"
+                                        "void main() { color = _glesColor; gl_Position = _glesVertex; }\n"
+                                        "#endif\n"
+                                        "#ifdef FRAGMENT\n"
+                                        "precision mediump float;\n"
+                                        "in vec4 color;\n"
+                                        "out vec4 fragColor;\n"
+                                        "void main() { fragColor = color; }\n"
+                                        "#endif\n";
+
+ChannelLayout ColoredVertexLayout()
+{
+    ChannelLayout layout = {};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    return layout;
+}
+
+DrawBuffersRange MakeRange(const GfxPrimitiveType topology, const uint32_t indexCount, const uint32_t vertexCount,
+                           const uint32_t baseVertex = 0, const uint32_t firstIndexByte = 0)
+{
+    return DrawBuffersRange{topology, firstIndexByte, indexCount, baseVertex, 0, vertexCount, 1};
+}
+} // namespace
+
+class GfxDeviceGLESTest : public GfxDeviceGLESTestBase
+{
+protected:
+    // Clear to blue, one draw of the vertices, end the frame.
+    void DrawColoredFrame(const std::vector<ColoredVertexGLES>& vertices, GfxBuffer* indices,
+                          const std::vector<DrawBuffersRange>& ranges)
+    {
+        GpuProgram* const program = MakeProgram(kColoredProgramText);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        device->BeginFrame();
+        device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        device->Clear(kGfxClearAll, blue, 1.0f, 0);
+        SetDrawStates();
+        UseProgram(program, outputs.size() - 1);
+        const VertexStreamSource stream{MakeBuffer(false, vertices), sizeof(ColoredVertexGLES)};
+        device->DrawBuffers(indices, &stream, 1, ranges.data(), static_cast<int>(ranges.size()),
+                            device->GetVertexDeclaration(ColoredVertexLayout()), BindingsOf(outputs.size() - 1));
+        device->EndFrame();
+    }
+};
+
+TEST_F(GfxDeviceGLESTest, CreationAtApiThreeReportsAnES3DeviceOnTheConsole)
+{
+    LogCapture console;
+    ASSERT_TRUE(CreateDevice(kRenderingAPIOpenGLES3));
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
+    EXPECT_EQ(GetLastAnnouncedDeviceType(), kGfxRendererOpenGLES3x);
+    EXPECT_EQ(&GetGfxDevice(), device);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const std::string expected = "OPENGL LOG: Creating OpenGL ES " + std::to_string(caps.gles.majorVersion) + "." +
+                                 std::to_string(caps.gles.minorVersion) + " graphics device\n";
+    EXPECT_NE(console.Text().find(expected), std::string::npos) << console.Text();
+    // Mesa's llvmpipe offers ES 3.2.
+    EXPECT_NE(console.Text().find("OPENGL LOG: Creating OpenGL ES 3.2 graphics device\n"), std::string::npos);
+    EXPECT_EQ(device->GetBackBufferColorSurface().object->width, kDisplaySize);
+    EXPECT_EQ(device->QueryContextValue(1), static_cast<int>(GetMainDisplayFramebuffer()));
+    EXPECT_EQ(GetPlatformGLContextAPIVersion(), 3);
+}
+
+TEST_F(GfxDeviceGLESTest, LevelOneIsAnES2DeviceOnAnES2Context)
+{
+    ASSERT_TRUE(CreateDevice(kRenderingAPIOpenGLES2));
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+    EXPECT_EQ(device->GetLevel(), kGLESLevelES2);
+    EXPECT_EQ(GetPlatformGLContextAPIVersion(), 2);
+}
+
+TEST_F(GfxDeviceGLESTest, WithoutAPlatformContextCreationFailsAndStoresNothing)
+{
+    SetPlatformGLContextCreationFails(true);
+    LogCapture console;
+    EXPECT_EQ(CreateGfxDevice(0), nullptr);
+    EXPECT_FALSE(IsGfxDeviceAvailable());
+    EXPECT_NE(console.Text().find("no GL device"), std::string::npos);
+}
+
+TEST_F(GfxDeviceGLESTest, FirstFrameMatchesItsGoldenAndReportsItsDraw)
+{
+    ASSERT_TRUE(CreateDevice());
+    const std::vector<ColoredVertexGLES> vertices = {
+        {-0.75f, -0.75f, 0.0f, 255, 0, 0, 255},
+        {0.75f, -0.75f, 0.0f, 0, 255, 0, 255},
+        {0.0f, 0.75f, 0.0f, 255, 255, 0, 255},
+    };
+    DrawColoredFrame(vertices, nullptr, {MakeRange(kPrimitiveTriangles, 0, 3)});
+    EXPECT_TRUE(MatchesGoldenImage("gles-device-first-frame", ReadBack(), 2));
+
+    device->PresentFrame();
+    ASSERT_EQ(s_Presented.size(), 1u);
+    EXPECT_EQ(s_Presented[0].batches, 1);
+    EXPECT_EQ(s_Presented[0].drawCalls, 1);
+    EXPECT_EQ(s_Presented[0].triangles, 1);
+    EXPECT_EQ(s_Presented[0].vertices, 3);
+    // The hand-over starts the next frame's counters at zero.
+    EXPECT_EQ(device->GetFrameStats().counters.drawCalls, 0);
+
+    device->EndFrame();
+    EXPECT_FALSE(device->IsInsideFrame());
+}
+
+TEST_F(GfxDeviceGLESTest, StripsAndQuadsCountTheirPrimitives)
+{
+    ASSERT_TRUE(CreateDevice());
+    const std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    GfxBuffer* const indexBuffer = MakeBuffer(true, indices);
+    const std::vector<ColoredVertexGLES> vertices(10, ColoredVertexGLES{0.0f, 0.0f, 0.0f, 0, 0, 0, 0});
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        int32_t primitives;
+    };
+    for (const Case& test : {Case{kPrimitiveTriangleStrip, 8}, Case{kPrimitiveQuads, 4}})
+    {
+        device->ResetFrameStats();
+        device->GetFrameStats().ResetCounters();
+        DrawColoredFrame(vertices, indexBuffer, {MakeRange(test.topology, 10, 10)});
+        EXPECT_EQ(device->GetFrameStats().counters.triangles, test.primitives) << test.topology;
+        EXPECT_EQ(device->GetFrameStats().counters.drawCalls, 1);
+    }
+}
+
+TEST_F(GfxDeviceGLESTest, BaseVerticesWithoutBaseVertexSupportDrawTheRightGeometry)
+{
+    ASSERT_TRUE(CreateDevice());
+    GetGraphicsCaps().gles.hasDrawBaseVertex = false;
+    // Vertices 0-2: a red triangle on the left; 100-102: a green one on the right.
+    std::vector<ColoredVertexGLES> vertices(103, ColoredVertexGLES{0.0f, 0.0f, 0.0f, 0, 0, 0, 0});
+    vertices[0] = {-1.0f, -1.0f, 0.0f, 255, 0, 0, 255};
+    vertices[1] = {0.0f, -1.0f, 0.0f, 255, 0, 0, 255};
+    vertices[2] = {-1.0f, 1.0f, 0.0f, 255, 0, 0, 255};
+    vertices[100] = {0.0f, -1.0f, 0.0f, 0, 255, 0, 255};
+    vertices[101] = {1.0f, -1.0f, 0.0f, 0, 255, 0, 255};
+    vertices[102] = {1.0f, 1.0f, 0.0f, 0, 255, 0, 255};
+    GfxBuffer* const indexBuffer = MakeBuffer(true, std::vector<uint16_t>{0, 1, 2});
+    LogCapture console;
+    DrawColoredFrame(vertices, indexBuffer,
+                     {MakeRange(kPrimitiveTriangles, 3, 3, 0), MakeRange(kPrimitiveTriangles, 3, 3, 100)});
+    EXPECT_TRUE(MatchesGoldenImage("gles-device-base-vertices", ReadBack(), 2));
+    // Nothing was refused for a base vertex the GL cannot take.
+    EXPECT_EQ(console.Text().find("base vertex"), std::string::npos) << console.Text();
+    EXPECT_EQ(device->GetFrameStats().counters.drawCalls, 2);
+    EXPECT_EQ(device->GetFrameStats().counters.batches, 1);
+}
+
+TEST_F(GfxDeviceGLESTest, EndFrameTwiceLeavesTheFrameClosed)
+{
+    ASSERT_TRUE(CreateDevice());
+    device->BeginFrame();
+    EXPECT_TRUE(device->IsInsideFrame());
+    device->EndFrame();
+    device->EndFrame();
+    EXPECT_FALSE(device->IsInsideFrame());
+}
