@@ -147,7 +147,6 @@ void ShutdownPlatformGLContext()
     DestroyGLContext(display.context);
     display.context = nullptr;
     display.ownsContext = false;
-    ShutdownGLDisplay();
 }
 
 bool MakePlatformGLContextCurrent()

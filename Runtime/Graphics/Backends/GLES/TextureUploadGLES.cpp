@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Backends/GLES/DeviceStateGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GLCallLayerGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Image/ImageView.h"
 #include "Runtime/Graphics/Textures/Image/TextureDecompression.h"

@@ -9,6 +9,7 @@
 class DeviceStateGLES;
 class GLCallLayerGLES;
 enum class TextureFormat : int32_t;
+struct SparseTextureInfo;
 
 // Texture uploads of the GL device: the format the GPU gets, conversion or
 // software decompression where it differs, and every face and level sent to

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "GfxDeviceGLESTestSupport.h"
+#include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
+#include "Runtime/Graphics/Textures/Image/TextureFormat.h"
 #include "Tests/Support/LogCapture.h"
 
 using GfxDeviceGLESStateTest = GfxDeviceGLESSpyTest;
@@ -184,4 +187,38 @@ TEST_F(GfxDeviceGLESVertexInputTest, AChannelPastTheStreamsReadsTheDefaultData)
     // With a default vertex count: the default stream of stride 8.
     Bind(bindings, layout, 1, 3);
     EXPECT_TRUE(spy.Called("glVertexAttribPointer", {4, 4, GL_FLOAT, GL_FALSE, 8}));
+}
+
+TEST_F(GfxDeviceGLESStateTest, TrilinearFilteringWithoutMipsIsBilinear)
+{
+    const TextureID texture = device->CreateTextureID();
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterTrilinear, kTexWrapRepeat, 0, 0.0f, false,
+                             kTexColorSpaceLinear, kTexShadowSamplingNone);
+    EXPECT_TRUE(spy.Called("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}));
+    // Dimension "any" makes nothing.
+    spy.ClearCalls();
+    device->SetTextureParams(device->CreateTextureID(), kTexDimAny, kTexFilterBilinear, kTexWrapRepeat, 0, 0.0f, false,
+                             kTexColorSpaceLinear, kTexShadowSamplingNone);
+    EXPECT_TRUE(spy.calls.empty());
+}
+
+TEST_F(GfxDeviceGLESStateTest, ACubemapUploadsSixFacesOfEveryLevel)
+{
+    // 4 x 4 RGBA32 with 3 levels: 64 + 16 + 4 bytes per face.
+    const size_t faceBytes = 84;
+    const std::vector<uint8_t> data(faceBytes * 6, 1);
+    const TextureID texture = device->CreateTextureID();
+    device->UploadTextureCube(texture, data.data(), data.size(), faceBytes, 4, TextureFormat::RGBA32, 3, 0,
+                              kTexColorSpaceLinear);
+    const size_t uploads = spy.Count("glTexImage2D") + spy.Count("glTexSubImage2D");
+    EXPECT_EQ(uploads, 18u);
+    EXPECT_EQ(UploadTextureLevelsGLES(device->GetCallLayer(), device->GetDeviceState(), GetGLTextureName(texture),
+                                      kTexDimCube, TextureFormat::RGBA32, data.data(), data.size(), faceBytes, 4, 4, 1,
+                                      3, false),
+              faceBytes * 6);
+    // Data for five faces only is refused whole.
+    spy.ClearCalls();
+    device->UploadTextureCube(texture, data.data(), faceBytes * 5, faceBytes, 4, TextureFormat::RGBA32, 3, 0,
+                              kTexColorSpaceLinear);
+    EXPECT_EQ(spy.Count("glTexImage2D") + spy.Count("glTexSubImage2D"), 0u);
 }
