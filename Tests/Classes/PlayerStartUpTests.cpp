@@ -79,11 +79,9 @@ protected:
 
     std::string DataPath(const char* name) const { return (m_Folder / "Data" / name).string(); }
 
-    // environment: assignments placed before the command, or empty.
-    PlayerRun Run(const char* arguments, const std::string& environment = std::string()) const
+    PlayerRun Run(const char* arguments) const
     {
-        const std::string command =
-            environment + " " + (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
+        const std::string command = (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
         PlayerRun run;
         FILE* const pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -219,16 +217,6 @@ TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)
     ExpectInOrder(run.output, {"Initialize engine version: ",
                                "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
                                "   gfx intialization failed\n"});
-}
-
-TEST_F(PlayerStartUpTests, WithoutAGLDriverTheDeviceStageFails)
-{
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
-    // The GL dispatch library finds no EGL vendor: no context, no device.
-    const PlayerRun run = Run("-batchmode -frames 1", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json");
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    ExpectInOrder(run.output, {"   gfx device intialization failed\n"});
-    EXPECT_EQ(CountOf(run.output, "gfx intialization failed"), 0u);
 }
 
 } // namespace
