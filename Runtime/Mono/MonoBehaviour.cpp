@@ -42,6 +42,12 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 {
     return gameObject != nullptr ? gameObject->GetName() : "<null>";
 }
+
+// Out of the per-frame call's way: its frame need not hold the prefix string.
+[[gnu::noinline, gnu::cold]] void LogBehaviourException(const ScriptingException exception, const int instanceID)
+{
+    LogScriptingException(exception, instanceID, std::string());
+}
 } // namespace
 
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
@@ -136,7 +142,7 @@ bool MonoBehaviour::CallMethod(const ScriptingMethod method)
     ScriptingMethodInvoke(method, instance, nullptr, &exception, false);
     if (exception == nullptr)
         return true;
-    LogScriptingException(exception, GetInstanceID(), std::string());
+    LogBehaviourException(exception, GetInstanceID());
     return false;
 }
 
