@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Meshes/MeshClassCallbacks.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
@@ -79,6 +80,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);
