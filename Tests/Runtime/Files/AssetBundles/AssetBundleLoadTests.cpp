@@ -159,6 +159,37 @@ TEST_F(AssetBundleLoadTests, BundleWithoutStampFailsTheRuntimeCheck)
     // Unloaded with its objects; the files are closed again.
     EXPECT_FALSE(GetPersistentManager().IsFileOpen(BundlePath().c_str()));
 }
+TEST_F(AssetBundleLoadTests, PreloadListsExpandThroughNamedBundles)
+{
+    const LoadResult load = StreamLoad(WebArchive(MakeBundleFile(8)), 65536, "http://host/preload", false);
+    ASSERT_EQ(load.result, 0) << load.message;
+    const int32_t assetID = GetPersistentManager().GetInstanceIDFromPathAndLocalID(BundlePath().c_str(), 2);
+    AssetBundleManager& manager = GetAssetBundleManager();
+
+    // Without dependency names the list is only sorted: by file, then local
+    // identifier; duplicates stay.
+    dynamic_array<int32_t> ids(MemoryLabel::TempAlloc);
+    ids.push_back(assetID);
+    ids.push_back(load.bundleID);
+    ids.push_back(assetID);
+    manager.CollectPreloadDependencies(nullptr, AssetBundleNameList(), false, ids);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{load.bundleID, assetID, assetID}));
+
+    // Through the named bundle the asset brings its preload slice (itself);
+    // duplicates go.
+    AssetBundleNameList names;
+    names.emplace_back("generated");
+    ids.clear();
+    ids.push_back(assetID);
+    ids.push_back(assetID);
+    manager.CollectPreloadDependencies(nullptr, names, false, ids);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{assetID}));
+
+    // Scripts only: no test object is a script.
+    manager.CollectPreloadDependencies(nullptr, names, true, ids);
+    EXPECT_TRUE(ids.empty());
+}
+
 // The stored layout of a version-1 bundle: a container of plain pointers.
 struct VersionOneBundleLayout
 {

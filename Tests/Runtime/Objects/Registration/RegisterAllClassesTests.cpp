@@ -48,9 +48,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     std::vector<int32_t> classes;
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes,
-              (std::vector<int32_t>{0,  1,  2,  3,  4,   5,   6,   8,   9,   13,  18,  19,  30,  43,  47,  48,  49, 50,
-                                    53, 78, 94, 98, 114, 115, 116, 129, 130, 141, 147, 150, 198, 224, 246, 247, 300}));
+    EXPECT_EQ(classes, (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   13,  18,  19,
+                                             30,  43,  47,  48,  49,  50,  53,  78,  94,  98,  114, 115,
+                                             116, 129, 130, 141, 142, 147, 150, 198, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -79,6 +79,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "PlayerSettings",
                                             "NamedObject",
                                             "BuildSettings",
+                                            "AssetBundle",
                                             "ResourceManager",
                                             "PreloadData",
                                             "ParticleSystem",
@@ -105,7 +106,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 34u);
+        EXPECT_EQ(reports, 35u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
