@@ -157,6 +157,9 @@ public:
     static void UpdateJob(void* system);
     // More particles first; equal counts by list index.
     static bool CompareJobsByParticleCount(const JobDescription& a, const JobDescription& b);
+    // The order a job group is handed over in: largest first for groups of
+    // at most 64 jobs, list order for larger ones.
+    static void OrderJobs(JobDescription* jobs, size_t count);
     // The systems updated each frame, in list order.
     static size_t GetUpdateListCount();
     static ParticleSystem* GetUpdateListEntry(size_t index);

@@ -87,24 +87,21 @@ bool CollisionEnabled(ParticleSystem& system)
     return system.GetCollisionModule().enabled;
 }
 
-// Larger systems first; equal counts keep list order.
-struct JobsByParticleCount
-{
-    bool operator()(const JobDescription& a, const JobDescription& b) const
-    {
-        return ParticleSystem::CompareJobsByParticleCount(a, b);
-    }
-};
-
-void SortAndSchedule(JobFence& fence, JobDescription* jobs, const size_t count, const int32_t type)
+void ScheduleParticleJobs(JobFence& fence, JobDescription* jobs, const size_t count, const int32_t type)
 {
     if (count == 0)
         return;
-    if (count <= kMaxSortedJobs)
-        std::stable_sort(jobs, jobs + count, JobsByParticleCount());
+    ParticleSystem::OrderJobs(jobs, count);
     ScheduleDifferentJobsConcurrent(fence, jobs, uint32_t(count), type);
 }
 } // namespace
+
+void ParticleSystem::OrderJobs(JobDescription* const jobs, const size_t count)
+{
+    // Larger groups keep list order: sorting them would cost more than it saves.
+    if (count <= kMaxSortedJobs)
+        std::stable_sort(jobs, jobs + count, &ParticleSystem::CompareJobsByParticleCount);
+}
 
 bool ParticleSystem::CompareJobsByParticleCount(const JobDescription& a, const JobDescription& b)
 {
@@ -318,8 +315,8 @@ void ParticleSystem::ScheduleAllUpdates()
         else
             updateJobs[updateCount++] = job;
     }
-    SortAndSchedule(active.collisionJobsFence, collisionJobs, collisionCount, kJobScheduleImmediate);
-    SortAndSchedule(active.updateJobsFence, updateJobs, updateCount, kJobScheduleQueued);
+    ScheduleParticleJobs(active.collisionJobsFence, collisionJobs, collisionCount, kJobScheduleImmediate);
+    ScheduleParticleJobs(active.updateJobsFence, updateJobs, updateCount, kJobScheduleQueued);
     if (heapJobs != nullptr)
         FreeWithLabel(heapJobs, MemoryLabel::TempAlloc);
 

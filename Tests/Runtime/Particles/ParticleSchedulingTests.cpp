@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobTypes.h"
@@ -97,7 +96,7 @@ TEST_F(ParticleSchedulingTest, InactiveSystemsLeaveTheListAndTheRestArePrepared)
     EXPECT_FALSE(third.GetState().restartPending);
 }
 
-TEST_F(ParticleSchedulingTest, JobsGoLargestFirst)
+TEST_F(ParticleSchedulingTest, JobsGoLargestFirstInGroupsOfAtMost64)
 {
     ParticleSystem& small = MakePlayingSystem("Small", 10);
     ParticleSystem& large = MakePlayingSystem("Large", 500);
@@ -105,10 +104,25 @@ TEST_F(ParticleSchedulingTest, JobsGoLargestFirst)
     std::vector<JobDescription> jobs = {{&ParticleSystem::UpdateJob, &small},
                                         {&ParticleSystem::UpdateJob, &large},
                                         {&ParticleSystem::UpdateJob, &medium}};
-    std::stable_sort(jobs.begin(), jobs.end(), &ParticleSystem::CompareJobsByParticleCount);
+    ParticleSystem::OrderJobs(jobs.data(), jobs.size());
     EXPECT_EQ(jobs[0].userData, &large);
     EXPECT_EQ(jobs[1].userData, &medium);
     EXPECT_EQ(jobs[2].userData, &small);
+
+    // 65 jobs keep list order; 64 are sorted (equal counts by list index).
+    std::vector<JobDescription> many;
+    for (int k = 0; k < 62; ++k)
+        many.push_back({&ParticleSystem::UpdateJob, &small});
+    many.push_back({&ParticleSystem::UpdateJob, &medium});
+    many.push_back({&ParticleSystem::UpdateJob, &large});
+    many.push_back({&ParticleSystem::UpdateJob, &small});
+    ParticleSystem::OrderJobs(many.data(), many.size());
+    EXPECT_EQ(many[62].userData, &medium);
+    EXPECT_EQ(many[63].userData, &large);
+    many.pop_back();
+    ParticleSystem::OrderJobs(many.data(), many.size());
+    EXPECT_EQ(many[0].userData, &large);
+    EXPECT_EQ(many[1].userData, &medium);
 }
 
 TEST_F(ParticleSchedulingTest, TheRaycastBudgetIsSharedThenTheRestHandedOut)
