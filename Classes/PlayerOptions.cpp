@@ -1,10 +1,12 @@
 #include "Classes/PlayerOptions.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
+#include "Platform/UIKit/SDLWindow.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -35,6 +37,30 @@ const KnownOption* FindKnownOption(const char* argument)
     return nullptr;
 }
 
+// Both sources of a window run driven by an events file, the file first.
+class CombinedEventSource : public PlatformEventSource
+{
+public:
+    CombinedEventSource(PlatformEventSource* first, PlatformEventSource* second) : m_First(first), m_Second(second) {}
+    void DeliverDueEvents(const int64_t nextTick) override
+    {
+        m_First->DeliverDueEvents(nextTick);
+        m_Second->DeliverDueEvents(nextTick);
+    }
+
+private:
+    PlatformEventSource* m_First;
+    PlatformEventSource* m_Second;
+};
+
+struct PlayerEventSources
+{
+    EventScript* script = nullptr;
+    SDLWindowEventSource* window = nullptr;
+    CombinedEventSource* combined = nullptr;
+};
+
+PlayerEventSources gPlayerEventSources;
 } // namespace
 
 void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
@@ -97,21 +123,41 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
         else
             options.frameLimit = frames;
     }
+    PlayerEventSources& sources = gPlayerEventSources;
     if (HasCommandLineArgument("events"))
     {
-        EventScript* const script = NewWithLabel<EventScript>(MemoryLabel::Input);
-        if (!script->LoadFile(GetCommandLineValue("events").c_str()))
+        sources.script = NewWithLabel<EventScript>(MemoryLabel::Input);
+        if (!sources.script->LoadFile(GetCommandLineValue("events").c_str()))
         {
-            DeleteWithLabel(script, MemoryLabel::Input);
+            ReleasePlayerShellOptions(options);
             return false;
         }
-        options.events = script;
+        options.events = sources.script;
+    }
+    if (options.window)
+    {
+        sources.window = NewWithLabel<SDLWindowEventSource>(MemoryLabel::Input);
+        if (!sources.window->Open("Deroz"))
+        {
+            ReleasePlayerShellOptions(options);
+            return false;
+        }
+        options.events = sources.window;
+    }
+    if (sources.script != nullptr && sources.window != nullptr)
+    {
+        sources.combined = NewWithLabel<CombinedEventSource>(MemoryLabel::Input, sources.script, sources.window);
+        options.events = sources.combined;
     }
     return true;
 }
 
 void ReleasePlayerShellOptions(PlayerShellOptions& options)
 {
-    DeleteWithLabel(options.events, MemoryLabel::Input);
+    PlayerEventSources& sources = gPlayerEventSources;
+    DeleteWithLabel(sources.combined, MemoryLabel::Input);
+    DeleteWithLabel(sources.window, MemoryLabel::Input);
+    DeleteWithLabel(sources.script, MemoryLabel::Input);
+    sources = PlayerEventSources();
     options.events = nullptr;
 }
