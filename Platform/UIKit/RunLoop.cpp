@@ -66,6 +66,8 @@ int RunLoopRunOneTurn()
     RunLoopState& state = GetRunLoopState();
     const size_t queued = state.mainQueue.size();
     const size_t performs = state.nextTurn.size();
+    if (queued == 0 && performs == 0)
+        return 0;
     int ran = RunQueuedRunLoopTasks(state.mainQueue, queued);
     ran += RunQueuedRunLoopTasks(state.nextTurn, performs);
     return ran;
@@ -178,10 +180,16 @@ int RunLoopAdvanceDisplayTick()
         }
     }
     int fired = 0;
-    // A target may add or remove links: walk a copy.
-    const dynamic_array<CADisplayLink*> links(state.displayLinks);
-    for (CADisplayLink* const link : links)
+    // A target may add or remove links: the list is read again after each
+    // call, and a link that removed itself does not make the next one skip.
+    dynamic_array<CADisplayLink*>& links = state.displayLinks;
+    for (size_t i = 0; i < links.size();)
+    {
+        CADisplayLink* const link = links[i];
         fired += link->OnDisplayTick(state.tick, due) ? 1 : 0;
+        if (i < links.size() && links[i] == link)
+            ++i;
+    }
     return fired;
 }
 

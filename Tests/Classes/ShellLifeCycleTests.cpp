@@ -21,6 +21,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Runtime/Player/EngineInitialization.h"
