@@ -44,20 +44,34 @@ Transform* TransformOfRigidbody(const Rigidbody2D& rigidbody)
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
 }
 
-void SetTransformChangedEnabledForClass(const int32_t classID, const bool enabled)
+// Silences "OnTransformChanged" for a class that receives it; false (and
+// nothing changed) for a class that does not.
+bool SilenceTransformChangedForClass(const int32_t classID)
+{
+    MessageHandler* const handler = GetMessageHandler();
+    if (handler == nullptr || !handler->HasSupport(classID, kOnTransformChanged.messageID))
+        return false;
+    handler->SetMessageEnabled(classID, kOnTransformChanged.messageID, false);
+    return true;
+}
+
+void RestoreTransformChangedForClass(const int32_t classID)
 {
     if (MessageHandler* const handler = GetMessageHandler())
-        handler->SetMessageEnabled(classID, kOnTransformChanged.messageID, enabled);
+        handler->SetMessageEnabled(classID, kOnTransformChanged.messageID, true);
 }
 } // namespace
 
 Physics2DManager::Physics2DManager()
-    : m_ColliderClassIDs(MemoryLabel::Physics2D), m_TransformSyncEnabled(true), m_DepthListsChanged(true)
+    : m_ColliderClassIDs(MemoryLabel::Physics2D), m_SilencedColliderClassIDs(MemoryLabel::Physics2D),
+      m_TransformSyncEnabled(true), m_DepthListsChanged(true)
 {
     std::vector<int32_t> derived;
     Object::FindAllDerivedClasses(Collider2D::kClassID, derived, true);
     for (const int32_t classID : derived)
         m_ColliderClassIDs.push_back(classID);
+    // Reserved here, so that a step allocates nothing.
+    m_SilencedColliderClassIDs.reserve(m_ColliderClassIDs.size());
 }
 
 Physics2DManager::~Physics2DManager() = default;
@@ -81,8 +95,25 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
 
 void Physics2DManager::SetTransformSyncEnabled(const bool enabled)
 {
-    for (const int32_t classID : m_ColliderClassIDs)
-        SetTransformChangedEnabledForClass(classID, enabled);
+    if (enabled == m_TransformSyncEnabled)
+        return;
+    // Only the classes that received the message are silenced and given it
+    // back: a class without a handler never gains the support bit.
+    if (!enabled)
+    {
+        m_SilencedColliderClassIDs.clear();
+        for (const int32_t classID : m_ColliderClassIDs)
+        {
+            if (SilenceTransformChangedForClass(classID))
+                m_SilencedColliderClassIDs.push_back(classID);
+        }
+    }
+    else
+    {
+        for (const int32_t classID : m_SilencedColliderClassIDs)
+            RestoreTransformChangedForClass(classID);
+        m_SilencedColliderClassIDs.clear();
+    }
     m_TransformSyncEnabled = enabled;
 }
 
@@ -192,7 +223,7 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
     if (m_InterpolatedBodies.empty())
         return;
     SetTransformSyncEnabled(false);
-    SetTransformChangedEnabledForClass(Rigidbody2D::kClassID, false);
+    const bool rigidbodiesSilenced = SilenceTransformChangedForClass(Rigidbody2D::kClassID);
 
     float t = fixedDeltaTime > 0.0f ? elapsed / fixedDeltaTime : 1.0f;
     if (!(t > 0.0f))
@@ -240,7 +271,8 @@ void Physics2DManager::InterpolatePoses(const float elapsed, const float fixedDe
         motion.writingTransform = 0;
     }
 
-    SetTransformChangedEnabledForClass(Rigidbody2D::kClassID, true);
+    if (rigidbodiesSilenced)
+        RestoreTransformChangedForClass(Rigidbody2D::kClassID);
     SetTransformSyncEnabled(true);
 }
 

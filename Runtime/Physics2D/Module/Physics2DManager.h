@@ -43,8 +43,9 @@ public:
     void AddRigidbody(Rigidbody2D& rigidbody);
     void RemoveRigidbody(Rigidbody2D& rigidbody);
 
-    // Enables or silences "OnTransformChanged" for every collider class; the
-    // flag tells components that the module itself is writing transforms.
+    // Silences "OnTransformChanged" for every collider class that receives it,
+    // or gives it back; the flag tells components that the module itself is
+    // writing transforms.
     void SetTransformSyncEnabled(bool enabled);
     bool IsTransformSyncEnabled() const { return m_TransformSyncEnabled; }
 
@@ -60,6 +61,8 @@ private:
     List<Rigidbody2D> m_InterpolatedBodies;
     // Every concrete collider class, gathered once.
     dynamic_array<int32_t> m_ColliderClassIDs;
+    // The collider classes silenced while the module writes transforms.
+    dynamic_array<int32_t> m_SilencedColliderClassIDs;
     bool m_TransformSyncEnabled;
     bool m_DepthListsChanged;
 };

@@ -7,6 +7,9 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageHandler.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Physics2D/Module/ContactFilter2D.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Support/LogCapture.h"
@@ -249,6 +252,24 @@ TEST_F(Physics2DManagerTests, ContactFilterAnswersByBodyTypesTriggersAndLayersIn
     EXPECT_FALSE(collide(groundA, onDynamic));
     EXPECT_TRUE(collide(onDynamic, groundB));
     EXPECT_EQ(GetPhysics2DWorld()->GetContactManager().m_ContactFilter, &filter);
+}
+
+TEST_F(Physics2DManagerTests, WritingPosesGivesTheTransformMessageBackOnlyToClassesThatHadIt)
+{
+    Rigidbody2D& body = MakeBody("Writer", 0.0f, 0.0f);
+    body.SetInterpolation(kRigidbodyInterpolate);
+    const MessageHandler& handler = *GetMessageHandler();
+    const int32_t message = kOnTransformChanged.messageID;
+    // The stand-in collider class has no handler of its own.
+    ASSERT_FALSE(handler.HasSupport(TestCircleCollider2D::kClassID, message));
+    ASSERT_TRUE(handler.HasSupport(Rigidbody2D::kClassID, message));
+
+    m_Manager->SimulateStep(0.02f);
+    m_Manager->SimulateStep(0.02f);
+    m_Manager->InterpolatePoses(0.01f, 0.02f);
+    EXPECT_FALSE(handler.HasSupport(TestCircleCollider2D::kClassID, message));
+    EXPECT_TRUE(handler.HasSupport(Rigidbody2D::kClassID, message));
+    EXPECT_TRUE(m_Manager->IsTransformSyncEnabled());
 }
 
 TEST_F(Physics2DManagerTests, ANonFinitePoseIsResetToTheOriginAtRestWhileOthersStepOn)
