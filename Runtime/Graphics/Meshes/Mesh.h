@@ -185,6 +185,8 @@ public:
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
 private:
+    template <class Color, class FromBytes>
+    void ExtractColors(Color* out, ChannelFormat packed, FromBytes fromBytes) const;
     void SetIndicesData(const void* indices, uint32_t count, uint32_t subMesh, GfxPrimitiveType topology,
                         uint32_t flags);
     // Adds the channel, or re-formats it, with the given format.

@@ -59,6 +59,26 @@ Vector3f NormalizedOrZero(const Vector3f& v)
 
 // --- Reading
 
+// Colour bytes of four components go through fromBytes value by value; any
+// other format is converted to the packed format.
+template <class Color, class FromBytes>
+void Mesh::ExtractColors(Color* out, const ChannelFormat packed, FromBytes fromBytes) const
+{
+    const VertexData& data = m_SharedData->vertexData;
+    if (!data.HasChannel(kShaderChannelColor) || data.GetData() == nullptr)
+        return;
+    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
+    if (info.format == kChannelFormatColor && info.dimension == 4)
+    {
+        const StrideIterator colors = data.MakeStrideIterator(kShaderChannelColor);
+        for (uint32_t i = 0; i < GetVertexCount(); ++i)
+            fromBytes(colors.pointer + size_t(i) * colors.stride, out[i]);
+        return;
+    }
+    PackedChannel destination(out, GetVertexCount(), kShaderChannelColor, packed);
+    data.CopyChannelsTo(GetVertexCount(), 1u << kShaderChannelColor, destination.Get());
+}
+
 void Mesh::GetIndices(dynamic_array<int32_t>& out, const uint32_t subMesh) const
 {
     out.clear();
@@ -89,40 +109,16 @@ void Mesh::ExtractVertexArray(Vector3f* out) const
 
 void Mesh::ExtractColorArray(ColorRGBA32* out) const
 {
-    const VertexData& data = m_SharedData->vertexData;
-    if (!data.HasChannel(kShaderChannelColor) || data.GetData() == nullptr)
-        return;
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
-    if (info.format == kChannelFormatColor && info.dimension == 4)
-    {
-        // Device order equals the stored order here: values are copied as they are.
-        const StrideIterator colors = data.MakeStrideIterator(kShaderChannelColor);
-        for (uint32_t i = 0; i < GetVertexCount(); ++i)
-            std::memcpy(&out[i], colors.pointer + size_t(i) * colors.stride, sizeof(ColorRGBA32));
-        return;
-    }
-    PackedChannel destination(out, GetVertexCount(), kShaderChannelColor, {kChannelFormatColor, 4});
-    data.CopyChannelsTo(GetVertexCount(), 1u << kShaderChannelColor, destination.Get());
+    // Device order equals the stored order here: colour bytes are copied as they are.
+    ExtractColors(out, {kChannelFormatColor, 4},
+                  [](const uint8_t* bytes, ColorRGBA32& color) { std::memcpy(&color, bytes, sizeof(ColorRGBA32)); });
 }
 
 void Mesh::ExtractColorArrayFloat(ColorRGBAf* out) const
 {
-    const VertexData& data = m_SharedData->vertexData;
-    if (!data.HasChannel(kShaderChannelColor) || data.GetData() == nullptr)
-        return;
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
-    if (info.format == kChannelFormatColor && info.dimension == 4)
-    {
-        const StrideIterator colors = data.MakeStrideIterator(kShaderChannelColor);
-        for (uint32_t i = 0; i < GetVertexCount(); ++i)
-        {
-            const uint8_t* const bytes = colors.pointer + size_t(i) * colors.stride;
-            out[i] = ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
-        }
-        return;
-    }
-    PackedChannel destination(out, GetVertexCount(), kShaderChannelColor, {kChannelFormatFloat, 4});
-    data.CopyChannelsTo(GetVertexCount(), 1u << kShaderChannelColor, destination.Get());
+    ExtractColors(out, {kChannelFormatFloat, 4},
+                  [](const uint8_t* bytes, ColorRGBAf& color)
+                  { color = ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f); });
 }
 
 void Mesh::ExtractUVArray(const int set, float* out, const int dimension) const

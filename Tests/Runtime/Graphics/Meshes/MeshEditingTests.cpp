@@ -149,6 +149,14 @@ TEST_F(MeshEditingTests, GrowingAColouredMeshGivesWhiteAndZeroNewVertices)
     mesh.ExtractColorArrayFloat(floats.data());
     EXPECT_FLOAT_EQ(floats[0].g, 20.0f / 255.0f);
 
+    // Stride iterators answer {null, 0} for another format or too few components.
+    EXPECT_EQ(mesh.GetStrideIterator(kShaderChannelColor, kChannelFormatFloat, 1).pointer, nullptr);
+    EXPECT_EQ(mesh.GetStrideIterator(kShaderChannelColor, kChannelFormatFloat, 1).stride, 0u);
+    EXPECT_EQ(mesh.GetStrideIterator(kShaderChannelTexCoord0, kChannelFormatFloat, 3).pointer, nullptr);
+    const StrideIterator uvEnd = mesh.GetStrideIteratorEnd(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+    EXPECT_EQ(uvEnd.pointer,
+              mesh.GetStrideIterator(kShaderChannelTexCoord0, kChannelFormatFloat, 2).pointer + 6 * uvEnd.stride);
+
     // A null array removes the channel.
     mesh.SetNormals(nullptr, 0);
     EXPECT_FALSE(mesh.GetVertexData().HasChannel(kShaderChannelNormal));
