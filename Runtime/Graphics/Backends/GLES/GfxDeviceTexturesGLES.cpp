@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Backends/GLES/ContextTableGLES.h"
 #include "Runtime/Graphics/Backends/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
