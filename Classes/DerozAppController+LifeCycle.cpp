@@ -7,6 +7,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
 #include "Runtime/Player/PlayerInitialization.h"
