@@ -168,7 +168,7 @@ void RemovePlayerHooks()
 void ReportPlayerRun()
 {
     const TimeManager* const time = GetTimeManagerPtr();
-    std::vector<Object*> gameObjects;
+    dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
     const RuntimeSceneManager* const scenes = GetRuntimeSceneManagerIfExists();
     const RuntimeScene* const active = scenes != nullptr ? scenes->GetActiveScene() : nullptr;

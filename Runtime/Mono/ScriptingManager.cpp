@@ -94,7 +94,7 @@ ScriptingObject ScriptingManager::CreateInstance(ScriptingClass klass) const
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
 {
-    std::vector<int32_t> classIDs;
+    dynamic_array<int32_t> classIDs(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classIDs, false);
     int32_t largest = 0;
     for (const int32_t classID : classIDs)

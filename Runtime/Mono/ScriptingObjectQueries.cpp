@@ -95,7 +95,7 @@ ScriptingArray FindAllObjectsOfType(ScriptingSystemType type, const int mode)
         return nullptr;
     }
 
-    std::vector<Object*> objects;
+    dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(classID, objects, true);
     std::vector<ScriptingObject> wrappers;
     for (Object* const object : objects)

@@ -77,7 +77,7 @@ void RegisterBuiltinResourceFiles(const char* applicationFolder)
 template <class Predicate>
 std::vector<int32_t> CollectObjects(const int32_t classID, const Predicate predicate)
 {
-    std::vector<Object*> objects;
+    dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(classID, objects, true);
     std::vector<int32_t> ids;
     for (Object* object : objects)

@@ -53,7 +53,7 @@ public:
 
 size_t CountGameObjectsNamed(const std::string& name)
 {
-    std::vector<Object*> gameObjects;
+    dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
     size_t count = 0;
     for (Object* object : gameObjects)

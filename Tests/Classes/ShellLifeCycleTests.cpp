@@ -87,7 +87,7 @@ protected:
         // every game object; one made now is.
         Deroz::GameObject* const probe = CreateGameObject("Pause Probe", "Transform", nullptr);
         ASSERT_NE(probe, nullptr);
-        std::vector<Object*> behaviours;
+        dynamic_array<Object*> behaviours(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(MonoBehaviour::kClassID, behaviours, false);
         ASSERT_FALSE(behaviours.empty());
         MonoScript* const script = static_cast<MonoBehaviour*>(behaviours[0])->GetScript();

@@ -97,7 +97,7 @@ struct LoadedLevel
             PlayerLoop();
         }
 
-        std::vector<Object*> found;
+        dynamic_array<Object*> found(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(MonoBehaviour::kClassID, found, true);
         for (Object* object : found)
         {

@@ -147,7 +147,7 @@ void LoadWholeFile(benchmark::State& state, const std::string& path, const int c
     {
         manager.LoadWholeFile(path.c_str());
         state.PauseTiming();
-        std::vector<Object*> loaded;
+        dynamic_array<Object*> loaded(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(Object::kClassID, loaded, false);
         if (static_cast<int>(loaded.size()) != count)
         {

@@ -308,7 +308,7 @@ void ForEachObjectDerivedFrom(const int32_t classID, Visit visit)
 
 } // namespace
 
-void Object::FindObjectsOfType(const int32_t classID, std::vector<Object*>& out, const bool sorted)
+void Object::FindObjectsOfType(const int32_t classID, dynamic_array<Object*>& out, const bool sorted)
 {
     const size_t first = out.size();
     ForEachObjectDerivedFrom(classID, [&out](int32_t, Object* object) { out.push_back(object); });
@@ -319,7 +319,7 @@ void Object::FindObjectsOfType(const int32_t classID, std::vector<Object*>& out,
     }
 }
 
-void Object::FindAllDerivedObjectIDs(const int32_t classID, std::vector<int32_t>& out, const bool sorted)
+void Object::FindAllDerivedObjectIDs(const int32_t classID, dynamic_array<int32_t>& out, const bool sorted)
 {
     const size_t first = out.size();
     ForEachObjectDerivedFrom(classID, [&out](const int32_t instanceID, Object*) { out.push_back(instanceID); });

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseObject/ClassInfo.h"
 
@@ -87,10 +86,9 @@ public:
     static const ClassInfo* FindClassInfo(int32_t classID);
     static const char* ClassIDToString(int32_t classID);
     static int32_t StringToClassID(const char* name);
-    static int32_t StringToClassID(const std::string& name);
     static int32_t GetSuperClassID(int32_t classID);
     static bool IsDerivedFrom(int32_t derivedClassID, int32_t baseClassID);
-    static void FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& out, bool onlyNonAbstract);
+    static void FindAllDerivedClasses(int32_t baseClassID, dynamic_array<int32_t>& out, bool onlyNonAbstract);
     static void InitializeAllClasses();
     static void CallInitializeClassCallbacks();
     static void CallPostInitializeClassCallbacks();
@@ -110,8 +108,8 @@ public:
     // The same for a caller that holds the ID-map lock.
     static Object* IDToPointerNoLock(int32_t instanceID);
     static bool IsObjectAvailable(int32_t instanceID);
-    static void FindObjectsOfType(int32_t classID, std::vector<Object*>& out, bool sorted);
-    static void FindAllDerivedObjectIDs(int32_t classID, std::vector<int32_t>& out, bool sorted);
+    static void FindObjectsOfType(int32_t classID, dynamic_array<Object*>& out, bool sorted);
+    static void FindAllDerivedObjectIDs(int32_t classID, dynamic_array<int32_t>& out, bool sorted);
     // Calls visit for every registered object, in the map's order, under the
     // ID-map lock; visit must not register or unregister objects.
     static void VisitLoadedObjects(void (*visit)(Object* object, void* userData), void* userData);

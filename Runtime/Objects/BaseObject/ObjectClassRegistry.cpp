@@ -180,11 +180,6 @@ int32_t Object::StringToClassID(const char* name)
     return found != gClassNameToID->end() ? found->second : -1;
 }
 
-int32_t Object::StringToClassID(const std::string& name)
-{
-    return StringToClassID(name.c_str());
-}
-
 int32_t Object::GetSuperClassID(const int32_t classID)
 {
     const ClassInfo* info = FindClassInfo(classID);
@@ -199,7 +194,7 @@ bool Object::IsDerivedFrom(const int32_t derivedClassID, const int32_t baseClass
     return ((*gDerivationMatrix)[bit >> 5] >> (bit & 31)) & 1u;
 }
 
-void Object::FindAllDerivedClasses(const int32_t baseClassID, std::vector<int32_t>& out, const bool onlyNonAbstract)
+void Object::FindAllDerivedClasses(const int32_t baseClassID, dynamic_array<int32_t>& out, const bool onlyNonAbstract)
 {
     if (gClassIDToInfo == nullptr)
         return;

@@ -77,7 +77,7 @@ void InitializeMessageHandlers()
     if (gMessageHandler == nullptr || gRegistrationList == nullptr || gHandlersResolved)
         return;
 
-    std::vector<int32_t> registeredClasses;
+    dynamic_array<int32_t> registeredClasses(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, registeredClasses, false);
     const int32_t classCount = registeredClasses.empty() ? 0 : registeredClasses.back() + 1;
     gRegistrationList->resize(classCount);
@@ -113,7 +113,7 @@ int32_t GetMaxComponentClassID()
 {
     if (gMaxComponentClassID == -1)
     {
-        std::vector<int32_t> components;
+        dynamic_array<int32_t> components(MemoryLabel::TempAlloc);
         Object::FindAllDerivedClasses(kComponentClassID, components, false);
         if (!components.empty())
             gMaxComponentClassID = components.back();

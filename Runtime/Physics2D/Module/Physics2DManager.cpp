@@ -66,7 +66,7 @@ Physics2DManager::Physics2DManager()
     : m_ColliderClassIDs(MemoryLabel::Physics2D), m_SilencedColliderClassIDs(MemoryLabel::Physics2D),
       m_TransformSyncEnabled(true), m_DepthListsChanged(true)
 {
-    std::vector<int32_t> derived;
+    dynamic_array<int32_t> derived(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Collider2D::kClassID, derived, true);
     for (const int32_t classID : derived)
         m_ColliderClassIDs.push_back(classID);

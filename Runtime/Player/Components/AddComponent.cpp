@@ -85,7 +85,7 @@ bool PendingDerivesFrom(const PendingComponentList& pending, const int32_t class
 // "'A' or 'B' or ..." over the concrete registered classes deriving from classID.
 std::string ConcreteDerivedClassList(const int32_t classID)
 {
-    std::vector<int32_t> derived;
+    dynamic_array<int32_t> derived(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(classID, derived, true);
     std::string list;
     for (size_t i = 0; i < derived.size(); ++i)

@@ -51,7 +51,7 @@ ComponentRequirementMap& GetFilledMap()
 
 void RegisterRelation(ClassIDListMap& map, const int32_t klass, const int32_t related)
 {
-    std::vector<int32_t> derived;
+    dynamic_array<int32_t> derived(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(klass, derived, false);
     for (const int32_t classID : derived)
         InsertSorted(map[classID], related);

@@ -77,7 +77,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> alive;
+        dynamic_array<Object*> alive(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(Object::kClassID, alive, true);
         for (Object* object : alive)
             Object::DeleteLocked(object);

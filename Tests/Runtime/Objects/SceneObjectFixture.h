@@ -247,7 +247,7 @@ protected:
     void TearDown() override
     {
         DestroyRuntimeSceneManager(nullptr);
-        std::vector<Object*> alive;
+        dynamic_array<Object*> alive(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(Object::kClassID, alive, true);
         for (Object* object : alive)
             Object::DeleteLocked(object);

@@ -93,12 +93,12 @@ TEST_F(InstanceIDMapConcurrencyTests, MainThreadOperationsAgreeWhileLoadingThrea
     }
     loader.join();
 
-    std::vector<int32_t> loaded;
+    dynamic_array<int32_t> loaded(MemoryLabel::TempAlloc);
     Object::FindAllDerivedObjectIDs(61, loaded, true);
     ASSERT_EQ(loaded.size(), static_cast<size_t>(kLoadedCount));
     EXPECT_EQ(loaded.front(), kFirstLoadedID);
     EXPECT_EQ(loaded.back(), kFirstLoadedID + 2 * (kLoadedCount - 1));
-    std::vector<int32_t> created;
+    dynamic_array<int32_t> created(MemoryLabel::TempAlloc);
     Object::FindAllDerivedObjectIDs(58, created, false);
     EXPECT_EQ(created.size(), own.size());
 }

@@ -92,7 +92,7 @@ TEST_F(ObjectTests, RegistryLookupsByIDAndName)
     EXPECT_STREQ(Object::ClassIDToString(224), "RectTransform");
     EXPECT_STREQ(Object::ClassIDToString(17), "");
     EXPECT_EQ(Object::StringToClassID("GlobalGameManager"), 6);
-    EXPECT_EQ(Object::StringToClassID(std::string("EditorExtension")), 18);
+    EXPECT_EQ(Object::StringToClassID("EditorExtension"), 18);
     EXPECT_EQ(Object::StringToClassID("NoSuchClass"), -1);
     EXPECT_EQ(Object::GetSuperClassID(224), 4);
     EXPECT_EQ(Object::GetSuperClassID(0), 0);
@@ -143,16 +143,18 @@ TEST_F(ObjectTests, DuplicateClassCallbacksAreReportedAndReplaced)
 
 TEST_F(ObjectTests, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
 {
-    std::vector<int32_t> colliders;
+    dynamic_array<int32_t> colliders(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(53, colliders, true);
-    EXPECT_EQ(colliders, (std::vector<int32_t>{58, 60, 61, 68}));
+    EXPECT_EQ(std::vector<int32_t>(colliders.begin(), colliders.end()), (std::vector<int32_t>{58, 60, 61, 68}));
 
-    std::vector<int32_t> managers;
+    dynamic_array<int32_t> managers(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, false);
-    EXPECT_EQ(managers, (std::vector<int32_t>{3, 5, 6, 9, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
+    EXPECT_EQ(std::vector<int32_t>(managers.begin(), managers.end()),
+              (std::vector<int32_t>{3, 5, 6, 9, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
     managers.clear();
     Object::FindAllDerivedClasses(GameManager::kClassID, managers, true);
-    EXPECT_EQ(managers, (std::vector<int32_t>{5, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
+    EXPECT_EQ(std::vector<int32_t>(managers.begin(), managers.end()),
+              (std::vector<int32_t>{5, 13, 19, 30, 47, 78, 94, 98, 116, 129, 141, 147, 300}));
 }
 
 TEST_F(ObjectTests, CreationByClassIDFollowsTheMode)
@@ -211,13 +213,15 @@ TEST_F(ObjectTests, FindObjectsOfTypeUsesDerivationAndSortsByInstanceID)
     Create(1);
     Object* persistent = Create(68, 40);
 
-    std::vector<Object*> colliders;
+    dynamic_array<Object*> colliders(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(53, colliders, true);
-    EXPECT_EQ(colliders, (std::vector<Object*>{circle, box, persistent}));
+    EXPECT_EQ(std::vector<Object*>(colliders.begin(), colliders.end()),
+              (std::vector<Object*>{circle, box, persistent}));
 
-    std::vector<int32_t> ids;
+    dynamic_array<int32_t> ids(MemoryLabel::TempAlloc);
     Object::FindAllDerivedObjectIDs(2, ids, true);
-    EXPECT_EQ(ids, (std::vector<int32_t>{circle->GetInstanceID(), box->GetInstanceID(), 40}));
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()),
+              (std::vector<int32_t>{circle->GetInstanceID(), box->GetInstanceID(), 40}));
 }
 
 struct DestructionRecord

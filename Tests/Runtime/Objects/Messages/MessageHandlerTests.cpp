@@ -228,7 +228,7 @@ TEST_F(MessageHandlerTests, SupportMatrixMatchesTheHandlersOfEveryRegisteredClas
     const MessageHandler& handler = *GetMessageHandler();
     ASSERT_EQ(handler.GetClassCount(), 225);
 
-    std::vector<int32_t> classes;
+    dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     for (const int32_t classID : classes)
     {

@@ -46,11 +46,12 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     Deroz::GameObject::InitializeMessageHandlers();
     EXPECT_NE(GetGameObjectActiveLists(), nullptr);
 
-    std::vector<int32_t> classes;
+    dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(classes, (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   13,  18,  19,
-                                             30,  43,  47,  48,  49,  50,  53,  78,  94,  98,  114, 115,
-                                             116, 129, 130, 141, 142, 147, 150, 198, 224, 246, 247, 300}));
+    EXPECT_EQ(
+        std::vector<int32_t>(classes.begin(), classes.end()),
+        (std::vector<int32_t>{0,  1,  2,  3,  4,   5,   6,   8,   9,   13,  18,  19,  30,  43,  47,  48,  49,  50,
+                              53, 78, 94, 98, 114, 115, 116, 129, 130, 141, 142, 147, 150, 198, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
