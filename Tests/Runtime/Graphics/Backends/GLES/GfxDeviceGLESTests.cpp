@@ -181,3 +181,44 @@ TEST_F(GfxDeviceGLESTest, EndFrameTwiceLeavesTheFrameClosed)
     device->EndFrame();
     EXPECT_FALSE(device->IsInsideFrame());
 }
+
+TEST_F(GfxDeviceGLESTest, AWorldMatrixReadBeforeTheDrawStillReachesTheProgram)
+{
+    ASSERT_TRUE(CreateDevice());
+    GpuProgram* const program = MakeProgram("#version 300 es\n"
+                                            "#ifdef VERTEX\n"
+                                            "uniform mat4 glstate_matrix_mvp;\n"
+                                            "in vec4 _glesVertex;\n"
+                                            "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                            "#endif\n"
+                                            "#ifdef FRAGMENT\n"
+                                            "precision mediump float;\n"
+                                            "out vec4 fragColor;\n"
+                                            "void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+                                            "#endif\n");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    device->BeginFrame();
+    device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    SetDrawStates();
+    UseProgram(program, 0);
+    // A first draw uploads the identity; then the world moves the triangle
+    // into the right half, and reading the world-view must not lose that.
+    const std::vector<ColoredVertexGLES> leftHalf = {
+        {-1.0f, -1.0f, 0.0f, 0, 0, 0, 0}, {0.0f, -1.0f, 0.0f, 0, 0, 0, 0}, {-1.0f, 1.0f, 0.0f, 0, 0, 0, 0}};
+    const VertexStreamSource stream{MakeBuffer(false, leftHalf), sizeof(ColoredVertexGLES)};
+    VertexDeclaration* const declaration = device->GetVertexDeclaration(ColoredVertexLayout());
+    const DrawBuffersRange range = MakeRange(kPrimitiveTriangles, 0, 3);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, BindingsOf(0));
+    Matrix4x4f shift;
+    shift.SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));
+    device->SetWorldMatrix(shift);
+    device->GetWorldViewMatrix();
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, BindingsOf(0));
+    device->EndFrame();
+    const GoldenImage image = ReadBack();
+    // The moved triangle covers the lower-left corner of the right half.
+    EXPECT_EQ(image.Pixel(kDisplaySize / 2 + 2, 2)[0], 255);
+}
