@@ -1,5 +1,6 @@
 #include "Classes/PlayerHooks.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "Classes/DerozAppController.h"
@@ -7,6 +8,11 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Paths/DirectoryUtility.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Files/Cache/CacheFolders.h"
+#include "Runtime/Files/Web/AssetBundleStreamLoader.h"
+#include "Runtime/Files/Web/WWW.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -17,6 +23,7 @@
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Network/CurlWWW.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
@@ -123,6 +130,32 @@ constexpr ScreenPlatform kApplicationScreenPlatform = {
     &AttemptRotationToDeviceOrientation,
 };
 
+// The application's library folder sits next to its documents folder, as in the
+// device's application home. Kept in a fixed buffer: no allocation outlives the
+// hooks into the memory check at shutdown.
+char s_PlayerLibraryPath[4096];
+
+const char* PlayerLibraryPath()
+{
+    return s_PlayerLibraryPath;
+}
+
+// Without a documents folder there is no application home: the path stays
+// empty and the bundle cache disabled.
+void FindPlayerLibraryPath()
+{
+    s_PlayerLibraryPath[0] = '\0';
+    const EngineString documents = GetDocumentsFolderPath();
+    if (documents.empty())
+        return;
+    const EngineString home = DeleteLastPathNameComponent(documents);
+    if (home.empty())
+        return;
+    const EngineString library = AppendPathName(home, "Library");
+    if (library.size() < sizeof(s_PlayerLibraryPath))
+        std::snprintf(s_PlayerLibraryPath, sizeof(s_PlayerLibraryPath), "%s", library.c_str());
+}
+
 bool DeviceSupportsSRGB()
 {
     return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
@@ -138,6 +171,10 @@ void InstallPlayerHooks()
     GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
+    InstallCurlWWW();
+    InstallAssetBundleStreamLoaderHook();
+    FindPlayerLibraryPath();
+    SetCachingLibraryPathSource(&PlayerLibraryPath);
     InstallScriptComponentServices();
     // After the scene-object services of engine initialisation, whose hooks it extends.
     InstallScriptBehaviourLoadingHooks();
@@ -157,6 +194,9 @@ void RemovePlayerHooks()
     SetPreloadManagerHooks(PreloadManagerHooks{});
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
+    WWW::SetPlatformFactory(nullptr);
+    SetCachingLibraryPathSource(nullptr);
+    s_PlayerLibraryPath[0] = '\0';
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     SetScreenshotHooks(ScreenshotHooks{});
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();

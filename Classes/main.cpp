@@ -14,6 +14,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
@@ -35,6 +36,7 @@ extern const char kPlayerConstantData[] = "deroz-player";
 // The layers above the player, in their fixed order.
 void RegisterEngineLayers()
 {
+    RegisterAssetBundleManagerInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
     RegisterGfxDeviceGLES();
