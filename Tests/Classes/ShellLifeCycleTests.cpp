@@ -11,6 +11,7 @@
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerHooks.h"
 #include "Classes/ShellState.h"
+#include "Classes/UI/DerozViewControllerBaseiOS.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Platform/UIKit/Bundle.h"
@@ -151,6 +152,21 @@ TEST_F(ShellLifeCycleTests, TheStartRendersTwoFramesAndPresentsOnlyTheSecond)
     EXPECT_EQ(RenderedFrames(), 5);
     EXPECT_EQ(s_Controller->frameSteps().presentedFrames, 4);
     EXPECT_FALSE(IsPlayerPaused());
+}
+
+TEST_F(ShellLifeCycleTests, TheBundleInformationIsTheBuildersInfoFile)
+{
+    // The builder's sample values all differ from what an absent key gives.
+    EXPECT_EQ(s_Controller->activityIndicatorStyle(), 2);
+    ResetViewControllerStatusBarCache();
+    const DerozViewControllerBase* const root =
+        static_cast<const DerozViewControllerBase*>(s_Controller->rootViewController());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->preferredStatusBarStyle(), 1);
+    EXPECT_TRUE(root->prefersStatusBarHidden());
+    bool hidden = false;
+    EXPECT_TRUE(NSBundle::InfoBool("UIStatusBarHidden", &hidden));
+    EXPECT_TRUE(hidden);
 }
 
 TEST_F(ShellLifeCycleTests, ResignPausesAfterALastFrameAndReactivationResumes)

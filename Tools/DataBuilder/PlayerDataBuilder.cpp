@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -210,6 +212,26 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
         return false;
     return WritePreloadDataFile(folder, "sharedassets0.assets", script);
 }
+// The bundle is the folder holding Data: its "Info.json" goes there.
+bool WriteBundleInfo(const char* dataFolder, const PlayerDataDescription& description)
+{
+    nlohmann::json info = nlohmann::json::object();
+    info["UIStatusBarHidden"] = description.statusBarHidden;
+    if (!description.statusBarStyle.empty())
+        info["UIStatusBarStyle"] = description.statusBarStyle;
+    if (description.loadingActivityIndicatorStyle >= 0)
+        info["Deroz_LoadingActivityIndicatorStyle"] = description.loadingActivityIndicatorStyle;
+    const std::string text = info.dump(4) + "\n";
+
+    const EngineString path = AppendPathName(DeleteLastPathNameComponent(dataFolder), "Info.json");
+    FILE* const file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr && std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return written;
+}
 } // namespace
 
 PlayerDataDescription GetSamplePlayerData()
@@ -226,6 +248,9 @@ PlayerDataDescription GetSamplePlayerData()
     description.childrenPerRoot = 2;
     description.behaviourAssembly = "DerozSample.dll";
     description.behaviourClass = "LevelProbe";
+    description.statusBarHidden = true;
+    description.statusBarStyle = "UIStatusBarStyleBlackTranslucent";
+    description.loadingActivityIndicatorStyle = 2;
     return description;
 }
 
@@ -248,7 +273,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
 
     const bool built = WriteGlobalManagers(folder, description) &&
                        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
-                       WriteLevel(folder, description);
+                       WriteLevel(folder, description) && WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
     return built;

@@ -7,8 +7,9 @@
 // Writes the player's Data folder from the sample game's description:
 // "globalgamemanagers" (every project-settings manager this build has, at
 // local identifier slot + 1), "globalgamemanagers.assets" (its PreloadData at
-// 1), and scene 0 as "level0" with "sharedassets0.assets". The engine must be
-// initialised (classes registered, the persistent manager created).
+// 1), and scene 0 as "level0" with "sharedassets0.assets"; and the bundle's
+// information dictionary, "Info.json", beside the Data folder. The engine must
+// be initialised (classes registered, the persistent manager created).
 
 // One static method the run-on-load manager lists.
 struct RunOnLoadMethod
@@ -38,6 +39,11 @@ struct PlayerDataDescription
     std::string behaviourAssembly;
     std::string behaviourNamespace;
     std::string behaviourClass;
+    // The bundle's information dictionary as the shell reads it.
+    bool statusBarHidden = true;
+    std::string statusBarStyle;
+    // The loading activity indicator's style; none written when negative.
+    int loadingActivityIndicatorStyle = -1;
 };
 
 // The sample game's level and settings.
