@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 
@@ -40,7 +41,7 @@ const EngineString& EmptyTagManagerName()
     return empty;
 }
 
-void LogTagManagerMessage(const std::string& message, const int32_t instanceID)
+void LogTagManagerMessage(const EngineString& message, const int32_t instanceID)
 {
     LogMessageString(message, kLogModeMessage, __LINE__, instanceID);
 }
@@ -90,9 +91,9 @@ void TagManager::RegisterTag(const uint32_t tag, const char* name)
 {
     const EngineString key(name);
     if (!m_TagNames.emplace(key, tag).second && !key.empty())
-        LogTagManagerMessage(std::string("Default GameObject Tag: ") + name + " already registered", GetInstanceID());
+        LogTagManagerMessage(FormatString("Default GameObject Tag: %s already registered", name), GetInstanceID());
     if (!m_TagNumbers.emplace(tag, key).second)
-        LogTagManagerMessage(std::string("Default GameObject Tag for name: ") + name + " already registered",
+        LogTagManagerMessage(FormatString("Default GameObject Tag for name: %s already registered", name),
                              GetInstanceID());
 }
 
@@ -100,13 +101,12 @@ void TagManager::RegisterLayer(const int32_t layer, const char* name)
 {
     const EngineString key(name);
     if (!m_LayerNames.emplace(key, layer).second && !key.empty())
-        LogTagManagerMessage(std::string("Default GameObject BitMask: ") + name + " already registered",
-                             GetInstanceID());
+        LogTagManagerMessage(FormatString("Default GameObject BitMask: %s already registered", name), GetInstanceID());
     if (layer < 0 || layer >= kLayerCount)
         return;
     if (!m_Layers[layer].empty())
     {
-        LogTagManagerMessage(std::string("Default GameObject BitMask for name: ") + name + " already registered",
+        LogTagManagerMessage(FormatString("Default GameObject BitMask for name: %s already registered", name),
                              GetInstanceID());
         return;
     }

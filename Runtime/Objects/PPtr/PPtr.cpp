@@ -1,5 +1,7 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+#include <cstdio>
+
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
@@ -16,9 +18,10 @@ Object* CheckPersistentPointerTarget(Object* object, const int32_t classID)
     return nullptr;
 }
 
-std::string MakePersistentPointerTypeString(const int32_t classID)
+const char* FormatPersistentPointerTypeString(const int32_t classID, char* buffer, const size_t size)
 {
-    return std::string("PPtr<") + Object::ClassIDToString(classID) + ">";
+    std::snprintf(buffer, size, "PPtr<%s>", Object::ClassIDToString(classID));
+    return buffer;
 }
 
 void InstallPersistentPointerHooks()

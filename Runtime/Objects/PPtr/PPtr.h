@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
@@ -12,8 +11,10 @@
 // point at an object of another class).
 Object* CheckPersistentPointerTarget(Object* object, int32_t classID);
 
-// "PPtr<" + the class name + ">".
-std::string MakePersistentPointerTypeString(int32_t classID);
+// Room for "PPtr<" + a registered class name + ">".
+constexpr size_t kPersistentPointerTypeStringSize = 256;
+// Writes "PPtr<" + the class name + ">" into buffer (cut to size - 1) and answers buffer.
+const char* FormatPersistentPointerTypeString(int32_t classID, char* buffer, size_t size);
 
 // Routes the transfers' file-relative pointers through the object model's
 // LocalIdentifierToInstanceID and InstanceIDToLocalIdentifier.
@@ -49,8 +50,10 @@ public:
 
     static const char* GetTypeString()
     {
-        static const std::string typeString = MakePersistentPointerTypeString(T::kClassID);
-        return typeString.c_str();
+        // Formatted once into static storage: nothing to free at exit.
+        static char buffer[kPersistentPointerTypeStringSize];
+        static const char* const typeString = FormatPersistentPointerTypeString(T::kClassID, buffer, sizeof(buffer));
+        return typeString;
     }
 
     template <class TransferFunction>
