@@ -105,7 +105,9 @@ bool DerozAppController::applicationDidFinishLaunchingWithOptions(const LaunchOp
 void DerozAppController::createWindowAndViews()
 {
     selectRenderingAPI();
-    DerozRenderingView::InitializeForAPI(renderingAPI());
+    // The choice as made, 0 included: with no interface the views get no layer
+    // class and the graphics stage fails to create its device.
+    DerozRenderingView::InitializeForAPI(GetSelectedRenderingAPI());
     _window = NewWithLabel<UIWindow>(MemoryLabel::Default, UIScreen::bounds());
     _derozView = createDerozView();
     createUI();

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -79,9 +80,11 @@ protected:
 
     std::string DataPath(const char* name) const { return (m_Folder / "Data" / name).string(); }
 
-    PlayerRun Run(const char* arguments) const
+    // environment: assignments put before the command, or empty.
+    PlayerRun Run(const char* arguments, const char* environment = "") const
     {
-        const std::string command = (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
+        const std::string command =
+            std::string(environment) + " " + (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
         PlayerRun run;
         FILE* const pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -217,6 +220,22 @@ TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)
     ExpectInOrder(run.output, {"Initialize engine version: ",
                                "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
                                "   gfx intialization failed\n"});
+}
+
+TEST_F(PlayerStartUpTests, WithoutAGraphicsContextTheDeviceStageFails)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    // No EGL vendor to load: no rendering interface can be chosen, and no
+    // device created.
+    const PlayerRun run = Run("-batchmode -frames 1", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    ExpectInOrder(run.output, {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+                               "   gfx device intialization failed\n"});
+    // The last line: no assertion, and the engine's graphics never started.
+    const std::string last = "\n   gfx device intialization failed\n";
+    EXPECT_EQ(run.output.compare(run.output.size() - std::min(run.output.size(), last.size()), last.size(), last), 0)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version"), 0u) << run.output;
 }
 
 } // namespace
