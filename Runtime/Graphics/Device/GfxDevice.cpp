@@ -125,7 +125,7 @@ void GfxDevice::SetStencilRefBits(const int bits)
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, const TransformType type)
 {
     SetWorldMatrix(matrix);
-    SetNegativeScaleWinding((type & kOddNegativeScaleTransform) != 0);
+    SetNegativeScaleWinding((type & kTransformTypeOddNegativeScale) != 0);
 }
 
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, const bool usesOpenGLClipSpace,

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Objects/Transform/TransformType.h"
+
 // The small value types of the graphics device interface: identifiers, the
 // enumerations its operations take and the records of a buffer draw. Kept
 // free of heavy includes: every rendering header reaches it.
@@ -128,14 +130,6 @@ enum DepthBufferFormat : int32_t
     // 24-bit depth with 8-bit stencil.
     kDepthFormat24 = 2,
     kDepthFormatCount = 3,
-};
-
-// A world matrix's transform type: its scale type (TransformScaleType) in the
-// low bits and flags above; the device reads only bit 2.
-enum TransformType : int32_t
-{
-    // An odd number of negative scale axes: the winding is mirrored.
-    kOddNegativeScaleTransform = 4,
 };
 
 // How a device buffer is used: 0 filled once, 1 rewritten often; backends

@@ -220,7 +220,7 @@ int DrawDynamicBatchRun(GfxDevice& device, const MeshBatchItem* const items, con
         GetDynamicBatchCandidate(item, pass, widenedMask, candidate);
         const SubMeshDescription& subMesh = candidate.subMesh;
         const int32_t mirrored =
-            (item.transformType & kOddNegativeScaleTransform) != 0 ? kTransformOddNegativeScale : 0;
+            (item.transformType & kTransformTypeOddNegativeScale) != 0 ? kTransformOddNegativeScale : 0;
         device.DynamicBatchMesh(item.worldMatrix, *candidate.vertexData, subMesh.firstVertex, subMesh.vertexCount,
                                 candidate.indices + subMesh.firstByte / 2, subMesh.indexCount,
                                 normalFlags | tangentFlags | mirrored);
@@ -228,7 +228,7 @@ int DrawDynamicBatchRun(GfxDevice& device, const MeshBatchItem* const items, con
         // thread): it holds one reference until then.
         device.ReleaseSharedMeshData(item.mesh->AcquireSharedMeshData());
     }
-    device.EndDynamicBatching(TransformType(0));
+    device.EndDynamicBatching(kTransformTypeNoScale);
     return runLength;
 }
 } // namespace

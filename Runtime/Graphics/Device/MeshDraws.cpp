@@ -132,7 +132,7 @@ void DrawMeshWithCameraView(GfxDevice& device, const VertexChannelBindings& bind
     Matrix4x4f cameraView;
     if (gCurrentCameraViewQuery != nullptr && gCurrentCameraViewQuery(cameraView))
         device.SetViewMatrix(cameraView);
-    device.SetWorldMatrixAndType(worldMatrix, TransformType(kUniformScaleTransform));
+    device.SetWorldMatrixAndType(worldMatrix, kTransformTypeUniformScale);
     if (subMeshIndex == -1)
     {
         const uint32_t subMeshCount = mesh.GetSubMeshCount();

@@ -6,16 +6,10 @@
 #include "Runtime/Core/Handles/HandleAllocator.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
-#include "Runtime/Graphics/Meshes/MeshClassCallbacks.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
-
-namespace Deroz
-{
-// Declared with the game objects, whose header clashes with the device's types.
-void SendNativeMessageToObject(Object* object, const MessageDefinition& message, const MessageArgument& argument);
-} // namespace Deroz
 
 namespace
 {
@@ -150,21 +144,6 @@ void Mesh::CleanupClass()
     if (gMeshHandleTable != nullptr)
         DeleteWithLabel(gMeshHandleTable, MemoryLabel::Resource);
     gMeshHandleTable = nullptr;
-}
-
-void RegisterMeshClassInfo()
-{
-    Mesh::RegisterClassInfo();
-}
-
-void InitializeMeshClass()
-{
-    Mesh::InitializeClass();
-}
-
-void CleanupMeshClass()
-{
-    Mesh::CleanupClass();
 }
 
 HandleAllocator& GetMeshHandleTable()

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
-#include "Runtime/Graphics/Meshes/MeshClassCallbacks.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
 #include "Runtime/Objects/MeshCollision/MeshCollisionData.h"
 #include "Runtime/Objects/Names/NamedObject.h"
@@ -26,7 +25,7 @@ struct Vector4f;
 class Mesh : public NamedObject, public DrawableMesh
 {
 public:
-    static constexpr int32_t kClassID = kMeshClassID;
+    static constexpr int32_t kClassID = 43;
     // 16-bit indices address at most this many vertices.
     static constexpr uint32_t kMaxVertexCount = 65535;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/Graphics/Meshes/MeshClassCallbacks.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
@@ -88,7 +88,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,
                            nullptr, &MonoBehaviour::CleanupClass);
     RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(kMeshClassID, &RegisterMeshClassInfo, &InitializeMeshClass, nullptr, &CleanupMeshClass);
+    RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
+                           &Mesh::CleanupClass);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }

@@ -13,19 +13,9 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/PPtr/ResolvedPPtr.h"
+#include "Runtime/Objects/Transform/TransformType.h"
 
 class RuntimeScene;
-
-// Scale type of a transform's own scale, and of a local-to-world matrix
-// combined over the parent chain. An odd negative scale is always stored
-// together with the non-uniform bit (6).
-enum TransformType : uint8_t
-{
-    kTransformTypeNoScale = 0,
-    kTransformTypeUniformScale = 1,
-    kTransformTypeNonUniformScale = 2,
-    kTransformTypeOddNegativeScale = 4,
-};
 
 // The bits of the "OnTransformChanged" argument.
 enum TransformChangeMask : uint32_t

@@ -46,7 +46,7 @@ std::vector<uint16_t> BatchIndexLists(RecordingGfxDevice& device, const GfxPrimi
         device.DynamicBatchMesh(IdentityMatrix(), mesh.GetMutableVertexData(), 0, verticesEach, list.data(),
                                 uint32_t(list.size()), 0);
     }
-    device.EndDynamicBatching(TransformType(0));
+    device.EndDynamicBatching(kTransformTypeNoScale);
     const RecordingGfxDevice::DynamicChunk& chunk = *device.DynamicChunks().back();
     return std::vector<uint16_t>(chunk.indices.begin(), chunk.indices.begin() + chunk.indexCount);
 }
@@ -108,7 +108,7 @@ TEST(DynamicBatchingTests, VerticesAreTransformedIntoWorldSpace)
 
     device.BeginDynamicBatching(BindingsForChannels(kChannels), kChannels, 32, nullptr, 2, 3, kPrimitiveTriangles);
     device.DynamicBatchMesh(matrix, mesh.GetMutableVertexData(), 2, 2, indices, 3, kTransformNormals);
-    device.EndDynamicBatching(TransformType(0));
+    device.EndDynamicBatching(kTransformTypeNoScale);
 
     const RecordingGfxDevice::DynamicChunk& chunk = *device.DynamicChunks()[0];
     EXPECT_EQ(std::vector<uint16_t>(chunk.indices.begin(), chunk.indices.begin() + 3),
@@ -132,7 +132,7 @@ TEST(DynamicBatchingTests, AppendsAndTheEndDoNothingAfterAFailedBegin)
     device.BeginDynamicBatching(BindingsForChannels(kPositionOnly), kPositionOnly, 12, nullptr, 4, 3,
                                 kPrimitiveTriangles);
     device.DynamicBatchMesh(IdentityMatrix(), mesh.GetMutableVertexData(), 0, 4, indices, 3, 0);
-    device.EndDynamicBatching(TransformType(0));
+    device.EndDynamicBatching(kTransformTypeNoScale);
 
     EXPECT_EQ(device.CountCalls("DynamicVBO.ReleaseChunk"), 0u);
     EXPECT_EQ(device.CountCalls("DynamicVBO.DrawChunk"), 0u);
@@ -154,7 +154,7 @@ TEST(DynamicBatchingTests, AMeshThatDoesNotFitIsRefused)
     device.DynamicBatchMesh(IdentityMatrix(), mesh.GetMutableVertexData(), 2, 4, indices, 3, 0); // vertices 2..5 of 4
     device.DynamicBatchMesh(IdentityMatrix(), mesh.GetMutableVertexData(), 0, 4, indices, 6, 0);
     device.DynamicBatchMesh(IdentityMatrix(), mesh.GetMutableVertexData(), 0, 4, indices, 3, 0); // 8 of 6 vertices
-    device.EndDynamicBatching(TransformType(0));
+    device.EndDynamicBatching(kTransformTypeNoScale);
 
     size_t refusals = 0;
     for (const LogCapture::Entry& entry : log.Entries())
