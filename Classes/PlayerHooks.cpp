@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Files/Cache/CacheFolders.h"
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 #include "Runtime/Files/Web/WWW.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Runtime/Serialize/Preload/PreloadManager.h"
 
 namespace
@@ -173,6 +175,7 @@ void InstallPlayerHooks()
     SetScreenPlatform(&kApplicationScreenPlatform);
     InstallCurlWWW();
     InstallAssetBundleStreamLoaderHook();
+    InstallAssetBundlePreloadDependencyCollector();
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);
     InstallScriptComponentServices();
@@ -196,6 +199,7 @@ void RemovePlayerHooks()
     SetScreenPlatform(nullptr);
     WWW::SetPlatformFactory(nullptr);
     SetCachingLibraryPathSource(nullptr);
+    SetPreloadDependencyCollector(nullptr);
     s_PlayerLibraryPath[0] = '\0';
     SetPlayerSettingsHooks(PlayerSettingsHooks{});
     SetScreenshotHooks(ScreenshotHooks{});

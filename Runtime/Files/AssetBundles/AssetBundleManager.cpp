@@ -18,6 +18,7 @@
 #include "Runtime/Objects/BaseObject/InstanceIDSet.h"
 #include "Runtime/Serialize/Persistent/InstanceIDRemapper.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
 
 namespace
 {
@@ -222,6 +223,23 @@ void RegisterAssetBundleManagerInitCleanup()
 {
     SetupStaticObjectHolder<AssetBundleManager>(s_AssetBundleManagerHolder, "AssetBundleManager", "AssetBundle",
                                                 kStaticObjectCreateOnInit, 1, MemoryLabel::Manager);
+}
+
+namespace
+{
+void CollectScenePreloadDependencies(const PreloadData& preload, dynamic_array<int32_t>& instanceIDs)
+{
+    AssetBundleNameList names;
+    names.reserve(preload.m_Dependencies.size());
+    for (const EngineString& dependency : preload.m_Dependencies)
+        names.emplace_back(dependency);
+    GetAssetBundleManager().CollectPreloadDependencies(nullptr, names, false, instanceIDs);
+}
+} // namespace
+
+void InstallAssetBundlePreloadDependencyCollector()
+{
+    SetPreloadDependencyCollector(&CollectScenePreloadDependencies);
 }
 
 void UnloadAssetBundle(AssetBundle& bundle, const bool unloadAllLoadedObjects)

@@ -60,6 +60,8 @@ AssetBundleManager& GetAssetBundleManager();
 // Registers the holder that creates the manager at runtime initialisation
 // and destroys it at cleanup; called once by engine start-up.
 void RegisterAssetBundleManagerInitCleanup();
+// Lets scene loads expand their preload lists through the loaded bundles.
+void InstallAssetBundlePreloadDependencyCollector();
 
 // Unregisters the bundle, closes its files (destroying their live objects
 // first when unloadAllLoadedObjects is set), destroys the object, withdraws

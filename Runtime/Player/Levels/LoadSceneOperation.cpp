@@ -75,7 +75,9 @@ void LoadSceneOperation::CollectPreloadList(dynamic_array<int32_t>& preload) con
     Object* const object = persistentManager.FindObjectThreadSafe(instanceID);
     if (object == nullptr || !object->IsDerivedFromClass(PreloadData::kClassID))
         return;
-    static_cast<const PreloadData*>(object)->GetAssetInstanceIDs(preload);
+    const PreloadData& preloadData = *static_cast<const PreloadData*>(object);
+    preloadData.GetAssetInstanceIDs(preload);
+    ExpandPreloadDependencies(preloadData, preload);
 }
 
 void LoadSceneOperation::Perform()

@@ -1,6 +1,25 @@
 #include "Runtime/Serialize/Preload/PreloadData.h"
 
+#include <atomic>
+
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+
+namespace
+{
+std::atomic<PreloadDependencyCollector> s_PreloadDependencyCollector{nullptr};
+} // namespace
+
+void SetPreloadDependencyCollector(const PreloadDependencyCollector collector)
+{
+    s_PreloadDependencyCollector.store(collector);
+}
+
+void ExpandPreloadDependencies(const PreloadData& preload, dynamic_array<int32_t>& instanceIDs)
+{
+    const PreloadDependencyCollector collector = s_PreloadDependencyCollector.load();
+    if (collector != nullptr)
+        collector(preload, instanceIDs);
+}
 
 PreloadData::PreloadData(const MemoryLabel label) : NamedObject(label), m_Assets(label)
 {

@@ -30,3 +30,11 @@ public:
     dynamic_array<PPtr<Object>> m_Assets;
     std::vector<EngineString, STLLabelAllocator<EngineString, MemoryLabel::Serialization>> m_Dependencies;
 };
+
+// Expands a preload list read from a PreloadData by the preload tables of
+// assets in loaded bundles, named by its dependencies. Filled by the bundle
+// layer at start-up; without it the list stays as read. Called on the loading
+// thread.
+using PreloadDependencyCollector = void (*)(const PreloadData& preload, dynamic_array<int32_t>& instanceIDs);
+void SetPreloadDependencyCollector(PreloadDependencyCollector collector);
+void ExpandPreloadDependencies(const PreloadData& preload, dynamic_array<int32_t>& instanceIDs);

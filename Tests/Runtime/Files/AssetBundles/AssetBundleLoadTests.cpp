@@ -7,6 +7,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadTestSupport.h"
 #include "Runtime/Files/Cache/Cache.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Runtime/Serialize/TypeTrees/TypeTree.h"
 
 using namespace ArchiveTestWriter;
@@ -188,6 +189,20 @@ TEST_F(AssetBundleLoadTests, PreloadListsExpandThroughNamedBundles)
     // Scripts only: no test object is a script.
     manager.CollectPreloadDependencies(nullptr, names, true, ids);
     EXPECT_TRUE(ids.empty());
+
+    // A scene's preload data reaches the manager through the installed
+    // collector, with its dependency names.
+    PreloadData preload(MemoryLabel::Serialization);
+    preload.m_Dependencies.emplace_back("generated");
+    ids.clear();
+    ids.push_back(assetID);
+    ids.push_back(assetID);
+    ExpandPreloadDependencies(preload, ids);
+    EXPECT_EQ(ids.size(), 2u) << "without a collector the list stays as read";
+    InstallAssetBundlePreloadDependencyCollector();
+    ExpandPreloadDependencies(preload, ids);
+    SetPreloadDependencyCollector(nullptr);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{assetID}));
 }
 
 // The stored layout of a version-1 bundle: a container of plain pointers.
