@@ -10,6 +10,7 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -109,6 +110,32 @@ protected:
 
     std::filesystem::path m_Folder;
 };
+
+TEST_F(SceneLoadTests, LoadedGameObjectsPointAtTheirComponents)
+{
+    // Each game object is stored before its components: the list must still
+    // hold them once the level is read.
+    dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
+    size_t levelRoots = 0;
+    for (Object* object : gameObjects)
+    {
+        const Deroz::GameObject& gameObject = *static_cast<Deroz::GameObject*>(object);
+        ASSERT_GT(gameObject.GetComponentCount(), 0) << gameObject.GetName();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            const Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(i);
+            ASSERT_NE(component, nullptr) << gameObject.GetName() << " component " << i;
+            EXPECT_EQ(component->GetGameObjectPtr(), &gameObject);
+        }
+        if (std::string(gameObject.GetName()).rfind("Level Root", 0) == 0)
+        {
+            ++levelRoots;
+            EXPECT_NE(gameObject.QueryComponent(MonoBehaviour::kClassID), nullptr) << gameObject.GetName();
+        }
+    }
+    EXPECT_EQ(levelRoots, 2u);
+}
 
 TEST_F(SceneLoadTests, ASingleModeLoadKeepsTheKeptObjectsAndWhatTheyReference)
 {

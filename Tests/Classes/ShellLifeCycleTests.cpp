@@ -84,8 +84,7 @@ protected:
         EXPECT_FALSE(GetShellState().engineReady);
         RunLoopRunOneTurn();
         s_StartLog = log.Text();
-        // The level's script components are not reached by messages sent to
-        // every game object; one made now is.
+        // A script component made at run time beside the level's own.
         Deroz::GameObject* const probe = CreateGameObject("Pause Probe", "Transform", nullptr);
         ASSERT_NE(probe, nullptr);
         dynamic_array<Object*> behaviours(MemoryLabel::TempAlloc);
@@ -179,6 +178,9 @@ TEST_F(ShellLifeCycleTests, ResignPausesAfterALastFrameAndReactivationResumes)
     // One last frame, which delivers the pause.
     EXPECT_EQ(RenderedFrames(), before + 1);
     EXPECT_EQ(CountText(log.Text(), "LevelProbe OnApplicationPause true Pause Probe"), 1u) << log.Text();
+    // The level's script components, loaded from its file, hear it too.
+    EXPECT_EQ(CountText(log.Text(), "LevelProbe OnApplicationPause true Level Root 0"), 1u) << log.Text();
+    EXPECT_EQ(CountText(log.Text(), "LevelProbe OnApplicationPause true Level Root 1"), 1u) << log.Text();
     // While inactive no frames run.
     RunLoopRunOneTurn();
     ASSERT_NE(s_Controller->snapshotView(), nullptr);

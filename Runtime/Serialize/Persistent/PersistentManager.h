@@ -112,7 +112,8 @@ public:
     Object* GetOrCreateUnreadObject(int32_t instanceID);
     Object* GetReadyQueuedObject(int32_t instanceID);
     Object* GetQueuedObject(int32_t instanceID);
-    // The loading thread's lookup: live, else read and waiting, else read now (left queued).
+    // The loading thread's lookup: live, else read and waiting, else read now
+    // (left queued); from within a file read, created unread for that pass.
     Object* FindObjectThreadSafe(int32_t instanceID);
     // The caller holds the queue mutex; this releases it.
     Object* TakeReadyObjectAndIntegrate(int32_t instanceID);

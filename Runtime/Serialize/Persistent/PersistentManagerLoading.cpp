@@ -282,9 +282,12 @@ Object* PersistentManager::FindObjectThreadSafe(const int32_t instanceID)
         }
     }
     AutoLock lock(m_MainMutex);
+    // Reached from a read of this thread's own file: the object is created
+    // unread and read later in the same pass, so that pointers to objects
+    // further on in the file (a game object's components) are not lost.
     if (m_FileBeingRead != -1)
     {
-        return nullptr;
+        return GetOrCreateUnreadObject(instanceID);
     }
     return ReadAndQueueObject(instanceID);
 }
