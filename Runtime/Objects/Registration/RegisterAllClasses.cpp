@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
@@ -104,6 +105,7 @@ void RegisterAllInternalCalls()
 {
     RegisterAdvertisingIdentifierBindings();
     RegisterBehaviourBindings();
+    RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterShaderBindings();
     RegisterSystemInfoGraphicsBindings();
