@@ -121,3 +121,23 @@ TEST_F(WWWTests, FeedingAndQueryingFromTwoThreads)
     EXPECT_EQ(MemoryWWW::s_Live.load(), 0);
 }
 } // namespace
+
+// With no object to poll on, the wait ends at once: the cleanup runs, the
+// callback never does, and the wait's reference on the download goes.
+TEST_F(WWWTests, WaitWithoutObjectCleansUpAtOnce)
+{
+    struct WaitLog
+    {
+        int callbacks = 0;
+        int cleanups = 0;
+    };
+    WaitLog log;
+    MemoryWWW* download = Create("http://host/wait");
+    WaitForWWW(
+        download, nullptr, [](Object*, void* data) { ++static_cast<WaitLog*>(data)->callbacks; }, &log,
+        [](void* data) { ++static_cast<WaitLog*>(data)->cleanups; });
+    EXPECT_EQ(log.callbacks, 0);
+    EXPECT_EQ(log.cleanups, 1);
+    download->Release();
+    EXPECT_EQ(MemoryWWW::s_Live.load(), 0);
+}
