@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 
@@ -36,6 +37,24 @@ void Mesh_SetVerticesInternal(const ScriptingObjectArg self, const ScriptingArra
         mesh->SetVertices(MeshBindingArrayData<Vector3f>(vertices), ScriptingArrayLengthUnsigned(vertices));
 }
 
+void Mesh_SetNormalsInternal(const ScriptingObjectArg self, const ScriptingArray normals)
+{
+    if (Mesh* const mesh = ReadableMeshForBinding(self, "normals"))
+        mesh->SetNormals(MeshBindingArrayData<Vector3f>(normals), ScriptingArrayLengthUnsigned(normals));
+}
+
+void Mesh_SetTangentsInternal(const ScriptingObjectArg self, const ScriptingArray tangents)
+{
+    if (Mesh* const mesh = ReadableMeshForBinding(self, "tangents"))
+        mesh->SetTangents(MeshBindingArrayData<Vector4f>(tangents), ScriptingArrayLengthUnsigned(tangents));
+}
+
+void Mesh_RecalculateBounds(const ScriptingObjectArg self)
+{
+    if (Mesh* const mesh = ReadableMeshForBinding(self, "bounds"))
+        mesh->RecalculateBounds();
+}
+
 void Mesh_SetColors32Internal(const ScriptingObjectArg self, const ScriptingArray colors)
 {
     if (Mesh* const mesh = ReadableMeshForBinding(self, "colors"))
@@ -57,6 +76,9 @@ void Mesh_Clear(const ScriptingObjectArg self, const bool keepVertexLayout)
 void RegisterMeshBindings()
 {
     RegisterInternalCall("DerozEngine.Mesh::SetVerticesInternal", &Mesh_SetVerticesInternal);
+    RegisterInternalCall("DerozEngine.Mesh::SetNormalsInternal", &Mesh_SetNormalsInternal);
+    RegisterInternalCall("DerozEngine.Mesh::SetTangentsInternal", &Mesh_SetTangentsInternal);
+    RegisterInternalCall("DerozEngine.Mesh::RecalculateBounds", &Mesh_RecalculateBounds);
     RegisterInternalCall("DerozEngine.Mesh::SetColors32Internal", &Mesh_SetColors32Internal);
     RegisterInternalCall("DerozEngine.Mesh::SetTrianglesInternal", &Mesh_SetTrianglesInternal);
     RegisterInternalCall("DerozEngine.Mesh::Clear", &Mesh_Clear);

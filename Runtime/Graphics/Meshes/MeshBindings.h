@@ -7,6 +7,9 @@
 // the mesh's editing operation; a null array passes count 0. A null or
 // destroyed mesh raises System.NullReferenceException.
 void Mesh_SetVerticesInternal(ScriptingObjectArg self, ScriptingArray vertices);
+void Mesh_SetNormalsInternal(ScriptingObjectArg self, ScriptingArray normals);
+void Mesh_SetTangentsInternal(ScriptingObjectArg self, ScriptingArray tangents);
+void Mesh_RecalculateBounds(ScriptingObjectArg self);
 void Mesh_SetColors32Internal(ScriptingObjectArg self, ScriptingArray colors);
 void Mesh_SetTrianglesInternal(ScriptingObjectArg self, ScriptingArray triangles, int subMesh);
 // Clear needs no readable data.

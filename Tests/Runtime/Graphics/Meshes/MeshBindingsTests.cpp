@@ -48,6 +48,9 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
     ASSERT_EQ(setVertices, &Mesh_SetVerticesInternal);
     ASSERT_EQ(setColors, &Mesh_SetColors32Internal);
     ASSERT_EQ(setTriangles, &Mesh_SetTrianglesInternal);
+    const auto setNormals =
+        reinterpret_cast<SetArray>(ManagedResolveInternalCall("DerozEngine.Mesh::SetNormalsInternal"));
+    ASSERT_EQ(setNormals, &Mesh_SetNormalsInternal);
 
     struct Case
     {
@@ -61,6 +64,8 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
          [](const Mesh& mesh) { return mesh.GetVertexCount() == 0; }},
         {"colors", true, [&](ScriptingObjectArg self) { setColors(self, nullptr); },
          [](const Mesh& mesh) { return (mesh.GetChannelMask() & (1u << kShaderChannelColor)) == 0; }},
+        {"normals", true, [&](ScriptingObjectArg self) { setNormals(self, nullptr); },
+         [](const Mesh& mesh) { return (mesh.GetChannelMask() & (1u << kShaderChannelNormal)) == 0; }},
         {"triangles", true, [&](ScriptingObjectArg self) { setTriangles(self, nullptr, 0); },
          [](const Mesh& mesh) { return mesh.GetSharedMeshData().subMeshes[0].indexCount == 0; }},
     };
@@ -75,6 +80,7 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
             const std::vector<ColorRGBA32> colors(3, ColorRGBA32(1, 2, 3, 4));
             mesh.SetVertices(positions.data(), 3);
             mesh.SetColors32(colors.data(), 3);
+            mesh.SetNormals(positions.data(), 3);
             const uint32_t triangle[] = {0, 1, 2};
             if (test.withTriangles)
             {
