@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
+#include "Runtime/Graphics/Device/VertexChannelCopy.h"
 
 namespace
 {
@@ -23,28 +24,6 @@ struct VertexChannelStep
     uint32_t size; // bytes written
     VertexChannelOperation operation;
 };
-
-inline void CopyChannelBytes(uint8_t* const destination, const uint8_t* const source, const uint32_t size)
-{
-    switch (size)
-    {
-    case 4:
-        std::memcpy(destination, source, 4);
-        break;
-    case 8:
-        std::memcpy(destination, source, 8);
-        break;
-    case 12:
-        std::memcpy(destination, source, 12);
-        break;
-    case 16:
-        std::memcpy(destination, source, 16);
-        break;
-    default:
-        std::memcpy(destination, source, size);
-        break;
-    }
-}
 
 inline void TransformPoint3(const Matrix4x4f& m, uint8_t* const destination, const uint8_t* const source)
 {

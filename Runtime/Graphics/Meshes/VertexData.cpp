@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/VertexChannelCopy.h"
 #include "Runtime/Graphics/Textures/Image/HalfConversion.h"
 
 const ChannelFormat kDefaultChannelFormats[kShaderChannelCount] = {
@@ -108,22 +109,7 @@ void CopySameFormatChannel(const uint32_t vertexCount, const uint8_t* source, co
     const uint32_t cleared = destinationSize - copied;
     for (uint32_t vertex = 0; vertex < vertexCount; ++vertex)
     {
-        // Word-sized copies let the compiler emit single moves for the common sizes.
-        switch (copied)
-        {
-        case 4:
-            std::memcpy(destination, source, 4);
-            break;
-        case 8:
-            std::memcpy(destination, source, 8);
-            break;
-        case 12:
-            std::memcpy(destination, source, 12);
-            break;
-        default:
-            std::memcpy(destination, source, copied);
-            break;
-        }
+        CopyChannelBytes(destination, source, copied);
         if (cleared != 0)
             std::memset(destination + copied, 0, cleared);
         source += sourceStride;
