@@ -195,9 +195,11 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
             MakeGameObject(objects, FormatString("Level Root %d", root), writer, localIdentifier);
         if (script != nullptr)
         {
+            // Attached raw: the builder only writes the behaviour, it never
+            // sets it up (which would wake it on its active game object).
             MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
-            parent->AddComponentInternal(behaviour);
             behaviour->SetScript(script->GetInstanceID());
+            parent->AppendComponentRaw(behaviour);
             writer.AddObject(*behaviour, localIdentifier++);
         }
         for (int child = 0; child < description.childrenPerRoot; ++child)
