@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
+#include "Runtime/Mono/AssetBundleBindings.h"
 #include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -104,6 +105,7 @@ void RegisterAllModules()
 void RegisterAllInternalCalls()
 {
     RegisterAdvertisingIdentifierBindings();
+    RegisterAssetBundleBindings();
     RegisterBehaviourBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
