@@ -166,6 +166,9 @@ public:
     void ExtractColorArray(ColorRGBA32* out) const;
     void ExtractColorArrayFloat(ColorRGBAf* out) const;
     void ExtractUVArray(int set, float* out, int dimension) const;
+    // Every vertex's value of the channel as dimension (1-4) tightly packed
+    // floats, converted from the stored format; nothing for an absent channel.
+    void ExtractChannelArray(int channel, float* out, int dimension) const;
     void SetVertices(const Vector3f* positions, uint32_t count);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const Vector4f* tangents, uint32_t count);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/InternalCalls.h"
 
+struct AABB;
+
 // The script API's mesh editing calls. Each refuses a mesh whose CPU data is
 // not readable with a logged error naming the mesh, and otherwise maps onto
 // the mesh's editing operation; a null array passes count 0. A null or
@@ -14,5 +16,24 @@ void Mesh_SetColors32Internal(ScriptingObjectArg self, ScriptingArray colors);
 void Mesh_SetTrianglesInternal(ScriptingObjectArg self, ScriptingArray triangles, int subMesh);
 // Clear needs no readable data.
 void Mesh_Clear(ScriptingObjectArg self, bool keepVertexLayout);
+// The set (0-3) as Vector2, Vector3 or Vector4 elements (dimension 2, 3 or 4);
+// null removes it.
+void Mesh_SetUVsInternal(ScriptingObjectArg self, ScriptingArray uvs, int channel);
+
+// The readers answer a new array: empty for an absent channel and after a
+// refusal, null when the element class is missing. Vector3, Vector4, Vector2
+// and Color32 elements; GetIndices gives int32 indices (empty, logged, for a
+// sub-mesh out of range).
+ScriptingArray Mesh_get_vertices(ScriptingObjectArg self);
+ScriptingArray Mesh_get_normals(ScriptingObjectArg self);
+ScriptingArray Mesh_get_tangents(ScriptingObjectArg self);
+ScriptingArray Mesh_get_uv(ScriptingObjectArg self);
+ScriptingArray Mesh_get_uv2(ScriptingObjectArg self);
+ScriptingArray Mesh_get_colors32(ScriptingObjectArg self);
+ScriptingArray Mesh_GetIndices(ScriptingObjectArg self, int subMesh);
+// The local bounds, readable or not.
+void Mesh_INTERNAL_get_bounds(ScriptingObjectArg self, AABB* value);
+// A new mesh, reset and set up as created by code, bound to the wrapper.
+void Mesh_Internal_Create(ScriptingObject self);
 
 void RegisterMeshBindings();

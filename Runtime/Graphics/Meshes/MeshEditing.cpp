@@ -123,9 +123,15 @@ void Mesh::ExtractColorArrayFloat(ColorRGBAf* out) const
 
 void Mesh::ExtractUVArray(const int set, float* out, const int dimension) const
 {
-    const int channel = kShaderChannelTexCoord0 + set;
+    if (set >= 0 && set <= 3)
+        ExtractChannelArray(kShaderChannelTexCoord0 + set, out, dimension);
+}
+
+void Mesh::ExtractChannelArray(const int channel, float* out, const int dimension) const
+{
     const VertexData& data = m_SharedData->vertexData;
-    if (set < 0 || set > 3 || dimension < 1 || dimension > 4 || !data.HasChannel(channel) || data.GetData() == nullptr)
+    if (channel < 0 || channel >= kShaderChannelCount || dimension < 1 || dimension > 4 || !data.HasChannel(channel) ||
+        data.GetData() == nullptr)
         return;
     PackedChannel destination(out, GetVertexCount(), channel, {kChannelFormatFloat, static_cast<uint8_t>(dimension)});
     data.CopyChannelsTo(GetVertexCount(), 1u << channel, destination.Get());

@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Objects/ObjectModelFixture.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
 
@@ -107,4 +116,240 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
             }
         }
     }
+}
+
+namespace
+{
+template <class T>
+ScriptingArray MakeMeshTestArray(const ScriptingClass elementClass, const std::vector<T>& values)
+{
+    const ScriptingArray array = ScriptingArrayNew(elementClass, sizeof(T), values.size());
+    if (array != nullptr && !values.empty())
+        std::memcpy(ScriptingArrayElementPtr(array, 0, sizeof(T)), values.data(), values.size() * sizeof(T));
+    return array;
+}
+
+// The array's elements as bytes.
+std::vector<uint8_t> MeshTestArrayBytes(const ScriptingArray array)
+{
+    const int elementSize =
+        ScriptingArrayClassGetElementSize(ScriptingObjectGetClass(reinterpret_cast<ScriptingObject>(array)));
+    std::vector<uint8_t> bytes(ScriptingArrayLengthUnsigned(array) * elementSize);
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), ScriptingArrayElementPtr(array, 0, 1), bytes.size());
+    return bytes;
+}
+
+template <class T>
+std::vector<uint8_t> MeshTestBytesOf(const std::vector<T>& values)
+{
+    const uint8_t* const raw = reinterpret_cast<const uint8_t*>(values.data());
+    return std::vector<uint8_t>(raw, raw + values.size() * sizeof(T));
+}
+
+bool MeshTestIsArrayOf(const ScriptingArray array, const ScriptingClass elementClass)
+{
+    return array != nullptr &&
+           ScriptingObjectGetClass(reinterpret_cast<ScriptingObject>(array)) == ScriptingArrayClassOf(elementClass, 1);
+}
+
+ScriptingClass MeshTestInt32Class()
+{
+    return ScriptingClassFromName(ScriptingGetCoreLibrary(), "System", "Int32");
+}
+
+// The engine API image registered, so the element classes resolve.
+class MeshArrayBindingsTests : public MeshFixture
+{
+protected:
+    void SetUp() override
+    {
+        MeshFixture::SetUp();
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        {
+            LogCapture quiet; // the classes of other parts of the API are missing here
+            RebuildCoreScriptingClasses();
+        }
+        RegisterMeshBindings();
+    }
+};
+} // namespace
+
+// Each setter with a real managed array, read back through its getter; an
+// unreadable mesh refuses both with one message each, stays byte-identical
+// and reads as an empty array of the element type.
+TEST_F(MeshArrayBindingsTests, ArraysRoundTripAndUnreadableMeshesRefuseUnchanged)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    const std::vector<Vector3f> positions = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, -2, -3}};
+    const std::vector<int32_t> triangles = {3, 1, 2, 0, 3, 1};
+    const std::vector<ColorRGBA32> colors = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 255}};
+    struct Case
+    {
+        const char* what;
+        ScriptingClass elementClass;
+        std::function<void(ScriptingObjectArg)> set;
+        std::function<ScriptingArray(ScriptingObjectArg)> get;
+        std::vector<uint8_t> expected; // the bytes read back
+    };
+    const std::vector<Case> cases = {
+        {"vertices", core.vector3,
+         [&](ScriptingObjectArg self) { Mesh_SetVerticesInternal(self, MakeMeshTestArray(core.vector3, positions)); },
+         &Mesh_get_vertices, MeshTestBytesOf(positions)},
+        {"triangles", MeshTestInt32Class(),
+         [&](ScriptingObjectArg self)
+         { Mesh_SetTrianglesInternal(self, MakeMeshTestArray(MeshTestInt32Class(), triangles), 0); },
+         [](ScriptingObjectArg self) { return Mesh_GetIndices(self, 0); }, MeshTestBytesOf(triangles)},
+        {"colors", core.color32,
+         [&](ScriptingObjectArg self) { Mesh_SetColors32Internal(self, MakeMeshTestArray(core.color32, colors)); },
+         &Mesh_get_colors32, MeshTestBytesOf(colors)},
+    };
+    ASSERT_NE(core.vector3, nullptr);
+    ASSERT_NE(core.color32, nullptr);
+    ASSERT_NE(MeshTestInt32Class(), nullptr);
+    for (const Case& test : cases)
+    {
+        for (const bool readable : {true, false})
+        {
+            SCOPED_TRACE(std::string(test.what) + (readable ? " readable" : " not readable"));
+            Mesh mesh(MemoryLabel::Default);
+            mesh.SetName("Hull");
+            const std::vector<Vector3f> start = MeshTestPositions(4);
+            mesh.SetVertices(start.data(), 4);
+            mesh.SetIsReadable(readable);
+            const MeshSnapshot before(mesh);
+            FakeMeshWrapper wrapper(mesh);
+
+            LogCapture log;
+            test.set(wrapper.Arg());
+            const ScriptingArray result = test.get(wrapper.Arg());
+            ASSERT_TRUE(MeshTestIsArrayOf(result, test.elementClass));
+            if (readable)
+            {
+                EXPECT_TRUE(log.Entries().empty()) << log.Text();
+                EXPECT_EQ(MeshTestArrayBytes(result), test.expected);
+            }
+            else
+            {
+                ASSERT_EQ(log.Entries().size(), 2u) << log.Text();
+                EXPECT_NE(log.Text().find("Not allowed to access " + std::string(test.what) + " on mesh 'Hull'"),
+                          std::string::npos)
+                    << log.Text();
+                EXPECT_EQ(ScriptingArrayLength(result), 0);
+                EXPECT_TRUE(MeshSnapshot(mesh) == before);
+            }
+        }
+    }
+}
+
+TEST_F(MeshArrayBindingsTests, ChannelReadersUVSetsIndicesAndBounds)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    Mesh mesh(MemoryLabel::Default);
+    const std::vector<Vector3f> positions = MeshTestPositions(3);
+    const std::vector<Vector3f> normals = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    const std::vector<Vector4f> tangents = {{1, 0, 0, 1}, {0, 1, 0, -1}, {0, 0, 1, 1}};
+    mesh.SetVertices(positions.data(), 3);
+    mesh.SetNormals(normals.data(), 3);
+    mesh.SetTangents(tangents.data(), 3);
+    FakeMeshWrapper wrapper(mesh);
+    LogCapture log;
+
+    const ScriptingArray readNormals = Mesh_get_normals(wrapper.Arg());
+    ASSERT_TRUE(MeshTestIsArrayOf(readNormals, core.vector3));
+    EXPECT_EQ(MeshTestArrayBytes(readNormals), MeshTestBytesOf(normals));
+    const ScriptingArray readTangents = Mesh_get_tangents(wrapper.Arg());
+    ASSERT_TRUE(MeshTestIsArrayOf(readTangents, core.vector4));
+    EXPECT_EQ(MeshTestArrayBytes(readTangents), MeshTestBytesOf(tangents));
+    const ScriptingArray noUV = Mesh_get_uv(wrapper.Arg());
+    ASSERT_TRUE(MeshTestIsArrayOf(noUV, core.vector2));
+    EXPECT_EQ(ScriptingArrayLength(noUV), 0);
+
+    // A Vector3 array makes the set three floats wide; the getter gives its first two.
+    const std::vector<Vector3f> uvw = {{0.5f, 1, 9}, {2, 3, 9}, {4, 5, 9}};
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector3, uvw), 1);
+    EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelTexCoord1).dimension, 3);
+    const ScriptingArray readUV2 = Mesh_get_uv2(wrapper.Arg());
+    ASSERT_TRUE(MeshTestIsArrayOf(readUV2, core.vector2));
+    EXPECT_EQ(MeshTestArrayBytes(readUV2), MeshTestBytesOf(std::vector<Vector2f>{{0.5f, 1}, {2, 3}, {4, 5}}));
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector4, std::vector<Vector4f>(3)), 0);
+    EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0).dimension, 4);
+    EXPECT_TRUE(log.Entries().empty()) << log.Text();
+
+    // Refusals: a length other than the vertex count, an out-of-range sub-mesh.
+    const MeshSnapshot before(mesh);
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector2, std::vector<Vector2f>(2)), 3);
+    EXPECT_NE(log.Text().find("Mesh.uv4 is out of bounds."), std::string::npos) << log.Text();
+    const ScriptingArray outOfRange = Mesh_GetIndices(wrapper.Arg(), 2);
+    ASSERT_TRUE(MeshTestIsArrayOf(outOfRange, MeshTestInt32Class()));
+    EXPECT_EQ(ScriptingArrayLength(outOfRange), 0);
+    EXPECT_NE(log.Text().find("Failed getting indices. Submesh index is out of bounds."), std::string::npos)
+        << log.Text();
+    EXPECT_EQ(log.Entries().size(), 2u);
+    EXPECT_TRUE(MeshSnapshot(mesh) == before);
+
+    // A null array removes the set.
+    Mesh_SetUVsInternal(wrapper.Arg(), nullptr, 1);
+    EXPECT_FALSE(mesh.GetVertexData().HasChannel(kShaderChannelTexCoord1));
+    EXPECT_EQ(ScriptingArrayLength(Mesh_get_uv2(wrapper.Arg())), 0);
+
+    // The bounds need no readable data.
+    mesh.SetIsReadable(false);
+    AABB bounds(Vector3f(9, 9, 9), Vector3f(9, 9, 9));
+    Mesh_INTERNAL_get_bounds(wrapper.Arg(), &bounds);
+    EXPECT_EQ(std::memcmp(&bounds, &mesh.GetLocalAABB(), sizeof(AABB)), 0);
+    EXPECT_EQ(bounds.GetMax().y, 4.0f);
+}
+
+namespace
+{
+// The object model with the mesh class, for meshes that scripts create.
+class MeshCreateBindingTests : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        ObjectModelTest::SetUp();
+        InstallObjectScriptingHooks();
+        SetGfxDevice(&m_Device);
+        Mesh::InitializeClass();
+    }
+    void TearDown() override
+    {
+        ObjectModelTest::TearDown();
+        Mesh::CleanupClass();
+        SetGfxDevice(nullptr);
+    }
+    void RegisterClasses() override
+    {
+        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+private:
+    RecordingGfxDevice m_Device;
+};
+} // namespace
+
+TEST_F(MeshCreateBindingTests, CreateBindsANewReadableSetUpMesh)
+{
+    RegisterMeshBindings();
+    using Create = void (*)(ScriptingObject);
+    const auto create = reinterpret_cast<Create>(ManagedResolveInternalCall("DerozEngine.Mesh::Internal_Create"));
+    ASSERT_EQ(create, &Mesh_Internal_Create);
+
+    const ScriptingObject wrapper = ScriptingObjectNew(ScriptingFindClass("", "DerozEngine", "Object"));
+    create(wrapper);
+    Object* const object = GetCachedPtrFromScriptingWrapper(wrapper);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetClassID(), Mesh::kClassID);
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(wrapper), object->GetInstanceID());
+    EXPECT_EQ(object->GetCachedScriptingObject(), wrapper);
+    const Mesh& mesh = *static_cast<Mesh*>(object);
+    EXPECT_NE(mesh.GetMeshHandle(), 0u) << "set up as created by code";
+    EXPECT_TRUE(mesh.GetIsReadable());
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+    EXPECT_EQ(mesh.GetSubMeshCount(), 1u);
 }
