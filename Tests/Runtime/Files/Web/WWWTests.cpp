@@ -6,6 +6,9 @@
 
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 #include "Runtime/Files/Web/WWWTestSupport.h"
+#include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Objects/DelayedCalls/GameTimeHooks.h"
+#include "Runtime/Objects/SceneObjectFixture.h"
 
 namespace
 {
@@ -140,4 +143,87 @@ TEST_F(WWWTests, WaitWithoutObjectCleansUpAtOnce)
     EXPECT_EQ(log.cleanups, 1);
     download->Release();
     EXPECT_EQ(MemoryWWW::s_Live.load(), 0);
+}
+
+namespace
+{
+// The frame count the delayed calls read, stepped by the test.
+struct WWWWaitFrames
+{
+    static inline int frame = 0;
+    static int Frame() { return frame; }
+};
+
+struct WWWWaitLog
+{
+    std::vector<Object*> callbacks;
+    int cleanups = 0;
+};
+
+class WWWWaitTests : public SceneObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneObjectTest::SetUp();
+        WWW::SetPlatformFactory(&CreateMemoryWWW);
+        WWWWaitFrames::frame = 0;
+        SetGameTimeHooks(GameTimeHooks{nullptr, nullptr, nullptr, &WWWWaitFrames::Frame});
+        m_Manager = Create<DelayedCallManager>(DelayedCallManager::kClassID);
+        SetManagerInContext(kDelayedCallManager, m_Manager);
+    }
+
+    void TearDown() override
+    {
+        WWW::SetPlatformFactory(nullptr);
+        SceneObjectTest::TearDown();
+    }
+
+    // One frame's pass over the calls that run every frame.
+    void NextFrame()
+    {
+        ++WWWWaitFrames::frame;
+        m_Manager->Update(kRunDynamicFrameRate);
+    }
+
+    DelayedCallManager* m_Manager = nullptr;
+};
+} // namespace
+
+// The wait polls each frame while the download runs; the frame after it ends
+// the callback runs once with the object, then the wait cleans up and lets
+// go of the download.
+TEST_F(WWWWaitTests, WaitPollsEachFrameAndResumesOnceWhenTheDownloadEnds)
+{
+    Deroz::GameObject* const holder = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    auto* const download =
+        static_cast<MemoryWWW*>(WWW::Create("http://host/wait", nullptr, 0, WWWHeaderMap{}, false, 0, 0, 0));
+    WWWWaitLog log;
+    WaitForWWW(
+        download, holder,
+        [](Object* object, void* data) { static_cast<WWWWaitLog*>(data)->callbacks.push_back(object); }, &log,
+        [](void* data) { ++static_cast<WWWWaitLog*>(data)->cleanups; });
+    download->Release();
+    EXPECT_EQ(MemoryWWW::s_Live.load(), 1) << "the wait holds the download";
+
+    m_Manager->Update(kRunDynamicFrameRate);
+    NextFrame();
+    const char text[] = "plain text";
+    download->Receive(text, 5, false);
+    NextFrame();
+    EXPECT_TRUE(log.callbacks.empty()) << "still downloading";
+    EXPECT_EQ(log.cleanups, 0);
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+
+    download->Receive(text + 5, sizeof(text) - 5, true);
+    ASSERT_TRUE(download->IsDone());
+    NextFrame();
+    EXPECT_EQ(log.callbacks, std::vector<Object*>{holder});
+    EXPECT_EQ(log.cleanups, 1);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+    EXPECT_EQ(MemoryWWW::s_Live.load(), 0);
+
+    NextFrame();
+    EXPECT_EQ(log.callbacks.size(), 1u);
+    EXPECT_EQ(log.cleanups, 1);
 }
