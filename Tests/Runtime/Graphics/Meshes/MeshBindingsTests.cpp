@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Managed/Engine/DerozEngineImage.h"
@@ -300,6 +301,31 @@ TEST_F(MeshArrayBindingsTests, ChannelReadersUVSetsIndicesAndBounds)
     Mesh_INTERNAL_get_bounds(wrapper.Arg(), &bounds);
     EXPECT_EQ(std::memcmp(&bounds, &mesh.GetLocalAABB(), sizeof(AABB)), 0);
     EXPECT_EQ(bounds.GetMax().y, 4.0f);
+}
+
+TEST_F(MeshArrayBindingsTests, EveryScriptCallResolvesByItsName)
+{
+    const std::pair<const char*, const void*> calls[] = {
+        {"SetVerticesInternal", reinterpret_cast<const void*>(&Mesh_SetVerticesInternal)},
+        {"SetNormalsInternal", reinterpret_cast<const void*>(&Mesh_SetNormalsInternal)},
+        {"SetTangentsInternal", reinterpret_cast<const void*>(&Mesh_SetTangentsInternal)},
+        {"SetUVsInternal", reinterpret_cast<const void*>(&Mesh_SetUVsInternal)},
+        {"SetColors32Internal", reinterpret_cast<const void*>(&Mesh_SetColors32Internal)},
+        {"SetTrianglesInternal", reinterpret_cast<const void*>(&Mesh_SetTrianglesInternal)},
+        {"RecalculateBounds", reinterpret_cast<const void*>(&Mesh_RecalculateBounds)},
+        {"Clear", reinterpret_cast<const void*>(&Mesh_Clear)},
+        {"get_vertices", reinterpret_cast<const void*>(&Mesh_get_vertices)},
+        {"get_normals", reinterpret_cast<const void*>(&Mesh_get_normals)},
+        {"get_tangents", reinterpret_cast<const void*>(&Mesh_get_tangents)},
+        {"get_uv", reinterpret_cast<const void*>(&Mesh_get_uv)},
+        {"get_uv2", reinterpret_cast<const void*>(&Mesh_get_uv2)},
+        {"get_colors32", reinterpret_cast<const void*>(&Mesh_get_colors32)},
+        {"GetIndices", reinterpret_cast<const void*>(&Mesh_GetIndices)},
+        {"INTERNAL_get_bounds", reinterpret_cast<const void*>(&Mesh_INTERNAL_get_bounds)},
+        {"Internal_Create", reinterpret_cast<const void*>(&Mesh_Internal_Create)},
+    };
+    for (const auto& [name, function] : calls)
+        EXPECT_EQ(ManagedResolveInternalCall((std::string("DerozEngine.Mesh::") + name).c_str()), function) << name;
 }
 
 namespace
