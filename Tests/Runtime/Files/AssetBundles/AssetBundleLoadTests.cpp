@@ -150,6 +150,77 @@ TEST_F(AssetBundleLoadTests, CrcIsCheckedWhenExpected)
     EXPECT_EQ(good.result, 0) << good.message;
 }
 
+// Counts what opening the converted archive reads: the blocks decoded before
+// the main thread mounts anything.
+class CrcProbeOperation : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    using AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation;
+    uint32_t BlocksReadAtOpen() const { return m_Archive != nullptr ? m_Archive->GetWholeBlockLoadCount() : 0; }
+};
+
+// The CRC is computed once at most: by the converter while it recompresses,
+// or, for a source copied unchanged (the converter yields 0), when the
+// archive is opened; with no expected CRC nothing is read for it.
+TEST_F(AssetBundleLoadTests, CrcIsComputedOnceAndOnlyWhenExpected)
+{
+    const dynamic_array<uint8_t> file = MakeBundleFile(6);
+    const Bytes fileBytes(file.begin(), file.end());
+    const Bytes web = WebArchive(file);
+    const Bytes webContent = BuildOldContent({{kBundleFile, fileBytes}});
+    const uint32_t webCrc = static_cast<uint32_t>(crc32(0L, webContent.data(), static_cast<uInt>(webContent.size())));
+    CurrentLayout layout;
+    layout.blocks = {{fileBytes, kCompressionLZ4, false}};
+    layout.nodes = {{kBundleFile, 0, fileBytes.size(), kNodeIsSerializedFile}};
+    const Bytes copied = BuildCurrentArchive(layout);
+    const uint32_t copiedCrc = static_cast<uint32_t>(crc32(0L, fileBytes.data(), static_cast<uInt>(fileBytes.size())));
+
+    struct Case
+    {
+        const char* what;
+        const Bytes& archive;
+        uint32_t expected;
+        int32_t result;
+        bool readAtOpen;
+    };
+    const Case cases[] = {
+        {"recompressed, no CRC", web, 0, 0, false},
+        {"recompressed, CRC matched while converting", web, webCrc, 0, false},
+        {"copied, no CRC", copied, 0, 0, false},
+        {"copied, CRC checked at opening", copied, copiedCrc, 0, true},
+        {"copied, CRC mismatch at opening", copied, copiedCrc ^ 1, 2, true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        auto* const operation = new CrcProbeOperation("http://host/probe");
+        operation->SetExpectedCrc(test.expected);
+        operation->SetConverterOnOwnThread(true);
+        ASSERT_TRUE(operation->FeedData(test.archive.data(), test.archive.size()));
+        EXPECT_EQ(operation->FinishStream(), test.result == 0);
+        EXPECT_EQ(operation->GetResult(), test.result);
+        if (test.result == 2)
+        {
+            char message[256];
+            std::snprintf(message, sizeof(message),
+                          "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle "
+                          "'http://host/probe'",
+                          test.expected, copiedCrc);
+            EXPECT_EQ(std::string(operation->GetErrorMessage().c_str()), message);
+        }
+        else
+        {
+            EXPECT_EQ(operation->BlocksReadAtOpen() > 0, test.readAtOpen);
+            operation->IntegrateMainThread();
+            EXPECT_EQ(operation->GetResult(), 0) << operation->GetErrorMessage().c_str();
+            if (AssetBundle* bundle = dynamic_cast<AssetBundle*>(Object::IDToPointer(operation->GetBundleInstanceID())))
+                UnloadAssetBundle(*bundle, true);
+        }
+        operation->Release();
+        operation->Release();
+    }
+}
+
 TEST_F(AssetBundleLoadTests, BundleWithoutStampFailsTheRuntimeCheck)
 {
     const LoadResult load = StreamLoad(WebArchive(MakeBundleFile(3, {}, 0)), 65536, "http://host/stale", false);
