@@ -113,6 +113,7 @@ TEST_F(AssetBundleRequestTests, ScriptCallsAnswerTheRequestedClassInLoadOrder)
         for (Object* const object : test.expected)
             expected.push_back(GetOrCreateScriptingWrapper(object));
         const ScriptingArray all = getAllAssets(self);
+        ASSERT_NE(all, nullptr) << "an empty array when nothing matches";
         EXPECT_EQ(ArrayElements(all), expected);
         EXPECT_EQ(getAsset(self), expected.empty() ? nullptr : expected.front());
         request->Release();
@@ -132,6 +133,9 @@ TEST_F(AssetBundleRequestTests, CallsOnARequestWithoutOperationRaiseNullReferenc
         EXPECT_EQ(
             ManagedExceptionMessage(RaisedManagedException([&] { AssetBundleCreateRequest_get_assetBundle(self); })),
             "GetRef");
+        EXPECT_EQ(ManagedExceptionMessage(
+                      RaisedManagedException([&] { AssetBundleCreateRequest_DisableCompatibilityChecks(self); })),
+                  "GetRef");
     }
 }
 } // namespace
