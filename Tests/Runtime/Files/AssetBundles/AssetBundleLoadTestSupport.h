@@ -107,6 +107,8 @@ protected:
         int32_t bundleID = 0;
         bool fed = true;
         bool finished = false;
+        // Where the archive was written; the operation still held it at the end.
+        std::string location;
     };
 
     // Streams the archive into a load operation in pieces, finishes it and
@@ -130,6 +132,7 @@ protected:
         load.result = operation->GetResult();
         load.message = operation->GetErrorMessage().c_str();
         load.bundleID = operation->GetBundleInstanceID();
+        load.location = operation->GetDataLocation().c_str();
         if (load.bundleID != 0)
             m_Loaded.push_back(load.bundleID);
         operation->Release();

@@ -106,6 +106,9 @@ TEST_F(AssetBundleLoadTests, SameFilesTwiceFailWithoutTouchingTheFirstBundle)
     EXPECT_EQ(second.message, "The AssetBundle 'http://host/second' can't be loaded because another AssetBundle with "
                               "the same files is already loaded.");
     EXPECT_EQ(second.bundleID, 0);
+    // The refused bundle's memory folder went with its operation.
+    EXPECT_EQ(second.location.rfind("mem:/", 0), 0u) << second.location;
+    EXPECT_FALSE(DirectoryExists(second.location));
     EXPECT_NE(Object::IDToPointer(first.bundleID), nullptr);
     EXPECT_EQ(ValueOf(BundlePath(), 2), 11);
     EXPECT_EQ(ErrorCount(second.message), 1u);
