@@ -24,7 +24,7 @@ struct KnownOption
 const KnownOption kKnownOptions[] = {
     {"batchmode", 0},     {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1}, {"debugallocator", 0},
     {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},      {"frames", 1},
-    {"device", 1},        {"events", 1},        {"window", 0},
+    {"device", 1},        {"events", 1},        {"window", 0},         {"memoryoverview", 0},
 };
 
 const KnownOption* FindKnownOption(const char* argument)

@@ -12,6 +12,8 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
@@ -42,8 +44,20 @@ void RegisterEngineLayers()
     RegisterGfxDeviceGLES();
 }
 
+// "-memoryoverview" (a debug option): every allocator's use after the last
+// frame and after shutdown, to compare runs of different lengths.
+void PrintMemoryOverviewIfAsked(const char* when)
+{
+    if (!HasCommandLineArgument("memoryoverview"))
+        return;
+    TempString text;
+    GetMemoryManager().AppendMemoryOverview(text);
+    ConsolePrintf("%s: %s", when, text.c_str());
+}
+
 void ReportShutdownMemory()
 {
+    PrintMemoryOverviewIfAsked("After shutdown");
     if (ReportMemoryNotReleasedSinceStartUp() == 0)
         ConsolePrintf("Memory at shutdown: every allocator holds what it held at start-up\n");
 }
@@ -64,6 +78,7 @@ int RunApplication()
     DerozAppController* const controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);
     controller->Init();
     const int exitCode = UIApplicationMain(*controller, loop);
+    PrintMemoryOverviewIfAsked("After the last frame");
     // A loop ended by exit() after a quit request has shut the engine down.
     ShutdownPlayer();
     DeleteWithLabel(controller, MemoryLabel::Default);
