@@ -30,7 +30,7 @@ AssetBundleStreamLoader::AssetBundleStreamLoader(const char* url, const uint64_t
     : m_Operation(nullptr), m_Failed(false), m_Finished(false), m_Queued(false), m_RefCount(1), m_Next(nullptr),
       m_Previous(nullptr)
 {
-    m_Operation = new AssetBundleLoadFromStreamAsyncOperation(url);
+    m_Operation = AsyncOperation::Create<AssetBundleLoadFromStreamAsyncOperation>(MemoryLabel::File, url);
     if (cached)
         m_Operation->SetCacheFolderName(CachingManager::GetCacheFolderName(url, hashFirst, hashSecond).c_str());
     m_Operation->SetExpectedCrc(crc);

@@ -286,7 +286,8 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 
 UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(const bool includeScripts)
 {
-    UnloadUnusedAssetsOperation* const operation = new UnloadUnusedAssetsOperation(includeScripts);
+    UnloadUnusedAssetsOperation* const operation =
+        AsyncOperation::Create<UnloadUnusedAssetsOperation>(MemoryLabel::Serialization, includeScripts);
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }
@@ -296,7 +297,8 @@ namespace
 AsyncOperation* CreateSceneLoad(RuntimeScene& scene, const char* levelFile, const int loadMode,
                                 const bool mustCompleteNextFrame)
 {
-    return new LoadSceneOperation(scene, levelFile, loadMode, mustCompleteNextFrame);
+    return AsyncOperation::Create<LoadSceneOperation>(MemoryLabel::SceneManager, scene, levelFile, loadMode,
+                                                      mustCompleteNextFrame);
 }
 
 // Every operation the scene manager hands back was made by the hooks here.

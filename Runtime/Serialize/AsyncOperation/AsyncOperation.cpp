@@ -1,7 +1,8 @@
 #include "Runtime/Serialize/AsyncOperation/AsyncOperation.h"
 
 AsyncOperation::AsyncOperation()
-    : m_RefCount(1), m_CompletionCallback(nullptr), m_CleanupCallback(nullptr), m_UserData(nullptr)
+    : m_RefCount(1), m_MemoryLabel(MemoryLabel::NewDelete), m_CompletionCallback(nullptr), m_CleanupCallback(nullptr),
+      m_UserData(nullptr)
 {
 }
 
@@ -18,7 +19,7 @@ void AsyncOperation::Retain()
 void AsyncOperation::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
-        delete this;
+        DeleteWithLabel(this, m_MemoryLabel);
 }
 
 void AsyncOperation::SetCompletionCallback(const CompletionCallback completion, Object* target, void* userData,

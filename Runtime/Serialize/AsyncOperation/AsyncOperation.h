@@ -3,11 +3,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 // The base of operations that run over several frames and that scripts can
 // watch (loads, scene loads, asset-bundle loads, platform requests). Holders
-// share it by reference count; the last Release destroys it. One completion
+// share it by reference count; the last Release destroys it and frees it
+// under the label Create made it with. One completion
 // callback fires once when the owner reports the operation finished. The
 // count may change on any thread; the callback fields belong to the main
 // thread.
@@ -16,6 +19,17 @@ class AsyncOperation
 public:
     using CompletionCallback = void (*)(Object* target, void* userData);
     using CleanupCallback = void (*)(void* userData);
+
+    // Makes an operation under its owner's label; the caller holds the first
+    // reference. Null only when the allocation failed (already reported).
+    template <typename T, typename... Arguments>
+    static T* Create(const MemoryLabelAtSite label, Arguments&&... arguments)
+    {
+        T* const operation = NewWithLabel<T>(label, static_cast<Arguments&&>(arguments)...);
+        if (operation != nullptr)
+            static_cast<AsyncOperation*>(operation)->m_MemoryLabel = label.label;
+        return operation;
+    }
 
     AsyncOperation();
     AsyncOperation(const AsyncOperation&) = delete;
@@ -47,6 +61,7 @@ public:
 
 private:
     std::atomic<int32_t> m_RefCount;
+    MemoryLabel m_MemoryLabel;
     CompletionCallback m_CompletionCallback;
     CleanupCallback m_CleanupCallback;
     void* m_UserData;

@@ -150,5 +150,5 @@ void LoadOperation::ReleaseQueues()
 
 LoadOperation* CreateLoadOperation(const int32_t* instanceIDs, const int count)
 {
-    return new LoadOperation(instanceIDs, count);
+    return AsyncOperation::Create<LoadOperation>(MemoryLabel::Serialization, instanceIDs, count);
 }

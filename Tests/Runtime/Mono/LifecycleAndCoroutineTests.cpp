@@ -178,7 +178,7 @@ TEST_F(CoroutineTest, ASecondWaiterOnOneHandleLogsAndEnds)
 
 TEST_F(CoroutineTest, ASecondWaiterOnOneOperationLogsAndResumesNextFrame)
 {
-    ManualOperation* const operation = new ManualOperation();
+    ManualOperation* const operation = AsyncOperation::Create<ManualOperation>(MemoryLabel::Serialization);
     m_Script->m_Operation = ManagedNew<DerozEngine::AsyncOperation>();
     m_Script->m_Operation->m_Ptr = operation;
     m_Script->StartCoroutine(m_Script->WaitForOperation(Text("first")));
@@ -217,7 +217,7 @@ TEST_F(CoroutineTest, StopByNameByEnumeratorAndByHandle)
 
 TEST_F(CoroutineTest, AStoppedCoroutineWaitingForAnOperationIsNeverResumed)
 {
-    ManualOperation* const operation = new ManualOperation();
+    ManualOperation* const operation = AsyncOperation::Create<ManualOperation>(MemoryLabel::Serialization);
     m_Script->m_Operation = ManagedNew<DerozEngine::AsyncOperation>();
     m_Script->m_Operation->m_Ptr = operation;
     m_Script->StartCoroutine(Text("WaitForOperation"), Text("waiter"));

@@ -116,7 +116,8 @@ protected:
     LoadResult StreamLoad(const ArchiveTestWriter::Bytes& archive, const size_t piece, const char* url,
                           const bool cached, const uint32_t crc = 0, const bool checks = true)
     {
-        AssetBundleLoadFromStreamAsyncOperation* operation = new AssetBundleLoadFromStreamAsyncOperation(url);
+        AssetBundleLoadFromStreamAsyncOperation* operation =
+            AsyncOperation::Create<AssetBundleLoadFromStreamAsyncOperation>(MemoryLabel::File, url);
         if (cached)
             operation->SetCacheFolderName(CachingManager::GetCacheFolderName(url, 0, 0).c_str());
         operation->SetExpectedCrc(crc);

@@ -43,7 +43,7 @@ struct FakePreloadQueue
                                             bool) -> AsyncOperation*
         {
             gEvents.push_back("create " + std::string(levelFile) + " mode " + std::to_string(loadMode));
-            return new FakeOperation(levelFile, &scene);
+            return AsyncOperation::Create<FakeOperation>(MemoryLabel::SceneManager, levelFile, &scene);
         };
         hooks.queuePreloadOperation = [](AsyncOperation& operation)
         {
@@ -53,7 +53,7 @@ struct FakePreloadQueue
         hooks.queueUnloadUnusedAssetsOperation = [](const int flag) -> AsyncOperation*
         {
             gEvents.push_back("queue unload " + std::to_string(flag));
-            FakeOperation* operation = new FakeOperation("unload");
+            FakeOperation* operation = AsyncOperation::Create<FakeOperation>(MemoryLabel::Serialization, "unload");
             operation->Retain();
             queued.push_back(operation);
             return operation;

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(AsyncOperationTests, TheLastReleaseDestroys)
 {
-    TestOperation* operation = new TestOperation();
+    TestOperation* operation = AsyncOperation::Create<TestOperation>(MemoryLabel::Serialization);
     EXPECT_EQ(operation->GetReferenceCount(), 1);
     operation->Retain();
     operation->Release();
@@ -60,7 +60,7 @@ TEST_F(AsyncOperationTests, TheLastReleaseDestroys)
 
 TEST_F(AsyncOperationTests, HoldersOnSeveralThreadsShareTheCount)
 {
-    TestOperation* operation = new TestOperation();
+    TestOperation* operation = AsyncOperation::Create<TestOperation>(MemoryLabel::Serialization);
     std::vector<std::thread> holders;
     for (int i = 0; i < 4; ++i)
     {
@@ -117,7 +117,7 @@ TEST_F(AsyncOperationTests, CompletionRunsOnceAndADeadTargetGetsOnlyTheCleanup)
 
 TEST_F(AsyncOperationTests, DestroyingAnOperationWithItsCallbackSetReleasesTheWaiter)
 {
-    TestOperation* operation = new TestOperation();
+    TestOperation* operation = AsyncOperation::Create<TestOperation>(MemoryLabel::Serialization);
     operation->SetCompletionCallback(&Completed, target, const_cast<char*>("waiter"), &CleanedUp);
     operation->Release();
     EXPECT_EQ(gEvents, (std::vector<std::string>{"destroyed", "cleanup waiter"}));

@@ -102,7 +102,8 @@ protected:
     // The test keeps one reference of its own.
     RecordingOperation* Queue(const char* name, const int32_t priority = 0)
     {
-        RecordingOperation* operation = new RecordingOperation(m_Journal, name, priority);
+        RecordingOperation* operation =
+            AsyncOperation::Create<RecordingOperation>(MemoryLabel::Serialization, m_Journal, name, priority);
         m_Operations.push_back(operation);
         GetPreloadManager().AddToQueue(operation);
         return operation;
@@ -111,7 +112,8 @@ protected:
     // Starts the thread on a first operation that holds it busy in Perform.
     RecordingOperation* QueueBlocker()
     {
-        RecordingOperation* blocker = new RecordingOperation(m_Journal, "blocker", 0);
+        RecordingOperation* blocker =
+            AsyncOperation::Create<RecordingOperation>(MemoryLabel::Serialization, m_Journal, "blocker", 0);
         blocker->holdPerform = true;
         m_Operations.push_back(blocker);
         GetPreloadManager().AddToQueue(blocker);
