@@ -12,6 +12,8 @@
 #include "Runtime/Player/Objects/SceneObjectServices.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Transfer/ConverterRegistry.h"
+#include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -83,4 +85,8 @@ void CleanupEngine()
     Object::CleanupAllClasses();
     RunModuleCleanupCallbacks();
     DestroyAsyncReadManager();
+    // The class initialisers filled these tables; their labelled blocks go
+    // before the memory manager stops serving frees.
+    ClearRenamedFields();
+    ClearConverters();
 }

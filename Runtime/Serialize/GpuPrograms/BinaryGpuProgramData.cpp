@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/GpuPrograms/BinaryGpuProgramData.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
 
@@ -51,7 +51,8 @@ public:
         return true;
     }
 
-    bool ReadString(std::string& text)
+    // The text stays in the blob; the view lives as long as the reader's bytes.
+    bool ReadString(std::string_view& text)
     {
         uint32_t length = 0;
         const uint8_t* bytes = nullptr;
@@ -59,7 +60,7 @@ public:
         {
             return false;
         }
-        text.assign(reinterpret_cast<const char*>(bytes), length);
+        text = std::string_view(reinterpret_cast<const char*>(bytes), length);
         return true;
     }
 
@@ -78,7 +79,7 @@ bool ParseKeywords(BlobReader& reader, GpuProgramRecord& record)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        std::string name;
+        std::string_view name;
         if (!reader.ReadString(name))
         {
             return false;
@@ -132,7 +133,7 @@ bool ParseConstantBuffers(BlobReader& reader, GpuProgramRecord& record)
     }
     for (uint32_t buffer = 0; buffer < bufferCount; ++buffer)
     {
-        std::string bufferName;
+        std::string_view bufferName;
         int32_t size = 0;
         uint32_t constantCount = 0;
         if (!reader.ReadString(bufferName) || !reader.ReadWord(size))
@@ -150,7 +151,7 @@ bool ParseConstantBuffers(BlobReader& reader, GpuProgramRecord& record)
         }
         for (uint32_t constant = 0; constant < constantCount; ++constant)
         {
-            std::string name;
+            std::string_view name;
             int32_t index = 0;
             int32_t rows = 0;
             int32_t columns = 0;
@@ -185,7 +186,7 @@ bool ParseBindings(BlobReader& reader, GpuProgramRecord& record)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        std::string name;
+        std::string_view name;
         uint32_t kind = 0;
         int32_t index = 0;
         uint32_t extra = 0;
@@ -229,41 +230,40 @@ uint32_t GetGpuProgramTypeFromBlob(const uint8_t* start, const uint8_t* end)
     return magic == kGpuProgramBlobMagic ? type : 0;
 }
 
-std::unique_ptr<GpuProgramRecord> ParseGpuProgramBlob(const uint8_t* start, const uint8_t* end)
+bool ParseGpuProgramBlob(const uint8_t* start, const uint8_t* end, GpuProgramRecord& record)
 {
     if (start == nullptr || end < start)
     {
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<GpuProgramRecord> record = std::make_unique<GpuProgramRecord>();
     BlobReader reader(start, end);
 
     uint32_t magic = 0;
     uint32_t skipped = 0;
-    if (!reader.ReadWord(magic) || magic != kGpuProgramBlobMagic || !reader.ReadWord(record->programType) ||
+    if (!reader.ReadWord(magic) || magic != kGpuProgramBlobMagic || !reader.ReadWord(record.programType) ||
         !reader.ReadWord(skipped) || !reader.ReadWord(skipped) || !reader.ReadWord(skipped))
     {
-        return nullptr;
+        return false;
     }
-    if (!ParseKeywords(reader, *record))
+    if (!ParseKeywords(reader, record))
     {
-        return nullptr;
+        return false;
     }
 
     uint32_t codeLength = 0;
     const uint8_t* code = nullptr;
     if (!reader.ReadWord(codeLength) || !reader.ReadBytes(codeLength, code))
     {
-        return nullptr;
+        return false;
     }
-    record->code.assign(code, code + codeLength);
+    record.code.assign(code, code + codeLength);
 
-    if (!ParseChannelBindings(reader, *record) || !ParseConstantBuffers(reader, *record) ||
-        !ParseBindings(reader, *record))
+    if (!ParseChannelBindings(reader, record) || !ParseConstantBuffers(reader, record) ||
+        !ParseBindings(reader, record))
     {
-        return nullptr;
+        return false;
     }
-    return record;
+    return true;
 }
 
 void SetShaderKeywordHook(const ShaderKeywordHook hook)

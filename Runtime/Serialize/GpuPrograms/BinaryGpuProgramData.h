@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 struct GpuProgramRecord;
 
@@ -12,9 +11,10 @@ constexpr uint32_t kGpuProgramBlobMagic = 0x0C02C8A6;
 // shorter than 8 bytes or does not start with the magic.
 uint32_t GetGpuProgramTypeFromBlob(const uint8_t* start, const uint8_t* end);
 
-// Parses a binary GPU program blob; null when it is foreign or truncated, or when an
-// item lies outside what the record can hold.
-std::unique_ptr<GpuProgramRecord> ParseGpuProgramBlob(const uint8_t* start, const uint8_t* end);
+// Parses a binary GPU program blob into a fresh record; false when it is
+// foreign or truncated, or when an item lies outside what the record can hold
+// (the record is then partly filled and is discarded by the caller).
+bool ParseGpuProgramBlob(const uint8_t* start, const uint8_t* end, GpuProgramRecord& record);
 
 // Filled by the shader system: the keyword's index, registering it when new; a
 // negative answer when the registry is full. Without it keywords are skipped.

@@ -11,41 +11,41 @@ GpuProgramRecord::GpuProgramRecord()
     textureParameters.reserve(4);
 }
 
-void GpuProgramRecord::AddConstantBuffer(const std::string& name, const int32_t size)
+void GpuProgramRecord::AddConstantBuffer(const std::string_view name, const int32_t size)
 {
-    constantBuffers.push_back({name, {}, {}, size});
+    constantBuffers.push_back({EngineString(name), {}, {}, size});
 }
 
 void GpuProgramRecord::AddVectorParameter(const int32_t index, const int32_t count, const int32_t columns,
-                                          const std::string& name)
+                                          const std::string_view name)
 {
-    std::vector<VectorParameter>& target =
+    List<VectorParameter>& target =
         constantBuffers.empty() ? vectorParameters : constantBuffers.back().vectorParameters;
-    target.push_back({name, index, count, columns});
+    target.push_back({EngineString(name), index, count, columns});
 }
 
 void GpuProgramRecord::AddMatrixParameter(const int32_t index, const int32_t count, const int32_t rows,
-                                          const std::string& name)
+                                          const std::string_view name)
 {
-    std::vector<MatrixParameter>& target =
+    List<MatrixParameter>& target =
         constantBuffers.empty() ? matrixParameters : constantBuffers.back().matrixParameters;
-    target.push_back({name, index, count, rows});
+    target.push_back({EngineString(name), index, count, rows});
 }
 
-void GpuProgramRecord::AddTextureParameter(const int32_t index, const std::string& name, const int32_t dimension,
+void GpuProgramRecord::AddTextureParameter(const int32_t index, const std::string_view name, const int32_t dimension,
                                            const int32_t samplerIndex)
 {
-    textureParameters.push_back({name, index, dimension, samplerIndex});
+    textureParameters.push_back({EngineString(name), index, dimension, samplerIndex});
 }
 
-void GpuProgramRecord::AddBufferParameter(const std::string& name, const int32_t index)
+void GpuProgramRecord::AddBufferParameter(const std::string_view name, const int32_t index)
 {
-    bufferParameters.push_back({name, index});
+    bufferParameters.push_back({EngineString(name), index});
 }
 
-void GpuProgramRecord::AddConstantBufferBinding(const std::string& name, const int32_t index)
+void GpuProgramRecord::AddConstantBufferBinding(const std::string_view name, const int32_t index)
 {
-    constantBufferBindings.push_back({name, index});
+    constantBufferBindings.push_back({EngineString(name), index});
 }
 
 void GpuProgramRecord::BindChannel(const int32_t source, const int32_t target)

@@ -2,10 +2,12 @@
 
 #include <bitset>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 
 // What a compiled GPU program needs besides its code: inputs, parameters and bindings.
 struct GpuProgramRecord
@@ -13,42 +15,47 @@ struct GpuProgramRecord
     static constexpr int kMaxVertexTargets = 28;
     static constexpr int kMaxShaderKeywords = 128;
 
+    // Parameter lists hold named entries, so they are labelled vectors rather
+    // than dynamic_array (which holds plain data only).
+    template <typename T>
+    using List = std::vector<T, STLLabelAllocator<T, MemoryLabel::Shader>>;
+
     struct VectorParameter
     {
-        std::string name;
+        EngineString name;
         int32_t index;
         int32_t count;
         int32_t columns;
     };
     struct MatrixParameter
     {
-        std::string name;
+        EngineString name;
         int32_t index;
         int32_t count;
         int32_t rows;
     };
     struct TextureParameter
     {
-        std::string name;
+        EngineString name;
         int32_t index;
         int32_t dimension;
         int32_t samplerIndex;
     };
     struct BufferParameter
     {
-        std::string name;
+        EngineString name;
         int32_t index;
     };
     struct ConstantBuffer
     {
-        std::string name;
-        std::vector<VectorParameter> vectorParameters;
-        std::vector<MatrixParameter> matrixParameters;
+        EngineString name;
+        List<VectorParameter> vectorParameters;
+        List<MatrixParameter> matrixParameters;
         int32_t size;
     };
     struct ConstantBufferBinding
     {
-        std::string name;
+        EngineString name;
         int32_t index;
     };
     struct ChannelBindings
@@ -61,13 +68,13 @@ struct GpuProgramRecord
 
     GpuProgramRecord();
 
-    void AddConstantBuffer(const std::string& name, int32_t size);
+    void AddConstantBuffer(std::string_view name, int32_t size);
     // Parameters go to the constant buffer added last, or to the global lists before any.
-    void AddVectorParameter(int32_t index, int32_t count, int32_t columns, const std::string& name);
-    void AddMatrixParameter(int32_t index, int32_t count, int32_t rows, const std::string& name);
-    void AddTextureParameter(int32_t index, const std::string& name, int32_t dimension, int32_t samplerIndex);
-    void AddBufferParameter(const std::string& name, int32_t index);
-    void AddConstantBufferBinding(const std::string& name, int32_t index);
+    void AddVectorParameter(int32_t index, int32_t count, int32_t columns, std::string_view name);
+    void AddMatrixParameter(int32_t index, int32_t count, int32_t rows, std::string_view name);
+    void AddTextureParameter(int32_t index, std::string_view name, int32_t dimension, int32_t samplerIndex);
+    void AddBufferParameter(std::string_view name, int32_t index);
+    void AddConstantBufferBinding(std::string_view name, int32_t index);
     void BindChannel(int32_t source, int32_t target);
 
     int32_t programType = 0;
@@ -76,10 +83,10 @@ struct GpuProgramRecord
     ChannelBindings channels;
     uint32_t vertexInputFlags = 0;
     std::bitset<kMaxShaderKeywords> keywords;
-    std::vector<VectorParameter> vectorParameters;
-    std::vector<MatrixParameter> matrixParameters;
-    std::vector<TextureParameter> textureParameters;
-    std::vector<BufferParameter> bufferParameters;
-    std::vector<ConstantBuffer> constantBuffers;
-    std::vector<ConstantBufferBinding> constantBufferBindings;
+    List<VectorParameter> vectorParameters;
+    List<MatrixParameter> matrixParameters;
+    List<TextureParameter> textureParameters;
+    List<BufferParameter> bufferParameters;
+    List<ConstantBuffer> constantBuffers;
+    List<ConstantBufferBinding> constantBufferBindings;
 };

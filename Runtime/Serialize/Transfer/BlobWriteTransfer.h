@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
@@ -124,5 +123,5 @@ private:
     bool m_PendingBlock = true;
     bool m_WidePointers;
     bool m_Swap;
-    std::deque<BlobBlockRecord> m_Blocks;
+    dynamic_array<BlobBlockRecord> m_Blocks{MemoryLabel::Serialization};
 };

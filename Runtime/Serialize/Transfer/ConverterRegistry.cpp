@@ -1,20 +1,26 @@
 #include "Runtime/Serialize/Transfer/ConverterRegistry.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
-#include <string>
 #include <type_traits>
 #include <utility>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 
 namespace
 {
-using ConverterKey = std::pair<std::string, std::string>;
+using ConverterKey = std::pair<EngineString, EngineString>;
+using ConverterMap =
+    std::map<ConverterKey, ConversionFunction, std::less<ConverterKey>,
+             STLLabelAllocator<std::pair<const ConverterKey, ConversionFunction>, MemoryLabel::Serialization>>;
 
-std::map<ConverterKey, ConversionFunction>& GetConverters()
+ConverterMap& GetConverters()
 {
-    static std::map<ConverterKey, ConversionFunction> converters;
+    static ConverterMap converters;
     return converters;
 }
 
@@ -58,8 +64,8 @@ void RegisterConverter(const char* storedType, const char* expectedType, const C
 
 ConversionFunction FindConverter(const char* storedType, const char* expectedType)
 {
-    const std::map<ConverterKey, ConversionFunction>& converters = GetConverters();
-    const auto found = converters.find({storedType, expectedType});
+    const ConverterMap& converters = GetConverters();
+    const auto found = converters.find(ConverterKey(storedType, expectedType));
     return found == converters.end() ? nullptr : found->second;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 // The pointer walk's one operation: the new instance ID for a pointer seen under the
@@ -87,7 +87,7 @@ private:
     uint32_t m_Options;
     void* m_UserData;
     GenerateIDFunctor* m_Functor;
-    std::vector<uint32_t> m_MetaFlagStack;
+    dynamic_array<uint32_t> m_MetaFlagStack{MemoryLabel::Serialization};
     uint32_t m_CurrentMetaFlags = 0;
     bool m_WriteBack;
 };

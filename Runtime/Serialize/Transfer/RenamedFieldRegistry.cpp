@@ -25,7 +25,7 @@ void RegisterForDerived(const char* derivedName, void* context)
 
 void RegisterRenamedField(const char* typeName, const char* formerName, const char* currentName)
 {
-    GetRenamedFieldTable()[{typeName, currentName}].insert(formerName);
+    GetRenamedFieldTable()[{typeName, currentName}].insert(EngineString(formerName));
 }
 
 void RegisterRenamedFieldForDerivedClasses(const char* className, const char* formerName, const char* currentName)
@@ -38,7 +38,7 @@ void RegisterRenamedFieldForDerivedClasses(const char* className, const char* fo
     }
 }
 
-const std::set<std::string>* FindFormerFieldNames(const char* typeName, const char* currentName)
+const FormerFieldNames* FindFormerFieldNames(const char* typeName, const char* currentName)
 {
     const RenamedFieldTable& table = GetRenamedFieldTable();
     const auto found = table.find({typeName, currentName});

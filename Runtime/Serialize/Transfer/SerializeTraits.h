@@ -125,6 +125,9 @@ struct SerializeTraitsForPPtr
     }
 };
 
+// std::vector stays transferable for labelled vectors of elements that need
+// constructors (SerializedMap) and std::string for the data builder, which is
+// a tool and not engine code.
 template <class T, class Allocator>
 struct SerializeTraits<std::vector<T, Allocator>> : SerializeTraitsForArray<std::vector<T, Allocator>>
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 // Where data kept outside the serialized object lies: a byte range of a resource file.
@@ -10,7 +10,7 @@ struct StreamingInfo
 {
     uint32_t offset = 0;
     uint32_t size = 0;
-    std::string path;
+    EngineString path;
 
     DECLARE_SERIALIZE(StreamingInfo)
 };

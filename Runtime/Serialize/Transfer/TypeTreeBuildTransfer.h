@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 class TypeTree;
@@ -74,9 +74,9 @@ private:
     uint32_t m_Options;
     TypeTree& m_Tree;
     // Open nodes, innermost last; empty before the root is opened and after it closed.
-    std::vector<uint32_t> m_OpenNodes;
+    dynamic_array<uint32_t> m_OpenNodes{MemoryLabel::Serialization};
     // Per open node, the child closed last (-1 for none): the field Align marks.
-    std::vector<int64_t> m_LastClosedChild;
+    dynamic_array<int64_t> m_LastClosedChild{MemoryLabel::Serialization};
     const uint8_t* m_ObjectStart;
     size_t m_ObjectSize;
     const uint8_t* m_SecondStart;

@@ -42,14 +42,14 @@ bool TypeTreeReadTransfer::IsAcceptedFormerName(const char* storedName, const ch
 {
     if (m_RenamedFields != nullptr)
     {
-        const auto found = m_RenamedFields->find({typeName, name});
-        if (found != m_RenamedFields->end() && found->second.count(storedName) != 0)
+        const auto found = m_RenamedFields->find(TypeFieldNameKey(typeName, name));
+        if (found != m_RenamedFields->end() && found->second.count(EngineString(storedName)) != 0)
         {
             return true;
         }
     }
-    const std::set<std::string>* formerNames = FindFormerFieldNames(typeName, name);
-    return formerNames != nullptr && formerNames->count(storedName) != 0;
+    const FormerFieldNames* formerNames = FindFormerFieldNames(typeName, name);
+    return formerNames != nullptr && formerNames->count(EngineString(storedName)) != 0;
 }
 
 int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Files/Streams/CachedReader.h"
 #include "Runtime/Serialize/Transfer/ByteSwap.h"
@@ -157,8 +157,8 @@ private:
     int64_t m_StartPosition = 0;
     int64_t m_DataSize = 0;
     TypeTreeIterator m_OldBaseType;
-    std::vector<TypeTreeReadFrame> m_Frames;
-    std::vector<ArrayPositionFrame> m_ArrayFrames;
+    dynamic_array<TypeTreeReadFrame> m_Frames{MemoryLabel::Serialization};
+    dynamic_array<ArrayPositionFrame> m_ArrayFrames{MemoryLabel::Serialization};
     bool m_DidReadLastField = false;
     bool m_TypelessDataOpen = false;
     int64_t m_TypelessDataPosition = 0;

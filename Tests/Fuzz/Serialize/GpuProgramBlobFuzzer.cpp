@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     const std::vector<uint8_t> blob(data, data + size);
     const uint8_t* start = blob.data();
     GetGpuProgramTypeFromBlob(start, start + blob.size());
-    const std::unique_ptr<GpuProgramRecord> record = ParseGpuProgramBlob(start, start + blob.size());
-    if (record != nullptr)
+    GpuProgramRecord record;
+    if (ParseGpuProgramBlob(start, start + blob.size(), record))
     {
-        volatile size_t touched = record->code.size() + record->vectorParameters.size() +
-                                  record->constantBuffers.size() + record->textureParameters.size();
+        volatile size_t touched = record.code.size() + record.vectorParameters.size() + record.constantBuffers.size() +
+                                  record.textureParameters.size();
         (void)touched;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "Runtime/Serialize/GpuPrograms/BinaryGpuProgramData.h"
 #include "Runtime/Serialize/GpuPrograms/GpuProgramBlobBuilder.h"
@@ -32,7 +33,10 @@ protected:
 
     static std::unique_ptr<GpuProgramRecord> Parse(const std::vector<uint8_t>& blob)
     {
-        return ParseGpuProgramBlob(blob.data(), blob.data() + blob.size());
+        std::unique_ptr<GpuProgramRecord> record = std::make_unique<GpuProgramRecord>();
+        if (!ParseGpuProgramBlob(blob.data(), blob.data() + blob.size(), *record))
+            return nullptr;
+        return record;
     }
 };
 
