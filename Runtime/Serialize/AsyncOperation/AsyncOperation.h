@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -30,6 +31,11 @@ public:
             static_cast<AsyncOperation*>(operation)->m_MemoryLabel = label.label;
         return operation;
     }
+
+    // The last Release frees under the label Create recorded, so a plain new
+    // would be freed through the wrong path: it does not compile.
+    static void* operator new(size_t) = delete;
+    static void* operator new[](size_t) = delete;
 
     AsyncOperation();
     AsyncOperation(const AsyncOperation&) = delete;

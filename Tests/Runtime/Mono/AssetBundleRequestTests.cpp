@@ -96,7 +96,7 @@ TEST_F(AssetBundleRequestTests, ScriptCallsAnswerTheRequestedClassInLoadOrder)
         SCOPED_TRACE(test.requested);
         ScriptingClass const requested = EngineClass(test.requested);
         ASSERT_NE(requested, nullptr);
-        AssetBundleRequest* const request = new AssetBundleRequest(requested);
+        AssetBundleRequest* const request = AsyncOperation::Create<AssetBundleRequest>(MemoryLabel::File, requested);
         for (Object* const object : loaded)
             request->AddLoadedObject(object != nullptr ? object->GetInstanceID() : 987654);
         Request* const managed = ManagedNew<Request>();

@@ -96,7 +96,8 @@ TEST_F(AssetBundleCreateRequestTests, ScriptCallsDisableTheChecksAndAnswerTheLoa
     for (const bool checksDisabled : {false, true})
     {
         SCOPED_TRACE(checksDisabled ? "checks disabled" : "checks on");
-        auto* const operation = new AssetBundleLoadFromStreamAsyncOperation("http://host/unstamped");
+        auto* const operation =
+            AsyncOperation::Create<AssetBundleLoadFromStreamAsyncOperation>(MemoryLabel::File, "http://host/unstamped");
         operation->SetConverterOnOwnThread(true);
         CreateRequest* const managed = ManagedNew<CreateRequest>();
         managed->m_Ptr = static_cast<AsyncOperation*>(operation);
