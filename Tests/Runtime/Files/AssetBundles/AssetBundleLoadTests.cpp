@@ -196,7 +196,7 @@ TEST_F(AssetBundleLoadTests, CrcIsComputedOnceAndOnlyWhenExpected)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.what);
-        auto* const operation = new CrcProbeOperation("http://host/probe");
+        auto* const operation = AsyncOperation::Create<CrcProbeOperation>(MemoryLabel::File, "http://host/probe");
         operation->SetExpectedCrc(test.expected);
         operation->SetConverterOnOwnThread(true);
         ASSERT_TRUE(operation->FeedData(test.archive.data(), test.archive.size()));
