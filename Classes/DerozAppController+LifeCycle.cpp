@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
+#include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/PlayerInitialization.h"
 
 namespace
@@ -134,6 +135,7 @@ void ShutdownPlayer()
         return;
     gPlayerShutDown = true;
     ReportPlayerRun();
+    ShutdownTouchInput();
     PlayerCleanup(true);
     DestroyGfxDevice();
     ResetDeferredPlatformEvents();

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
+#include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 
@@ -203,7 +204,7 @@ void DeliverPendingShellRequests()
 
 void UpdateInputDevicesForFrame()
 {
-    // Motion sensors, this frame's touches and game controllers join here.
+    PublishTouchesForFrame();
 }
 
 void RunPlayerLoopFrame()

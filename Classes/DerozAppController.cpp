@@ -12,6 +12,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -34,6 +36,30 @@ constexpr const char* kViewHandlingFile = "Classes/UI/DerozAppController+ViewHan
 DerozAppController* gAppController = nullptr;
 // The engine was asked to start: its threads run and must be stopped at exit.
 bool gPlayerEngineStarted = false;
+
+// The application's touch events, to the engine view's callback of the phase.
+void DeliverTouchesToDerozView(const UITouchPhase phase, const UITouchSet& touches, const UIEvent& event)
+{
+    DerozAppController* const controller = GetAppController();
+    DerozView* const view = controller != nullptr ? controller->derozView() : nullptr;
+    if (view == nullptr)
+        return;
+    switch (phase)
+    {
+    case UITouchPhaseBegan:
+        view->touchesBegan(touches, event);
+        break;
+    case UITouchPhaseEnded:
+        view->touchesEnded(touches, event);
+        break;
+    case UITouchPhaseCancelled:
+        view->touchesCancelled(touches, event);
+        break;
+    default:
+        view->touchesMoved(touches, event);
+        break;
+    }
+}
 } // namespace
 
 DerozAppController::DerozAppController()
@@ -47,6 +73,10 @@ DerozAppController::DerozAppController()
 
 DerozAppController::~DerozAppController()
 {
+    SetTouchEventHandler(nullptr);
+    SetTouchTargetView(nullptr);
+    PlatformTouches::Reset();
+    ReleaseTouchInput();
     if (_displayLink != nullptr)
         _displayLink->Invalidate();
     removeSnapshotView();
@@ -110,6 +140,11 @@ void DerozAppController::createWindowAndViews()
     DerozRenderingView::InitializeForAPI(GetSelectedRenderingAPI());
     _window = NewWithLabel<UIWindow>(MemoryLabel::Default, UIScreen::bounds());
     _derozView = createDerozView();
+    // The platform's touches land on the engine view; overlays registered in
+    // engine coordinates report in its points.
+    SetTouchTargetView(_derozView);
+    SetTouchEngineView(_derozView);
+    SetTouchEventHandler(&DeliverTouchesToDerozView);
     createUI();
 }
 
@@ -224,6 +259,7 @@ void InitPlayerGraphics()
     }
     if (DerozAppController* const controller = GetAppController())
         controller->callbackGfxInited();
+    ResetTouchInput();
     if (!PlayerInitEngineGraphics())
         FailPlayerStartUp("gfx intialization failed");
     // The engine's clock is the display's media time: virtual 60 Hz ticks in

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
+#include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
@@ -142,4 +143,24 @@ void DerozView::recreateGLESSurface()
         }
     }
     m_RecreateView = false;
+}
+
+void DerozView::touchesBegan(const UITouchSet& touches, const UIEvent& event)
+{
+    TouchesBegan(touches, event);
+}
+
+void DerozView::touchesMoved(const UITouchSet& touches, const UIEvent& event)
+{
+    TouchesMoved(touches, event);
+}
+
+void DerozView::touchesEnded(const UITouchSet& touches, const UIEvent& event)
+{
+    TouchesEnded(touches, event);
+}
+
+void DerozView::touchesCancelled(const UITouchSet& touches, const UIEvent& event)
+{
+    TouchesCancelled(touches, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 
 // The view the engine draws into. Its layer kind is chosen once at launch
@@ -38,6 +39,13 @@ public:
     const CGSize& surfaceSize() const { return m_SurfaceSize; }
     bool needsRecreate() const { return m_RecreateView; }
     bool multipleTouchEnabled() const { return m_MultipleTouch; }
+
+    // The platform's touch callbacks: each hands the touches to the engine's
+    // touch table.
+    void touchesBegan(const UITouchSet& touches, const UIEvent& event);
+    void touchesMoved(const UITouchSet& touches, const UIEvent& event);
+    void touchesEnded(const UITouchSet& touches, const UIEvent& event);
+    void touchesCancelled(const UITouchSet& touches, const UIEvent& event);
 
     explicit DerozView(const CGRect& frame);
 

@@ -119,6 +119,14 @@ bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
                            sizeof(read.advertisingIdentifier)))
         return false;
 
+    const auto forceTouch = document.find("forceTouch");
+    if (forceTouch != document.end())
+    {
+        if (!forceTouch->is_boolean())
+            return ReportBadDeviceProfile(path, "forceTouch", "true or false");
+        read.forceTouchCapable = forceTouch->get<bool>();
+    }
+
     double cores = read.processorCount;
     if (!ReadProfileNumber(document, path, "processorCount", 1.0, 1024.0, cores))
         return false;

@@ -19,6 +19,8 @@ struct DeviceProfile
     double screenHeight;
     double screenScale;
     float dpi;
+    // The screen senses touch force ("forceTouch").
+    bool forceTouchCapable;
     int32_t processorCount;
     int32_t languageCount;
     char languages[kMaxLanguages][16];
