@@ -2,6 +2,7 @@
 
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerHooks.h"
+#include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
 #include "Platform/UIKit/RunLoop.h"
@@ -136,6 +137,7 @@ void ShutdownPlayer()
     gPlayerShutDown = true;
     ReportPlayerRun();
     ShutdownTouchInput();
+    StopMotionSensors();
     PlayerCleanup(true);
     DestroyGfxDevice();
     ResetDeferredPlatformEvents();

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include "Classes/DerozAppController.h"
+#include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
 #include "Platform/GLContext/GLContext.h"
@@ -204,6 +205,7 @@ void DeliverPendingShellRequests()
 
 void UpdateInputDevicesForFrame()
 {
+    UpdateMotionSensors();
     PublishTouchesForFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/PlayerHooks.h"
+#include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
 #include "Managed/Engine/DerozEngineImage.h"
@@ -59,6 +60,12 @@ void DeliverTouchesToDerozView(const UITouchPhase phase, const UITouchSet& touch
         view->touchesMoved(touches, event);
         break;
     }
+}
+
+void RunTouchFrameHooks()
+{
+    TouchMouseEmulation();
+    UpdateGameControllers();
 }
 } // namespace
 
@@ -260,6 +267,9 @@ void InitPlayerGraphics()
     if (DerozAppController* const controller = GetAppController())
         controller->callbackGfxInited();
     ResetTouchInput();
+    // Each frame's touch publication ends with the mouse and the controllers.
+    SetTouchPublicationHook(&RunTouchFrameHooks);
+    StartMotionSensors();
     if (!PlayerInitEngineGraphics())
         FailPlayerStartUp("gfx intialization failed");
     // The engine's clock is the display's media time: virtual 60 Hz ticks in

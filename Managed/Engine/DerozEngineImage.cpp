@@ -12,6 +12,7 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
+#include "Managed/Engine/Input.h"
 #include "Managed/Engine/LayerMask.h"
 #include "Managed/Engine/Matrix4x4.h"
 #include "Managed/Engine/MonoBehaviour.h"
@@ -22,6 +23,7 @@
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/SerializePrivateVariables.h"
 #include "Managed/Engine/SetupCoroutine.h"
+#include "Managed/Engine/Touch.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
@@ -160,6 +162,32 @@ void RegisterCoroutineClasses(ManagedImage* image)
         .Method<&SetupCoroutine::InvokeMoveNext>("InvokeMoveNext", kPublicStatic)
         .Method<&SetupCoroutine::InvokeMember>("InvokeMember", kPublicStatic);
 }
+
+// Input and the records and enumerations it answers with.
+void RegisterInputClasses(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    RegisterManagedValueType<TouchPhase>(image, "DerozEngine", "TouchPhase");
+    RegisterManagedValueType<TouchType>(image, "DerozEngine", "TouchType");
+    RegisterManagedValueType<KeyCode>(image, "DerozEngine", "KeyCode");
+    RegisterManagedValueType<IMECompositionMode>(image, "DerozEngine", "IMECompositionMode");
+    RegisterPlainValueType<Touch>(image, "Touch")
+        .Field(DEROZ_FIELD(Touch, m_FingerId), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_Position), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_RawPosition), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_PositionDelta), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_TimeDelta), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_TapCount), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_Phase), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_Type), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_Pressure), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_maximumPossiblePressure), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_Radius), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_RadiusVariance), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_AltitudeAngle), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Touch, m_AzimuthAngle), kFieldAttributePrivate);
+    RegisterManagedClass<Input>(image, "DerozEngine", "Input").Flags(kTypeAttributePublic | kTypeAttributeSealed);
+}
 } // namespace
 
 namespace DerozEngine
@@ -221,6 +249,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterSerializationClasses(image);
     RegisterSceneClasses(image);
     RegisterCoroutineClasses(image);
+    RegisterInputClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

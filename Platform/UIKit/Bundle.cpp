@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,8 @@ struct MainBundleState
     InfoEntry* entries = nullptr;
     size_t entryCount = 0;
     int frameworkLoadAttempts = 0;
+    // Frameworks the stand-in system's fakes provide (at most a few).
+    const char* systemFrameworks[4] = {};
 };
 
 MainBundleState& GetMainBundleState()
@@ -146,7 +149,41 @@ bool LoadFramework(const char* path)
     struct stat info
     {
     };
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return IsSystemFramework(path) || (stat(path, &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+void AddSystemFramework(const char* path)
+{
+    MainBundleState& state = GetMainBundleState();
+    if (IsSystemFramework(path))
+        return;
+    for (const char*& slot : state.systemFrameworks)
+    {
+        if (slot == nullptr)
+        {
+            slot = path;
+            return;
+        }
+    }
+}
+
+void RemoveSystemFramework(const char* path)
+{
+    for (const char*& slot : GetMainBundleState().systemFrameworks)
+    {
+        if (slot != nullptr && std::strcmp(slot, path) == 0)
+            slot = nullptr;
+    }
+}
+
+bool IsSystemFramework(const char* path)
+{
+    for (const char* const slot : GetMainBundleState().systemFrameworks)
+    {
+        if (slot != nullptr && std::strcmp(slot, path) == 0)
+            return true;
+    }
+    return false;
 }
 
 int GetFrameworkLoadAttempts()

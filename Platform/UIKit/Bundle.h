@@ -18,6 +18,11 @@ bool InfoBool(const char* key, bool* value);
 // Opens a framework bundle at a path: true when the folder exists. The
 // stand-in system has no frameworks, so nothing it asks for is there.
 bool LoadFramework(const char* path);
+// Frameworks that a fake of the stand-in system provides: LoadFramework
+// answers true for them. The path must outlive its registration.
+void AddSystemFramework(const char* path);
+void RemoveSystemFramework(const char* path);
+bool IsSystemFramework(const char* path);
 // How many framework loads were attempted since start (tests).
 int GetFrameworkLoadAttempts();
 // Drops the information dictionary (before the memory check at shutdown).

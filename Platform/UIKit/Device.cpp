@@ -205,6 +205,11 @@ int CompareVersionStrings(const char* left, const char* right)
 
 namespace UIDevice
 {
+const char* systemName()
+{
+    return "iOS";
+}
+
 const char* systemVersion()
 {
     return GetDeviceState().profile.systemVersion;

@@ -46,6 +46,8 @@ int CompareVersionStrings(const char* left, const char* right);
 // UIDevice.currentDevice.
 namespace UIDevice
 {
+// "iOS".
+const char* systemName();
 const char* systemVersion();
 const char* model();
 bool isGeneratingDeviceOrientationNotifications();

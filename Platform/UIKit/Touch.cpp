@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Touch.h"
 
 #include "Platform/UIKit/Views.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
 {

@@ -32,6 +32,7 @@
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
+#include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -107,6 +108,7 @@ void RegisterAllInternalCalls()
     RegisterAdvertisingIdentifierBindings();
     RegisterAssetBundleBindings();
     RegisterBehaviourBindings();
+    RegisterInputBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterShaderBindings();

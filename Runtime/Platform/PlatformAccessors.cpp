@@ -1,0 +1,240 @@
+#include "Runtime/Platform/PlatformAccessors.h"
+
+#include <openssl/evp.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/Device.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+
+namespace
+{
+struct LanguageEntry
+{
+    const char* name;
+    int code;
+};
+
+// The engine's system-language numbers; lookups go in this order.
+constexpr LanguageEntry kLanguages[] = {
+    {"af", 0},       {"ar", 1},     {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"zh-Hans", 40},
+    {"zh-Hant", 41}, {"zh-HK", 41}, {"hr", 31}, {"cs", 7},  {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11},
+    {"fo", 12},      {"fi", 13},    {"fr", 14}, {"de", 15}, {"el", 16}, {"he", 17}, {"iw", 17}, {"hu", 18},
+    {"is", 19},      {"id", 20},    {"in", 20}, {"it", 21}, {"ja", 22}, {"ko", 23}, {"lv", 24}, {"lt", 25},
+    {"no", 26},      {"nb", 26},    {"pl", 27}, {"pt", 28}, {"ro", 29}, {"ru", 30}, {"sr", 31}, {"sk", 32},
+    {"sl", 33},      {"es", 34},    {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
+};
+static_assert(std::size(kLanguages) == 47, "the language table has 47 entries");
+
+struct AccessorCaches
+{
+    int physicalMemoryMB = 0;
+    int systemLanguage = -1;
+    char operatingSystemName[96] = {};
+    char processorTypeName[65] = {};
+};
+
+AccessorCaches gAccessorCaches;
+
+// Nanoseconds of the monotonic clock at start-up; -1 before it is taken.
+std::atomic<int64_t> gStartupNanoseconds{-1};
+
+int64_t MonotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
+
+int GetAccelerometerFrequency()
+{
+    const PlayerSettings* const settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
+}
+
+bool IsUseOSAutorotation()
+{
+    const PlayerSettings* const settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->useOSAutorotation;
+}
+
+bool GetDisableDepthAndStencilBuffers()
+{
+    const PlayerSettings* const settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+int GetTargetAntiAliasingSamples()
+{
+    const QualitySettings* const quality = GetQualitySettingsPtr();
+    if (quality == nullptr)
+        return 0;
+    return std::clamp(static_cast<int>(quality->GetCurrent().antiAliasing), 0, 4);
+}
+
+bool IsLinearColorSpace()
+{
+    const PlayerSettings* const settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->m_ActiveColorSpace == 1;
+}
+
+int GetProcessorCount()
+{
+    return GetDeviceProfile().processorCount;
+}
+
+int GetProcessorFrequency()
+{
+    return 0;
+}
+
+bool IsMousePresent()
+{
+    return false;
+}
+
+const char* GetDeviceModelName()
+{
+    return GetDeviceProfile().model;
+}
+
+const char* GetVendorIdentifierForEngine()
+{
+    return GetDeviceProfile().vendorIdentifier;
+}
+
+const char* GetOperatingSystemName()
+{
+    char* const name = gAccessorCaches.operatingSystemName;
+    if (name[0] == '\0')
+        std::snprintf(name, sizeof(gAccessorCaches.operatingSystemName), "%s %s", UIDevice::systemName(),
+                      UIDevice::systemVersion());
+    return name;
+}
+
+const char* GetProcessorTypeName()
+{
+    char* const name = gAccessorCaches.processorTypeName;
+    if (name[0] == '\0')
+    {
+        utsname system{};
+        std::snprintf(name, sizeof(gAccessorCaches.processorTypeName), "%s",
+                      uname(&system) == 0 && system.machine[0] != '\0' ? system.machine : "UNKNOWN");
+    }
+    return name;
+}
+
+int GetPhysicalMemoryMB()
+{
+    if (gAccessorCaches.physicalMemoryMB == 0)
+    {
+        struct sysinfo info
+        {
+        };
+        if (sysinfo(&info) == 0)
+            gAccessorCaches.physicalMemoryMB =
+                static_cast<int>(static_cast<uint64_t>(info.totalram) * info.mem_unit / 1048576u);
+    }
+    return gAccessorCaches.physicalMemoryMB;
+}
+
+int LanguageCodeForName(const char* const name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return kSystemLanguageUnknown;
+    for (const LanguageEntry& entry : kLanguages)
+    {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.code;
+    }
+    // A name shorter than two characters shares no prefix of two.
+    if (name[1] == '\0')
+        return kSystemLanguageUnknown;
+    for (const LanguageEntry& entry : kLanguages)
+    {
+        if (std::strncmp(entry.name, name, 2) == 0)
+            return entry.code;
+    }
+    return kSystemLanguageUnknown;
+}
+
+int GetSystemLanguage()
+{
+    if (gAccessorCaches.systemLanguage < 0)
+    {
+        const DeviceProfile& profile = GetDeviceProfile();
+        gAccessorCaches.systemLanguage =
+            profile.languageCount > 0 ? LanguageCodeForName(profile.languages[0]) : kSystemLanguageUnknown;
+    }
+    return gAccessorCaches.systemLanguage;
+}
+
+void InitializeTimeSinceStartup()
+{
+    int64_t expected = -1;
+    gStartupNanoseconds.compare_exchange_strong(expected, MonotonicNanoseconds(), std::memory_order_relaxed);
+}
+
+double GetTimeSinceStartup()
+{
+    if (gStartupNanoseconds.load(std::memory_order_relaxed) < 0)
+        InitializeTimeSinceStartup();
+    return static_cast<double>(MonotonicNanoseconds() - gStartupNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
+
+const char* GetLaunchStoryboardName()
+{
+    const char* name = nullptr;
+    return NSBundle::InfoString("UILaunchStoryboardName", &name) ? name : nullptr;
+}
+
+void ComputeMD5(const void* const data, const size_t length, uint8_t out[16])
+{
+    unsigned int written = 0;
+    // EVP_Digest only fails when the library cannot allocate its context.
+    if (EVP_Digest(data, length, out, &written, EVP_md5(), nullptr) != 1 || written != 16)
+    {
+        std::memset(out, 0, 16);
+        ErrorString("MD5 digest could not be computed");
+    }
+}
+
+int IsPlatformReady()
+{
+    return 1;
+}
+
+bool IsDisplayRenderedByEngine(const int displayIndex)
+{
+    return displayIndex == 0;
+}
+
+void ResetPlatformAccessorCaches()
+{
+    gAccessorCaches = AccessorCaches();
+}
+
+void SetGameControllerValue(const int joystick, const int axis, const float value)
+{
+    if (InputManager* const input = GetInputManagerPtr())
+        input->SetJoystickAxis(joystick, axis, value);
+}
+
+void SetJoystickKeyState(const int keyCode, const bool pressed)
+{
+    if (keyCode == 0)
+        return;
+    if (InputManager* const input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, pressed);
+}
