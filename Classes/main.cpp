@@ -15,6 +15,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
+#include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
@@ -89,6 +90,7 @@ int RunApplication()
 
 int main(int argc, char** argv)
 {
+    InitializeTimeSinceStartup();
     InitializeEngineRuntime(&RegisterEngineLayers);
     ParseCommandLineArguments(argc, argv);
     ReportUnrecognizedPlayerOptions(argc, argv);

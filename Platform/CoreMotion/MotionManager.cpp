@@ -127,6 +127,11 @@ void SetDeviceMotion(const CMDeviceMotion& motion)
     gMotionHardware.hasDeviceMotion = true;
 }
 
+double GetAccelerometerUpdateInterval()
+{
+    return gMotionHardware.manager != nullptr ? gMotionHardware.manager->accelerometerUpdateInterval() : 0.0;
+}
+
 int GetAccelerometerStarts()
 {
     return gMotionHardware.accelerometerStarts;

@@ -92,6 +92,8 @@ void SetAvailable(bool accelerometer, bool gyroscope, bool deviceMotion);
 void PostAcceleration(double x, double y, double z, double timestamp);
 void SetGyroRate(const CMRotationRate& rate);
 void SetDeviceMotion(const CMDeviceMotion& motion);
+// The current manager's accelerometer interval in seconds (0 without one).
+double GetAccelerometerUpdateInterval();
 // How many times accelerometer updates were started.
 int GetAccelerometerStarts();
 // Available sensors, no readings, no counts (tests).

@@ -1,14 +1,11 @@
 #include "Runtime/Platform/PlatformAccessors.h"
 
 #include <openssl/evp.h>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
@@ -38,7 +35,6 @@ static_assert(std::size(kLanguages) == 47, "the language table has 47 entries");
 
 struct AccessorCaches
 {
-    int physicalMemoryMB = 0;
     int systemLanguage = -1;
     char operatingSystemName[96] = {};
     char processorTypeName[65] = {};
@@ -46,15 +42,6 @@ struct AccessorCaches
 
 AccessorCaches gAccessorCaches;
 
-// Nanoseconds of the monotonic clock at start-up; -1 before it is taken.
-std::atomic<int64_t> gStartupNanoseconds{-1};
-
-int64_t MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 } // namespace
 
 int GetAccelerometerFrequency()
@@ -87,11 +74,6 @@ bool IsLinearColorSpace()
 {
     const PlayerSettings* const settings = GetPlayerSettingsPtr();
     return settings != nullptr && settings->m_ActiveColorSpace == 1;
-}
-
-int GetProcessorCount()
-{
-    return GetDeviceProfile().processorCount;
 }
 
 int GetProcessorFrequency()
@@ -135,20 +117,6 @@ const char* GetProcessorTypeName()
     return name;
 }
 
-int GetPhysicalMemoryMB()
-{
-    if (gAccessorCaches.physicalMemoryMB == 0)
-    {
-        struct sysinfo info
-        {
-        };
-        if (sysinfo(&info) == 0)
-            gAccessorCaches.physicalMemoryMB =
-                static_cast<int>(static_cast<uint64_t>(info.totalram) * info.mem_unit / 1048576u);
-    }
-    return gAccessorCaches.physicalMemoryMB;
-}
-
 int LanguageCodeForName(const char* const name)
 {
     if (name == nullptr || name[0] == '\0')
@@ -178,19 +146,6 @@ int GetSystemLanguage()
             profile.languageCount > 0 ? LanguageCodeForName(profile.languages[0]) : kSystemLanguageUnknown;
     }
     return gAccessorCaches.systemLanguage;
-}
-
-void InitializeTimeSinceStartup()
-{
-    int64_t expected = -1;
-    gStartupNanoseconds.compare_exchange_strong(expected, MonotonicNanoseconds(), std::memory_order_relaxed);
-}
-
-double GetTimeSinceStartup()
-{
-    if (gStartupNanoseconds.load(std::memory_order_relaxed) < 0)
-        InitializeTimeSinceStartup();
-    return static_cast<double>(MonotonicNanoseconds() - gStartupNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
 }
 
 const char* GetLaunchStoryboardName()

@@ -17,8 +17,8 @@ bool GetDisableDepthAndStencilBuffers();
 int GetTargetAntiAliasingSamples();
 bool IsLinearColorSpace();
 
-// Device and system.
-int GetProcessorCount();
+// Device and system (the processor count, physical memory and the time
+// since start-up are the core runtime's, Runtime/Core/System/SystemInfo.h).
 int GetProcessorFrequency();
 bool IsMousePresent();
 const char* GetDeviceModelName();
@@ -27,20 +27,12 @@ const char* GetVendorIdentifierForEngine();
 const char* GetOperatingSystemName();
 // The machine's architecture name, or "UNKNOWN".
 const char* GetProcessorTypeName();
-// Total physical memory in megabytes; a failed query (0) is retried next time.
-int GetPhysicalMemoryMB();
 // The engine's language number of the first preferred language: exact name
 // first, then the first entry sharing its first two characters; 42 unknown.
 int GetSystemLanguage();
 // The same lookup for one language name (uncached).
 int LanguageCodeForName(const char* name);
 constexpr int kSystemLanguageUnknown = 42;
-
-// Seconds since start-up on the monotonic clock; any thread. The start is
-// taken by InitializeTimeSinceStartup at start-up (or, failing that, by the
-// first call).
-double GetTimeSinceStartup();
-void InitializeTimeSinceStartup();
 
 // "UILaunchStoryboardName" of the information dictionary, or null.
 const char* GetLaunchStoryboardName();

@@ -105,6 +105,7 @@ TEST_F(SensorsTests, TheAccelerometerRunsAtTheSettingsFrequencyAndStartsOnce)
 {
     m_Settings->accelerometerFrequency = 60;
     StartMotionSensors();
+    EXPECT_DOUBLE_EQ(MotionHardware::GetAccelerometerUpdateInterval(), 1.0 / 60.0);
     StartMotionSensors();
     EXPECT_EQ(MotionHardware::GetAccelerometerStarts(), 1);
     ResetSensorsAndControllers();
@@ -179,6 +180,7 @@ TEST_F(SensorsTests, ControllerElementsBecomeAxesAndButtons)
     // Without the framework there are no controllers, only released buttons.
     GameControllerFake::Reset();
     ResetSensorsAndControllers();
+    m_Input->ResetFrameInput();
     UpdateGameControllers();
     EXPECT_FALSE(m_Input->GetKey(330 + 14));
 }

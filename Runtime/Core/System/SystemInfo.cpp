@@ -1,5 +1,7 @@
 #include "Runtime/Core/System/SystemInfo.h"
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <unistd.h>
 
@@ -24,18 +26,26 @@ int GetPhysicalMemoryMB()
 
 namespace
 {
+// Nanoseconds of the monotonic clock at start-up; -1 until taken.
+std::atomic<int64_t> gStartupNanoseconds{-1};
 
-double MonotonicSeconds()
+int64_t MonotonicNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
-
 } // namespace
+
+void InitializeTimeSinceStartup()
+{
+    int64_t unset = -1;
+    gStartupNanoseconds.compare_exchange_strong(unset, MonotonicNanoseconds(), std::memory_order_relaxed);
+}
 
 double GetTimeSinceStartup()
 {
-    static const double start = MonotonicSeconds();
-    return MonotonicSeconds() - start;
+    if (gStartupNanoseconds.load(std::memory_order_relaxed) < 0)
+        InitializeTimeSinceStartup();
+    return static_cast<double>(MonotonicNanoseconds() - gStartupNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
 }

@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Input.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
@@ -54,7 +55,7 @@ protected:
         const System::Exception* const exception = RaisedManagedException(body);
         if (exception == nullptr)
             return "nothing";
-        return std::string(exception->GetClass()->name) + ": " + ManagedExceptionMessage(exception);
+        return std::string(exception->GetManagedClass()->name) + ": " + ManagedExceptionMessage(exception);
     }
 
     InputManager* m_Input = nullptr;

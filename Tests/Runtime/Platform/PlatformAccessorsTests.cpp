@@ -73,18 +73,13 @@ TEST(PlatformAccessorsTests, LanguagesFallBackToTheirFirstTwoLetters)
     ResetPlatformAccessorCaches();
 }
 
-TEST(PlatformAccessorsTests, DeviceAnswersComeFromTheProfileAndTheMachine)
+TEST(PlatformAccessorsTests, SystemAnswersComeFromTheProfileAndTheMachine)
 {
-    EXPECT_GT(GetPhysicalMemoryMB(), 0);
-    EXPECT_EQ(GetProcessorCount(), GetDeviceProfile().processorCount);
     EXPECT_EQ(std::string(GetOperatingSystemName()), std::string("iOS ") + GetDeviceProfile().systemVersion);
     EXPECT_STRNE(GetProcessorTypeName(), "");
     EXPECT_FALSE(IsMousePresent());
     EXPECT_TRUE(IsDisplayRenderedByEngine(0));
     EXPECT_FALSE(IsDisplayRenderedByEngine(1));
-    const double first = GetTimeSinceStartup();
-    EXPECT_GE(first, 0.0);
-    EXPECT_GE(GetTimeSinceStartup(), first);
 }
 
 TEST(PlatformAccessorsTests, TheAccelerometerQueueKeepsOneFramesFirst120Samples)
