@@ -9,6 +9,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
 
@@ -127,8 +128,7 @@ InitialModule::StartValues InitialModule::DrawStartValues(const float t)
 void InitialModule::WriteRotation(ParticleBuffer& particles, const size_t index, const uint32_t seed, const float t,
                                   const float rotationRandom, const bool withXY) const
 {
-    const float sign =
-        ParticleRandom01(seed, ParticleRandomOffset::kRotationSign) > randomizeRotationDirection ? 1.0f : -1.0f;
+    const float sign = ParticleRotationSign(seed, randomizeRotationDirection);
     particles.rotation[index] = sign * startRotation.Evaluate(t, rotationRandom);
     if (particles.has3DRotation)
     {

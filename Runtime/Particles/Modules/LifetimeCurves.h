@@ -44,6 +44,27 @@ inline void DrawParticleFactors(const uint32_t seed, const uint32_t offset, floa
         factors[axis] = random.NextFloat();
 }
 
+// One curve's value at t with the factor r by the selection the per-particle
+// loops make: the scalar in mode 0; without fast forms the upper curve times
+// the scalar, mixed with the lower one only in mode 2; with them, mixed in
+// modes 2 and 3, else the upper fast form alone. Unlike
+// MinMaxCurve::Evaluate, mode 3 reads the fast forms, not the first keys.
+inline float EvaluateParticleCurve(const MinMaxCurve& curve, const float t, const float r)
+{
+    if (curve.minMaxState == MinMaxCurve::kModeScalar)
+        return curve.scalar;
+    if (!curve.isOptimized)
+    {
+        const float upper = curve.maxCurve.Evaluate(t) * curve.scalar;
+        if (curve.minMaxState != MinMaxCurve::kModeTwoCurves)
+            return upper;
+        return r * upper + (1.0f - r) * (curve.minCurve.Evaluate(t) * curve.scalar);
+    }
+    if (curve.minMaxState == MinMaxCurve::kModeTwoCurves || curve.minMaxState == MinMaxCurve::kModeTwoScalars)
+        return (1.0f - r) * curve.optimizedMin.Evaluate(t) + r * curve.optimizedMax.Evaluate(t);
+    return curve.optimizedMax.Evaluate(t);
+}
+
 // Calls apply(i, value) for every particle i in [first, end) with the value
 // of the three curves at agePercent[i] * 0.01, moved by transform. One of four
 // loops serves the whole call, in this order: all three constant (the scalars,
