@@ -3,12 +3,18 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Particles/Modules/SizeModule.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
@@ -82,6 +88,8 @@ void InitializeNewParticles(ParticleFrame& frame, const size_t first, const floa
         const float r = ParticleRandom01(particles.randomSeed[i], ParticleRandomOffset::kStartSpeed);
         particles.velocity[i] = particles.velocity[i] * initial.startSpeed.Evaluate(u, r);
     }
+    if (frame.modules.inheritVelocity != nullptr)
+        frame.modules.inheritVelocity->ApplyAtBirth(frame.settings, state, particles, first, u);
 
     for (size_t i = first; i < count;)
     {
@@ -161,12 +169,28 @@ void EmitParticles(ParticleFrame& frame, const int32_t rateCount, const int32_t 
 void RunPreSimulationModules(ParticleFrame& frame, const size_t first, const size_t end, const float dt)
 {
     const ParticleFrameModules& modules = frame.modules;
-    // No rotation modules yet: angular velocity is never reset here.
-    modules.initial->UpdateStep(frame.settings, frame.state, frame.particles, first, end, false, dt);
+    const ParticleSystemSettings& settings = frame.settings;
+    const ParticleRuntimeState& state = frame.state;
+    ParticleBuffer& particles = frame.particles;
+    const bool rotation = FrameModuleEnabled(modules.rotation);
+    const bool rotationBySpeed = FrameModuleEnabled(modules.rotationBySpeed);
+    const float randomizeRotation = modules.initial->randomizeRotationDirection;
+
+    modules.initial->UpdateStep(settings, state, particles, first, end, rotation || rotationBySpeed, dt);
+    if (rotation)
+        modules.rotation->UpdateStep(settings, state, particles, first, end, randomizeRotation);
     if (FrameModuleEnabled(modules.velocity))
-        modules.velocity->Update(frame.settings, frame.state, frame.particles, first, end);
+        modules.velocity->Update(settings, state, particles, first, end);
+    if (FrameModuleEnabled(modules.inheritVelocity))
+        modules.inheritVelocity->UpdateStep(settings, state, particles, first, end);
     if (FrameModuleEnabled(modules.force))
-        modules.force->Update(frame.settings, frame.state, frame.particles, first, end, dt);
+        modules.force->Update(settings, state, particles, first, end, dt);
+    if (FrameModuleEnabled(modules.externalForces))
+        modules.externalForces->UpdateStep(settings, state, particles, first, end, dt);
+    if (FrameModuleEnabled(modules.clampVelocity))
+        modules.clampVelocity->Update(settings, state, particles, first, end, dt);
+    if (rotationBySpeed)
+        modules.rotationBySpeed->UpdateStep(settings, state, particles, first, end, randomizeRotation);
 }
 
 void IntegrateParticles(ParticleFrame& frame, const size_t first, const float dt)
@@ -255,6 +279,10 @@ void AdvanceSteps(ParticleFrame& frame, const float baseStep)
         state.pendingTime -= step;
         if (frame.staging != nullptr)
             AppendStaging(frame.particles, *frame.staging);
+        // Wind zones are matched against the bounds of the step that uses them.
+        if (!frame.procedural && FrameModuleEnabled(frame.modules.externalForces) && frame.updateBounds != nullptr &&
+            state.pendingTime >= step)
+            frame.updateBounds(frame.boundsContext);
     }
 }
 
@@ -334,6 +362,8 @@ void RebuildProceduralParticles(ParticleFrame& frame)
         frame.modules.velocity->IntegrateNewParticles(settings, state, particles);
     if (FrameModuleEnabled(frame.modules.force))
         frame.modules.force->IntegrateNewParticles(settings, state, particles);
+    if (FrameModuleEnabled(frame.modules.rotation))
+        frame.modules.rotation->IntegrateNewParticles(state, particles, initial.randomizeRotationDirection);
 }
 
 void AppendStaging(ParticleBuffer& particles, ParticleBuffer& staging)
@@ -355,19 +385,32 @@ bool QueueSubEmission(ParticleRuntimeState& state, const PendingSubEmission& req
     return true;
 }
 
-void EvaluateRenderProperties(const ParticleBuffer& particles, ColorRGBA32* const colors, float* const sizes,
-                              float* const frames, const size_t first, const size_t end)
+void EvaluateRenderProperties(const ParticleBuffer& particles, const ParticleRenderModules& modules,
+                              ColorRGBA32* const colors, float* const sizes, float* const frames, const size_t first,
+                              const size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         colors[i - first] = particles.color[i];
         sizes[i - first] = particles.size[i];
     }
-    if (frames != nullptr)
+    if (FrameModuleEnabled(modules.color))
+        modules.color->Update(particles, colors, first, end);
+    if (FrameModuleEnabled(modules.colorBySpeed))
+        modules.colorBySpeed->Update(particles, colors, first, end);
+    if (FrameModuleEnabled(modules.size))
+        modules.size->Update(particles, sizes, first, end);
+    if (FrameModuleEnabled(modules.sizeBySpeed))
+        modules.sizeBySpeed->Update(particles, sizes, first, end);
+    if (frames == nullptr)
+        return;
+    if (FrameModuleEnabled(modules.uv))
     {
-        for (size_t i = first; i < end; ++i)
-            frames[i - first] = 0.0f;
+        modules.uv->Update(particles, frames, first, end);
+        return;
     }
+    for (size_t i = first; i < end; ++i)
+        frames[i - first] = 0.0f;
 }
 
 bool SimulateFrame(ParticleFrame& frame, const bool fixed, const float dt)

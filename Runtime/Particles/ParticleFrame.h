@@ -3,14 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+class ClampVelocityModule;
 class CollisionModule;
+class ColorBySpeedModule;
+class ColorModule;
 struct ColorRGBA32;
 class EmissionModule;
+class ExternalForcesModule;
 class ForceModule;
+class InheritVelocityModule;
 class InitialModule;
 class ParticleBuffer;
+class RotationBySpeedModule;
+class RotationModule;
 class ShapeModule;
+class SizeBySpeedModule;
+class SizeModule;
 class SubModule;
+class UVModule;
 class VelocityModule;
 struct Matrix4x4f;
 struct ParticleRuntimeState;
@@ -29,6 +39,22 @@ struct ParticleFrameModules
     ForceModule* force;
     CollisionModule* collision;
     SubModule* sub;
+    RotationModule* rotation;
+    InheritVelocityModule* inheritVelocity;
+    ExternalForcesModule* externalForces;
+    ClampVelocityModule* clampVelocity;
+    RotationBySpeedModule* rotationBySpeed;
+};
+
+// The modules that change what the renderer draws; null or disabled modules
+// are skipped.
+struct ParticleRenderModules
+{
+    const ColorModule* color;
+    const ColorBySpeedModule* colorBySpeed;
+    const SizeModule* size;
+    const SizeBySpeedModule* sizeBySpeed;
+    const UVModule* uv;
 };
 
 // Everything one system's frame touches; a job owns it for the frame.
@@ -47,6 +73,10 @@ struct ParticleFrame
     ParticleBuffer* staging;
     // Particles are regenerated from emission records instead of stepped.
     bool procedural;
+    // Recomputes the bounds between steps while wind zones are matched
+    // against them; null when the frame has no owner to ask.
+    void (*updateBounds)(void* context);
+    void* boundsContext;
 };
 
 namespace ParticleSimulation
@@ -89,11 +119,13 @@ void AppendStaging(ParticleBuffer& particles, ParticleBuffer& staging);
 // Queues a sub-emission for the main thread; false (dropped) when the queue
 // is full or absent.
 bool QueueSubEmission(ParticleRuntimeState& state, const PendingSubEmission& request);
-// What the renderer draws for particles [first, end): the stored colours and
-// sizes, changed by the enabled render-time modules; an existing frame array
-// is zeroed while no texture-sheet module writes it. Geometry jobs call it.
-void EvaluateRenderProperties(const ParticleBuffer& particles, ColorRGBA32* colors, float* sizes, float* frames,
-                              size_t first, size_t end);
+// What the renderer draws for particles [first, end) (element 0 of each
+// array belongs to particle first): the stored colours and sizes, changed by
+// the enabled render-time modules in the order colour, colour by speed, size,
+// size by speed, texture sheet; an existing frame array is zeroed while no
+// texture-sheet module writes it. Geometry jobs call it.
+void EvaluateRenderProperties(const ParticleBuffer& particles, const ParticleRenderModules& modules,
+                              ColorRGBA32* colors, float* sizes, float* frames, size_t first, size_t end);
 // The frame: restart, emitter velocity, emission and steps, then the
 // procedural rebuild. Returns false when the scaled step is too small to
 // simulate (nothing changed); otherwise the caller updates the bounds.

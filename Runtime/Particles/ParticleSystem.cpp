@@ -13,12 +13,15 @@
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinition.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
+#include "Runtime/Particles/ParticleDrawModules.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "Runtime/Particles/ParticleTime.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -76,8 +79,9 @@ ParticleTime GetParticleTime()
 {
     const TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
-        return ParticleTime{0.0f, 0.0, kDefaultParticleFixedStep};
-    return ParticleTime{time->GetDeltaTime(), time->GetCurTime(), time->GetFixedDeltaTime()};
+        return ParticleTime{0.0f, 0.0, kDefaultParticleFixedStep, 0.0};
+    return ParticleTime{time->GetDeltaTime(), time->GetCurTime(), time->GetFixedDeltaTime(),
+                        time->GetTimeSinceLevelLoad()};
 }
 
 void ParticleSystem::RenderCameraCallback(BaseRenderer** const renderers, const int count, Camera& camera)
@@ -107,15 +111,20 @@ void ParticleSystem::PushRendererBounds()
 
 ParticleSystem::ParticleSystem(const MemoryLabel label)
     : Component(label), particles(nullptr), mainSettings(nullptr), runtimeState(nullptr), initialModule(nullptr),
-      velocityModule(nullptr), forceModule(nullptr), collisionModule(nullptr), subModule(nullptr),
+      drawModules(nullptr), velocityModule(nullptr), inheritVelocityModule(nullptr), forceModule(nullptr),
+      externalForcesModule(nullptr), clampVelocityModule(nullptr), collisionModule(nullptr), subModule(nullptr),
       frameFixedDeltaTime(0.0f), frameCurrentTime(0.0), jobDeltaTime(1.0f), cachedCollisionQuality(0),
       collisionInterval(0), collisionCountdown(0), collisionBudget(0), updateListIndex(-1)
 {
     runtimeState = NewWithLabel<ParticleRuntimeState>(kParticleHeapLabel);
     mainSettings = NewWithLabel<ParticleSystemSettings>(kParticleHeapLabel);
     initialModule = NewWithLabel<InitialModule>(kParticleHeapLabel);
+    drawModules = NewWithLabel<ParticleDrawModules>(kParticleHeapLabel);
     velocityModule = NewWithLabel<VelocityModule>(kParticleHeapLabel);
+    inheritVelocityModule = NewWithLabel<InheritVelocityModule>(kParticleHeapLabel);
     forceModule = NewWithLabel<ForceModule>(kParticleHeapLabel);
+    externalForcesModule = NewWithLabel<ExternalForcesModule>(kParticleHeapLabel);
+    clampVelocityModule = NewWithLabel<ClampVelocityModule>(kParticleHeapLabel);
     collisionModule = NewWithLabel<CollisionModule>(kParticleHeapLabel);
     subModule = NewWithLabel<SubModule>(kParticleHeapLabel);
     particles = NewWithLabel<ParticleBuffer>(kParticleHeapLabel);
@@ -139,27 +148,35 @@ void ParticleSystem::DestroyModules()
     if (runtimeState != nullptr)
         FreeFrameStorage();
     DeleteWithLabel(velocityModule, kParticleHeapLabel);
+    DeleteWithLabel(inheritVelocityModule, kParticleHeapLabel);
     DeleteWithLabel(forceModule, kParticleHeapLabel);
+    DeleteWithLabel(externalForcesModule, kParticleHeapLabel);
+    DeleteWithLabel(clampVelocityModule, kParticleHeapLabel);
     DeleteWithLabel(collisionModule, kParticleHeapLabel);
     DeleteWithLabel(subModule, kParticleHeapLabel);
     velocityModule = nullptr;
+    inheritVelocityModule = nullptr;
     forceModule = nullptr;
+    externalForcesModule = nullptr;
+    clampVelocityModule = nullptr;
     collisionModule = nullptr;
     subModule = nullptr;
     DeleteWithLabel(runtimeState, kParticleHeapLabel);
     DeleteWithLabel(mainSettings, kParticleHeapLabel);
     runtimeState = nullptr;
     mainSettings = nullptr;
-    ReleaseRenderShared(particles, initialModule);
+    ReleaseRenderShared(particles, initialModule, drawModules);
     particles = nullptr;
     initialModule = nullptr;
+    drawModules = nullptr;
 }
 
-void ParticleSystem::ReleaseRenderShared(ParticleBuffer* buffer, InitialModule* initial)
+void ParticleSystem::ReleaseRenderShared(ParticleBuffer* buffer, InitialModule* initial, ParticleDrawModules* draw)
 {
     if (buffer == nullptr || !buffer->Release())
         return;
     DeleteWithLabel(initial, kParticleHeapLabel);
+    DeleteWithLabel(draw, kParticleHeapLabel);
     DeleteWithLabel(buffer, kParticleHeapLabel);
 }
 
@@ -280,8 +297,12 @@ void ParticleSystem::ResetToDefaults()
     shapeModule = ShapeModule();
     shapeModule.enabled = true;
     emissionModule = EmissionModule();
+    *drawModules = ParticleDrawModules();
     *velocityModule = VelocityModule();
+    *inheritVelocityModule = InheritVelocityModule();
     *forceModule = ForceModule();
+    *externalForcesModule = ExternalForcesModule();
+    *clampVelocityModule = ClampVelocityModule();
     *collisionModule = CollisionModule();
     *subModule = SubModule();
 }
@@ -367,7 +388,10 @@ bool ParticleSystem::CanRunProcedurally() const
         return false;
     if (emissionModule.enabled && emissionModule.data.m_Type == 1)
         return false;
-    if (collisionModule->enabled || subModule->enabled)
+    if (collisionModule->enabled || subModule->enabled || externalForcesModule->enabled ||
+        clampVelocityModule->enabled || drawModules->rotationBySpeed.enabled)
+        return false;
+    if (drawModules->rotation.enabled && !drawModules->rotation.CanIntegrate())
         return false;
     if (velocityModule->enabled &&
         !(velocityModule->x.FitsPolynomialCurves() && velocityModule->y.FitsPolynomialCurves() &&

@@ -12,14 +12,18 @@
 
 class BaseRenderer;
 class Camera;
+class ClampVelocityModule;
 class CollisionModule;
+class ExternalForcesModule;
 class ForceModule;
+class InheritVelocityModule;
 class InitialModule;
 class ParticleSystem;
 class SubModule;
 class Transform;
 class VelocityModule;
 struct Matrix4x4f;
+struct ParticleDrawModules;
 struct ParticleRuntimeState;
 struct ParticleSystemSettings;
 struct JobDescription;
@@ -193,10 +197,19 @@ public:
     CollisionModule& GetCollisionModule() { return *collisionModule; }
     const CollisionModule& GetCollisionModule() const { return *collisionModule; }
     SubModule& GetSubModule() { return *subModule; }
+    InheritVelocityModule& GetInheritVelocityModule() { return *inheritVelocityModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *externalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *clampVelocityModule; }
+    // Size, rotation, colour, texture sheet and their by-speed forms.
+    ParticleDrawModules& GetDrawModules() { return *drawModules; }
+    const ParticleDrawModules& GetDrawModules() const { return *drawModules; }
 
     // Drops one holder of a main buffer; the last one frees it together with
     // the render-side modules.
-    static void ReleaseRenderShared(ParticleBuffer* particles, InitialModule* initialModule);
+    static void ReleaseRenderShared(ParticleBuffer* particles, InitialModule* initialModule,
+                                    ParticleDrawModules* drawModules = nullptr);
+    // The frame's hook for bounds between steps.
+    static void UpdateLocalBoundsCallback(void* system);
 
 private:
     static void InitializeScheduling();
@@ -215,12 +228,16 @@ private:
     ParticleBuffer stagingParticles;
     ParticleSystemSettings* mainSettings;
     ParticleRuntimeState* runtimeState;
-    // Render-shared: lives as long as the main buffer.
+    // Render-shared: live as long as the main buffer.
     InitialModule* initialModule;
+    ParticleDrawModules* drawModules;
     ShapeModule shapeModule;
     EmissionModule emissionModule;
     VelocityModule* velocityModule;
+    InheritVelocityModule* inheritVelocityModule;
     ForceModule* forceModule;
+    ExternalForcesModule* externalForcesModule;
+    ClampVelocityModule* clampVelocityModule;
     CollisionModule* collisionModule;
     SubModule* subModule;
     // The time manager's fixed delta time and time, read by PrepareFrame for

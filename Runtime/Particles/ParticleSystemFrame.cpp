@@ -7,13 +7,16 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
+#include "Runtime/Particles/ParticleDrawModules.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleTime.h"
@@ -30,10 +33,25 @@ constexpr uint32_t kParticleTransformNotification = 8;
 
 ParticleFrame ParticleSystem::MakeFrame(ParticleBuffer& buffer, const bool procedural)
 {
-    ParticleFrameModules modules{initialModule, &emissionModule, &shapeModule, velocityModule,
-                                 forceModule,   collisionModule, subModule};
-    return ParticleFrame{*mainSettings,    *runtimeState,     buffer,    modules, frameFixedDeltaTime,
-                         frameCurrentTime, &stagingParticles, procedural};
+    ParticleFrameModules modules{
+        initialModule,         &emissionModule,      &shapeModule,        velocityModule,
+        forceModule,           collisionModule,      subModule,           &drawModules->rotation,
+        inheritVelocityModule, externalForcesModule, clampVelocityModule, &drawModules->rotationBySpeed};
+    return ParticleFrame{*mainSettings,
+                         *runtimeState,
+                         buffer,
+                         modules,
+                         frameFixedDeltaTime,
+                         frameCurrentTime,
+                         &stagingParticles,
+                         procedural,
+                         &ParticleSystem::UpdateLocalBoundsCallback,
+                         this};
+}
+
+void ParticleSystem::UpdateLocalBoundsCallback(void* system)
+{
+    static_cast<ParticleSystem*>(system)->UpdateLocalBounds();
 }
 
 int ParticleSystem::GetSubEmitters(const int kind, ParticleSystem* out[]) const
@@ -57,8 +75,15 @@ void ParticleSystem::EnsureBufferChannels()
     ParticleRendererSettings renderer;
     const bool meshParticles = GetRendererSettings(renderer) && renderer.renderMode == 4;
     const bool rotation3D = initialModule->enabled && initialModule->rotation3D;
+    // rotation3D alone carries only the X/Y rotations; angular velocity needs a rotation module.
+    const bool angularVelocity = drawModules->rotation.enabled || drawModules->rotationBySpeed.enabled;
+    const bool birthVelocity = inheritVelocityModule->NeedsEmitterVelocity();
     for (ParticleBuffer* buffer : {particles, &stagingParticles})
     {
+        if (angularVelocity && !buffer->hasAngularVelocity)
+            buffer->EnableAngularVelocity();
+        if (birthVelocity && !buffer->hasEmitterVelocity)
+            buffer->EnableEmitterVelocity();
         if (meshParticles && !buffer->hasAxisOfRotation)
             buffer->EnableAxisOfRotation();
         if (rotation3D && !buffer->has3DRotation)
@@ -193,6 +218,12 @@ void ParticleSystem::PrepareFrame(const bool fixed, const float dt)
                 state.subEmitQueueCapacity = capacity;
         }
     }
+
+    if (externalForcesModule->enabled)
+    {
+        ExternalForcesModule::AllocateWindSamples(state);
+        externalForcesModule->SampleWindZones(*mainSettings, state, time.timeSinceLevelLoad);
+    }
 }
 
 void ParticleSystem::SimulateFrame(ParticleBuffer& buffer, const bool fixed, const bool procedural,
@@ -222,6 +253,7 @@ void ParticleSystem::FreeFrameStorage()
     state.subEmitQueue = nullptr;
     state.subEmitQueueCount = 0;
     state.subEmitQueueCapacity = 0;
+    ExternalForcesModule::FreeWindSamples(state);
 }
 
 void ParticleSystem::FinishFrame()

@@ -7,6 +7,8 @@ struct ParticleTime
     float deltaTime;
     double currentTime;
     float fixedDeltaTime;
+    // Seconds since the last scene load: the wind pulse's clock.
+    double timeSinceLevelLoad;
 };
 
 ParticleTime GetParticleTime();

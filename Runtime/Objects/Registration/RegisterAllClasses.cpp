@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -84,6 +85,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
+                           &WindZone::CleanupClass);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);

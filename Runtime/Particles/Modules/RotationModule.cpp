@@ -69,7 +69,7 @@ bool RotationModule::CanIntegrate() const
     const MinMaxCurve* const curves[3] = {&x, &y, &curve};
     for (int axis = separateAxes ? 0 : 2; axis < 3; ++axis)
     {
-        if (!curves[axis]->isOptimized && !curves[axis]->FitsPolynomialCurves())
+        if (!curves[axis]->FitsPolynomialCurves())
             return false;
     }
     return true;

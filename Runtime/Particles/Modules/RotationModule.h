@@ -27,7 +27,7 @@ public:
     // integral over the particle's age (z alone without separateAxes).
     void IntegrateNewParticles(const ParticleRuntimeState& state, ParticleBuffer& particles,
                                float randomizeRotationDirection) const;
-    // Every curve IntegrateNewParticles reads has a closed form.
+    // Every curve IntegrateNewParticles reads has a segmented closed form.
     bool CanIntegrate() const;
 
     static const char* GetTypeString() { return "RotationModule"; }

@@ -63,9 +63,17 @@ struct JobSystemUnderTest
 
     void Step()
     {
-        ParticleFrame frame{
-            bed.settings, bed.state, bed.particles, {&initial, &emission, &shape, &velocity, &force, nullptr, nullptr},
-            0.02f,        0.0,       nullptr,       false};
+        ParticleFrame frame{bed.settings,
+                            bed.state,
+                            bed.particles,
+                            {&initial, &emission, &shape, &velocity, &force, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr},
+                            0.02f,
+                            0.0,
+                            nullptr,
+                            false,
+                            nullptr,
+                            nullptr};
         ParticleSimulation::SimulateFrame(frame, false, 1.0f / 60.0f);
     }
 

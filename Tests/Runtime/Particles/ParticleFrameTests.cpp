@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
+#include "Runtime/Particles/Modules/SizeModule.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/ParticleFrame.h"
 #include "Support/ParticleTestBed.h"
 
@@ -24,6 +29,8 @@ struct FrameTestSystem
     ParticleTestBed bed;
     InitialModule initial;
     EmissionModule emission;
+    RotationModule* rotation = nullptr;
+    InheritVelocityModule* inherit = nullptr;
 
     FrameTestSystem()
     {
@@ -49,10 +56,17 @@ struct FrameTestSystem
 
     ParticleFrame Frame(const float fixedDeltaTime = 0.02f)
     {
-        return ParticleFrame{bed.settings,   bed.state,
-                             bed.particles,  {&initial, &emission, nullptr, nullptr, nullptr, nullptr, nullptr},
-                             fixedDeltaTime, 0.0,
-                             nullptr,        false};
+        return ParticleFrame{bed.settings,
+                             bed.state,
+                             bed.particles,
+                             {&initial, &emission, nullptr, nullptr, nullptr, nullptr, nullptr, rotation, inherit,
+                              nullptr, nullptr, nullptr},
+                             fixedDeltaTime,
+                             0.0,
+                             nullptr,
+                             false,
+                             nullptr,
+                             nullptr};
     }
 
     bool Simulate(const float dt, const bool fixed = false, const float fixedDeltaTime = 0.02f)
@@ -200,3 +214,77 @@ TEST(ParticleFrame, IntegrationRemovesDeadAndNaNAgedParticles)
     EXPECT_FLOAT_EQ(system.bed.particles.position[0].x, 0.02f);
 }
 } // namespace
+
+TEST(ParticleFrame, InheritVelocityAtImmediateEmissionOnly)
+{
+    InheritVelocityModule inherit;
+    inherit.enabled = true;
+    inherit.m_Curve = FrameTestConstant(0.5f);
+    for (const bool procedural : {false, true})
+    {
+        FrameTestSystem system;
+        system.inherit = &inherit;
+        system.Burst(1);
+        system.bed.settings.moveWithTransform = false;
+        // The emitter moved 0.2 along y during the frame: 10 units per second.
+        system.bed.state.restartPending = false;
+        system.bed.state.previousPosition = Vector3f(0.0f, -0.2f, 0.0f);
+        ParticleFrame frame = system.Frame();
+        frame.procedural = procedural;
+        ParticleSimulation::SimulateFrame(frame, false, 0.02f);
+        ASSERT_EQ(system.bed.particles.Count(), 1u);
+        EXPECT_EQ(system.bed.particles.velocity[0], Vector3f(0.0f, procedural ? 0.0f : 5.0f, 0.0f))
+            << "procedural " << procedural;
+    }
+}
+
+TEST(ParticleFrame, RotationModuleRunsEachStepOnClearedAngularVelocity)
+{
+    RotationModule rotation;
+    rotation.enabled = true;
+    rotation.curve = FrameTestConstant(3.0f);
+    FrameTestSystem system;
+    system.rotation = &rotation;
+    system.initial.startRotation = FrameTestConstant(0.0f);
+    system.Burst(1);
+    system.Simulate(0.02f);
+    ASSERT_EQ(system.bed.particles.Count(), 1u);
+    // The frame does not turn on angular velocity itself: nothing to write yet.
+    system.bed.particles.EnableAngularVelocity();
+    system.Simulate(0.02f);
+    system.Simulate(0.02f);
+    const float sign = ParticleRotationSign(system.bed.particles.randomSeed[0], 0.0f);
+    EXPECT_EQ(system.bed.particles.angularVelocity[0], 3.0f * sign);
+    EXPECT_NEAR(system.bed.particles.rotation[0], 3.0f * sign * 0.04f, 1e-5f);
+}
+
+TEST(ParticleFrame, RenderPropertiesApplyTheEnabledModules)
+{
+    ParticleTestBed bed;
+    bed.AddParticles(3);
+    bed.particles.color[2] = ColorRGBA32(200, 100, 50, 255);
+    bed.particles.size[2] = 4.0f;
+    ColorModule color;
+    color.enabled = true;
+    color.gradient.maxColor = ColorRGBA32(255, 0, 255, 255);
+    SizeModule size;
+    size.enabled = true;
+    size.curve.scalar = 0.5f;
+    UVModule uv;
+    uv.frameOverTime.scalar = 0.25f;
+    const ParticleRenderModules modules{&color, nullptr, &size, nullptr, &uv};
+
+    ColorRGBA32 colors[2];
+    float sizes[2];
+    float frames[2] = {7.0f, 7.0f};
+    ParticleSimulation::EvaluateRenderProperties(bed.particles, modules, colors, sizes, frames, 1, 3);
+    EXPECT_EQ(colors[1], ColorRGBA32(200, 0, 50, 255));
+    EXPECT_EQ(sizes[1], 2.0f);
+    EXPECT_EQ(frames[1], 0.0f);
+    uv.enabled = true;
+    ParticleSimulation::EvaluateRenderProperties(bed.particles, modules, colors, sizes, frames, 1, 3);
+    EXPECT_EQ(frames[1], 0.25f);
+    // The stored values stay.
+    EXPECT_EQ(bed.particles.size[2], 4.0f);
+    EXPECT_EQ(bed.particles.color[2], ColorRGBA32(200, 100, 50, 255));
+}

@@ -51,7 +51,9 @@ TEST(RotationModuleTests, SignFollowsTheStartRotationAndStaysPerParticle)
             stepNegative += w < 0.0f ? 1 : 0;
         }
         if (step == 1)
+        {
             EXPECT_EQ(stepNegative, negative);
+        }
         negative = stepNegative;
     }
     EXPECT_NEAR(negative, 5000, 200);
