@@ -49,12 +49,19 @@ void RemoveWindState(dynamic_array<T*>& states, T* state)
         }
     }
 }
-// The names may be interned before the name table exists (they resolve when
-// it is built), so the sheets are hashed on first use once they have.
+// The names are interned and the sheets hashed on first use once the name
+// table exists (interning earlier would queue names that may never resolve).
 void HashDefaultWindSheets()
 {
-    if (g_WindSheetsHashed || !g_TreeWindProperties[kWindEnabledProperty].IsValid())
+    if (g_WindSheetsHashed)
         return;
+    for (int i = 0; i < kTreeWindPropertyCount; ++i)
+    {
+        if (!g_TreeWindProperties[i].IsValid())
+            g_TreeWindProperties[i].index = FastPropertyName::InternName(kTreeWindPropertyNames[i]);
+        if (!g_TreeWindProperties[i].IsValid())
+            return;
+    }
     int all[TreeWind::kVectorCount];
     for (int i = 0; i < TreeWind::kVectorCount; ++i)
         all[i] = i;
@@ -96,8 +103,9 @@ LocalWindManager* LocalWindManager::Get()
 
 void LocalWindManager::Initialize()
 {
-    for (int i = 0; i < kTreeWindPropertyCount; ++i)
-        g_TreeWindProperties[i].Init(kTreeWindPropertyNames[i]);
+    // A name table built again numbers names anew.
+    for (FastPropertyName& name : g_TreeWindProperties)
+        name.index = -1;
     g_WindSheetsHashed = false;
     if (g_LocalWindManager == nullptr)
         g_LocalWindManager = NewWithLabel<LocalWindManager>(MemoryLabel::Terrain);

@@ -32,7 +32,8 @@ public:
 
     // Null before start-up and after shutdown.
     static LocalWindManager* Get();
-    // Interns the shader property names, hashes the default sheets and creates the manager.
+    // Creates the manager; the shader property names are interned and the
+    // default sheets hashed on first use once the name table exists.
     static void Initialize();
     static void Shutdown();
 
@@ -46,7 +47,8 @@ public:
     // The per-frame update at the time manager's current time.
     void Update(double time);
 
-    // Hashes of the default property sheets (all wind values 0, wind off).
+    // Hashes of the default property sheets (all wind values 0, wind off); 0
+    // while the name table does not exist.
     static uint32_t GetDefaultSheetHash();
     static uint32_t GetReducedDefaultSheetHash();
 

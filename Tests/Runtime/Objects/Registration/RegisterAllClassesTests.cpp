@@ -50,8 +50,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(
         std::vector<int32_t>(classes.begin(), classes.end()),
-        (std::vector<int32_t>{0,  1,  2,  3,  4,   5,   6,   8,   9,   13,  18,  19,  30,  43,  47,  48,  49,  50,
-                              53, 78, 94, 98, 114, 115, 116, 129, 130, 141, 142, 147, 150, 198, 224, 246, 247, 300}));
+        (std::vector<int32_t>{0,  1,  2,  3,   4,   5,   6,   8,   9,   13,  18,  19,  30,  43,  47,  48,  49,  50, 53,
+                              78, 94, 98, 114, 115, 116, 129, 130, 141, 142, 147, 150, 182, 198, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -83,6 +83,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "AssetBundle",
                                             "ResourceManager",
                                             "PreloadData",
+                                            "WindZone",
                                             "ParticleSystem",
                                             "RectTransform",
                                             "PhysicsUpdateBehaviour2D",
@@ -107,7 +108,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 35u);
+        EXPECT_EQ(reports, 36u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);

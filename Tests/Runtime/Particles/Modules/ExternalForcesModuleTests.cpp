@@ -10,7 +10,7 @@ namespace
 // The bed's bounds and a given set of samples for one update.
 struct WindBed : ParticleTestBed
 {
-    explicit WindBed(std::vector<WindSample> windSamples) : samples(std::move(windSamples))
+    explicit WindBed(std::vector<WindSample> given) : samples(std::move(given))
     {
         state.localBounds = MinMaxAABB(Vector3f(-1.0f, -1.0f, -1.0f), Vector3f(1.0f, 1.0f, 1.0f));
         state.forceFieldSnapshot = {samples.data(), int32_t(samples.size())};
