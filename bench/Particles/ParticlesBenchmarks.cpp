@@ -88,9 +88,17 @@ struct BenchSystem
 
     ParticleFrame Frame()
     {
-        return ParticleFrame{
-            settings, state, particles, {&initial, &emission, nullptr, &velocity, &force, nullptr, nullptr},
-            0.02f,    0.0,   nullptr,   false};
+        return ParticleFrame{settings,
+                             state,
+                             particles,
+                             {&initial, &emission, nullptr, &velocity, &force, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr},
+                             0.02f,
+                             0.0,
+                             nullptr,
+                             false,
+                             nullptr,
+                             nullptr};
     }
 };
 
