@@ -53,14 +53,14 @@ bool Behaviour_get_isActiveAndEnabled(ScriptingObjectArg self)
 
 void DebugLogHandler_Internal_Log(const int logType, ScriptingStringArg message, ScriptingObjectArg context)
 {
-    const std::string text = message.ToCpp();
+    const TempString text = message.ToCpp();
     LogMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, ScriptLogMode(logType), context.GetInstanceID(),
                0, 0);
 }
 
 void DebugLogHandler_Internal_LogException(ScriptingObject exception, ScriptingObjectArg context)
 {
-    LogScriptingException(exception, context.GetInstanceID(), std::string());
+    LogScriptingException(exception, context.GetInstanceID(), {});
 }
 
 void Debug_INTERNAL_CALL_DrawLine(void*, void*, void*, float, bool)
@@ -130,7 +130,7 @@ ScriptingObject MonoBehaviour_StartCoroutine(ScriptingObjectArg self, ScriptingS
 {
     ScriptingArgumentCheckNotNull(methodName.string);
     MonoBehaviour& behaviour = RequireMonoBehaviour(self, kStartOnMonoBehaviourOnly);
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     return behaviour.StartCoroutineByNameManaged(name.c_str(), value);
 }
 
@@ -139,7 +139,7 @@ void MonoBehaviour_StopCoroutine(ScriptingObjectArg self, ScriptingStringArg met
     Object* const native = self.GetNativeOrThrow<Object>();
     if (!native->IsDerivedFromClass(MonoBehaviour::kClassID))
         return;
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     static_cast<MonoBehaviour*>(native)->StopCoroutineByName(name.c_str());
 }
 

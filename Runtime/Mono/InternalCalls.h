@@ -69,7 +69,13 @@ struct ScriptingStringArg
     using ManagedCallPassedAs = ScriptingString;
     ScriptingString string;
 
-    std::string ToCpp() const { return ScriptingStringToCpp(string); }
+    // The text for the call's duration.
+    TempString ToCpp() const
+    {
+        TempString text;
+        ScriptingStringToTempString(string, text);
+        return text;
+    }
     bool IsNull() const { return string == nullptr; }
 };
 

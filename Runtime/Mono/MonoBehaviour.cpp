@@ -46,7 +46,7 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 // Out of the per-frame call's way: its frame need not hold the prefix string.
 [[gnu::noinline, gnu::cold]] void LogBehaviourException(const ScriptingException exception, const int instanceID)
 {
-    LogScriptingException(exception, instanceID, std::string());
+    LogScriptingException(exception, instanceID, {});
 }
 } // namespace
 
@@ -329,7 +329,7 @@ ScriptingObject MonoBehaviour::InvokeMethodWithArgument(const ScriptingMethod me
     const ScriptingObject result = invocation.Invoke(exception);
     if (*exception != nullptr)
     {
-        LogScriptingException(*exception, GetInstanceIDFromScriptingWrapper(instance), std::string());
+        LogScriptingException(*exception, GetInstanceIDFromScriptingWrapper(instance), {});
         return nullptr;
     }
     return result;
@@ -652,7 +652,7 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
         ScriptingException exception = nullptr;
         ScriptingObjectRunDefaultConstructorChecked(instance, &exception);
         if (exception != nullptr)
-            LogScriptingException(exception, GetInstanceID(), std::string());
+            LogScriptingException(exception, GetInstanceID(), {});
     }
     else
     {

@@ -45,7 +45,7 @@ Deroz::GameObject& GameObjectOfComponent(ScriptingObjectArg self)
 // The tag number of a script's tag name, raising the failures of the name.
 uint16_t RequireTag(ScriptingStringArg tag)
 {
-    const std::string name = tag.ToCpp();
+    const TempString name = tag.ToCpp();
     EngineString error;
     const int32_t number = ScriptingStringToTag(tag.IsNull() ? nullptr : name.c_str(), &error);
     if (number >= 0)
@@ -98,7 +98,7 @@ ScriptingString Object_get_name(ScriptingObjectArg self)
 void Object_set_name(ScriptingObjectArg self, ScriptingStringArg name)
 {
     Object* const native = self.GetNativeOrThrow<Object>();
-    const std::string text = name.ToCpp();
+    const TempString text = name.ToCpp();
     native->SetName(text.c_str());
 }
 
@@ -171,7 +171,7 @@ ScriptingObject Component_GetComponentFastPath(ScriptingObjectArg self, Scriptin
 ScriptingObject Component_GetComponent(ScriptingObjectArg self, ScriptingStringArg typeName)
 {
     Deroz::GameObject& gameObject = GameObjectOfComponent(self);
-    const std::string name = typeName.ToCpp();
+    const TempString name = typeName.ToCpp();
     return ScriptingGetComponentByName(gameObject, name.c_str());
 }
 
@@ -195,7 +195,7 @@ bool Component_CompareTag(ScriptingObjectArg self, ScriptingStringArg tag)
 void Component_SendMessage(ScriptingObjectArg self, ScriptingStringArg methodName, ScriptingObject value, int32_t)
 {
     Deroz::GameObject& gameObject = GameObjectOfComponent(self);
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     SendMessageToGameObject(gameObject, name.c_str(), value);
 }
 
@@ -203,14 +203,14 @@ void Component_SendMessageUpwards(ScriptingObjectArg self, ScriptingStringArg me
                                   int32_t)
 {
     Deroz::GameObject& gameObject = GameObjectOfComponent(self);
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     SendMessageUpwardsFromGameObject(gameObject, name.c_str(), value);
 }
 
 void Component_BroadcastMessage(ScriptingObjectArg self, ScriptingStringArg methodName, ScriptingObject value, int32_t)
 {
     Deroz::GameObject& gameObject = GameObjectOfComponent(self);
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     BroadcastMessageFromGameObject(gameObject, name.c_str(), value);
 }
 
@@ -326,7 +326,7 @@ void GameObject_set_tag(ScriptingObjectArg self, ScriptingStringArg tag)
 void GameObject_SendMessage(ScriptingObjectArg self, ScriptingStringArg methodName, ScriptingObject value, int32_t)
 {
     Deroz::GameObject* const gameObject = self.GetNativeOrThrow<Deroz::GameObject>();
-    const std::string name = methodName.ToCpp();
+    const TempString name = methodName.ToCpp();
     SendMessageToGameObject(*gameObject, name.c_str(), value);
 }
 
@@ -337,7 +337,7 @@ ScriptingObject GameObject_Internal_AddComponentWithType(ScriptingObjectArg self
 
 void GameObject_Internal_CreateGameObject(ScriptingObject managedGameObject, ScriptingStringArg name)
 {
-    const std::string text = name.ToCpp();
+    const TempString text = name.ToCpp();
     Deroz::GameObject* const gameObject = CreateGameObjectForScript(name.IsNull() ? nullptr : text.c_str());
     if (gameObject != nullptr)
         BindScriptingWrapper(managedGameObject, gameObject);
@@ -373,7 +373,7 @@ Transform* FindBelow(Transform& transform, const std::string_view first, const s
 // named a anywhere, then its descendants. Active game objects only.
 ScriptingObject GameObject_Find(ScriptingStringArg path)
 {
-    const std::string text = path.ToCpp();
+    const TempString text = path.ToCpp();
     std::string_view rest = text;
     const bool rootOnly = !rest.empty() && rest.front() == '/';
     if (rootOnly)

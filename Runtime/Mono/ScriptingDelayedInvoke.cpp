@@ -1,7 +1,6 @@
 #include "Runtime/Mono/ScriptingDelayedInvoke.h"
 
 #include <cstring>
-#include <string>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
@@ -20,7 +19,7 @@ constexpr float kMinimumRepeatRate = 0.00001f;
 
 char* CopyMethodName(ScriptingString methodName)
 {
-    const std::string name = ScriptingStringToCpp(methodName);
+    const EngineString name = ScriptingStringToCpp(methodName);
     char* const copy = static_cast<char*>(DEROZ_MALLOC(MemoryLabel::ScriptManager, name.size() + 1));
     if (copy != nullptr)
         std::memcpy(copy, name.c_str(), name.size() + 1);
@@ -87,7 +86,7 @@ void ScriptingCancelInvoke(Object& behaviour, ScriptingString methodName)
     DelayedCallManager* const manager = GetDelayedCallManager();
     if (manager == nullptr)
         return;
-    std::string name = ScriptingStringToCpp(methodName);
+    EngineString name = ScriptingStringToCpp(methodName);
     manager->CancelCallDelayed(behaviour.GetInstanceID(), &InvokeByNameCallback, &SameMethodName, name.data());
 }
 
@@ -102,7 +101,7 @@ bool ScriptingIsInvoking(Object& behaviour, ScriptingString methodName)
     const DelayedCallManager* const manager = GetDelayedCallManager();
     if (manager == nullptr)
         return false;
-    std::string name = ScriptingStringToCpp(methodName);
+    EngineString name = ScriptingStringToCpp(methodName);
     return manager->HasDelayedCall(behaviour.GetInstanceID(), &InvokeByNameCallback, &SameMethodName, name.data());
 }
 

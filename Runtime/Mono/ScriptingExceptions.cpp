@@ -47,12 +47,13 @@ std::atomic<bool> s_ProjectFolderSet{false};
     ManagedRaise(ManagedExceptionFromName(image, nameSpace, className, message));
 }
 
-std::string FormatTraceWithPosition(const std::string& raw, const std::string& file, const int line)
+void AppendTracePosition(TempString& trace, const TempString& file, const int line)
 {
-    const int size = std::snprintf(nullptr, 0, "%s\n[%s line %d]", raw.c_str(), file.c_str(), line);
-    std::string text(static_cast<size_t>(size), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%s\n[%s line %d]", raw.c_str(), file.c_str(), line);
-    return text;
+    char position[32];
+    std::snprintf(position, sizeof(position), " line %d]", line);
+    trace += "\n[";
+    trace += file;
+    trace += position;
 }
 } // namespace
 
@@ -128,7 +129,7 @@ void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods)
     s_ProjectFolderSet = false;
 }
 
-void PostprocessStackTrace(const std::string& raw, std::string& processed)
+void PostprocessStackTrace(const std::string_view raw, TempString& processed)
 {
     const StackTraceUtilityMethods& methods = GetStackTraceMethods();
     if (!s_ProjectFolderSet.exchange(true) && !methods.setProjectFolder.IsNull())
@@ -143,7 +144,7 @@ void PostprocessStackTrace(const std::string& raw, std::string& processed)
     if (methods.postprocessStacktrace.IsNull())
         return;
     bool stripEngineFrames = true;
-    void* arguments[] = {ScriptingStringNew(raw.c_str()), &stripEngineFrames};
+    void* arguments[] = {ScriptingStringNewLength(raw.data(), raw.size()), &stripEngineFrames};
     ScriptingException exception = nullptr;
     ScriptingObject const result =
         ScriptingMethodInvoke(methods.postprocessStacktrace, nullptr, arguments, &exception, false);
@@ -152,11 +153,11 @@ void PostprocessStackTrace(const std::string& raw, std::string& processed)
         ConsolePrintf("%s", "Failed to postprocess stacktrace\n");
         return;
     }
-    processed = ScriptingStringToCpp(static_cast<ScriptingString>(result));
+    ScriptingStringToTempString(static_cast<ScriptingString>(result), processed);
 }
 
-void ExtractStackTraceForLog(const std::string&, std::string& strippedStackTrace, std::string& stackTrace, int,
-                             std::string& file, int* line, const int mode, int)
+void ExtractStackTraceForLog(std::string_view, TempString& strippedStackTrace, TempString& stackTrace, int,
+                             TempString& file, int* line, const int mode, int)
 {
     if ((mode & kLogModeNoStackTrace) != 0)
         return;
@@ -175,11 +176,11 @@ void ExtractStackTraceForLog(const std::string&, std::string& strippedStackTrace
         return;
     }
 
-    stackTrace = ScriptingStringToCpp(static_cast<ScriptingString>(result));
+    ScriptingStringToTempString(static_cast<ScriptingString>(result), stackTrace);
     if (stackTrace.empty())
         return;
     if ((mode & kLogModeNoSourcePosition) == 0)
-        stackTrace = FormatTraceWithPosition(stackTrace, file, line != nullptr ? *line : 0);
+        AppendTracePosition(stackTrace, file, line != nullptr ? *line : 0);
     PostprocessStackTrace(stackTrace, strippedStackTrace);
 }
 
@@ -196,9 +197,10 @@ void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExcept
         ScriptingMethodInvoke(methods.extractStringFromExceptionInternal, nullptr, arguments, &second, false);
         if (second != nullptr)
         {
-            const std::string className = ScriptingClassGetName(ScriptingObjectGetClass(second));
-            ErrorString("Couldn't extract exception string from exception (another exception of class '" + className +
-                        "' was thrown while processing the stack trace)");
+            TempString text("Couldn't extract exception string from exception (another exception of class '");
+            text += ScriptingClassGetName(ScriptingObjectGetClass(second));
+            text += "' was thrown while processing the stack trace)";
+            ErrorString(text);
             return;
         }
     }
@@ -209,25 +211,25 @@ void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExcept
         // An engine API without the stack-trace utility: the exception's
         // class and message, as the utility's text begins.
         const System::Exception* const raised = static_cast<const System::Exception*>(exception);
-        info.message = std::string(ScriptingClassGetName(ScriptingObjectGetClass(exception))) + ": " +
-                       ScriptingStringToCpp(raised->get_Message());
+        info.message = ScriptingClassGetName(ScriptingObjectGetClass(exception));
+        info.message += ": ";
+        info.message += ScriptingStringToCpp(raised->get_Message());
     }
-    const std::string raw = ScriptingStringToCpp(stackTrace);
-    std::string processed = raw;
-    PostprocessStackTrace(raw, processed);
-    info.stackTrace = processed;
-    info.rawStackTrace = raw;
+    info.rawStackTrace = ScriptingStringToCpp(stackTrace);
+    TempString processed(info.rawStackTrace);
+    PostprocessStackTrace(info.rawStackTrace, processed);
+    info.stackTrace = std::string_view(processed);
     info.errorNumber = 0;
     info.file = "currently not available on aot";
     info.line = -1;
 }
 
-void LogScriptingException(ScriptingException exception, const int instanceID, const std::string& prefix)
+void LogScriptingException(ScriptingException exception, const int instanceID, const std::string_view prefix)
 {
     ScriptingExceptionInfo info;
     ExtractScriptingExceptionInfo(exception, info);
     if (!prefix.empty())
-        info.message = prefix + info.message;
+        info.message.insert(0, prefix);
     LogMessageFormatAndDispatch(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(),
                                 info.errorNumber, info.file.c_str(), info.line, kLogModeScriptingException, instanceID,
                                 0, 0);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdarg>
-#include <string>
+#include <string_view>
+
+#include "Runtime/Core/Containers/LabelledString.h"
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
@@ -39,23 +41,25 @@ void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);
 
 struct ScriptingExceptionInfo
 {
-    std::string message;
-    std::string stackTrace;
-    std::string rawStackTrace;
+    EngineString message;
+    EngineString stackTrace;
+    EngineString rawStackTrace;
     int errorNumber = 0;
-    std::string file;
+    EngineString file;
     int line = 0;
 };
 
 void ExtractScriptingExceptionInfo(ScriptingException exception, ScriptingExceptionInfo& info);
 // Logs the exception as a scripting exception (mode 131332) against the
 // object; a non-empty prefix goes in front of the message.
-void LogScriptingException(ScriptingException exception, int instanceID, const std::string& prefix);
+void LogScriptingException(ScriptingException exception, int instanceID, std::string_view prefix);
 
 // The log preprocess hook that gives engine messages the managed stack trace.
-void ExtractStackTraceForLog(const std::string& message, std::string& strippedStackTrace, std::string& stackTrace,
-                             int errorNum, std::string& file, int* line, int mode, int instanceID);
-void PostprocessStackTrace(const std::string& raw, std::string& processed);
+void ExtractStackTraceForLog(std::string_view message, TempString& strippedStackTrace, TempString& stackTrace,
+                             int errorNum, TempString& file, int* line, int mode, int instanceID);
+// The managed post-processing of a raw trace; processed is left as it is when
+// the utility is missing or fails.
+void PostprocessStackTrace(std::string_view raw, TempString& processed);
 
 // "Unsupported enum type '%s' used for field '%s' in class '%s'": the full name
 // of the enum's underlying type (the name of the field's type class when that

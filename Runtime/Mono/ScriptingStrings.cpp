@@ -35,9 +35,9 @@ void ScriptingStringToTempString(ScriptingString text, TempString& output)
     output.resize(result.succeeded ? result.written : 0);
 }
 
-std::string ScriptingStringToCpp(ScriptingString text)
+EngineString ScriptingStringToCpp(ScriptingString text)
 {
-    std::string converted;
+    EngineString converted;
     if (text == nullptr || text->GetLength() == 0)
         return converted;
     const size_t unitCount = static_cast<size_t>(text->GetLength());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -12,7 +11,7 @@
 ScriptingString ScriptingStringNew(const char* text);
 ScriptingString ScriptingStringNewLength(const char* bytes, size_t byteCount);
 // The empty string for null.
-std::string ScriptingStringToCpp(ScriptingString text);
+EngineString ScriptingStringToCpp(ScriptingString text);
 // The same text into a temporary string (emptied first), for writers that
 // convert a string per field.
 void ScriptingStringToTempString(ScriptingString text, TempString& output);

@@ -101,17 +101,14 @@ void LogMessage(const char* message, const int errorNum, const char* file, int l
     if (file == nullptr)
         file = "";
 
-    // std::string: the preprocess hook's signature, which the scripting layer
-    // implements; they live for this one call.
-    std::string strippedStackTrace;
-    std::string stackTrace;
-    std::string fileString;
+    TempString strippedStackTrace;
+    TempString stackTrace;
+    TempString fileString;
     const LogPreprocessCallback preprocess = g_PreprocessCallback.load(std::memory_order_acquire);
     if (preprocess != nullptr)
     {
         fileString = file;
-        const std::string messageString = message;
-        preprocess(messageString, strippedStackTrace, stackTrace, errorNum, fileString, &line, mode, instanceID);
+        preprocess(message, strippedStackTrace, stackTrace, errorNum, fileString, &line, mode, instanceID);
         file = fileString.c_str();
     }
 
@@ -142,12 +139,9 @@ void LogMessageFormatAndDispatch(const char* message, const char* strippedStackT
     const CallbackArray<LogCallback>& logCallbacks = GetLogCallbacks();
     if (logCallbacks.GetNumRegistered() > 0)
     {
-        // std::string: the log callbacks' signature, implemented outside the
-        // engine's core (the scripting layer, tests).
-        const std::string messageString = message;
-        const std::string strippedString = strippedStackTrace != nullptr ? strippedStackTrace : "";
+        const std::string_view strippedView = strippedStackTrace != nullptr ? strippedStackTrace : "";
         const bool isMainThread = Thread::CurrentThreadIsMainThread();
-        logCallbacks.Invoke(messageString, strippedString, logType, isMainThread);
+        logCallbacks.Invoke(std::string_view(message), strippedView, logType, isMainThread);
     }
 
     TempString composed(message);

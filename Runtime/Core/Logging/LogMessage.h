@@ -40,15 +40,17 @@ enum StackTraceLogType : int32_t
     kStackTraceLogFull = 2,
 };
 
-// std::string in the two hook signatures: their implementations live outside
-// the core (the scripting layer, tests), and the strings last one call.
 // Installed by the scripting layer to attach a managed stack trace. It may
-// replace the file and line of the entry.
-using LogPreprocessCallback = void (*)(const std::string& message, std::string& strippedStackTrace,
-                                       std::string& stackTrace, int errorNum, std::string& file, int* line, int mode,
+// replace the file and line of the entry. The strings are temporary: they
+// live for the one log call.
+using LogPreprocessCallback = void (*)(std::string_view message,
+                                       LabelledString<MemoryLabel::TempAlloc>& strippedStackTrace,
+                                       LabelledString<MemoryLabel::TempAlloc>& stackTrace, int errorNum,
+                                       LabelledString<MemoryLabel::TempAlloc>& file, int* line, int mode,
                                        int instanceID);
 
-using LogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace, int logType,
+// The views last for the call only.
+using LogCallback = void (*)(std::string_view message, std::string_view strippedStackTrace, int logType,
                              bool isMainThread);
 
 // The capacity of the log-callback list (a CallbackArray).

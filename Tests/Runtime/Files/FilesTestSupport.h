@@ -40,10 +40,10 @@ struct CapturedOutput
         return 0;
     }
 
-    static void OnLog(const std::string& message, const std::string&, int logType, bool)
+    static void OnLog(const std::string_view message, std::string_view, int logType, bool)
     {
         if (logType == kLogTypeError)
-            Errors().push_back(message);
+            Errors().emplace_back(message);
     }
 };
 

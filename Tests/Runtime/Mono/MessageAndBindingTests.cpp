@@ -226,10 +226,10 @@ struct LoggedEntry
 };
 std::vector<LoggedEntry> gLoggedEntries;
 
-void RecordLogEntry(const std::string& message, std::string&, std::string&, int, std::string& file, int* line,
+void RecordLogEntry(const std::string_view message, TempString&, TempString&, int, TempString& file, int* line,
                     const int mode, int)
 {
-    gLoggedEntries.push_back(LoggedEntry{message, file, line != nullptr ? *line : 0, mode});
+    gLoggedEntries.push_back(LoggedEntry{std::string(message), std::string(file), line != nullptr ? *line : 0, mode});
 }
 
 TEST_F(CoreBindingTest, ScriptLogTypesChooseTheirModesAndTheBindingsPosition)

@@ -26,10 +26,10 @@ struct LoggedEntry
 
 std::vector<LoggedEntry>* s_Logged = nullptr;
 
-void CaptureLog(const std::string& message, const std::string& strippedStackTrace, const int logType, bool)
+void CaptureLog(const std::string_view message, const std::string_view strippedStackTrace, const int logType, bool)
 {
     if (s_Logged != nullptr)
-        s_Logged->push_back(LoggedEntry{message, strippedStackTrace, logType});
+        s_Logged->push_back(LoggedEntry{std::string(message), std::string(strippedStackTrace), logType});
 }
 
 __attribute__((noinline)) void AllocateThrowingFinalizers()
@@ -80,7 +80,7 @@ protected:
 
     static std::string Message(ScriptingException exception)
     {
-        return ScriptingStringToCpp(static_cast<System::Exception*>(exception)->get_Message());
+        return std::string(ScriptingStringToCpp(static_cast<System::Exception*>(exception)->get_Message()));
     }
 
     std::vector<LoggedEntry> m_Logged;
@@ -167,21 +167,21 @@ TEST_F(ScriptingExceptionTests, LogPreprocessAddsTheManagedTraceOnlyWhenAllowed)
     for (const TraceCase& entry : cases)
     {
         SCOPED_TRACE(entry.mode);
-        std::string stripped;
-        std::string raw;
-        std::string file = "Player.cpp";
+        TempString stripped;
+        TempString raw;
+        TempString file = "Player.cpp";
         int line = 12;
         ExtractStackTraceForLog("message", stripped, raw, 0, file, &line, entry.mode, 0);
         EXPECT_EQ(raw, entry.raw);
         EXPECT_EQ(stripped, entry.processed);
     }
 
-    std::string strippedOnWorker = "unchanged";
+    TempString strippedOnWorker = "unchanged";
     std::thread(
         [&]
         {
-            std::string raw;
-            std::string file;
+            TempString raw;
+            TempString file;
             int line = 0;
             ExtractStackTraceForLog("message", strippedOnWorker, raw, 0, file, &line, kLogModeError, 0);
         })

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Support/LogCapture.h"
@@ -83,7 +84,7 @@ TEST(LogMessageTests, NoneDropsTracesFromThePreprocessCallback)
 {
     const StackTraceTypeScope scope(kStackTraceLogNone);
     SetLogPreprocessCallback(
-        [](const std::string&, std::string& stripped, std::string& full, int, std::string& file, int* line, int, int)
+        [](std::string_view, TempString& stripped, TempString& full, int, TempString& file, int* line, int, int)
         {
             stripped = "stripped";
             full = "full trace";
@@ -109,13 +110,13 @@ struct ReceivedLog
 };
 std::vector<ReceivedLog> g_Received;
 
-void RecordingCallback(const std::string& message, const std::string& stripped, const int logType,
+void RecordingCallback(const std::string_view message, const std::string_view stripped, const int logType,
                        const bool isMainThread)
 {
-    g_Received.push_back(ReceivedLog{message, stripped, logType, isMainThread});
+    g_Received.push_back(ReceivedLog{std::string(message), std::string(stripped), logType, isMainThread});
 }
 
-void LoggingCallback(const std::string&, const std::string&, int, bool)
+void LoggingCallback(std::string_view, std::string_view, int, bool)
 {
     // Re-entrant logging from a callback is dropped.
     LogMessage("nested", 0, "", 1, kLogModeError, 0, 0, 0);

@@ -39,9 +39,9 @@ protected:
 };
 
 std::vector<std::string> gLogged;
-void CaptureLog(const std::string& message, const std::string&, int, bool)
+void CaptureLog(const std::string_view message, std::string_view, int, bool)
 {
-    gLogged.push_back(message);
+    gLogged.emplace_back(message);
 }
 } // namespace
 

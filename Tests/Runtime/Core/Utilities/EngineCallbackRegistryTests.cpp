@@ -122,9 +122,9 @@ TEST_F(EngineCallbackRegistryTests, SelfRemovalMakesTheSuccessorMissThatRunOnly)
 
 std::vector<std::string> gLoggedMessages;
 
-void RecordLoggedMessage(const std::string& message, const std::string&, int, bool)
+void RecordLoggedMessage(const std::string_view message, std::string_view, int, bool)
 {
-    gLoggedMessages.push_back(message);
+    gLoggedMessages.emplace_back(message);
 }
 
 TEST_F(EngineCallbackRegistryTests, LogDispatcherRunsTheRegistrysLogList)

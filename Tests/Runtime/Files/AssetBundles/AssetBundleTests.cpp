@@ -22,10 +22,10 @@ std::vector<std::string>& BundleTestWarnings()
     return lines;
 }
 
-void CaptureBundleTestWarnings(const std::string& message, const std::string&, const int logType, bool)
+void CaptureBundleTestWarnings(const std::string_view message, std::string_view, const int logType, bool)
 {
     if (logType == kLogTypeWarning)
-        BundleTestWarnings().push_back(message);
+        BundleTestWarnings().emplace_back(message);
 }
 
 class AssetBundleTests : public ObjectModelTest

@@ -53,7 +53,7 @@ ScriptingObject ScriptingMethodInvoke(ScriptingMethod, void*, void**, ScriptingE
     CollectorCalled("ScriptingMethodInvoke");
 }
 
-void LogScriptingException(ScriptingException, int, const std::string&)
+void LogScriptingException(ScriptingException, int, std::string_view)
 {
     CollectorCalled("LogScriptingException");
 }

@@ -35,11 +35,11 @@ public:
     void Clear() { m_Messages.clear(); }
 
 private:
-    static void Callback(const std::string& message, const std::string&, int, bool)
+    static void Callback(const std::string_view message, std::string_view, int, bool)
     {
         if (s_Active != nullptr)
         {
-            s_Active->m_Messages.push_back(message);
+            s_Active->m_Messages.emplace_back(message);
         }
     }
 
