@@ -8,6 +8,10 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/AssetBundleBindings.h"
 #include "Runtime/Mono/CoreBindings.h"
@@ -96,6 +100,11 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
                            &Mesh::CleanupClass);
+    RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
+                           &Texture::CleanupClass);
+    RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Cubemap::kClassID, &Cubemap::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
 }

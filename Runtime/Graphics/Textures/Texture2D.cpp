@@ -1,0 +1,656 @@
+#include "Runtime/Graphics/Textures/Texture2D.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <type_traits>
+
+#include "Runtime/Core/AsyncRead/StreamedResource.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Image/ImageOperations.h"
+#include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Textures/Image/TextureDecompression.h"
+#include "Runtime/Graphics/Textures/ImageLoading.h"
+#include "Runtime/Graphics/Textures/TextureIDMap.h"
+#include "Runtime/Graphics/Textures/TextureLevels.h"
+#include "Runtime/Graphics/Textures/TextureTransferKinds.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+
+namespace
+{
+bool IsPowerOfTwoSide(const int32_t value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+int32_t NextPowerOfTwoSide(const int32_t value)
+{
+    int32_t result = 1;
+    while (result < value && result < (1 << 30))
+        result <<= 1;
+    return result;
+}
+
+// A block of the upload's copies, allocated and filled.
+SharedTextureData* NewUploadBlock(const int32_t width, const int32_t height, const TextureFormat format,
+                                  const int32_t imageCount, const int32_t mipCount)
+{
+    return NewWithLabel<SharedTextureData>(MemoryLabel::Texture, MemoryLabel::Texture, width, height, format,
+                                           MipChainByteSize(width, height, format, mipCount), imageCount, mipCount,
+                                           true, true);
+}
+
+} // namespace
+
+void SwapTexelBytes(uint8_t* bytes, const size_t size, const TextureFormat format)
+{
+    if (format == TextureFormat::ARGB4444 || format == TextureFormat::RGB565 || format == TextureFormat::RGBA4444)
+    {
+        for (size_t i = 0; i + 1 < size; i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    else if (format == TextureFormat::ARGBFloat)
+    {
+        for (size_t i = 0; i + 3 < size; i += 4)
+        {
+            std::swap(bytes[i], bytes[i + 3]);
+            std::swap(bytes[i + 1], bytes[i + 2]);
+        }
+    }
+}
+
+Texture2D::Texture2D(const MemoryLabel label)
+    : Texture(label), m_TexData(nullptr), m_TextureDimension(0), m_Width(0), m_Height(0), m_TextureFormat(-1),
+      m_GLWidth(0), m_GLHeight(0), m_InitFlags(0), m_IsPowerOfTwo(true), m_Uploaded(false), m_EnlargedUploaded(false),
+      m_IsReadable(true), m_ReadAllowed(true), m_MadeUnreadable(false),
+      m_SecondTexID(GetGfxDevice().CreateTextureID()), m_AsyncUploadHandle{0, 0}
+{
+}
+
+Texture2D::~Texture2D()
+{
+    ReleaseTextureData();
+    if (IsGfxDeviceAvailable())
+        DeleteDeviceTextures();
+}
+
+void Texture2D::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(Texture::kClassID) == nullptr)
+        Texture::RegisterClassInfo();
+    Object::RegisterClass(kClassID, Texture::kClassID, "Texture2D", sizeof(Texture2D), &ProduceObject<Texture2D>,
+                          false);
+}
+
+void Texture2D::PrepareForDelete()
+{
+    DeleteDeviceTextures();
+    if (m_SecondTexID != 0)
+    {
+        TextureIDMap::Remove(m_SecondTexID);
+        GetGfxDevice().FreeTextureID(m_SecondTexID);
+        m_SecondTexID = 0;
+    }
+    Texture::PrepareForDelete();
+}
+
+void Texture2D::Reset()
+{
+    Texture::Reset();
+    m_TextureSettings.Reset();
+}
+
+int Texture2D::GetImageCount() const
+{
+    return m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
+}
+
+TextureFormat Texture2D::GetTextureFormat() const
+{
+    return m_TextureFormat == -1 ? TextureFormat::ARGB32 : TextureFormat(m_TextureFormat);
+}
+
+// --- Sizes
+
+int Texture2D::GetGLSize(int32_t size, const bool mipMap, const TextureFormat format) const
+{
+    if (size <= 0)
+        return 0;
+    const int32_t block = TextureFormatBlockSize(format);
+    size = (size + block - 1) / block * block;
+    const int npot = GetGraphicsCaps().npotSupport;
+    // Restricted support is the one that needs power-of-two compressed textures.
+    if (IsCompressedTextureFormat(format) && npot == 1)
+        size = NextPowerOfTwoSide(size);
+    const bool allowed = mipMap ? npot == 2 : npot >= 1;
+    return allowed ? size : NextPowerOfTwoSide(size);
+}
+
+bool Texture2D::IsNonPowerOfTwoAllowed() const
+{
+    const int npot = GetGraphicsCaps().npotSupport;
+    if (npot == 0)
+        return false;
+    if (npot == 1 && IsCompressedTextureFormat(GetTextureFormat()))
+        return false;
+    return HasMipMap() ? npot == 2 : true;
+}
+
+void Texture2D::UpdatePowerOfTwo()
+{
+    m_IsPowerOfTwo = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
+    if (!m_IsPowerOfTwo && !HasMipMap() && GetGraphicsCaps().npotSupport == 1)
+        m_TextureSettings.m_WrapMode = kTexWrapClamp;
+}
+
+// --- Storage
+
+void Texture2D::ReleaseTextureData()
+{
+    if (m_TexData != nullptr)
+        m_TexData->Release(MemoryLabel::Texture);
+    m_TexData = nullptr;
+}
+
+void Texture2D::DeleteDeviceTextures()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_Uploaded)
+        device.DeleteTexture(m_TexID);
+    if (m_EnlargedUploaded)
+        device.DeleteTexture(GetPaddedTextureID());
+    m_Uploaded = false;
+    m_EnlargedUploaded = false;
+}
+
+void Texture2D::SetupStorage(const int32_t width, const int32_t height, const TextureFormat format,
+                             const int64_t imageSize, const int32_t imageCount, const int32_t mipCount,
+                             const int32_t flags, const bool allocate)
+{
+    ReleaseTextureData();
+    if ((flags & kInitKeepDeviceTextures) == 0)
+        DeleteDeviceTextures();
+
+    const bool mipMap = (flags & kInitMipChain) != 0 || mipCount > 1;
+    m_TextureDimension = kTexDim2D;
+    m_Width = width;
+    m_Height = height;
+    m_TextureFormat = ToInt(format);
+    m_GLWidth = GetGLSize(width, mipMap, format);
+    m_GLHeight = GetGLSize(height, mipMap, format);
+    const int32_t fullChain = MipLevelCount3D(m_GLWidth, m_GLHeight, 1);
+    m_MipCount = mipCount >= 1 && mipCount <= fullChain ? mipCount : 1;
+
+    if ((flags & kInitNoCPUBlock) == 0)
+    {
+        const MemoryLabel label =
+            GetMemoryLabel() == MemoryLabel::TextureCache ? MemoryLabel::TextureCache : MemoryLabel::Texture;
+        m_TexData = NewWithLabel<SharedTextureData>(MemoryLabel::Texture, label, width, height, format, imageSize,
+                                                    imageCount, m_MipCount, (flags & kInitNoFill) == 0, allocate);
+    }
+    m_TexelSizeX = m_GLWidth > 0 ? 1.0f / float(m_GLWidth) : 1.0f;
+    m_TexelSizeY = m_GLHeight > 0 ? 1.0f / float(m_GLHeight) : 1.0f;
+    UpdatePowerOfTwo();
+}
+
+bool Texture2D::InitTexture(const int32_t width, const int32_t height, const TextureFormat format, int32_t flags,
+                            const int32_t imageCount, int32_t mipCount, void* nativeTexture)
+{
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+    {
+        ErrorStringObject("Texture has out of range width / height", GetInstanceID());
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
+        return false;
+    }
+    const bool mipChain = (flags & kInitMipChain) != 0;
+    if (mipCount == -1)
+        mipCount = mipChain ? MipLevelCount3D(GetGLSize(width, true, format), GetGLSize(height, true, format), 1) : 1;
+    // Levels past the first need the chain's bytes, whatever the flags say.
+    const int64_t imageSize =
+        mipChain || mipCount > 1 ? FullMipChainByteSize(width, height, format) : ImageByteSize(width, height, format);
+    if (imageCount < 0 || imageSize < 0 || imageSize * imageCount > INT32_MAX ||
+        imageSize * imageCount + GetTexturePixelTailBytes(format) > INT32_MAX)
+        return false;
+
+    if (nativeTexture != nullptr)
+    {
+        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
+        flags |= kInitNoCPUBlock;
+    }
+    m_InitFlags = flags;
+    SetupStorage(width, height, format, imageSize, imageCount, mipCount, flags, true);
+    return true;
+}
+
+void Texture2D::UnshareTextureData()
+{
+    if (m_TexData == nullptr || m_TexData->GetRefCount() <= 1)
+        return;
+    SharedTextureData* const copy = NewWithLabel<SharedTextureData>(
+        MemoryLabel::Texture, MemoryLabel::Texture, m_TexData->GetWidth(), m_TexData->GetHeight(),
+        m_TexData->GetFormat(), m_TexData->GetImageSize(), m_TexData->GetImageCount(), m_TexData->GetMipCount(), false,
+        m_TexData->GetDataSize() != 0);
+    if (copy->GetDataSize() == m_TexData->GetDataSize() && copy->GetDataSize() != 0)
+        std::memcpy(copy->GetData(), m_TexData->GetData(), copy->GetDataSize());
+    m_TexData->Release(MemoryLabel::Texture);
+    m_TexData = copy;
+}
+
+bool Texture2D::GetWritableImage(ImageView& image)
+{
+    return GetWritableLevel(0, 0, image);
+}
+
+bool Texture2D::GetWritableLevel(const int image, const int mip, ImageView& view)
+{
+    if (m_TexData == nullptr)
+        return false;
+    UnshareTextureData();
+    return m_TexData->GetMipImage(image, mip, view);
+}
+
+void Texture2D::MakeUnreadable()
+{
+    m_IsReadable = false;
+    m_MadeUnreadable = true;
+}
+
+// --- Upload
+
+void Texture2D::MarkUploaded(const TextureID texture, const bool nonPowerOfTwo)
+{
+    TextureIDMap::Insert(texture, this);
+    m_TextureSettings.Apply(texture, GetDimension(), HasMipMap(), m_ColorSpace, GetDepthCompareMode(), nonPowerOfTwo);
+}
+
+void Texture2D::ChooseUploadImages(SharedTextureData*& main, SharedTextureData*& enlarged)
+{
+    const TextureFormat format = m_TexData->GetFormat();
+    const int32_t block = TextureFormatBlockSize(format);
+    if (m_Width % block == 0 && m_Height % block == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoAllowed()))
+    {
+        m_TexData->Retain();
+        m_TexData->Retain();
+        main = enlarged = m_TexData;
+        m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+        m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+        return;
+    }
+
+    const bool compressed = IsCompressedTextureFormat(format);
+    const bool noRescale = m_LightmapFormat == kLightmapFormatNoRescale;
+    const int32_t mipCount = HasMipMap() ? MipLevelCount3D(m_GLWidth, m_GLHeight, 1) : 1;
+    const int32_t imageCount = m_TexData->GetImageCount();
+    main = noRescale ? nullptr
+                     : NewUploadBlock(m_GLWidth, m_GLHeight, compressed ? TextureFormat::RGBA32 : format, imageCount,
+                                      mipCount);
+    enlarged = NewUploadBlock(m_GLWidth, m_GLHeight, format, imageCount, mipCount);
+
+    const int32_t lastSourceLevel = std::max(0, m_TexData->GetMipCount() - 1);
+    for (int32_t image = 0; image < imageCount; ++image)
+    {
+        for (int32_t level = 0; level < mipCount; ++level)
+        {
+            const int32_t width = TextureMipSide(m_GLWidth, level);
+            const int32_t height = TextureMipSide(m_GLHeight, level);
+            const int32_t source = std::min(ChooseMipLevelForSize(m_Width, m_Height, width, height), lastSourceLevel);
+            const int32_t sourceWidth = TextureMipSide(m_Width, source);
+            const int32_t sourceHeight = TextureMipSide(m_Height, source);
+            const TextureLevel sourceLevel = GetTextureLevel(*m_TexData, image, source);
+            uint8_t* const sourceBytes = sourceLevel.bytes;
+            if (sourceBytes == nullptr)
+                continue;
+
+            if (!compressed)
+            {
+                const ImageView sourceView(sourceWidth, sourceHeight,
+                                           int32_t(TextureFormatRowBytes(sourceWidth, format)), format, sourceBytes);
+                if (main != nullptr)
+                    main->MipImage(image, level).Blit(sourceView, kImageBlitBilinear);
+                ImageView padded = enlarged->MipImage(image, level);
+                padded.Blit(sourceView, kImageBlitCopy);
+                PadImageEdges(padded, std::min(sourceWidth, width), std::min(sourceHeight, height));
+                continue;
+            }
+
+            uint8_t* const paddedBytes = GetTextureLevel(*enlarged, image, level).bytes;
+            if (paddedBytes != nullptr)
+                CopyCompressedImagePadded(format, sourceBytes, sourceWidth, sourceHeight, paddedBytes, width, height,
+                                          true);
+            if (main == nullptr || !IsDecodableTextureFormat(format))
+                continue;
+            // Decoded at whole blocks, viewed at the level's true size.
+            const int32_t minimum = std::max(4, TextureFormatMinimumSize(format));
+            const int32_t decodedWidth = (std::max(sourceWidth, minimum) + 3) / 4 * 4;
+            const int32_t decodedHeight = (std::max(sourceHeight, minimum) + 3) / 4 * 4;
+            dynamic_array<uint8_t> decoded(MemoryLabel::TempAlloc);
+            decoded.resize_uninitialized(size_t(decodedWidth) * decodedHeight * 4);
+            if (DecompressImage(format, sourceWidth, sourceHeight, source, sourceBytes, size_t(sourceLevel.byteCount),
+                                decodedWidth, decodedHeight, decoded.data()))
+            {
+                const ImageView decodedView(sourceWidth, sourceHeight, decodedWidth * 4, TextureFormat::RGBA32,
+                                            decoded.data());
+                main->MipImage(image, level).Blit(decodedView, kImageBlitBilinear);
+            }
+        }
+    }
+
+    if (noRescale)
+    {
+        main = enlarged;
+        m_TexData->Retain();
+        enlarged = m_TexData;
+    }
+}
+
+void Texture2D::UploadTexture(const bool forceNew)
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("No texture data available to upload", GetInstanceID());
+        return;
+    }
+    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || m_TexData->GetDataSize() == 0)
+        return;
+    if (m_TextureDimension == 1)
+        m_TextureDimension = kTexDim2D;
+
+    SharedTextureData* main = nullptr;
+    SharedTextureData* enlarged = nullptr;
+    ChooseUploadImages(main, enlarged);
+    if (m_LightmapFormat == kLightmapFormatNoRescale)
+    {
+        m_GLWidth = main->GetWidth();
+        m_GLHeight = main->GetHeight();
+        m_TexelSizeX = 1.0f / float(m_GLWidth);
+        m_TexelSizeY = 1.0f / float(m_GLHeight);
+    }
+
+    // The block's own chain bounds the levels the device reads.
+    const int mipCount = HasMipMap() ? std::min(MipLevelCount3D(m_GLWidth, m_GLHeight, 1), main->GetMipCount()) : 1;
+    uint32_t flags = forceNew || !m_Uploaded ? 3 : 1;
+    if (m_InitFlags & kInitDeviceFlag)
+        flags |= 4;
+    if (m_IsReadable)
+        flags |= 16;
+
+    GfxDevice& device = GetGfxDevice();
+    const TextureColorSpace colorSpace = GetUploadColorSpace(m_ColorSpace);
+    UploadTexture2DData(m_TexID, main->GetData(), size_t(main->GetImageSize()), main->GetWidth(), main->GetHeight(),
+                        mipCount, main->GetFormat(), flags, colorSpace, m_LightmapFormat, GetMasterTextureLimit(),
+                        device);
+    MarkUploaded(m_TexID, !IsPowerOfTwoSide(main->GetWidth()) || !IsPowerOfTwoSide(main->GetHeight()));
+    m_Uploaded = true;
+    device.ReleaseSharedTextureData(main);
+
+    if ((m_Width == m_GLWidth && m_Height == m_GLHeight) || m_LightmapFormat == kLightmapFormatNoRescale)
+    {
+        enlarged->Release(MemoryLabel::Texture);
+    }
+    else
+    {
+        uint32_t enlargedFlags = forceNew || !m_EnlargedUploaded ? 3 : 1;
+        if (m_InitFlags & kInitDeviceFlag)
+            enlargedFlags |= 4;
+        m_EnlargedUploaded = true;
+        const int enlargedMips =
+            HasMipMap() ? std::min(MipLevelCount3D(m_GLWidth, m_GLHeight, 1), enlarged->GetMipCount()) : 1;
+        UploadTexture2DData(GetPaddedTextureID(), enlarged->GetData(), size_t(enlarged->GetImageSize()),
+                            enlarged->GetWidth(), enlarged->GetHeight(), enlargedMips, enlarged->GetFormat(),
+                            enlargedFlags, colorSpace, m_LightmapFormat, GetMasterTextureLimit(), device);
+        MarkUploaded(GetPaddedTextureID(),
+                     !IsPowerOfTwoSide(enlarged->GetWidth()) || !IsPowerOfTwoSide(enlarged->GetHeight()));
+        device.ReleaseSharedTextureData(enlarged);
+    }
+
+    device.SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+        ReleaseTextureData();
+}
+
+void Texture2D::ApplySettings()
+{
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), m_ColorSpace, GetDepthCompareMode(), false);
+    if (m_EnlargedUploaded)
+        m_TextureSettings.Apply(GetPaddedTextureID(), GetDimension(), HasMipMap(), m_ColorSpace, GetDepthCompareMode(),
+                                false);
+}
+
+void Texture2D::UnloadFromDevice(const bool force)
+{
+    if (m_MadeUnreadable && !force)
+        return;
+    DeleteDeviceTextures();
+}
+
+void Texture2D::ReloadToDevice()
+{
+    if (m_MadeUnreadable)
+        return;
+    if (m_TexData != nullptr || m_IsReadable)
+    {
+        UploadTexture(true);
+    }
+    else if (IsPersistent())
+    {
+        const GLTextureSettings settings = m_TextureSettings;
+        GetPersistentManager().ReloadFromDisk(this);
+        m_TextureSettings = settings;
+    }
+    ApplySettings();
+}
+
+void Texture2D::PostLoadSetup(const int mode)
+{
+    if (mode & 0x20)
+        return;
+    if (!m_StreamData.path.empty())
+    {
+        // The streamed bytes reach the device through the asynchronous
+        // uploader; without one the texture keeps no pixels.
+        ReleaseTextureData();
+        return;
+    }
+    if (m_TexData != nullptr)
+        UploadTexture(false);
+}
+
+void Texture2D::ApplyWithMipmaps()
+{
+    RebuildMipMap();
+    UploadTexture(false);
+}
+
+void Texture2D::ApplyWithoutMipmaps()
+{
+    UploadTexture(false);
+}
+
+// --- Serialization
+
+void Texture2D::RefuseStoredData(const char* reason)
+{
+    ErrorStringObject(FormatString("Texture2D '%s' refused: %s", GetName(), reason), GetInstanceID());
+    ReleaseTextureData();
+    m_Width = 0;
+    m_Height = 0;
+    m_GLWidth = 0;
+    m_GLHeight = 0;
+    m_MipCount = 1;
+    m_TexelSizeX = 1.0f;
+    m_TexelSizeY = 1.0f;
+    m_StreamData = StreamingInfo();
+    m_IsPowerOfTwo = true;
+}
+
+template <class TransferFunction>
+void Texture2D::WriteTexture2D(TransferFunction& transfer)
+{
+    const bool hasBlock = m_TexData != nullptr;
+    int32_t width = hasBlock ? m_TexData->GetWidth() : 0;
+    int32_t height = hasBlock ? m_TexData->GetHeight() : 0;
+    int32_t imageSize = hasBlock ? int32_t(m_TexData->GetImageSize()) : 0;
+    int32_t format = hasBlock ? ToInt(m_TexData->GetFormat()) : m_TextureFormat;
+    int32_t mipCount = hasBlock ? m_TexData->GetMipCount() : 1;
+    int32_t imageCount = hasBlock ? m_TexData->GetImageCount() : 0;
+    transfer.Transfer(width, "m_Width");
+    transfer.Transfer(height, "m_Height");
+    transfer.Transfer(imageSize, "m_CompleteImageSize");
+    transfer.Transfer(format, "m_TextureFormat");
+    transfer.Transfer(mipCount, "m_MipCount");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_ReadAllowed, "m_ReadAllowed");
+    transfer.Align();
+    transfer.Transfer(imageCount, "m_ImageCount");
+    transfer.Transfer(m_TextureDimension, "m_TextureDimension");
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    uint32_t byteCount = hasBlock && m_TexData->GetDataSize() != 0 ? uint32_t(imageSize) * uint32_t(imageCount) : 0;
+    transfer.TransferTypelessDataHeader("image data", byteCount);
+    transfer.TransferTypelessData(byteCount, hasBlock ? m_TexData->GetData() : nullptr);
+    transfer.Align();
+    transfer.Transfer(m_StreamData, "m_StreamData");
+}
+
+template <class TransferFunction>
+void Texture2D::ReadTexture2D(TransferFunction& transfer)
+{
+    int32_t width = m_Width;
+    int32_t height = m_Height;
+    int32_t imageSize = m_TexData != nullptr ? int32_t(m_TexData->GetImageSize()) : 0;
+    int32_t format = m_TextureFormat;
+    int32_t mipCount = m_MipCount;
+    int32_t imageCount = GetImageCount();
+    transfer.Transfer(width, "m_Width");
+    transfer.Transfer(height, "m_Height");
+    transfer.Transfer(imageSize, "m_CompleteImageSize");
+    transfer.Transfer(format, "m_TextureFormat");
+    bool fullChainOfGLSize = false;
+    bool version1 = false;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        version1 = transfer.IsStoredVersionAtMost(1);
+    if (version1)
+    {
+        bool mipMap = mipCount > 1;
+        transfer.Transfer(mipMap, "m_MipMap");
+        fullChainOfGLSize = mipMap;
+        mipCount = 1;
+    }
+    else
+    {
+        transfer.Transfer(mipCount, "m_MipCount");
+    }
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_ReadAllowed, "m_ReadAllowed");
+    transfer.Align();
+    transfer.Transfer(imageCount, "m_ImageCount");
+    transfer.Transfer(m_TextureDimension, "m_TextureDimension");
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    uint32_t byteCount = 0;
+    transfer.TransferTypelessDataHeader("image data", byteCount);
+
+    // The file is outside data: the shape must be one this texture could
+    // have written before any byte is taken.
+    const TextureFormat textureFormat = TextureFormat(format);
+    const bool empty = width == 0 && height == 0 && imageSize == 0 && byteCount == 0;
+    const char* refusal = nullptr;
+    int64_t expectedImageSize = 0;
+    if (!empty)
+    {
+        if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+            refusal = "out of range width / height";
+        else if (!IsValidTextureFormat(textureFormat))
+            refusal = "invalid texture format";
+        if (refusal == nullptr)
+        {
+            const bool mipMap = fullChainOfGLSize || mipCount > 1;
+            const int32_t fullChain =
+                MipLevelCount3D(GetGLSize(width, mipMap, textureFormat), GetGLSize(height, mipMap, textureFormat), 1);
+            if (fullChainOfGLSize)
+                mipCount = fullChain;
+            if (mipCount < 1 || mipCount > fullChain)
+                mipCount = 1;
+            expectedImageSize = mipCount > 1 ? FullMipChainByteSize(width, height, textureFormat)
+                                             : ImageByteSize(width, height, textureFormat);
+            if (imageSize != expectedImageSize)
+                refusal = "image size does not match its size, format and mip count";
+            else if (imageCount < 0 || expectedImageSize * imageCount > INT32_MAX ||
+                     expectedImageSize * imageCount + GetTexturePixelTailBytes(textureFormat) > INT32_MAX)
+                refusal = "image count out of range";
+            else if (byteCount != 0 && int64_t(byteCount) != expectedImageSize * imageCount)
+                refusal = "image data size does not match image size x image count";
+        }
+    }
+
+    if (refusal != nullptr)
+    {
+        transfer.TransferTypelessData(byteCount, nullptr);
+        transfer.Align();
+        transfer.Transfer(m_StreamData, "m_StreamData");
+        RefuseStoredData(refusal);
+        return;
+    }
+
+    // Without bytes the pixels come from the resource file: nothing to hold yet.
+    const bool allocate = byteCount != 0;
+    SetupStorage(width, height, empty ? GetTextureFormat() : textureFormat, expectedImageSize, imageCount, mipCount, 0,
+                 allocate);
+    if (empty)
+        m_TextureFormat = format;
+    uint8_t* const destination = m_TexData->GetDataSize() >= byteCount ? m_TexData->GetData() : nullptr;
+    transfer.TransferTypelessData(byteCount, destination);
+    if (destination != nullptr && IsSwappedTexelReadKind(transfer))
+        SwapTexelBytes(destination, byteCount, textureFormat);
+    transfer.Align();
+    transfer.Transfer(m_StreamData, "m_StreamData");
+
+    if (!m_StreamData.path.empty())
+    {
+        if (!IsStreamedResourcePathAllowed(m_StreamData.path) || m_StreamData.path.find("..") != std::string::npos)
+            RefuseStoredData("streamed data path lies outside the data folder");
+    }
+    else if (byteCount == 0 && !empty && expectedImageSize * imageCount != 0)
+    {
+        RefuseStoredData("image data missing");
+    }
+}
+
+template <class TransferFunction>
+void Texture2D::Transfer(TransferFunction& transfer)
+{
+    UnshareTextureData();
+    NamedObject::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return;
+    else if constexpr (kIsTextureReadKind<TransferFunction>)
+        ReadTexture2D(transfer);
+    else
+        WriteTexture2D(transfer);
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(Texture2D, "Texture2D", 2)
+
+bool LoadImageIntoTextureAndApply(Texture2D& texture, const uint8_t* bytes, const size_t size, const bool compress,
+                                  const bool makeUnreadable)
+{
+    if (!LoadImageIntoTexture(texture, bytes, size, compress, makeUnreadable))
+        return false;
+    const TextureFormat format = texture.GetTextureFormat();
+    if (format == TextureFormat::DXT1 || format == TextureFormat::DXT3 || format == TextureFormat::DXT5)
+        texture.ApplyWithoutMipmaps();
+    else
+        texture.ApplyWithMipmaps();
+    return true;
+}
