@@ -160,7 +160,8 @@ struct StoredTexture3D
         else
             TransferStoredInt(transfer, mipCount, "m_MipCount", swapped);
         transfer.Align();
-        TransferStoredInt(transfer, dataSize, "m_DataSize", swapped);
+        uint32_t storedDataSize = swapped ? __builtin_bswap32(uint32_t(dataSize)) : uint32_t(dataSize);
+        transfer.Transfer(storedDataSize, "m_DataSize");
         GLTextureSettings stored = settings;
         if (swapped)
         {

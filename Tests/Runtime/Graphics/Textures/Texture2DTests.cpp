@@ -62,7 +62,9 @@ TEST_F(Texture2DTests, DeviceSizeAndUploadsFollowNonPowerOfTwoSupport)
             EXPECT_NE(uploads[1].find("(" + std::to_string(texture.GetSecondTextureID()) + ", "), std::string::npos);
             // The rescaled copy of a compressed texture is RGBA32.
             if (IsCompressedTextureFormat(c.format))
+            {
                 EXPECT_NE(uploads[0].find(size + "4, "), std::string::npos) << uploads[0];
+            }
         }
     }
 }
@@ -282,13 +284,12 @@ TEST_F(Texture2DTests, ReadPixelsClipsTheRectangleAndChecksTheFormat)
         LogCapture log;
         texture.ReadPixels(0, c.sourceX, 0, c.width, 4, c.destinationX, 0, false, false);
         const std::vector<std::string> reads = device.CallsNamed("ReadbackImage");
-        if (c.readback[0] == '\0')
-            EXPECT_TRUE(reads.empty());
-        else
-            EXPECT_EQ(reads, std::vector<std::string>{c.readback});
-        if (c.format == TextureFormat::RGBA32)
-            EXPECT_TRUE(LogHas(log, "Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, "
-                                    "RGBAFloat or RGBAHalf"));
+        const std::vector<std::string> expected =
+            c.readback[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.readback};
+        EXPECT_EQ(reads, expected);
+        EXPECT_EQ(LogHas(log, "Unsupported texture format for ReadPixels - needs to be ARGB32, RGB24, RGBAFloat or "
+                              "RGBAHalf"),
+                  c.format == TextureFormat::RGBA32);
     }
 
     Texture2D& texture = MakePatterned(16, 16, TextureFormat::ARGB32);

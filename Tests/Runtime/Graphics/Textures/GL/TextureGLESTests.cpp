@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Core/Math/ColorRGBAf.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Image/OwnedImage.h"
+#include "Runtime/Graphics/Textures/Image/PngEncoder.h"
+#include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseObject/EventManager.h"
+#include "Runtime/Objects/BaseObject/ObjectHooks.h"
+#include "Tests/Runtime/Graphics/Backends/GLES/GfxDeviceGLESTestSupport.h"
+
+namespace
+{
+struct TexturedVertex
+{
+    float x, y, z;
+    float u, v;
+};
+
+const char* const kTextureProgramText = "#version 300 es\n"
+                                        "#ifdef VERTEX\n"
+                                        "in vec4 _glesVertex;\n"
+                                        "in vec2 _glesMultiTexCoord0;\n"
+                                        "out vec2 uv;\n"
+                                        "void main() { uv = _glesMultiTexCoord0; gl_Position = _glesVertex; }\n"
+                                        "#endif\n"
+                                        "#ifdef FRAGMENT\n"
+                                        "precision mediump float;\n"
+                                        "uniform sampler2D _MainTex;\n"
+                                        "in vec2 uv;\n"
+                                        "out vec4 fragColor;\n"
+                                        "void main() { fragColor = texture(_MainTex, uv); }\n"
+                                        "#endif\n";
+
+void RegisterGLTextureClasses()
+{
+    Texture2D::RegisterClassInfo();
+    Cubemap::RegisterClassInfo();
+}
+
+// A 32 x 32 RGBA32 pattern: red and green ramps, blue checks, opaque.
+OwnedImage MakePatternImage()
+{
+    OwnedImage image(32, 32, TextureFormat::RGBA32);
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            uint8_t* const pixel = image.GetRow(y) + x * 4;
+            pixel[0] = uint8_t(x * 8);
+            pixel[1] = uint8_t(y * 8);
+            pixel[2] = ((x / 4 + y / 4) & 1) ? 255 : 0;
+            pixel[3] = 255;
+        }
+    }
+    return image;
+}
+} // namespace
+
+// Texture assets over the GL device on Mesa, in a fresh object model.
+class TextureGLESTest : public GfxDeviceGLESTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTestBase::SetUp();
+        ASSERT_TRUE(CreateDevice());
+        if (GetEventManager() == nullptr)
+        {
+            RegisterEventManagerInitCleanup();
+            ExecuteInitializeCallbacks();
+        }
+        SetObjectScriptingHooks(ObjectScriptingHooks{});
+        SetObjectPersistenceHooks(ObjectPersistenceHooks{});
+        Object::StaticInitialize(nullptr);
+        RegisterClassCallbacks(Texture::kClassID, &RegisterGLTextureClasses, &Texture::InitializeClass, nullptr,
+                               &Texture::CleanupClass);
+        Object::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        dynamic_array<Object*> alive(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Object::kClassID, alive, true);
+        for (Object* object : alive)
+            Object::DeleteLocked(object);
+        Object::CleanupAllClasses();
+        Object::StaticDestroy(nullptr);
+        GfxDeviceGLESTestBase::TearDown();
+    }
+
+    template <class T>
+    T& Make()
+    {
+        return *static_cast<T*>(
+            Object::CreateByClassID(T::kClassID, 0, MemoryLabel::Texture, CreationMode::RegisterNow));
+    }
+
+    // Draws the texture over the whole display with point sampling.
+    void DrawFullScreen(Texture& texture)
+    {
+        texture.SetFilterMode(kTexFilterNearest);
+        texture.SetWrapMode(kTexWrapClamp);
+        GpuProgram* const program = MakeProgram(kTextureProgramText);
+        ASSERT_NE(program, nullptr);
+        device->BeginFrame();
+        device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        device->Clear(kGfxClearAll, black, 1.0f, 0);
+        SetDrawStates();
+        const int32_t parameters[] = {-1, 1, 0, -1, texture.GetTextureID(), -1};
+        GpuProgram* programsByStage[kShaderTypeCount] = {};
+        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
+        const uint8_t* parameterBuffers[kShaderTypeCount] = {};
+        programsByStage[kShaderVertex] = program;
+        layouts[kShaderVertex] = outputs.back()->paramLayout;
+        parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
+        device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
+        const std::vector<TexturedVertex> quad = {
+            {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
+            {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
+            {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+            {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+        };
+        ChannelLayout layout = {};
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertex)};
+        const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
+                            BindingsOf(outputs.size() - 1));
+        device->EndFrame();
+    }
+
+    static std::vector<uint8_t> ImageBytes(const ImageView& image)
+    {
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            bytes.insert(bytes.end(), image.GetRow(y), image.GetRow(y) + image.GetWidth() * 4);
+        return bytes;
+    }
+};
+
+TEST_F(TextureGLESTest, AnUploadedTextureDrawsAsItsPixels)
+{
+    const OwnedImage pattern = MakePatternImage();
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(32, 32, TextureFormat::RGBA32, Texture2D::kInitMipChain, 1, -1));
+    ImageView level;
+    ASSERT_TRUE(texture.GetWritableImage(level));
+    level.Blit(pattern, kImageBlitCopy);
+    texture.Apply(true, false);
+    ASSERT_NE(FindGLTextureRecord(texture.GetTextureID()), nullptr);
+
+    DrawFullScreen(texture);
+    EXPECT_EQ(ReadBack().rgba, ImageBytes(pattern));
+}
+
+TEST_F(TextureGLESTest, ACubeMapUploadsSixFaces)
+{
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(cube.InitTexture(4, 4, TextureFormat::RGBA32, 0, 6, -1));
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::vector<ColorRGBAf> colors(16, ColorRGBAf(face / 5.0f, 1.0f - face / 5.0f, 0.5f, 1.0f));
+        cube.SetPixels(0, 0, 4, 4, 16, colors.data(), 0, face);
+    }
+    cube.UploadTexture(false);
+    ASSERT_NE(FindGLTextureRecord(cube.GetTextureID()), nullptr);
+
+    const GLFunctionsGLES& gl = device->GetCallLayer().gl;
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int face = 0; face < 6; ++face)
+    {
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
+                                  GetGLTextureName(cube.GetTextureID()), 0);
+        ASSERT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        uint8_t texel[4] = {};
+        gl.glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        EXPECT_EQ(texel[0], uint8_t(face * 51)) << face;
+        EXPECT_EQ(texel[1], uint8_t(255 - face * 51)) << face;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    device->InvalidateState();
+}
+
+TEST_F(TextureGLESTest, ALoadedPngReadsBack)
+{
+    const OwnedImage pattern = MakePatternImage();
+    dynamic_array<uint8_t> png(MemoryLabel::TempAlloc);
+    ASSERT_TRUE(EncodeImageToPNG(pattern, png));
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(LoadImageIntoTextureAndApply(texture, png.data(), png.size(), false, false));
+    DrawFullScreen(texture);
+    EXPECT_EQ(ReadBack().rgba, ImageBytes(pattern));
+}

@@ -1,0 +1,171 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/GLContext/PlatformGLContext.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
+#include "Runtime/Files/Streams/FileCacherRead.h"
+#include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
+#include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseObject/EventManager.h"
+#include "Runtime/Objects/BaseObject/ObjectHooks.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "bench/Support/RatioReporter.h"
+
+namespace
+{
+constexpr int kUploadSide = 2048;
+constexpr size_t kFileBlockSize = 256 * 1024;
+
+int SelectUploadBenchGLES3()
+{
+    return kRenderingAPIOpenGLES3;
+}
+
+void RegisterUploadBenchClasses()
+{
+    Texture2D::RegisterClassInfo();
+}
+
+// The GL device on a 1 x 1 display, the texture classes, and a file holding
+// one non-readable 2048 x 2048 RGBA32 texture as the binary transfer writes it.
+struct UploadBenchSetup
+{
+    GfxDeviceGLES* device = nullptr;
+    char path[64] = "/tmp/deroz-texture-bench-XXXXXX";
+    size_t pixelOffset = 0;
+    uint64_t fileSize = 0;
+};
+
+UploadBenchSetup* GetUploadBenchSetup()
+{
+    static UploadBenchSetup* const shared = []
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        auto* const setup = new UploadBenchSetup();
+        FastPropertyName::InitializeNameTable();
+        SetMainDisplaySize(1, 1);
+        RegisterGfxDeviceGLES();
+        SetSelectedRenderingAPIQuery(&SelectUploadBenchGLES3);
+        setup->device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(0));
+        if (setup->device == nullptr)
+            return setup;
+
+        RegisterEventManagerInitCleanup();
+        ExecuteInitializeCallbacks();
+        Object::StaticInitialize(nullptr);
+        RegisterClassCallbacks(Texture::kClassID, &RegisterUploadBenchClasses, &Texture::InitializeClass, nullptr,
+                               &Texture::CleanupClass);
+        Object::InitializeAllClasses();
+
+        Texture2D source(MemoryLabel::Texture);
+        source.InitTexture(kUploadSide, kUploadSide, TextureFormat::RGBA32, 0, 1, 1);
+        SharedTextureData* const data = const_cast<SharedTextureData*>(source.GetTextureData());
+        for (size_t i = 0; i < data->GetDataSize(); ++i)
+            data->GetData()[i] = uint8_t(i * 13);
+        source.SetIsReadable(false);
+
+        BlockMemoryCacheWriter cache(MemoryLabel::TempAlloc);
+        BinaryWriteTransfer transfer(kTransferOptionsNone);
+        transfer.GetCachedWriter().Init(&cache);
+        source.Transfer(transfer);
+        transfer.GetCachedWriter().End();
+        std::vector<uint8_t> bytes(size_t(cache.GetFileLength()));
+        MemoryCacherReadBlocks reader(cache.GetBlocks(), cache.GetFileLength(), BlockMemoryCacheWriter::kBlockSize);
+        reader.DirectRead(bytes.data(), 0, bytes.size());
+        const int file = mkstemp(setup->path);
+        if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        {
+            setup->device = nullptr;
+            return setup;
+        }
+        close(file);
+        setup->fileSize = bytes.size();
+        // The texels are the last bytes before the empty stream record (12 bytes).
+        setup->pixelOffset = bytes.size() - 12 - size_t(kUploadSide) * kUploadSide * 4;
+        return setup;
+    }();
+    return shared;
+}
+
+void BM_Texture2DLoadAndUploadFromFile(benchmark::State& state)
+{
+    UploadBenchSetup& setup = *GetUploadBenchSetup();
+    if (setup.device == nullptr)
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    for (auto _ : state)
+    {
+        Texture2D texture(MemoryLabel::Texture);
+        {
+            FileCacherRead file(setup.path, kFileBlockSize);
+            BinaryReadTransfer transfer(kTransferOptionsNone, MemoryLabel::Texture);
+            transfer.GetCachedReader().Init(&file, 0, file.GetFileLength());
+            texture.Transfer(transfer);
+            transfer.GetCachedReader().End();
+        }
+        texture.UploadTexture(false);
+        gl.glFinish();
+        benchmark::DoNotOptimize(texture.IsUploaded());
+        texture.UnloadFromDevice(true);
+    }
+}
+BENCHMARK(BM_Texture2DLoadAndUploadFromFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_ReadAndTexImage2D(benchmark::State& state)
+{
+    UploadBenchSetup& setup = *GetUploadBenchSetup();
+    if (setup.device == nullptr)
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    std::vector<uint8_t> bytes(setup.fileSize);
+    for (auto _ : state)
+    {
+        const int file = open(setup.path, O_RDONLY);
+        const ssize_t read = ::read(file, bytes.data(), bytes.size());
+        close(file);
+        benchmark::DoNotOptimize(read);
+        GLuint texture = 0;
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kUploadSide, kUploadSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        bytes.data() + setup.pixelOffset);
+        gl.glFinish();
+        gl.glDeleteTextures(1, &texture);
+    }
+    setup.device->InvalidateState();
+}
+BENCHMARK(BM_ReadAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Load and upload of a 2048 x 2048 RGBA32 texture from its file (Texture2D read and upload vs "
+                        "read() of the bytes plus glTexImage2D)",
+                        "BM_Texture2DLoadAndUploadFromFile", "BM_ReadAndTexImage2D");
+    benchmark::Shutdown();
+    if (GetUploadBenchSetup()->fileSize != 0)
+        std::remove(GetUploadBenchSetup()->path);
+    return 0;
+}
