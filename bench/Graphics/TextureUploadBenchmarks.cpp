@@ -10,7 +10,6 @@
 #include "Platform/GLContext/PlatformGLContext.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
-#include "Runtime/Files/Streams/FileCacherRead.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -26,7 +25,6 @@
 namespace
 {
 constexpr int kUploadSide = 2048;
-constexpr size_t kFileBlockSize = 256 * 1024;
 
 int SelectUploadBenchGLES3()
 {
@@ -108,13 +106,19 @@ void BM_Texture2DLoadAndUploadFromFile(benchmark::State& state)
         return;
     }
     const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    std::vector<uint8_t> bytes(setup.fileSize);
     for (auto _ : state)
     {
         Texture2D texture(MemoryLabel::Texture);
         {
-            FileCacherRead file(setup.path, kFileBlockSize);
+            const int file = open(setup.path, O_RDONLY);
+            const ssize_t read = ::read(file, bytes.data(), bytes.size());
+            close(file);
+            benchmark::DoNotOptimize(read);
+            uint8_t* blocks[1] = {bytes.data()};
+            MemoryCacherReadBlocks cacher(blocks, bytes.size(), bytes.size());
             BinaryReadTransfer transfer(kTransferOptionsNone, MemoryLabel::Texture);
-            transfer.GetCachedReader().Init(&file, 0, file.GetFileLength());
+            transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
             texture.Transfer(transfer);
             transfer.GetCachedReader().End();
         }
