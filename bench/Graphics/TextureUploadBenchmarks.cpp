@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Platform/GLContext/PlatformGLContext.h"
@@ -158,6 +159,41 @@ void BM_ReadAndTexImage2D(benchmark::State& state)
     setup.device->InvalidateState();
 }
 BENCHMARK(BM_ReadAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The unavoidable work of a texture that keeps its pixels in a block of its
+// own: read() of the file, a fresh block, the copy of the texels into it and
+// glTexImage2D from the block.
+void BM_ReadCopyIntoBlockAndTexImage2D(benchmark::State& state)
+{
+    UploadBenchSetup& setup = *GetUploadBenchSetup();
+    if (setup.device == nullptr)
+    {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    const GLFunctionsGLES& gl = setup.device->GetCallLayer().gl;
+    std::vector<uint8_t> bytes(setup.fileSize);
+    const size_t pixelBytes = size_t(kUploadSide) * kUploadSide * 4;
+    for (auto _ : state)
+    {
+        const int file = open(setup.path, O_RDONLY);
+        const ssize_t read = ::read(file, bytes.data(), bytes.size());
+        close(file);
+        benchmark::DoNotOptimize(read);
+        uint8_t* const block = static_cast<uint8_t*>(std::malloc(pixelBytes + 4));
+        std::memcpy(block, bytes.data() + setup.pixelOffset, pixelBytes);
+        GLuint texture = 0;
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kUploadSide, kUploadSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, block);
+        gl.glFinish();
+        gl.glDeleteTextures(1, &texture);
+        std::free(block);
+    }
+    setup.device->InvalidateState();
+}
+BENCHMARK(BM_ReadCopyIntoBlockAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +204,9 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Load and upload of a 2048 x 2048 RGBA32 texture from its file (Texture2D read and upload vs "
                         "read() of the bytes plus glTexImage2D)",
                         "BM_Texture2DLoadAndUploadFromFile", "BM_ReadAndTexImage2D");
+    reporter.PrintRatio("The same against its unavoidable work (read(), a fresh pixel block, the texel copy into it "
+                        "and glTexImage2D from it)",
+                        "BM_Texture2DLoadAndUploadFromFile", "BM_ReadCopyIntoBlockAndTexImage2D");
     benchmark::Shutdown();
     if (GetUploadBenchSetup()->fileSize != 0)
         std::remove(GetUploadBenchSetup()->path);

@@ -605,8 +605,11 @@ void Texture2D::ReadTexture2D(TransferFunction& transfer)
 
     // Without bytes the pixels come from the resource file: nothing to hold yet.
     const bool allocate = byteCount != 0;
-    SetupStorage(width, height, empty ? GetTextureFormat() : textureFormat, expectedImageSize, imageCount, mipCount, 0,
-                 allocate);
+    // Bytes about to be read over the images need no fill; only the tail does.
+    SetupStorage(width, height, empty ? GetTextureFormat() : textureFormat, expectedImageSize, imageCount, mipCount,
+                 byteCount != 0 ? kInitNoFill : 0, allocate);
+    if (byteCount != 0 && m_TexData->GetDataSize() > byteCount)
+        std::memset(m_TexData->GetData() + byteCount, 0xCD, m_TexData->GetDataSize() - byteCount);
     if (empty)
         m_TextureFormat = format;
     uint8_t* const destination = m_TexData->GetDataSize() >= byteCount ? m_TexData->GetData() : nullptr;
