@@ -24,7 +24,7 @@ struct KnownOption
 const KnownOption kKnownOptions[] = {
     {"batchmode", 0},     {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1}, {"debugallocator", 0},
     {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},      {"frames", 1},
-    {"device", 1},        {"events", 1},        {"window", 0},         {"memoryoverview", 0},
+    {"device", 1},        {"events", 1},        {"window", 0},         {"memoryoverview", 0},    {"record-events", 1},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -58,6 +58,7 @@ struct PlayerEventSources
     EventScript* script = nullptr;
     SDLWindowEventSource* window = nullptr;
     CombinedEventSource* combined = nullptr;
+    EventRecorder* recorder = nullptr;
 };
 
 PlayerEventSources gPlayerEventSources;
@@ -143,6 +144,20 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
             return false;
         }
         options.events = sources.window;
+        if (HasCommandLineArgument("record-events"))
+        {
+            sources.recorder = NewWithLabel<EventRecorder>(MemoryLabel::Input);
+            if (!sources.recorder->Open(GetCommandLineValue("record-events").c_str()))
+            {
+                ReleasePlayerShellOptions(options);
+                return false;
+            }
+            sources.window->SetRecorder(sources.recorder);
+        }
+    }
+    else if (HasCommandLineArgument("record-events"))
+    {
+        WarningString("Ignoring -record-events: only a window run (-window) records its input");
     }
     if (sources.script != nullptr && sources.window != nullptr)
     {
@@ -157,6 +172,7 @@ void ReleasePlayerShellOptions(PlayerShellOptions& options)
     PlayerEventSources& sources = gPlayerEventSources;
     DeleteWithLabel(sources.combined, MemoryLabel::Input);
     DeleteWithLabel(sources.window, MemoryLabel::Input);
+    DeleteWithLabel(sources.recorder, MemoryLabel::Input);
     DeleteWithLabel(sources.script, MemoryLabel::Input);
     sources = PlayerEventSources();
     options.events = nullptr;

@@ -11,7 +11,8 @@ void ReportUnrecognizedPlayerOptions(int argc, char** argv);
 bool LoadPlayerDeviceProfile();
 
 // How the shell runs: headless (the default) or in a window (-window), the
-// platform events of an events file (-events <file>), and -frames N.
+// platform and input events of an events file (-events <file>), the window's
+// input recorded as one (-record-events <file>), and -frames N.
 struct PlayerShellOptions
 {
     bool window = false;

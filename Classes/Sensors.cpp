@@ -8,7 +8,6 @@
 #include "Classes/DerozAppController.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
-#include "Platform/CoreLocation/Location.h"
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -345,6 +344,7 @@ void SetOrientationCompensationEnabled(const bool enabled)
 
 void StartMotionSensors()
 {
+    LocationFake::SetDelegate(&gLocationDelegate);
     gSensorContentOrientation.store(ContentOrientation(), std::memory_order_relaxed);
     const bool created = gSensors.motionManager == nullptr;
     if (created)
@@ -525,8 +525,10 @@ LocationServiceDelegate& GetLocationServiceDelegate()
 void ResetSensorsAndControllers()
 {
     StopMotionSensors();
+    LocationFake::SetDelegate(nullptr);
     gSensors = SensorState();
-    gLocationDelegate = LocationServiceDelegate();
+    gLocationDelegate.locationStatus = LocationServiceDelegate::kStopped;
+    gLocationDelegate.headingStatus = LocationServiceDelegate::kStopped;
     gOrientationCompensation.store(true, std::memory_order_relaxed);
     gSensorContentOrientation.store(0, std::memory_order_relaxed);
 }

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-struct CLHeading;
-struct CLLocation;
+#include "Platform/CoreLocation/LocationManager.h"
 
 // Motion sensors, game controllers, location and the touch-driven mouse:
 // readings are turned into the screen content's orientation and handed to
@@ -35,7 +34,7 @@ void SetContentOrientationQuery(ContentOrientationQuery query);
 void SetOrientationCompensationEnabled(bool enabled);
 
 // The location service's delegate: readings to the engine's reports.
-class LocationServiceDelegate
+class LocationServiceDelegate : public CLLocationManagerDelegate
 {
 public:
     // 0 stopped, 2 running, 3 failed.
@@ -46,14 +45,15 @@ public:
         kFailed = 3,
     };
 
-    void locationManagerDidUpdateLocations(const CLLocation* locations, int count);
-    void locationManagerDidUpdateHeading(const CLHeading& heading);
-    bool locationManagerShouldDisplayHeadingCalibration() const { return false; }
-    void locationManagerDidFailWithError();
+    void locationManagerDidUpdateLocations(const CLLocation* locations, int count) override;
+    void locationManagerDidUpdateHeading(const CLHeading& heading) override;
+    bool locationManagerShouldDisplayHeadingCalibration() const override { return false; }
+    void locationManagerDidFailWithError() override;
 
     int32_t locationStatus = kStopped;
     int32_t headingStatus = kStopped;
 };
+// Also the delegate of the location fake from StartMotionSensors on.
 LocationServiceDelegate& GetLocationServiceDelegate();
 
 // Every sensor and controller state back to the process start (tests, exit).

@@ -6,6 +6,7 @@
 #include "Classes/PlayerHooks.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/ShellState.h"
+#include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv)
     InitOSVersionFlags();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kPlayerConstantData));
     DisableOptionalInputFeatures();
+    // The stand-in system carries the controller framework; its fake starts
+    // without controllers.
+    GameControllerFake::InstallFramework();
     // Writes to sockets the system closed fail instead of ending the process.
     signal(SIGPIPE, SIG_IGN);
     NSBundle::SetMainBundlePath(GetPathFileSystem().GetApplicationContentsPath().c_str());
@@ -112,6 +116,7 @@ int main(int argc, char** argv)
     RemovePlayerHooks();
     CleanupScriptingRuntime();
     ResetRunLoop();
+    GameControllerFake::Reset();
     NSBundle::ResetMainBundle();
     ReleaseRenderingAPIObjects();
     ShutdownEngineRuntime(exitCode == 0 ? &ReportShutdownMemory : nullptr);

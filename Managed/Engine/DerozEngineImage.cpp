@@ -9,6 +9,8 @@
 #include "Managed/Engine/Coroutine.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/GUILayoutItem.h"
+#include "Managed/Engine/GUIUtility.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
@@ -188,6 +190,29 @@ void RegisterInputClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(Touch, m_AzimuthAngle), kFieldAttributePrivate);
     RegisterManagedClass<Input>(image, "DerozEngine", "Input").Flags(kTypeAttributePublic | kTypeAttributeSealed);
 }
+
+// The GUI utility members and the word-wrapped layout entry.
+void RegisterGUIClasses(ManagedImage* image)
+{
+    using namespace DerozEngine;
+    RegisterManagedValueType<FocusType>(image, "DerozEngine", "FocusType");
+    RegisterManagedClass<GUIUtility>(image, "DerozEngine", "GUIUtility");
+    RegisterManagedClass<GUIStyle>(image, "DerozEngine", "GUIStyle");
+    RegisterManagedClass<GUIContent>(image, "DerozEngine", "GUIContent")
+        .Field(DEROZ_FIELD(GUIContent, m_Text), kFieldAttributePrivate);
+    RegisterManagedClass<GUILayoutItem>(image, "DerozEngine", "GUILayoutItem")
+        .Field(DEROZ_FIELD(GUILayoutItem, minWidth))
+        .Field(DEROZ_FIELD(GUILayoutItem, maxWidth))
+        .Field(DEROZ_FIELD(GUILayoutItem, minHeight))
+        .Field(DEROZ_FIELD(GUILayoutItem, maxHeight))
+        .Field(DEROZ_FIELD(GUILayoutItem, rect))
+        .Field(DEROZ_FIELD(GUILayoutItem, m_Style), kFieldAttributePrivate);
+    RegisterManagedClass<GUIWrappedTextSizer>(image, "DerozEngine", "GUIWrappedTextSizer")
+        .Parent(GUILayoutItem::s_Class)
+        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_Content), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_ForcedMinHeight), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_ForcedMaxHeight), kFieldAttributePrivate);
+}
 } // namespace
 
 namespace DerozEngine
@@ -250,6 +275,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterSceneClasses(image);
     RegisterCoroutineClasses(image);
     RegisterInputClasses(image);
+    RegisterGUIClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

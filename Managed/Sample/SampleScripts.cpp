@@ -1,8 +1,10 @@
 #include "Managed/Sample/SampleScripts.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Input.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -80,6 +82,28 @@ ManagedIterator LevelProbe::StartBody()
     Report("LevelProbe coroutine finished at update " + std::to_string(m_Updates));
 }
 
+void InputProbe::Update()
+{
+    ++m_Frames;
+    const int32_t count = DerozEngine::Input::get_touchCount();
+    if (count == 0 && m_LastTouchCount == 0)
+        return;
+    m_LastTouchCount = count;
+    Report("InputProbe frame " + std::to_string(m_Frames) + " touchCount " + std::to_string(count));
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const DerozEngine::Touch touch = DerozEngine::Input::GetTouch(index);
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      "InputProbe touch %d finger %d phase %d position (%g, %g) raw (%g, %g) delta (%g, %g) "
+                      "time %.4f taps %d pressure %g",
+                      index, touch.fingerId(), static_cast<int>(touch.phase()), touch.position().x, touch.position().y,
+                      touch.rawPosition().x, touch.rawPosition().y, touch.deltaPosition().x, touch.deltaPosition().y,
+                      touch.deltaTime(), touch.tapCount(), touch.pressure());
+        Report(line);
+    }
+}
+
 void RegisterSampleScripts()
 {
     static bool registered = false;
@@ -103,5 +127,10 @@ void RegisterSampleScripts()
         .Method<&LevelProbe::OnDestroy>("OnDestroy")
         .Method<&LevelProbe::OnApplicationPause>("OnApplicationPause")
         .Method<&LevelProbe::OnApplicationFocus>("OnApplicationFocus");
+    RegisterManagedClass<InputProbe>(image, "", "InputProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(InputProbe, m_Frames), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(InputProbe, m_LastTouchCount), kFieldAttributePrivate)
+        .Method<&InputProbe::Update>("Update");
 }
 } // namespace DerozSample

@@ -44,6 +44,20 @@ private:
     ManagedIterator StartBody();
 };
 
+// Reports, each frame with touches and the first frame after, the touch
+// count and every touch as scripts read them.
+class InputProbe : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Update();
+
+    // Frames seen and the touch count of the last one.
+    int32_t m_Frames;
+    int32_t m_LastTouchCount;
+};
+
 // Registers the image once.
 void RegisterSampleScripts();
 } // namespace DerozSample

@@ -110,6 +110,18 @@ GCController* Connect(bool extended, bool motion);
 void Disconnect(GCController* controller);
 // The controller's pause button: calls its paused handler, if any.
 void PressPause(GCController* controller);
+// The controller numbered n (1 the first), connecting extended gamepads
+// until there are n; null for n below 1 or above 16.
+GCController* ControllerNumbered(int number);
+// Element names of the events file: buttons "a", "b", "x", "y",
+// "leftShoulder", "rightShoulder", "leftTrigger", "rightTrigger", "up",
+// "down", "left", "right" and "pause" (pressed when the value is not 0);
+// axes "leftX", "leftY", "rightX", "rightY", "dpadX", "dpadY".
+bool IsButtonName(const char* name);
+bool IsAxisName(const char* name);
+// False for an unknown name.
+bool SetButton(GCController* controller, const char* name, float value);
+bool SetAxis(GCController* controller, const char* name, float value);
 // Disconnects every controller and removes the framework (tests, exit).
 void Reset();
 } // namespace GameControllerFake

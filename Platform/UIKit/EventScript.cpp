@@ -1,11 +1,16 @@
 #include "Platform/UIKit/EventScript.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/CoreLocation/LocationManager.h"
+#include "Platform/CoreMotion/MotionManager.h"
+#include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Touch.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -27,9 +32,110 @@ constexpr PlatformEventNameEntry kPlatformEventNames[] = {
     {"terminate", PlatformEvent::Terminate},
 };
 
+constexpr const char* kTouchPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+
 bool IsEventScriptBlank(const char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The blank-separated words of [begin, end), at most kMaxWords of at most
+// 31 characters; false when there are more or longer ones.
+constexpr int kMaxEventWords = 8;
+struct EventWords
+{
+    char words[kMaxEventWords][32];
+    int count;
+};
+
+bool SplitEventWords(const char* begin, const char* const end, EventWords& words)
+{
+    words.count = 0;
+    while (begin < end)
+    {
+        while (begin < end && IsEventScriptBlank(*begin))
+            ++begin;
+        if (begin == end)
+            break;
+        const char* const wordStart = begin;
+        while (begin < end && !IsEventScriptBlank(*begin))
+            ++begin;
+        const size_t length = static_cast<size_t>(begin - wordStart);
+        if (words.count == kMaxEventWords || length >= sizeof(words.words[0]))
+            return false;
+        std::memcpy(words.words[words.count], wordStart, length);
+        words.words[words.count][length] = '\0';
+        ++words.count;
+    }
+    return true;
+}
+
+// A finite number, the whole word.
+bool ParseEventNumber(const char* word, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word, &end);
+    return end != word && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
+bool ParseEventInteger(const char* word, const int minimum, const int maximum, int32_t& value)
+{
+    double number = 0.0;
+    if (!ParseEventNumber(word, number) || number != std::floor(number) || number < minimum || number > maximum)
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+bool ParseInputEvent(const EventWords& words, EventScript::Entry& entry)
+{
+    const char* const name = words.words[0];
+    if (std::strcmp(name, "touch") == 0)
+    {
+        if (words.count < 5 || words.count > 7)
+            return false;
+        entry.kind = EventScript::kTouch;
+        entry.phase = -1;
+        for (int phase = 0; phase < 5; ++phase)
+        {
+            if (std::strcmp(words.words[2], kTouchPhaseNames[phase]) == 0)
+                entry.phase = phase;
+        }
+        entry.taps = 1;
+        entry.values[2] = 0.0;
+        return ParseEventInteger(words.words[1], 0, 1 << 30, entry.finger) && entry.phase >= 0 &&
+               ParseEventNumber(words.words[3], entry.values[0]) && ParseEventNumber(words.words[4], entry.values[1]) &&
+               (words.count < 6 || ParseEventInteger(words.words[5], 0, 1 << 20, entry.taps)) &&
+               (words.count < 7 || (ParseEventNumber(words.words[6], entry.values[2]) && entry.values[2] >= 0.0));
+    }
+    if (std::strcmp(name, "accel") == 0)
+    {
+        entry.kind = EventScript::kAccel;
+        return words.count == 4 && ParseEventNumber(words.words[1], entry.values[0]) &&
+               ParseEventNumber(words.words[2], entry.values[1]) && ParseEventNumber(words.words[3], entry.values[2]);
+    }
+    if (std::strcmp(name, "heading") == 0)
+    {
+        entry.kind = EventScript::kHeading;
+        return words.count == 2 && ParseEventNumber(words.words[1], entry.values[0]);
+    }
+    if (std::strcmp(name, "controller") == 0)
+    {
+        const size_t nameLength = std::strlen(words.words[3]);
+        if (words.count != 5 || !ParseEventInteger(words.words[1], 1, 16, entry.finger) ||
+            !ParseEventNumber(words.words[4], entry.values[0]) || nameLength >= sizeof(entry.element))
+            return false;
+        std::memcpy(entry.element, words.words[3], nameLength + 1);
+        if (std::strcmp(words.words[2], "button") == 0)
+        {
+            entry.kind = EventScript::kControllerButton;
+            return GameControllerFake::IsButtonName(entry.element);
+        }
+        entry.kind = EventScript::kControllerAxis;
+        return std::strcmp(words.words[2], "axis") == 0 && GameControllerFake::IsAxisName(entry.element);
+    }
+    return false;
 }
 
 // Parses one line (without its line break): false when it is not an event.
@@ -59,19 +165,24 @@ bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry
     }
     if (begin == digits || begin == end || !IsEventScriptBlank(*begin))
         return false;
-    while (begin < end && IsEventScriptBlank(*begin))
-        ++begin;
     entry.when = when;
-    const size_t nameLength = static_cast<size_t>(end - begin);
-    for (const PlatformEventNameEntry& known : kPlatformEventNames)
+
+    EventWords words;
+    if (!SplitEventWords(begin, end, words) || words.count == 0)
+        return false;
+    if (words.count == 1)
     {
-        if (std::strlen(known.name) == nameLength && std::strncmp(known.name, begin, nameLength) == 0)
+        for (const PlatformEventNameEntry& known : kPlatformEventNames)
         {
-            entry.event = known.event;
-            return true;
+            if (std::strcmp(known.name, words.words[0]) == 0)
+            {
+                entry.kind = EventScript::kPlatformEvent;
+                entry.event = known.event;
+                return true;
+            }
         }
     }
-    return false;
+    return ParseInputEvent(words, entry);
 }
 } // namespace
 
@@ -119,7 +230,8 @@ bool EventScript::Parse(const char* text, const char* path)
         if (!ParseEventScriptLine(line, end, entry, skip))
         {
             ErrorString(FormatString("Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
-                                     "an event of activate, resign, background, foreground, memory-warning, terminate",
+                                     "an event of activate, resign, background, foreground, memory-warning, "
+                                     "terminate, touch, accel, heading or controller and its values",
                                      path, lineNumber));
             m_Entries.clear();
             return false;
@@ -143,6 +255,87 @@ void EventScript::DeliverDueEvents(const int64_t nextTick)
         if (!due)
             return;
         ++m_Next;
-        SendPlatformEvent(entry.event);
+        if (entry.kind == kPlatformEvent)
+            SendPlatformEvent(entry.event);
+        else
+            DeliverInputEntry(entry, static_cast<double>(nextTick) / kDisplayRefreshRate);
     }
+}
+
+const char* GetTouchPhaseName(const int phase)
+{
+    return phase >= 0 && phase < 5 ? kTouchPhaseNames[phase] : "";
+}
+
+void DeliverInputEntry(const EventScript::Entry& entry, const double time)
+{
+    switch (entry.kind)
+    {
+    case EventScript::kTouch:
+    {
+        const CGPoint location{entry.values[0], entry.values[1]};
+        if (entry.phase == UITouchPhaseBegan)
+            PlatformTouches::Begin(entry.finger, location, time, entry.taps, entry.values[2]);
+        else
+            PlatformTouches::Update(entry.finger, static_cast<UITouchPhase>(entry.phase), location, time, entry.taps,
+                                    entry.values[2]);
+        break;
+    }
+    case EventScript::kAccel:
+        MotionHardware::PostAcceleration(entry.values[0], entry.values[1], entry.values[2], time);
+        break;
+    case EventScript::kHeading:
+        LocationFake::PostHeading(CLHeading{entry.values[0], entry.values[0], 0.0, 0.0, 0.0, time});
+        break;
+    case EventScript::kControllerButton:
+    case EventScript::kControllerAxis:
+    {
+        GCController* const controller = GameControllerFake::ControllerNumbered(entry.finger);
+        if (controller == nullptr)
+            break;
+        if (entry.kind == EventScript::kControllerButton)
+            GameControllerFake::SetButton(controller, entry.element, static_cast<float>(entry.values[0]));
+        else
+            GameControllerFake::SetAxis(controller, entry.element, static_cast<float>(entry.values[0]));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool EventRecorder::Open(const char* path)
+{
+    Close();
+    m_File = std::fopen(path, "wb");
+    if (m_File == nullptr)
+    {
+        ErrorString(FormatString("Events file '%s' cannot be written: %s", path, std::strerror(errno)));
+        return false;
+    }
+    std::fputs("// Input events recorded from a window, replayable with -events.\n", m_File);
+    return true;
+}
+
+void EventRecorder::Close()
+{
+    if (m_File != nullptr)
+        std::fclose(m_File);
+    m_File = nullptr;
+}
+
+void EventRecorder::RecordTouch(const int64_t tick, const int finger, const int phase, const double x, const double y,
+                                const int taps, const double force)
+{
+    if (m_File != nullptr)
+        std::fprintf(m_File, "#%lld touch %d %s %.9g %.9g %d %.9g\n", static_cast<long long>(tick), finger,
+                     GetTouchPhaseName(phase), x, y, taps, force);
+}
+
+void EventRecorder::RecordController(const int64_t tick, const int number, const bool axis, const char* element,
+                                     const double value)
+{
+    if (m_File != nullptr)
+        std::fprintf(m_File, "#%lld controller %d %s %s %.9g\n", static_cast<long long>(tick), number,
+                     axis ? "axis" : "button", element, value);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "Platform/UIKit/Application.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -8,19 +9,47 @@
 // The platform events of a headless run, read from an events file: one
 // event a line, "<ms> <event>" (milliseconds since launch) or
 // "#<tick> <event>" (display tick), the event one of "activate", "resign",
-// "background", "foreground", "memory-warning", "terminate". Blank lines and
-// lines starting with "//" are skipped. Each event is delivered before the
-// first display tick at or after its time, in file order: an event waits for
-// those before it.
+// "background", "foreground", "memory-warning", "terminate", or an input
+// event:
+//   touch <finger> <phase> <x> <y> [taps] [force]
+//       phase began, moved, stationary, ended or cancelled; x and y in the
+//       engine view's points, origin top left; finger names a platform touch
+//   accel <x> <y> <z>          an accelerometer sample in g
+//   heading <degrees>          a compass heading
+//   controller <n> button|axis <name> <value>
+//       controller n (1 the first) of the game-controller fake
+// Blank lines and lines starting with "//" are skipped. Each event is
+// delivered before the first display tick at or after its time, in file
+// order: an event waits for those before it; input events carry that tick's
+// time as their timestamp.
 class EventScript : public PlatformEventSource
 {
 public:
+    enum Kind : int32_t
+    {
+        kPlatformEvent,
+        kTouch,
+        kAccel,
+        kHeading,
+        kControllerButton,
+        kControllerAxis,
+    };
+
     struct Entry
     {
         // Display tick, or milliseconds when byTime is set.
         int64_t when;
         bool byTime;
+        Kind kind;
         PlatformEvent event;
+        // Touch: finger, phase, tap count; controller: its number.
+        int32_t finger;
+        int32_t phase;
+        int32_t taps;
+        // Touch: x, y, force; accel: x, y, z; heading and controller: the value.
+        double values[3];
+        // Controller element name.
+        char element[16];
     };
 
     EventScript() : m_Entries(MemoryLabel::Input), m_Next(0) {}
@@ -43,3 +72,31 @@ private:
 
 // The name of an event in events files.
 const char* GetPlatformEventName(PlatformEvent event);
+// The name of a touch phase in events files ("began" ... "cancelled").
+const char* GetTouchPhaseName(int phase);
+
+// Hands one input entry to the platform fakes (touches to the application's
+// touch target, samples to the motion sensors, headings to the location
+// service, values to the game controllers), at the media time given.
+void DeliverInputEntry(const EventScript::Entry& entry, double time);
+
+// Writes the input events a window delivered as an events file ("#<tick>"
+// lines) that a headless run replays. Open with -record-events <file>.
+class EventRecorder
+{
+public:
+    EventRecorder() : m_File(nullptr) {}
+    ~EventRecorder() { Close(); }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+
+    // False, with the reason logged, when the file cannot be written.
+    bool Open(const char* path);
+    void Close();
+    bool IsOpen() const { return m_File != nullptr; }
+    void RecordTouch(int64_t tick, int finger, int phase, double x, double y, int taps, double force);
+    void RecordController(int64_t tick, int number, bool axis, const char* element, double value);
+
+private:
+    FILE* m_File;
+};

@@ -2,8 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <iterator>
+
+#include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
@@ -67,7 +73,7 @@ bool SDLWindowEventSource::Open(const char* title)
 {
     if (m_Window != nullptr)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     {
         ErrorString(FormatString("No window can be opened: %s", SDL_GetError()));
         return false;
@@ -79,7 +85,7 @@ bool SDLWindowEventSource::Open(const char* title)
     if (m_Window == nullptr)
     {
         ErrorString(FormatString("No window can be opened: %s", SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     }
     // The application starts active: the window's first show and focus
@@ -100,9 +106,15 @@ void SDLWindowEventSource::Close()
         gPumpedWindow = nullptr;
         SetRunLoopInputPump(nullptr);
     }
+    for (SDL_GameController*& controller : m_Controllers)
+    {
+        if (controller != nullptr)
+            SDL_GameControllerClose(controller);
+        controller = nullptr;
+    }
     SDL_DestroyWindow(m_Window);
     m_Window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     SDL_Quit();
 }
 
@@ -126,10 +138,163 @@ int SDLWindowEventSource::DrainEvents()
     while (SDL_PollEvent(&event) != 0)
     {
         PlatformEvent platformEvent;
-        if (!PlatformEventOfSDLEvent(event, windowID, platformEvent))
-            continue;
-        ++delivered;
-        SendPlatformEvent(platformEvent);
+        if (PlatformEventOfSDLEvent(event, windowID, platformEvent))
+        {
+            ++delivered;
+            SendPlatformEvent(platformEvent);
+        }
+        else if (DeliverInputEvent(event))
+        {
+            ++delivered;
+        }
     }
     return delivered;
+}
+
+int SDLWindowEventSource::FingerNumber(const int64_t sdlFinger, const bool take)
+{
+    for (int i = 1; i < kMaxFingers; ++i)
+    {
+        if (m_FingerUsed[i] && m_Fingers[i] == sdlFinger)
+            return i;
+    }
+    if (!take)
+        return -1;
+    for (int i = 1; i < kMaxFingers; ++i)
+    {
+        if (!m_FingerUsed[i])
+        {
+            m_FingerUsed[i] = true;
+            m_Fingers[i] = sdlFinger;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SDLWindowEventSource::DeliverTouch(const int finger, const int phase, const double x, const double y)
+{
+    // The tick's own time, as a replay of the recording gives it.
+    const int64_t tick = GetDisplayTickCount() + 1;
+    const double time = static_cast<double>(tick) / kDisplayRefreshRate;
+    const CGPoint location{x, y};
+    const bool delivered =
+        phase == UITouchPhaseBegan
+            ? PlatformTouches::Begin(finger, location, time, 1, 0.0)
+            : PlatformTouches::Update(finger, static_cast<UITouchPhase>(phase), location, time, 1, 0.0);
+    if (delivered && m_Recorder != nullptr)
+        m_Recorder->RecordTouch(tick, finger, phase, x, y, 1, 0.0);
+}
+
+void SDLWindowEventSource::DeliverController(const int which, const bool axis, const char* element, const double value)
+{
+    int number = 0;
+    for (int i = 0; i < kMaxControllers; ++i)
+    {
+        if (m_Controllers[i] != nullptr && m_ControllerIDs[i] == which)
+            number = i + 1;
+    }
+    GCController* const controller = GameControllerFake::ControllerNumbered(number);
+    if (controller == nullptr)
+        return;
+    const bool applied = axis ? GameControllerFake::SetAxis(controller, element, static_cast<float>(value))
+                              : GameControllerFake::SetButton(controller, element, static_cast<float>(value));
+    if (applied && m_Recorder != nullptr)
+        m_Recorder->RecordController(GetDisplayTickCount() + 1, number, axis, element, value);
+}
+
+bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_Window, &width, &height);
+    switch (event.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches SDL also reports as the mouse arrive as fingers.
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+            return false;
+        m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+        DeliverTouch(0, m_MouseDown ? UITouchPhaseBegan : UITouchPhaseEnded, event.button.x, event.button.y);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (!m_MouseDown || event.motion.which == SDL_TOUCH_MOUSEID)
+            return false;
+        DeliverTouch(0, UITouchPhaseMoved, event.motion.x, event.motion.y);
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    {
+        const int finger = FingerNumber(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+        if (finger < 0)
+            return false;
+        const int phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
+                          : event.type == SDL_FINGERUP ? UITouchPhaseEnded
+                                                       : UITouchPhaseMoved;
+        DeliverTouch(finger, phase, event.tfinger.x * width, event.tfinger.y * height);
+        if (event.type == SDL_FINGERUP)
+            m_FingerUsed[finger] = false;
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        for (int i = 0; i < kMaxControllers; ++i)
+        {
+            if (m_Controllers[i] == nullptr)
+            {
+                m_Controllers[i] = SDL_GameControllerOpen(event.cdevice.which);
+                m_ControllerIDs[i] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controllers[i]));
+                GameControllerFake::ControllerNumbered(i + 1);
+                return m_Controllers[i] != nullptr;
+            }
+        }
+        return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    {
+        const char* const names[] = {
+            "a",  "b",    "x",    "y",    nullptr, nullptr, "pause", nullptr, nullptr, "leftShoulder", "rightShoulder",
+            "up", "down", "left", "right"};
+        const int button = event.cbutton.button;
+        if (button < 0 || button >= static_cast<int>(std::size(names)) || names[button] == nullptr)
+            return false;
+        // The pause button acts on its press only.
+        if (button == SDL_CONTROLLER_BUTTON_START && event.type == SDL_CONTROLLERBUTTONUP)
+            return false;
+        DeliverController(event.cbutton.which, false, names[button],
+                          event.type == SDL_CONTROLLERBUTTONDOWN ? 1.0 : 0.0);
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+    {
+        const double value = event.caxis.value / 32767.0;
+        switch (event.caxis.axis)
+        {
+        // SDL's y axes grow downwards, the controller's upwards.
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            DeliverController(event.caxis.which, true, "leftX", value);
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            DeliverController(event.caxis.which, true, "leftY", -value);
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            DeliverController(event.caxis.which, true, "rightX", value);
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            DeliverController(event.caxis.which, true, "rightY", -value);
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            DeliverController(event.caxis.which, false, "leftTrigger", value);
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            DeliverController(event.caxis.which, false, "rightTrigger", value);
+            return true;
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
+    }
 }

@@ -10,8 +10,15 @@ struct SDL_Window;
 // platform's events. Focus gained and lost become activation and resigning,
 // minimising and restoring enter the background and the foreground, closing
 // the window (or quitting) terminates, the system's low-memory notice is a
-// memory warning. Events are drained without waiting, before every display
-// tick and whenever the run loop accepts input. Main thread only.
+// memory warning. The left mouse button and fingers become touches on the
+// touch target view (the mouse is finger 0), game controllers become the
+// game-controller fake's. Events are drained without waiting, before every
+// display tick and whenever the run loop accepts input; the input events
+// can be recorded as a replayable events file. Main thread only.
+class EventRecorder;
+typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
+
 class SDLWindowEventSource : public PlatformEventSource
 {
 public:
@@ -29,9 +36,27 @@ public:
 
     void DeliverDueEvents(int64_t nextTick) override;
     // Hands every pending window event to the application; answers how many
-    // became platform events.
+    // became platform or input events.
     int DrainEvents();
+    // Input events delivered from now on are written here too (not owned).
+    void SetRecorder(EventRecorder* recorder) { m_Recorder = recorder; }
 
 private:
+    static constexpr int kMaxFingers = 16;
+    static constexpr int kMaxControllers = 4;
+
+    bool DeliverInputEvent(const SDL_Event& event);
+    void DeliverTouch(int finger, int phase, double x, double y);
+    void DeliverController(int which, bool axis, const char* element, double value);
+    // The finger number of an SDL finger (1 on; 0 is the mouse), taking a free
+    // one when asked; -1 when none.
+    int FingerNumber(int64_t sdlFinger, bool take);
+
     SDL_Window* m_Window;
+    EventRecorder* m_Recorder = nullptr;
+    int64_t m_Fingers[kMaxFingers] = {};
+    bool m_FingerUsed[kMaxFingers] = {};
+    bool m_MouseDown = false;
+    SDL_GameController* m_Controllers[kMaxControllers] = {};
+    int32_t m_ControllerIDs[kMaxControllers] = {};
 };

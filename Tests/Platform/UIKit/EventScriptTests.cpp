@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Platform/CoreMotion/MotionManager.h"
+#include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/Views.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -70,8 +75,25 @@ TEST_F(EventScriptTests, EventsComeBeforeTheFirstTickAtOrAfterTheirTimeInFileOrd
 
 TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
 {
-    const char* const bad[] = {
-        "resign", "#x resign", "10 sleep", "10", "-5 resign", "10resign", "#99999999999999999999 resign"};
+    const char* const bad[] = {"resign",
+                               "#x resign",
+                               "10 sleep",
+                               "10",
+                               "-5 resign",
+                               "10resign",
+                               "#99999999999999999999 resign",
+                               "#1 touch 1 press 0 0",
+                               "#1 touch 1 began 0",
+                               "#1 touch -1 began 0 0",
+                               "#1 touch 1 began 0 nan",
+                               "#1 touch 1 began 0 0 1 -2",
+                               "#1 accel 1 2",
+                               "#1 heading north",
+                               "#1 controller 0 button a 1",
+                               "#1 controller 1 button jump 1",
+                               "#1 controller 1 axis a 1",
+                               "#1 controller 1 lever leftX 1",
+                               "#1 activate now"};
     for (const char* text : bad)
     {
         LogCapture log;
@@ -85,6 +107,70 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
     EXPECT_FALSE(script.Parse("1 resign\n2 activate\n3 jump\n", "events.txt"));
     EXPECT_NE(log.Text().find("line 3"), std::string::npos);
     EXPECT_FALSE(script.LoadFile("/nonexistent/events.txt"));
+}
+
+std::vector<std::string> gDeliveredTouches;
+
+void RecordDeliveredTouches(const UITouchPhase phase, const UITouchSet& touches, const UIEvent& event)
+{
+    for (const UITouch* const touch : touches)
+    {
+        const CGPoint location = touch->locationInView(touch->view);
+        char line[128];
+        std::snprintf(line, sizeof(line), "%d (%g, %g) taps %d force %g at %.4f of %zu", static_cast<int>(phase),
+                      location.x, location.y, touch->tapCount, touch->force, touch->timestamp,
+                      event.allTouches->size());
+        gDeliveredTouches.push_back(line);
+    }
+}
+
+std::vector<CMAcceleration> gDeliveredSamples;
+
+void RecordDeliveredSample(const CMAcceleration& acceleration, double)
+{
+    gDeliveredSamples.push_back(acceleration);
+}
+
+TEST_F(EventScriptTests, InputLinesReachTheTouchMotionAndControllerFakes)
+{
+    EventScript script;
+    ASSERT_TRUE(script.Parse("#2 touch 7 began 10 20\n"
+                             "#2 touch 8 began 1.5 2 2 0.5\n"
+                             "#3 touch 7 moved 12 18\n"
+                             "#3 touch 7 ended 12 18\n"
+                             "#3 accel 0.5 -1 0\n"
+                             "#4 controller 2 axis leftY -1\n"
+                             "#4 controller 2 button a 1\n"
+                             "#4 touch 9 moved 1 1\n",
+                             "events.txt"));
+    UIView* const view = NewWithLabel<UIView>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {100.0, 100.0}});
+    SetTouchTargetView(view);
+    SetTouchEventHandler(&RecordDeliveredTouches);
+    CMMotionManager* const motion = CMMotionManager::Create();
+    motion->startAccelerometerUpdates(&RecordDeliveredSample);
+
+    script.DeliverDueEvents(2);
+    script.DeliverDueEvents(3);
+    EXPECT_EQ(PlatformTouches::GetLiveCount(), 1);
+    script.DeliverDueEvents(4);
+    const std::vector<std::string> expected = {
+        "0 (10, 20) taps 1 force 0 at 0.0333 of 1", "0 (1.5, 2) taps 2 force 0.5 at 0.0333 of 2",
+        "1 (12, 18) taps 1 force 0 at 0.0500 of 2", "3 (12, 18) taps 1 force 0 at 0.0500 of 2"};
+    EXPECT_EQ(gDeliveredTouches, expected);
+    ASSERT_EQ(gDeliveredSamples.size(), 1u);
+    EXPECT_EQ(gDeliveredSamples[0].y, -1.0);
+    ASSERT_EQ(GCController::controllers().size(), 2u);
+    EXPECT_EQ(GCController::controllers()[1]->extendedGamepad()->leftThumbstick.yAxis.value, -1.0f);
+    EXPECT_TRUE(GCController::controllers()[1]->extendedGamepad()->buttonA.isPressed());
+
+    gDeliveredTouches.clear();
+    gDeliveredSamples.clear();
+    CMMotionManager::Destroy(motion);
+    GameControllerFake::Reset();
+    PlatformTouches::Reset();
+    SetTouchEventHandler(nullptr);
+    SetTouchTargetView(nullptr);
+    UIView::Destroy(view);
 }
 
 TEST_F(EventScriptTests, TheFrameLimitTerminatesAfterThatManyDisplayLinkFrames)

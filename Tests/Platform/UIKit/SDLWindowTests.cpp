@@ -2,13 +2,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/SDLWindow.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/Views.h"
 
 namespace
 {
@@ -107,5 +113,88 @@ TEST_F(SDLWindowTests, TheRunLoopsInputPumpDrainsWithoutWaiting)
     const std::vector<std::string> expected = {"activate", "terminate"};
     EXPECT_EQ(delegate.received, expected);
     EXPECT_EQ(GetApplicationDisplayFrames(), 1);
+}
+std::vector<std::string> gWindowTouches;
+
+void RecordWindowTouches(const UITouchPhase phase, const UITouchSet& touches, const UIEvent&)
+{
+    for (const UITouch* const touch : touches)
+    {
+        const CGPoint location = touch->locationInView(touch->view);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d (%g, %g) at %.4f", static_cast<int>(phase), location.x, location.y,
+                      touch->timestamp);
+        gWindowTouches.push_back(line);
+    }
+}
+
+void PushMouseButton(const uint32_t type, const int x, const int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(SDLWindowTests, TheMouseAndFingersBecomeTouchesThatReplayFromTheRecording)
+{
+    UIView* const view = NewWithLabel<UIView>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {375.0, 667.0}});
+    SetTouchTargetView(view);
+    SetTouchEventHandler(&RecordWindowTouches);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("deroz-recorded-" + std::to_string(getpid()) + ".txt")).string();
+    EventRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path.c_str()));
+    m_Window.SetRecorder(&recorder);
+
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 100, 200);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 110;
+    motion.motion.y = 190;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    ASSERT_EQ(SDL_PushEvent(&finger), 1);
+    PushMouseButton(SDL_MOUSEBUTTONUP, 110, 190);
+    finger.type = SDL_FINGERUP;
+    ASSERT_EQ(SDL_PushEvent(&finger), 1);
+    // The right button is no touch.
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.button = SDL_BUTTON_RIGHT;
+    ASSERT_EQ(SDL_PushEvent(&right), 1);
+    EXPECT_EQ(m_Window.DrainEvents(), 5);
+    m_Window.SetRecorder(nullptr);
+    recorder.Close();
+
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(m_Window.GetWindowID()), &width, &height);
+    const std::vector<std::string> live = gWindowTouches;
+    ASSERT_EQ(live.size(), 5u);
+    EXPECT_EQ(live[0], "0 (100, 200) at 0.0167");
+    char fingerDown[64];
+    std::snprintf(fingerDown, sizeof(fingerDown), "0 (%g, %g) at 0.0167", 0.5 * width, 0.25 * height);
+    EXPECT_EQ(live[2], fingerDown);
+    EXPECT_EQ(PlatformTouches::GetLiveCount(), 0);
+
+    // The recording, replayed as an events file, gives the same touches.
+    gWindowTouches.clear();
+    EventScript replay;
+    ASSERT_TRUE(replay.LoadFile(path.c_str()));
+    replay.DeliverDueEvents(1);
+    EXPECT_EQ(gWindowTouches, live);
+
+    std::remove(path.c_str());
+    gWindowTouches.clear();
+    SetTouchEventHandler(nullptr);
+    SetTouchTargetView(nullptr);
+    UIView::Destroy(view);
 }
 } // namespace

@@ -1,0 +1,138 @@
+// The player run headless on the sample level with a behaviour that reports
+// the touches scripts read, driven by an events file.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+// Two fingers over a few frames: one taps and slides, one holds still, one
+// begins and ends between two frames; all in the engine view's points.
+constexpr const char* kTouchEvents = "#20 touch 1 began 100 200\n"
+                                     "#21 touch 1 moved 110 190\n"
+                                     "#21 touch 2 began 10 10 2\n"
+                                     "#21 touch 1 moved 120 180\n"
+                                     "#23 touch 1 ended 120 180\n"
+                                     "#23 touch 2 moved 20 30 2 0.5\n"
+                                     "#24 touch 2 ended 20 30 2\n"
+                                     "#25 touch 3 began 0 0\n"
+                                     "#25 touch 3 ended 375 667\n";
+
+// The sample level runs at 30 frames per second: a frame every second tick.
+// Ticks 21 and 23 fold into the frames of ticks 22 and 24; touch 3 begins
+// and ends before one frame and is seen over two, in the slot touch 1 freed.
+constexpr const char* kExpectedProbeLog = R"(InputProbe frame 12 touchCount 1
+InputProbe touch 0 finger 0 phase 0 position (200, 934) raw (100, 200) delta (0, 0) time 0.0000 taps 1 pressure 1
+InputProbe frame 13 touchCount 2
+InputProbe touch 0 finger 0 phase 1 position (240, 974) raw (120, 180) delta (40, 40) time 0.0167 taps 1 pressure 1
+InputProbe touch 1 finger 1 phase 0 position (20, 1314) raw (10, 10) delta (0, 0) time 0.0000 taps 2 pressure 1
+InputProbe frame 14 touchCount 2
+InputProbe touch 0 finger 0 phase 3 position (240, 974) raw (120, 180) delta (0, 0) time 0.0333 taps 1 pressure 1
+InputProbe touch 1 finger 1 phase 3 position (40, 1274) raw (20, 30) delta (20, -40) time 0.0500 taps 2 pressure 1
+InputProbe frame 15 touchCount 1
+InputProbe touch 0 finger 0 phase 0 position (750, 0) raw (375, 667) delta (750, -1334) time 0.0000 taps 1 pressure 1
+InputProbe frame 16 touchCount 1
+InputProbe touch 0 finger 0 phase 3 position (750, 0) raw (375, 667) delta (0, 0) time 0.0000 taps 1 pressure 1
+InputProbe frame 17 touchCount 0
+)";
+
+class TouchReplayTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitializeEngineRuntime();
+        const char* const arguments[] = {"deroz_player_input_tests"};
+        InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
+        RegisterDerozEngineImage();
+        DerozSample::RegisterSampleScripts();
+        CreatePathNamePersistentManager();
+        InstallPersistentPointerHooks();
+        InitializeEngine();
+        InitializeEngineMessageHandlers();
+    }
+
+    static void TearDownTestSuite()
+    {
+        DestroyPersistentManager();
+        CleanupEngine();
+        CleanupScriptingRuntime();
+        ShutdownEngineRuntime();
+    }
+
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / "TouchReplay";
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        std::filesystem::create_directories(m_Folder / "Data");
+        std::filesystem::create_hard_link(DEROZ_PLAYER_PATH, m_Folder / "deroz-player", error);
+        if (error)
+            std::filesystem::copy_file(DEROZ_PLAYER_PATH, m_Folder / "deroz-player");
+    }
+
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    // The probe's lines of a run with these arguments.
+    std::string RunProbe(const std::string& arguments) const
+    {
+        const std::string command = (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
+        FILE* const pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return "";
+        std::string output;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, read);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        std::istringstream lines(output);
+        std::string probe;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("InputProbe ", 0) == 0)
+                probe += line + "\n";
+        }
+        return probe;
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(TouchReplayTests, AHeadlessRunReportsTheTouchesOfItsEventsFile)
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.rootObjects = 1;
+    description.childrenPerRoot = 0;
+    description.behaviourClass = "InputProbe";
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+    const std::string events = (m_Folder / "touches.txt").string();
+    std::ofstream(events) << kTouchEvents;
+
+    const std::string log = RunProbe("-events " + events + " -frames 30");
+    EXPECT_EQ(log, kExpectedProbeLog);
+}
+} // namespace
