@@ -10,7 +10,6 @@
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GUILayoutItem.h"
-#include "Managed/Engine/GUIUtility.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
@@ -191,12 +190,10 @@ void RegisterInputClasses(ManagedImage* image)
     RegisterManagedClass<Input>(image, "DerozEngine", "Input").Flags(kTypeAttributePublic | kTypeAttributeSealed);
 }
 
-// The GUI utility members and the word-wrapped layout entry.
+// The word-wrapped layout entry and the layout pieces it builds on.
 void RegisterGUIClasses(ManagedImage* image)
 {
     using namespace DerozEngine;
-    RegisterManagedValueType<FocusType>(image, "DerozEngine", "FocusType");
-    RegisterManagedClass<GUIUtility>(image, "DerozEngine", "GUIUtility");
     RegisterManagedClass<GUIStyle>(image, "DerozEngine", "GUIStyle");
     RegisterManagedClass<GUIContent>(image, "DerozEngine", "GUIContent")
         .Field(DEROZ_FIELD(GUIContent, m_Text), kFieldAttributePrivate);
