@@ -5,6 +5,8 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
@@ -109,10 +111,21 @@ void LocalWindManager::Initialize()
     g_WindSheetsHashed = false;
     if (g_LocalWindManager == nullptr)
         g_LocalWindManager = NewWithLabel<LocalWindManager>(MemoryLabel::Terrain);
+    GetPlayerLoopHooks().windUpdate = &LocalWindManager::FrameHook;
+}
+
+void LocalWindManager::FrameHook()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (g_LocalWindManager != nullptr && time != nullptr)
+        g_LocalWindManager->Update(time->GetCurTime());
 }
 
 void LocalWindManager::Shutdown()
 {
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.windUpdate == &LocalWindManager::FrameHook)
+        hooks.windUpdate = nullptr;
     DeleteWithLabel(g_LocalWindManager, MemoryLabel::Terrain);
     g_LocalWindManager = nullptr;
 }

@@ -32,10 +32,13 @@ public:
 
     // Null before start-up and after shutdown.
     static LocalWindManager* Get();
-    // Creates the manager; the shader property names are interned and the
-    // default sheets hashed on first use once the name table exists.
+    // Creates the manager and fills the player loop's wind entry; the shader
+    // property names are interned and the default sheets hashed on first use
+    // once the name table exists.
     static void Initialize();
     static void Shutdown();
+    // The player loop's wind entry: Update at the time manager's current time.
+    static void FrameHook();
 
     SharedTreeWind* CreateSharedWind();
     LocalTreeWind* CreateLocalWind(const AABB& bounds);

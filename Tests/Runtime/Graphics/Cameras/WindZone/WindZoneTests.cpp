@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 
 namespace
@@ -88,6 +89,8 @@ TEST_F(WindZoneTest, SphericalReachIsAllOrNothing)
 
 TEST_F(WindZoneTest, TreesWithoutWindOrWithCancellingZones)
 {
+    // Start-up filled the player loop's wind entry.
+    EXPECT_EQ(GetPlayerLoopHooks().windUpdate, &LocalWindManager::FrameHook);
     LocalWindManager& manager = *LocalWindManager::Get();
     LocalTreeWind* tree = manager.CreateLocalWind(kTreeBounds);
     ASSERT_NE(tree, nullptr);
