@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Device/GfxBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/VertexDeclarationCache.h"
 
@@ -390,7 +391,11 @@ public:
                layouts[kShaderFragment], sheet);
     }
     bool IsShaderActive(ShaderType) const override { return false; }
-    void DestroySubProgram(ShaderSubProgram* subProgram) override { Record("DestroySubProgram", subProgram); }
+    void DestroySubProgram(ShaderSubProgram* subProgram) override
+    {
+        Record("DestroySubProgram", subProgram);
+        DeleteShaderSubProgram(subProgram);
+    }
     void DestroyGpuProgram(GpuProgram* program) override
     {
         Record("DestroyGpuProgram", program);

@@ -155,3 +155,19 @@ GpuProgram* GfxDevice::CreateGpuProgram(const ShaderGpuProgramType type, const c
     return CreateGpuProgramForRenderer(GetBackendGfxDevice().GetRenderer(), GetGraphicsCaps().gles.level, type, source,
                                        output);
 }
+
+namespace
+{
+ShaderSubProgramDeleter gShaderSubProgramDeleter = nullptr;
+} // namespace
+
+void SetShaderSubProgramDeleter(const ShaderSubProgramDeleter deleter)
+{
+    gShaderSubProgramDeleter = deleter;
+}
+
+void DeleteShaderSubProgram(ShaderSubProgram* const subProgram)
+{
+    if (subProgram != nullptr && gShaderSubProgramDeleter != nullptr)
+        gShaderSubProgramDeleter(subProgram);
+}

@@ -6,6 +6,7 @@
 
 enum GfxBackendKind : int32_t;
 class GpuProgramParamLayout;
+class ShaderSubProgram;
 class SortedIntVector;
 struct VertexChannelBindings;
 
@@ -94,3 +95,10 @@ GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer renderer, uint32_t gle
 // should skip them.
 int ShouldSkipGpuProgramType(ShaderGpuProgramType type);
 int ShouldSkipGpuProgramTypeForRenderer(GfxDeviceRenderer renderer, uint32_t glesLevel, ShaderGpuProgramType type);
+
+// Sub-programs belong to the shader system; devices free the ones handed to
+// GfxDevice::DestroySubProgram through the deleter it registers at start-up.
+// Without one nothing is freed.
+using ShaderSubProgramDeleter = void (*)(ShaderSubProgram* subProgram);
+void SetShaderSubProgramDeleter(ShaderSubProgramDeleter deleter);
+void DeleteShaderSubProgram(ShaderSubProgram* subProgram);

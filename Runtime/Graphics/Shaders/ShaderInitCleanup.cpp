@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 
 namespace
@@ -13,6 +15,11 @@ void InitializeShaderRegistries(void*)
     ShaderKeywordRegistry::Initialize();
 }
 
+void DeleteSubProgramForDevice(ShaderSubProgram* const subProgram)
+{
+    DeleteWithLabel(subProgram, MemoryLabel::Shader);
+}
+
 void CleanupShaderRegistries(void*)
 {
     ShaderKeywordRegistry::Cleanup();
@@ -20,8 +27,14 @@ void CleanupShaderRegistries(void*)
 }
 } // namespace
 
+void InstallShaderDeviceHooks()
+{
+    SetShaderSubProgramDeleter(&DeleteSubProgramForDevice);
+}
+
 void RegisterShaderInitCleanup()
 {
+    InstallShaderDeviceHooks();
     RegisterDefaultPassContextInitCleanup();
     RegisterInitCleanupCallbacks(&InitializeShaderRegistries, &CleanupShaderRegistries, 0, nullptr);
 }

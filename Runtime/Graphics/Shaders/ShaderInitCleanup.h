@@ -4,3 +4,7 @@
 // table (the default pass context at order -1, the tag and keyword registries
 // at order 0) and fills its hooks into the layers below. Called once at start-up, before the init pass.
 void RegisterShaderInitCleanup();
+
+// Fills the device layer's hooks (the sub-program deleter); part of
+// RegisterShaderInitCleanup, callable alone by tests.
+void InstallShaderDeviceHooks();

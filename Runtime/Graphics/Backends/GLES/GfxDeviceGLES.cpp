@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceStats.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Player/Support/NativePlugins.h"
@@ -483,9 +484,8 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
 
 void GfxDeviceGLES::DestroySubProgram(ShaderSubProgram* const subProgram)
 {
-    // Sub-programs belong to the shader system, which has none on this
-    // device yet; their GPU programs are destroyed through DestroyGpuProgram.
-    (void)subProgram;
+    // Commands run at once on this device: nothing still uses the variant.
+    DeleteShaderSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* const program)

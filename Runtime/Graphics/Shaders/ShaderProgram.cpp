@@ -1,0 +1,238 @@
+#include "Runtime/Graphics/Shaders/ShaderProgram.h"
+
+#include <climits>
+#include <cstring>
+
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
+#include "Runtime/Graphics/Shaders/ShaderRuntimeState.h"
+
+namespace
+{
+bool IsNullDeviceForPrograms()
+{
+    return GetGfxDevice().GetRenderer() == kGfxRendererNull;
+}
+
+// SHADOWS_DEPTH, SHADOWS_SCREEN and SHADOWS_CUBE.
+constexpr uint64_t kShadowKeywordMask = (uint64_t(1) << kShaderKeywordShadowsDepth) |
+                                        (uint64_t(1) << kShaderKeywordShadowsScreen) |
+                                        (uint64_t(1) << kShaderKeywordShadowsCube);
+
+bool ContainsKeywordSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& keywords)
+{
+    for (const ShaderKeywordSet& set : sets)
+        if (set == keywords)
+            return true;
+    return false;
+}
+} // namespace
+
+// --- ShaderSubProgram
+
+ShaderSubProgram::ShaderSubProgram(const ShaderGpuProgramType type, const uint8_t* const code, const size_t codeSize,
+                                   SortedIntVector* const propertyNames)
+    : m_ParamLayout(NewWithLabel<GpuProgramParamLayout>(MemoryLabel::GfxDevice)), m_GpuProgram(nullptr),
+      m_ProgramType(type), m_Code(MemoryLabel::Shader), m_ShaderName(GetCurrentShaderName()),
+      m_PropertyNames(propertyNames)
+{
+    m_Code.assign(code, code + codeSize);
+}
+
+ShaderSubProgram::~ShaderSubProgram()
+{
+    if (m_GpuProgram != nullptr)
+        GetGfxDevice().DestroyGpuProgram(m_GpuProgram);
+    DeleteWithLabel(m_ParamLayout, MemoryLabel::GfxDevice);
+}
+
+void ShaderSubProgram::EnsureGpuProgram()
+{
+    if (m_GpuProgram != nullptr)
+        return;
+    // The device reads the code as text: hand it a terminated copy.
+    TempString source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
+    CreateGpuProgramOutput output(m_PropertyNames, m_ShaderName.c_str());
+    GfxDevice& device = GetGfxDevice();
+    m_GpuProgram = device.CreateGpuProgram(m_ProgramType, source.c_str(), output);
+    if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())
+        device.SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
+    // The device's layout replaces ours; whatever the output keeps dies with it.
+    if (output.paramLayout != nullptr)
+    {
+        GpuProgramParamLayout* const previous = m_ParamLayout;
+        m_ParamLayout = output.paramLayout;
+        output.paramLayout = previous;
+    }
+    if (output.channelBindings != nullptr)
+        m_ChannelBindings = *output.channelBindings;
+    if (m_GpuProgram != nullptr)
+    {
+        m_Code.clear_dealloc();
+        m_ShaderName = EngineString();
+    }
+}
+
+namespace ShaderLab
+{
+// --- VariantCache
+
+VariantCache::VariantCache()
+{
+    InitTable(m_Table);
+}
+
+void VariantCache::InitTable(Table& table)
+{
+    ShaderKeywordSet empty;
+    empty.words[0] = ~uint64_t(0);
+    table.set_empty_key(empty);
+    table.set_resizing_parameters(0.2f, 0.5f);
+}
+
+void VariantCache::Clear()
+{
+    // clear() of the table would shrink to its minimum instead.
+    Table fresh;
+    InitTable(fresh);
+    m_Table.swap(fresh);
+}
+
+// --- Program
+
+Program::Program(const int expectedSubPrograms, const int slot)
+    : m_SubPrograms(MemoryLabel::DynamicArray), m_KeywordSets(MemoryLabel::DynamicArray), m_SourceIndex(-1),
+      m_Slot(slot), m_UnsupportedKeywordSets(MemoryLabel::DynamicArray), m_Filled(false), m_HasShadowVariants(false)
+{
+    if (expectedSubPrograms > 0)
+    {
+        m_SubPrograms.reserve(expectedSubPrograms);
+        m_KeywordSets.reserve(expectedSubPrograms);
+    }
+}
+
+Program::~Program()
+{
+    GfxDevice* const device = PeekGfxDevice();
+    for (SubProgram* const subProgram : m_SubPrograms)
+    {
+        if (device != nullptr)
+            device->DestroySubProgram(subProgram);
+        else
+            DeleteWithLabel(subProgram, MemoryLabel::Shader);
+    }
+}
+
+void Program::AddSubProgram(SubProgram* const subProgram)
+{
+    m_Filled = true;
+    GpuProgram* const gpuProgram = subProgram->GetGpuProgram();
+    if (gpuProgram == nullptr || gpuProgram->IsSupported() || IsNullDeviceForPrograms())
+    {
+        m_SubPrograms.push_back(subProgram);
+        m_KeywordSets.push_back(subProgram->GetKeywords());
+        return;
+    }
+    m_UnsupportedKeywordSets.push_back(subProgram->GetKeywords());
+    GetGfxDevice().DestroySubProgram(subProgram);
+}
+
+int Program::FindBestVariant(const ShaderKeywordSet& requested, const dynamic_array<ShaderKeywordSet>& keywordSets,
+                             const dynamic_array<ShaderKeywordSet>* const unsupported)
+{
+    int best = -1;
+    int bestScore = INT_MIN;
+    for (size_t i = 0; i < keywordSets.size(); ++i)
+    {
+        const ShaderKeywordSet& variant = keywordSets[i];
+        int matched = 0;
+        int extra = 0;
+        for (int w = 0; w < 2; ++w)
+        {
+            matched += __builtin_popcountll(variant.words[w] & requested.words[w]);
+            extra += __builtin_popcountll(variant.words[w] & ~requested.words[w]);
+        }
+        const int score = matched - 16 * extra;
+        if (score <= bestScore)
+            continue;
+        if (unsupported != nullptr && ContainsKeywordSet(*unsupported, variant))
+            continue;
+        bestScore = score;
+        best = static_cast<int>(i);
+    }
+    return best;
+}
+
+SubProgram* Program::FindSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus)
+{
+    outStatus = kStatusOK;
+    outKeywords = requested;
+    if (m_SourceIndex == -1 && m_SubPrograms.empty())
+        return nullptr;
+
+    SubProgram* result = nullptr;
+    if (m_Cache.Find(requested, result))
+    {
+        if (result != nullptr)
+            outKeywords = result->GetKeywords();
+        return result;
+    }
+
+    const int index = FindBestVariant(requested, m_KeywordSets, &m_UnsupportedKeywordSets);
+    if (index >= 0 && m_SubPrograms[index] != nullptr)
+    {
+        result = m_SubPrograms[index];
+        outKeywords = result->GetKeywords();
+        result->EnsureGpuProgram();
+        GpuProgram* const gpuProgram = result->GetGpuProgram();
+        if ((gpuProgram == nullptr || !gpuProgram->IsSupported()) && !IsNullDeviceForPrograms())
+        {
+            AddUnsupportedKeywordSet(requested);
+            AddUnsupportedKeywordSet(outKeywords);
+            outStatus = kStatusUnsupported;
+            m_Filled = true;
+        }
+    }
+    if (outStatus != kStatusUnsupported)
+        m_Cache.Insert(requested, result);
+    return result;
+}
+
+void Program::AddUnsupportedKeywordSet(const ShaderKeywordSet& keywords)
+{
+    if (!ContainsKeywordSet(m_UnsupportedKeywordSets, keywords))
+        m_UnsupportedKeywordSets.push_back(keywords);
+}
+
+void Program::RemoveUnsupportedVariants(const dynamic_array<ShaderKeywordSet>& keywordSets)
+{
+    m_Cache.Clear();
+    for (const ShaderKeywordSet& removed : keywordSets)
+    {
+        size_t i = 0;
+        while (i < m_SubPrograms.size())
+        {
+            if (m_KeywordSets[i] != removed)
+            {
+                ++i;
+                continue;
+            }
+            GetGfxDevice().DestroySubProgram(m_SubPrograms[i]);
+            m_SubPrograms[i] = m_SubPrograms.back();
+            m_KeywordSets[i] = m_KeywordSets.back();
+            m_SubPrograms.pop_back();
+            m_KeywordSets.pop_back();
+        }
+    }
+}
+
+void Program::UpdateShadowKeywordFlag()
+{
+    m_HasShadowVariants = false;
+    for (const ShaderKeywordSet& set : m_KeywordSets)
+        if ((set.words[0] & kShadowKeywordMask) != 0)
+            m_HasShadowVariants = true;
+}
+} // namespace ShaderLab
