@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -66,7 +67,13 @@ public:
         InstallShaderDeviceHooks();
         SetGfxDevice(&device);
     }
-    ~ShaderDeviceScope() { SetGfxDevice(nullptr); }
+    // The registries are process-wide: later tests start from fresh ones.
+    ~ShaderDeviceScope()
+    {
+        SetGfxDevice(nullptr);
+        ShaderTagRegistry::Cleanup();
+        ShaderKeywordRegistry::Cleanup();
+    }
     ShaderDeviceScope(const ShaderDeviceScope&) = delete;
     ShaderDeviceScope& operator=(const ShaderDeviceScope&) = delete;
 
@@ -89,4 +96,32 @@ inline ShaderLab::SubProgram* NewTestSubProgram(const char* keywords, const char
                                             reinterpret_cast<const uint8_t*>(code), std::strlen(code), nullptr);
     subProgram->SetKeywords(TestKeywords(keywords));
     return subProgram;
+}
+
+// A program of one variant with the given code, holding one reference.
+inline ShaderLab::Program* NewTestProgram(const int slot, const char* keywords = "",
+                                          const char* code = "void main() {}")
+{
+    ShaderLab::Program* const program = NewWithLabel<ShaderLab::Program>(MemoryLabel::Shader, 1, slot);
+    program->AddSubProgram(NewTestSubProgram(keywords, code));
+    return program;
+}
+
+// A normal pass with a vertex and (unless told otherwise) a fragment program
+// and the given "LightMode" tag value (none for null).
+inline ShaderLab::Pass* NewTestPass(const char* lightMode, const bool withFragment = true, const char* name = "P")
+{
+    ShaderLab::Pass* const pass = NewWithLabel<ShaderLab::Pass>(MemoryLabel::Shader, ShaderLab::Pass::kNormal);
+    pass->name = name;
+    if (lightMode != nullptr)
+        pass->SetTag(kShaderTagLightMode, ShaderTagRegistry::GetOrCreate(lightMode));
+    for (const int slot : {int(kShaderVertex), int(kShaderFragment)})
+    {
+        if (slot == kShaderFragment && !withFragment)
+            continue;
+        ShaderLab::Program* const program = NewTestProgram(slot);
+        pass->state.SetProgram(slot, program);
+        program->Release();
+    }
+    return pass;
 }
