@@ -21,6 +21,7 @@
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -43,6 +44,7 @@ void RegisterEngineLayers()
     RegisterAssetBundleManagerInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
+    GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }
 

@@ -122,7 +122,7 @@ public:
             chunk.indexCount = indexCount;
         }
         void DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChannelBindings&, const uint32_t channelMask,
-                       VertexDeclaration* declaration, const DrawBuffersRange*, const int rangeCount) override
+                       VertexDeclaration* declaration, const ChunkDrawRange*, const int rangeCount) override
         {
             m_Device.Record("DynamicVBO.DrawChunk", handle.chunkID, channelMask, declaration, rangeCount);
             if (IsHandleValid(handle))

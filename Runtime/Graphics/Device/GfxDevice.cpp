@@ -873,3 +873,21 @@ void ReloadDeviceResources(const uint32_t flags)
     if ((flags & kReloadRenderTextures) != 0 && gDeviceResourceReloadHooks.releaseAllRenderTextures != nullptr)
         gDeviceResourceReloadHooks.releaseAllRenderTextures();
 }
+
+namespace
+{
+GenericDynamicVBOFactory gGenericDynamicVBOFactory = nullptr;
+} // namespace
+
+void SetGenericDynamicVBOFactory(const GenericDynamicVBOFactory factory)
+{
+    gGenericDynamicVBOFactory = factory;
+}
+
+DynamicVBO* CreateGenericDynamicVBO(GfxDevice& device, const int32_t bufferMode, const uint32_t minVertexBufferSize,
+                                    const uint32_t minIndexBufferSize)
+{
+    if (gGenericDynamicVBOFactory == nullptr)
+        return nullptr;
+    return gGenericDynamicVBOFactory(device, bufferMode, minVertexBufferSize, minIndexBufferSize);
+}

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Backends/GLES/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
+#include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceStats.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
@@ -430,8 +431,8 @@ RenderTextureFormat GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    // No dynamic VBO on this device yet: callers draw nothing.
-    return nullptr;
+    // One buffer per chunk, sized exactly.
+    return CreateGenericDynamicVBO(*this, 1, 0, 0);
 }
 
 void GfxDeviceGLES::OnDeviceCreated(bool)
