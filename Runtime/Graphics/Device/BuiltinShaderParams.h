@@ -21,6 +21,14 @@ enum BuiltinVectorParam : int32_t
     kShaderVecLightPosition0 = 8,
     kShaderVecProjectionParams = 38,
     kShaderVecLODFade = 60,
+    kShaderVecTime = 70,
+    kShaderVecSinTime = 71,
+    kShaderVecCosTime = 72,
+    kShaderVecPiTime = 73,
+    kShaderVecDeltaTime = 74,
+    kShaderVecColorSpaceGrey = 84,
+    kShaderVecColorSpaceDouble = 85,
+    kShaderVecColorSpaceLuminance = 86,
 };
 
 enum BuiltinMatrixParam : int32_t

@@ -15,6 +15,7 @@
 
 class Shader;
 class ShaderPropertySheet;
+struct ShaderPassContext;
 
 namespace ShaderLab
 {
@@ -75,6 +76,17 @@ public:
     // From the "LightMode" and "REQUIREOPTIONS" tags.
     void ResolveLightMode();
     bool IsSupported() const;
+
+    // Binds the programs of the context's keyword variant and the render
+    // states (normal passes), or grabs the current target (grab passes).
+    // The vertex variant's channel bindings, or null.
+    const VertexChannelBindings* ApplyPass(int32_t stateKey, const ShaderPropertySheet* local,
+                                           ShaderPassContext& context, Shader* shader, int passIndex);
+    const VertexChannelBindings* ApplyStateAndPrograms(int32_t stateKey, const ShaderPropertySheet* local,
+                                                       ShaderPassContext& context, Shader* shader);
+    // Hash of the pass's program parameter values for the keywords.
+    uint32_t ComputeValuesHash(const ShaderKeywordSet& keywords, const ShaderPropertySheet* local,
+                               const ShaderPropertySheet* global);
 
     // -1 when the pass has no such tag.
     int32_t GetTag(int32_t tag) const;
@@ -154,6 +166,8 @@ public:
     void SelectSubShaders();
     int32_t GetTag(int32_t tag, bool activeOnly) const;
     int32_t GetSubShaderQueue(int index) const;
+    // The device states of the key for every pass.
+    void PrepareDeviceStates(int32_t key, const ShaderPropertySheet* local, const ShaderPropertySheet* global);
     // Holds a reference of the sheet (null allowed).
     void SetDefaultProperties(ShaderPropertySheet* sheet);
     ShaderPropertySheet* GetDefaultProperties() const { return defaultProperties; }

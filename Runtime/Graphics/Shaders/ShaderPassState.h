@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 
+class Shader;
 class ShaderPropertySheet;
 class ShaderSubProgram;
 struct DeviceBlendState;
@@ -112,6 +113,12 @@ public:
     bool SupportsBlendState() const;
     // Makes the device states of the key unless they exist.
     void GetOrCreateDeviceStates(int32_t key, const ShaderPropertySheet* local, const ShaderPropertySheet* global);
+    // The variant of every slot for the keywords. A variant that turns out
+    // not to run restarts the search (at most ten times); the error shader's
+    // programs stand in when no set of variants runs, and a repair of the
+    // shader is queued. Returns whether the error shader was used.
+    bool FindSubPrograms(Shader* shader, ShaderSubProgram* outPrograms[kProgramSlotCount],
+                         const ShaderKeywordSet& keywords);
     // The entry of the key, else entry 0 (null when there is none).
     const DeviceStates* FindDeviceStates(int32_t key) const;
 

@@ -49,6 +49,7 @@ public:
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     const GpuProgramParamLayout& GetParamLayout() const { return *m_ParamLayout; }
+    GpuProgramParamLayout& GetParamLayout() { return *m_ParamLayout; }
     const VertexChannelBindings& GetChannelBindings() const { return m_ChannelBindings; }
     VertexChannelBindings& GetChannelBindings() { return m_ChannelBindings; }
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
