@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Shaders/ShaderBinaryPrograms.h"
 
 #include <cstring>
-#include <memory>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -36,16 +35,17 @@ void LogBinaryDataWarning(const char* format, const BinaryShaderData& binaryData
 }
 
 // The name's property index, -1 without the name table.
-int32_t PropertyIndexOf(const std::string& name)
+int32_t PropertyIndexOf(const EngineString& name)
 {
     return FastPropertyName::InternName(name.c_str());
 }
 
 // The record names its parameter words after the writer: for value
 // parameters `index` holds the base type and `count` the location.
-void AddValueParameters(GpuProgramParamLayout& layout, const std::vector<GpuProgramRecord::VectorParameter>& vectors,
-                        const std::vector<GpuProgramRecord::MatrixParameter>& matrices, const int32_t constantBuffer,
-                        SortedIntVector* const names)
+void AddValueParameters(GpuProgramParamLayout& layout,
+                        const GpuProgramRecord::List<GpuProgramRecord::VectorParameter>& vectors,
+                        const GpuProgramRecord::List<GpuProgramRecord::MatrixParameter>& matrices,
+                        const int32_t constantBuffer, SortedIntVector* const names)
 {
     for (const GpuProgramRecord::VectorParameter& vector : vectors)
         layout.AddVectorParam(vector.count, vector.index, vector.columns, vector.name.c_str(), constantBuffer, names);
@@ -204,9 +204,9 @@ ShaderSubProgram* CreateSubProgram(const ParserSubProgram& record, SortedIntVect
             const uint32_t type = GetGpuProgramTypeFromBlob(start, end);
             if (type != 0 && !CheckGpuProgramTypeUsable(static_cast<ShaderGpuProgramType>(type)))
                 return nullptr;
-            const std::unique_ptr<GpuProgramRecord> read = ParseGpuProgramBlob(start, end);
-            if (read != nullptr)
-                return CreateSubProgramFromRecord(*read, propertyNames);
+            GpuProgramRecord read;
+            if (ParseGpuProgramBlob(start, end, read))
+                return CreateSubProgramFromRecord(read, propertyNames);
             LogBinaryDataWarning("Failed to load GpuProgram from binary shader data in '%s'.", binaryData);
         }
     }
