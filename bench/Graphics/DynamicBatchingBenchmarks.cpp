@@ -45,7 +45,7 @@ public:
     }
     void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
     void DrawChunk(const DynamicVBOChunkHandle&, const VertexChannelBindings&, uint32_t, VertexDeclaration*,
-                   const DrawBuffersRange*, int) override
+                   const ChunkDrawRange*, int) override
     {
     }
     void BeginFrame(uint16_t) override
