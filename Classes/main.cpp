@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
 
 // Mesa's shader compiler (LLVM, behind llvmpipe) keeps allocations it never
@@ -112,10 +113,15 @@ int main(int argc, char** argv)
     // Writes to sockets the system closed fail instead of ending the process.
     signal(SIGPIPE, SIG_IGN);
     NSBundle::SetMainBundlePath(GetPathFileSystem().GetApplicationContentsPath().c_str());
+    // The preferences live in the application's own folder, named by its bundle.
+    const char* bundleIdentifier = nullptr;
+    NSBundle::InfoString("CFBundleIdentifier", &bundleIdentifier);
+    InstallPlatformPreferences(bundleIdentifier != nullptr ? bundleIdentifier : "");
 
     const int exitCode = RunApplication();
 
     RemovePlayerHooks();
+    UninstallPlatformPreferences();
     CleanupScriptingRuntime();
     ResetRunLoop();
     GameControllerFake::Reset();

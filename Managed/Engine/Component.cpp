@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 
 namespace DerozEngine
@@ -19,14 +20,66 @@ GameObject* Component::get_gameObject()
     return DEROZ_EXTERN(GameObject * (*)(Component*), "DerozEngine.Component::get_gameObject()")(this);
 }
 
+GameObject& Component::RequireGameObject()
+{
+    GameObject* const gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        ThrowNullReferenceException();
+    return *gameObject;
+}
+
 Component* Component::GetComponent(Type* type)
 {
-    // The engine writes the result to the slot before the address it is given.
-    Component* result[1] = {nullptr};
-    DEROZ_EXTERN(Component * (*)(Component*, Type*, void*),
+    return RequireGameObject().GetComponent(type);
+}
+
+Component* Component::GetComponentInChildren(Type* type, const bool includeInactive)
+{
+    return RequireGameObject().GetComponentInChildren(type, includeInactive);
+}
+
+Component* Component::GetComponentInParent(Type* type)
+{
+    return RequireGameObject().GetComponentInParent(type);
+}
+
+System::ArrayOf<Component*>* Component::GetComponents(Type* type)
+{
+    return RequireGameObject().GetComponents(type);
+}
+
+System::ArrayOf<Component*>* Component::GetComponentsInChildren(Type* type, const bool includeInactive)
+{
+    return RequireGameObject().GetComponentsInChildren(type, includeInactive);
+}
+
+System::ArrayOf<Component*>* Component::GetComponentsInParent(Type* type, const bool includeInactive)
+{
+    return RequireGameObject().GetComponentsInParent(type, includeInactive);
+}
+
+void Component::GetComponentsForListInternal(Type* searchType, System::Object* resultList)
+{
+    DEROZ_EXTERN(void (*)(Component*, Type*, System::Object*),
+                 "DerozEngine.Component::GetComponentsForListInternal(System.Type,System.Object)")
+    (this, searchType, resultList);
+}
+
+void Component::GetComponentFastPath(Type* type, void* oneFurtherThanResultValue)
+{
+    DEROZ_EXTERN(void (*)(Component*, Type*, void*),
                  "DerozEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")
-    (this, type, result + 1);
-    return result[0];
+    (this, type, oneFurtherThanResultValue);
+}
+
+String* Component::get_tag()
+{
+    return RequireGameObject().get_tag();
+}
+
+void Component::set_tag(String* value)
+{
+    RequireGameObject().set_tag(value);
 }
 
 Component* Component::GetComponent(String* type)

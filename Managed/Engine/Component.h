@@ -4,8 +4,11 @@
 
 namespace System
 {
+class Array;
 class String;
 class Type;
+template <class T>
+class ArrayOf;
 } // namespace System
 
 namespace DerozEngine
@@ -29,11 +32,66 @@ class Component : public Object
 public:
     Transform* get_transform();
     GameObject* get_gameObject();
+    // The searches of the component's game object; a component without one
+    // raises NullReferenceException.
     Component* GetComponent(System::Type* type);
     Component* GetComponent(System::String* type);
+    Component* GetComponentInChildren(System::Type* type, bool includeInactive);
+    Component* GetComponentInChildren(System::Type* type) { return GetComponentInChildren(type, false); }
+    Component* GetComponentInParent(System::Type* type);
+    System::ArrayOf<Component*>* GetComponents(System::Type* type);
+    // Fills the list with exactly the results.
+    void GetComponents(System::Type* type, System::Object* results) { GetComponentsForListInternal(type, results); }
+    void GetComponentsForListInternal(System::Type* searchType, System::Object* resultList);
+    System::ArrayOf<Component*>* GetComponentsInChildren(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GetComponentsInChildren(System::Type* type)
+    {
+        return GetComponentsInChildren(type, false);
+    }
+    System::ArrayOf<Component*>* GetComponentsInParent(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GetComponentsInParent(System::Type* type)
+    {
+        return GetComponentsInParent(type, false);
+    }
+    // The fast search: the result goes to the pointer-sized slot just before
+    // the given address.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    System::String* get_tag();
+    void set_tag(System::String* value);
     bool CompareTag(System::String* tag);
+
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
+    void SendMessage(System::String* methodName, System::Object* value)
+    {
+        SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
+    }
+    void SendMessage(System::String* methodName) { SendMessage(methodName, nullptr); }
+    void SendMessage(System::String* methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
     void SendMessageUpwards(System::String* methodName, System::Object* value, SendMessageOptions options);
+    void SendMessageUpwards(System::String* methodName, System::Object* value)
+    {
+        SendMessageUpwards(methodName, value, SendMessageOptions::RequireReceiver);
+    }
+    void SendMessageUpwards(System::String* methodName) { SendMessageUpwards(methodName, nullptr); }
+    void SendMessageUpwards(System::String* methodName, SendMessageOptions options)
+    {
+        SendMessageUpwards(methodName, nullptr, options);
+    }
     void BroadcastMessage(System::String* methodName, System::Object* parameter, SendMessageOptions options);
+    void BroadcastMessage(System::String* methodName, System::Object* parameter)
+    {
+        BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
+    }
+    void BroadcastMessage(System::String* methodName) { BroadcastMessage(methodName, nullptr); }
+    void BroadcastMessage(System::String* methodName, SendMessageOptions options)
+    {
+        BroadcastMessage(methodName, nullptr, options);
+    }
+
+private:
+    GameObject& RequireGameObject();
 };
 } // namespace DerozEngine

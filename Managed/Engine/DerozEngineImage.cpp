@@ -120,21 +120,15 @@ void RegisterSerializationClasses(ManagedImage* image)
     RegisterManagedClass<MonoBehaviour>(image, "DerozEngine", "MonoBehaviour").Parent(Behaviour::s_Class);
     RegisterManagedClass<ScriptableObject>(image, "DerozEngine", "ScriptableObject").Parent(Object::s_Class);
 }
-// The scene classes the engine makes wrappers of, and its log output.
+// The scene classes the engine makes wrappers of, and the log types.
 void RegisterSceneClasses(ManagedImage* image)
 {
     using namespace DerozEngine;
-    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
     RegisterManagedValueType<SendMessageOptions>(image, "DerozEngine", "SendMessageOptions");
     RegisterManagedValueType<LogType>(image, "DerozEngine", "LogType");
-    RegisterManagedClass<Transform>(image, "DerozEngine", "Transform").Parent(Component::s_Class);
     RegisterManagedClass<GameObject>(image, "DerozEngine", "GameObject")
         .Parent(Object::s_Class)
         .Method<&GameObject::Construct>(".ctor");
-    RegisterManagedClass<DebugLogHandler>(image, "DerozEngine", "DebugLogHandler")
-        .Method<&DebugLogHandler::Internal_Log>("Internal_Log", kPublicStatic)
-        .Method<&DebugLogHandler::Internal_LogException>("Internal_LogException", kPublicStatic);
-    RegisterManagedClass<Debug>(image, "DerozEngine", "Debug");
 }
 
 // What coroutines yield and the managed steps the engine calls to run them.
@@ -156,9 +150,6 @@ void RegisterCoroutineClasses(ManagedImage* image)
         .Parent(YieldInstruction::s_Class)
         .Finalizer()
         .Field("m_Ptr", offsetof(Coroutine, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
-    RegisterManagedClass<AsyncOperation>(image, "DerozEngine", "AsyncOperation")
-        .Parent(YieldInstruction::s_Class)
-        .Field("m_Ptr", offsetof(AsyncOperation, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate);
     RegisterManagedClass<SetupCoroutine>(image, "DerozEngine", "SetupCoroutine")
         .Method<&SetupCoroutine::InvokeMoveNext>("InvokeMoveNext", kPublicStatic)
         .Method<&SetupCoroutine::InvokeMember>("InvokeMember", kPublicStatic);
@@ -273,6 +264,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterCoroutineClasses(image);
     RegisterInputClasses(image);
     RegisterGUIClasses(image);
+    RegisterDerozEngineCoreApiClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

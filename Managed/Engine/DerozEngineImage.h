@@ -7,3 +7,9 @@ struct ManagedImage;
 // later parts of the API add their own registration calls here.
 ManagedImage* RegisterDerozEngineImage();
 ManagedImage* GetDerozEngineImage();
+
+// The core API: Application and AsyncOperation, Transform, Time, Random,
+// PlayerPrefs, scenes and playables, the log chain and displays, the
+// component-rule attributes and plain records. After the scene and coroutine
+// classes they derive from.
+void RegisterDerozEngineCoreApiClasses(ManagedImage* image);

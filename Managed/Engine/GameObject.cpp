@@ -1,8 +1,12 @@
 #include "Managed/Engine/GameObject.h"
 
 #include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace DerozEngine
 {
@@ -50,6 +54,44 @@ System::Array* GameObject::GetComponentsInternal(Type* type, const bool useSearc
                         "DerozEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,"
                         "System.Boolean,System.Boolean,System.Object)")(
         this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, resultList);
+}
+
+void GameObject::GetComponentFastPath(Type* type, void* oneFurtherThanResultValue)
+{
+    DEROZ_EXTERN(void (*)(GameObject*, Type*, void*),
+                 "DerozEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")
+    (this, type, oneFurtherThanResultValue);
+}
+
+namespace
+{
+// The array searches answer a Component[] (of Component or a subclass);
+// anything else cannot be cast.
+System::ArrayOf<Component*>* AsComponentArray(System::Array* result)
+{
+    if (result == nullptr)
+        return nullptr;
+    ManagedClass* const arrayClass = ManagedObjectGetClass(result);
+    if (arrayClass == nullptr || arrayClass->rank != 1 || arrayClass->elementClass == nullptr ||
+        !ManagedClassIsSubclassOf(arrayClass->elementClass, Component::s_Class, false))
+        ThrowInvalidCastException();
+    return System::ArrayOf<Component*>::From(result);
+}
+} // namespace
+
+System::ArrayOf<Component*>* GameObject::GetComponents(Type* type)
+{
+    return AsComponentArray(GetComponentsInternal(type, false, false, true, false, nullptr));
+}
+
+System::ArrayOf<Component*>* GameObject::GetComponentsInChildren(Type* type, const bool includeInactive)
+{
+    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
+}
+
+System::ArrayOf<Component*>* GameObject::GetComponentsInParent(Type* type, const bool includeInactive)
+{
+    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, true, nullptr));
 }
 
 Component* GameObject::AddComponent(Type* componentType)

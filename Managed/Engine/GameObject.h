@@ -10,6 +10,8 @@ namespace System
 class Array;
 class String;
 class Type;
+template <class T>
+class ArrayOf;
 } // namespace System
 
 namespace DerozEngine
@@ -27,7 +29,20 @@ public:
 
     Component* GetComponent(System::Type* type);
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
+    Component* GetComponentInChildren(System::Type* type) { return GetComponentInChildren(type, false); }
     Component* GetComponentInParent(System::Type* type);
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    System::ArrayOf<Component*>* GetComponents(System::Type* type);
+    System::ArrayOf<Component*>* GetComponentsInChildren(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GetComponentsInChildren(System::Type* type)
+    {
+        return GetComponentsInChildren(type, false);
+    }
+    System::ArrayOf<Component*>* GetComponentsInParent(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GetComponentsInParent(System::Type* type)
+    {
+        return GetComponentsInParent(type, false);
+    }
     System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                          bool includeInactive, bool reverse, System::Object* resultList);
     Component* AddComponent(System::Type* componentType);
@@ -41,6 +56,16 @@ public:
     System::String* get_tag();
     void set_tag(System::String* value);
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
+    void SendMessage(System::String* methodName, System::Object* value)
+    {
+        SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
+    }
+    void SendMessage(System::String* methodName) { SendMessage(methodName, nullptr); }
+    void SendMessage(System::String* methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
+    GameObject* get_gameObject() { return this; }
 
     static GameObject* Find(System::String* name);
 };

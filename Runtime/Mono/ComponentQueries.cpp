@@ -1,7 +1,5 @@
 #include "Runtime/Mono/ComponentQueries.h"
 
-#include <cstring>
-
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -9,6 +7,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -132,20 +131,6 @@ void SearchParents(const Deroz::GameObject& gameObject, const ComponentMatcher& 
     }
 }
 
-template <class T>
-T ReadObjectField(ScriptingObject object, ScriptingField field)
-{
-    T value{};
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(object) + ScriptingFieldGetOffset(field), sizeof(T));
-    return value;
-}
-
-template <class T>
-void WriteObjectField(ScriptingObject object, ScriptingField field, const T value)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &value, sizeof(T));
-}
-
 ScriptingClass ResultElementClass(const ComponentQuery& query, ScriptingClass searchClass)
 {
     if (query.typedArray)
@@ -167,28 +152,9 @@ ScriptingArray NewWrapperArray(ScriptingClass elementClass, const size_t length)
 // too short.
 void FillList(ScriptingObject list, const dynamic_array<Deroz::Component*>& matches, ScriptingClass elementClass)
 {
-    ScriptingClass const listClass = ScriptingObjectGetClass(list);
-    ScriptingField const itemsField = ScriptingGetListItemsField(listClass);
-    ScriptingField const sizeField = ScriptingFieldFromName(listClass, "_size");
-    ScriptingField const versionField = ScriptingFieldFromName(listClass, "_version");
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
-        RaiseArgumentException("%s", "The result list is not a generic List.");
-
-    ScriptingArray items = ReadObjectField<ScriptingArray>(list, itemsField);
-    const size_t count = matches.size();
-    if (static_cast<size_t>(ScriptingArrayLength(items)) < count)
-    {
-        items = NewWrapperArray(elementClass, count);
-        if (items == nullptr)
-            return;
-        WriteObjectField(list, itemsField, items);
-    }
-    const size_t length = static_cast<size_t>(ScriptingArrayLength(items));
-    for (size_t index = 0; index < length; ++index)
-        ScriptingArraySetRef(items, static_cast<intptr_t>(index),
-                             index < count ? GetOrCreateScriptingWrapper(matches[index]) : nullptr);
-    WriteObjectField(list, sizeField, static_cast<int32_t>(count));
-    WriteObjectField(list, versionField, ReadObjectField<int32_t>(list, versionField) + 1);
+    ScriptingListFill(
+        list, matches.size(), [&](const size_t length) { return NewWrapperArray(elementClass, length); },
+        [&](const size_t index) { return GetOrCreateScriptingWrapper(matches[index]); });
 }
 } // namespace
 

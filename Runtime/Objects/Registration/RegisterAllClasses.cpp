@@ -38,6 +38,7 @@
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -118,11 +119,15 @@ void RegisterAllModules()
 void RegisterAllInternalCalls()
 {
     RegisterAdvertisingIdentifierBindings();
+    RegisterApplicationBindings();
     RegisterAssetBundleBindings();
     RegisterBehaviourBindings();
     RegisterInputBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
+    RegisterPlayerPrefsBindings();
+    RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterSystemInfoGraphicsBindings();
+    RegisterTransformBindings();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/LinkedList.h"
@@ -46,6 +47,8 @@ public:
     const EngineString& GetPath() const { return m_Path; }
     // The path's last component without its extension.
     const EngineString& GetName() const { return m_Name; }
+    // A scene loaded by name answers to that name.
+    void SetName(const std::string_view name) { m_Name.assign(name.data(), name.size()); }
     const EngineString& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
     const uint8_t* GetIdentifier() const { return m_Identifier; }
     int32_t GetBuildIndex() const { return m_BuildIndex; }

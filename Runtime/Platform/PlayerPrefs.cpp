@@ -1,0 +1,477 @@
+#include "Runtime/Platform/PlayerPrefs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Core/Paths/DirectoryUtility.h"
+#include "Runtime/Core/System/Preferences.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Player/PlayerInitialization.h"
+
+namespace
+{
+enum class PrefKind : uint8_t
+{
+    Int,
+    Float,
+    String,
+};
+
+struct PrefValue
+{
+    PrefKind kind = PrefKind::String;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    EngineString text;
+};
+
+using PrefMap = std::map<EngineString, PrefValue, std::less<>,
+                         STLLabelAllocator<std::pair<const EngineString, PrefValue>, MemoryLabel::Utility>>;
+
+struct PrefStore
+{
+    std::mutex mutex;
+    bool opened = false;
+    EngineString path;
+    EngineString globalPath;
+    PrefMap entries;
+    PrefMap globalEntries;
+};
+
+PrefStore& Store()
+{
+    static PrefStore store;
+    return store;
+}
+
+// Two keys differing only by "@" against "_" name one entry.
+EngineString EncodeKey(const std::string_view key)
+{
+    EngineString encoded(key);
+    for (char& c : encoded)
+    {
+        if (c == '@')
+            c = '_';
+    }
+    return encoded;
+}
+
+constexpr const char* kKindNames[] = {"int", "float", "string"};
+
+bool ReadWholeFile(const EngineString& path, std::string& out, bool& missing)
+{
+    missing = false;
+    FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        missing = errno == ENOENT;
+        return false;
+    }
+    char buffer[16384];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        out.append(buffer, got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+// The entries of a store file; false when it is not one (nothing is taken
+// from it then).
+bool ParseEntries(const std::string& text, PrefMap& out)
+{
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return false;
+    const auto entries = document.find("entries");
+    if (entries == document.end() || !entries->is_object())
+        return false;
+    PrefMap parsed;
+    for (auto member = entries->begin(); member != entries->end(); ++member)
+    {
+        const nlohmann::json& entry = *member;
+        if (!entry.is_object())
+            return false;
+        const auto type = entry.find("type");
+        const auto value = entry.find("value");
+        if (type == entry.end() || !type->is_string() || value == entry.end())
+            return false;
+        const std::string& kind = type->get_ref<const std::string&>();
+        PrefValue parsedValue;
+        if (kind == "int" && value->is_number_integer())
+        {
+            const int64_t number = value->get<int64_t>();
+            if (number < INT32_MIN || number > INT32_MAX)
+                return false;
+            parsedValue.kind = PrefKind::Int;
+            parsedValue.intValue = static_cast<int32_t>(number);
+        }
+        else if (kind == "float" && value->is_number())
+        {
+            parsedValue.kind = PrefKind::Float;
+            parsedValue.floatValue = value->get<float>();
+        }
+        else if (kind == "string" && value->is_string())
+        {
+            parsedValue.kind = PrefKind::String;
+            parsedValue.text = value->get_ref<const std::string&>().c_str();
+        }
+        else
+        {
+            return false;
+        }
+        parsed[EngineString(member.key().c_str())] = std::move(parsedValue);
+    }
+    out.swap(parsed);
+    return true;
+}
+
+std::string SerializeEntries(const PrefMap& entries)
+{
+    nlohmann::json document = nlohmann::json::object();
+    nlohmann::json& out = document["entries"] = nlohmann::json::object();
+    for (const auto& [key, value] : entries)
+    {
+        nlohmann::json entry = nlohmann::json::object();
+        entry["type"] = kKindNames[static_cast<int>(value.kind)];
+        switch (value.kind)
+        {
+        case PrefKind::Int:
+            entry["value"] = value.intValue;
+            break;
+        case PrefKind::Float:
+            entry["value"] = value.floatValue;
+            break;
+        case PrefKind::String:
+            entry["value"] = std::string(value.text.c_str(), value.text.size());
+            break;
+        }
+        out[std::string(key.c_str(), key.size())] = std::move(entry);
+    }
+    // Invalid UTF-8 in a key or string is written escaped rather than refused.
+    return document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Reads the application's file; a file that is not a store is renamed aside
+// and reported, and the store starts empty.
+void LoadApplicationEntries(PrefStore& store)
+{
+    store.entries.clear();
+    std::string text;
+    bool missing = false;
+    if (!ReadWholeFile(store.path, text, missing))
+    {
+        if (!missing)
+            ErrorString(
+                FormatString("Preferences file '%s' could not be read: %s", store.path.c_str(), std::strerror(errno)));
+        return;
+    }
+    if (ParseEntries(text, store.entries))
+        return;
+    const EngineString aside = store.path + ".corrupt";
+    const bool kept = std::rename(store.path.c_str(), aside.c_str()) == 0;
+    ErrorString(FormatString("Preferences file '%s' is damaged (%zu bytes); it was %s and the preferences start "
+                             "empty",
+                             store.path.c_str(), text.size(),
+                             kept ? FormatString("kept as '%s'", aside.c_str()).c_str() : "left in place, unreadable"));
+}
+
+void LoadGlobalEntries(PrefStore& store)
+{
+    store.globalEntries.clear();
+    if (store.globalPath.empty())
+        return;
+    std::string text;
+    bool missing = false;
+    if (!ReadWholeFile(store.globalPath, text, missing))
+        return;
+    if (!ParseEntries(text, store.globalEntries))
+        WarningString(FormatString("Global preferences file '%s' is damaged; it is ignored", store.globalPath.c_str()));
+}
+
+// Opens the default store on first use when start-up did not.
+PrefStore& OpenedStore()
+{
+    PrefStore& store = Store();
+    if (!store.opened)
+    {
+        store.path = PlayerPrefs::DefaultPath({});
+        LoadApplicationEntries(store);
+        store.opened = true;
+    }
+    return store;
+}
+
+const PrefValue* FindValue(const PrefStore& store, const EngineString& key)
+{
+    auto found = store.entries.find(key);
+    if (found != store.entries.end())
+        return &found->second;
+    found = store.globalEntries.find(key);
+    return found != store.globalEntries.end() ? &found->second : nullptr;
+}
+
+void Put(const std::string_view key, PrefValue value)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    OpenedStore().entries[EncodeKey(key)] = std::move(value);
+}
+
+bool WriteFileReplacing(const EngineString& path, const std::string& bytes)
+{
+    const size_t slash = path.rfind('/');
+    if (slash != EngineString::npos && slash > 0 && !CreateDirectoryRecursive(path.substr(0, slash).c_str()))
+    {
+        ErrorString(FormatString("Preferences folder for '%s' could not be created", path.c_str()));
+        return false;
+    }
+    const EngineString temporary = path + ".tmp";
+    FILE* const file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+    {
+        ErrorString(
+            FormatString("Preferences file '%s' could not be written: %s", temporary.c_str(), std::strerror(errno)));
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(::fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ErrorString(FormatString("Preferences file '%s' could not be written: %s", path.c_str(), std::strerror(errno)));
+    std::remove(temporary.c_str());
+    return false;
+}
+
+// A folder name taken from the bundle: nothing that leaves the data home.
+bool IsPlainFolderName(const std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// The engine's string preferences go to the same store, as strings.
+EngineString PlatformGetPreferenceString(const std::string_view key, const std::string_view defaultValue)
+{
+    return PlayerPrefs::GetString(key, defaultValue);
+}
+
+void PlatformSetPreferenceString(const std::string_view key, const std::string_view value)
+{
+    PlayerPrefs::SetString(key, value);
+}
+
+const PreferenceStore kPlatformPreferenceStore = {&PlatformGetPreferenceString, &PlatformSetPreferenceString};
+
+void SyncPreferences()
+{
+    PlayerPrefs::Sync();
+}
+
+// DerozEngine.PlayerPrefs.
+
+bool PlayerPrefs_TrySetInt(ScriptingStringArg key, const int32_t value)
+{
+    return PlayerPrefs::SetInt(key.ToCpp(), value);
+}
+
+bool PlayerPrefs_TrySetFloat(ScriptingStringArg key, const float value)
+{
+    return PlayerPrefs::SetFloat(key.ToCpp(), value);
+}
+
+int32_t PlayerPrefs_GetInt(ScriptingStringArg key, const int32_t defaultValue)
+{
+    return PlayerPrefs::GetInt(key.ToCpp(), defaultValue);
+}
+
+float PlayerPrefs_GetFloat(ScriptingStringArg key, const float defaultValue)
+{
+    return PlayerPrefs::GetFloat(key.ToCpp(), defaultValue);
+}
+
+bool PlayerPrefs_HasKey(ScriptingStringArg key)
+{
+    return PlayerPrefs::HasKey(key.ToCpp());
+}
+
+void PlayerPrefs_DeleteKey(ScriptingStringArg key)
+{
+    PlayerPrefs::DeleteKey(key.ToCpp());
+}
+
+void PlayerPrefs_DeleteAll()
+{
+    PlayerPrefs::DeleteAll();
+}
+
+} // namespace
+
+bool PlayerPrefs::SetInt(const std::string_view key, const int32_t value)
+{
+    PrefValue stored;
+    stored.kind = PrefKind::Int;
+    stored.intValue = value;
+    Put(key, std::move(stored));
+    return true;
+}
+
+bool PlayerPrefs::SetFloat(const std::string_view key, const float value)
+{
+    PrefValue stored;
+    stored.kind = PrefKind::Float;
+    stored.floatValue = value;
+    Put(key, std::move(stored));
+    return true;
+}
+
+bool PlayerPrefs::SetString(const std::string_view key, const std::string_view value)
+{
+    PrefValue stored;
+    stored.kind = PrefKind::String;
+    stored.text = value;
+    Put(key, std::move(stored));
+    return true;
+}
+
+int32_t PlayerPrefs::GetInt(const std::string_view key, const int32_t defaultValue)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const PrefValue* const value = FindValue(OpenedStore(), EncodeKey(key));
+    return value != nullptr && value->kind == PrefKind::Int ? value->intValue : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string_view key, const float defaultValue)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const PrefValue* const value = FindValue(OpenedStore(), EncodeKey(key));
+    return value != nullptr && value->kind == PrefKind::Float ? value->floatValue : defaultValue;
+}
+
+EngineString PlayerPrefs::GetString(const std::string_view key, const std::string_view defaultValue)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const PrefValue* const value = FindValue(OpenedStore(), EncodeKey(key));
+    return value != nullptr && value->kind == PrefKind::String ? value->text : EngineString(defaultValue);
+}
+
+bool PlayerPrefs::HasKey(const std::string_view key)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    return FindValue(OpenedStore(), EncodeKey(key)) != nullptr;
+}
+
+void PlayerPrefs::DeleteKey(const std::string_view key)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const auto found = OpenedStore().entries.find(EncodeKey(key));
+    if (found != store.entries.end())
+        store.entries.erase(found);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    // Of the keys both domains show, only the application's can go.
+    OpenedStore().entries.clear();
+}
+
+bool PlayerPrefs::Sync()
+{
+    PrefStore& store = Store();
+    std::string bytes;
+    EngineString path;
+    {
+        const std::lock_guard<std::mutex> lock(store.mutex);
+        bytes = SerializeEntries(OpenedStore().entries);
+        path = store.path;
+    }
+    return WriteFileReplacing(path, bytes);
+}
+
+void PlayerPrefs::Open(const std::string_view path, const std::string_view globalDomainPath)
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    store.path = path;
+    store.globalPath = globalDomainPath;
+    LoadApplicationEntries(store);
+    LoadGlobalEntries(store);
+    store.opened = true;
+}
+
+EngineString PlayerPrefs::DefaultPath(const std::string_view bundleIdentifier)
+{
+    EngineString dataHome;
+    const char* const xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+    {
+        dataHome = xdg;
+    }
+    else
+    {
+        const char* const home = std::getenv("HOME");
+        dataHome = home != nullptr ? home : "";
+        dataHome += "/.local/share";
+    }
+    const std::string_view folder = IsPlainFolderName(bundleIdentifier) ? bundleIdentifier : "Deroz";
+    dataHome += "/";
+    dataHome.append(folder.data(), folder.size());
+    dataHome += "/prefs.json";
+    return dataHome;
+}
+
+EngineString PlayerPrefs::GetPath()
+{
+    PrefStore& store = Store();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    return OpenedStore().path;
+}
+
+void InstallPlatformPreferences(const std::string_view bundleIdentifier)
+{
+    PlayerPrefs::Open(PlayerPrefs::DefaultPath(bundleIdentifier), {});
+    SetPreferenceStore(&kPlatformPreferenceStore);
+    PlayerLifecycleHooks hooks = GetPlayerLifecycleHooks();
+    hooks.writePreferences = &SyncPreferences;
+    SetPlayerLifecycleHooks(hooks);
+}
+
+void UninstallPlatformPreferences()
+{
+    SetPreferenceStore(nullptr);
+    PlayerLifecycleHooks hooks = GetPlayerLifecycleHooks();
+    hooks.writePreferences = nullptr;
+    SetPlayerLifecycleHooks(hooks);
+}
+
+void RegisterPlayerPrefsBindings()
+{
+    RegisterInternalCall("DerozEngine.PlayerPrefs::TrySetInt", &PlayerPrefs_TrySetInt);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::TrySetFloat", &PlayerPrefs_TrySetFloat);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::GetInt", &PlayerPrefs_GetInt);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::GetFloat", &PlayerPrefs_GetFloat);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::HasKey", &PlayerPrefs_HasKey);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::DeleteKey", &PlayerPrefs_DeleteKey);
+    RegisterInternalCall("DerozEngine.PlayerPrefs::DeleteAll", &PlayerPrefs_DeleteAll);
+}

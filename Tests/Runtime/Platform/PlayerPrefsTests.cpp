@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Runtime/Core/System/Preferences.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Support/LogCapture.h"
+
+extern char** environ;
+
+namespace
+{
+// The child process of the restart test writes here when this is set.
+constexpr const char* kChildStoreVariable = "DEROZ_PREFS_CHILD_STORE";
+
+std::string ReadFileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool FileExists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/deroz-prefs-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        m_Path = m_Folder + "/app/prefs.json";
+        PlayerPrefs::Open(m_Path, {});
+    }
+
+    void TearDown() override
+    {
+        PlayerPrefs::Open("/nonexistent/deroz-prefs-closed/prefs.json", {});
+        const std::string command = "rm -rf '" + m_Folder + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string m_Folder;
+    std::string m_Path;
+};
+
+TEST_F(PlayerPrefsTest, ValuesReadBackOnlyAsTheirOwnKind)
+{
+    PlayerPrefs::SetInt("best@score", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("best_score", 0), 5) << "'@' and '_' name one entry";
+    EXPECT_EQ(PlayerPrefs::GetInt("best@score", 0), 5);
+
+    PlayerPrefs::SetFloat("volume", 1.5f);
+    PlayerPrefs::SetInt("lives", 3);
+    PlayerPrefs::SetString("name", "Ada");
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("lives", 0.25f), 0.25f);
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 1), 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey("name"));
+    EXPECT_EQ(PlayerPrefs::GetString("lives", "none"), "none");
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.0f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("name", ""), "Ada");
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+
+    PlayerPrefs::DeleteKey("lives");
+    EXPECT_FALSE(PlayerPrefs::HasKey("lives"));
+    PlayerPrefs::DeleteAll();
+    for (const char* key : {"best_score", "volume", "name"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+}
+
+TEST_F(PlayerPrefsTest, TheEngineStringPreferencesShareTheStore)
+{
+    InstallPlatformPreferences("unused.identifier");
+    PlayerPrefs::Open(m_Path, {});
+    SetPreferenceString("StatsDone", "yes");
+    EXPECT_EQ(PlayerPrefs::GetString("StatsDone", ""), "yes");
+    EXPECT_EQ(GetPreferenceString("StatsDone", "no"), "yes");
+    UninstallPlatformPreferences();
+}
+
+TEST_F(PlayerPrefsTest, TheGlobalDomainIsSearchedButNeverDeleted)
+{
+    const std::string global = m_Folder + "/global.json";
+    std::ofstream(global) << R"({"entries":{"AppleLanguages":{"type":"string","value":"en"}}})";
+    PlayerPrefs::Open(m_Path, global);
+    PlayerPrefs::SetInt("own", 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey("AppleLanguages"));
+    EXPECT_EQ(PlayerPrefs::GetString("AppleLanguages", ""), "en");
+    PlayerPrefs::DeleteKey("AppleLanguages");
+    PlayerPrefs::DeleteAll();
+    EXPECT_TRUE(PlayerPrefs::HasKey("AppleLanguages"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("own"));
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(ReadFileText(m_Path).find("AppleLanguages"), std::string::npos) << "only the application's entries";
+}
+
+// The child half of the restart test: sets values, syncs, sets one more and
+// ends without syncing it.
+TEST(PlayerPrefsProcess, WriterChild)
+{
+    const char* const store = std::getenv(kChildStoreVariable);
+    if (store == nullptr)
+        GTEST_SKIP() << "runs as the child of SurviveARestartAfterSync";
+    PlayerPrefs::Open(store, {});
+    PlayerPrefs::SetInt("level", 12);
+    PlayerPrefs::SetFloat("volume", 0.75f);
+    PlayerPrefs::SetString("player", "Zoë");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::SetInt("unsynced", 1);
+}
+
+TEST_F(PlayerPrefsTest, ValuesSurviveARestartAfterSync)
+{
+    const std::string variable = std::string(kChildStoreVariable) + "=" + m_Path;
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    std::string filter = "--gtest_filter=PlayerPrefsProcess.WriterChild";
+    char* arguments[] = {self, filter.data(), nullptr};
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.push_back(*entry);
+    std::string variableCopy = variable;
+    environment.push_back(variableCopy.data());
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self, &actions, nullptr, arguments, environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    PlayerPrefs::Open(m_Path, {});
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 12);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.0f), 0.75f);
+    EXPECT_EQ(PlayerPrefs::GetString("player", ""), "Zoë");
+    EXPECT_FALSE(PlayerPrefs::HasKey("unsynced")) << "memory reaches the file at Sync only";
+    EXPECT_FALSE(FileExists(m_Path + ".tmp"));
+}
+
+TEST_F(PlayerPrefsTest, ADamagedFileIsReportedAndKeptAside)
+{
+    PlayerPrefs::SetInt("coins", 250);
+    PlayerPrefs::SetString("hero", "knight");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string whole = ReadFileText(m_Path);
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    std::ofstream(m_Path, std::ios::binary | std::ios::trunc) << truncated;
+
+    LogCapture log;
+    PlayerPrefs::Open(m_Path, {});
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("is damaged"), std::string::npos);
+    EXPECT_NE(log.Entries()[0].text.find(m_Path + ".corrupt"), std::string::npos);
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins")) << "the store starts empty";
+    EXPECT_EQ(ReadFileText(m_Path + ".corrupt"), truncated);
+
+    PlayerPrefs::SetInt("coins", 1);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(ReadFileText(m_Path + ".corrupt"), truncated) << "a later Sync leaves the damaged file alone";
+}
+
+TEST(PlayerPrefsPaths, TheStoreLivesUnderTheDataHomeInTheBundleFolder)
+{
+    const char* const savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedXdg != nullptr ? savedXdg : "";
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    struct Case
+    {
+        const char* xdg; // null: unset
+        const char* identifier;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data", "com.example.game", "/data/com.example.game/prefs.json"},
+        {nullptr, "com.example.game", home + "/.local/share/com.example.game/prefs.json"},
+        {"relative/ignored", "com.example.game", home + "/.local/share/com.example.game/prefs.json"},
+        {"/data", "../escape", "/data/Deroz/prefs.json"},
+        {"/data", "a/b", "/data/Deroz/prefs.json"},
+        {"/data", "", "/data/Deroz/prefs.json"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.xdg != nullptr)
+            ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(PlayerPrefs::DefaultPath(c.identifier), c.expected) << c.identifier;
+    }
+    if (savedXdg != nullptr)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+} // namespace
