@@ -460,6 +460,17 @@ void InstallPlatformPreferences(const std::string_view bundleIdentifier)
 void UninstallPlatformPreferences()
 {
     SetPreferenceStore(nullptr);
+    {
+        // Nothing of the store outlives the engine's memory check; what was
+        // not synced is dropped, as on the device.
+        PrefStore& store = Store();
+        const std::lock_guard<std::mutex> lock(store.mutex);
+        PrefMap().swap(store.entries);
+        PrefMap().swap(store.globalEntries);
+        EngineString().swap(store.path);
+        EngineString().swap(store.globalPath);
+        store.opened = false;
+    }
     PlayerLifecycleHooks hooks = GetPlayerLifecycleHooks();
     hooks.writePreferences = nullptr;
     SetPlayerLifecycleHooks(hooks);

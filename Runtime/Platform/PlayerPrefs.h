@@ -50,6 +50,8 @@ public:
 // At start-up: opens the application's store, makes it the engine's string
 // preference store and writes it whenever the engine pauses, resumes or quits.
 void InstallPlatformPreferences(std::string_view bundleIdentifier);
+// At shutdown, after the quit's Sync: closes the store and frees its memory;
+// a later use opens the default store again.
 void UninstallPlatformPreferences();
 
 // The internal calls of DerozEngine.PlayerPrefs.
