@@ -1,6 +1,8 @@
 #include "Managed/Engine/Application.h"
+#include "Managed/Engine/AssetBundleRequests.h"
 #include "Managed/Engine/AsyncOperation.h"
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/SceneManager.h"
@@ -49,6 +51,31 @@ void RegisterApplicationClasses(ManagedImage* image)
         .Field("m_Ptr", offsetof(AsyncOperation, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
         .Method<&AsyncOperation::get_isDone>("get_isDone")
         .Method<&AsyncOperation::get_progress>("get_progress");
+    RegisterManagedClass<AssetBundleCreateRequest>(image, "DerozEngine", "AssetBundleCreateRequest")
+        .Parent(AsyncOperation::s_Class)
+        .Method<&AssetBundleCreateRequest::get_assetBundle>("get_assetBundle")
+        .Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks");
+    RegisterManagedClass<AssetBundleRequest>(image, "DerozEngine", "AssetBundleRequest")
+        .Parent(AsyncOperation::s_Class)
+        .Method<&AssetBundleRequest::get_asset>("get_asset")
+        .Method<&AssetBundleRequest::get_allAssets>("get_allAssets");
+
+    ManagedClass* const audioClip =
+        RegisterManagedClass<AudioClip>(image, "DerozEngine", "AudioClip")
+            .Parent(Object::s_Class)
+            .Field(DEROZ_FIELD(AudioClip, m_PCMReaderCallback), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(AudioClip, m_PCMSetPositionCallback), kFieldAttributePrivate)
+            .Method<&AudioClip::InvokePCMReaderCallback_Internal>("InvokePCMReaderCallback_Internal")
+            .Method<&AudioClip::InvokePCMSetPositionCallback_Internal>("InvokePCMSetPositionCallback_Internal")
+            .Get();
+    RegisterManagedClass<PCMReaderCallback>(image, "DerozEngine", "AudioClip/PCMReaderCallback")
+        .Parent(System::MulticastDelegate::s_Class)
+        .Nested(audioClip)
+        .Method<&PCMReaderCallback::Invoke>("Invoke", kPublicVirtual);
+    RegisterManagedClass<PCMSetPositionCallback>(image, "DerozEngine", "AudioClip/PCMSetPositionCallback")
+        .Parent(System::MulticastDelegate::s_Class)
+        .Nested(audioClip)
+        .Method<&PCMSetPositionCallback::Invoke>("Invoke", kPublicVirtual);
 }
 
 void RegisterSceneAndTimeClasses(ManagedImage* image)

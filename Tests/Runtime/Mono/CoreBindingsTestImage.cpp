@@ -39,6 +39,12 @@ void LogReceiver::Throws(System::String*, System::String*, DerozEngine::LogType)
     ThrowInvalidOperationException("handler failed");
 }
 
+void SampleReceiver::Fill(System::ArrayOf<float>* data)
+{
+    for (int32_t index = 0; index < data->Length(); ++index)
+        data->Data()[index] = 0.5f;
+}
+
 namespace
 {
 System::Type* TypeOfClass(ManagedClass* klass)
@@ -96,6 +102,9 @@ void RegisterCoreBindingsTestScripts()
         .Method<&LogReceiver::OnMain>("OnMain")
         .Method<&LogReceiver::OnThreaded>("OnThreaded")
         .Method<&LogReceiver::Throws>("Throws");
+    RegisterManagedClass<SampleReceiver>(image, "", "SampleReceiver")
+        .Method<&SampleReceiver::Fill>("Fill")
+        .Method<&SampleReceiver::Seek>("Seek");
     RegisterManagedListInstance<DerozEngine::Component*>();
     RegisterManagedListInstance<DerozEngine::Experimental::Director::Playable*>();
 }

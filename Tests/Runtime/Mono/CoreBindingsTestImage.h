@@ -5,6 +5,7 @@
 
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 // Script classes of the core-binding tests: component-rule attributes on a
@@ -60,6 +61,17 @@ public:
     void OnThreaded(System::String* text, System::String* stackTrace, DerozEngine::LogType type);
     void Throws(System::String* text, System::String* stackTrace, DerozEngine::LogType type);
     static inline std::vector<std::string> s_Calls;
+};
+
+// Generates samples for an audio clip's callbacks.
+class SampleReceiver : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Fill(System::ArrayOf<float>* data);
+    void Seek(int32_t position) { s_Position = position; }
+    static inline int32_t s_Position = 0;
 };
 
 void RegisterCoreBindingsTestScripts();

@@ -5,6 +5,7 @@
 #include "Managed/Engine/Application.h"
 #include "Managed/Engine/AsyncOperation.h"
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GameObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/Random/GlobalRandomState.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -333,6 +335,59 @@ TEST_F(CoreBindingsTest, OperationPriorityAndAClearedWrapper)
         EXPECT_EQ(ManagedExceptionMessage(raised), "GetRef") << property;
     }
     operation->Release();
+}
+
+// Allocation in a frame of its own, so that no stale stack slot keeps the
+// handle's wrapper reachable.
+__attribute__((noinline)) ScriptingGCHandle NewOperationHandleHeldByHandle(AsyncOperation* operation)
+{
+    auto* const wrapper =
+        static_cast<DerozEngine::AsyncOperation*>(ScriptingObjectNew(GetCoreScriptingClasses().asyncOperation));
+    wrapper->m_Ptr = operation;
+    return ScriptingGCHandleNew(wrapper);
+}
+
+__attribute__((noinline)) void ClearCoreBindingsStack()
+{
+    volatile char scratch[16384];
+    std::memset(const_cast<char*>(scratch), 0, sizeof(scratch));
+}
+
+TEST_F(CoreBindingsTest, ACollectedOperationHandleReleasesOnceAtTheFinalizerDrain)
+{
+    auto* const operation = new PriorityOperation(); // the handle's reference
+    operation->Retain();                             // the test's
+    ScriptingGCHandleFree(NewOperationHandleHeldByHandle(operation));
+    ClearCoreBindingsStack();
+    ScriptingGCCollect();
+    ScriptingGCCollect();
+    EXPECT_EQ(operation->GetReferenceCount(), 2) << "finalizers wait for the main thread's drain point";
+    ScriptingRunPendingFinalizers();
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    ScriptingGCCollect();
+    ScriptingRunPendingFinalizers();
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    operation->Release();
+}
+
+TEST_F(CoreBindingsTest, AudioClipsCallOnlyTheSampleCallbacksTheyHave)
+{
+    auto* const clip = static_cast<DerozEngine::AudioClip*>(ManagedObjectNew(DerozEngine::AudioClip::s_Class));
+    auto* const samples = System::ArrayOf<float>::From(System::Array::New(ManagedClassOf<float>(), 4));
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(9);
+    EXPECT_EQ(samples->Data()[0], 0.0f);
+
+    ManagedClass* const receiverClass = TestClass("SampleReceiver");
+    System::Object* const receiver = ManagedObjectNew(receiverClass);
+    clip->m_PCMReaderCallback = static_cast<DerozEngine::PCMReaderCallback*>(System::Delegate::Create(
+        DerozEngine::PCMReaderCallback::s_Class, receiver, ScriptingFindMethod(receiverClass, "Fill", 1).method));
+    clip->m_PCMSetPositionCallback = static_cast<DerozEngine::PCMSetPositionCallback*>(System::Delegate::Create(
+        DerozEngine::PCMSetPositionCallback::s_Class, receiver, ScriptingFindMethod(receiverClass, "Seek", 1).method));
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(9);
+    EXPECT_EQ(samples->Data()[3], 0.5f);
+    EXPECT_EQ(CoreBindingsTestScripts::SampleReceiver::s_Position, 9);
 }
 
 TEST_F(CoreBindingsTest, LogCallbacksFollowTheMainThreadFlag)
