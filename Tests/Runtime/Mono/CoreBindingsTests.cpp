@@ -290,7 +290,7 @@ TEST_F(CoreBindingsTest, QuitOnlyRequestsTheEndAfterTheFrame)
 
 TEST_F(CoreBindingsTest, OperationPriorityAndAClearedWrapper)
 {
-    auto* const operation = new PriorityOperation();
+    auto* const operation = AsyncOperation::Create<PriorityOperation>(MemoryLabel::Serialization);
     auto* const wrapper =
         static_cast<DerozEngine::AsyncOperation*>(ScriptingObjectNew(GetCoreScriptingClasses().asyncOperation));
     wrapper->m_Ptr = operation;
@@ -355,8 +355,9 @@ __attribute__((noinline)) void ClearCoreBindingsStack()
 
 TEST_F(CoreBindingsTest, ACollectedOperationHandleReleasesOnceAtTheFinalizerDrain)
 {
-    auto* const operation = new PriorityOperation(); // the handle's reference
-    operation->Retain();                             // the test's
+    auto* const operation =
+        AsyncOperation::Create<PriorityOperation>(MemoryLabel::Serialization); // the handle's reference
+    operation->Retain();                                                       // the test's
     ScriptingGCHandleFree(NewOperationHandleHeldByHandle(operation));
     ClearCoreBindingsStack();
     ScriptingGCCollect();
