@@ -224,7 +224,7 @@ void SceneManager_INTERNAL_CALL_GetSceneAt(const int32_t index, int32_t* out)
 ScriptingObject SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringArg sceneName, const int32_t buildIndex,
                                                              const bool additive, const bool mustCompleteNextFrame)
 {
-    const std::string name = sceneName.ToCpp();
+    const TempString name = sceneName.ToCpp();
     SceneLoadInfo info;
     // An unresolved scene is logged by the resolver.
     if (!ResolveSceneToLoad(name.c_str(), buildIndex, info))

@@ -139,7 +139,7 @@ void Transform_SetSiblingIndex(ScriptingObjectArg self, const int32_t index)
 ScriptingObject Transform_Find(ScriptingObjectArg self, ScriptingStringArg path)
 {
     Transform& transform = TransformOf(self);
-    const std::string text = ScriptingArgumentCheckNotNull(path.string) != nullptr ? path.ToCpp() : std::string();
+    const TempString text = ScriptingArgumentCheckNotNull(path.string) != nullptr ? path.ToCpp() : TempString();
     Transform* const found = transform.Find(text, false);
     return found != nullptr ? GetOrCreateScriptingWrapper(found) : nullptr;
 }

@@ -573,10 +573,11 @@ struct CoreLoggedEntry
 };
 std::vector<CoreLoggedEntry> gCoreLoggedEntries;
 
-void RecordCoreLogEntry(const std::string& message, std::string&, std::string&, int, std::string& file, int* line,
+void RecordCoreLogEntry(const std::string_view message, TempString&, TempString&, int, TempString& file, int* line,
                         const int mode, int)
 {
-    gCoreLoggedEntries.push_back(CoreLoggedEntry{message, file, line != nullptr ? *line : 0, mode});
+    gCoreLoggedEntries.push_back(
+        CoreLoggedEntry{std::string(message), std::string(file), line != nullptr ? *line : 0, mode});
 }
 
 TEST_F(CoreBindingsTest, DebugLogReachesTheEngineLogThroughTheDefaultLogger)
