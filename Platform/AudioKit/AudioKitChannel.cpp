@@ -1,0 +1,692 @@
+#include <cmath>
+#include <cstring>
+
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+namespace AudioKit
+{
+namespace Detail
+{
+namespace
+{
+constexpr double kFixedOne = 4294967296.0;
+constexpr float kFixedFraction = 1.0f / 4294967296.0f;
+constexpr float kSpeedOfSound = 340.0f;
+// Pitch steps above this many source frames per output frame are cut.
+constexpr double kMaxStep = 16.0;
+
+bool GroupChainAudible(const ChannelGroupImpl* group)
+{
+    for (; group != nullptr; group = group->parent)
+    {
+        if (group->paused)
+            return false;
+    }
+    return true;
+}
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector Sub(const Vector& a, const Vector& b)
+{
+    return Vector{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Per output channel gains of one source channel.
+void SourceChannelGains(const int sourceChannels, const int sourceChannel, const int outputChannels, const float gain,
+                        const float pan, float* gains)
+{
+    for (int c = 0; c < outputChannels; ++c)
+        gains[c] = 0.0f;
+    if (outputChannels == 1)
+    {
+        gains[0] = gain / static_cast<float>(sourceChannels);
+        return;
+    }
+    // Linear balance: the centre keeps unity gain on both sides.
+    const float left = gain * (pan > 0.0f ? 1.0f - pan : 1.0f);
+    const float right = gain * (pan < 0.0f ? 1.0f + pan : 1.0f);
+    if (sourceChannels == 1)
+    {
+        gains[0] = left;
+        gains[1] = right;
+        return;
+    }
+    if (sourceChannel < outputChannels)
+        gains[sourceChannel] = sourceChannel == 0 ? left : (sourceChannel == 1 ? right : gain);
+}
+
+// Mixes frames [frame, end) of source data (frames held: length) from the
+// fixed-point position; stops where a frame needs data past length - 1
+// unless wrap gives the frame that follows the last. Returns the frames mixed.
+unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t length, uint64_t& position,
+                    const uint64_t step, float* out, const int outputChannels, unsigned int frame,
+                    const unsigned int end, const float* gains, const float* wrap)
+{
+    const unsigned int first = frame;
+    if (length == 0)
+        return 0;
+    const uint64_t safeEnd = (length - 1) << 32;
+    if (position < safeEnd)
+    {
+        const uint64_t reachable = (safeEnd - position + step - 1) / step;
+        const unsigned int run = reachable < end - frame ? static_cast<unsigned int>(reachable) : end - frame;
+        if (sourceChannels == 1 && outputChannels == 2)
+        {
+            const float gainLeft = gains[0];
+            const float gainRight = gains[1];
+            float* target = out + static_cast<size_t>(frame) * 2;
+            for (unsigned int n = 0; n < run; ++n)
+            {
+                const size_t index = static_cast<size_t>(position >> 32);
+                const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
+                const float a = data[index];
+                const float value = a + (data[index + 1] - a) * fraction;
+                target[0] += value * gainLeft;
+                target[1] += value * gainRight;
+                target += 2;
+                position += step;
+            }
+        }
+        else
+        {
+            for (unsigned int n = 0; n < run; ++n)
+            {
+                const size_t index = static_cast<size_t>(position >> 32);
+                const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
+                float* const target = out + static_cast<size_t>(frame + n) * outputChannels;
+                for (int c = 0; c < sourceChannels; ++c)
+                {
+                    const float a = data[index * sourceChannels + c];
+                    const float value = a + (data[(index + 1) * sourceChannels + c] - a) * fraction;
+                    const float* const channelGains = gains + c * outputChannels;
+                    for (int o = 0; o < outputChannels; ++o)
+                        target[o] += value * channelGains[o];
+                }
+                position += step;
+            }
+        }
+        frame += run;
+    }
+    // The last frame interpolates towards what follows it (silence or the loop start).
+    while (frame < end && (position >> 32) == length - 1)
+    {
+        const size_t index = static_cast<size_t>(length - 1);
+        const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
+        float* const target = out + static_cast<size_t>(frame) * outputChannels;
+        for (int c = 0; c < sourceChannels; ++c)
+        {
+            const float a = data[index * sourceChannels + c];
+            const float b = wrap != nullptr ? wrap[c] : 0.0f;
+            const float value = a + (b - a) * fraction;
+            const float* const channelGains = gains + c * outputChannels;
+            for (int o = 0; o < outputChannels; ++o)
+                target[o] += value * channelGains[o];
+        }
+        position += step;
+        ++frame;
+    }
+    return frame - first;
+}
+
+void QueueChannelEnd(ChannelImpl& channel)
+{
+    channel.ended = true;
+    channel.system->pendingEnds.push_back(PendingChannelEnd{&channel, channel.playOrder});
+}
+} // namespace
+
+float ChannelImpl::Audibility() const
+{
+    if (!inUse || ended || mute)
+        return 0.0f;
+    return volume * gain3D * (group != nullptr ? group->volume : 1.0f);
+}
+
+void ChannelImpl::Release()
+{
+    if (unit != nullptr)
+    {
+        while (!unit->outputs.empty())
+            DisconnectUnits(unit->outputs.back(), unit);
+    }
+    if (sound != nullptr)
+        --sound->playingChannels;
+    sound = nullptr;
+    inUse = false;
+    ended = false;
+    isVirtual = false;
+    group = nullptr;
+    callback = nullptr;
+    userData = nullptr;
+}
+
+void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frames)
+{
+    SystemImpl& system = *channel.system;
+    SoundImpl* const sound = channel.sound;
+    if (sound == nullptr || !channel.inUse || channel.ended || channel.paused || !GroupChainAudible(channel.group))
+        return;
+    const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
+    unsigned int first = 0;
+    unsigned int end = frames;
+    if (channel.startClock > blockStart)
+    {
+        if (channel.startClock >= blockStart + frames)
+            return;
+        first = static_cast<unsigned int>(channel.startClock - blockStart);
+    }
+    if (channel.endClock != 0 && channel.endClock < blockStart + frames)
+    {
+        if (channel.endClock <= blockStart)
+        {
+            QueueChannelEnd(channel);
+            return;
+        }
+        end = static_cast<unsigned int>(channel.endClock - blockStart);
+    }
+    double ratio = channel.frequency * channel.doppler / static_cast<double>(system.sampleRate);
+    if (!(ratio > 0.0))
+        return;
+    if (ratio > kMaxStep)
+        ratio = kMaxStep;
+    const uint64_t step = static_cast<uint64_t>(ratio * kFixedOne);
+    const bool looping = (channel.mode & kModeLoopNormal) != 0 && channel.loopCount != 0;
+    const int outputChannels = system.outputChannels;
+    const int sourceChannels = sound->channels;
+    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+
+    if (channel.isVirtual)
+    {
+        // Virtual voices keep their place without being heard.
+        channel.position += step * (end - first);
+        while ((channel.position >> 32) >= length)
+        {
+            if (!looping || length == 0)
+            {
+                QueueChannelEnd(channel);
+                return;
+            }
+            channel.position -= length << 32;
+            if (channel.loopCount > 0)
+                --channel.loopCount;
+        }
+        return;
+    }
+
+    const float gain = channel.mute ? 0.0f : channel.volume * channel.gain3D;
+    float pan = channel.pan + channel.pan3D;
+    pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    float gains[16 * 8];
+    const int mappedChannels = sourceChannels < 16 ? sourceChannels : 16;
+    const int mappedOutputs = outputChannels < 8 ? outputChannels : 8;
+    if (mappedOutputs != outputChannels || mappedChannels != sourceChannels)
+        return;
+    for (int c = 0; c < sourceChannels; ++c)
+        SourceChannelGains(sourceChannels, c, outputChannels, gain, pan, gains + c * outputChannels);
+
+    if (sound->stream)
+    {
+        // Streams decode the window this block needs, then mix from it.
+        const uint64_t firstFrame = channel.position >> 32;
+        const uint64_t span = ((step * (end - first) + (channel.position & 0xFFFFFFFFu)) >> 32) + 2;
+        float* const window = static_cast<float*>(KitAlloc(sizeof(float) * span * sourceChannels, kMemoryStreamDecode));
+        if (window == nullptr)
+            return;
+        sound->ReadStreamFrames(firstFrame, static_cast<unsigned int>(span), window);
+        uint64_t local = channel.position - (firstFrame << 32);
+        const uint64_t available = length - firstFrame < span ? length - firstFrame : span;
+        const float* wrap = available == span ? window + (span - 1) * sourceChannels : nullptr;
+        const unsigned int mixed =
+            MixRun(window, sourceChannels, available, local, step, out, outputChannels, first, end, gains, wrap);
+        channel.position = local + (firstFrame << 32);
+        KitFree(window, kMemoryStreamDecode);
+        if (first + mixed < end || (channel.position >> 32) >= length)
+            QueueChannelEnd(channel);
+        return;
+    }
+
+    unsigned int frame = first;
+    while (frame < end)
+    {
+        if ((channel.position >> 32) >= length)
+        {
+            if (!looping || length == 0)
+            {
+                QueueChannelEnd(channel);
+                return;
+            }
+            channel.position -= length << 32;
+            if (channel.loopCount > 0)
+                --channel.loopCount;
+            continue;
+        }
+        const float* const wrap = looping ? sound->samples : nullptr;
+        frame += MixRun(sound->samples, sourceChannels, length, channel.position, step, out, outputChannels, frame, end,
+                        gains, wrap);
+    }
+    if (channel.endClock != 0 && blockStart + frames >= channel.endClock)
+        QueueChannelEnd(channel);
+}
+
+void SystemImpl::Update3D()
+{
+    // The listener's right vector: up x forward.
+    const Vector right = Cross(listenerUp, listenerForward);
+    for (int i = 0; i < maxChannels; ++i)
+    {
+        ChannelImpl& channel = channels[i];
+        if (!channel.inUse || (channel.mode & kMode3D) == 0)
+            continue;
+        const Vector offset = Sub(channel.position3D, listenerPosition);
+        const float distance = std::sqrt(Dot(offset, offset));
+        if (rolloff != nullptr)
+        {
+            channel.gain3D = rolloff(&channel, distance);
+        }
+        else
+        {
+            const float clamped = distance < channel.minDistance ? channel.minDistance : distance;
+            const float scaled = channel.minDistance + (clamped - channel.minDistance) * rolloffScale;
+            channel.gain3D = scaled > 0.0f ? channel.minDistance / scaled : 1.0f;
+            if (distance > channel.maxDistance)
+                channel.gain3D = channel.minDistance /
+                                 (channel.minDistance + (channel.maxDistance - channel.minDistance) * rolloffScale);
+        }
+        channel.pan3D = distance > 1e-6f ? Dot(offset, right) / distance : 0.0f;
+        if (distance > 1e-6f && dopplerScale != 0.0f)
+        {
+            // Speeds along the line from the listener to the channel.
+            const float listenerSpeed = Dot(listenerVelocity, offset) / distance;
+            const float channelSpeed = Dot(channel.velocity3D, offset) / distance;
+            const float speed = kSpeedOfSound * distanceFactor;
+            float factor = (speed + listenerSpeed * dopplerScale) / (speed + channelSpeed * dopplerScale);
+            if (!(factor > 0.0f))
+                factor = 0.0f;
+            channel.doppler = factor > 10.0f ? 10.0f : factor;
+        }
+        else
+        {
+            channel.doppler = 1.0f;
+        }
+    }
+}
+
+void SystemImpl::UpdateVirtualVoices()
+{
+    // The softwareChannels most audible playing channels are real; ties go
+    // to the higher priority (lower number), then to the earlier start.
+    int realLeft = softwareChannels;
+    for (int i = 0; i < maxChannels; ++i)
+        channels[i].isVirtual = true;
+    while (realLeft > 0)
+    {
+        ChannelImpl* best = nullptr;
+        for (int i = 0; i < maxChannels; ++i)
+        {
+            ChannelImpl& channel = channels[i];
+            if (!channel.inUse || !channel.isVirtual)
+                continue;
+            if (best == nullptr || channel.priority < best->priority ||
+                (channel.priority == best->priority && channel.Audibility() > best->Audibility()) ||
+                (channel.priority == best->priority && channel.Audibility() == best->Audibility() &&
+                 channel.playOrder < best->playOrder))
+                best = &channel;
+        }
+        if (best == nullptr)
+            break;
+        best->isVirtual = false;
+        --realLeft;
+    }
+    for (int i = 0; i < maxChannels; ++i)
+    {
+        if (!channels[i].inUse)
+            channels[i].isVirtual = false;
+    }
+}
+} // namespace Detail
+
+using namespace Detail;
+
+namespace
+{
+// Every channel operation needs a channel that is playing.
+#define KIT_CHANNEL_ENTER(name)                                                                                        \
+    if (const Result fault = EnterCall(name))                                                                          \
+        return fault;                                                                                                  \
+    ChannelImpl* const channel = Impl(this);                                                                           \
+    AutoLock guard(channel->system->lock);                                                                             \
+    if (!channel->inUse)                                                                                               \
+        return kErrInvalidHandle;
+} // namespace
+
+Result Channel::stop()
+{
+    KIT_CHANNEL_ENTER("Channel::stop");
+    channel->Release();
+    return kOK;
+}
+
+Result Channel::setPaused(const bool paused)
+{
+    KIT_CHANNEL_ENTER("Channel::setPaused");
+    channel->paused = paused;
+    return kOK;
+}
+
+Result Channel::getPaused(bool* const paused)
+{
+    KIT_CHANNEL_ENTER("Channel::getPaused");
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = channel->paused;
+    return kOK;
+}
+
+Result Channel::isPlaying(bool* const playing)
+{
+    if (const Result fault = EnterCall("Channel::isPlaying"))
+        return fault;
+    if (playing == nullptr)
+        return kErrInvalidParam;
+    ChannelImpl* const channel = Impl(this);
+    AutoLock guard(channel->system->lock);
+    *playing = channel->inUse && !channel->ended;
+    return channel->inUse ? kOK : kErrInvalidHandle;
+}
+
+Result Channel::isVirtual(bool* const isVirtual)
+{
+    KIT_CHANNEL_ENTER("Channel::isVirtual");
+    if (isVirtual == nullptr)
+        return kErrInvalidParam;
+    *isVirtual = channel->isVirtual;
+    return kOK;
+}
+
+Result Channel::setVolume(const float volume)
+{
+    KIT_CHANNEL_ENTER("Channel::setVolume");
+    channel->volume = volume < 0.0f ? 0.0f : volume;
+    return kOK;
+}
+
+Result Channel::getVolume(float* const volume)
+{
+    KIT_CHANNEL_ENTER("Channel::getVolume");
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    *volume = channel->volume;
+    return kOK;
+}
+
+Result Channel::setFrequency(const float frequency)
+{
+    KIT_CHANNEL_ENTER("Channel::setFrequency");
+    if (!(frequency >= 0.0f))
+        return kErrInvalidParam;
+    channel->frequency = frequency;
+    return kOK;
+}
+
+Result Channel::getFrequency(float* const frequency)
+{
+    KIT_CHANNEL_ENTER("Channel::getFrequency");
+    if (frequency == nullptr)
+        return kErrInvalidParam;
+    *frequency = channel->frequency;
+    return kOK;
+}
+
+Result Channel::setPan(const float pan)
+{
+    KIT_CHANNEL_ENTER("Channel::setPan");
+    channel->pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    return kOK;
+}
+
+Result Channel::setMute(const bool mute)
+{
+    KIT_CHANNEL_ENTER("Channel::setMute");
+    channel->mute = mute;
+    return kOK;
+}
+
+Result Channel::setPriority(const int priority)
+{
+    KIT_CHANNEL_ENTER("Channel::setPriority");
+    if (priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    channel->priority = priority;
+    return kOK;
+}
+
+Result Channel::setReverbLevel(const float level)
+{
+    KIT_CHANNEL_ENTER("Channel::setReverbLevel");
+    channel->reverbLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    return kOK;
+}
+
+Result Channel::setDelay(const int delayType, const unsigned int high, const unsigned int low)
+{
+    KIT_CHANNEL_ENTER("Channel::setDelay");
+    const uint64_t clock = (static_cast<uint64_t>(high) << 32) | low;
+    if (delayType == kDelayDSPClockStart)
+        channel->startClock = clock;
+    else if (delayType == kDelayDSPClockEnd)
+        channel->endClock = clock;
+    else
+        return kErrInvalidParam;
+    return kOK;
+}
+
+Result Channel::getDelay(const int delayType, unsigned int* const high, unsigned int* const low)
+{
+    KIT_CHANNEL_ENTER("Channel::getDelay");
+    uint64_t clock;
+    if (delayType == kDelayDSPClockStart)
+        clock = channel->startClock;
+    else if (delayType == kDelayDSPClockEnd)
+        clock = channel->endClock;
+    else
+        return kErrInvalidParam;
+    if (high != nullptr)
+        *high = static_cast<unsigned int>(clock >> 32);
+    if (low != nullptr)
+        *low = static_cast<unsigned int>(clock & 0xFFFFFFFFu);
+    return kOK;
+}
+
+Result Channel::setLoopCount(const int loopCount)
+{
+    KIT_CHANNEL_ENTER("Channel::setLoopCount");
+    if (loopCount < -1)
+        return kErrInvalidParam;
+    channel->loopCount = loopCount;
+    return kOK;
+}
+
+Result Channel::setMode(const uint32_t mode)
+{
+    KIT_CHANNEL_ENTER("Channel::setMode");
+    const uint32_t loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+    const uint32_t spaceBits = kMode2D | kMode3D;
+    if ((mode & loopBits) != 0)
+        channel->mode = (channel->mode & ~loopBits) | (mode & loopBits);
+    if ((mode & spaceBits) != 0)
+        channel->mode = (channel->mode & ~spaceBits) | (mode & spaceBits);
+    if ((channel->mode & kMode3D) == 0)
+    {
+        channel->gain3D = 1.0f;
+        channel->pan3D = 0.0f;
+        channel->doppler = 1.0f;
+    }
+    return kOK;
+}
+
+Result Channel::setPosition(const unsigned int position, const unsigned int timeUnit)
+{
+    KIT_CHANNEL_ENTER("Channel::setPosition");
+    SoundImpl* const sound = channel->sound;
+    uint64_t frame;
+    if (timeUnit == kTimeUnitPCM)
+        frame = position;
+    else if (timeUnit == kTimeUnitMS)
+        frame = static_cast<uint64_t>(static_cast<double>(position) * sound->frequency / 1000.0);
+    else if (timeUnit == kTimeUnitPCMBytes)
+        frame = position / (sizeof(float) * static_cast<unsigned int>(sound->channels));
+    else
+        return kErrInvalidParam;
+    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    if (frame >= length)
+        return kErrInvalidParam;
+    if (sound->stream && sound->setPositionCallback != nullptr)
+        sound->setPositionCallback(sound, 0, static_cast<unsigned int>(frame), kTimeUnitPCM);
+    channel->position = frame << 32;
+    return kOK;
+}
+
+Result Channel::getPosition(unsigned int* const position, const unsigned int timeUnit)
+{
+    KIT_CHANNEL_ENTER("Channel::getPosition");
+    if (position == nullptr)
+        return kErrInvalidParam;
+    const uint64_t frame = channel->position >> 32;
+    if (timeUnit == kTimeUnitPCM)
+        *position = static_cast<unsigned int>(frame);
+    else if (timeUnit == kTimeUnitMS)
+        *position = static_cast<unsigned int>(static_cast<double>(frame) * 1000.0 / channel->sound->frequency);
+    else if (timeUnit == kTimeUnitPCMBytes)
+        *position =
+            static_cast<unsigned int>(frame * sizeof(float) * static_cast<unsigned int>(channel->sound->channels));
+    else
+        return kErrInvalidParam;
+    return kOK;
+}
+
+Result Channel::set3DAttributes(const Vector* const position, const Vector* const velocity)
+{
+    KIT_CHANNEL_ENTER("Channel::set3DAttributes");
+    if ((channel->mode & kMode3D) == 0)
+        return kErrNeeds3D;
+    if (position != nullptr)
+        channel->position3D = *position;
+    if (velocity != nullptr)
+        channel->velocity3D = *velocity;
+    return kOK;
+}
+
+Result Channel::set3DMinMaxDistance(const float minDistance, const float maxDistance)
+{
+    KIT_CHANNEL_ENTER("Channel::set3DMinMaxDistance");
+    if (!(minDistance > 0.0f) || !(maxDistance >= minDistance))
+        return kErrInvalidParam;
+    channel->minDistance = minDistance;
+    channel->maxDistance = maxDistance;
+    return kOK;
+}
+
+Result Channel::setChannelGroup(ChannelGroup* const group)
+{
+    KIT_CHANNEL_ENTER("Channel::setChannelGroup");
+    ChannelGroupImpl* const target = group != nullptr ? Impl(group) : channel->system->master;
+    if (target == nullptr)
+        return kErrInvalidParam;
+    while (!channel->unit->outputs.empty())
+        DisconnectUnits(channel->unit->outputs.back(), channel->unit);
+    ConnectUnits(target->mix, channel->unit);
+    channel->group = target;
+    return kOK;
+}
+
+Result Channel::getChannelGroup(ChannelGroup** const group)
+{
+    KIT_CHANNEL_ENTER("Channel::getChannelGroup");
+    if (group == nullptr)
+        return kErrInvalidParam;
+    *group = channel->group;
+    return kOK;
+}
+
+Result Channel::getCurrentSound(Sound** const sound)
+{
+    KIT_CHANNEL_ENTER("Channel::getCurrentSound");
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = channel->sound;
+    return kOK;
+}
+
+Result Channel::setCallback(const ChannelCallback callback)
+{
+    KIT_CHANNEL_ENTER("Channel::setCallback");
+    channel->callback = callback;
+    return kOK;
+}
+
+Result Channel::getDSPHead(DSP** const dsp)
+{
+    KIT_CHANNEL_ENTER("Channel::getDSPHead");
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = channel->unit;
+    return kOK;
+}
+
+Result Channel::addDSP(DSP* const dsp, void** const connection)
+{
+    KIT_CHANNEL_ENTER("Channel::addDSP");
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    DSPImpl* const unit = Impl(dsp);
+    if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
+        return kErrDSPConnection;
+    // The unit takes the channel's place in its group: channel -> unit -> mix.
+    DSPImpl* const head = channel->unit;
+    while (!head->outputs.empty())
+    {
+        DSPImpl* const output = head->outputs.back();
+        DisconnectUnits(output, head);
+        ConnectUnits(output, unit);
+    }
+    ConnectUnits(unit, head);
+    unit->active = true;
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result Channel::setUserData(void* const userData)
+{
+    KIT_CHANNEL_ENTER("Channel::setUserData");
+    channel->userData = userData;
+    return kOK;
+}
+
+Result Channel::getUserData(void** const userData)
+{
+    KIT_CHANNEL_ENTER("Channel::getUserData");
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = channel->userData;
+    return kOK;
+}
+
+Result Channel::getIndex(int* const index)
+{
+    KIT_CHANNEL_ENTER("Channel::getIndex");
+    if (index == nullptr)
+        return kErrInvalidParam;
+    *index = channel->index;
+    return kOK;
+}
+} // namespace AudioKit

@@ -1,0 +1,1004 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+namespace AudioKit
+{
+namespace Detail
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+
+bool ContainsUnit(const dynamic_array<DSPImpl*>& list, const DSPImpl* unit)
+{
+    for (const DSPImpl* entry : list)
+    {
+        if (entry == unit)
+            return true;
+    }
+    return false;
+}
+
+void RemoveUnit(dynamic_array<DSPImpl*>& list, const DSPImpl* unit)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] == unit)
+        {
+            list.erase(list.begin() + i);
+            return;
+        }
+    }
+}
+
+// True when from reaches to by following inputs.
+bool ReachesThroughInputs(const DSPImpl* from, const DSPImpl* to, int depth)
+{
+    if (from == to)
+        return true;
+    if (depth > 256)
+        return true;
+    for (const DSPImpl* input : from->inputs)
+    {
+        if (ReachesThroughInputs(input, to, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+const char* BuiltinUnitName(const int type)
+{
+    switch (type)
+    {
+    case kDSPTypeMixer:
+        return "Mixer";
+    case kDSPTypeOscillator:
+        return "Oscillator";
+    case kDSPTypeLowPass:
+        return "Lowpass";
+    case kDSPTypeHighPass:
+        return "Highpass";
+    case kDSPTypeEcho:
+        return "Echo";
+    case kDSPTypeSfxReverb:
+        return "SFX Reverb";
+    default:
+        return "Unknown";
+    }
+}
+
+int BuiltinParameterCount(const int type)
+{
+    switch (type)
+    {
+    case kDSPTypeOscillator:
+    case kDSPTypeLowPass:
+    case kDSPTypeHighPass:
+        return 2;
+    case kDSPTypeEcho:
+        return 4;
+    case kDSPTypeSfxReverb:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The reverb's comb and all-pass lines, laid out in the unit's delay line.
+constexpr unsigned int kCombLengths[4] = {1116, 1188, 1277, 1356};
+constexpr unsigned int kAllPassLengths[2] = {556, 441};
+constexpr unsigned int kReverbLineTotal = 1116 + 1188 + 1277 + 1356 + 556 + 441;
+
+void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned int frames, const int channels)
+{
+    if (unit.delayLine == nullptr)
+    {
+        unit.delayLine = static_cast<float*>(KitAlloc(kReverbLineTotal * sizeof(float), kMemoryDSPBuffer));
+        if (unit.delayLine == nullptr)
+        {
+            std::memset(out, 0, sizeof(float) * frames * channels);
+            return;
+        }
+        unit.delayLength = kReverbLineTotal;
+    }
+    // Room level in millibels, decay time in seconds, wet level 0..1.
+    const float roomGain = std::pow(10.0f, unit.parameters[0] / 2000.0f);
+    const float decay = unit.parameters[1] > 0.1f ? unit.parameters[1] : 0.1f;
+    const float wet = unit.parameters[2] * roomGain;
+    float* const lines = unit.delayLine;
+    // linePositions: 0..3 combs, 4..5 all-passes; filterState 4..7: the combs' damping memories.
+    const float sampleRate = static_cast<float>(unit.system->sampleRate);
+    for (unsigned int frame = 0; frame < frames; ++frame)
+    {
+        float mono = 0.0f;
+        for (int c = 0; c < channels; ++c)
+            mono += in[frame * channels + c];
+        mono *= 0.015f;
+        float sum = 0.0f;
+        unsigned int offset = 0;
+        for (int comb = 0; comb < 4; ++comb)
+        {
+            const unsigned int length = kCombLengths[comb];
+            const float feedback = std::pow(0.001f, static_cast<float>(length) / (decay * sampleRate));
+            unsigned int& position = unit.linePositions[comb];
+            const float output = lines[offset + position];
+            unit.filterState[4 + comb] = output * 0.8f + unit.filterState[4 + comb] * 0.2f;
+            lines[offset + position] = mono + unit.filterState[4 + comb] * feedback;
+            position = position + 1 < length ? position + 1 : 0;
+            sum += output;
+            offset += length;
+        }
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const unsigned int length = kAllPassLengths[pass];
+            unsigned int& position = unit.linePositions[4 + pass];
+            const float buffered = lines[offset + position];
+            const float output = buffered - sum;
+            lines[offset + position] = sum + buffered * 0.5f;
+            position = position + 1 < length ? position + 1 : 0;
+            sum = output;
+            offset += length;
+        }
+        for (int c = 0; c < channels; ++c)
+            out[frame * channels + c] = sum * wet;
+    }
+}
+
+void AddInto(float* dest, const float* source, const size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] += source[i];
+}
+
+void RecordHistory(ChannelGroupImpl& group, const float* out, const unsigned int frames, const int channels)
+{
+    if (group.history == nullptr || group.historyChannels != static_cast<unsigned int>(channels))
+        return;
+    for (unsigned int frame = 0; frame < frames; ++frame)
+    {
+        std::memcpy(group.history + static_cast<size_t>(group.historyPosition) * channels,
+                    out + static_cast<size_t>(frame) * channels, sizeof(float) * channels);
+        group.historyPosition = (group.historyPosition + 1) % (2 * kSpectrumMaxValues);
+    }
+}
+
+float WindowWeight(const int windowType, const int index, const int count)
+{
+    const double x = static_cast<double>(index) / static_cast<double>(count - 1);
+    switch (windowType)
+    {
+    case 1:
+        return static_cast<float>(1.0 - std::fabs(2.0 * x - 1.0));
+    case 2:
+        return static_cast<float>(0.54 - 0.46 * std::cos(kTwoPi * x));
+    case 3:
+        return static_cast<float>(0.5 - 0.5 * std::cos(kTwoPi * x));
+    case 4:
+        return static_cast<float>(0.42 - 0.5 * std::cos(kTwoPi * x) + 0.08 * std::cos(2.0 * kTwoPi * x));
+    case 5:
+        return static_cast<float>(0.35875 - 0.48829 * std::cos(kTwoPi * x) + 0.14128 * std::cos(2.0 * kTwoPi * x) -
+                                  0.01168 * std::cos(3.0 * kTwoPi * x));
+    default:
+        return 1.0f;
+    }
+}
+
+// In-place radix-2 transform of count complex values (re, im interleaved).
+void TransformInPlace(float* data, const unsigned int count)
+{
+    for (unsigned int i = 1, j = 0; i < count; ++i)
+    {
+        unsigned int bit = count >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+        {
+            std::swap(data[2 * i], data[2 * j]);
+            std::swap(data[2 * i + 1], data[2 * j + 1]);
+        }
+    }
+    for (unsigned int length = 2; length <= count; length <<= 1)
+    {
+        const double angle = -kTwoPi / length;
+        for (unsigned int start = 0; start < count; start += length)
+        {
+            for (unsigned int k = 0; k < length / 2; ++k)
+            {
+                const float wr = static_cast<float>(std::cos(angle * k));
+                const float wi = static_cast<float>(std::sin(angle * k));
+                float* const a = data + 2 * (start + k);
+                float* const b = data + 2 * (start + k + length / 2);
+                const float tr = b[0] * wr - b[1] * wi;
+                const float ti = b[0] * wi + b[1] * wr;
+                b[0] = a[0] - tr;
+                b[1] = a[1] - ti;
+                a[0] += tr;
+                a[1] += ti;
+            }
+        }
+    }
+}
+} // namespace
+
+DSPImpl::DSPImpl() = default;
+
+DSPImpl::~DSPImpl()
+{
+    KitFree(buffer, kMemoryDSPBuffer);
+    KitFree(inputBuffer, kMemoryDSPBuffer);
+    KitFree(delayLine, kMemoryDSPBuffer);
+}
+
+bool ChannelGroupImpl::IsAudible() const
+{
+    return !paused && !mute;
+}
+
+void ConnectUnits(DSPImpl* const output, DSPImpl* const input)
+{
+    if (!ContainsUnit(output->inputs, input))
+        output->inputs.push_back(input);
+    if (!ContainsUnit(input->outputs, output))
+        input->outputs.push_back(output);
+}
+
+void DisconnectUnits(DSPImpl* const output, DSPImpl* const input)
+{
+    RemoveUnit(output->inputs, input);
+    RemoveUnit(input->outputs, output);
+}
+
+void SetBuiltinDefaults(DSPImpl& unit)
+{
+    switch (unit.type)
+    {
+    case kDSPTypeOscillator:
+        unit.parameters[0] = 0.0f;
+        unit.parameters[1] = 220.0f;
+        break;
+    case kDSPTypeLowPass:
+        unit.parameters[0] = 5000.0f;
+        unit.parameters[1] = 1.0f;
+        break;
+    case kDSPTypeHighPass:
+        unit.parameters[0] = 5000.0f;
+        unit.parameters[1] = 1.0f;
+        break;
+    case kDSPTypeEcho:
+        unit.parameters[0] = 500.0f;
+        unit.parameters[1] = 0.5f;
+        unit.parameters[2] = 1.0f;
+        unit.parameters[3] = 1.0f;
+        break;
+    case kDSPTypeSfxReverb:
+        unit.parameters[0] = -1000.0f;
+        unit.parameters[1] = 1.49f;
+        unit.parameters[2] = 1.0f;
+        break;
+    default:
+        break;
+    }
+}
+
+void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, const unsigned int frames, const int channels)
+{
+    const size_t count = static_cast<size_t>(frames) * channels;
+    const double sampleRate = unit.system->sampleRate;
+    switch (unit.type)
+    {
+    case kDSPTypeOscillator:
+    {
+        const double step = unit.parameters[1] / sampleRate;
+        const int waveform = static_cast<int>(unit.parameters[0]);
+        for (unsigned int frame = 0; frame < frames; ++frame)
+        {
+            float value;
+            switch (waveform)
+            {
+            case 1:
+                value = unit.phase < 0.5 ? 1.0f : -1.0f;
+                break;
+            case 2:
+                value = static_cast<float>(2.0 * unit.phase - 1.0);
+                break;
+            case 3:
+                value = static_cast<float>(unit.phase < 0.5 ? 4.0 * unit.phase - 1.0 : 3.0 - 4.0 * unit.phase);
+                break;
+            default:
+                value = static_cast<float>(std::sin(kTwoPi * unit.phase));
+                break;
+            }
+            for (int c = 0; c < channels; ++c)
+                out[frame * channels + c] = value;
+            unit.phase += step;
+            unit.phase -= std::floor(unit.phase);
+        }
+        return;
+    }
+    case kDSPTypeLowPass:
+    case kDSPTypeHighPass:
+    {
+        const float cutoff = unit.parameters[0] > 1.0f ? unit.parameters[0] : 1.0f;
+        const float a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / sampleRate));
+        const int stateChannels = channels < 16 ? channels : 16;
+        for (unsigned int frame = 0; frame < frames; ++frame)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const float x = in[frame * channels + c];
+                float& low = unit.filterState[c < stateChannels ? c : stateChannels - 1];
+                low += a * (x - low);
+                out[frame * channels + c] = unit.type == kDSPTypeLowPass ? low : x - low;
+            }
+        }
+        return;
+    }
+    case kDSPTypeEcho:
+    {
+        const unsigned int delayFrames =
+            static_cast<unsigned int>(std::fmax(1.0, std::fmin(5000.0, unit.parameters[0]) * sampleRate / 1000.0));
+        const unsigned int needed = delayFrames * channels;
+        if (unit.delayLine == nullptr || unit.delayLength != needed)
+        {
+            KitFree(unit.delayLine, kMemoryDSPBuffer);
+            unit.delayLine = static_cast<float*>(KitAlloc(sizeof(float) * needed, kMemoryDSPBuffer));
+            unit.delayLength = unit.delayLine != nullptr ? needed : 0;
+            unit.delayPosition = 0;
+        }
+        if (unit.delayLine == nullptr)
+        {
+            std::memcpy(out, in, sizeof(float) * count);
+            return;
+        }
+        for (unsigned int frame = 0; frame < frames; ++frame)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const float x = in[frame * channels + c];
+                float& line = unit.delayLine[unit.delayPosition + c];
+                const float delayed = line;
+                line = x + delayed * unit.parameters[1];
+                out[frame * channels + c] = x * unit.parameters[2] + delayed * unit.parameters[3];
+            }
+            unit.delayPosition += channels;
+            if (unit.delayPosition >= unit.delayLength)
+                unit.delayPosition = 0;
+        }
+        return;
+    }
+    case kDSPTypeSfxReverb:
+        ProcessReverb(unit, in, out, frames, channels);
+        return;
+    default:
+        std::memcpy(out, in, sizeof(float) * count);
+        return;
+    }
+}
+
+float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
+{
+    SystemImpl& system = *unit->system;
+    if (unit->renderedTick == system.tick)
+        return unit->buffer;
+    unit->renderedTick = system.tick;
+    if (!system.EnsureUnitBuffers(unit))
+        return nullptr;
+    const int channels = system.outputChannels;
+    const size_t count = static_cast<size_t>(frames) * channels;
+    float* const out = unit->buffer;
+    const bool effect = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin;
+    if (effect && !unit->active)
+    {
+        std::memset(out, 0, sizeof(float) * count);
+        return out;
+    }
+    float* const in = unit->inputBuffer;
+    std::memset(in, 0, sizeof(float) * count);
+    // The reverb listens to the channels' sends, not to its connections.
+    if (unit == system.reverb && system.reverbSend != nullptr)
+        std::memcpy(in, system.reverbSend, sizeof(float) * count);
+    for (size_t i = 0; i < unit->inputs.size(); ++i)
+    {
+        if (const float* const rendered = RenderUnit(unit->inputs[i], frames))
+            AddInto(in, rendered, count);
+    }
+    switch (unit->kind)
+    {
+    case kUnitChannel:
+        std::memset(out, 0, sizeof(float) * count);
+        if (unit->channel != nullptr)
+        {
+            MixChannel(*unit->channel, out, frames);
+            const float send = unit->channel->reverbLevel;
+            if (send > 0.0f && system.reverbSend != nullptr)
+            {
+                for (size_t i = 0; i < count; ++i)
+                    system.reverbSend[i] += out[i] * send;
+            }
+        }
+        break;
+    case kUnitGroupHead:
+    {
+        ChannelGroupImpl& group = *unit->group;
+        const float gain = group.IsAudible() ? group.volume : 0.0f;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = in[i] * gain;
+        RecordHistory(group, out, frames, channels);
+        break;
+    }
+    case kUnitDescribed:
+        if (unit->bypass || unit->description.read == nullptr ||
+            unit->description.read(&unit->state, in, out, frames, channels, channels) != kOK)
+            std::memcpy(out, in, sizeof(float) * count);
+        break;
+    case kUnitBuiltin:
+        if (unit->bypass)
+            std::memcpy(out, in, sizeof(float) * count);
+        else
+            ProcessBuiltinUnit(*unit, in, out, frames, channels);
+        break;
+    default:
+        std::memcpy(out, in, sizeof(float) * count);
+        break;
+    }
+    return out;
+}
+} // namespace Detail
+
+using namespace Detail;
+
+// ---- DSP
+
+Result DSP::release()
+{
+    if (const Result fault = EnterCall("DSP::release"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
+        return kErrInvalidHandle;
+    SystemImpl* const system = unit->system;
+    AutoLock guard(system->lock);
+    system->DestroyUnit(unit);
+    return kOK;
+}
+
+Result DSP::setUserData(void* const userData)
+{
+    if (const Result fault = EnterCall("DSP::setUserData"))
+        return fault;
+    Impl(this)->userData = userData;
+    return kOK;
+}
+
+Result DSP::getUserData(void** const userData)
+{
+    if (const Result fault = EnterCall("DSP::getUserData"))
+        return fault;
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = Impl(this)->userData;
+    return kOK;
+}
+
+Result DSP::setBypass(const bool bypass)
+{
+    if (const Result fault = EnterCall("DSP::setBypass"))
+        return fault;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->bypass = bypass;
+    return kOK;
+}
+
+Result DSP::getBypass(bool* const bypass)
+{
+    if (const Result fault = EnterCall("DSP::getBypass"))
+        return fault;
+    if (bypass == nullptr)
+        return kErrInvalidParam;
+    *bypass = Impl(this)->bypass;
+    return kOK;
+}
+
+Result DSP::setActive(const bool active)
+{
+    if (const Result fault = EnterCall("DSP::setActive"))
+        return fault;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->active = active;
+    return kOK;
+}
+
+Result DSP::getActive(bool* const active)
+{
+    if (const Result fault = EnterCall("DSP::getActive"))
+        return fault;
+    if (active == nullptr)
+        return kErrInvalidParam;
+    DSPImpl* const unit = Impl(this);
+    *active = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin ? unit->active : true;
+    return kOK;
+}
+
+Result DSP::setParameter(const int index, const float value)
+{
+    if (const Result fault = EnterCall("DSP::setParameter"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    if (unit->kind == kUnitDescribed)
+    {
+        if (index < 0 || index >= unit->description.numParameters)
+            return kErrInvalidParam;
+        return unit->description.setParameter != nullptr ? unit->description.setParameter(&unit->state, index, value)
+                                                         : kOK;
+    }
+    if (index < 0 || index >= BuiltinParameterCount(unit->type))
+        return kErrInvalidParam;
+    unit->parameters[index] = value;
+    return kOK;
+}
+
+Result DSP::getParameter(const int index, float* const value, char* const valueText, const int valueTextLength)
+{
+    if (const Result fault = EnterCall("DSP::getParameter"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    float result = 0.0f;
+    char text[32] = {};
+    if (unit->kind == kUnitDescribed)
+    {
+        if (index < 0 || index >= unit->description.numParameters)
+            return kErrInvalidParam;
+        if (unit->description.getParameter != nullptr)
+        {
+            const Result status = unit->description.getParameter(&unit->state, index, &result, text);
+            if (status != kOK)
+                return status;
+        }
+    }
+    else
+    {
+        if (index < 0 || index >= BuiltinParameterCount(unit->type))
+            return kErrInvalidParam;
+        result = unit->parameters[index];
+        std::snprintf(text, sizeof(text), "%g", result);
+    }
+    if (value != nullptr)
+        *value = result;
+    if (valueText != nullptr && valueTextLength > 0)
+        std::snprintf(valueText, static_cast<size_t>(valueTextLength), "%s", text);
+    return kOK;
+}
+
+Result DSP::getNumParameters(int* const count)
+{
+    if (const Result fault = EnterCall("DSP::getNumParameters"))
+        return fault;
+    if (count == nullptr)
+        return kErrInvalidParam;
+    DSPImpl* const unit = Impl(this);
+    *count = unit->kind == kUnitDescribed ? unit->description.numParameters : BuiltinParameterCount(unit->type);
+    return kOK;
+}
+
+Result DSP::getInput(const int index, DSP** const input, void** const connection)
+{
+    if (const Result fault = EnterCall("DSP::getInput"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    if (input == nullptr || index < 0 || static_cast<size_t>(index) >= unit->inputs.size())
+        return kErrInvalidParam;
+    *input = unit->inputs[static_cast<size_t>(index)];
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result DSP::getOutput(const int index, DSP** const output, void** const connection)
+{
+    if (const Result fault = EnterCall("DSP::getOutput"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    if (output == nullptr || index < 0 || static_cast<size_t>(index) >= unit->outputs.size())
+        return kErrInvalidParam;
+    *output = unit->outputs[static_cast<size_t>(index)];
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result DSP::getNumInputs(int* const count)
+{
+    if (const Result fault = EnterCall("DSP::getNumInputs"))
+        return fault;
+    if (count == nullptr)
+        return kErrInvalidParam;
+    AutoLock guard(Impl(this)->system->lock);
+    *count = static_cast<int>(Impl(this)->inputs.size());
+    return kOK;
+}
+
+Result DSP::getNumOutputs(int* const count)
+{
+    if (const Result fault = EnterCall("DSP::getNumOutputs"))
+        return fault;
+    if (count == nullptr)
+        return kErrInvalidParam;
+    AutoLock guard(Impl(this)->system->lock);
+    *count = static_cast<int>(Impl(this)->outputs.size());
+    return kOK;
+}
+
+Result DSP::addInput(DSP* const target, void** const connection)
+{
+    if (const Result fault = EnterCall("DSP::addInput"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    if (target == nullptr)
+        return kErrInvalidParam;
+    DSPImpl* const input = Impl(target);
+    AutoLock guard(unit->system->lock);
+    if (input->system != unit->system || ReachesThroughInputs(input, unit, 0))
+        return kErrDSPConnection;
+    ConnectUnits(unit, input);
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result DSP::disconnectFrom(DSP* const target)
+{
+    if (const Result fault = EnterCall("DSP::disconnectFrom"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    if (target == nullptr)
+        return disconnectAll(true, true);
+    DisconnectUnits(unit, Impl(target));
+    DisconnectUnits(Impl(target), unit);
+    return kOK;
+}
+
+Result DSP::disconnectAll(const bool inputs, const bool outputs)
+{
+    if (const Result fault = EnterCall("DSP::disconnectAll"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    while (inputs && !unit->inputs.empty())
+        DisconnectUnits(unit, unit->inputs.back());
+    while (outputs && !unit->outputs.empty())
+        DisconnectUnits(unit->outputs.back(), unit);
+    return kOK;
+}
+
+Result DSP::remove()
+{
+    if (const Result fault = EnterCall("DSP::remove"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    // Its outputs take its inputs over, so the chain stays whole.
+    for (DSPImpl* const output : unit->outputs)
+    {
+        for (DSPImpl* const input : unit->inputs)
+            ConnectUnits(output, input);
+    }
+    while (!unit->inputs.empty())
+        DisconnectUnits(unit, unit->inputs.back());
+    while (!unit->outputs.empty())
+        DisconnectUnits(unit->outputs.back(), unit);
+    return kOK;
+}
+
+Result DSP::reset()
+{
+    if (const Result fault = EnterCall("DSP::reset"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    AutoLock guard(unit->system->lock);
+    if (unit->kind == kUnitDescribed && unit->description.reset != nullptr)
+        return unit->description.reset(&unit->state);
+    unit->phase = 0.0;
+    std::memset(unit->filterState, 0, sizeof(unit->filterState));
+    if (unit->delayLine != nullptr)
+        std::memset(unit->delayLine, 0, sizeof(float) * unit->delayLength);
+    return kOK;
+}
+
+Result DSP::getInfo(char* const name, unsigned int* const version, int* const channels, int* const configWidth,
+                    int* const configHeight)
+{
+    if (const Result fault = EnterCall("DSP::getInfo"))
+        return fault;
+    DSPImpl* const unit = Impl(this);
+    const char* text = "";
+    switch (unit->kind)
+    {
+    case kUnitDescribed:
+        text = unit->description.name;
+        break;
+    case kUnitBuiltin:
+        text = BuiltinUnitName(unit->type);
+        break;
+    case kUnitRoot:
+        text = "Root";
+        break;
+    case kUnitGroupHead:
+        text = "ChannelGroup";
+        break;
+    case kUnitGroupMix:
+        text = "ChannelGroup Mix";
+        break;
+    case kUnitChannel:
+        text = "Channel";
+        break;
+    }
+    if (name != nullptr)
+    {
+        // 32 bytes: names longer than 31 characters are cut.
+        std::snprintf(name, 32, "%.31s", text);
+    }
+    if (version != nullptr)
+        *version = unit->kind == kUnitDescribed ? unit->description.version : 0;
+    if (channels != nullptr)
+        *channels = unit->kind == kUnitDescribed ? unit->description.channels : 0;
+    if (configWidth != nullptr)
+        *configWidth = 0;
+    if (configHeight != nullptr)
+        *configHeight = 0;
+    return kOK;
+}
+
+Result DSP::getType(int* const type)
+{
+    if (const Result fault = EnterCall("DSP::getType"))
+        return fault;
+    if (type == nullptr)
+        return kErrInvalidParam;
+    *type = Impl(this)->type;
+    return kOK;
+}
+
+Result DSP::getSystemObject(System** const system)
+{
+    if (const Result fault = EnterCall("DSP::getSystemObject"))
+        return fault;
+    if (system == nullptr)
+        return kErrInvalidParam;
+    *system = Impl(this)->system;
+    return kOK;
+}
+
+// ---- ChannelGroup
+
+Result ChannelGroup::release()
+{
+    if (const Result fault = EnterCall("ChannelGroup::release"))
+        return fault;
+    ChannelGroupImpl* const group = Impl(this);
+    SystemImpl* const system = group->system;
+    if (group == system->master)
+        return kErrInvalidHandle;
+    AutoLock guard(system->lock);
+    system->DestroyGroup(group);
+    return kOK;
+}
+
+Result ChannelGroup::addGroup(ChannelGroup* const child)
+{
+    if (const Result fault = EnterCall("ChannelGroup::addGroup"))
+        return fault;
+    ChannelGroupImpl* const group = Impl(this);
+    if (child == nullptr || child == this)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const added = Impl(child);
+    AutoLock guard(group->system->lock);
+    for (const ChannelGroupImpl* ancestor = group; ancestor != nullptr; ancestor = ancestor->parent)
+    {
+        if (ancestor == added)
+            return kErrInvalidParam;
+    }
+    while (!added->head->outputs.empty())
+        DisconnectUnits(added->head->outputs.back(), added->head);
+    ConnectUnits(group->mix, added->head);
+    added->parent = group;
+    return kOK;
+}
+
+Result ChannelGroup::getParentGroup(ChannelGroup** const parent)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getParentGroup"))
+        return fault;
+    if (parent == nullptr)
+        return kErrInvalidParam;
+    *parent = Impl(this)->parent;
+    return kOK;
+}
+
+Result ChannelGroup::addDSP(DSP* const dsp, void** const connection)
+{
+    if (const Result fault = EnterCall("ChannelGroup::addDSP"))
+        return fault;
+    ChannelGroupImpl* const group = Impl(this);
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    DSPImpl* const unit = Impl(dsp);
+    if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
+        return kErrDSPConnection;
+    AutoLock guard(group->system->lock);
+    // The unit goes right below the head and takes over the head's inputs.
+    DSPImpl* const head = group->head;
+    while (!head->inputs.empty())
+    {
+        DSPImpl* const input = head->inputs[0];
+        DisconnectUnits(head, input);
+        ConnectUnits(unit, input);
+    }
+    ConnectUnits(head, unit);
+    unit->active = true;
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result ChannelGroup::getDSPHead(DSP** const dsp)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getDSPHead"))
+        return fault;
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = Impl(this)->head;
+    return kOK;
+}
+
+Result ChannelGroup::setVolume(const float volume)
+{
+    if (const Result fault = EnterCall("ChannelGroup::setVolume"))
+        return fault;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->volume = volume < 0.0f ? 0.0f : volume;
+    return kOK;
+}
+
+Result ChannelGroup::getVolume(float* const volume)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getVolume"))
+        return fault;
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    *volume = Impl(this)->volume;
+    return kOK;
+}
+
+Result ChannelGroup::setPaused(const bool paused)
+{
+    if (const Result fault = EnterCall("ChannelGroup::setPaused"))
+        return fault;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->paused = paused;
+    return kOK;
+}
+
+Result ChannelGroup::getPaused(bool* const paused)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getPaused"))
+        return fault;
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = Impl(this)->paused;
+    return kOK;
+}
+
+Result ChannelGroup::setMute(const bool mute)
+{
+    if (const Result fault = EnterCall("ChannelGroup::setMute"))
+        return fault;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->mute = mute;
+    return kOK;
+}
+
+Result ChannelGroup::getName(char* const name, const int nameLength)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getName"))
+        return fault;
+    if (name == nullptr || nameLength <= 0)
+        return kErrInvalidParam;
+    std::snprintf(name, static_cast<size_t>(nameLength), "%s", Impl(this)->name);
+    return kOK;
+}
+
+Result ChannelGroup::getNumChannels(int* const count)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getNumChannels"))
+        return fault;
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const group = Impl(this);
+    AutoLock guard(group->system->lock);
+    int playing = 0;
+    for (int i = 0; i < group->system->maxChannels; ++i)
+    {
+        const ChannelImpl& channel = group->system->channels[i];
+        if (channel.inUse && channel.group == group)
+            ++playing;
+    }
+    *count = playing;
+    return kOK;
+}
+
+Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, const int channelOffset,
+                                 const int windowType)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getSpectrum"))
+        return fault;
+    if (spectrum == nullptr || numValues < kSpectrumMinValues || numValues > kSpectrumMaxValues ||
+        (numValues & (numValues - 1)) != 0 || windowType < 0 || windowType >= kSpectrumWindowCount)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const group = Impl(this);
+    SystemImpl* const system = group->system;
+    AutoLock guard(system->lock);
+    const int channels = system->outputChannels;
+    if (channelOffset < 0 || channelOffset >= channels)
+        return kErrInvalidParam;
+    std::memset(spectrum, 0, sizeof(float) * numValues);
+    if (group->history == nullptr || group->historyChannels != static_cast<unsigned int>(channels))
+    {
+        // Recording starts with the first request: nothing heard yet.
+        KitFree(group->history, kMemoryDSPBuffer);
+        const size_t bytes = sizeof(float) * 2 * kSpectrumMaxValues * channels;
+        group->history = static_cast<float*>(KitAlloc(bytes, kMemoryDSPBuffer));
+        group->historyChannels = group->history != nullptr ? static_cast<unsigned int>(channels) : 0;
+        group->historyPosition = 0;
+        return group->history != nullptr ? kOK : kErrMemory;
+    }
+    // numValues bins from a transform over the newest 2 x numValues samples.
+    const unsigned int size = 2u * static_cast<unsigned int>(numValues);
+    float* const work = static_cast<float*>(KitAlloc(sizeof(float) * 2 * size, kMemoryNormal));
+    if (work == nullptr)
+        return kErrMemory;
+    const unsigned int ring = 2u * kSpectrumMaxValues;
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        const unsigned int frame = (group->historyPosition + ring - size + i) % ring;
+        work[2 * i] = group->history[static_cast<size_t>(frame) * channels + channelOffset] *
+                      WindowWeight(windowType, static_cast<int>(i), static_cast<int>(size));
+        work[2 * i + 1] = 0.0f;
+    }
+    TransformInPlace(work, size);
+    for (int bin = 0; bin < numValues; ++bin)
+    {
+        const float magnitude = std::sqrt(work[2 * bin] * work[2 * bin] + work[2 * bin + 1] * work[2 * bin + 1]);
+        const float scaled = magnitude / static_cast<float>(numValues);
+        spectrum[bin] = scaled > 1.0f ? 1.0f : scaled;
+    }
+    KitFree(work, kMemoryNormal);
+    return kOK;
+}
+
+Result ChannelGroup::setUserData(void* const userData)
+{
+    if (const Result fault = EnterCall("ChannelGroup::setUserData"))
+        return fault;
+    Impl(this)->userData = userData;
+    return kOK;
+}
+
+Result ChannelGroup::getUserData(void** const userData)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getUserData"))
+        return fault;
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = Impl(this)->userData;
+    return kOK;
+}
+} // namespace AudioKit

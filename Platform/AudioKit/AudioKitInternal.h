@@ -1,0 +1,301 @@
+#pragma once
+
+// The kit's object records, shared by its sources only.
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+class Thread;
+
+namespace AudioKit
+{
+namespace Detail
+{
+struct SystemImpl;
+struct ChannelGroupImpl;
+struct ChannelImpl;
+struct SoundImpl;
+
+// Kit memory: the installed hooks, else the engine allocator (label FMOD).
+void* KitAlloc(size_t size, uint32_t type);
+void* KitRealloc(void* pointer, size_t size, uint32_t type);
+void KitFree(void* pointer, uint32_t type);
+
+template <class T, class... Arguments>
+T* KitNew(const uint32_t type, Arguments&&... arguments)
+{
+    void* const memory = KitAlloc(sizeof(T), type);
+    return memory != nullptr ? ::new (memory) T(std::forward<Arguments>(arguments)...) : nullptr;
+}
+
+template <class T>
+void KitDelete(T* object, const uint32_t type)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    KitFree(object, type);
+}
+
+// Every operation starts here: records the call and answers an injected
+// fault (non-zero) that the operation returns at once.
+Result EnterCall(const char* operation);
+
+int GetSimulatedDriverCount();
+int GetSimulatedDriverSpeakerMode();
+bool TakeDeviceListChange(uint32_t& seenSerial);
+const char* GetDefaultWavPath();
+void NoteSystemCreated();
+void NoteSystemReleased();
+
+enum UnitKind : int
+{
+    kUnitDescribed, // from a description: custom callbacks
+    kUnitBuiltin,   // a built-in type
+    kUnitRoot,
+    kUnitGroupHead,
+    kUnitGroupMix,
+    kUnitChannel,
+};
+
+struct DSPImpl final : public DSP
+{
+    SystemImpl* system = nullptr;
+    UnitKind kind = kUnitDescribed;
+    int type = kDSPTypeUnknown;
+    DSPDescription description{};
+    DSPState state{};
+    void* userData = nullptr;
+    bool bypass = false;
+    bool active = false;
+    bool created = false; // the create callback ran
+    dynamic_array<DSPImpl*> inputs{MemoryLabel::FMOD};
+    dynamic_array<DSPImpl*> outputs{MemoryLabel::FMOD};
+    ChannelGroupImpl* group = nullptr;
+    ChannelImpl* channel = nullptr;
+    // The block render: output and input mix, length x channels floats.
+    uint64_t renderedTick = 0;
+    float* buffer = nullptr;
+    float* inputBuffer = nullptr;
+    unsigned int bufferFrames = 0;
+    // Built-in unit state.
+    float parameters[4] = {};
+    double phase = 0.0;
+    float filterState[16] = {};
+    float* delayLine = nullptr;
+    unsigned int delayLength = 0;
+    unsigned int delayPosition = 0;
+    unsigned int linePositions[8] = {};
+
+    DSPImpl();
+    ~DSPImpl();
+};
+
+struct ChannelGroupImpl final : public ChannelGroup
+{
+    SystemImpl* system = nullptr;
+    char name[64] = {};
+    DSPImpl* head = nullptr;
+    DSPImpl* mix = nullptr;
+    ChannelGroupImpl* parent = nullptr;
+    float volume = 1.0f;
+    bool paused = false;
+    bool mute = false;
+    void* userData = nullptr;
+    // The newest output frames of the head, kept once a spectrum was asked.
+    float* history = nullptr;
+    unsigned int historyPosition = 0;
+    unsigned int historyChannels = 0;
+
+    bool IsAudible() const;
+};
+
+struct SoundImpl final : public Sound
+{
+    SystemImpl* system = nullptr;
+    uint32_t mode = 0;
+    int type = kSoundTypeUnknown;
+    int format = kFormatPCMFloat;
+    int channels = 1;
+    float frequency = 48000.0f;
+    int loopCount = -1;
+    // Decoded samples, interleaved; frames of it held.
+    float* samples = nullptr;
+    uint64_t frames = 0;
+    // Streams from a read callback: a window of decoded frames.
+    bool stream = false;
+    bool streamEnded = false;
+    uint64_t streamLength = 0; // frames, UINT64_MAX when endless
+    uint64_t windowStart = 0;
+    unsigned int windowFrames = 0;
+    unsigned int windowCapacity = 0;
+    float* window = nullptr;
+    unsigned int decodeFrames = 0;
+    SoundPCMReadCallback readCallback = nullptr;
+    SoundPCMSetPositionCallback setPositionCallback = nullptr;
+    void* userData = nullptr;
+    int playingChannels = 0;
+
+    // Fetches frames [first, first + count) into dest (interleaved, zeros
+    // past the end); streams only.
+    void ReadStreamFrames(uint64_t first, unsigned int count, float* dest);
+};
+
+struct ChannelImpl final : public Channel
+{
+    SystemImpl* system = nullptr;
+    int index = 0;
+    bool inUse = false;
+    bool paused = false;
+    bool mute = false;
+    bool isVirtual = false;
+    bool ended = false;
+    SoundImpl* sound = nullptr;
+    ChannelGroupImpl* group = nullptr;
+    DSPImpl* unit = nullptr;
+    uint32_t mode = 0;
+    int loopCount = -1;
+    int priority = 128;
+    float volume = 1.0f;
+    float frequency = 48000.0f;
+    float pan = 0.0f;
+    float reverbLevel = 0.0f;
+    // Position in source frames, 32.32 fixed point.
+    uint64_t position = 0;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    Vector position3D{};
+    Vector velocity3D{};
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    // Worked out by System::update for 3D channels.
+    float gain3D = 1.0f;
+    float pan3D = 0.0f;
+    float doppler = 1.0f;
+    ChannelCallback callback = nullptr;
+    void* userData = nullptr;
+    uint64_t playOrder = 0;
+
+    float Audibility() const;
+    void Release();
+};
+
+struct PendingChannelEnd
+{
+    ChannelImpl* channel;
+    uint64_t playOrder;
+};
+
+struct SystemImpl final : public System
+{
+    // Guards the graph, channels and sounds against the render (lock order:
+    // this lock, then any lock a DSP callback takes).
+    Mutex lock;
+    bool initialized = false;
+    int outputType = kOutputAutoDetect;
+    int activeOutput = kOutputNoSound;
+    int driver = 0;
+    int speakerMode = 2;
+    int sampleRate = 48000;
+    int format = kFormatPCM16;
+    int resampler = 1;
+    int outputChannels = 2;
+    int maxInputChannels = 6;
+    int softwareChannels = 64;
+    int maxChannels = 0;
+    unsigned int dspBufferLength = 1024;
+    int dspBufferCount = 4;
+    unsigned int streamBufferSize = 16384;
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    SystemCallback callback = nullptr;
+    RolloffCallback rolloff = nullptr;
+    float dopplerScale = 1.0f;
+    float distanceFactor = 1.0f;
+    float rolloffScale = 1.0f;
+    Vector listenerPosition{};
+    Vector listenerVelocity{};
+    Vector listenerForward{0.0f, 0.0f, 1.0f};
+    Vector listenerUp{0.0f, 1.0f, 0.0f};
+    std::atomic<uint64_t> dspClock{0};
+    uint64_t tick = 0;
+    uint64_t playCounter = 0;
+    uint32_t deviceChangeSerial = 0;
+    DSPImpl* root = nullptr;
+    DSPImpl* reverb = nullptr;
+    ChannelGroupImpl* master = nullptr;
+    float* reverbSend = nullptr;
+    dynamic_array<ChannelGroupImpl*> groups{MemoryLabel::FMOD};
+    dynamic_array<DSPImpl*> units{MemoryLabel::FMOD};
+    dynamic_array<SoundImpl*> sounds{MemoryLabel::FMOD};
+    ChannelImpl* channels = nullptr;
+    dynamic_array<PendingChannelEnd> pendingEnds{MemoryLabel::FMOD};
+    void* userData = nullptr;
+    // Output.
+    Thread* outputThread = nullptr;
+    std::atomic<bool> outputRunning{false};
+    void* wavFile = nullptr;
+    uint32_t sdlDevice = 0;
+    float* outputBlock = nullptr;
+    float* sdlPending = nullptr;
+    unsigned int sdlPendingFrames = 0;
+    unsigned int sdlPendingOffset = 0;
+
+    SystemImpl();
+    ~SystemImpl();
+
+    // Renders one block under the lock into outputBlock; advances the clock.
+    void RenderBlockLocked();
+    Result StartOutput();
+    void StopOutput();
+    void CloseLocked();
+    DSPImpl* NewUnit(UnitKind kind);
+    void DestroyUnit(DSPImpl* unit);
+    ChannelGroupImpl* NewGroup(const char* name);
+    void DestroyGroup(ChannelGroupImpl* group);
+    bool EnsureUnitBuffers(DSPImpl* unit);
+    void Update3D();
+    void UpdateVirtualVoices();
+};
+
+inline SystemImpl* Impl(System* system)
+{
+    return static_cast<SystemImpl*>(system);
+}
+inline DSPImpl* Impl(DSP* dsp)
+{
+    return static_cast<DSPImpl*>(dsp);
+}
+inline ChannelGroupImpl* Impl(ChannelGroup* group)
+{
+    return static_cast<ChannelGroupImpl*>(group);
+}
+inline SoundImpl* Impl(Sound* sound)
+{
+    return static_cast<SoundImpl*>(sound);
+}
+inline ChannelImpl* Impl(Channel* channel)
+{
+    return static_cast<ChannelImpl*>(channel);
+}
+
+// Graph helpers (lock held).
+void ConnectUnits(DSPImpl* output, DSPImpl* input);
+void DisconnectUnits(DSPImpl* output, DSPImpl* input);
+float* RenderUnit(DSPImpl* unit, unsigned int frames);
+// Mixes a playing channel into out (frames x system output channels).
+void MixChannel(ChannelImpl& channel, float* out, unsigned int frames);
+void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, unsigned int frames, int channels);
+void SetBuiltinDefaults(DSPImpl& unit);
+// Decodes a file or memory image; fills the sound's samples.
+Result DecodeSoundData(SoundImpl& sound, const uint8_t* data, size_t size, int suggestedType);
+} // namespace Detail
+} // namespace AudioKit

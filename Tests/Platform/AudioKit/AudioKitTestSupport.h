@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+
+// A kit system on the manual output: tests pull its blocks.
+class AudioKitFixture : public ::testing::Test
+{
+protected:
+    static constexpr unsigned int kBlock = 256;
+
+    void SetUp() override
+    {
+        AudioKit::ResetSimulatedDrivers();
+        AudioKit::ClearFaults();
+        ASSERT_EQ(AudioKit::System_Create(&system), AudioKit::kOK);
+        ASSERT_EQ(system->setOutput(AudioKit::kOutputManual), AudioKit::kOK);
+        ASSERT_EQ(system->setDSPBufferSize(kBlock, 4), AudioKit::kOK);
+        ASSERT_EQ(system->setSoftwareFormat(sampleRate, AudioKit::kFormatPCM16, 0, 8, 1), AudioKit::kOK);
+        ASSERT_EQ(system->init(32, 0, nullptr), AudioKit::kOK);
+        ASSERT_EQ(system->getMasterChannelGroup(&master), AudioKit::kOK);
+    }
+
+    void TearDown() override
+    {
+        if (system != nullptr)
+        {
+            EXPECT_EQ(system->release(), AudioKit::kOK);
+        }
+        AudioKit::ClearFaults();
+        AudioKit::SetCallLogEnabled(false);
+        AudioKit::ClearCallLog();
+    }
+
+    // One block of stereo output.
+    std::vector<float> Pull()
+    {
+        std::vector<float> block(kBlock * 2);
+        EXPECT_EQ(system->renderBlock(block.data()), AudioKit::kOK);
+        return block;
+    }
+
+    // A mono float sound of the given samples at the given rate.
+    AudioKit::Sound* MakeSound(const std::vector<float>& samples, const int rate, const uint32_t mode = 0)
+    {
+        AudioKit::CreateSoundExInfo info{};
+        info.size = sizeof(info);
+        info.length = static_cast<unsigned int>(samples.size() * sizeof(float));
+        info.numChannels = 1;
+        info.defaultFrequency = rate;
+        info.format = AudioKit::kFormatPCMFloat;
+        AudioKit::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()),
+                                      AudioKit::kModeOpenMemory | AudioKit::kModeOpenRaw | mode, &info, &sound),
+                  AudioKit::kOK);
+        return sound;
+    }
+
+    int sampleRate = 48000;
+    AudioKit::System* system = nullptr;
+    AudioKit::ChannelGroup* master = nullptr;
+};
