@@ -350,6 +350,11 @@ bool TakeDeviceListChange(uint32_t& seenSerial)
     return true;
 }
 
+uint32_t GetDeviceChangeSerial()
+{
+    return gDeviceChangeSerial.load();
+}
+
 const char* GetDefaultWavPath()
 {
     return gDefaultWavPath;

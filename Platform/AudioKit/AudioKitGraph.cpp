@@ -104,12 +104,25 @@ void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned in
         }
         unit.delayLength = kReverbLineTotal;
     }
+    // Silent input for longer than the tail lasts: nothing left to hear.
+    bool silent = true;
+    for (size_t i = 0; silent && i < static_cast<size_t>(frames) * channels; ++i)
+        silent = in[i] == 0.0f;
+    const double tailFrames =
+        (unit.parameters[1] > 0.1f ? unit.parameters[1] : 0.1f) * unit.system->sampleRate * 2.0 + kReverbLineTotal;
+    if (silent && unit.phase > tailFrames)
+    {
+        std::memset(out, 0, sizeof(float) * frames * channels);
+        return;
+    }
+    unit.phase = silent ? unit.phase + frames : 0.0;
     // Room level in millibels, decay time in seconds, wet level 0..1.
     const float roomGain = std::pow(10.0f, unit.parameters[0] / 2000.0f);
     const float decay = unit.parameters[1] > 0.1f ? unit.parameters[1] : 0.1f;
     const float wet = unit.parameters[2] * roomGain;
     float* const lines = unit.delayLine;
-    // linePositions: 0..3 combs, 4..5 all-passes; filterState 4..7: the combs' damping memories.
+    // phase counts the silent input frames; linePositions: 0..3 combs, 4..5 all-passes; filterState 4..7: the combs'
+    // damping memories.
     const float sampleRate = static_cast<float>(unit.system->sampleRate);
     for (unsigned int frame = 0; frame < frames; ++frame)
     {
@@ -397,13 +410,24 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         return out;
     }
     float* const in = unit->inputBuffer;
-    std::memset(in, 0, sizeof(float) * count);
+    if (unit->kind != kUnitChannel || !unit->inputs.empty())
+        std::memset(in, 0, sizeof(float) * count);
     // The reverb listens to the channels' sends, not to its connections.
     if (unit == system.reverb && system.reverbSend != nullptr)
         std::memcpy(in, system.reverbSend, sizeof(float) * count);
     for (size_t i = 0; i < unit->inputs.size(); ++i)
     {
-        if (const float* const rendered = RenderUnit(unit->inputs[i], frames))
+        DSPImpl* const input = unit->inputs[i];
+        // A plain channel that plays only into this unit mixes straight into
+        // its input, saving a buffer pass per voice.
+        if (input->kind == kUnitChannel && input->channel != nullptr && input->inputs.empty() &&
+            input->outputs.size() == 1 && input->channel->reverbLevel <= 0.0f)
+        {
+            input->renderedTick = system.tick;
+            MixChannel(*input->channel, in, frames);
+            continue;
+        }
+        if (const float* const rendered = RenderUnit(input, frames))
             AddInto(in, rendered, count);
     }
     switch (unit->kind)

@@ -50,6 +50,7 @@ Result EnterCall(const char* operation);
 int GetSimulatedDriverCount();
 int GetSimulatedDriverSpeakerMode();
 bool TakeDeviceListChange(uint32_t& seenSerial);
+uint32_t GetDeviceChangeSerial();
 const char* GetDefaultWavPath();
 void NoteSystemCreated();
 void NoteSystemReleased();

@@ -25,6 +25,23 @@ bool IsManualOutput(const int output)
     return output == kOutputManual || output == kOutputWavWriterManual;
 }
 
+// Outputs that need no device offer one driver of their own (stereo);
+// device outputs offer the platform's drivers.
+bool NeedsDevice(const int output)
+{
+    return output == kOutputAutoDetect || output == kOutputSDL;
+}
+
+int DriverCount(const SystemImpl& system)
+{
+    return NeedsDevice(system.outputType) ? GetSimulatedDriverCount() : 1;
+}
+
+int DriverSpeakerMode(const SystemImpl& system)
+{
+    return NeedsDevice(system.outputType) ? GetSimulatedDriverSpeakerMode() : 2;
+}
+
 bool WritesWav(const int output)
 {
     return output == kOutputWavWriter || output == kOutputWavWriterManual;
@@ -352,6 +369,8 @@ Result System_Create(System** const system)
     if (created == nullptr)
         return kErrMemory;
     NoteSystemCreated();
+    // Only device changes after its creation reach a system.
+    created->deviceChangeSerial = GetDeviceChangeSerial();
     *system = created;
     return kOK;
 }
@@ -401,7 +420,7 @@ Result System::getNumDrivers(int* const count)
         return fault;
     if (count == nullptr)
         return kErrInvalidParam;
-    *count = Impl(this)->outputType == kOutputNoSound ? 0 : GetSimulatedDriverCount();
+    *count = DriverCount(*Impl(this));
     return kOK;
 }
 
@@ -409,7 +428,7 @@ Result System::getDriverInfo(const int id, char* const name, const int nameLengt
 {
     if (const Result fault = EnterCall("System::getDriverInfo"))
         return fault;
-    if (id < 0 || id >= GetSimulatedDriverCount())
+    if (id < 0 || id >= DriverCount(*Impl(this)))
         return kErrInvalidParam;
     if (name != nullptr && nameLength > 0)
         std::snprintf(name, static_cast<size_t>(nameLength), id == 0 ? "Default output" : "Output %d", id);
@@ -427,7 +446,7 @@ Result System::getDriverCaps(const int id, unsigned int* const caps, int* const 
 {
     if (const Result fault = EnterCall("System::getDriverCaps"))
         return fault;
-    if (id < 0 || id >= GetSimulatedDriverCount())
+    if (id < 0 || id >= DriverCount(*Impl(this)))
         return kErrInvalidParam;
     if (caps != nullptr)
         *caps = 0;
@@ -436,7 +455,7 @@ Result System::getDriverCaps(const int id, unsigned int* const caps, int* const 
     if (maxFrequency != nullptr)
         *maxFrequency = kMaxSampleRate;
     if (speakerMode != nullptr)
-        *speakerMode = GetSimulatedDriverSpeakerMode();
+        *speakerMode = DriverSpeakerMode(*Impl(this));
     return kOK;
 }
 
@@ -444,7 +463,7 @@ Result System::setDriver(const int driver)
 {
     if (const Result fault = EnterCall("System::setDriver"))
         return fault;
-    const int count = GetSimulatedDriverCount();
+    const int count = DriverCount(*Impl(this));
     if (driver < -1 || (count > 0 && driver >= count) || (count == 0 && driver > 0))
         return kErrInvalidParam;
     AutoLock guard(Impl(this)->lock);
@@ -602,7 +621,7 @@ Result System::init(const int maxChannels, unsigned int, void*)
         return kErrInvalidParam;
     system->activeOutput = system->outputType == kOutputAutoDetect ? GetDefaultOutput() : system->outputType;
     // Without drivers only the outputs that need no device can start.
-    if (GetSimulatedDriverCount() == 0 && system->activeOutput == kOutputSDL)
+    if (NeedsDevice(system->outputType) && GetSimulatedDriverCount() == 0 && system->activeOutput == kOutputSDL)
         return kErrOutputInit;
     {
         AutoLock guard(system->lock);
