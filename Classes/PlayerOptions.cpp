@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/SDLWindow.h"
@@ -22,9 +23,10 @@ struct KnownOption
 
 // Options read by the engine; the player accepts no others.
 const KnownOption kKnownOptions[] = {
-    {"batchmode", 0},     {"automated", 0},     {"runNativeTests", 0}, {"stackTraceLogType", 1}, {"debugallocator", 0},
-    {"no-extensions", 0}, {"force-clamped", 0}, {"fmoddebuglevel", 1}, {"fmodprofiler", 0},      {"frames", 1},
-    {"device", 1},        {"events", 1},        {"window", 0},         {"memoryoverview", 0},    {"record-events", 1},
+    {"batchmode", 0},      {"automated", 0},      {"runNativeTests", 0}, {"stackTraceLogType", 1},
+    {"debugallocator", 0}, {"no-extensions", 0},  {"force-clamped", 0},  {"fmoddebuglevel", 1},
+    {"fmodprofiler", 0},   {"frames", 1},         {"device", 1},         {"events", 1},
+    {"window", 0},         {"memoryoverview", 0}, {"record-events", 1},  {"audio-wav", 1},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -114,6 +116,12 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
 {
     options = PlayerShellOptions();
     options.window = HasCommandLineArgument("window");
+    // Sound goes to a WAV file, to the window's audio device, or nowhere (a
+    // mixer thread that discards it).
+    if (HasCommandLineArgument("audio-wav"))
+        AudioKit::SetDefaultOutput(AudioKit::kOutputWavWriter, GetCommandLineValue("audio-wav").c_str());
+    else
+        AudioKit::SetDefaultOutput(options.window ? AudioKit::kOutputSDL : AudioKit::kOutputNoSound, nullptr);
     if (HasCommandLineArgument("frames"))
     {
         const EngineString value = GetCommandLineValue("frames");

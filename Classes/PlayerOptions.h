@@ -12,7 +12,8 @@ bool LoadPlayerDeviceProfile();
 
 // How the shell runs: headless (the default) or in a window (-window), the
 // platform and input events of an events file (-events <file>), the window's
-// input recorded as one (-record-events <file>), and -frames N.
+// input recorded as one (-record-events <file>), and -frames N. Reading them
+// also chooses the audio output (-audio-wav <file> writes the sound).
 struct PlayerShellOptions
 {
     bool window = false;

@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -222,7 +224,8 @@ void SetPlayerPause(const int state, const bool runCallbacks)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
-    // The audio module's pause flag follows once an audio module exists.
+    if (IAudio* const audio = GetIAudio(); audio != nullptr && (state == kPlayerPaused || state == kPlayerRunning))
+        audio->SetApplicationPause(state == kPlayerPaused);
     if (TimeManager* const time = GetTimeManagerPtr())
         time->MarkFirstFrameAfterPause();
     if (state == kPlayerPaused)

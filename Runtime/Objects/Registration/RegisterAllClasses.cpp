@@ -1,5 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -65,6 +67,7 @@ void RegisterAllClasses()
                            &Deroz::GameObject::InitializeClass, nullptr, &Deroz::GameObject::CleanupClass);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
@@ -112,6 +115,7 @@ void RegisterAllClasses()
 
 void RegisterAllModules()
 {
+    RegisterAudioModule();
     RegisterParticlesModule();
     RegisterPhysics2DModule();
 }
