@@ -12,7 +12,6 @@ namespace
 // Stand-ins for the modules' interface objects: the slots only store them.
 struct FakeModuleObjects
 {
-    int audio;
     int animation;
     int enlighten;
     int imgui;
@@ -28,11 +27,10 @@ Interface* Fake(int& object)
     return reinterpret_cast<Interface*>(&object);
 }
 
-// Every module but 3D physics (the build leaves that one out), the particle
-// system and 2D physics (their own modules register themselves).
+// Every module but 3D physics (the build leaves that one out), audio, the
+// particle system and 2D physics (their own modules register themselves).
 void InitializeFakeModules()
 {
-    SetIAudio(Fake<IAudio>(gFakeModules.audio));
     SetIAnimation(Fake<IAnimation>(gFakeModules.animation));
     SetIEnlighten(Fake<IEnlighten>(gFakeModules.enlighten));
     SetIIMGUI(Fake<IIMGUI>(gFakeModules.imgui));
@@ -42,7 +40,6 @@ void InitializeFakeModules()
 
 void CleanupFakeModules()
 {
-    SetIAudio(nullptr);
     SetIAnimation(nullptr);
     SetIEnlighten(nullptr);
     SetIIMGUI(nullptr);
@@ -89,7 +86,7 @@ TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEvery
     EXPECT_TRUE(AllSlotsNull());
 
     InitializeEngine();
-    EXPECT_EQ(GetIAudio(), Fake<IAudio>(gFakeModules.audio));
+    EXPECT_NE(GetIAudio(), nullptr);
     EXPECT_NE(GetIParticleSystem(), nullptr);
     EXPECT_NE(GetIPhysics2D(), nullptr);
     EXPECT_EQ(GetITextRendering(), Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
