@@ -385,10 +385,7 @@ Result Channel::setPaused(const bool paused)
 Result Channel::getPaused(bool* const paused)
 {
     KIT_CHANNEL_ENTER("Channel::getPaused");
-    if (paused == nullptr)
-        return kErrInvalidParam;
-    *paused = channel->paused;
-    return kOK;
+    return ReturnThrough(paused, channel->paused);
 }
 
 Result Channel::isPlaying(bool* const playing)
@@ -406,10 +403,7 @@ Result Channel::isPlaying(bool* const playing)
 Result Channel::isVirtual(bool* const isVirtual)
 {
     KIT_CHANNEL_ENTER("Channel::isVirtual");
-    if (isVirtual == nullptr)
-        return kErrInvalidParam;
-    *isVirtual = channel->isVirtual;
-    return kOK;
+    return ReturnThrough(isVirtual, channel->isVirtual);
 }
 
 Result Channel::setVolume(const float volume)
@@ -422,10 +416,7 @@ Result Channel::setVolume(const float volume)
 Result Channel::getVolume(float* const volume)
 {
     KIT_CHANNEL_ENTER("Channel::getVolume");
-    if (volume == nullptr)
-        return kErrInvalidParam;
-    *volume = channel->volume;
-    return kOK;
+    return ReturnThrough(volume, channel->volume);
 }
 
 Result Channel::setFrequency(const float frequency)
@@ -440,10 +431,7 @@ Result Channel::setFrequency(const float frequency)
 Result Channel::getFrequency(float* const frequency)
 {
     KIT_CHANNEL_ENTER("Channel::getFrequency");
-    if (frequency == nullptr)
-        return kErrInvalidParam;
-    *frequency = channel->frequency;
-    return kOK;
+    return ReturnThrough(frequency, channel->frequency);
 }
 
 Result Channel::setPan(const float pan)
@@ -611,19 +599,13 @@ Result Channel::setChannelGroup(ChannelGroup* const group)
 Result Channel::getChannelGroup(ChannelGroup** const group)
 {
     KIT_CHANNEL_ENTER("Channel::getChannelGroup");
-    if (group == nullptr)
-        return kErrInvalidParam;
-    *group = channel->group;
-    return kOK;
+    return ReturnThrough(group, channel->group);
 }
 
 Result Channel::getCurrentSound(Sound** const sound)
 {
     KIT_CHANNEL_ENTER("Channel::getCurrentSound");
-    if (sound == nullptr)
-        return kErrInvalidParam;
-    *sound = channel->sound;
-    return kOK;
+    return ReturnThrough(sound, channel->sound);
 }
 
 Result Channel::setCallback(const ChannelCallback callback)
@@ -636,10 +618,7 @@ Result Channel::setCallback(const ChannelCallback callback)
 Result Channel::getDSPHead(DSP** const dsp)
 {
     KIT_CHANNEL_ENTER("Channel::getDSPHead");
-    if (dsp == nullptr)
-        return kErrInvalidParam;
-    *dsp = channel->unit;
-    return kOK;
+    return ReturnThrough(dsp, channel->unit);
 }
 
 Result Channel::addDSP(DSP* const dsp, void** const connection)
@@ -675,18 +654,12 @@ Result Channel::setUserData(void* const userData)
 Result Channel::getUserData(void** const userData)
 {
     KIT_CHANNEL_ENTER("Channel::getUserData");
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = channel->userData;
-    return kOK;
+    return ReturnThrough(userData, channel->userData);
 }
 
 Result Channel::getIndex(int* const index)
 {
     KIT_CHANNEL_ENTER("Channel::getIndex");
-    if (index == nullptr)
-        return kErrInvalidParam;
-    *index = channel->index;
-    return kOK;
+    return ReturnThrough(index, channel->index);
 }
 } // namespace AudioKit

@@ -502,10 +502,7 @@ Result DSP::getUserData(void** const userData)
 {
     if (const Result fault = EnterCall("DSP::getUserData"))
         return fault;
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = Impl(this)->userData;
-    return kOK;
+    return ReturnThrough(userData, Impl(this)->userData);
 }
 
 Result DSP::setBypass(const bool bypass)
@@ -521,10 +518,7 @@ Result DSP::getBypass(bool* const bypass)
 {
     if (const Result fault = EnterCall("DSP::getBypass"))
         return fault;
-    if (bypass == nullptr)
-        return kErrInvalidParam;
-    *bypass = Impl(this)->bypass;
-    return kOK;
+    return ReturnThrough(bypass, Impl(this)->bypass);
 }
 
 Result DSP::setActive(const bool active)
@@ -785,20 +779,14 @@ Result DSP::getType(int* const type)
 {
     if (const Result fault = EnterCall("DSP::getType"))
         return fault;
-    if (type == nullptr)
-        return kErrInvalidParam;
-    *type = Impl(this)->type;
-    return kOK;
+    return ReturnThrough(type, Impl(this)->type);
 }
 
 Result DSP::getSystemObject(System** const system)
 {
     if (const Result fault = EnterCall("DSP::getSystemObject"))
         return fault;
-    if (system == nullptr)
-        return kErrInvalidParam;
-    *system = Impl(this)->system;
-    return kOK;
+    return ReturnThrough(system, Impl(this)->system);
 }
 
 // ---- ChannelGroup
@@ -841,10 +829,7 @@ Result ChannelGroup::getParentGroup(ChannelGroup** const parent)
 {
     if (const Result fault = EnterCall("ChannelGroup::getParentGroup"))
         return fault;
-    if (parent == nullptr)
-        return kErrInvalidParam;
-    *parent = Impl(this)->parent;
-    return kOK;
+    return ReturnThrough(parent, Impl(this)->parent);
 }
 
 Result ChannelGroup::addDSP(DSP* const dsp, void** const connection)
@@ -877,10 +862,7 @@ Result ChannelGroup::getDSPHead(DSP** const dsp)
 {
     if (const Result fault = EnterCall("ChannelGroup::getDSPHead"))
         return fault;
-    if (dsp == nullptr)
-        return kErrInvalidParam;
-    *dsp = Impl(this)->head;
-    return kOK;
+    return ReturnThrough(dsp, Impl(this)->head);
 }
 
 Result ChannelGroup::setVolume(const float volume)
@@ -896,10 +878,7 @@ Result ChannelGroup::getVolume(float* const volume)
 {
     if (const Result fault = EnterCall("ChannelGroup::getVolume"))
         return fault;
-    if (volume == nullptr)
-        return kErrInvalidParam;
-    *volume = Impl(this)->volume;
-    return kOK;
+    return ReturnThrough(volume, Impl(this)->volume);
 }
 
 Result ChannelGroup::setPaused(const bool paused)
@@ -915,10 +894,7 @@ Result ChannelGroup::getPaused(bool* const paused)
 {
     if (const Result fault = EnterCall("ChannelGroup::getPaused"))
         return fault;
-    if (paused == nullptr)
-        return kErrInvalidParam;
-    *paused = Impl(this)->paused;
-    return kOK;
+    return ReturnThrough(paused, Impl(this)->paused);
 }
 
 Result ChannelGroup::setMute(const bool mute)
@@ -1020,9 +996,6 @@ Result ChannelGroup::getUserData(void** const userData)
 {
     if (const Result fault = EnterCall("ChannelGroup::getUserData"))
         return fault;
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = Impl(this)->userData;
-    return kOK;
+    return ReturnThrough(userData, Impl(this)->userData);
 }
 } // namespace AudioKit

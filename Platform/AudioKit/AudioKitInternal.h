@@ -267,6 +267,16 @@ struct SystemImpl final : public System
     void UpdateVirtualVoices();
 };
 
+// A getter's answer: the value through its required out-parameter.
+template <typename Out, typename Value>
+Result ReturnThrough(Out* const out, const Value& value)
+{
+    if (out == nullptr)
+        return kErrInvalidParam;
+    *out = value;
+    return kOK;
+}
+
 inline SystemImpl* Impl(System* system)
 {
     return static_cast<SystemImpl*>(system);

@@ -762,10 +762,7 @@ Result Sound::getMode(uint32_t* const mode)
 {
     if (const Result fault = EnterCall("Sound::getMode"))
         return fault;
-    if (mode == nullptr)
-        return kErrInvalidParam;
-    *mode = Impl(this)->mode;
-    return kOK;
+    return ReturnThrough(mode, Impl(this)->mode);
 }
 
 Result Sound::setLoopCount(const int loopCount)
@@ -790,19 +787,13 @@ Result Sound::getUserData(void** const userData)
 {
     if (const Result fault = EnterCall("Sound::getUserData"))
         return fault;
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = Impl(this)->userData;
-    return kOK;
+    return ReturnThrough(userData, Impl(this)->userData);
 }
 
 Result Sound::getSystemObject(System** const system)
 {
     if (const Result fault = EnterCall("Sound::getSystemObject"))
         return fault;
-    if (system == nullptr)
-        return kErrInvalidParam;
-    *system = Impl(this)->system;
-    return kOK;
+    return ReturnThrough(system, Impl(this)->system);
 }
 } // namespace AudioKit

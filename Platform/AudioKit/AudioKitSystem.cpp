@@ -408,20 +408,14 @@ Result System::getOutput(int* const outputType)
 {
     if (const Result fault = EnterCall("System::getOutput"))
         return fault;
-    if (outputType == nullptr)
-        return kErrInvalidParam;
-    *outputType = Impl(this)->outputType;
-    return kOK;
+    return ReturnThrough(outputType, Impl(this)->outputType);
 }
 
 Result System::getNumDrivers(int* const count)
 {
     if (const Result fault = EnterCall("System::getNumDrivers"))
         return fault;
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = DriverCount(*Impl(this));
-    return kOK;
+    return ReturnThrough(count, DriverCount(*Impl(this)));
 }
 
 Result System::getDriverInfo(const int id, char* const name, const int nameLength, uint8_t guid[16])
@@ -475,10 +469,7 @@ Result System::getDriver(int* const driver)
 {
     if (const Result fault = EnterCall("System::getDriver"))
         return fault;
-    if (driver == nullptr)
-        return kErrInvalidParam;
-    *driver = Impl(this)->driver;
-    return kOK;
+    return ReturnThrough(driver, Impl(this)->driver);
 }
 
 Result System::setSpeakerMode(const int speakerMode)
@@ -499,10 +490,7 @@ Result System::getSpeakerMode(int* const speakerMode)
 {
     if (const Result fault = EnterCall("System::getSpeakerMode"))
         return fault;
-    if (speakerMode == nullptr)
-        return kErrInvalidParam;
-    *speakerMode = Impl(this)->speakerMode;
-    return kOK;
+    return ReturnThrough(speakerMode, Impl(this)->speakerMode);
 }
 
 Result System::setDSPBufferSize(const unsigned int bufferLength, const int numBuffers)
@@ -726,10 +714,7 @@ Result System::getVersion(unsigned int* const version)
 {
     if (const Result fault = EnterCall("System::getVersion"))
         return fault;
-    if (version == nullptr)
-        return kErrInvalidParam;
-    *version = kVersion;
-    return kOK;
+    return ReturnThrough(version, kVersion);
 }
 
 Result System::setCallback(const SystemCallback callback)
@@ -1004,10 +989,7 @@ Result System::getUserData(void** const userData)
 {
     if (const Result fault = EnterCall("System::getUserData"))
         return fault;
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = Impl(this)->userData;
-    return kOK;
+    return ReturnThrough(userData, Impl(this)->userData);
 }
 
 Result System::renderBlock(float* const dest)
