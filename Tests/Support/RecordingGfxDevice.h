@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/VertexDeclarationCache.h"
+#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 
 // A graphics device for tests: it logs every call of the interface as one
 // line, "Name(argument, ...)", and otherwise behaves as a plain device:
@@ -52,7 +53,8 @@ public:
         bool failDepthSurfaceCreation = false;
         // Without buffers CreateVertexBuffer and CreateIndexBuffer answer null.
         bool makesBuffers = true;
-        // The dynamic VBO refuses every chunk.
+        // The dynamic VBO's buffer writes are refused while it makes a chunk,
+        // so it refuses every chunk that needs space.
         bool failDynamicVBOChunks = false;
         // Without it the call log stays empty (benchmarks drive the device).
         bool recordsCalls = true;
@@ -68,8 +70,9 @@ public:
         uint32_t channelMask;
     };
 
-    // A chunk of the dynamic VBO: processor memory of the asked size, the
-    // counts it was released with and how often it was drawn.
+    // A chunk of the dynamic VBO as its user asked for and wrote it: the
+    // asked layout, the vertices and indices written (copied when the chunk
+    // is released), the released counts and how often it was drawn.
     struct DynamicChunk
     {
         uint32_t stride = 0;
@@ -84,61 +87,85 @@ public:
         int drawCount = 0;
     };
 
-    // The device's dynamic VBO: every chunk is kept (by identifier) for the
-    // test to read; its calls are logged as "DynamicVBO.<Operation>(...)".
-    class RecordingDynamicVBO : public DynamicVBO
+    // The device's dynamic VBO: the engine's pool (one buffer per chunk, as
+    // the OpenGL ES device makes it) with its calls logged as
+    // "DynamicVBO.<Operation>(...)" and every chunk kept, in the order they
+    // were obtained, for the test to read. A new pool starts a new frame, so
+    // the chunk identifiers of each test count from 0.
+    class RecordingDynamicVBO : public GenericDynamicVBO
     {
     public:
-        explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
+        explicit RecordingDynamicVBO(RecordingGfxDevice& device) : GenericDynamicVBO(device, 1, 0, 0), m_Device(device)
+        {
+            GenericDynamicVBO::AdvanceFrame();
+        }
 
         bool GetChunk(const uint32_t vertexStride, const uint32_t maxVertices, const uint32_t maxIndices,
                       const GfxPrimitiveType renderMode, DynamicVBOChunkHandle& handle) override
         {
             m_Device.Record("DynamicVBO.GetChunk", vertexStride, maxVertices, maxIndices, renderMode);
-            handle = DynamicVBOChunkHandle();
-            if (m_Device.knobs.failDynamicVBOChunks)
+            m_Device.m_RefusingDynamicVBOWrites = m_Device.knobs.failDynamicVBOChunks;
+            const bool obtained =
+                GenericDynamicVBO::GetChunk(vertexStride, maxVertices, maxIndices, renderMode, handle);
+            m_Device.m_RefusingDynamicVBOWrites = false;
+            if (!obtained)
                 return false;
             std::unique_ptr<DynamicChunk> chunk(new DynamicChunk);
             chunk->stride = vertexStride;
             chunk->maxVertices = maxVertices;
             chunk->maxIndices = maxIndices;
             chunk->topology = renderMode;
-            chunk->vertices.assign(size_t(vertexStride) * maxVertices, 0);
-            chunk->indices.assign(maxIndices, 0);
-            handle.vertexData = chunk->vertices.empty() ? nullptr : chunk->vertices.data();
-            handle.indexData = chunk->indices.empty() ? nullptr : chunk->indices.data();
-            handle.chunkID = uint32_t(m_Chunks.size());
+            m_ChunkOfID[handle.chunkID] = m_Chunks.size();
             m_Chunks.push_back(std::move(chunk));
             return true;
         }
         void ReleaseChunk(DynamicVBOChunkHandle& handle, const uint32_t vertexCount, const uint32_t indexCount) override
         {
             m_Device.Record("DynamicVBO.ReleaseChunk", handle.chunkID, vertexCount, indexCount);
-            if (!IsHandleValid(handle))
-                return;
-            DynamicChunk& chunk = *m_Chunks[handle.chunkID];
-            chunk.released = true;
-            chunk.vertexCount = vertexCount;
-            chunk.indexCount = indexCount;
+            if (DynamicChunk* const chunk = ChunkOf(handle))
+            {
+                // What the user wrote, before quads are turned into triangles.
+                chunk->released = true;
+                chunk->vertexCount = vertexCount;
+                chunk->indexCount = indexCount;
+                const uint8_t* const vertices = static_cast<const uint8_t*>(handle.vertexData);
+                const uint16_t* const indices = static_cast<const uint16_t*>(handle.indexData);
+                if (vertices != nullptr)
+                    chunk->vertices.assign(vertices, vertices + size_t(chunk->stride) * vertexCount);
+                if (indices != nullptr)
+                    chunk->indices.assign(indices, indices + indexCount);
+            }
+            GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
         }
-        void DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChannelBindings&, const uint32_t channelMask,
-                       VertexDeclaration* declaration, const ChunkDrawRange*, const int rangeCount) override
+        void DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChannelBindings& bindings,
+                       const uint32_t channelMask, VertexDeclaration* declaration, const ChunkDrawRange* ranges,
+                       const int rangeCount) override
         {
             m_Device.Record("DynamicVBO.DrawChunk", handle.chunkID, channelMask, declaration, rangeCount);
-            if (IsHandleValid(handle))
-                m_Chunks[handle.chunkID]->drawCount += 1;
+            if (DynamicChunk* const chunk = ChunkOf(handle))
+                chunk->drawCount += 1;
+            GenericDynamicVBO::DrawChunk(handle, bindings, channelMask, declaration, ranges, rangeCount);
         }
-        void BeginFrame(const uint16_t frameIndex) override { m_Device.Record("DynamicVBO.BeginFrame", frameIndex); }
-        bool IsHandleValid(const DynamicVBOChunkHandle& handle) const override
+        void BeginFrame(const uint16_t frameIndex) override
         {
-            return handle.chunkID < m_Chunks.size();
+            m_Device.Record("DynamicVBO.BeginFrame", frameIndex);
+            GenericDynamicVBO::BeginFrame(frameIndex);
         }
 
         const std::vector<std::unique_ptr<DynamicChunk>>& Chunks() const { return m_Chunks; }
 
     private:
+        DynamicChunk* ChunkOf(const DynamicVBOChunkHandle& handle)
+        {
+            if (!IsHandleValid(handle))
+                return nullptr;
+            const auto found = m_ChunkOfID.find(handle.chunkID);
+            return found != m_ChunkOfID.end() ? m_Chunks[found->second].get() : nullptr;
+        }
+
         RecordingGfxDevice& m_Device;
         std::vector<std::unique_ptr<DynamicChunk>> m_Chunks;
+        std::map<uint32_t, size_t> m_ChunkOfID;
     };
 
     explicit RecordingGfxDevice(const GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x) : m_DeclarationCache(*this)
@@ -439,6 +466,8 @@ public:
         if (buffer == nullptr)
             return nullptr;
         Buffer* const recording = AsRecording(buffer);
+        if (m_RefusingDynamicVBOWrites)
+            return nullptr;
         if (offset + size > recording->bytes.size())
             return nullptr;
         return recording->bytes.data() + offset;
@@ -1195,6 +1224,7 @@ private:
 
     std::vector<std::string> m_Calls;
     std::vector<DrawRecord> m_Draws;
+    bool m_RefusingDynamicVBOWrites = false;
     RecordingDeclarationCache m_DeclarationCache;
     std::map<std::string, std::unique_ptr<DeviceBlendState>> m_BlendStates;
     std::map<std::string, std::unique_ptr<DeviceDepthState>> m_DepthStates;

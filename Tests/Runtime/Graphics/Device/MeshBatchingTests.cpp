@@ -114,7 +114,9 @@ TEST(MeshBatchingTests, DynamicBatchingTakesSmallMeshesOnly)
 
         SCOPED_TRACE(testing::Message() << testCase.vertices << " vertices, channels " << testCase.channels);
         EXPECT_EQ(device.CountCalls("BeginDynamicBatching"), testCase.batched ? 1u : 0u);
-        EXPECT_EQ(device.Draws().size(), testCase.batched ? 0u : 2u);
+        // A batch is one draw from the dynamic VBO's chunk.
+        EXPECT_EQ(device.CountCalls("DynamicVBO.DrawChunk"), testCase.batched ? 1u : 0u);
+        EXPECT_EQ(device.Draws().size(), testCase.batched ? 1u : 2u);
     }
 }
 
@@ -167,7 +169,9 @@ TEST(MeshBatchingTests, WhatCannotBatchIsDrawnSingly)
         DrawBatch(device, {ItemOf(*first), ItemOf(*second)}, kBatchPosition);
 
         EXPECT_EQ(device.CountCalls("BeginDynamicBatching"), testCase.batched ? 1u : 0u);
-        EXPECT_EQ(device.Draws().size(), testCase.batched ? 0u : 2u);
+        // A batch is one draw from the dynamic VBO's chunk.
+        EXPECT_EQ(device.CountCalls("DynamicVBO.DrawChunk"), testCase.batched ? 1u : 0u);
+        EXPECT_EQ(device.Draws().size(), testCase.batched ? 1u : 2u);
         EXPECT_EQ(device.CountCalls("SetWorldMatrixAndType"), testCase.batched ? 1u : 2u);
     }
 }

@@ -217,8 +217,11 @@ TEST_F(MeshDrawTest, DrawMeshThroughDynamicVBOCopiesOnlyWithoutMeshBuffers)
     mesh.AddSubMesh(kPrimitiveTriangles, {0, 1, 2}, 0, 3);
     DrawMeshThroughDynamicVBO(client, DrawBindings(), mesh, kDrawPositionAndUV);
 
-    EXPECT_TRUE(client.Draws().empty());
     EXPECT_EQ(client.CallsNamed("DynamicVBO.GetChunk"), std::vector<std::string>{"DynamicVBO.GetChunk(20, 3, 3, 0)"});
+    // Drawn from the chunk's own buffer at its stride, not the mesh's.
+    ASSERT_EQ(client.Draws().size(), 1u);
+    ASSERT_FALSE(client.Draws()[0].streams.empty());
+    EXPECT_EQ(client.Draws()[0].streams[0].stride, 20u);
     const RecordingGfxDevice::DynamicChunk& chunk = *client.DynamicChunks()[0];
     EXPECT_EQ(chunk.drawCount, 1);
     EXPECT_EQ(chunk.indexCount, 3u);
