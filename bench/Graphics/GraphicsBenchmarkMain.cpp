@@ -31,6 +31,9 @@ int main(int argc, char** argv)
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
+    reporter.PrintRatio(
+        "Cached variant lookups over 64 keyword sets (program cache vs std::unordered_map on both words)",
+        "BM_ProgramCachedVariantLookup", "BM_UnorderedMapVariantLookup");
     reporter.PrintRatio("10,000 per-frame buffers of 1-64 KB (buffer pool vs create-fill-delete on Mesa)",
                         "BM_BufferPoolPerFrameBuffers", "BM_GLBufferCreateFillDelete");
     reporter.PrintRatio("The same fills into existing buffers (the floor) vs create-fill-delete on Mesa",

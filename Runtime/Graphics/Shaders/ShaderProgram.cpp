@@ -165,21 +165,9 @@ int Program::FindBestVariant(const ShaderKeywordSet& requested, const dynamic_ar
     return best;
 }
 
-SubProgram* Program::FindSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus)
+SubProgram* Program::ChooseSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus)
 {
-    outStatus = kStatusOK;
-    outKeywords = requested;
-    if (m_SourceIndex == -1 && m_SubPrograms.empty())
-        return nullptr;
-
     SubProgram* result = nullptr;
-    if (m_Cache.Find(requested, result))
-    {
-        if (result != nullptr)
-            outKeywords = result->GetKeywords();
-        return result;
-    }
-
     const int index = FindBestVariant(requested, m_KeywordSets, &m_UnsupportedKeywordSets);
     if (index >= 0 && m_SubPrograms[index] != nullptr)
     {

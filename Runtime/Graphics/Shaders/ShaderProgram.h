@@ -122,8 +122,22 @@ public:
     // destroyed here and its keyword set listed unsupported.
     void AddSubProgram(SubProgram* subProgram);
     // The variant to use for the requested set (null: none); outKeywords gets
-    // the chosen variant's set.
-    SubProgram* FindSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus);
+    // the chosen variant's set. A repeated set is one cache probe, inline.
+    SubProgram* FindSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus)
+    {
+        outStatus = kStatusOK;
+        outKeywords = requested;
+        if (m_SourceIndex == -1 && m_SubPrograms.empty())
+            return nullptr;
+        SubProgram* cached = nullptr;
+        if (m_Cache.Find(requested, cached))
+        {
+            if (cached != nullptr)
+                outKeywords = cached->GetKeywords();
+            return cached;
+        }
+        return ChooseSubProgram(requested, outKeywords, outStatus);
+    }
     // Highest score wins, ties keep the earlier; unsupported sets are never
     // taken. -1 when none.
     static int FindBestVariant(const ShaderKeywordSet& requested, const dynamic_array<ShaderKeywordSet>& keywordSets,
@@ -147,6 +161,10 @@ public:
     bool HasShadowVariants() const { return m_HasShadowVariants; }
 
 private:
+    // FindSubProgram for a set the cache does not hold: scoring, first-use
+    // GPU program creation, and the cache entry unless the variant failed.
+    SubProgram* ChooseSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& outKeywords, int& outStatus);
+
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordSet> m_KeywordSets;
     VariantCache m_Cache;
