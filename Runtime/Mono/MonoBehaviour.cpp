@@ -73,15 +73,15 @@ int MonoBehaviour::GetScriptKind() const
     return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : -1;
 }
 
-std::string MonoBehaviour::GetScriptClassName() const
+EngineString MonoBehaviour::GetScriptClassName() const
 {
     return GetScriptBehaviourClassName(*this);
 }
 
-std::string MonoBehaviour::GetScriptNameForLog() const
+EngineString MonoBehaviour::GetScriptNameForLog() const
 {
     if (const MonoScript* const script = GetScript())
-        return script->GetScriptClassName().c_str();
+        return script->GetScriptClassName();
     ScriptingClass const klass = GetClass();
     return klass != nullptr ? ScriptingClassGetName(klass) : "";
 }
@@ -293,7 +293,7 @@ ScriptingObject MonoBehaviour::InvokeMethodWithArgument(const ScriptingMethod me
     const char* const methodName = ScriptingMethodGetName(method);
     if (parameterCount > 0 && argument == nullptr)
     {
-        const std::string className = GetScriptClassName();
+        const EngineString className = GetScriptClassName();
         ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
                                        "Calling function %s with no parameters but the function requires %d.",
                                        methodName, className.c_str(), methodName, parameterCount),
@@ -302,7 +302,7 @@ ScriptingObject MonoBehaviour::InvokeMethodWithArgument(const ScriptingMethod me
     }
     if (parameterCount > 1)
     {
-        const std::string className = GetScriptClassName();
+        const EngineString className = GetScriptClassName();
         ErrorStringObject(FormatString("Failed to call function %s of class %s\n"
                                        "Calling function %s with 1 parameter but the function requires %d.",
                                        methodName, className.c_str(), methodName, parameterCount),
@@ -581,7 +581,7 @@ void MonoBehaviour::SetScriptingClass(const ScriptingClass klass, const Scriptin
     MonoScript* const script = manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
     if (script != nullptr)
     {
-        const std::string name = script->GetFullClassName();
+        const EngineString name = script->GetFullClassName();
         if (script->GetScriptKind() != kScriptKindBehaviour && script->GetScriptKind() != kScriptKindScriptableObject)
             ErrorStringObject(
                 FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
@@ -638,7 +638,7 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
     const int kind = cache->GetScriptKind();
     if (kind != kScriptKindBehaviour && kind != kScriptKindScriptableObject)
     {
-        const std::string name = GetScriptClassName();
+        const EngineString name = GetScriptClassName();
         WarningStringObject(MonoScriptCache::GetStatusMessage(kind, name.c_str()), GetInstanceID());
         return;
     }
@@ -656,7 +656,7 @@ void MonoBehaviour::RebuildInstance(MonoScript* script, const ScriptingClass kla
     }
     else
     {
-        const std::string name = GetScriptClassName();
+        const EngineString name = GetScriptClassName();
         WarningStringObject(FormatString("The script behaviour '%s' could not be instantiated!", name.c_str()),
                             GetInstanceID());
     }

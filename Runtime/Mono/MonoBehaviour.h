@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -60,9 +59,9 @@ public:
     // The cache's kind; -1 without a cache.
     int GetScriptKind() const;
     // "Namespace.Class" of the script asset, else of the cache's class; else empty.
-    std::string GetScriptClassName() const;
+    EngineString GetScriptClassName() const;
     // The script asset's class name, else the cache class's name; else empty.
-    std::string GetScriptNameForLog() const;
+    EngineString GetScriptNameForLog() const;
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool DidAwake() const { return m_DidAwake; }

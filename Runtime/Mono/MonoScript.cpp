@@ -144,11 +144,14 @@ int MonoScript::GetScriptKind() const
     return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : -1;
 }
 
-std::string MonoScript::GetFullClassName() const
+EngineString MonoScript::GetFullClassName() const
 {
     if (m_Namespace.empty())
-        return m_ClassName.c_str();
-    return std::string(m_Namespace.c_str()) + "." + m_ClassName.c_str();
+        return m_ClassName;
+    EngineString name = m_Namespace;
+    name += '.';
+    name += m_ClassName;
+    return name;
 }
 
 MonoScript* CreateMonoScriptForClass(ScriptingClass klass)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -44,7 +42,7 @@ public:
     int GetScriptKind() const;
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     // "Namespace.Class", or the class name alone without a namespace.
-    std::string GetFullClassName() const;
+    EngineString GetFullClassName() const;
     const EngineString& GetNameSpace() const { return m_Namespace; }
     const EngineString& GetAssemblyName() const { return m_AssemblyName; }
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }

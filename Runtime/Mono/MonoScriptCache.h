@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -106,8 +106,8 @@ public:
     // empty for the valid kinds.
     static EngineString GetStatusMessage(int scriptKind, const char* className);
     // "assembly:namespace:Outer+Inner", or "ClassNotFound" for null.
-    static std::string BuildKey(ScriptingClass klass);
-    static uint32_t HashKey(const std::string& key);
+    static EngineString BuildKey(ScriptingClass klass);
+    static uint32_t HashKey(std::string_view key);
 
     // Fills fixed entry 21 to 27 before any cache is built.
     static void RegisterScriptMessageSlot(int index, ScriptMethodCheck check, const char* name);

@@ -245,7 +245,7 @@ ScriptingMethod CheckEngineMessageMethod(const ScriptingMethod method, const Mes
     return ScriptingMethod{};
 }
 
-void AppendNestedName(ScriptingClass klass, std::string& name)
+void AppendNestedName(ScriptingClass klass, EngineString& name)
 {
     if (ScriptingClass const outer = ScriptingClassGetDeclaringClass(klass))
     {
@@ -303,11 +303,11 @@ ScriptingMethod ScriptMethodCheckParameters(const ScriptingMethod method, Script
     return method;
 }
 
-std::string MonoScriptCache::BuildKey(ScriptingClass klass)
+EngineString MonoScriptCache::BuildKey(ScriptingClass klass)
 {
     if (klass == nullptr)
         return "ClassNotFound";
-    std::string key = ScriptingClassGetAssemblyName(klass);
+    EngineString key = ScriptingClassGetAssemblyName(klass);
     key += ':';
     key += ScriptingClassGetNamespace(OutermostClass(klass));
     key += ':';
@@ -315,7 +315,7 @@ std::string MonoScriptCache::BuildKey(ScriptingClass klass)
     return key;
 }
 
-uint32_t MonoScriptCache::HashKey(const std::string& key)
+uint32_t MonoScriptCache::HashKey(const std::string_view key)
 {
     return MurmurHash2(key.data(), static_cast<int>(key.size()), kScriptCacheHashSeed);
 }

@@ -37,11 +37,17 @@ void SetBehaviourScriptWhileLoading(Object* behaviour, const int32_t scriptInsta
         hooks.setScript(*behaviour, scriptInstanceID, script);
 }
 
-std::string FullClassName(ScriptingClass klass)
+EngineString FullClassName(ScriptingClass klass)
 {
-    const std::string nameSpace = ScriptingClassGetNamespace(klass);
-    const std::string name = ScriptingClassGetName(klass);
-    return nameSpace.empty() ? name : nameSpace + "." + name;
+    const char* const nameSpace = ScriptingClassGetNamespace(klass);
+    EngineString name;
+    if (nameSpace != nullptr && nameSpace[0] != '\0')
+    {
+        name = nameSpace;
+        name += '.';
+    }
+    name += ScriptingClassGetName(klass);
+    return name;
 }
 } // namespace
 
@@ -69,7 +75,7 @@ int GetScriptBehaviourKind(const Object& behaviour)
     return cache != nullptr ? cache->GetScriptKind() : -1;
 }
 
-std::string GetScriptBehaviourClassName(const Object& behaviour)
+EngineString GetScriptBehaviourClassName(const Object& behaviour)
 {
     const ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
     if (hooks.getScriptInstanceID != nullptr)
@@ -80,7 +86,7 @@ std::string GetScriptBehaviourClassName(const Object& behaviour)
             return script->GetFullClassName();
     }
     ScriptingClass const klass = GetScriptBehaviourClass(behaviour);
-    return klass != nullptr ? FullClassName(klass) : std::string();
+    return klass != nullptr ? FullClassName(klass) : EngineString();
 }
 
 int32_t GetScriptBehaviourExecutionOrder(const Object& behaviour)

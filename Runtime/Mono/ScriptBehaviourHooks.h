@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include <cstdint>
-#include <string>
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
@@ -41,7 +41,7 @@ int GetScriptBehaviourKind(const Object& behaviour);
 // The script asset's namespace, a point and class name (the class name alone
 // without a namespace); without a script asset the same text of the cache's
 // class; else empty.
-std::string GetScriptBehaviourClassName(const Object& behaviour);
+EngineString GetScriptBehaviourClassName(const Object& behaviour);
 // The m_ExecutionOrder of the behaviour's loaded script; 0 without one. The
 // key of the awake queue and the behaviour update lists.
 int32_t GetScriptBehaviourExecutionOrder(const Object& behaviour);

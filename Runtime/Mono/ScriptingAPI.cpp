@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "Platform/ManagedRuntime/ManagedClassLayout.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -117,17 +117,21 @@ ScriptingSystemType ScriptingClassGetSystemType(ScriptingClass klass)
 char* ScriptingTypeGetName(ScriptingType type)
 {
     const ManagedClass* const klass = type->GetClass();
-    std::string name = klass != nullptr ? klass->fullName : "";
+    const std::string_view name = klass != nullptr ? std::string_view(klass->fullName) : std::string_view();
+    const size_t length = name.size() + (type->byRef ? 1 : 0);
+    char* const copy = static_cast<char*>(DEROZ_MALLOC(MemoryLabel::Mono, length + 1));
+    if (copy == nullptr)
+        return nullptr;
+    std::memcpy(copy, name.data(), name.size());
     if (type->byRef)
-        name += '&';
-    char* const copy = static_cast<char*>(std::malloc(name.size() + 1));
-    std::memcpy(copy, name.c_str(), name.size() + 1);
+        copy[name.size()] = '&';
+    copy[length] = '\0';
     return copy;
 }
 
 void ScriptingFree(void* memory)
 {
-    std::free(memory);
+    DEROZ_FREE(MemoryLabel::Mono, memory);
 }
 
 ScriptingObject ScriptingMethodInvoke(const ScriptingMethod method, void* target, void** arguments,

@@ -65,5 +65,5 @@ void PostprocessStackTrace(std::string_view raw, TempString& processed);
 // of the enum's underlying type (the name of the field's type class when that
 // is no enum), the field's name and the name of the class declaring it. The
 // enum class is given for array and list fields, whose element it is.
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field);
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass);
+EngineString FormatUnsupportedEnumTypeMessage(ScriptingField field);
+EngineString FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass);

@@ -90,8 +90,9 @@ ScriptingArray FindAllObjectsOfType(ScriptingSystemType type, const int mode)
     const int32_t classID = ScriptingClassToNativeClassID(klass);
     if (classID < 0 || Object::FindClassInfo(classID) == nullptr)
     {
-        ErrorString(std::string("FindAllObjectsOfType: The type has to be derived from DerozEngine.Object. Type is ") +
-                    ScriptingClassGetName(klass) + ".");
+        ErrorString(
+            FormatString("FindAllObjectsOfType: The type has to be derived from DerozEngine.Object. Type is %s.",
+                         ScriptingClassGetName(klass)));
         return nullptr;
     }
 

@@ -460,25 +460,23 @@ ScriptingField ScriptingClassGetNativePointerField(ScriptingClass klass)
     return field != nullptr && HoldsNativePointer(field) ? field : nullptr;
 }
 
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field)
+EngineString FormatUnsupportedEnumTypeMessage(ScriptingField field)
 {
     return FormatUnsupportedEnumTypeMessage(field, field->type->GetClass());
 }
 
-std::string FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass)
+EngineString FormatUnsupportedEnumTypeMessage(ScriptingField field, ScriptingClass enumClass)
 {
-    std::string typeName;
+    const char* typeName = "";
     if (enumClass != nullptr && enumClass->isEnum && enumClass->enumBaseType != nullptr)
     {
         const ManagedClass* const baseClass = enumClass->enumBaseType->GetClass();
-        typeName = baseClass != nullptr ? baseClass->fullName : "";
+        typeName = baseClass != nullptr ? baseClass->fullName.c_str() : "";
     }
     else if (enumClass != nullptr)
-        typeName = enumClass->name;
-    char buffer[1024];
-    std::snprintf(buffer, sizeof(buffer), "Unsupported enum type '%s' used for field '%s' in class '%s'",
-                  typeName.c_str(), field->name.c_str(), field->parent->name.c_str());
-    return buffer;
+        typeName = enumClass->name.c_str();
+    return FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName, field->name.c_str(),
+                        field->parent->name.c_str());
 }
 
 ScriptingClass RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)

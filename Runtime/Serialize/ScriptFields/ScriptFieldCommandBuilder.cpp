@@ -57,7 +57,7 @@ void LogDepthLimitExceeded(ScriptingClass walkedClass)
 
 void LogUnsupportedEnum(ScriptingField field, ScriptingClass enumClass)
 {
-    const std::string message = FormatUnsupportedEnumTypeMessage(field, enumClass);
+    const EngineString message = FormatUnsupportedEnumTypeMessage(field, enumClass);
     LogMessage(message.c_str(), 0, "", kUnsupportedEnumLine, kLogModeError, 0, 0, 0);
 }
 
