@@ -28,6 +28,7 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
@@ -173,6 +174,7 @@ void InstallPlayerHooks()
     GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
+    InstallPlatformServices();
     InstallCurlWWW();
     InstallAssetBundleStreamLoaderHook();
     InstallAssetBundlePreloadDependencyCollector();
@@ -197,6 +199,7 @@ void RemovePlayerHooks()
     SetPreloadManagerHooks(PreloadManagerHooks{});
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
+    UninstallPlatformServices();
     WWW::SetPlatformFactory(nullptr);
     SetCachingLibraryPathSource(nullptr);
     SetPreloadDependencyCollector(nullptr);

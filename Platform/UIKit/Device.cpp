@@ -27,6 +27,7 @@ DeviceProfile MakeDefaultDeviceProfile()
                   "00000000-0000-4000-8000-000000000001");
     std::snprintf(profile.advertisingIdentifier, sizeof(profile.advertisingIdentifier), "%s",
                   "00000000-0000-4000-8000-000000000002");
+    profile.advertisingTrackingEnabled = true;
     return profile;
 }
 
@@ -71,6 +72,17 @@ bool ReadProfileNumber(const nlohmann::json& object, const char* path, const cha
     if (!found->is_number() || found->get<double>() < minimum || found->get<double>() > maximum)
         return ReportBadDeviceProfile(path, member, FormatString("a number from %g to %g", minimum, maximum).c_str());
     value = found->get<double>();
+    return true;
+}
+
+bool ReadProfileBool(const nlohmann::json& object, const char* path, const char* member, bool& value)
+{
+    const auto found = object.find(member);
+    if (found == object.end())
+        return true;
+    if (!found->is_boolean())
+        return ReportBadDeviceProfile(path, member, "true or false");
+    value = found->get<bool>();
     return true;
 }
 
@@ -119,13 +131,9 @@ bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
                            sizeof(read.advertisingIdentifier)))
         return false;
 
-    const auto forceTouch = document.find("forceTouch");
-    if (forceTouch != document.end())
-    {
-        if (!forceTouch->is_boolean())
-            return ReportBadDeviceProfile(path, "forceTouch", "true or false");
-        read.forceTouchCapable = forceTouch->get<bool>();
-    }
+    if (!ReadProfileBool(document, path, "forceTouch", read.forceTouchCapable) ||
+        !ReadProfileBool(document, path, "advertisingTrackingEnabled", read.advertisingTrackingEnabled))
+        return false;
 
     double cores = read.processorCount;
     if (!ReadProfileNumber(document, path, "processorCount", 1.0, 1024.0, cores))

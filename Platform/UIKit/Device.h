@@ -25,7 +25,9 @@ struct DeviceProfile
     int32_t languageCount;
     char languages[kMaxLanguages][16];
     char vendorIdentifier[40];
+    // Empty: the system offers no advertising identifier.
     char advertisingIdentifier[40];
+    bool advertisingTrackingEnabled;
 };
 
 DeviceProfile GetDefaultDeviceProfile();
@@ -34,7 +36,7 @@ const DeviceProfile& GetDeviceProfile();
 // Reads a profile: a JSON object whose members override the default profile
 // ("systemVersion", "model", "screen": {"width", "height", "scale", "dpi"},
 // "processorCount", "languages": [...], "identifierForVendor",
-// "advertisingIdentifier"). False, with the reason logged, when the file
+// "advertisingIdentifier", "advertisingTrackingEnabled", "forceTouch"). False, with the reason logged, when the file
 // cannot be read or a member has the wrong type or size.
 bool LoadDeviceProfile(const char* path, DeviceProfile& profile);
 

@@ -7,9 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/AVFoundation/CaptureDevice.h"
+#include "Platform/SystemConfiguration/Reachability.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/PropertyList.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -41,6 +47,59 @@ struct AccessorCaches
 };
 
 AccessorCaches gAccessorCaches;
+
+// A signed profile is a few kilobytes; anything far larger is not one.
+constexpr long kMaxProvisioningProfileBytes = 16 * 1024 * 1024;
+
+int MainScreenOnlyCount()
+{
+    return 1;
+}
+
+bool MainScreenSize(const int displayIndex, int& width, int& height)
+{
+    if (displayIndex != 0)
+        return false;
+    const CGRect bounds = UIScreen::bounds();
+    width = static_cast<int>(bounds.size.width * UIScreen::scale());
+    height = static_cast<int>(bounds.size.height * UIScreen::scale());
+    return true;
+}
+
+DisplaySizeSource gDisplaySizeSource{&MainScreenOnlyCount, &MainScreenSize};
+DisplaySystemResolution gDisplayResolutions[kMaxDisplays];
+
+// The bytes of a file read as Latin-1 text, as UTF-8.
+bool ReadLatin1FileAsUTF8(const char* path, EngineString& text)
+{
+    FILE* const file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    bool read = false;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        const long size = std::ftell(file);
+        if (size >= 0 && size <= kMaxProvisioningProfileBytes && std::fseek(file, 0, SEEK_SET) == 0)
+        {
+            dynamic_array<unsigned char> bytes(static_cast<size_t>(size), MemoryLabel::Utility);
+            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            text.clear();
+            text.reserve(bytes.size());
+            for (const unsigned char byte : bytes)
+            {
+                if (byte < 0x80)
+                    text += static_cast<char>(byte);
+                else
+                {
+                    text += static_cast<char>(0xC0 | (byte >> 6));
+                    text += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+        }
+    }
+    std::fclose(file);
+    return read;
+}
 
 } // namespace
 
@@ -152,6 +211,98 @@ const char* GetLaunchStoryboardName()
 {
     const char* name = nullptr;
     return NSBundle::InfoString("UILaunchStoryboardName", &name) ? name : nullptr;
+}
+
+EngineString GetDocumentsPathString()
+{
+    const char* const path = GetDocumentsPath();
+    return path != nullptr ? EngineString(path) : EngineString();
+}
+
+const char* const* GetFallbackFontNames()
+{
+    return GetFallbackFontNameList();
+}
+
+int InternetReachabilityForFlags(const uint32_t flags)
+{
+    if ((flags & kReachabilityReachable) == 0)
+        return 0;
+    if ((flags & kReachabilityIsWWAN) != 0)
+        return 1;
+    // A connection that must first be established, without the carrier's
+    // network to establish it, does not count.
+    if ((flags & kReachabilityConnectionRequired) != 0)
+        return 0;
+    return 2;
+}
+
+int GetInternetReachability()
+{
+    uint32_t flags = 0;
+    return GetDefaultRouteReachabilityFlags(flags) ? InternetReachabilityForFlags(flags) : 0;
+}
+
+int GetAVCapturePermission(const int mediaType)
+{
+    if (mediaType != 1 && mediaType != 2)
+        return 2;
+    if (!AVCaptureDevice::respondsToAuthorizationStatus())
+        return 1;
+    switch (AVCaptureDevice::authorizationStatusForMediaType(mediaType == 1 ? AVMediaType::Video : AVMediaType::Audio))
+    {
+    case AVAuthorizationStatus::NotDetermined:
+        return 0;
+    case AVAuthorizationStatus::Authorized:
+        return 1;
+    case AVAuthorizationStatus::Restricted:
+    case AVAuthorizationStatus::Denied:
+        break;
+    }
+    return 2;
+}
+
+bool GetProvisioningProfile(PropertyList& profile)
+{
+    profile.Clear();
+    const char* const bundle = NSBundle::bundlePath();
+    if (bundle == nullptr || bundle[0] == '\0')
+        return false;
+    const EngineString path = FormatString("%s/embedded.mobileprovision", bundle);
+    EngineString text;
+    size_t begin = 0;
+    size_t end = 0;
+    if (!ReadLatin1FileAsUTF8(path.c_str(), text) || !FindEmbeddedPropertyList(text.data(), text.size(), begin, end))
+        return false;
+    return profile.Parse(text.data() + begin, end - begin);
+}
+
+const DisplaySystemResolution* GetDisplaySystemResolution(const int displayIndex)
+{
+    if (displayIndex < 0 || displayIndex >= kMaxDisplays || displayIndex >= gDisplaySizeSource.displayCount())
+        return nullptr;
+    DisplaySystemResolution& record = gDisplayResolutions[displayIndex];
+    int width = record.width;
+    int height = record.height;
+    if (!gDisplaySizeSource.getDisplaySize(displayIndex, width, height))
+        return nullptr;
+    record.width = width;
+    record.height = height;
+    return &record;
+}
+
+void SetDisplaySizeSource(const DisplaySizeSource& source)
+{
+    gDisplaySizeSource.displayCount = source.displayCount != nullptr ? source.displayCount : &MainScreenOnlyCount;
+    gDisplaySizeSource.getDisplaySize = source.getDisplaySize != nullptr ? source.getDisplaySize : &MainScreenSize;
+}
+
+bool GetAdvertisingInfo(EngineString& identifier, bool& trackingEnabled)
+{
+    const char* const value = GetAdvertisingIdentifier();
+    identifier = value != nullptr ? value : "";
+    trackingEnabled = IsAdvertisingTrackingEnabled();
+    return true;
 }
 
 void ComputeMD5(const void* const data, const size_t length, uint8_t out[16])

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/LabelledString.h"
+
+class PropertyList;
+
 // The plain functions through which engine code asks the platform about
 // project settings, the device and the system. Answers that do not change
 // during the process are computed on first use and kept. Main thread unless
@@ -36,6 +40,51 @@ constexpr int kSystemLanguageUnknown = 42;
 
 // "UILaunchStoryboardName" of the information dictionary, or null.
 const char* GetLaunchStoryboardName();
+
+// The documents folder (created on demand by its users).
+EngineString GetDocumentsPathString();
+// The platform's fallback font names, null-terminated.
+const char* const* GetFallbackFontNames();
+
+// 0 not reachable, 1 through the carrier's data network, 2 through a local
+// network: from the reachability flags of any host.
+int GetInternetReachability();
+int InternetReachabilityForFlags(uint32_t flags);
+
+// The user's permission to capture: media type 1 video, 2 audio. 0 not
+// decided yet, 1 authorized, 2 denied or restricted (also for other types);
+// 1 on a system without the authorization query.
+int GetAVCapturePermission(int mediaType);
+
+// The embedded provisioning profile (the bundle's "embedded.mobileprovision",
+// a signed container holding an XML property list). False, profile empty,
+// when there is none or it cannot be read: a store build.
+bool GetProvisioningProfile(PropertyList& profile);
+
+// The engine's record of a display's system resolution.
+struct DisplaySystemResolution
+{
+    int width;
+    int height;
+};
+constexpr int kMaxDisplays = 8;
+// For an index 0..7 naming a connected screen: activates the display, stores
+// its size in the engine's record of that display and returns the record;
+// null otherwise.
+const DisplaySystemResolution* GetDisplaySystemResolution(int displayIndex);
+// The display interface: the number of connected screens and the size of
+// the display of one of them (activating it). Until installed, one screen,
+// the main screen, in pixels. Null members keep the default.
+struct DisplaySizeSource
+{
+    int (*displayCount)();
+    bool (*getDisplaySize)(int displayIndex, int& width, int& height);
+};
+void SetDisplaySizeSource(const DisplaySizeSource& source);
+
+// The advertising identifier ("" when the system has none) and whether the
+// user allows tracking; always succeeds.
+bool GetAdvertisingInfo(EngineString& identifier, bool& trackingEnabled);
 
 // RFC 1321 digest of the bytes into out (16 bytes).
 void ComputeMD5(const void* data, size_t length, uint8_t out[16]);

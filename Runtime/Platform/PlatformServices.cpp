@@ -1,0 +1,44 @@
+#include "Runtime/Platform/PlatformServices.h"
+
+#include "Runtime/Core/Paths/DirectoryUtility.h"
+#include "Runtime/Files/Local/LocalFileSystemiPhone.h"
+#include "Runtime/Mono/ApplicationBindings.h"
+#include "Runtime/Platform/DeviceInfo.h"
+#include "Runtime/Platform/PlatformAccessors.h"
+#include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
+
+namespace
+{
+EngineString DocumentsFolderOfPlatform()
+{
+    return GetDocumentsPathString();
+}
+
+// The request takes "" for a system without an advertising identifier.
+const char* AdvertisingIdentifierOrEmpty()
+{
+    const char* const identifier = GetAdvertisingIdentifier();
+    return identifier != nullptr ? identifier : "";
+}
+} // namespace
+
+void InstallPlatformServices()
+{
+    SetLocalFileSystemPlatformHooks(
+        LocalFileSystemPlatformHooks{&GetBundlePath, &GetCachesPath, &SetExcludeFromBackup});
+    SetDocumentsFolderPathSource(&DocumentsFolderOfPlatform);
+    ApplicationPlatformFacts facts{};
+    facts.installMode = &GetInstallMode;
+    facts.internetReachability = &GetInternetReachability;
+    SetApplicationPlatformFacts(facts);
+    SetAdvertisingIdentifierPlatform(
+        AdvertisingIdentifierPlatform{&AdvertisingIdentifierOrEmpty, &IsAdvertisingTrackingEnabled});
+}
+
+void UninstallPlatformServices()
+{
+    SetLocalFileSystemPlatformHooks(LocalFileSystemPlatformHooks{nullptr, nullptr, nullptr});
+    SetDocumentsFolderPathSource(nullptr);
+    SetApplicationPlatformFacts(ApplicationPlatformFacts{});
+    SetAdvertisingIdentifierPlatform(AdvertisingIdentifierPlatform{nullptr, nullptr});
+}
