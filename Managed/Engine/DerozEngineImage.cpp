@@ -15,20 +15,15 @@
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
 #include "Managed/Engine/Input.h"
 #include "Managed/Engine/LayerMask.h"
-#include "Managed/Engine/Matrix4x4.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Object.h"
-#include "Managed/Engine/Quaternion.h"
-#include "Managed/Engine/Rect.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/SerializePrivateVariables.h"
 #include "Managed/Engine/SetupCoroutine.h"
 #include "Managed/Engine/Touch.h"
 #include "Managed/Engine/Transform.h"
-#include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
-#include "Managed/Engine/Vector4.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
@@ -49,43 +44,6 @@ ManagedClassBuilder RegisterPlainValueType(ManagedImage* image, const char* name
 void RegisterValueTypes(ManagedImage* image)
 {
     using namespace DerozEngine;
-    RegisterPlainValueType<Vector2>(image, "Vector2").Field(DEROZ_FIELD(Vector2, x)).Field(DEROZ_FIELD(Vector2, y));
-    RegisterPlainValueType<Vector3>(image, "Vector3")
-        .Field(DEROZ_FIELD(Vector3, x))
-        .Field(DEROZ_FIELD(Vector3, y))
-        .Field(DEROZ_FIELD(Vector3, z));
-    RegisterPlainValueType<Vector4>(image, "Vector4")
-        .Field(DEROZ_FIELD(Vector4, x))
-        .Field(DEROZ_FIELD(Vector4, y))
-        .Field(DEROZ_FIELD(Vector4, z))
-        .Field(DEROZ_FIELD(Vector4, w));
-    RegisterPlainValueType<Quaternion>(image, "Quaternion")
-        .Field(DEROZ_FIELD(Quaternion, x))
-        .Field(DEROZ_FIELD(Quaternion, y))
-        .Field(DEROZ_FIELD(Quaternion, z))
-        .Field(DEROZ_FIELD(Quaternion, w));
-    RegisterPlainValueType<Rect>(image, "Rect")
-        .Field(DEROZ_FIELD(Rect, m_XMin), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Rect, m_YMin), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Rect, m_Width), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Rect, m_Height), kFieldAttributePrivate);
-    RegisterPlainValueType<Matrix4x4>(image, "Matrix4x4")
-        .Field(DEROZ_FIELD(Matrix4x4, m00))
-        .Field(DEROZ_FIELD(Matrix4x4, m10))
-        .Field(DEROZ_FIELD(Matrix4x4, m20))
-        .Field(DEROZ_FIELD(Matrix4x4, m30))
-        .Field(DEROZ_FIELD(Matrix4x4, m01))
-        .Field(DEROZ_FIELD(Matrix4x4, m11))
-        .Field(DEROZ_FIELD(Matrix4x4, m21))
-        .Field(DEROZ_FIELD(Matrix4x4, m31))
-        .Field(DEROZ_FIELD(Matrix4x4, m02))
-        .Field(DEROZ_FIELD(Matrix4x4, m12))
-        .Field(DEROZ_FIELD(Matrix4x4, m22))
-        .Field(DEROZ_FIELD(Matrix4x4, m32))
-        .Field(DEROZ_FIELD(Matrix4x4, m03))
-        .Field(DEROZ_FIELD(Matrix4x4, m13))
-        .Field(DEROZ_FIELD(Matrix4x4, m23))
-        .Field(DEROZ_FIELD(Matrix4x4, m33));
     RegisterPlainValueType<Bounds>(image, "Bounds")
         .Field(DEROZ_FIELD(Bounds, m_Center), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Bounds, m_Extents), kFieldAttributePrivate);
@@ -255,6 +213,7 @@ ManagedImage* RegisterDerozEngineImage()
     ManagedImage* const image = ManagedImageCreate("DerozEngine", "DerozEngine.dll");
 
     using namespace DerozEngine;
+    RegisterDerozEngineMathClasses(image);
     RegisterValueTypes(image);
     RegisterManagedValueType<HideFlags>(image, "DerozEngine", "HideFlags");
 

@@ -13,3 +13,7 @@ ManagedImage* GetDerozEngineImage();
 // component-rule attributes and plain records. After the scene and coroutine
 // classes they derive from.
 void RegisterDerozEngineCoreApiClasses(ManagedImage* image);
+
+// The math value types: vectors, Mathf, Matrix4x4, Quaternion, Rect. Before
+// every class whose members take or return them.
+void RegisterDerozEngineMathClasses(ManagedImage* image);

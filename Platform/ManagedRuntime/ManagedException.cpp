@@ -113,9 +113,9 @@ void ThrowArgumentNullException(const char* paramName)
     ManagedRaise(exception);
 }
 
-void ThrowIndexOutOfRangeException()
+void ThrowIndexOutOfRangeException(const char* message)
 {
-    ThrowNew<System::IndexOutOfRangeException>("Array index is out of range.");
+    ThrowNew<System::IndexOutOfRangeException>(message != nullptr ? message : "Array index is out of range.");
 }
 
 void ThrowInvalidOperationException(const char* message)

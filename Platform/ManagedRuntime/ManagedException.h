@@ -93,7 +93,8 @@ System::Exception* ManagedExceptionFromName(const ManagedImage* image, const cha
 [[noreturn]] void ThrowNullReferenceException(const char* message = nullptr);
 [[noreturn]] void ThrowArgumentException(const char* message, const char* paramName = nullptr);
 [[noreturn]] void ThrowArgumentNullException(const char* paramName);
-[[noreturn]] void ThrowIndexOutOfRangeException();
+// Null message: the runtime's own text.
+[[noreturn]] void ThrowIndexOutOfRangeException(const char* message = nullptr);
 [[noreturn]] void ThrowInvalidOperationException(const char* message);
 [[noreturn]] void ThrowInvalidCastException();
 [[noreturn]] void ThrowNotSupportedException();
