@@ -1,8 +1,6 @@
 #include "Runtime/Player/PlayerInitialization.h"
 
-#include <string>
-#include <vector>
-
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Modules/IAudio.h"
@@ -56,9 +54,9 @@ int gFocusMessageGate = -1;
 PlayerLifecycleHooks gPlayerLifecycleHooks{};
 
 // Only the letters A to Z change.
-std::string LowerCaseASCIIPath(const char* path)
+TempString LowerCaseASCIIPath(const char* path)
 {
-    std::string lower(path);
+    TempString lower(path);
     for (char& character : lower)
     {
         if (character >= 'A' && character <= 'Z')
@@ -77,11 +75,11 @@ void RegisterBuiltinResourceFiles(const char* applicationFolder)
 
 // Instance IDs of the live objects the predicate accepts, in ID order.
 template <class Predicate>
-std::vector<int32_t> CollectObjects(const int32_t classID, const Predicate predicate)
+dynamic_array<int32_t> CollectObjects(const int32_t classID, const Predicate predicate)
 {
     dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(classID, objects, true);
-    std::vector<int32_t> ids;
+    dynamic_array<int32_t> ids(MemoryLabel::TempAlloc);
     for (Object* object : objects)
     {
         if (predicate(*object))
@@ -100,13 +98,13 @@ bool IsGameManager(const Object& object)
     return object.IsDerivedFromClass(GameManager::kClassID);
 }
 
-void DestroyGameObjects(const std::vector<int32_t>& ids)
+void DestroyGameObjects(const dynamic_array<int32_t>& ids)
 {
     for (const int32_t instanceID : ids)
         DestroyObjectWithChecks(Object::IDToPointer(instanceID), false);
 }
 
-void DeleteObjects(const std::vector<int32_t>& ids)
+void DeleteObjects(const dynamic_array<int32_t>& ids)
 {
     for (const int32_t instanceID : ids)
     {

@@ -1,7 +1,6 @@
 #include "Runtime/Player/Components/AddComponent.h"
 
 #include <cstring>
-#include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -83,11 +82,11 @@ bool PendingDerivesFrom(const PendingComponentList& pending, const int32_t class
 }
 
 // "'A' or 'B' or ..." over the concrete registered classes deriving from classID.
-std::string ConcreteDerivedClassList(const int32_t classID)
+TempString ConcreteDerivedClassList(const int32_t classID)
 {
     dynamic_array<int32_t> derived(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(classID, derived, true);
-    std::string list;
+    TempString list;
     for (size_t i = 0; i < derived.size(); ++i)
     {
         if (i > 0)

@@ -35,14 +35,16 @@ bool IsScriptBehaviour(const Object& object)
 }
 
 // A script behaviour shows as its script class's name, anything else as its class.
-std::string ComponentDisplayName(const Deroz::Component& component)
+TempString ComponentDisplayName(const Deroz::Component& component)
 {
     if (!IsScriptBehaviour(component))
-        return component.GetClassName();
+        return TempString(component.GetClassName());
     const ScriptComponentHooks& hooks = GetScriptComponentHooks();
     ManagedClass* klass = ScriptClassOf(component);
     const char* name = klass != nullptr && hooks.className != nullptr ? hooks.className(klass) : nullptr;
-    return std::string(name != nullptr ? name : "") + " (Script)";
+    TempString display(name != nullptr ? name : "");
+    display += " (Script)";
+    return display;
 }
 
 bool IsAlive(const Object& object, const int32_t instanceID)
@@ -264,7 +266,7 @@ bool CanRemoveComponent(const Deroz::Component& component, EngineString* error)
 
     const bool isScript = IsScriptBehaviour(component);
     ManagedClass* scriptClass = isScript ? ScriptClassOf(component) : nullptr;
-    std::string dependents;
+    TempString dependents;
     int sameKind = 0;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -39,9 +39,13 @@ void LogDepthLimitExceeded(ScriptingClass walkedClass)
 {
     const char* const nameSpace = ScriptingClassGetNamespace(walkedClass);
     const char* const name = ScriptingClassGetName(walkedClass);
-    std::string className = name;
+    TempString className;
     if (nameSpace != nullptr && nameSpace[0] != '\0')
-        className = std::string(nameSpace) + "::" + name;
+    {
+        className = nameSpace;
+        className += "::";
+    }
+    className += name;
 
     // The scripting manager's script set is main-thread data.
     int32_t instanceID = 0;
@@ -49,9 +53,9 @@ void LogDepthLimitExceeded(ScriptingClass walkedClass)
     if (lookup != nullptr && Thread::CurrentThreadIsMainThread())
         instanceID = lookup(walkedClass);
 
-    const std::string message = "Serialization depth limit exceeded at '" + className +
-                                "'. There may be an object composition cycle in one or more of your serialized "
-                                "classes.";
+    const EngineString message = FormatString("Serialization depth limit exceeded at '%s'. There may be an object "
+                                              "composition cycle in one or more of your serialized classes.",
+                                              className.c_str());
     LogMessage(message.c_str(), 0, "", kDepthLimitLine, kLogModeError, instanceID, 0, 0);
 }
 
