@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Shaders/ShaderValueLookup.h"
 
 namespace
 {
@@ -30,6 +31,7 @@ void CleanupShaderRegistries(void*)
 void InstallShaderDeviceHooks()
 {
     SetShaderSubProgramDeleter(&DeleteSubProgramForDevice);
+    InstallShaderPropertyLookup();
 }
 
 void RegisterShaderInitCleanup()

@@ -5,6 +5,7 @@
 // at order 0) and fills its hooks into the layers below. Called once at start-up, before the init pass.
 void RegisterShaderInitCleanup();
 
-// Fills the device layer's hooks (the sub-program deleter); part of
+// Fills the device layer's hooks (the sub-program deleter, the property
+// value lookups of parameter preparation); part of
 // RegisterShaderInitCleanup, callable alone by tests.
 void InstallShaderDeviceHooks();

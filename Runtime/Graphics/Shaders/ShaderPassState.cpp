@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Runtime/Core/Hash/MurmurHash.h"
-#include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
@@ -34,41 +33,6 @@ bool IsDefaultStencilSet(const ShaderLab::StateValue* set)
            set[2].name.index == -1 && set[2].value == 0.0f && set[3].name.index == -1 && set[3].value == 0.0f;
 }
 } // namespace
-
-float GetFloatValue(const ShaderPropertySheet* const local, const ShaderPropertySheet* const global,
-                    const FastPropertyName name, ShaderLab::ValueSourceCode* const outSource)
-{
-    ShaderLab::ValueSourceCode code;
-    float result = 0.0f;
-    if (name.index == -1)
-        code.source = ShaderLab::kValueNoName;
-    else if (name.IsBuiltin())
-    {
-        code.source = ShaderLab::kValueFromBuiltin;
-        code.offset = name.BuiltinIndex();
-        if (code.offset < kBuiltinVectorParamCount && PeekGfxDevice() != nullptr)
-            result = GetGfxDevice().GetBuiltinParamValues().GetVector(code.offset).x;
-    }
-    else
-    {
-        const ShaderPropertySheet* const sheets[2] = {local, global};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (sheets[i] == nullptr)
-                continue;
-            const int offset = sheets[i]->FindFloatOffset(name);
-            if (offset < 0)
-                continue;
-            code.source = static_cast<ShaderLab::ValueSource>(i);
-            code.offset = offset;
-            result = *sheets[i]->GetFloatValue(offset);
-            break;
-        }
-    }
-    if (outSource != nullptr)
-        *outSource = code;
-    return result;
-}
 
 float GetStateValue(const ShaderLab::StateValue& value, const ShaderPropertySheet* const local,
                     const ShaderPropertySheet* const global)

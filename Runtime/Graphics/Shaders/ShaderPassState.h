@@ -144,7 +144,7 @@ GfxBlendState BuildBlendDescriptor(const PassState& state, const ShaderPropertyS
 
 // Value lookups for state values and program parameters: local sheet first,
 // then the global sheet; tagged names read the device's built-ins. Missing
-// values read as zero.
+// values read as zero. The program-parameter siblings are in ShaderValueLookup.h.
 float GetFloatValue(const ShaderPropertySheet* local, const ShaderPropertySheet* global, FastPropertyName name,
                     ShaderLab::ValueSourceCode* outSource = nullptr);
 float GetStateValue(const ShaderLab::StateValue& value, const ShaderPropertySheet* local,
