@@ -89,7 +89,10 @@ ShaderSubProgram* CreateSubProgramFromRecord(const GpuProgramRecord& record, Sor
             const int32_t size = (buffer.size + 15) & ~15;
             const int32_t name = PropertyIndexOf(buffer.name);
             layout.AddConstantBuffer(name, size, bindIndex);
-            GetGfxDevice().RegisterConstantBuffer(name, size);
+            // Registered with the device when there is one; without it (the
+            // null renderer) the layout alone describes the buffer.
+            if (GfxDevice* const device = PeekGfxDevice())
+                device->RegisterConstantBuffer(name, size);
             AddValueParameters(layout, buffer.vectorParameters, buffer.matrixParameters, static_cast<int32_t>(i),
                                propertyNames);
         }
