@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -159,6 +160,13 @@ void FindPlayerLibraryPath()
         std::snprintf(s_PlayerLibraryPath, sizeof(s_PlayerLibraryPath), "%s", library.c_str());
 }
 
+// Each integration step of the loading thread's operations moves the
+// streamed texture uploads on, as the frame does.
+void PrepareIntegrationStep(bool)
+{
+    UpdateAsyncTextureUploads();
+}
+
 bool DeviceSupportsSRGB()
 {
     return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
@@ -168,7 +176,8 @@ bool DeviceSupportsSRGB()
 void InstallPlayerHooks()
 {
     SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
-    SetPreloadManagerHooks(PreloadManagerHooks{nullptr, &AttachLoadingThread, &DetachLoadingThread});
+    SetPreloadManagerHooks(PreloadManagerHooks{&PrepareIntegrationStep, &AttachLoadingThread, &DetachLoadingThread});
+    GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
     GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
     GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -45,6 +46,7 @@ void RegisterEngineLayers()
     RegisterAssetBundleManagerInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
+    RegisterAsyncTextureUploaderInitCleanup();
     GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Graphics/Device/AsyncTextureUploadHooks.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
 #include "Runtime/Graphics/Device/DynamicBatching.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
@@ -752,12 +753,30 @@ bool GfxDevice::SetDisplayTarget(int)
 // --- Asynchronous uploads, built-in parameters, asynchronous commands and the
 // dynamic VBO. The asynchronous texture uploader fills the upload operations in.
 
-void GfxDevice::ProcessAsyncTextureUploads(int, int)
+namespace
 {
+AsyncTextureUploadHooks gAsyncTextureUploadHooks{};
 }
 
-bool GfxDevice::SyncAsyncTextureUpload(void*, AsyncUploadRequest*, uint32_t, int)
+void SetAsyncTextureUploadHooks(const AsyncTextureUploadHooks& hooks)
 {
+    gAsyncTextureUploadHooks = hooks;
+}
+
+void GfxDevice::ProcessAsyncTextureUploads(const int timeSliceMilliseconds, const int bufferSizeMB)
+{
+    if (gAsyncTextureUploadHooks.process != nullptr)
+        gAsyncTextureUploadHooks.process(*this, timeSliceMilliseconds, bufferSizeMB);
+}
+
+bool GfxDevice::SyncAsyncTextureUpload(void*, AsyncUploadRequest* const request, const uint32_t ticket,
+                                       const int bufferSizeMB)
+{
+    const AsyncTextureUploadHooks& hooks = gAsyncTextureUploadHooks;
+    if (request == nullptr || hooks.process == nullptr || hooks.isRequestDone == nullptr)
+        return true;
+    while (!hooks.isRequestDone(request, ticket))
+        hooks.process(*this, 2, bufferSizeMB);
     return true;
 }
 

@@ -8,9 +8,11 @@
 #include "Runtime/Core/AsyncRead/StreamedResource.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Image/ImageOperations.h"
 #include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Image/TextureDecompression.h"
@@ -18,7 +20,9 @@
 #include "Runtime/Graphics/Textures/TextureIDMap.h"
 #include "Runtime/Graphics/Textures/TextureLevels.h"
 #include "Runtime/Graphics/Textures/TextureTransferKinds.h"
+#include "Runtime/Graphics/Textures/TextureUploadCopies.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 
 namespace
@@ -295,53 +299,16 @@ void Texture2D::ChooseUploadImages(SharedTextureData*& main, SharedTextureData*&
                                       mipCount);
     enlarged = NewUploadBlock(m_GLWidth, m_GLHeight, format, imageCount, mipCount);
 
-    const int32_t lastSourceLevel = std::max(0, m_TexData->GetMipCount() - 1);
-    for (int32_t image = 0; image < imageCount; ++image)
+    const TexturePixelsRef source = MakeTexturePixelsRef(*m_TexData);
+    const TexturePixelsRef paddedPixels = MakeTexturePixelsRef(*enlarged);
+    if (main != nullptr)
     {
-        for (int32_t level = 0; level < mipCount; ++level)
-        {
-            const int32_t width = TextureMipSide(m_GLWidth, level);
-            const int32_t height = TextureMipSide(m_GLHeight, level);
-            const int32_t source = std::min(ChooseMipLevelForSize(m_Width, m_Height, width, height), lastSourceLevel);
-            const int32_t sourceWidth = TextureMipSide(m_Width, source);
-            const int32_t sourceHeight = TextureMipSide(m_Height, source);
-            const TextureLevel sourceLevel = GetTextureLevel(*m_TexData, image, source);
-            uint8_t* const sourceBytes = sourceLevel.bytes;
-            if (sourceBytes == nullptr)
-                continue;
-
-            if (!compressed)
-            {
-                const ImageView sourceView(sourceWidth, sourceHeight,
-                                           int32_t(TextureFormatRowBytes(sourceWidth, format)), format, sourceBytes);
-                if (main != nullptr)
-                    main->MipImage(image, level).Blit(sourceView, kImageBlitBilinear);
-                ImageView padded = enlarged->MipImage(image, level);
-                padded.Blit(sourceView, kImageBlitCopy);
-                PadImageEdges(padded, std::min(sourceWidth, width), std::min(sourceHeight, height));
-                continue;
-            }
-
-            uint8_t* const paddedBytes = GetTextureLevel(*enlarged, image, level).bytes;
-            if (paddedBytes != nullptr)
-                CopyCompressedImagePadded(format, sourceBytes, sourceWidth, sourceHeight, paddedBytes, width, height,
-                                          true);
-            if (main == nullptr || !IsDecodableTextureFormat(format))
-                continue;
-            // Decoded at whole blocks, viewed at the level's true size.
-            const int32_t minimum = std::max(4, TextureFormatMinimumSize(format));
-            const int32_t decodedWidth = (std::max(sourceWidth, minimum) + 3) / 4 * 4;
-            const int32_t decodedHeight = (std::max(sourceHeight, minimum) + 3) / 4 * 4;
-            dynamic_array<uint8_t> decoded(MemoryLabel::TempAlloc);
-            decoded.resize_uninitialized(size_t(decodedWidth) * decodedHeight * 4);
-            if (DecompressImage(format, sourceWidth, sourceHeight, source, sourceBytes, size_t(sourceLevel.byteCount),
-                                decodedWidth, decodedHeight, decoded.data()))
-            {
-                const ImageView decodedView(sourceWidth, sourceHeight, decodedWidth * 4, TextureFormat::RGBA32,
-                                            decoded.data());
-                main->MipImage(image, level).Blit(decodedView, kImageBlitBilinear);
-            }
-        }
+        const TexturePixelsRef rescaledPixels = MakeTexturePixelsRef(*main);
+        FillTextureUploadCopies(source, &rescaledPixels, &paddedPixels);
+    }
+    else
+    {
+        FillTextureUploadCopies(source, nullptr, &paddedPixels);
     }
 
     if (noRescale)
@@ -455,13 +422,117 @@ void Texture2D::PostLoadSetup(const int mode)
         return;
     if (!m_StreamData.path.empty())
     {
-        // The streamed bytes reach the device through the asynchronous
-        // uploader; without one the texture keeps no pixels.
+        // The upload started on the loading thread; the device finishes it
+        // now if the load did not wait for it already.
+        const AsyncUploadTicket upload = GetAsyncUploadHandle();
+        if (upload.request != nullptr)
+        {
+            TextureIDMap::Insert(m_TexID, this);
+            if ((m_GLWidth != m_Width || m_GLHeight != m_Height) && m_LightmapFormat != kLightmapFormatNoRescale)
+                TextureIDMap::Insert(m_SecondTexID, this);
+            const QualitySettings* const quality = GetQualitySettingsPtr();
+            const int bufferSizeMB = quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : 4;
+            GetGfxDevice().SyncAsyncTextureUpload(nullptr, upload.request, upload.ticket, bufferSizeMB);
+            m_AsyncUploadHandle[0] = 0;
+            m_AsyncUploadHandle[1] = 0;
+        }
         ReleaseTextureData();
         return;
     }
     if (m_TexData != nullptr)
         UploadTexture(false);
+}
+
+void Texture2D::PostLoadSetupThreaded()
+{
+    AsyncTextureUploader* const uploader = GetAsyncTextureUploader();
+    if (m_StreamData.path.empty() || m_TexData == nullptr || uploader == nullptr)
+        return;
+    AsyncUploadRequest& request = *uploader->AcquireRequest();
+    request.texture = m_TexID;
+    request.secondTexture = 0;
+    uint32_t mode = m_Uploaded ? 1 : 3;
+    if (GetClassIDVirtual() == kClassID && (m_InitFlags & kInitDeviceFlag) != 0)
+        mode |= 4;
+    request.uploadMode = mode;
+    request.path = ToAbsolutePath(m_StreamData.path);
+    request.fileOffset = m_StreamData.offset;
+    request.name = GetName();
+    request.dataWidth = m_Width;
+    request.dataHeight = m_Height;
+    request.format = GetTextureFormat();
+    request.mipCount = m_MipCount;
+    const int dimension = GetDimension() == 1 ? int(kTexDim2D) : GetDimension();
+    const int aniso = std::clamp(m_TextureSettings.GetEffectiveAniso(), 1, 16);
+    request.flags =
+        (uint32_t(std::clamp(m_MipCount, 1, 255)) & kAsyncUploadMipCountMask) |
+        ((uint32_t(aniso) & kAsyncUploadAnisoMask) << kAsyncUploadAnisoShift) |
+        ((uint32_t(dimension) & kAsyncUploadDimensionMask) << kAsyncUploadDimensionShift) |
+        ((uint32_t(m_LightmapFormat) & kAsyncUploadEncodingMask) << kAsyncUploadEncodingShift) |
+        ((uint32_t(GetUploadColorSpace(m_ColorSpace)) & kAsyncUploadColorSpaceMask) << kAsyncUploadColorSpaceShift) |
+        ((uint32_t(m_TextureSettings.m_FilterMode) & kAsyncUploadFilterMask) << kAsyncUploadFilterShift);
+    if (m_MipCount > 1)
+        request.flags |= kAsyncUploadHasMipMaps;
+    request.mipBias = m_TextureSettings.m_MipBias;
+    request.owner = this;
+    m_Uploaded = true;
+    FillAsyncUploadRequest(request);
+    const AsyncUploadTicket ticket = uploader->Submit(&request);
+    m_AsyncUploadHandle[0] = reinterpret_cast<uintptr_t>(ticket.request);
+    m_AsyncUploadHandle[1] = ticket.ticket;
+}
+
+void Texture2D::FillAsyncUploadRequest(AsyncUploadRequest& request)
+{
+    request.imageSize = m_TexData->GetImageSize();
+    request.imageCount = m_TexData->GetImageCount();
+    request.width = m_TexData->GetWidth();
+    request.height = m_TexData->GetHeight();
+    request.flags |= (uint32_t(m_TextureSettings.m_WrapMode) & kAsyncUploadWrapMask) << kAsyncUploadWrapShift;
+    request.rescaled.Clear();
+    request.padded.Clear();
+
+    const TextureFormat format = m_TexData->GetFormat();
+    const int32_t block = TextureFormatBlockSize(format);
+    if (request.GetDimension() != kTexDim2D ||
+        (m_Width % block == 0 && m_Height % block == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoAllowed())))
+    {
+        m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+        m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+        return;
+    }
+
+    // Device-sized copies made on a worker, as the synchronous upload makes them.
+    const int32_t mipCount = HasMipMap() ? MipLevelCount3D(m_GLWidth, m_GLHeight, 1) : 1;
+    const auto describe = [&](TexturePixelsRef& pixels, const TextureFormat copyFormat)
+    {
+        pixels.width = m_GLWidth;
+        pixels.height = m_GLHeight;
+        pixels.format = copyFormat;
+        pixels.mipCount = mipCount;
+        pixels.imageCount = request.imageCount;
+        pixels.imageSize = MipChainByteSize(m_GLWidth, m_GLHeight, copyFormat, mipCount);
+    };
+    const bool noRescale = m_LightmapFormat == kLightmapFormatNoRescale;
+    if (!noRescale)
+        describe(request.rescaled, IsCompressedTextureFormat(format) ? TextureFormat::RGBA32 : format);
+    describe(request.padded, format);
+    request.flags = (request.flags & ~uint32_t(kAsyncUploadMipCountMask)) | uint32_t(mipCount);
+    request.flags |= kAsyncUploadConvert;
+    if (!noRescale && (m_Width != m_GLWidth || m_Height != m_GLHeight))
+    {
+        request.flags |= kAsyncUploadPaddedCopy;
+        request.secondTexture = m_SecondTexID;
+        m_EnlargedUploaded = true;
+    }
+    m_TexelSizeX = 1.0f / float(m_GLWidth);
+    m_TexelSizeY = 1.0f / float(m_GLHeight);
+}
+
+AsyncUploadTicket Texture2D::GetAsyncUploadHandle() const
+{
+    return AsyncUploadTicket{reinterpret_cast<AsyncUploadRequest*>(uintptr_t(m_AsyncUploadHandle[0])),
+                             uint32_t(m_AsyncUploadHandle[1])};
 }
 
 void Texture2D::ApplyWithMipmaps()

@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
 
 class SharedTextureData;
+struct AsyncUploadRequest;
+struct AsyncUploadTicket;
 struct ColorRGBA32;
 struct ColorRGBAf;
 
@@ -41,6 +43,8 @@ public:
     void PrepareForDelete() override;
     void Reset() override;
     void PostLoadSetup(int mode) override;
+    // Streamed textures start their asynchronous upload here (loading thread).
+    void PostLoadSetupThreaded() override;
     int GetClassIDVirtual() const override { return kClassID; }
     DECLARE_OBJECT_TRANSFERS;
 
@@ -64,6 +68,11 @@ public:
     // --- Texture2D operations
 
     virtual void UploadTexture(bool forceNew);
+    // Adds the block layout, wrap mode and the conversion the device size
+    // needs to a request the texture started.
+    virtual void FillAsyncUploadRequest(AsyncUploadRequest& request);
+    // The streamed upload in flight (null request when none).
+    virtual AsyncUploadTicket GetAsyncUploadHandle() const;
     virtual int GetStoredFormat() const { return m_TextureFormat; }
     // Reallocates the storage (InitFlags); a native texture is bound to the
     // identifier instead of a CPU block. A failure keeps the old storage.

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
+#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Image/OwnedImage.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
@@ -13,6 +18,7 @@
 #include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
 #include "Tests/Runtime/Graphics/Backends/GLES/GfxDeviceGLESTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/StoredTextureLayouts.h"
 
 namespace
 {
@@ -200,4 +206,75 @@ TEST_F(TextureGLESTest, ALoadedPngReadsBack)
     ASSERT_TRUE(LoadImageIntoTextureAndApply(texture, png.data(), png.size(), false, false));
     DrawFullScreen(texture);
     EXPECT_EQ(ReadBack().rgba, ImageBytes(pattern));
+}
+
+namespace
+{
+// Level 0 of a 2D GL texture, read through a framebuffer.
+std::vector<uint8_t> ReadGLTextureLevel(GfxDeviceGLES& device, const TextureID texture, const int width,
+                                        const int height)
+{
+    const GLFunctionsGLES& gl = device.GetCallLayer().gl;
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GetGLTextureName(texture), 0);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GLenum(GL_FRAMEBUFFER_COMPLETE))
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    else
+        pixels.clear();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    device.InvalidateState();
+    return pixels;
+}
+} // namespace
+
+TEST_F(TextureGLESTest, AStreamedTextureReadsBackLikeTheSynchronousUpload)
+{
+    constexpr int kSide = 256;
+    constexpr uint32_t kOffset = 64;
+    std::vector<uint8_t> file(kOffset + size_t(kSide) * kSide * 4);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = uint8_t(i * 31 + (i >> 10));
+    const std::string path = "streamed_gles_" + std::to_string(getpid()) + ".resS";
+    FILE* const out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    CreateAsyncReadManager();
+    CreateAsyncTextureUploader();
+
+    Texture2D& synchronous = Make<Texture2D>();
+    ASSERT_TRUE(synchronous.InitTexture(kSide, kSide, TextureFormat::RGBA32, 0, 1, 1));
+    SharedTextureData* const block = const_cast<SharedTextureData*>(synchronous.GetTextureData());
+    std::copy(file.begin() + kOffset, file.end(), block->GetData());
+    synchronous.UploadTexture(false);
+
+    StoredTexture2D stored;
+    stored.width = kSide;
+    stored.height = kSide;
+    stored.format = int32_t(TextureFormat::RGBA32);
+    stored.imageSize = kSide * kSide * 4;
+    stored.bytes.clear();
+    stored.storedByteCount = 0;
+    stored.readable = false;
+    stored.streamPath = path;
+    stored.streamOffset = kOffset;
+    stored.streamSize = uint32_t(stored.imageSize);
+    Texture2D& streamed = Make<Texture2D>();
+    ReadBinary<BinaryReadTransfer>(WriteBinary(stored), streamed);
+    streamed.PostLoadSetupThreaded();
+    ASSERT_NE(streamed.GetAsyncUploadHandle().request, nullptr);
+    streamed.PostLoadSetup(0);
+
+    const std::vector<uint8_t> expected = ReadGLTextureLevel(*device, synchronous.GetTextureID(), kSide, kSide);
+    ASSERT_EQ(expected.size(), size_t(kSide) * kSide * 4);
+    EXPECT_EQ(expected, std::vector<uint8_t>(file.begin() + kOffset, file.end()));
+    EXPECT_EQ(ReadGLTextureLevel(*device, streamed.GetTextureID(), kSide, kSide), expected);
+
+    DestroyAsyncTextureUploader();
+    DestroyAsyncReadManager();
+    std::remove(path.c_str());
 }
