@@ -93,6 +93,13 @@ void Texture2D::RegisterClassInfo()
 
 void Texture2D::PrepareForDelete()
 {
+    // A streamed upload still in flight would create the device texture
+    // after it was deleted.
+    const AsyncUploadTicket upload = GetAsyncUploadHandle();
+    if (upload.request != nullptr && IsGfxDeviceAvailable())
+        GetGfxDevice().SyncAsyncTextureUpload(nullptr, upload.request, upload.ticket, 0);
+    m_AsyncUploadHandle[0] = 0;
+    m_AsyncUploadHandle[1] = 0;
     DeleteDeviceTextures();
     if (m_SecondTexID != 0)
     {
