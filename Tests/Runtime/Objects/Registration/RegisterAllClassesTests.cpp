@@ -49,9 +49,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
-              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  27,
-                                    28,  30,  43,  47,  48,  49,  50,  53,  78,  89,  94,  98,  114, 115,
-                                    116, 117, 129, 130, 141, 142, 147, 150, 182, 198, 224, 246, 247, 300}));
+              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  27,  28,
+                                    30,  43,  47,  48,  49,  50,  53,  78,  89,  94,  98,  114, 115, 116, 117,
+                                    129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -90,6 +90,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "PreloadData",
                                             "WindZone",
                                             "ParticleSystem",
+                                            "Sprite",
                                             "RectTransform",
                                             "PhysicsUpdateBehaviour2D",
                                             "ConstantForce2D",
@@ -113,7 +114,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 41u);
+        EXPECT_EQ(reports, 42u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
