@@ -14,7 +14,6 @@
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
 #include "Managed/Engine/Input.h"
-#include "Managed/Engine/LayerMask.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Object.h"
 #include "Managed/Engine/ScriptableObject.h"
@@ -57,7 +56,6 @@ void RegisterValueTypes(ManagedImage* image)
         .Field(DEROZ_FIELD(Color32, g))
         .Field(DEROZ_FIELD(Color32, b))
         .Field(DEROZ_FIELD(Color32, a));
-    RegisterPlainValueType<LayerMask>(image, "LayerMask").Field(DEROZ_FIELD(LayerMask, m_Mask), kFieldAttributePrivate);
 }
 
 // What script-field serialization reads: its attributes, its callback
@@ -224,6 +222,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterInputClasses(image);
     RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
+    RegisterDerozEngineQueryClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

@@ -17,3 +17,7 @@ void RegisterDerozEngineCoreApiClasses(ManagedImage* image);
 // The math value types: vectors, Mathf, Matrix4x4, Quaternion, Rect. Before
 // every class whose members take or return them.
 void RegisterDerozEngineMathClasses(ManagedImage* image);
+
+// Rays, hit records and the physics queries, planes, keyframes, layer masks,
+// line renderers, 2D joints and rect offsets. After the component classes.
+void RegisterDerozEngineQueryClasses(ManagedImage* image);

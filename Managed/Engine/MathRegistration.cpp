@@ -7,6 +7,7 @@
 #include "Managed/Engine/Vector3.h"
 #include "Managed/Engine/Vector4.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 
 namespace
 {
@@ -157,7 +158,8 @@ void RegisterMathf(ManagedImage* image)
         .Method<&Mathf::PingPong>("PingPong", kMathPublicStatic)
         .Method<&Mathf::LerpAngle>("LerpAngle", kMathPublicStatic)
         .Method<&Mathf::Approximately>("Approximately", kMathPublicStatic)
-        .Method<&Mathf::SmoothDamp>("SmoothDamp", kMathPublicStatic);
+        .Method<&Mathf::SmoothDamp>("SmoothDamp", kMathPublicStatic)
+        .Method<&Mathf::RandomToLong>("RandomToLong", kMathPublicStatic);
 
     RegisterMathValueType<Matrix4x4>(image, "Matrix4x4")
         .Field(DEROZ_FIELD(Matrix4x4, m00))

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "Managed/Engine/FloatBits.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedClassConstructor.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 
 namespace DerozEngineInternal
 {
@@ -186,5 +190,18 @@ float Mathf::SmoothDamp(const float current, const float target, float& currentV
     }
     currentVelocity = velocity;
     return output;
+}
+
+int64_t Mathf::RandomToLong(System::Security::Cryptography::RandomNumberGenerator* generator)
+{
+    System::Array* const array = System::Array::New(g_ManagedValueClass<uint8_t>, 8);
+    if (array == nullptr)
+        ThrowOutOfMemoryException();
+    System::ArrayOf<uint8_t>* const bytes = System::ArrayOf<uint8_t>::From(array);
+    NullCheck(generator)->GetBytes(bytes);
+    uint64_t value = 0;
+    for (int index = 7; index >= 0; --index)
+        value = (value << 8) | bytes->Data()[index];
+    return static_cast<int64_t>(value & ~(uint64_t{1} << 63));
 }
 } // namespace DerozEngine

@@ -4,6 +4,7 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 
@@ -183,6 +184,10 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
         .Method<&IEnumerator::Reset>("Reset",
                                      kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
     ManagedCoreLibrary::RegisterIteratorEnumerator(image);
+    RegisterManagedClass<Security::Cryptography::RandomNumberGenerator>(image, "System.Security.Cryptography",
+                                                                        "RandomNumberGenerator")
+        .Method<&Security::Cryptography::RandomNumberGenerator::GetBytes>(
+            "GetBytes", kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
 
     s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
     s_ListDefinition->parent = Object::s_Class;

@@ -36,8 +36,40 @@ ManagedClass* ValueType::GetManagedClass() const
     return ManagedGetClassWord(this);
 }
 
+namespace
+{
+// A value type's own override of a root-object method, registered as a
+// virtual instance method with the same name and parameters; null when the
+// type keeps the runtime's field-by-field behaviour.
+const ManagedMethod* FindValueTypeOverride(const ManagedClass* klass, const char* name, const bool takesObject)
+{
+    for (const ManagedMethod* method : klass->methods)
+    {
+        if (method->IsStatic() || (method->flags & kMethodAttributeVirtual) == 0 || method->name != name)
+            continue;
+        const size_t expected = takesObject ? 1 : 0;
+        if (method->parameters.size() != expected)
+            continue;
+        if (takesObject && method->parameters[0]->typeCode != kManagedTypeObject)
+            continue;
+        return method;
+    }
+    return nullptr;
+}
+
+// Calls the override on the boxed value's data; its result comes back boxed
+// (strings as they are).
+Object* CallValueTypeOverride(const ManagedMethod* method, ValueType* box, Object* argument)
+{
+    void* arguments[] = {argument};
+    return method->invoker(method, ManagedValueUnbox(box), arguments);
+}
+} // namespace
+
 bool ValueType::Equals(Object* other)
 {
+    if (const ManagedMethod* const method = FindValueTypeOverride(GetManagedClass(), "Equals", true))
+        return *static_cast<const bool*>(ManagedValueUnbox(CallValueTypeOverride(method, this, other)));
     if (other == nullptr || other->GetManagedClass() != GetManagedClass())
         return false;
     const size_t size = GetManagedClass()->valueSize;
@@ -46,6 +78,8 @@ bool ValueType::Equals(Object* other)
 
 int32_t ValueType::GetHashCode()
 {
+    if (const ManagedMethod* const method = FindValueTypeOverride(GetManagedClass(), "GetHashCode", false))
+        return *static_cast<const int32_t*>(ManagedValueUnbox(CallValueTypeOverride(method, this, nullptr)));
     const uint8_t* const bytes = static_cast<const uint8_t*>(ManagedValueUnbox(this));
     uint32_t hash = 2166136261u;
     for (uint32_t index = 0; index < GetManagedClass()->valueSize; ++index)
@@ -55,6 +89,8 @@ int32_t ValueType::GetHashCode()
 
 String* ValueType::ToString()
 {
+    if (const ManagedMethod* const method = FindValueTypeOverride(GetManagedClass(), "ToString", false))
+        return static_cast<String*>(CallValueTypeOverride(method, this, nullptr));
     const ManagedClass* const klass = GetManagedClass();
     const void* const value = ManagedValueUnbox(this);
     std::string text;

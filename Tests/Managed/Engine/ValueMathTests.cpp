@@ -19,9 +19,12 @@
 #include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
 #include "Managed/Engine/Vector4.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -495,4 +498,50 @@ TEST_F(ValueMathTests, IntegerRandomRangeExcludesItsUpperBound)
         EXPECT_NE(DerozEngine::Random::Range(INT32_MIN, INT32_MAX), INT32_MAX);
         EXPECT_NE(DerozEngine::Random::Range(INT32_MAX, INT32_MIN), INT32_MIN);
     }
+}
+
+namespace
+{
+// Fills every array with first, first + 1, ...
+class CountingByteGenerator final : public System::Security::Cryptography::RandomNumberGenerator
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void GetBytes(System::ArrayOf<uint8_t>* data) override
+    {
+        for (int32_t index = 0; index < data->Length(); ++index)
+            (*data)[index] = static_cast<uint8_t>(m_First + index);
+    }
+    uint8_t m_First;
+};
+} // namespace
+
+TEST_F(ValueMathTests, RandomToLongReadsEightLittleEndianBytesWithoutTheSignBit)
+{
+    CountingByteGenerator* const generator = ManagedNew<CountingByteGenerator>();
+    generator->m_First = 1;
+    EXPECT_EQ(Mathf::RandomToLong(generator), 0x0807060504030201);
+    generator->m_First = 0xF9; // F9 FA FB FC FD FE FF 00: the top byte is 0x00
+    EXPECT_EQ(Mathf::RandomToLong(generator), 0x00FFFEFDFCFBFAF9);
+    generator->m_First = 0xF8; // ... FE FF: the sign bit of 0xFF is cleared
+    EXPECT_EQ(Mathf::RandomToLong(generator), 0x7FFEFDFCFBFAF9F8);
+    System::Exception* const raised = RaisedManagedException([] { Mathf::RandomToLong(nullptr); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+}
+
+TEST_F(ValueMathTests, BoxedValuesAnswerWithTheirTypesOwnEqualsAndHash)
+{
+    // As object.Equals and hashed collections see them: -0 equals 0 by float
+    // equality although the bytes differ, and the hash is the type's own.
+    System::Object* const negativeZero = MathBox(Vector3(-0.0f, 1.0f, 2.0f));
+    System::Object* const positiveZero = MathBox(Vector3(0.0f, 1.0f, 2.0f));
+    EXPECT_TRUE(negativeZero->Equals(positiveZero));
+    EXPECT_FALSE(negativeZero->Equals(MathBox(Vector3(0.0f, 1.0f, 2.5f))));
+    EXPECT_FALSE(negativeZero->Equals(MathBox(Vector4(-0.0f, 1.0f, 2.0f, 0.0f))));
+    EXPECT_EQ(negativeZero->GetHashCode(), Vector3(-0.0f, 1.0f, 2.0f).GetHashCode());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(MathBox(Rect(nan, 0, 1, 1))->Equals(MathBox(Rect(nan, 0, 1, 1))));
+    EXPECT_EQ(MathBox(Quaternion(0, 0, 0, 1))->GetHashCode(), Quaternion(0, 0, 0, 1).GetHashCode());
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Managed/Engine/Behaviour.h"
+
+namespace DerozEngine
+{
+class Rigidbody2D;
+
+// Wrapper of a 2D collider.
+class Collider2D : public Behaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The body the collider is attached to, or null.
+    Rigidbody2D* get_attachedRigidbody();
+};
+} // namespace DerozEngine

@@ -1,0 +1,132 @@
+#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/RectOffset.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace DerozEngine
+{
+int32_t LayerMask::NameToLayer(System::String* layerName)
+{
+    return DEROZ_EXTERN(int32_t(*)(System::String*), "DerozEngine.LayerMask::NameToLayer(System.String)")(layerName);
+}
+
+void LineRenderer::SetWidth(const float start, const float end)
+{
+    DEROZ_EXTERN(void (*)(LineRenderer*, float, float),
+                 "DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth(DerozEngine.LineRenderer,System.Single,"
+                 "System.Single)")
+    (this, start, end);
+}
+
+void LineRenderer::SetColors(Color start, Color end)
+{
+    DEROZ_EXTERN(void (*)(LineRenderer*, Color*, Color*),
+                 "DerozEngine.LineRenderer::INTERNAL_CALL_SetColors(DerozEngine.LineRenderer,DerozEngine.Color&,"
+                 "DerozEngine.Color&)")
+    (this, &start, &end);
+}
+
+void LineRenderer::SetVertexCount(const int32_t count)
+{
+    DEROZ_EXTERN(void (*)(LineRenderer*, int32_t),
+                 "DerozEngine.LineRenderer::INTERNAL_CALL_SetVertexCount(DerozEngine.LineRenderer,System.Int32)")
+    (this, count);
+}
+
+void LineRenderer::SetPosition(const int32_t index, Vector3 position)
+{
+    DEROZ_EXTERN(void (*)(LineRenderer*, int32_t, Vector3*),
+                 "DerozEngine.LineRenderer::INTERNAL_CALL_SetPosition(DerozEngine.LineRenderer,System.Int32,"
+                 "DerozEngine.Vector3&)")
+    (this, index, &position);
+}
+
+void LineRenderer::SetPositions(System::ArrayOf<Vector3>* positions)
+{
+    DEROZ_EXTERN(void (*)(LineRenderer*, System::ArrayOf<Vector3>*),
+                 "DerozEngine.LineRenderer::SetPositions(DerozEngine.Vector3[])")
+    (this, positions);
+}
+
+void RectOffset::Construct()
+{
+    Init();
+}
+
+void RectOffset::Construct(const int32_t left, const int32_t right, const int32_t top, const int32_t bottom)
+{
+    Init();
+    set_left(left);
+    set_right(right);
+    set_top(top);
+    set_bottom(bottom);
+}
+
+void RectOffset::Construct(System::Object* sourceStyle, void* source)
+{
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
+}
+
+RectOffset* RectOffset::New()
+{
+    RectOffset* const offset = ManagedNew<RectOffset>();
+    offset->Construct();
+    return offset;
+}
+
+RectOffset* RectOffset::New(const int32_t left, const int32_t right, const int32_t top, const int32_t bottom)
+{
+    RectOffset* const offset = ManagedNew<RectOffset>();
+    offset->Construct(left, right, top, bottom);
+    return offset;
+}
+
+RectOffset* RectOffset::New(System::Object* sourceStyle, void* source)
+{
+    RectOffset* const offset = ManagedNew<RectOffset>();
+    offset->Construct(sourceStyle, source);
+    return offset;
+}
+
+void RectOffset::Init()
+{
+    DEROZ_EXTERN(void (*)(RectOffset*), "DerozEngine.RectOffset::Init()")(this);
+}
+
+void RectOffset::Cleanup()
+{
+    DEROZ_EXTERN(void (*)(RectOffset*), "DerozEngine.RectOffset::Cleanup()")(this);
+}
+
+void RectOffset::set_left(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_left(System.Int32)")(this, value);
+}
+
+void RectOffset::set_right(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_right(System.Int32)")(this, value);
+}
+
+void RectOffset::set_top(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_top(System.Int32)")(this, value);
+}
+
+void RectOffset::set_bottom(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_bottom(System.Int32)")(this, value);
+}
+
+void RectOffset::Finalize()
+{
+    // A borrowed record belongs to its style; a constructor that raised
+    // before Init stored one leaves nothing to free.
+    if (m_SourceStyle == nullptr && m_Ptr != nullptr)
+        Cleanup();
+}
+} // namespace DerozEngine

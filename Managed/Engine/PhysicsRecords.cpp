@@ -1,0 +1,37 @@
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Joint2D.h"
+#include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
+
+namespace DerozEngine
+{
+Rigidbody2D* Collider2D::get_attachedRigidbody()
+{
+    return DEROZ_EXTERN(Rigidbody2D * (*)(Collider2D*), "DerozEngine.Collider2D::get_attachedRigidbody()")(this);
+}
+
+void Joint2D::set_connectedBody(Rigidbody2D* body)
+{
+    DEROZ_EXTERN(void (*)(Joint2D*, Rigidbody2D*), "DerozEngine.Joint2D::set_connectedBody(DerozEngine.Rigidbody2D)")
+    (this, body);
+}
+
+Rigidbody2D* RaycastHit2D::get_rigidbody() const
+{
+    if (Object::op_Inequality(m_Collider, nullptr))
+        return m_Collider->get_attachedRigidbody();
+    return nullptr;
+}
+
+Transform* RaycastHit2D::get_transform() const
+{
+    Rigidbody2D* const body = get_rigidbody();
+    if (Object::op_Inequality(body, nullptr))
+        return body->get_transform();
+    if (Object::op_Inequality(m_Collider, nullptr))
+        return m_Collider->get_transform();
+    return nullptr;
+}
+} // namespace DerozEngine

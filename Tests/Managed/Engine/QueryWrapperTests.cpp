@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include "Tests/Support/ManagedCollectorWatch.h"
+#include "Tests/Support/ManagedExceptionCapture.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Keyframe.h"
+#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/Physics.h"
+#include "Managed/Engine/Physics2D.h"
+#include "Managed/Engine/Plane.h"
+#include "Managed/Engine/Ray.h"
+#include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/RectOffset.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+using DerozEngine::Collider2D;
+using DerozEngine::Physics;
+using DerozEngine::Physics2D;
+using DerozEngine::Plane;
+using DerozEngine::QueryTriggerInteraction;
+using DerozEngine::Ray;
+using DerozEngine::RaycastHit;
+using DerozEngine::RaycastHit2D;
+using DerozEngine::RectOffset;
+using DerozEngine::Rigidbody2D;
+using DerozEngine::Transform;
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+
+namespace
+{
+class QueryWrapperTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+    }
+
+    // What the engine does when it binds a wrapper or destroys its object.
+    template <class T>
+    static T* BoundWrapper(const int32_t instanceID)
+    {
+        T* const wrapper = ManagedNew<T>();
+        void* const native = &s_QueryNativeObject;
+        std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 16, &instanceID, sizeof(instanceID));
+        std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 24, &native, sizeof(native));
+        return wrapper;
+    }
+    static void DestroyNative(DerozEngine::Object* wrapper)
+    {
+        std::memset(reinterpret_cast<uint8_t*>(wrapper) + 16, 0, 16);
+    }
+
+    inline static int s_QueryNativeObject = 0;
+};
+
+// The recorded arguments of the last query stand-in called.
+struct QueryRecord
+{
+    Vector3 origin;
+    Vector3 direction;
+    Vector2 start;
+    Vector2 end;
+    float distance;
+    int32_t layerMask;
+    float minDepth;
+    float maxDepth;
+    int32_t queryTriggerInteraction;
+};
+QueryRecord s_Query;
+
+bool StandInRaycast3D(const Vector3* origin, const Vector3* direction, RaycastHit* hit, const float maxDistance,
+                      const int32_t layerMask, const QueryTriggerInteraction queryTriggerInteraction)
+{
+    s_Query = {
+        *origin, *direction, {}, {}, maxDistance, layerMask, 0.0f, 0.0f, static_cast<int32_t>(queryTriggerInteraction)};
+    hit->m_Distance = 4.0f;
+    return true;
+}
+
+System::ArrayOf<RaycastHit>* StandInRaycastAll3D(const Vector3* origin, const Vector3* direction,
+                                                 const float maxDistance, const int32_t layerMask,
+                                                 const QueryTriggerInteraction queryTriggerInteraction)
+{
+    s_Query = {
+        *origin, *direction, {}, {}, maxDistance, layerMask, 0.0f, 0.0f, static_cast<int32_t>(queryTriggerInteraction)};
+    return nullptr;
+}
+
+void StandInLinecast2D(const Vector2* start, const Vector2* end, const int32_t layerMask, const float minDepth,
+                       const float maxDepth, RaycastHit2D* hit)
+{
+    s_Query = {{}, {}, *start, *end, 0.0f, layerMask, minDepth, maxDepth, 0};
+    hit->m_Fraction = 0.25f;
+}
+
+void StandInRaycast2D(const Vector2* origin, const Vector2* direction, const float distance, const int32_t layerMask,
+                      const float minDepth, const float maxDepth, RaycastHit2D*)
+{
+    s_Query = {{}, {}, *origin, *direction, distance, layerMask, minDepth, maxDepth, 0};
+}
+
+System::ArrayOf<Collider2D*>* StandInOverlapCircleAll(const Vector2* point, const float radius, const int32_t layerMask,
+                                                      const float minDepth, const float maxDepth)
+{
+    s_Query = {{}, {}, *point, {}, radius, layerMask, minDepth, maxDepth, 0};
+    return nullptr;
+}
+
+// Component stand-ins: each collider may name a body; each component answers
+// its own transform.
+Collider2D* s_BodyOwner = nullptr;
+Rigidbody2D* s_Body = nullptr;
+Transform* s_BodyTransform = nullptr;
+Transform* s_ColliderTransform = nullptr;
+
+Rigidbody2D* StandInAttachedRigidbody(Collider2D* collider)
+{
+    return collider == s_BodyOwner ? s_Body : nullptr;
+}
+
+Transform* StandInComponentTransform(DerozEngine::Component* component)
+{
+    if (component == s_Body)
+        return s_BodyTransform;
+    return s_ColliderTransform;
+}
+
+// Native rect-offset records: counted so that a double free or a leak shows.
+int s_OffsetRecordsAlive = 0;
+int s_OffsetCleanups = 0;
+int32_t s_OffsetEdges[4];
+int s_OffsetEdgeOrder[4];
+int s_OffsetEdgeCalls = 0;
+
+struct StandInOffsetRecord
+{
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
+StandInOffsetRecord*& OffsetRecordOf(RectOffset* offset)
+{
+    return *reinterpret_cast<StandInOffsetRecord**>(reinterpret_cast<uint8_t*>(offset) + 16);
+}
+
+void StandInOffsetInit(RectOffset* offset)
+{
+    OffsetRecordOf(offset) = new StandInOffsetRecord{};
+    ++s_OffsetRecordsAlive;
+}
+
+void StandInOffsetCleanup(RectOffset* offset)
+{
+    delete OffsetRecordOf(offset);
+    OffsetRecordOf(offset) = nullptr;
+    --s_OffsetRecordsAlive;
+    ++s_OffsetCleanups;
+}
+
+template <int Edge>
+void StandInOffsetSetEdge(RectOffset* offset, const int32_t value)
+{
+    s_OffsetEdges[Edge] = value;
+    s_OffsetEdgeOrder[s_OffsetEdgeCalls++ % 4] = Edge;
+    (void)OffsetRecordOf(offset)->left;
+}
+
+__attribute__((noinline)) void MakeUnreferencedOffsets(void** ownedRecord)
+{
+    RectOffset* const owned = RectOffset::New();
+    *ownedRecord = owned->GetNativePointer();
+    RectOffset::New(3, 4, 5, 6);
+}
+} // namespace
+
+TEST_F(QueryWrapperTests, RayNormalisesItsDirectionAndAZeroDirectionStaysAtTheOrigin)
+{
+    const Ray forward(Vector3(1.0f, 2.0f, 3.0f), Vector3(0.0f, 0.0f, 5.0f));
+    EXPECT_EQ(forward.get_direction().z, 1.0f);
+    EXPECT_EQ(forward.GetPoint(-2.0f).z, 1.0f) << "behind the origin, not clamped";
+
+    const Ray still(Vector3(1.0f, 2.0f, 3.0f), Vector3(0.0f, 0.0f, 0.0f));
+    for (const float distance : {0.0f, 7.5f, -1e30f})
+    {
+        const Vector3 point = still.GetPoint(distance);
+        EXPECT_EQ(point.x, 1.0f);
+        EXPECT_EQ(point.y, 2.0f);
+        EXPECT_EQ(point.z, 3.0f);
+    }
+}
+
+TEST_F(QueryWrapperTests, HitRecordsAnswerTheBodyTransformBeforeTheColliders)
+{
+    // No stand-in is registered yet: a default hit must not reach the engine.
+    const RaycastHit2D miss{};
+    EXPECT_EQ(RaisedManagedException([&] { EXPECT_EQ(miss.get_rigidbody(), nullptr); }), nullptr);
+    EXPECT_EQ(RaisedManagedException([&] { EXPECT_EQ(miss.get_transform(), nullptr); }), nullptr);
+
+    RegisterInternalCall("DerozEngine.Collider2D::get_attachedRigidbody", &StandInAttachedRigidbody);
+    RegisterInternalCall("DerozEngine.Component::get_transform", &StandInComponentTransform);
+    Collider2D* const onChild = BoundWrapper<Collider2D>(11);
+    Collider2D* const loose = BoundWrapper<Collider2D>(12);
+    s_BodyOwner = onChild;
+    s_Body = BoundWrapper<Rigidbody2D>(13);
+    s_BodyTransform = BoundWrapper<Transform>(14);
+    s_ColliderTransform = BoundWrapper<Transform>(15);
+
+    RaycastHit2D hit{};
+    hit.m_Collider = onChild;
+    EXPECT_EQ(hit.get_collider(), onChild);
+    EXPECT_EQ(hit.get_rigidbody(), s_Body);
+    EXPECT_EQ(hit.get_transform(), s_BodyTransform) << "the body's transform, not the collider's";
+    hit.m_Collider = loose;
+    EXPECT_EQ(hit.get_rigidbody(), nullptr);
+    EXPECT_EQ(hit.get_transform(), s_ColliderTransform);
+    DestroyNative(loose);
+    EXPECT_EQ(hit.get_rigidbody(), nullptr) << "a destroyed collider answers nothing";
+    EXPECT_EQ(hit.get_transform(), nullptr);
+}
+
+TEST_F(QueryWrapperTests, QueryOverloadsFillInTheirDefaults)
+{
+    RegisterInternalCall("DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast", &StandInRaycast3D);
+    RegisterInternalCall("DerozEngine.Physics::INTERNAL_CALL_RaycastAll", &StandInRaycastAll3D);
+    RegisterInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_Internal_Linecast", &StandInLinecast2D);
+    RegisterInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", &StandInRaycast2D);
+    RegisterInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_OverlapCircleAll", &StandInOverlapCircleAll);
+    const float infinity = std::numeric_limits<float>::infinity();
+
+    const Ray ray(Vector3(1.0f, 2.0f, 3.0f), Vector3(0.0f, 2.0f, 0.0f));
+    RaycastHit hit{};
+    s_Query = {};
+    s_Query.queryTriggerInteraction = -1;
+    EXPECT_TRUE(Physics::Raycast(ray, hit, 50.0f, 9));
+    EXPECT_EQ(hit.get_distance(), 4.0f) << "written in place";
+    EXPECT_EQ(s_Query.origin.z, 3.0f);
+    EXPECT_EQ(s_Query.direction.y, 1.0f);
+    EXPECT_EQ(s_Query.distance, 50.0f);
+    EXPECT_EQ(s_Query.layerMask, 9);
+    EXPECT_EQ(s_Query.queryTriggerInteraction, 0) << "the physics settings decide";
+    Physics::RaycastAll(ray, 20.0f, 3, QueryTriggerInteraction::Collide);
+    EXPECT_EQ(s_Query.queryTriggerInteraction, 2);
+    Physics::RaycastAll(ray, 20.0f, 3);
+    EXPECT_EQ(s_Query.queryTriggerInteraction, 0);
+    EXPECT_EQ(s_Query.direction.y, 1.0f);
+
+    const RaycastHit2D lineHit = Physics2D::Linecast(Vector2(0.0f, 0.0f), Vector2(4.0f, 0.0f), 7);
+    EXPECT_EQ(lineHit.get_fraction(), 0.25f);
+    EXPECT_EQ(s_Query.end.x, 4.0f);
+    EXPECT_EQ(s_Query.minDepth, -infinity);
+    EXPECT_EQ(s_Query.maxDepth, infinity);
+    Physics2D::Raycast(Vector2(1.0f, 1.0f), Vector2(0.0f, 1.0f), 8.0f, 5);
+    EXPECT_EQ(s_Query.distance, 8.0f);
+    EXPECT_EQ(s_Query.minDepth, -infinity);
+    EXPECT_EQ(s_Query.maxDepth, infinity);
+    Physics2D::OverlapCircleAll(Vector2(2.0f, 3.0f), 1.5f);
+    EXPECT_EQ(s_Query.layerMask, -5);
+    EXPECT_EQ(s_Query.minDepth, -infinity);
+    EXPECT_EQ(s_Query.maxDepth, infinity);
+
+    // -5 as a mask: every layer except layer 2.
+    const int32_t mask = DerozEngine::LayerMask::op_Implicit(DerozEngine::LayerMask::op_Implicit(-5));
+    for (int layer = 0; layer < 32; ++layer)
+        EXPECT_EQ((static_cast<uint32_t>(mask) >> layer & 1u) == 0u, layer == 2) << layer;
+}
+
+TEST_F(QueryWrapperTests, PlaneRaycastReportsParallelAndBehind)
+{
+    const Plane floor(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(floor.get_distance(), -2.0f) << "contains the point";
+    float enter = -1.0f;
+    EXPECT_FALSE(floor.Raycast(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)), enter));
+    EXPECT_EQ(enter, 0.0f) << "parallel";
+    EXPECT_FALSE(floor.Raycast(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f)), enter));
+    EXPECT_EQ(enter, -3.0f) << "behind the origin";
+    EXPECT_TRUE(floor.Raycast(Ray(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f)), enter));
+    EXPECT_EQ(enter, 3.0f);
+
+    // A longer direction still gives a plane through the point.
+    const Plane scaled(Vector3(0.0f, 4.0f, 0.0f), Vector3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(scaled.get_normal().y, 1.0f);
+    EXPECT_EQ(scaled.get_distance(), -2.0f);
+
+    const DerozEngine::Keyframe key(1.0f, 2.0f);
+    EXPECT_EQ(key.get_inSlope(), 0.0f);
+    EXPECT_EQ(key.get_outSlope(), 0.0f);
+    DerozEngine::Keyframe changed = key;
+    changed.set_slopeMode(3);
+    EXPECT_EQ(changed.get_slopeMode(), 0);
+}
+
+TEST_F(QueryWrapperTests, OwnedRectOffsetRecordIsFreedOnceAfterCollection)
+{
+    RegisterInternalCall("DerozEngine.RectOffset::Init", &StandInOffsetInit);
+    RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &StandInOffsetCleanup);
+    RegisterInternalCall("DerozEngine.RectOffset::set_left", &StandInOffsetSetEdge<0>);
+    RegisterInternalCall("DerozEngine.RectOffset::set_right", &StandInOffsetSetEdge<1>);
+    RegisterInternalCall("DerozEngine.RectOffset::set_top", &StandInOffsetSetEdge<2>);
+    RegisterInternalCall("DerozEngine.RectOffset::set_bottom", &StandInOffsetSetEdge<3>);
+    ManagedRunPendingFinalizers();
+    s_OffsetRecordsAlive = 0;
+    s_OffsetCleanups = 0;
+    s_OffsetEdgeCalls = 0;
+
+    // A borrowed record belongs to its style: no call creates or frees it.
+    StandInOffsetRecord styleRecord{};
+    System::Object* const style = ManagedNew<System::Object>();
+    RectOffset* const borrowed = RectOffset::New(style, &styleRecord);
+    EXPECT_EQ(borrowed->GetNativePointer(), &styleRecord);
+    EXPECT_EQ(borrowed->GetSourceStyle(), style);
+
+    void* ownedRecord = nullptr;
+    MakeUnreferencedOffsets(&ownedRecord);
+    EXPECT_NE(ownedRecord, nullptr);
+    EXPECT_EQ(s_OffsetRecordsAlive, 2);
+    EXPECT_EQ(std::vector<int>(s_OffsetEdgeOrder, s_OffsetEdgeOrder + 4), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(std::vector<int32_t>(s_OffsetEdges, s_OffsetEdges + 4), (std::vector<int32_t>{3, 4, 5, 6}));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        ManagedCollectWithClearStack();
+        ManagedRunPendingFinalizers();
+    }
+    EXPECT_EQ(s_OffsetCleanups, 2) << "each owned record freed exactly once";
+    EXPECT_EQ(s_OffsetRecordsAlive, 0);
+    EXPECT_EQ(borrowed->GetNativePointer(), &styleRecord) << "the borrowed wrapper is still referenced";
+}
