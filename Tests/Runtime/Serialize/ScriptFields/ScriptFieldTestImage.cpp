@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Serialize/ScriptFields/ScriptFieldTestImage.h"
 
+#include <cstring>
 #include <deque>
 
 #include "Managed/Engine/DerozEngineImage.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Math/RectOffset.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 namespace ScriptFieldTests
@@ -54,8 +56,22 @@ void RegisterChains(ManagedImage* image, std::integer_sequence<int, N...>)
     (RegisterChain<9 - N>(image), ...);
 }
 
+// The engine side of the rect offset wrapper: a native record per wrapper,
+// its pointer in the wrapper's first field; the records live for the process.
+void StandInRectOffsetInit(DerozEngine::RectOffset* offset)
+{
+    void* const record = NewNative<::RectOffset>();
+    std::memcpy(reinterpret_cast<uint8_t*>(offset) + 16, &record, sizeof(record));
+}
+
+void StandInRectOffsetCleanup(DerozEngine::RectOffset*)
+{
+}
+
 void RegisterStandIns()
 {
+    RegisterInternalCall("DerozEngine.RectOffset::Init", &StandInRectOffsetInit);
+    RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &StandInRectOffsetCleanup);
     ManagedImage* const image = ManagedImageCreate("ScriptFieldEngineStandIns", "DerozEngine.dll");
     RegisterManagedClass<ManagedAnimationCurve>(image, "DerozEngine", "AnimationCurve")
         .Flags(kSerializableClass | kTypeAttributeSealed)
@@ -65,10 +81,6 @@ void RegisterStandIns()
         .Flags(kSerializableClass | kTypeAttributeSealed)
         .Field("m_Ptr", offsetof(ManagedGradient, m_Ptr), TypeOf<void*>(), kPrivate)
         .Method<&ManagedGradient::Construct>(".ctor");
-    RegisterManagedClass<ManagedRectOffset>(image, "DerozEngine", "RectOffset")
-        .Flags(kSerializableClass | kTypeAttributeSealed)
-        .Field("m_Ptr", offsetof(ManagedRectOffset, m_Ptr), TypeOf<void*>(), kPrivate)
-        .Method<&ManagedRectOffset::Construct>(".ctor");
     RegisterManagedClass<ManagedGUIStyle>(image, "DerozEngine", "GUIStyle")
         .Flags(kSerializableClass | kTypeAttributeSealed)
         .Field("m_Ptr", offsetof(ManagedGUIStyle, m_Ptr), TypeOf<void*>(), kPrivate)
@@ -433,11 +445,6 @@ void ManagedAnimationCurve::Construct()
 void ManagedGradient::Construct()
 {
     m_Ptr = NewNative<::Gradient>();
-}
-
-void ManagedRectOffset::Construct()
-{
-    m_Ptr = NewNative<::RectOffset>();
 }
 
 void ManagedGUIStyle::Construct()

@@ -13,6 +13,7 @@
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Rect.h"
+#include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/Vector3.h"
 #include "Managed/Engine/Vector4.h"
@@ -53,14 +54,9 @@ public:
     void* m_Ptr;
 };
 
-class ManagedRectOffset : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    void Construct();
-    void* m_Ptr;
-};
+// The engine API's own rect offset; RegisterScriptFieldTestImage registers
+// the internal calls that make and free its native record.
+using ManagedRectOffset = DerozEngine::RectOffset;
 
 class ManagedGUIStyle : public System::Object
 {
@@ -602,6 +598,9 @@ const std::string& LongClassName();
 template <class Native, class Wrapper>
 Native& NativeOf(Wrapper* wrapper)
 {
-    return *static_cast<Native*>(wrapper->m_Ptr);
+    if constexpr (requires { wrapper->GetNativePointer(); })
+        return *static_cast<Native*>(wrapper->GetNativePointer());
+    else
+        return *static_cast<Native*>(wrapper->m_Ptr);
 }
 } // namespace ScriptFieldTests
