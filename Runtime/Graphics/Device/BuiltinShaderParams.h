@@ -29,6 +29,7 @@ enum BuiltinVectorParam : int32_t
     kShaderVecColorSpaceGrey = 84,
     kShaderVecColorSpaceDouble = 85,
     kShaderVecColorSpaceLuminance = 86,
+    kShaderVecColorSpaceDielectricSpec = 97,
 };
 
 enum BuiltinMatrixParam : int32_t

@@ -188,12 +188,16 @@ void UpdateBuiltinTimeValues(const float time)
         values.GetVector(kShaderVecColorSpaceGrey) = Vector4f(0.21404114f, 0.21404114f, 0.21404114f, 0.5f);
         values.GetVector(kShaderVecColorSpaceDouble) = Vector4f(4.5947938f, 4.5947938f, 4.5947938f, 2.0f);
         values.GetVector(kShaderVecColorSpaceLuminance) = Vector4f(0.0396819152f, 0.45802179f, 0.00609653955f, 1.0f);
+        values.GetVector(kShaderVecColorSpaceDielectricSpec) =
+            Vector4f(0.0399999842f, 0.0399999842f, 0.0399999842f, 1.0f - 0.0399999842f);
     }
     else
     {
         values.GetVector(kShaderVecColorSpaceGrey) = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
         values.GetVector(kShaderVecColorSpaceDouble) = Vector4f(2.0f, 2.0f, 2.0f, 2.0f);
         values.GetVector(kShaderVecColorSpaceLuminance) = Vector4f(0.22f, 0.707f, 0.071f, 0.0f);
+        values.GetVector(kShaderVecColorSpaceDielectricSpec) =
+            Vector4f(0.2209163f, 0.2209163f, 0.2209163f, 1.0f - 0.2209163f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -180,6 +181,27 @@ TEST_F(ShaderPassApplyTests, DeltaTimeIsClampedAndTimeVectorsWritten)
     EXPECT_FLOAT_EQ(time.x, 0.1f);
     EXPECT_FLOAT_EQ(time.w, 6.0f);
     EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceGrey).x, 0.5f);
+}
+
+// The colour-space vectors follow the active colour space (gamma without
+// settings, linear when the settings say so).
+TEST_F(ShaderPassApplyTests, ColorSpaceVectorsFollowTheActiveColorSpace)
+{
+    const BuiltinShaderParamValues& values = scope.device.GetBuiltinParamValues();
+    UpdateBuiltinTimeValues(0.0f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDouble).x, 2.0f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceLuminance).w, 0.0f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDielectricSpec).x, 0.2209163f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDielectricSpec).w, 1.0f - 0.2209163f);
+
+    SetActiveColorSpaceQuery([] { return 1; });
+    UpdateBuiltinTimeValues(0.0f);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceGrey).x, 0.21404114f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDouble).x, 4.5947938f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceLuminance).w, 1.0f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDielectricSpec).x, 0.0399999842f);
+    EXPECT_FLOAT_EQ(values.GetVector(kShaderVecColorSpaceDielectricSpec).w, 1.0f - 0.0399999842f);
 }
 
 TEST_F(ShaderPassApplyTests, NamedGrabsGrabOnceUnnamedEveryTime)
