@@ -78,7 +78,7 @@ void BM_AsyncUploaderStreams64Textures(benchmark::State& state)
         texture = device.CreateTextureID();
     AsyncUploadTicket tickets[kStreamedCount];
     int64_t frames = 0;
-    for (auto _ : state)
+    const auto streamBatch = [&]
     {
         for (int i = 0; i < kStreamedCount; ++i)
         {
@@ -105,9 +105,16 @@ void BM_AsyncUploaderStreams64Textures(benchmark::State& state)
                 ++done;
         }
         gl.glFinish();
-    }
-    state.counters["frames per batch"] = double(frames) / double(state.iterations());
-    state.counters["pool entries made while warm"] = double(uploader.GetPoolGrowthCount());
+    };
+    // The first batch grows the pools past their prefill of 32; later ones
+    // take every entry from them.
+    streamBatch();
+    const uint32_t warmGrowth = uploader.GetPoolGrowthCount();
+    frames = 0;
+    for (auto _ : state)
+        streamBatch();
+    state.counters["Process calls per batch"] = double(frames) / double(state.iterations());
+    state.counters["pool entries made once warm"] = double(uploader.GetPoolGrowthCount() - warmGrowth);
     for (const TextureID texture : textures)
     {
         device.DeleteTexture(texture);
