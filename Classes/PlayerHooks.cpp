@@ -36,8 +36,10 @@
 #include "Runtime/Player/Screen/ScreenPlatform.h"
 #include "Runtime/Player/Screenshot/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Preload/LoadOperation.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Runtime/Serialize/Preload/PreloadManager.h"
 
@@ -164,7 +166,11 @@ void FindPlayerLibraryPath()
 // streamed texture uploads on, as the frame does.
 void PrepareIntegrationStep(bool)
 {
-    UpdateAsyncTextureUploads();
+    const QualitySettings* const quality = GetQualitySettingsPtr();
+    if (quality == nullptr)
+        return;
+    const QualitySetting& current = quality->GetCurrent();
+    ProcessAsyncTextureUploadsWithSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
 }
 
 bool DeviceSupportsSRGB()
@@ -178,6 +184,7 @@ void InstallPlayerHooks()
     SetRunOnLoadMethodInvoker(&InvokeRunOnLoadMethod);
     SetPreloadManagerHooks(PreloadManagerHooks{&PrepareIntegrationStep, &AttachLoadingThread, &DetachLoadingThread});
     GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
+    SetLoadOperationHooks(LoadOperationHooks{&StartAsyncUploadHandleIfTexture2D, &IsAsyncUploadHandleDone});
     GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
     GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;
@@ -206,6 +213,7 @@ void RemovePlayerHooks()
 {
     SetRunOnLoadMethodInvoker(nullptr);
     SetPreloadManagerHooks(PreloadManagerHooks{});
+    SetLoadOperationHooks(LoadOperationHooks{});
     ResetPlayerLoopHooks();
     SetScreenPlatform(nullptr);
     UninstallPlatformServices();

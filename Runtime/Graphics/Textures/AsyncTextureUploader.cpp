@@ -18,12 +18,12 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureSettings.h"
 #include "Runtime/Graphics/Textures/TextureUploadCopies.h"
-#include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialize/Preload/LoadOperation.h"
 
 namespace
 {
 AsyncTextureUploader* gAsyncTextureUploader = nullptr;
+// The buffer size of the last per-frame pass (the quality level's default).
+int gAsyncUploadBufferSizeMB = 4;
 
 constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr int kMaxStreamedSide = 16384;
@@ -70,22 +70,6 @@ void ProcessWithUploader(GfxDevice& device, const int timeSliceMilliseconds, con
 bool IsUploadRequestDone(const AsyncUploadRequest* const request, const uint32_t ticket)
 {
     return AsyncTextureUploader::IsRequestDone(request, ticket);
-}
-
-bool StartUploadHook(Object& object, uint64_t& handle, uint64_t& ticket)
-{
-    AsyncUploadTicket started{};
-    if (!StartAsyncUploadIfTexture2D(object, started))
-        return false;
-    handle = reinterpret_cast<uintptr_t>(started.request);
-    ticket = started.ticket;
-    return true;
-}
-
-bool IsUploadCompleteHook(const uint64_t handle, const uint64_t ticket)
-{
-    return AsyncTextureUploader::IsRequestDone(reinterpret_cast<const AsyncUploadRequest*>(uintptr_t(handle)),
-                                               uint32_t(ticket));
 }
 
 void CreateUploaderCallback(void*)
@@ -589,12 +573,10 @@ void CreateAsyncTextureUploader()
     if (gAsyncTextureUploader == nullptr)
         gAsyncTextureUploader = NewWithLabel<AsyncTextureUploader>(MemoryLabel::GfxDevice);
     SetAsyncTextureUploadHooks(AsyncTextureUploadHooks{&ProcessWithUploader, &IsUploadRequestDone});
-    SetLoadOperationHooks(LoadOperationHooks{&StartUploadHook, &IsUploadCompleteHook});
 }
 
 void DestroyAsyncTextureUploader()
 {
-    SetLoadOperationHooks(LoadOperationHooks{});
     SetAsyncTextureUploadHooks(AsyncTextureUploadHooks{});
     DeleteWithLabel(gAsyncTextureUploader, MemoryLabel::GfxDevice);
     gAsyncTextureUploader = nullptr;
@@ -602,17 +584,14 @@ void DestroyAsyncTextureUploader()
 
 void ProcessAsyncTextureUploadsWithSettings(const int timeSliceMilliseconds, const int bufferSizeMB)
 {
+    gAsyncUploadBufferSizeMB = bufferSizeMB;
     if (IsGfxDeviceAvailable())
         GetGfxDevice().ProcessAsyncTextureUploads(timeSliceMilliseconds, bufferSizeMB);
 }
 
-void UpdateAsyncTextureUploads()
+int GetAsyncUploadBufferSizeMB()
 {
-    const QualitySettings* const quality = GetQualitySettingsPtr();
-    if (quality == nullptr)
-        return;
-    const QualitySetting& current = quality->GetCurrent();
-    ProcessAsyncTextureUploadsWithSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+    return gAsyncUploadBufferSizeMB;
 }
 
 bool StartAsyncUploadIfTexture2D(Object& object, AsyncUploadTicket& ticket)
@@ -621,6 +600,22 @@ bool StartAsyncUploadIfTexture2D(Object& object, AsyncUploadTicket& ticket)
         return false;
     ticket = static_cast<Texture2D&>(object).GetAsyncUploadHandle();
     return ticket.request != nullptr;
+}
+
+bool StartAsyncUploadHandleIfTexture2D(Object& object, uint64_t& handle, uint64_t& ticket)
+{
+    AsyncUploadTicket started{};
+    if (!StartAsyncUploadIfTexture2D(object, started))
+        return false;
+    handle = reinterpret_cast<uintptr_t>(started.request);
+    ticket = started.ticket;
+    return true;
+}
+
+bool IsAsyncUploadHandleDone(const uint64_t handle, const uint64_t ticket)
+{
+    return AsyncTextureUploader::IsRequestDone(reinterpret_cast<const AsyncUploadRequest*>(uintptr_t(handle)),
+                                               uint32_t(ticket));
 }
 
 void RegisterAsyncTextureUploaderInitCleanup()

@@ -186,17 +186,22 @@ AsyncTextureUploader* GetAsyncTextureUploader();
 void CreateAsyncTextureUploader();
 void DestroyAsyncTextureUploader();
 
-// The current quality level's slice and buffer size on the current device:
-// once per frame and in every preload integration step.
-void UpdateAsyncTextureUploads();
-// The player loop's per-frame call with the settings it read.
+// One pass on the current device with the current quality level's slice (ms)
+// and buffer size (MB), which the caller read: once per frame and in every
+// preload integration step.
 void ProcessAsyncTextureUploadsWithSettings(int timeSliceMilliseconds, int bufferSizeMB);
+// The buffer size of the last such pass (4 before the first): the size a
+// texture finishing its upload on the main thread asks for.
+int GetAsyncUploadBufferSizeMB();
 
 // For a Texture2D (or derived) that started a streamed upload while it was
 // read: its request and ticket. False for any other object.
 bool StartAsyncUploadIfTexture2D(Object& object, AsyncUploadTicket& ticket);
+// The same as the load operations' hooks take it, and their completion test.
+bool StartAsyncUploadHandleIfTexture2D(Object& object, uint64_t& handle, uint64_t& ticket);
+bool IsAsyncUploadHandleDone(uint64_t handle, uint64_t ticket);
 
 // Registers the uploader's creation and destruction with the init/cleanup
-// table and installs it into the device, the player loop's preload step and
-// the load operations. Called once at start-up, before the init pass.
+// table; creation installs it into the device. Called once at start-up,
+// before the init pass.
 void RegisterAsyncTextureUploaderInitCleanup();

@@ -22,7 +22,6 @@
 #include "Runtime/Graphics/Textures/TextureTransferKinds.h"
 #include "Runtime/Graphics/Textures/TextureUploadCopies.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
-#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 
 namespace
@@ -437,9 +436,7 @@ void Texture2D::PostLoadSetup(const int mode)
             TextureIDMap::Insert(m_TexID, this);
             if ((m_GLWidth != m_Width || m_GLHeight != m_Height) && m_LightmapFormat != kLightmapFormatNoRescale)
                 TextureIDMap::Insert(m_SecondTexID, this);
-            const QualitySettings* const quality = GetQualitySettingsPtr();
-            const int bufferSizeMB = quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : 4;
-            GetGfxDevice().SyncAsyncTextureUpload(nullptr, upload.request, upload.ticket, bufferSizeMB);
+            GetGfxDevice().SyncAsyncTextureUpload(nullptr, upload.request, upload.ticket, GetAsyncUploadBufferSizeMB());
             m_AsyncUploadHandle[0] = 0;
             m_AsyncUploadHandle[1] = 0;
         }
