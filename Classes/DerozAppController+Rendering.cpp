@@ -12,6 +12,7 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
 #include "Runtime/Platform/TouchInput.h"
@@ -200,6 +201,7 @@ void DeliverPendingShellRequests()
     {
         controller->_keyboardRequested = false;
         ++controller->_keyboardShows;
+        KeyboardShow();
     }
 }
 

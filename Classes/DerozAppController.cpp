@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/PlayerInitialization.h"
@@ -62,6 +63,11 @@ void DeliverTouchesToDerozView(const UITouchPhase phase, const UITouchSet& touch
     }
 }
 
+void RequestKeyboardForNextFrame()
+{
+    GetAppController()->requestKeyboard();
+}
+
 void RunTouchFrameHooks()
 {
     TouchMouseEmulation();
@@ -84,6 +90,9 @@ DerozAppController::~DerozAppController()
     SetTouchTargetView(nullptr);
     PlatformTouches::Reset();
     ReleaseTouchInput();
+    DestroyKeyboard();
+    SetKeyboardHostView(nullptr);
+    SetKeyboardRequestHook(nullptr);
     if (_displayLink != nullptr)
         _displayLink->Invalidate();
     removeSnapshotView();
@@ -136,6 +145,7 @@ bool DerozAppController::applicationDidFinishLaunchingWithOptions(const LaunchOp
     InitPlayerEngine(NSBundle::bundlePath());
     createWindowAndViews();
     preStartDeroz();
+    InitializeKeyboard();
     return true;
 }
 
@@ -152,6 +162,9 @@ void DerozAppController::createWindowAndViews()
     SetTouchTargetView(_derozView);
     SetTouchEngineView(_derozView);
     SetTouchEventHandler(&DeliverTouchesToDerozView);
+    // Scripts' keyboards show at the start of the next frame, above the engine view.
+    SetKeyboardHostView(_derozView);
+    SetKeyboardRequestHook(&RequestKeyboardForNextFrame);
     createUI();
 }
 

@@ -31,6 +31,8 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/PlayerPause.h"
+#include "Runtime/Platform/SendMessageDelivery.h"
+#include "Runtime/Platform/SendMessageQueue.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenPlatform.h"
@@ -173,6 +175,14 @@ void PrepareIntegrationStep(bool)
     ProcessAsyncTextureUploadsWithSettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
 }
 
+// The platform's deferred events, then the messages native code posted for
+// scripts.
+void RunPlatformCallbacks()
+{
+    DeliverDeferredPlatformEvents();
+    DeliverQueuedMessages(GetSendMessageQueue());
+}
+
 bool DeviceSupportsSRGB()
 {
     return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
@@ -187,7 +197,7 @@ void InstallPlayerHooks()
     SetLoadOperationHooks(LoadOperationHooks{&StartAsyncUploadHandleIfTexture2D, &IsAsyncUploadHandleDone});
     GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
-    GetPlayerLoopHooks().runPlatformCallbacks = &DeliverDeferredPlatformEvents;
+    GetPlayerLoopHooks().runPlatformCallbacks = &RunPlatformCallbacks;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
     InstallPlatformServices();

@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 
 namespace
@@ -139,12 +140,14 @@ void DerozAppController::orientInterface(const int orientation)
     if (GetShellState().engineReady && IsGfxDeviceAvailable())
         GetGfxDevice().FinishRendering();
     const int previous = static_cast<int>(_curOrientation);
+    KeyboardStartReorientation();
     interfaceWillChangeOrientationTo(orientation);
     // The window turns with the interface; the new controller's view takes its bounds.
     _window->applyInterfaceOrientation(orientation);
     transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(previous);
     UIApplication::setStatusBarOrientation(orientation);
+    KeyboardFinishReorientation();
 }
 
 void DerozAppController::orientDeroz(const int orientation)

@@ -7,6 +7,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
@@ -65,6 +66,7 @@ bool DerozViewControllerBase::viewWillTransitionToSize(const CGSize&, const CGAf
         return false;
     DerozAppController* const controller = GetAppController();
     EnableViewAnimationsForRotation();
+    KeyboardStartReorientation();
     controller->interfaceWillChangeOrientationTo(target);
     // The system turns the window to the new size; then the coordinator's
     // completion runs.
@@ -77,6 +79,7 @@ bool DerozViewControllerBase::viewWillTransitionToSize(const CGSize&, const CGAf
         view()->layoutIfNeeded();
     }
     controller->interfaceDidChangeOrientationFrom(before);
+    KeyboardFinishReorientation();
     UIViewSetAnimationsEnabled(true);
     return true;
 }
@@ -85,6 +88,7 @@ void DerozViewControllerBase::willRotateToInterfaceOrientation(const int orienta
 {
     EnableViewAnimationsForRotation();
     GetAppController()->interfaceWillChangeOrientationTo(orientation);
+    KeyboardStartReorientation();
 }
 
 void DerozViewControllerBase::didRotateFromInterfaceOrientation(const int orientation)
@@ -95,6 +99,7 @@ void DerozViewControllerBase::didRotateFromInterfaceOrientation(const int orient
         view()->layoutIfNeeded();
     }
     GetAppController()->interfaceDidChangeOrientationFrom(orientation);
+    KeyboardFinishReorientation();
     UIViewSetAnimationsEnabled(true);
 }
 

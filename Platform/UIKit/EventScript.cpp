@@ -10,6 +10,7 @@
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -140,7 +141,44 @@ bool ParseInputEvent(const EventWords& words, EventScript::Entry& entry)
 
 // Parses one line (without its line break): false when it is not an event.
 // Blank and comment lines leave skip set.
-bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry& entry, bool& skip)
+// The quoted text of a text event: escapes \" \\ \n \t; nothing may follow the
+// closing quote.
+bool ParseQuotedEventText(const char* begin, const char* end, EngineString& text)
+{
+    while (begin < end && IsEventScriptBlank(*begin))
+        ++begin;
+    if (begin == end || *begin != '"')
+        return false;
+    ++begin;
+    text.clear();
+    while (begin < end && *begin != '"')
+    {
+        char c = *begin++;
+        if (c == '\\')
+        {
+            if (begin == end)
+                return false;
+            const char escaped = *begin++;
+            if (escaped == 'n')
+                c = '\n';
+            else if (escaped == 't')
+                c = '\t';
+            else if (escaped == '"' || escaped == '\\')
+                c = escaped;
+            else
+                return false;
+        }
+        text += c;
+    }
+    if (begin == end)
+        return false;
+    ++begin;
+    while (begin < end && IsEventScriptBlank(*begin))
+        ++begin;
+    return begin == end;
+}
+
+bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry& entry, bool& skip, EngineString& text)
 {
     while (begin < end && IsEventScriptBlank(*begin))
         ++begin;
@@ -167,11 +205,25 @@ bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry
         return false;
     entry.when = when;
 
+    const char* rest = begin;
+    while (rest < end && IsEventScriptBlank(*rest))
+        ++rest;
+    if (end - rest > 4 && std::strncmp(rest, "text", 4) == 0 && IsEventScriptBlank(rest[4]))
+    {
+        entry.kind = EventScript::kText;
+        return ParseQuotedEventText(rest + 4, end, text);
+    }
+
     EventWords words;
     if (!SplitEventWords(begin, end, words) || words.count == 0)
         return false;
     if (words.count == 1)
     {
+        if (std::strcmp(words.words[0], "key-return") == 0 || std::strcmp(words.words[0], "key-cancel") == 0)
+        {
+            entry.kind = words.words[0][4] == 'r' ? EventScript::kKeyReturn : EventScript::kKeyCancel;
+            return true;
+        }
         for (const PlatformEventNameEntry& known : kPlatformEventNames)
         {
             if (std::strcmp(known.name, words.words[0]) == 0)
@@ -216,8 +268,10 @@ bool EventScript::LoadFile(const char* path)
 bool EventScript::Parse(const char* text, const char* path)
 {
     m_Entries.clear();
+    m_Texts.clear();
     m_Next = 0;
     int lineNumber = 0;
+    EngineString eventText;
     const char* line = text;
     while (*line != '\0')
     {
@@ -227,14 +281,22 @@ bool EventScript::Parse(const char* text, const char* path)
             end = line + std::strlen(line);
         Entry entry{};
         bool skip = false;
-        if (!ParseEventScriptLine(line, end, entry, skip))
+        if (!ParseEventScriptLine(line, end, entry, skip, eventText))
         {
             ErrorString(FormatString("Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
                                      "an event of activate, resign, background, foreground, memory-warning, "
-                                     "terminate, touch, accel, heading or controller and its values",
+                                     "terminate, touch, accel, heading, controller, text, key-return or key-cancel "
+                                     "and its values",
                                      path, lineNumber));
             m_Entries.clear();
+            m_Texts.clear();
             return false;
+        }
+        if (!skip && entry.kind == kText)
+        {
+            entry.textOffset = static_cast<uint32_t>(m_Texts.size());
+            entry.textLength = static_cast<uint32_t>(eventText.size());
+            m_Texts.insert(m_Texts.end(), eventText.data(), eventText.data() + eventText.size());
         }
         if (!skip)
             m_Entries.push_back(entry);
@@ -257,6 +319,8 @@ void EventScript::DeliverDueEvents(const int64_t nextTick)
         ++m_Next;
         if (entry.kind == kPlatformEvent)
             SendPlatformEvent(entry.event);
+        else if (entry.kind == kText)
+            UIKeyboard::typeText(GetText(entry));
         else
             DeliverInputEntry(entry, static_cast<double>(nextTick) / kDisplayRefreshRate);
     }
@@ -299,6 +363,12 @@ void DeliverInputEntry(const EventScript::Entry& entry, const double time)
             GameControllerFake::SetAxis(controller, entry.element, static_cast<float>(entry.values[0]));
         break;
     }
+    case EventScript::kKeyReturn:
+        UIKeyboard::pressReturn();
+        break;
+    case EventScript::kKeyCancel:
+        UIKeyboard::pressCancel();
+        break;
     default:
         break;
     }
@@ -338,4 +408,29 @@ void EventRecorder::RecordController(const int64_t tick, const int number, const
     if (m_File != nullptr)
         std::fprintf(m_File, "#%lld controller %d %s %s %.9g\n", static_cast<long long>(tick), number,
                      axis ? "axis" : "button", element, value);
+}
+
+void EventRecorder::RecordText(const int64_t tick, const std::string_view utf8)
+{
+    if (m_File == nullptr)
+        return;
+    std::fprintf(m_File, "#%lld text \"", static_cast<long long>(tick));
+    for (const char c : utf8)
+    {
+        if (c == '"' || c == '\\')
+            std::fputc('\\', m_File);
+        if (c == '\n')
+            std::fputs("\\n", m_File);
+        else if (c == '\t')
+            std::fputs("\\t", m_File);
+        else
+            std::fputc(c, m_File);
+    }
+    std::fputs("\"\n", m_File);
+}
+
+void EventRecorder::RecordKey(const int64_t tick, const char* const key)
+{
+    if (m_File != nullptr)
+        std::fprintf(m_File, "#%lld %s\n", static_cast<long long>(tick), key);
 }

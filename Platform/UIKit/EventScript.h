@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "Platform/UIKit/Application.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -18,6 +19,9 @@
 //   heading <degrees>          a compass heading
 //   controller <n> button|axis <name> <value>
 //       controller n (1 the first) of the game-controller fake
+//   text "<utf-8>"             typed on the on-screen keyboard; a backslash
+//                              escapes a quote, a backslash, n or t
+//   key-return, key-cancel     its Return key, its toolbar's Cancel
 // Blank lines and lines starting with "//" are skipped. Each event is
 // delivered before the first display tick at or after its time, in file
 // order: an event waits for those before it; input events carry that tick's
@@ -33,6 +37,9 @@ public:
         kHeading,
         kControllerButton,
         kControllerAxis,
+        kText,
+        kKeyReturn,
+        kKeyCancel,
     };
 
     struct Entry
@@ -50,9 +57,12 @@ public:
         double values[3];
         // Controller element name.
         char element[16];
+        // Text: its bytes in the script's text store.
+        uint32_t textOffset;
+        uint32_t textLength;
     };
 
-    EventScript() : m_Entries(MemoryLabel::Input), m_Next(0) {}
+    EventScript() : m_Entries(MemoryLabel::Input), m_Texts(MemoryLabel::Input), m_Next(0) {}
 
     // False, with the file and line of the first bad line logged, when the
     // file cannot be read or a line is not an event; nothing is kept then.
@@ -64,9 +74,15 @@ public:
 
     const dynamic_array<Entry>& GetEntries() const { return m_Entries; }
     size_t GetDeliveredCount() const { return m_Next; }
+    // The text of a text entry.
+    std::string_view GetText(const Entry& entry) const
+    {
+        return std::string_view(m_Texts.data() + entry.textOffset, entry.textLength);
+    }
 
 private:
     dynamic_array<Entry> m_Entries;
+    dynamic_array<char> m_Texts;
     size_t m_Next;
 };
 
@@ -77,7 +93,9 @@ const char* GetTouchPhaseName(int phase);
 
 // Hands one input entry to the platform fakes (touches to the application's
 // touch target, samples to the motion sensors, headings to the location
-// service, values to the game controllers), at the media time given.
+// service, values to the game controllers, keys to the on-screen keyboard),
+// at the media time given. Text entries go through EventScript, which holds
+// their text.
 void DeliverInputEntry(const EventScript::Entry& entry, double time);
 
 // Writes the input events a window delivered as an events file ("#<tick>"
@@ -96,6 +114,9 @@ public:
     bool IsOpen() const { return m_File != nullptr; }
     void RecordTouch(int64_t tick, int finger, int phase, double x, double y, int taps, double force);
     void RecordController(int64_t tick, int number, bool axis, const char* element, double value);
+    void RecordText(int64_t tick, std::string_view utf8);
+    // "key-return" or "key-cancel".
+    void RecordKey(int64_t tick, const char* key);
 
 private:
     FILE* m_File;

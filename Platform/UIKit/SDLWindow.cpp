@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -17,6 +18,14 @@ namespace
 {
 // The window whose events the run loop's input pump drains.
 SDLWindowEventSource* gPumpedWindow = nullptr;
+
+void SetWindowTextInput(const bool active)
+{
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
 
 void DrainPumpedWindowEvents()
 {
@@ -88,6 +97,9 @@ bool SDLWindowEventSource::Open(const char* title)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     }
+    // Text arrives only while the on-screen keyboard takes it.
+    SDL_StopTextInput();
+    UIKeyboard::SetTextInputStateHook(&SetWindowTextInput);
     // The application starts active: the window's first show and focus
     // events say nothing new.
     SDL_PumpEvents();
@@ -106,6 +118,7 @@ void SDLWindowEventSource::Close()
         gPumpedWindow = nullptr;
         SetRunLoopInputPump(nullptr);
     }
+    UIKeyboard::SetTextInputStateHook(nullptr);
     for (SDL_GameController*& controller : m_Controllers)
     {
         if (controller != nullptr)
@@ -210,6 +223,27 @@ bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
     SDL_GetWindowSize(m_Window, &width, &height);
     switch (event.type)
     {
+    case SDL_TEXTINPUT:
+        if (!UIKeyboard::isVisible())
+            return false;
+        if (m_Recorder != nullptr)
+            m_Recorder->RecordText(GetDisplayTickCount() + 1, event.text.text);
+        UIKeyboard::typeText(event.text.text);
+        return true;
+    case SDL_KEYDOWN:
+    {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool returnKey = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        if ((!returnKey && key != SDLK_ESCAPE) || !UIKeyboard::isVisible())
+            return false;
+        if (m_Recorder != nullptr)
+            m_Recorder->RecordKey(GetDisplayTickCount() + 1, returnKey ? "key-return" : "key-cancel");
+        if (returnKey)
+            UIKeyboard::pressReturn();
+        else
+            UIKeyboard::pressCancel();
+        return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         // Touches SDL also reports as the mouse arrive as fingers.

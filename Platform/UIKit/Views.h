@@ -41,6 +41,8 @@ public:
     void setContentScaleFactor(double scale) { m_ContentScaleFactor = scale; }
     bool flexibleSize() const { return m_FlexibleSize; }
     void setFlexibleSize(bool flexible) { m_FlexibleSize = flexible; }
+    bool hidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
 
     UIView* superview() const { return m_Superview; }
     const dynamic_array<UIView*>& subviews() const { return m_Subviews; }
@@ -66,6 +68,7 @@ private:
     CGAffineTransform m_Transform;
     double m_ContentScaleFactor;
     bool m_FlexibleSize;
+    bool m_Hidden = false;
     bool m_NeedsLayout;
     UIView* m_Superview;
     dynamic_array<UIView*> m_Subviews;

@@ -1,20 +1,15 @@
 #include "Runtime/Network/CurlWWW.h"
 
-#include <mutex>
-
-#include <curl/curl.h>
-
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Platform/WWWConnection.h"
 
 namespace
 {
-std::once_flag s_CurlInitialized;
-
 WWW* CreateCurlWWW(const char* url, const void* body, const size_t bodyLength, const WWWHeaderMap& headers,
                    const bool cached, const uint64_t hashFirst, const uint64_t hashSecond, const uint32_t crc)
 {
-    std::call_once(s_CurlInitialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     return NewWithLabel<CurlWWW>(MemoryLabel::File, url, body, bodyLength, headers, cached, hashFirst, hashSecond, crc);
 }
 } // namespace
@@ -26,115 +21,95 @@ void InstallCurlWWW()
 
 CurlWWW::CurlWWW(const char* url, const void* body, const size_t bodyLength, const WWWHeaderMap& headers,
                  const bool cached, const uint64_t hashFirst, const uint64_t hashSecond, const uint32_t crc)
-    : WWW(cached, hashFirst, hashSecond, crc), m_Url(url), m_Body(MemoryLabel::File), m_Headers(headers),
-      m_Data(MemoryLabel::File), m_ExpectedLength(-1), m_Received(0), m_UploadTotal(0), m_Uploaded(0),
-      m_ResponseCode(0), m_Cancelled(false), m_Finished(false), m_Succeeded(false), m_StartTicks(GetMachAbsoluteTime())
+    : WWW(cached, hashFirst, hashSecond, crc), m_Url(url), m_Data(MemoryLabel::File), m_Connection(nullptr),
+      m_ExpectedLength(-1), m_Received(0), m_UploadTotal(0), m_Uploaded(0), m_ResponseCode(0), m_Failed(false),
+      m_Finished(false), m_StartTicks(GetMachAbsoluteTime())
 {
-    if (body != nullptr && bodyLength > 0)
-        m_Body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + bodyLength);
-    m_Thread.SetName("WWW");
-    if (!m_Thread.Run(&CurlWWW::TransferEntry, this))
+    // The connections report to the downloads they were made for.
+    WWWConnectionCallbacks callbacks{};
+    callbacks.receivedResponse = &CurlWWW::OnResponse;
+    callbacks.receivedData = &CurlWWW::OnData;
+    callbacks.failed = &CurlWWW::OnFailed;
+    callbacks.finished = &CurlWWW::OnFinished;
+    callbacks.sentBodyData = &CurlWWW::OnSentBody;
+    SetWWWConnectionCallbacks(callbacks);
+
+    dynamic_array<WWWConnectionHeader> headerList(MemoryLabel::TempAlloc);
+    for (const auto& header : headers)
+        headerList.push_back(WWWConnectionHeader{header.first.c_str(), header.second.c_str()});
+    const bool hasBody = body != nullptr && bodyLength > 0;
+    m_Connection = WWWConnectionCreate(this, hasBody ? "POST" : "GET", headerList.data(), headerList.size(), url);
+    if (m_Connection == nullptr)
     {
-        SetError("Could not start the download thread");
-        m_Finished.store(true, std::memory_order_release);
+        SetError("Malformed URL");
+        m_Failed.store(true);
+        Complete();
+        return;
     }
+    if (hasBody && bodyLength > UINT32_MAX)
+    {
+        SetError("The request body is too large");
+        m_Failed.store(true);
+        Complete();
+        return;
+    }
+    WWWConnectionStart(m_Connection, hasBody ? body : nullptr, static_cast<uint32_t>(hasBody ? bodyLength : 0), false);
 }
 
 CurlWWW::~CurlWWW()
 {
-    m_Cancelled.store(true, std::memory_order_release);
-    m_Thread.WaitForExit(true);
+    // No report arrives once the connection is gone.
+    WWWConnectionDestroy(m_Connection);
 }
 
-void* CurlWWW::TransferEntry(void* userData)
+void CurlWWW::Complete()
 {
-    static_cast<CurlWWW*>(userData)->Transfer();
-    return nullptr;
-}
-
-void CurlWWW::Transfer()
-{
-    CURL* const curl = curl_easy_init();
-    if (curl == nullptr)
-    {
-        SetError("Could not create the connection");
-        m_Finished.store(true, std::memory_order_release);
-        return;
-    }
-
-    curl_slist* headerList = nullptr;
-    for (const auto& header : m_Headers)
-    {
-        const EngineString line = header.first + ": " + header.second;
-        headerList = curl_slist_append(headerList, line.c_str());
-    }
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlWWW::OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlWWW::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlWWW::OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    if (!m_Body.empty())
-    {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_Body.size()));
-    }
-
-    const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    m_ResponseCode.store(status);
-    curl_slist_free_all(headerList);
-    curl_easy_cleanup(curl);
-
-    if (result != CURLE_OK)
-        SetError(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
-    else if (status >= 400)
-        SetError(FormatString("%ld", status).c_str());
-    m_Succeeded = result == CURLE_OK && status < 400;
     UpdateStream(true);
     m_Finished.store(true, std::memory_order_release);
 }
 
-size_t CurlWWW::OnBody(char* data, const size_t size, const size_t count, void* userData)
+void CurlWWW::OnResponse(void* const udata, const int64_t status, const uint64_t expectedLength,
+                         const char* const header)
 {
-    CurlWWW* const download = static_cast<CurlWWW*>(userData);
-    const size_t bytes = size * count;
+    CurlWWW* const download = static_cast<CurlWWW*>(udata);
+    download->m_ResponseCode.store(static_cast<long>(status));
+    if (expectedLength > 0)
+        download->m_ExpectedLength.store(static_cast<int64_t>(expectedLength));
+    AutoLock lock(download->m_DataMutex);
+    download->m_ResponseHeaders = header != nullptr ? header : "";
+}
+
+void CurlWWW::OnData(void* const udata, const uint8_t* const bytes, const size_t length, uint32_t)
+{
+    CurlWWW* const download = static_cast<CurlWWW*>(udata);
     {
         AutoLock lock(download->m_DataMutex);
-        download->m_Data.insert(download->m_Data.end(), reinterpret_cast<uint8_t*>(data),
-                                reinterpret_cast<uint8_t*>(data) + bytes);
+        download->m_Data.insert(download->m_Data.end(), bytes, bytes + length);
     }
-    download->m_Received.fetch_add(static_cast<int64_t>(bytes));
+    download->m_Received.fetch_add(static_cast<int64_t>(length));
     download->UpdateStream(false);
-    return download->m_Cancelled.load(std::memory_order_acquire) ? 0 : bytes;
 }
 
-size_t CurlWWW::OnHeader(char* data, const size_t size, const size_t count, void* userData)
+void CurlWWW::OnFailed(void* const udata, const int64_t code, const char* const message)
 {
-    CurlWWW* const download = static_cast<CurlWWW*>(userData);
-    AutoLock lock(download->m_DataMutex);
-    download->m_ResponseHeaders.append(data, size * count);
-    return size * count;
+    CurlWWW* const download = static_cast<CurlWWW*>(udata);
+    download->m_Failed.store(true);
+    if (code >= 400)
+        download->SetError(FormatString("%lld", static_cast<long long>(code)).c_str());
+    else
+        download->SetError(message);
 }
 
-int CurlWWW::OnProgress(void* userData, const int64_t downloadTotal, const int64_t, const int64_t uploadTotal,
-                        const int64_t uploaded)
+void CurlWWW::OnFinished(void* const udata)
 {
-    CurlWWW* const download = static_cast<CurlWWW*>(userData);
-    if (downloadTotal > 0)
-        download->m_ExpectedLength.store(downloadTotal);
-    download->m_UploadTotal.store(uploadTotal);
-    download->m_Uploaded.store(uploaded);
-    return download->m_Cancelled.load(std::memory_order_acquire) ? 1 : 0;
+    static_cast<CurlWWW*>(udata)->Complete();
+}
+
+void CurlWWW::OnSentBody(void* const udata, const int64_t written, const int64_t expected)
+{
+    CurlWWW* const download = static_cast<CurlWWW*>(udata);
+    download->m_UploadTotal.store(expected);
+    download->m_Uploaded.store(written);
 }
 
 const uint8_t* CurlWWW::GetData()
@@ -183,7 +158,16 @@ void CurlWWW::UnlockPartialData()
 
 void CurlWWW::Cancel()
 {
-    m_Cancelled.store(true, std::memory_order_release);
+    if (m_Connection == nullptr || IsDownloadFinished())
+        return;
+    WWWConnectionCancel(m_Connection);
+    // The connection reports nothing more: the download ends here.
+    if (!IsDownloadFinished())
+    {
+        m_Failed.store(true);
+        SetError("Aborted");
+        Complete();
+    }
 }
 
 float CurlWWW::GetProgress()
@@ -214,10 +198,10 @@ EngineString CurlWWW::GetResponseHeaders()
 
 bool CurlWWW::IsDataComplete()
 {
-    return IsDownloadFinished() && m_Succeeded;
+    return IsDownloadFinished() && !m_Failed.load();
 }
 
 void CurlWWW::BlockUntilDone()
 {
-    m_Thread.WaitForExit(false);
+    WWWConnectionWait(m_Connection);
 }

@@ -5,12 +5,14 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Web/WWW.h"
 
-// The platform download over libcurl: one thread per download performs the
-// transfer, appends what arrives and feeds the bundle stream as it goes.
-// The received bytes are guarded by a mutex that LockPartialData really takes.
+class WWWConnection;
+
+// The platform download: one web connection (Runtime/Platform/WWWConnection)
+// per download, whose reports append what arrives and feed the bundle stream
+// as it goes. The received bytes are guarded by a mutex that LockPartialData
+// really takes.
 class CurlWWW : public WWW
 {
 public:
@@ -36,33 +38,30 @@ public:
     bool IsDownloadFinished() override { return m_Finished.load(std::memory_order_acquire); }
     void UpdateStream(bool finished) override { FeedAssetBundleStream(finished); }
 
-    // Bytes and HTTP status of the response (after completion).
+    // HTTP status of the response (after completion).
     long GetResponseCode() const { return m_ResponseCode.load(); }
 
 private:
-    static void* TransferEntry(void* userData);
-    void Transfer();
-    static size_t OnBody(char* data, size_t size, size_t count, void* userData);
-    static size_t OnHeader(char* data, size_t size, size_t count, void* userData);
-    static int OnProgress(void* userData, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
-                          int64_t uploaded);
+    static void OnResponse(void* udata, int64_t status, uint64_t expectedLength, const char* header);
+    static void OnData(void* udata, const uint8_t* bytes, size_t length, uint32_t expectedLength);
+    static void OnFailed(void* udata, int64_t code, const char* message);
+    static void OnFinished(void* udata);
+    static void OnSentBody(void* udata, int64_t written, int64_t expected);
+    void Complete();
 
     EngineString m_Url;
-    dynamic_array<uint8_t> m_Body;
-    WWWHeaderMap m_Headers;
     dynamic_array<uint8_t> m_Data;
     Mutex m_DataMutex;
+    WWWConnection* m_Connection;
     std::atomic<int64_t> m_ExpectedLength;
     std::atomic<int64_t> m_Received;
     std::atomic<int64_t> m_UploadTotal;
     std::atomic<int64_t> m_Uploaded;
     std::atomic<long> m_ResponseCode;
-    std::atomic<bool> m_Cancelled;
+    std::atomic<bool> m_Failed;
     std::atomic<bool> m_Finished;
-    bool m_Succeeded; // written before m_Finished is published
     uint64_t m_StartTicks;
-    Thread m_Thread;
 };
 
-// Makes WWW::Create build libcurl downloads.
+// Makes WWW::Create build platform downloads.
 void InstallCurlWWW();

@@ -3,8 +3,11 @@
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Files/Local/LocalFileSystemiPhone.h"
 #include "Runtime/Mono/ApplicationBindings.h"
+#include "Runtime/Platform/AssetCatalogFileSystem.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/PlatformAccessors.h"
+#include "Runtime/Platform/SendMessageQueue.h"
+#include "Runtime/Platform/WWWConnection.h"
 #include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
 
 namespace
@@ -31,6 +34,7 @@ void InstallPlatformServices()
     facts.installMode = &GetInstallMode;
     facts.internetReachability = &GetInternetReachability;
     SetApplicationPlatformFacts(facts);
+    MountAssetCatalogFileSystem();
     SetAdvertisingIdentifierPlatform(
         AdvertisingIdentifierPlatform{&AdvertisingIdentifierOrEmpty, &IsAdvertisingTrackingEnabled});
 }
@@ -41,4 +45,9 @@ void UninstallPlatformServices()
     SetDocumentsFolderPathSource(nullptr);
     SetApplicationPlatformFacts(ApplicationPlatformFacts{});
     SetAdvertisingIdentifierPlatform(AdvertisingIdentifierPlatform{nullptr, nullptr});
+    UnmountAssetCatalogFileSystem();
+    // The connections' threads end and the undelivered messages go before the
+    // engine's memory check.
+    ShutdownWWWConnectionQueues();
+    ReleaseSendMessageQueue();
 }

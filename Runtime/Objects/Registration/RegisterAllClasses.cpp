@@ -41,6 +41,7 @@
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
+#include "Runtime/Platform/KeyboardBindings.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
@@ -130,6 +131,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterBehaviourBindings();
     RegisterInputBindings();
+    RegisterKeyboardBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterPlayerPrefsBindings();
