@@ -89,10 +89,11 @@ DerozAppController::~DerozAppController()
     SetTouchEventHandler(nullptr);
     SetTouchTargetView(nullptr);
     PlatformTouches::Reset();
-    ReleaseTouchInput();
+    // The keyboard's toolbars leave the touch input's overlay list first.
     DestroyKeyboard();
     SetKeyboardHostView(nullptr);
     SetKeyboardRequestHook(nullptr);
+    ReleaseTouchInput();
     if (_displayLink != nullptr)
         _displayLink->Invalidate();
     removeSnapshotView();

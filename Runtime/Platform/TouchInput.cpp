@@ -410,8 +410,9 @@ void ShutdownTouchInput()
 void ReleaseTouchInput()
 {
     ClearTouchSlots();
-    gTouches.ignoredViews.clear();
-    gTouches.engineCoordinateViews.clear();
+    // The lists' memory goes too: nothing of them outlives the engine.
+    gTouches.ignoredViews.clear_dealloc();
+    gTouches.engineCoordinateViews.clear_dealloc();
     gTouches.engineView = nullptr;
     gTouches.forceTouchKnown = false;
     gTouches.publicationHook = nullptr;
