@@ -13,6 +13,7 @@
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/SDLWindow.h"
+#include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 
@@ -196,5 +197,75 @@ TEST_F(SDLWindowTests, TheMouseAndFingersBecomeTouchesThatReplayFromTheRecording
     SetTouchEventHandler(nullptr);
     SetTouchTargetView(nullptr);
     UIView::Destroy(view);
+}
+int gWindowDonePresses = 0;
+int gWindowCancelPresses = 0;
+
+void PushWindowKey(const SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void PushWindowText(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(SDLWindowTests, TypedTextAndKeysReachTheFirstResponderAndReplayFromTheRecording)
+{
+    // Without a text input nothing takes the keys.
+    PushWindowText("x");
+    PushWindowKey(SDLK_RETURN);
+    EXPECT_EQ(m_Window.DrainEvents(), 0);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    UITextView* const input = NewWithLabel<UITextView>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {300.0, 30.0}});
+    UIToolbar* const toolbar = NewWithLabel<UIToolbar>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {320.0, 64.0}});
+    const UIBarButtonItem items[] = {
+        {UIBarButtonSystemItemDone, nullptr, [](void*) { ++gWindowDonePresses; }, nullptr},
+        {UIBarButtonSystemItemCancel, nullptr, [](void*) { ++gWindowCancelPresses; }, nullptr},
+    };
+    toolbar->setItems(items, 2);
+    input->setInputAccessoryView(toolbar);
+    ASSERT_TRUE(input->becomeFirstResponder());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("deroz-typed-" + std::to_string(getpid()) + ".txt")).string();
+    EventRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path.c_str()));
+    m_Window.SetRecorder(&recorder);
+    PushWindowText("h\xC3\xA9 \"q\" \\");
+    PushWindowKey(SDLK_RETURN);
+    PushWindowKey(SDLK_ESCAPE);
+    PushWindowKey(SDLK_a);
+    EXPECT_EQ(m_Window.DrainEvents(), 3);
+    m_Window.SetRecorder(nullptr);
+    recorder.Close();
+    EXPECT_EQ(input->text(), "h\xC3\xA9 \"q\" \\");
+    EXPECT_EQ(gWindowDonePresses, 1);
+    EXPECT_EQ(gWindowCancelPresses, 1);
+
+    // The recording, replayed as an events file, types the same.
+    input->setText("");
+    EventScript replay;
+    ASSERT_TRUE(replay.LoadFile(path.c_str()));
+    replay.DeliverDueEvents(1);
+    EXPECT_EQ(input->text(), "h\xC3\xA9 \"q\" \\");
+    EXPECT_EQ(gWindowDonePresses, 2);
+    EXPECT_EQ(gWindowCancelPresses, 2);
+
+    input->resignFirstResponder();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    std::remove(path.c_str());
+    UIView::Destroy(toolbar);
+    UIView::Destroy(input);
+    UIKeyboard::Reset();
 }
 } // namespace
