@@ -5,11 +5,10 @@
 // writing to /dev/null; the bare-decode floors show the codec's own share.
 #include <benchmark/benchmark.h>
 
+#include "bench/Files/FileBenchmarkSupport.h"
 #include "bench/Support/RatioReporter.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -17,11 +16,8 @@
 
 #include <lz4.h>
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
-#include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 
 namespace
@@ -31,47 +27,12 @@ constexpr size_t kLzmaSize = 16 * 1024 * 1024;
 constexpr uint32_t kChunkSize = 131072;
 constexpr size_t kReadPiece = 1024 * 1024;
 
-// Text-like bytes: words from a small vocabulary with digits mixed in.
-std::vector<uint8_t> MakeText(const size_t size, uint32_t seed)
-{
-    static const char* const kWords[] = {"archive ", "block ",  "stream ", "node ",  "deroz ",  "window ",
-                                         "cache ",   "reader ", "level ",  "asset ", "bundle ", "\n"};
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size + 16);
-    while (bytes.size() < size)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        const char* word = kWords[(seed >> 16) % (sizeof(kWords) / sizeof(kWords[0]))];
-        bytes.insert(bytes.end(), word, word + std::strlen(word));
-        if ((seed & 0x7) == 0)
-            bytes.push_back(static_cast<uint8_t>('0' + (seed >> 24) % 10));
-    }
-    bytes.resize(size);
-    return bytes;
-}
+const char* const kArchiveWords[] = {"archive ", "block ",  "stream ", "node ",  "deroz ",  "window ",
+                                     "cache ",   "reader ", "level ",  "asset ", "bundle ", "\n"};
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+std::vector<uint8_t> MakeText(const size_t size, const uint32_t seed)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        std::abort();
-    std::fclose(file);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        std::abort();
-    std::fclose(file);
-    return bytes;
-}
-
-void Run(const std::string& command)
-{
-    if (std::system(command.c_str()) != 0)
-        std::abort();
+    return MakeWordText(size, seed, kArchiveWords);
 }
 
 // The files every benchmark reads, made once.
@@ -92,7 +53,7 @@ struct Fixture
 
         // LZ4: the engine's writer in 128 KiB chunks; the peer's file by lz4.
         const std::vector<uint8_t> lz4Data = MakeText(kLz4Size, 1);
-        WriteBytes(folder + "/lz4.raw", lz4Data);
+        WriteWholeFileOrAbort(folder + "/lz4.raw", lz4Data);
         lz4Archive = folder + "/lz4.archive";
         ArchiveStorageCreator creator;
         uint32_t crc = 0;
@@ -101,7 +62,7 @@ struct Fixture
             !creator.AddData(lz4Data.data(), lz4Data.size()) || !creator.Complete(&crc))
             std::abort();
         lz4Peer = folder + "/lz4.raw.lz4";
-        Run("lz4 -q -f " + folder + "/lz4.raw " + lz4Peer);
+        RunToolOrAbort("lz4 -q -f " + folder + "/lz4.raw " + lz4Peer);
         for (size_t offset = 0; offset < lz4Data.size(); offset += kChunkSize)
         {
             std::vector<uint8_t> chunk(LZ4_compressBound(kChunkSize));
@@ -114,10 +75,10 @@ struct Fixture
 
         // LZMA: the peer's .lzma file by xz; the archive holds the same
         // stream as one streamed block (properties, then the stream).
-        WriteBytes(folder + "/lzma.raw", MakeText(kLzmaSize, 2));
+        WriteWholeFileOrAbort(folder + "/lzma.raw", MakeText(kLzmaSize, 2));
         lzmaPeer = folder + "/lzma.raw.lzma";
-        Run("xz --format=lzma -1 -k -f -c " + folder + "/lzma.raw > " + lzmaPeer);
-        const std::vector<uint8_t> alone = ReadBytes(lzmaPeer);
+        RunToolOrAbort("xz --format=lzma -1 -k -f -c " + folder + "/lzma.raw > " + lzmaPeer);
+        const std::vector<uint8_t> alone = ReadWholeFileOrAbort(lzmaPeer);
         lzmaStream.assign(alone.begin(), alone.begin() + 5);
         lzmaStream.insert(lzmaStream.end(), alone.begin() + 13, alone.end());
         lzmaArchive = folder + "/lzma.archive";
@@ -189,10 +150,7 @@ BENCHMARK(BM_ArchiveLz4SequentialRead)->Unit(benchmark::kMillisecond)->UseRealTi
 // Peer: the lz4 tool decoding its own file of the same data to /dev/null.
 void BM_Lz4ToolDecode(benchmark::State& state)
 {
-    const std::string command = "lz4 -d -q -c " + s_Fixture->lz4Peer + " > /dev/null";
-    for (auto _ : state)
-        Run(command);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLz4Size));
+    MeasureToolCommand(state, "lz4 -d -q -c " + s_Fixture->lz4Peer + " > /dev/null", kLz4Size);
 }
 BENCHMARK(BM_Lz4ToolDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -220,34 +178,23 @@ BENCHMARK(BM_ArchiveLzmaStreamedRead)->Unit(benchmark::kMillisecond)->UseRealTim
 // Peer: xz decoding its own .lzma file of the same stream to /dev/null.
 void BM_XzLzmaToolDecode(benchmark::State& state)
 {
-    const std::string command = "xz --format=lzma -dc " + s_Fixture->lzmaPeer + " > /dev/null";
-    for (auto _ : state)
-        Run(command);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLzmaSize));
+    MeasureToolCommand(state, "xz --format=lzma -dc " + s_Fixture->lzmaPeer + " > /dev/null", kLzmaSize);
 }
 BENCHMARK(BM_XzLzmaToolDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    InitializeMemoryForCurrentThread();
-    InitializeFileSystem();
-    benchmark::Initialize(&argc, argv);
-    {
-        Fixture fixture;
-        s_Fixture = &fixture;
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("LZ4 archive read vs lz4 -d", "BM_ArchiveLz4SequentialRead", "BM_Lz4ToolDecode");
-        reporter.PrintRatio("LZ4 archive read vs the bare block decoder (floor)", "BM_ArchiveLz4SequentialRead",
-                            "BM_Lz4BareBlockDecode");
-        reporter.PrintRatio("streamed LZMA archive read vs xz --format=lzma -dc", "BM_ArchiveLzmaStreamedRead",
-                            "BM_XzLzmaToolDecode");
-        s_Fixture = nullptr;
-    }
-    benchmark::Shutdown();
-    CleanupFileSystem();
-    CleanupMemoryForCurrentThread();
+    FileBenchmarkEnvironment environment(&argc, argv);
+    Fixture fixture;
+    s_Fixture = &fixture;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("LZ4 archive read vs lz4 -d", "BM_ArchiveLz4SequentialRead", "BM_Lz4ToolDecode");
+    reporter.PrintRatio("LZ4 archive read vs the bare block decoder (floor)", "BM_ArchiveLz4SequentialRead",
+                        "BM_Lz4BareBlockDecode");
+    reporter.PrintRatio("streamed LZMA archive read vs xz --format=lzma -dc", "BM_ArchiveLzmaStreamedRead",
+                        "BM_XzLzmaToolDecode");
+    s_Fixture = nullptr;
     return 0;
 }

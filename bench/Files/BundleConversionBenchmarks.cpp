@@ -5,20 +5,17 @@
 // decodes the LZMA stream alone through xz.
 #include <benchmark/benchmark.h>
 
+#include "bench/Files/FileBenchmarkSupport.h"
 #include "bench/Support/RatioReporter.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
-#include "Runtime/Files/FileSystem/FileSystem.h"
 
 namespace
 {
@@ -26,23 +23,8 @@ constexpr size_t kPayloadSize = 32 * 1024 * 1024;
 constexpr size_t kFeedPiece = 65536;
 constexpr uint32_t kCacheChunkSize = 131072;
 
-std::vector<uint8_t> MakeBundleText(const size_t size, uint32_t seed)
-{
-    static const char* const kWords[] = {"mesh ",  "texture ", "clip ",  "shader ", "deroz ",  "prefab ",
-                                         "scene ", "sprite ",  "level ", "asset ",  "bundle ", "\n"};
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size + 16);
-    while (bytes.size() < size)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        const char* word = kWords[(seed >> 16) % (sizeof(kWords) / sizeof(kWords[0]))];
-        bytes.insert(bytes.end(), word, word + std::strlen(word));
-        if ((seed & 0x7) == 0)
-            bytes.push_back(static_cast<uint8_t>('0' + (seed >> 24) % 10));
-    }
-    bytes.resize(size);
-    return bytes;
-}
+const char* const kBundleWords[] = {"mesh ",  "texture ", "clip ",  "shader ", "deroz ",  "prefab ",
+                                    "scene ", "sprite ",  "level ", "asset ",  "bundle ", "\n"};
 
 void PutBigEndian(std::vector<uint8_t>& bytes, const uint64_t value, const int width)
 {
@@ -53,22 +35,6 @@ void PutBigEndian(std::vector<uint8_t>& bytes, const uint64_t value, const int w
 void PutString(std::vector<uint8_t>& bytes, const char* text)
 {
     bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
-}
-
-void RunCommand(const std::string& command)
-{
-    if (std::system(command.c_str()) != 0)
-        std::abort();
-}
-
-std::vector<uint8_t> ReadWhole(const std::string& path)
-{
-    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        std::abort();
-    std::fclose(file);
-    return bytes;
 }
 
 // The download the converter is fed: a version-3 web archive whose data is
@@ -85,7 +51,7 @@ struct ConversionFixture
         folder = mkdtemp(pattern);
 
         const char* const name = "CAB-00112233445566778899aabbccddeeff";
-        const std::vector<uint8_t> file = MakeBundleText(kPayloadSize, 5);
+        const std::vector<uint8_t> file = MakeWordText(kPayloadSize, 5, kBundleWords);
         std::vector<uint8_t> content;
         PutBigEndian(content, 1, 4);
         PutString(content, name);
@@ -95,13 +61,10 @@ struct ConversionFixture
         content.insert(content.end(), file.begin(), file.end());
 
         const std::string raw = folder + "/content.raw";
-        FILE* out = std::fopen(raw.c_str(), "wb");
-        if (out == nullptr || std::fwrite(content.data(), 1, content.size(), out) != content.size())
-            std::abort();
-        std::fclose(out);
+        WriteWholeFileOrAbort(raw, content);
         lzmaPeer = folder + "/content.lzma";
-        RunCommand("xz --format=lzma -1 -k -f -c " + raw + " > " + lzmaPeer);
-        const std::vector<uint8_t> region = ReadWhole(lzmaPeer);
+        RunToolOrAbort("xz --format=lzma -1 -k -f -c " + raw + " > " + lzmaPeer);
+        const std::vector<uint8_t> region = ReadWholeFileOrAbort(lzmaPeer);
 
         PutString(archive, "DerozWeb");
         PutBigEndian(archive, 3, 4);
@@ -170,44 +133,32 @@ BENCHMARK(BM_ConvertLzmaBundleIntoLz4Cache)->Unit(benchmark::kMillisecond)->UseR
 // Peer: the same LZMA stream decoded by xz and recompressed by lz4 into a file.
 void BM_XzToLz4Pipeline(benchmark::State& state)
 {
-    const std::string command =
-        "xz --format=lzma -dc " + s_Conversion->lzmaPeer + " | lz4 -1 -q -f - " + s_Conversion->folder + "/peer.lz4";
-    for (auto _ : state)
-        RunCommand(command);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayloadSize));
+    MeasureToolCommand(state,
+                       "xz --format=lzma -dc " + s_Conversion->lzmaPeer + " | lz4 -1 -q -f - " + s_Conversion->folder +
+                           "/peer.lz4",
+                       kPayloadSize);
 }
 BENCHMARK(BM_XzToLz4Pipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Floor: the LZMA decode alone, which both sides must do.
 void BM_XzLzmaDecodeFloor(benchmark::State& state)
 {
-    const std::string command = "xz --format=lzma -dc " + s_Conversion->lzmaPeer + " > /dev/null";
-    for (auto _ : state)
-        RunCommand(command);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayloadSize));
+    MeasureToolCommand(state, "xz --format=lzma -dc " + s_Conversion->lzmaPeer + " > /dev/null", kPayloadSize);
 }
 BENCHMARK(BM_XzLzmaDecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    InitializeMemoryForCurrentThread();
-    InitializeFileSystem();
-    benchmark::Initialize(&argc, argv);
-    {
-        ConversionFixture fixture;
-        s_Conversion = &fixture;
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("LZMA bundle into the LZ4 cache vs xz --format=lzma -dc | lz4 -1",
-                            "BM_ConvertLzmaBundleIntoLz4Cache", "BM_XzToLz4Pipeline");
-        reporter.PrintRatio("LZMA bundle into the LZ4 cache vs the LZMA decode alone (floor)",
-                            "BM_ConvertLzmaBundleIntoLz4Cache", "BM_XzLzmaDecodeFloor");
-        s_Conversion = nullptr;
-    }
-    benchmark::Shutdown();
-    CleanupFileSystem();
-    CleanupMemoryForCurrentThread();
+    FileBenchmarkEnvironment environment(&argc, argv);
+    ConversionFixture fixture;
+    s_Conversion = &fixture;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("LZMA bundle into the LZ4 cache vs xz --format=lzma -dc | lz4 -1",
+                        "BM_ConvertLzmaBundleIntoLz4Cache", "BM_XzToLz4Pipeline");
+    reporter.PrintRatio("LZMA bundle into the LZ4 cache vs the LZMA decode alone (floor)",
+                        "BM_ConvertLzmaBundleIntoLz4Cache", "BM_XzLzmaDecodeFloor");
+    s_Conversion = nullptr;
     return 0;
 }
