@@ -110,11 +110,15 @@ protected:
         return path;
     }
 
-    // Processes with the given slice until the request finished (bounded).
+    // Processes with the given slice until the request finished. The bound
+    // only keeps a broken uploader from hanging the run: reads and conversion
+    // jobs on a loaded machine under the sanitizers can take seconds.
     void RunUntilDone(AsyncTextureUploader& uploader, const AsyncUploadTicket& ticket, const int sliceMs = 100,
                       const int bufferMB = 4)
     {
-        for (int i = 0; i < 2000 && !AsyncTextureUploader::IsRequestDone(ticket.request, ticket.ticket); ++i)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!AsyncTextureUploader::IsRequestDone(ticket.request, ticket.ticket) &&
+               std::chrono::steady_clock::now() < giveUp)
         {
             uploader.Process(capture, sliceMs, bufferMB);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -292,7 +296,7 @@ TEST_F(AsyncTextureUploaderTests, ConversionsFinishingOutOfOrderStillUploadInRea
     std::vector<TextureID> order;
     for (const UploadCapturingDevice::Upload& upload : capture.uploads)
         order.push_back(upload.texture);
-    EXPECT_EQ(order, (std::vector<TextureID>{100, 200, 101, 201, 102, 202}));
+    ASSERT_EQ(order, (std::vector<TextureID>{100, 200, 101, 201, 102, 202}));
     // The padded copy of the 3 x 3 image repeats its last column and row.
     const std::vector<uint8_t>& padded = capture.uploads[3].bytes;
     ASSERT_EQ(padded.size(), 8u * 8 * 4);
