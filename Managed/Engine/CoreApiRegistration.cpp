@@ -87,7 +87,11 @@ void RegisterSceneAndTimeClasses(ManagedImage* image)
     RegisterManagedClass<Time>(image, "DerozEngine", "Time")
         .Method<&Time::get_time>("get_time", kPublicStatic)
         .Method<&Time::get_deltaTime>("get_deltaTime", kPublicStatic);
-    RegisterManagedClass<Random>(image, "DerozEngine", "Random").Method<&Random::get_value>("get_value", kPublicStatic);
+    RegisterManagedClass<Random>(image, "DerozEngine", "Random")
+        .Method<&Random::get_value>("get_value", kPublicStatic)
+        .Method<static_cast<float (*)(float, float)>(&Random::Range)>("Range", kPublicStatic)
+        .Method<static_cast<int32_t (*)(int32_t, int32_t)>(&Random::Range)>("Range", kPublicStatic)
+        .Method<&Random::RandomRangeInt>("RandomRangeInt", kPublicStatic);
     RegisterManagedClass<PlayerPrefs>(image, "DerozEngine", "PlayerPrefs");
 
     RegisterManagedValueType<SceneManagement::Scene>(image, "DerozEngine.SceneManagement", "Scene")

@@ -10,8 +10,10 @@
 
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Physics.h"
 #include "Managed/Engine/Physics2D.h"
 #include "Managed/Engine/Plane.h"
@@ -341,4 +343,71 @@ TEST_F(QueryWrapperTests, OwnedRectOffsetRecordIsFreedOnceAfterCollection)
     EXPECT_EQ(s_OffsetCleanups, 2) << "each owned record freed exactly once";
     EXPECT_EQ(s_OffsetRecordsAlive, 0);
     EXPECT_EQ(borrowed->GetNativePointer(), &styleRecord) << "the borrowed wrapper is still referenced";
+}
+
+namespace
+{
+struct LineCall
+{
+    DerozEngine::LineRenderer* renderer;
+    DerozEngine::Color start;
+    DerozEngine::Color end;
+    int32_t index;
+    Vector3 position;
+    const void* positionAddress;
+};
+LineCall s_LineCall;
+
+void StandInSetColors(DerozEngine::LineRenderer* renderer, const DerozEngine::Color* start,
+                      const DerozEngine::Color* end)
+{
+    s_LineCall.renderer = renderer;
+    s_LineCall.start = *start;
+    s_LineCall.end = *end;
+}
+
+void StandInSetPosition(DerozEngine::LineRenderer* renderer, const int32_t index, Vector3* position)
+{
+    s_LineCall.renderer = renderer;
+    s_LineCall.index = index;
+    s_LineCall.position = *position;
+    s_LineCall.positionAddress = position;
+    position->x = -1.0f; // the engine may scribble on its copy
+}
+
+DerozEngine::Rigidbody2D* s_ConnectedBody = nullptr;
+int s_ConnectedBodyCalls = 0;
+
+void StandInSetConnectedBody(DerozEngine::Joint2D*, DerozEngine::Rigidbody2D* body)
+{
+    s_ConnectedBody = body;
+    ++s_ConnectedBodyCalls;
+}
+} // namespace
+
+TEST_F(QueryWrapperTests, LineAndJointWrappersPassTheirValuesAsCopies)
+{
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetColors", &StandInSetColors);
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetPosition", &StandInSetPosition);
+    RegisterInternalCall("DerozEngine.Joint2D::set_connectedBody", &StandInSetConnectedBody);
+
+    DerozEngine::LineRenderer* const line = BoundWrapper<DerozEngine::LineRenderer>(21);
+    line->SetColors(DerozEngine::Color{1.0f, 0.5f, 0.25f, 1.0f}, DerozEngine::Color{0.0f, 0.0f, 0.0f, 0.5f});
+    EXPECT_EQ(s_LineCall.renderer, line);
+    EXPECT_EQ(s_LineCall.start.g, 0.5f);
+    EXPECT_EQ(s_LineCall.end.a, 0.5f);
+    const Vector3 position(3.0f, 4.0f, 5.0f);
+    line->SetPosition(2, position);
+    EXPECT_EQ(s_LineCall.index, 2);
+    EXPECT_EQ(s_LineCall.position.z, 5.0f);
+    EXPECT_NE(s_LineCall.positionAddress, static_cast<const void*>(&position));
+    EXPECT_EQ(position.x, 3.0f) << "the caller's value is untouched";
+
+    DerozEngine::Joint2D* const joint = BoundWrapper<DerozEngine::Joint2D>(22);
+    Rigidbody2D* const body = BoundWrapper<Rigidbody2D>(23);
+    joint->set_connectedBody(body);
+    EXPECT_EQ(s_ConnectedBody, body);
+    joint->set_connectedBody(nullptr);
+    EXPECT_EQ(s_ConnectedBody, nullptr) << "null reaches the engine: connect to the world";
+    EXPECT_EQ(s_ConnectedBodyCalls, 2);
 }

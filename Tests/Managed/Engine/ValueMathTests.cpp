@@ -188,6 +188,9 @@ TEST_F(ValueMathTests, EdgeCasesGiveTheirExactBitPatterns)
                                           Vector3::Distance(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.1f, 0.2f, 0.3f)))
                          .z}),
          {MathBits(0.3f)}},
+        {"Angle of perpendicular unit vectors",
+         MathBitsOf({Vector2::Angle(Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f))}),
+         {MathBits(std::acos(0.0f) * 57.29578f)}},
         {"Angle of a zero vector",
          MathBitsOf({Vector2::Angle(Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f))}),
          {MathBits(std::acos(0.0f) * 57.29578f)}},
