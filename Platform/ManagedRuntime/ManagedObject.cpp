@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,21 @@ const ManagedMethod* FindValueTypeOverride(const ManagedClass* klass, const char
     return nullptr;
 }
 
+// The class library's default text of a float: the general format with 7
+// (single) or 15 (double) significant digits, exponents as "E+10" / "E-05".
+std::string FloatingPointText(const double value, const int significantDigits)
+{
+    if (value != value)
+        return "NaN";
+    if (value == __builtin_inf())
+        return "Infinity";
+    if (value == -__builtin_inf())
+        return "-Infinity";
+    char buffer[48];
+    std::snprintf(buffer, sizeof(buffer), "%.*G", significantDigits, value);
+    return buffer;
+}
+
 // Calls the override on the boxed value's data; its result comes back boxed
 // (strings as they are).
 Object* CallValueTypeOverride(const ManagedMethod* method, ValueType* box, Object* argument)
@@ -110,6 +126,12 @@ String* ValueType::ToString()
         break;
     case kManagedTypeU8:
         text = std::to_string(*static_cast<const uint64_t*>(value));
+        break;
+    case kManagedTypeR4:
+        text = FloatingPointText(*static_cast<const float*>(value), 7);
+        break;
+    case kManagedTypeR8:
+        text = FloatingPointText(*static_cast<const double*>(value), 15);
         break;
     default:
         text = klass->fullName;

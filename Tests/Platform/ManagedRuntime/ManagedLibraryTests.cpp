@@ -119,6 +119,36 @@ TEST_F(ManagedLibraryTests, BoxedValuesCompareByValue)
     EXPECT_EQ(ManagedObjectNew(ManagedClassOf<int32_t>())->GetManagedClass(), ManagedClassOf<int32_t>());
 }
 
+TEST_F(ManagedLibraryTests, BoxedFloatsPrintInTheGeneralFormat)
+{
+    struct FloatText
+    {
+        float value;
+        const char* text;
+    };
+    const FloatText cases[] = {
+        {0.6f, "0.6"},
+        {-1.5f, "-1.5"},
+        {1e10f, "1E+10"},
+        {1e-05f, "1E-05"},
+        {12345678.0f, "1.234568E+07"},
+        {1234567.0f, "1234567"},
+        {__builtin_nanf(""), "NaN"},
+        {__builtin_inff(), "Infinity"},
+        {-__builtin_inff(), "-Infinity"},
+    };
+    for (const FloatText& entry : cases)
+    {
+        char text[64];
+        ManagedStringToUtf8(ManagedValueBox(ManagedClassOf<float>(), &entry.value)->ToString(), text, sizeof(text));
+        EXPECT_STREQ(text, entry.text);
+    }
+    const double tenth = 0.1;
+    char text[64];
+    ManagedStringToUtf8(ManagedValueBox(ManagedClassOf<double>(), &tenth)->ToString(), text, sizeof(text));
+    EXPECT_STREQ(text, "0.1");
+}
+
 TEST_F(ManagedLibraryTests, CheckedCastsFollowDerivationInterfacesAndArrayCovariance)
 {
     System::Object* const node = ManagedNew<Node>();
