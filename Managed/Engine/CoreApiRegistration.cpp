@@ -100,12 +100,6 @@ void RegisterSceneAndTimeClasses(ManagedImage* image)
         ->hasReferences = false;
     RegisterManagedValueType<SceneManagement::LoadSceneMode>(image, "DerozEngine.SceneManagement", "LoadSceneMode");
     RegisterManagedClass<SceneManagement::SceneManager>(image, "DerozEngine.SceneManagement", "SceneManager");
-    using Experimental::Director::Playable;
-    RegisterManagedClass<Playable>(image, "DerozEngine.Experimental.Director", "Playable")
-        .Finalizer()
-        .Field("m_Ptr", offsetof(Playable, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Playable, m_UniqueId), kFieldAttributePrivate)
-        .Method<&Playable::Construct>(".ctor");
 }
 
 void RegisterLogClasses(ManagedImage* image)

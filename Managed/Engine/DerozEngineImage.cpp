@@ -45,7 +45,7 @@ void RegisterValueTypes(ManagedImage* image)
     using namespace DerozEngine;
     RegisterPlainValueType<Bounds>(image, "Bounds")
         .Field(DEROZ_FIELD(Bounds, m_Center), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Bounds, m_Extents), kFieldAttributePrivate);
+        .Field(DEROZ_FIELD(Bounds, m_Extent), kFieldAttributePrivate);
     RegisterPlainValueType<Color>(image, "Color")
         .Field(DEROZ_FIELD(Color, r))
         .Field(DEROZ_FIELD(Color, g))
@@ -223,6 +223,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
+    RegisterDerozEngineMediaApiClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

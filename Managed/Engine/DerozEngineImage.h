@@ -21,3 +21,6 @@ void RegisterDerozEngineMathClasses(ManagedImage* image);
 // Rays, hit records and the physics queries, planes, keyframes, layer masks,
 // line renderers, 2D joints and rect offsets. After the component classes.
 void RegisterDerozEngineQueryClasses(ManagedImage* image);
+
+// Animation, audio, playables, fonts and the legacy networking's bit stream.
+void RegisterDerozEngineMediaApiClasses(ManagedImage* image);

@@ -6,9 +6,8 @@
 
 namespace System
 {
-class Array;
 class String;
-} // namespace System
+}
 
 namespace DerozEngine
 {
@@ -52,44 +51,4 @@ public:
                                                            bool isAdditive, bool mustCompleteNextFrame);
 };
 } // namespace SceneManagement
-
-namespace Experimental::Director
-{
-// A node of the director's playable graph; the engine's node is the first
-// field, made by InstantiateEnginePlayable and freed by ReleaseEnginePlayable.
-class Playable : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    // The managed constructor.
-    void Construct();
-    void Finalize() override;
-
-    static void InstantiateEnginePlayable(Playable* playable);
-    static void ReleaseEnginePlayable(Playable* playable);
-    static int32_t GenerateUniqueId();
-    intptr_t GetUniqueIDInternal();
-    bool SetInputWeightInternal(int32_t inputIndex, float weight);
-    float GetInputWeightInternal(int32_t index);
-    double get_time();
-    void set_time(double value);
-    int32_t get_state();
-    void set_state(int32_t value);
-    static bool ConnectInternal(Playable* source, Playable* target, int32_t sourceOutputPort, int32_t targetInputPort);
-    static void DisconnectInternal(Playable* target, int32_t inputPort);
-    int32_t get_inputCount();
-    int32_t get_outputCount();
-    Playable* GetInput(int32_t inputPort);
-    Playable* GetOutput(int32_t outputPort);
-    System::Array* GetInputs();
-    System::Array* GetOutputs();
-    void GetInputsInternal(System::Object* list);
-    void GetOutputsInternal(System::Object* list);
-    void ClearInputs();
-
-    void* m_Ptr;
-    int32_t m_UniqueId;
-};
-} // namespace Experimental::Director
 } // namespace DerozEngine

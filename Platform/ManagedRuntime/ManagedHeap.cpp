@@ -139,6 +139,12 @@ void ManagedRegisterFinalizer(System::Object* object)
     GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
 }
 
+void ManagedSuppressFinalize(System::Object* object)
+{
+    if (object != nullptr)
+        GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 void ManagedCollect()
 {
     GC_gcollect();

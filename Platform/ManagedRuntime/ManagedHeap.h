@@ -29,6 +29,8 @@ ManagedClass* ManagedGetClassWord(const void* object);
 
 // Queues the object's Finalize for the drain point once it becomes unreachable.
 void ManagedRegisterFinalizer(System::Object* object);
+// GC.SuppressFinalize: the object's Finalize will not run.
+void ManagedSuppressFinalize(System::Object* object);
 // Full collection. Finalizers of dead objects are queued, not run.
 void ManagedCollect();
 // The fixed drain point: runs queued finalizers on the calling (main) thread.

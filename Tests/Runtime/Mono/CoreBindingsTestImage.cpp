@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/CoreBindingsTestImage.h"
 
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/Playable.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"

@@ -9,6 +9,7 @@
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Playable.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
