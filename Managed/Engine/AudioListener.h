@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Managed/Engine/Behaviour.h"
 
 namespace System
 {
@@ -25,7 +25,7 @@ enum class FFTWindow : int32_t
 };
 
 // What is heard: global pause and its spectrum. All static.
-class AudioListener final : public System::Object
+class AudioListener final : public Behaviour
 {
     DEROZ_MANAGED_CLASS()
 

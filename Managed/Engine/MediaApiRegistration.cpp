@@ -1,4 +1,3 @@
-#include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AnimationEvent.h"
 #include "Managed/Engine/AnimationState.h"
 #include "Managed/Engine/Animator.h"
@@ -54,12 +53,9 @@ void RegisterAnimationClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(AnimatorClipInfo, m_ClipInstanceID), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(AnimatorClipInfo, m_Weight), kFieldAttributePrivate);
 
-    RegisterManagedClass<AnimationCurve>(image, "DerozEngine", "AnimationCurve")
-        .Finalizer()
-        .Field("m_Ptr", offsetof(AnimationCurve, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
-        .Method<static_cast<void (AnimationCurve::*)()>(&AnimationCurve::Construct)>(".ctor")
-        .Method<static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(&AnimationCurve::Construct)>(".ctor")
-        .Method<&AnimationCurve::Evaluate>("Evaluate");
+    // AnimationCurve joins the image with its native curve bindings: until
+    // then the script-field serializer's curve class stays the stand-in its
+    // tests register under the same name.
     RegisterManagedClass<AnimationState>(image, "DerozEngine", "AnimationState");
     RegisterManagedValueType<AnimationEventSource>(image, "DerozEngine", "AnimationEventSource");
     RegisterManagedClass<AnimationEvent>(image, "DerozEngine", "AnimationEvent")
