@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -13,111 +12,53 @@ namespace DerozEngine
 {
 namespace
 {
-// Vector3 arithmetic, component by component in single precision.
-Vector3 BoundsAdd(const Vector3& left, const Vector3& right)
-{
-    return Vector3{left.x + right.x, left.y + right.y, left.z + right.z};
-}
-
-Vector3 BoundsSubtract(const Vector3& left, const Vector3& right)
-{
-    return Vector3{left.x - right.x, left.y - right.y, left.z - right.z};
-}
-
-Vector3 BoundsScale(const Vector3& vector, const float factor)
-{
-    return Vector3{vector.x * factor, vector.y * factor, vector.z * factor};
-}
-
-float BoundsMinFloat(const float left, const float right)
-{
-    return left < right ? left : right;
-}
-
-float BoundsMaxFloat(const float left, const float right)
-{
-    return left > right ? left : right;
-}
-
-// Vector3 ==: the squared length of the difference below 9.9999994e-11.
-bool BoundsVectorsClose(const Vector3& left, const Vector3& right)
-{
-    const Vector3 d = BoundsSubtract(left, right);
-    return (d.x * d.x + d.y * d.y) + d.z * d.z < 9.99999944e-11f;
-}
-
-bool BoundsSameFloat(const float left, const float right)
-{
-    return left == right || (std::isnan(left) && std::isnan(right));
-}
-
+// Per component under the runtime's float equality: NaN equals NaN.
 bool BoundsSameVector(const Vector3& left, const Vector3& right)
 {
-    return BoundsSameFloat(left.x, right.x) && BoundsSameFloat(left.y, right.y) && BoundsSameFloat(left.z, right.z);
-}
-
-int32_t BoundsFloatHash(const float value)
-{
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-int32_t BoundsShiftLeft2(const int32_t value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(value) << 2);
-}
-
-// The Vector3 hash: x XOR (y << 2) XOR (z >> 2).
-int32_t BoundsVectorHash(const Vector3& vector)
-{
-    return BoundsFloatHash(vector.x) ^ BoundsShiftLeft2(BoundsFloatHash(vector.y)) ^ (BoundsFloatHash(vector.z) >> 2);
+    const auto same = [](const float a, const float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    return same(left.x, right.x) && same(left.y, right.y) && same(left.z, right.z);
 }
 } // namespace
 
 Bounds Bounds::FromCenterSize(const Vector3& center, const Vector3& size)
 {
-    return Bounds{center, BoundsScale(size, 0.5f)};
+    return Bounds{center, size * 0.5f};
 }
 
 Vector3 Bounds::get_size() const
 {
-    return BoundsScale(m_Extent, 2.0f);
+    return m_Extent * 2.0f;
 }
 
 void Bounds::set_size(const Vector3& value)
 {
-    m_Extent = BoundsScale(value, 0.5f);
+    m_Extent = value * 0.5f;
 }
 
 Vector3 Bounds::get_min() const
 {
-    return BoundsSubtract(m_Center, m_Extent);
+    return m_Center - m_Extent;
 }
 
 Vector3 Bounds::get_max() const
 {
-    return BoundsAdd(m_Center, m_Extent);
+    return m_Center + m_Extent;
 }
 
 void Bounds::SetMinMax(const Vector3& minimum, const Vector3& maximum)
 {
-    m_Extent = BoundsScale(BoundsSubtract(maximum, minimum), 0.5f);
-    m_Center = BoundsAdd(minimum, m_Extent);
+    m_Extent = (maximum - minimum) * 0.5f;
+    m_Center = minimum + m_Extent;
 }
 
 void Bounds::IncludePoint(const Vector3& point)
 {
-    const Vector3 low = get_min();
-    const Vector3 high = get_max();
-    SetMinMax(
-        Vector3{BoundsMinFloat(low.x, point.x), BoundsMinFloat(low.y, point.y), BoundsMinFloat(low.z, point.z)},
-        Vector3{BoundsMaxFloat(high.x, point.x), BoundsMaxFloat(high.y, point.y), BoundsMaxFloat(high.z, point.z)});
+    SetMinMax(Vector3::Min(get_min(), point), Vector3::Max(get_max(), point));
 }
 
 int32_t Bounds::GetHashCode() const
 {
-    return BoundsVectorHash(m_Center) ^ BoundsShiftLeft2(BoundsVectorHash(m_Extent));
+    return m_Center.GetHashCode() ^ static_cast<int32_t>(static_cast<uint32_t>(m_Extent.GetHashCode()) << 2);
 }
 
 bool Bounds::Equals(System::Object* other) const
@@ -130,7 +71,7 @@ bool Bounds::Equals(System::Object* other) const
 
 bool Bounds::op_Equality(const Bounds& left, const Bounds& right)
 {
-    return BoundsVectorsClose(left.m_Center, right.m_Center) && BoundsVectorsClose(left.m_Extent, right.m_Extent);
+    return Vector3::op_Equality(left.m_Center, right.m_Center) && Vector3::op_Equality(left.m_Extent, right.m_Extent);
 }
 
 System::String* Bounds::ToString() const

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "Managed/Engine/Color32.h"
+#include "Managed/Engine/Mathf.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -14,29 +14,6 @@ namespace DerozEngine
 {
 namespace
 {
-// Clamp with the managed math semantics: a NaN value fails both tests and
-// passes through unchanged.
-float ColorClampToRange(const float value, const float minimum, const float maximum)
-{
-    if (value < minimum)
-        return minimum;
-    if (value > maximum)
-        return maximum;
-    return value;
-}
-
-float ColorClamp01(const float value)
-{
-    return ColorClampToRange(value, 0.0f, 1.0f);
-}
-
-int32_t ColorFloatBits(const float value)
-{
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 // The managed float-to-int conversion: NaN and values out of range give the
 // integer indefinite value, as the processor does.
 int32_t ColorTruncateToInt(const float value)
@@ -44,11 +21,6 @@ int32_t ColorTruncateToInt(const float value)
     if (!(value > -2147483904.0f && value < 2147483648.0f))
         return INT32_MIN;
     return static_cast<int32_t>(value);
-}
-
-bool ColorSameFloat(const float left, const float right)
-{
-    return left == right || (std::isnan(left) && std::isnan(right));
 }
 
 System::String* ColorText(const char* text)
@@ -59,34 +31,28 @@ System::String* ColorText(const char* text)
 
 Color Color::Lerp(const Color& from, const Color& to, float t)
 {
-    t = ColorClamp01(t);
+    t = Mathf::Clamp01(t);
     return Color{from.r + ((to.r - from.r) * t), from.g + ((to.g - from.g) * t), from.b + ((to.b - from.b) * t),
                  from.a + ((to.a - from.a) * t)};
 }
 
+// The Vector4 forms: ((dr² + dg²) + db²) + da² below 9.99999944e-11, the
+// exact comparison and the hash.
 bool Color::op_Equality(const Color& left, const Color& right)
 {
-    const float dr = left.r - right.r;
-    const float dg = left.g - right.g;
-    const float db = left.b - right.b;
-    const float da = left.a - right.a;
-    const float squared = ((dr * dr + dg * dg) + db * db) + da * da;
-    return squared < 9.99999944e-11f;
+    return Vector4::op_Equality(left.ToVector4(), right.ToVector4());
 }
 
 bool Color::Equals(System::Object* other) const
 {
     if (other == nullptr || other->GetManagedClass() != ManagedClassOf<Color>())
         return false;
-    const Color* const value = static_cast<const Color*>(ManagedValueUnbox(other));
-    return ColorSameFloat(r, value->r) && ColorSameFloat(g, value->g) && ColorSameFloat(b, value->b) &&
-           ColorSameFloat(a, value->a);
+    return ToVector4().Equals(static_cast<const Color*>(ManagedValueUnbox(other))->ToVector4());
 }
 
 int32_t Color::GetHashCode() const
 {
-    const uint32_t shiftedGreen = static_cast<uint32_t>(ColorFloatBits(g)) << 2;
-    return ColorFloatBits(r) ^ static_cast<int32_t>(shiftedGreen) ^ (ColorFloatBits(b) >> 2) ^ (ColorFloatBits(a) >> 1);
+    return ToVector4().GetHashCode();
 }
 
 System::String* Color::ToString() const
@@ -192,9 +158,9 @@ Color Color::HSVToRGB(const float hue, const float saturation, const float value
     }
     if (!hdr)
     {
-        result.r = ColorClampToRange(result.r, 0.0f, 1.0f);
-        result.g = ColorClampToRange(result.g, 0.0f, 1.0f);
-        result.b = ColorClampToRange(result.b, 0.0f, 1.0f);
+        result.r = Mathf::Clamp(result.r, 0.0f, 1.0f);
+        result.g = Mathf::Clamp(result.g, 0.0f, 1.0f);
+        result.b = Mathf::Clamp(result.b, 0.0f, 1.0f);
     }
     return result;
 }
@@ -202,7 +168,7 @@ Color Color::HSVToRGB(const float hue, const float saturation, const float value
 Color32 Color32::FromColor(const Color& color)
 {
     const auto channel = [](const float value)
-    { return static_cast<uint8_t>(ColorTruncateToInt(ColorClamp01(value) * 255.0f) & 0xff); };
+    { return static_cast<uint8_t>(ColorTruncateToInt(Mathf::Clamp01(value) * 255.0f) & 0xff); };
     return Color32{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
