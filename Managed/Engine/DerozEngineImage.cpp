@@ -9,6 +9,7 @@
 #include "Managed/Engine/Coroutine.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/EventRegistration.h"
 #include "Managed/Engine/GUILayoutItem.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
@@ -224,6 +225,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
     RegisterDerozEngineMediaApiClasses(image);
+    RegisterDerozEngineEventClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class);
 

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+
+struct ManagedClass;
+struct ManagedMethod;
+
+namespace DerozEngine::Events
+{
+using ObjectArray = System::ArrayOf<System::Object*>;
+
+namespace ListenerCallDetail
+{
+// The argument slot a delegate invoker expects: the object itself for a
+// reference, the value's address otherwise.
+template <class T>
+void* ArgumentSlot(T& value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return const_cast<void*>(static_cast<const void*>(value));
+    else
+        return &value;
+}
+} // namespace ListenerCallDetail
+
+// The listener delegates: EventAction<> takes no parameters, EventAction<T0>
+// to EventAction<T0, T1, T2, T3> take the event's arguments. Ordinary
+// multicast delegates.
+template <class... T>
+class EventAction final : public System::MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Invoke(T... arguments)
+    {
+        if constexpr (sizeof...(T) == 0)
+            DynamicInvoke(nullptr);
+        else
+        {
+            void* slots[] = {ListenerCallDetail::ArgumentSlot(arguments)...};
+            DynamicInvoke(slots);
+        }
+    }
+};
+
+// One call of an event's invocation list: built from a persistent listener
+// or added by code.
+class ListenerCall : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    virtual void Invoke(ObjectArray* arguments) = 0;
+    // True when the call's delegate has this target and this method.
+    virtual bool Find(System::Object* target, const ManagedMethod* method) = 0;
+
+    // True unless the delegate's target is an engine object that was
+    // destroyed; a null delegate raises NullReferenceException.
+    static bool AllowInvoke(System::Delegate* delegate);
+    // Returns when the argument is null or of class expected; raises
+    // ArgumentException naming both classes otherwise.
+    static void CheckArgument(System::Object* argument, ManagedClass* expected);
+    template <class T>
+    static void CheckArgument(System::Object* argument)
+    {
+        CheckArgument(argument, ManagedClassOf<T>());
+    }
+
+protected:
+    // The checks of the (target, method) constructor: ArgumentNullException
+    // for a null target, then for a null method.
+    static void CheckTargetAndMethod(System::Object* target, const ManagedMethod* method);
+    // The class library's delegate creation: the method must return nothing
+    // and take parameters the given argument classes can be passed to, else
+    // ArgumentException.
+    static System::Delegate* CreateDelegate(ManagedClass* delegateClass, System::Object* target,
+                                            const ManagedMethod* method, ManagedClass* const* argumentClasses,
+                                            int32_t argumentCount);
+};
+
+// A call of a listener delegate. ActionCall<> ignores the event's arguments;
+// ActionCall<T...> checks and passes them.
+template <class... T>
+class ActionCall : public ListenerCall
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using Action = EventAction<T...>;
+
+    // The managed constructors.
+    void Construct(System::Object* target, const ManagedMethod* method)
+    {
+        ManagedClass* const classes[] = {ManagedClassOf<T>()..., nullptr};
+        ConstructWithArgumentClasses(target, method, classes);
+    }
+    void Construct(Action* action) { m_Delegate = static_cast<Action*>(System::Delegate::Combine(m_Delegate, action)); }
+
+    void Invoke(ObjectArray* arguments) override
+    {
+        if constexpr (sizeof...(T) == 0)
+        {
+            (void)arguments;
+            if (AllowInvoke(m_Delegate))
+                m_Delegate->Invoke();
+        }
+        else
+        {
+            if (NullCheck(arguments)->Length() != static_cast<int32_t>(sizeof...(T)))
+                ThrowArgumentException("Passed argument 'args' is invalid size.", "args");
+            InvokeChecked(arguments, std::index_sequence_for<T...>{});
+        }
+    }
+
+    bool Find(System::Object* target, const ManagedMethod* method) override
+    {
+        return NullCheck(m_Delegate)->get_Target() == target && m_Delegate->GetMethod() == method;
+    }
+
+    static ActionCall* New(System::Object* target, const ManagedMethod* method)
+    {
+        ActionCall* const call = ManagedNew<ActionCall>();
+        call->Construct(target, method);
+        return call;
+    }
+    static ActionCall* New(Action* action)
+    {
+        ActionCall* const call = ManagedNew<ActionCall>();
+        call->Construct(action);
+        return call;
+    }
+
+    Action* m_Delegate;
+
+protected:
+    // argumentClasses: one class per type argument, as the method receives
+    // them (a fixed object argument may be of a class derived from T).
+    void ConstructWithArgumentClasses(System::Object* target, const ManagedMethod* method,
+                                      ManagedClass* const* argumentClasses)
+    {
+        CheckTargetAndMethod(target, method);
+        m_Delegate = static_cast<Action*>(
+            CreateDelegate(Action::s_Class, target, method, argumentClasses, static_cast<int32_t>(sizeof...(T))));
+    }
+
+private:
+    template <class U>
+    static U Convert(System::Object* argument)
+    {
+        if constexpr (std::is_pointer_v<U>)
+            return static_cast<U>(argument);
+        else
+            return *static_cast<const U*>(ManagedValueUnbox(NullCheck(argument)));
+    }
+
+    template <size_t... I>
+    void InvokeChecked(ObjectArray* arguments, std::index_sequence<I...>)
+    {
+        System::Object** const elements = arguments->Data();
+        (CheckArgument<T>(elements[I]), ...);
+        if (AllowInvoke(m_Delegate))
+            m_Delegate->Invoke(Convert<T>(elements[I])...);
+    }
+};
+
+// A call with one stored argument, made from a persistent listener; it
+// ignores the event's arguments.
+template <class T>
+class FixedArgumentCall final : public ActionCall<T>
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The managed constructor. argumentClass is the class of the method's
+    // parameter; null means T's own.
+    void Construct(System::Object* target, const ManagedMethod* method, T value, ManagedClass* argumentClass = nullptr)
+    {
+        m_StoredArgs = ObjectArray::From(System::Array::New(System::Object::s_Class, 1));
+        ManagedClass* const classes[] = {argumentClass != nullptr ? argumentClass : ManagedClassOf<T>()};
+        this->ConstructWithArgumentClasses(target, method, classes);
+        if constexpr (std::is_pointer_v<T>)
+            m_StoredArgs->Data()[0] = value;
+        else
+            m_StoredArgs->Data()[0] = ManagedValueBox(ManagedClassOf<T>(), &value);
+    }
+
+    void Invoke(ObjectArray* arguments) override
+    {
+        (void)arguments;
+        ActionCall<T>::Invoke(m_StoredArgs);
+    }
+
+    ObjectArray* m_StoredArgs;
+};
+} // namespace DerozEngine::Events
