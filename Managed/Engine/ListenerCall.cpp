@@ -8,20 +8,19 @@
 
 namespace DerozEngine::Events
 {
-bool ListenerCall::AllowInvoke(System::Delegate* delegate)
+bool ListenerCall::AllowEngineObjectTarget(System::Object* target)
 {
-    System::Object* const target = NullCheck(delegate)->get_Target();
-    if (target == nullptr)
-        return true;
-    DerozEngine::Object* const engineObject = dynamic_cast<DerozEngine::Object*>(target);
-    if (engineObject == nullptr)
-        return true;
-    return DerozEngine::Object::op_Implicit(engineObject);
+    return DerozEngine::Object::op_Implicit(static_cast<DerozEngine::Object*>(target));
 }
 
-void ListenerCall::CheckArgument(System::Object* argument, ManagedClass* expected)
+ManagedClass* ListenerCall::EngineObjectClass()
 {
-    if (argument == nullptr || ManagedIsAssignableTo(argument->GetManagedClass(), expected))
+    return DerozEngine::Object::s_Class;
+}
+
+void ListenerCall::CheckArgumentClass(System::Object* argument, ManagedClass* expected)
+{
+    if (ManagedIsAssignableTo(argument->GetManagedClass(), expected))
         return;
     const std::string message =
         "Passed argument 'args[0]' is of the wrong type. Type:" + argument->GetManagedClass()->fullName +

@@ -66,10 +66,27 @@ public:
 
     // True unless the delegate's target is an engine object that was
     // destroyed; a null delegate raises NullReferenceException.
-    static bool AllowInvoke(System::Delegate* delegate);
+    static bool AllowInvoke(System::Delegate* delegate)
+    {
+        System::Object* const target = NullCheck(delegate)->get_Target();
+        if (target == nullptr)
+            return true;
+        // A class walk: every call makes this test, a dynamic_cast costs more.
+        const ManagedClass* const engineObject = EngineObjectClass();
+        for (const ManagedClass* klass = target->GetManagedClass(); klass != nullptr; klass = klass->parent)
+        {
+            if (klass == engineObject)
+                return AllowEngineObjectTarget(target);
+        }
+        return true;
+    }
     // Returns when the argument is null or of class expected; raises
     // ArgumentException naming both classes otherwise.
-    static void CheckArgument(System::Object* argument, ManagedClass* expected);
+    static void CheckArgument(System::Object* argument, ManagedClass* expected)
+    {
+        if (argument != nullptr && argument->GetManagedClass() != expected)
+            CheckArgumentClass(argument, expected);
+    }
     template <class T>
     static void CheckArgument(System::Object* argument)
     {
@@ -77,6 +94,9 @@ public:
     }
 
 protected:
+    static ManagedClass* EngineObjectClass();
+    static bool AllowEngineObjectTarget(System::Object* target);
+    static void CheckArgumentClass(System::Object* argument, ManagedClass* expected);
     // The checks of the (target, method) constructor: ArgumentNullException
     // for a null target, then for a null method.
     static void CheckTargetAndMethod(System::Object* target, const ManagedMethod* method);

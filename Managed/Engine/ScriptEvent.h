@@ -128,8 +128,9 @@ public:
     {
         if constexpr (sizeof...(T) > 0)
         {
+            System::Object** const slots = m_ArgumentArray->Data();
             int32_t index = 0;
-            ((m_ArgumentArray->Data()[index++] = Box(arguments)), ...);
+            ((slots[index] = Box(slots[index], arguments), ++index), ...);
         }
         ScriptEventBase::Invoke(m_ArgumentArray);
     }
@@ -148,14 +149,26 @@ public:
     ObjectArray* m_ArgumentArray;
 
 private:
+    // The previous box of the slot is refilled in place: the boxes never
+    // leave the event (every call unboxes its arguments), so an invocation
+    // allocates only the first time a slot holds a value.
     template <class U>
-    static System::Object* Box(U& value)
+    static System::Object* Box(System::Object* previous, U& value)
     {
         if constexpr (std::is_pointer_v<U>)
+        {
+            (void)previous;
             return value;
+        }
         else
         {
-            System::Object* const box = ManagedValueBox(ManagedClassOf<U>(), &value);
+            ManagedClass* const klass = ManagedClassOf<U>();
+            if (previous != nullptr && previous->GetManagedClass() == klass)
+            {
+                *static_cast<U*>(ManagedValueUnbox(previous)) = value;
+                return previous;
+            }
+            System::Object* const box = ManagedValueBox(klass, &value);
             if (box == nullptr)
                 ThrowOutOfMemoryException();
             return box;
