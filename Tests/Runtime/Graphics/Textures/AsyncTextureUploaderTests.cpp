@@ -361,3 +361,36 @@ TEST_F(AsyncTextureUploaderTests, StreamedTextureUploadsTheBytesOfItsResourceFil
             EXPECT_EQ(capture.uploads[1].texture, texture.GetSecondTextureID()) << c.what;
     }
 }
+
+TEST_F(AsyncTextureUploaderTests, TextureDeletedDuringItsUploadWaitsForItFirst)
+{
+    CreateAsyncTextureUploader();
+    StoredTexture2D stored;
+    stored.width = 8;
+    stored.height = 8;
+    stored.imageSize = 8 * 8 * 4;
+    stored.bytes.clear();
+    stored.storedByteCount = 0;
+    stored.readable = false;
+    stored.streamPath = WriteFile(PatternBytes(8 * 8 * 4, 2));
+    stored.streamSize = 8 * 8 * 4;
+    Texture2D& texture = Make<Texture2D>();
+    ReadBinary<BinaryReadTransfer>(WriteBinary(stored), texture);
+    texture.PostLoadSetupThreaded();
+    const AsyncUploadTicket ticket = texture.GetAsyncUploadHandle();
+    ASSERT_NE(ticket.request, nullptr);
+    const TextureID id = texture.GetTextureID();
+    capture.ClearCalls();
+    DestroyObjectNow(&texture);
+    EXPECT_TRUE(AsyncTextureUploader::IsRequestDone(ticket.request, ticket.ticket));
+    // Uploaded first, then deleted: no device texture outlives its asset.
+    const std::vector<std::string> calls = capture.Calls();
+    const auto upload = std::find_if(calls.begin(), calls.end(),
+                                     [](const std::string& call) { return call.rfind("UploadTexture2D(", 0) == 0; });
+    const auto deletion = std::find_if(calls.begin(), calls.end(),
+                                       [&](const std::string& call)
+                                       { return call.rfind("DeleteTexture(" + std::to_string(id), 0) == 0; });
+    ASSERT_NE(upload, calls.end());
+    ASSERT_NE(deletion, calls.end());
+    EXPECT_LT(upload - calls.begin(), deletion - calls.begin());
+}
