@@ -70,6 +70,8 @@ EngineString EncodeKey(const std::string_view key)
 
 constexpr const char* kKindNames[] = {"int", "float", "string"};
 
+// The store's text stays a std::string: the JSON library parses from and
+// serializes to its own string type, so a labelled copy would only add one.
 bool ReadWholeFile(const EngineString& path, std::string& out, bool& missing)
 {
     missing = false;

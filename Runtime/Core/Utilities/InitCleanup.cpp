@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/MainThreadMessageQueue.h"
 #include "Runtime/Core/Containers/MemoryPool.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -129,8 +129,8 @@ void* GetOrCreateStaticObject(StaticObjectHolder& holder)
 
 struct ApplicationInfo
 {
-    std::string identifier;
-    std::string version;
+    EngineString identifier;
+    EngineString version;
 };
 
 namespace
