@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
 
 #include <cstring>
-#include <string>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -26,9 +26,9 @@ Mesh* ReadableMeshForBinding(const ScriptingObjectArg self, const char* what)
     Mesh* const mesh = self.GetNativeOrThrow<Mesh>();
     if (mesh->GetIsReadable())
         return mesh;
-    const std::string message =
-        std::string("Not allowed to access ") + what + " on mesh '" + mesh->GetName() + "' (the mesh is not readable)";
-    ErrorStringObject(message.c_str(), mesh->GetInstanceID());
+    ErrorStringObject(
+        FormatString("Not allowed to access %s on mesh '%s' (the mesh is not readable)", what, mesh->GetName()),
+        mesh->GetInstanceID());
     return nullptr;
 }
 

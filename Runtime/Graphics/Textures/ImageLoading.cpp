@@ -137,7 +137,7 @@ bool PrepareTextureForImageLoad(ImageLoadTarget& texture, const TextureFormat fo
     return true;
 }
 
-bool WriteImageAsPNGFile(const ImageView& view, const std::string& path)
+bool WriteImageAsPNGFile(const ImageView& view, const std::string_view path)
 {
     dynamic_array<uint8_t> bytes(MemoryLabel::TempAlloc);
     return EncodeImageToPNG(view, bytes) && WriteBytesToFile(bytes.data(), bytes.size(), path);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
 
@@ -27,4 +27,4 @@ bool LoadImageIntoTexture(ImageLoadTarget& texture, const uint8_t* bytes, size_t
 bool PrepareTextureForImageLoad(ImageLoadTarget& texture, TextureFormat format, int32_t width, int32_t height,
                                 bool compress, ImageView& view, uint8_t*& temporaryBuffer);
 
-bool WriteImageAsPNGFile(const ImageView& view, const std::string& path);
+bool WriteImageAsPNGFile(const ImageView& view, std::string_view path);

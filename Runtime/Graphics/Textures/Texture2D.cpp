@@ -696,7 +696,7 @@ void Texture2D::ReadTexture2D(TransferFunction& transfer)
 
     if (!m_StreamData.path.empty())
     {
-        if (!IsStreamedResourcePathAllowed(m_StreamData.path) || m_StreamData.path.find("..") != std::string::npos)
+        if (!IsStreamedResourcePathAllowed(m_StreamData.path) || m_StreamData.path.find("..") != EngineString::npos)
             RefuseStoredData("streamed data path lies outside the data folder");
     }
     else if (byteCount == 0 && !empty && expectedImageSize * imageCount != 0)
