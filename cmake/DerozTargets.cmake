@@ -138,7 +138,12 @@ function(deroz_add_test name)
     target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    # Each test program gets data and cache folders of its own, so tests that
+    # save preferences or caches neither touch the user's folders nor race
+    # another test program running at the same time.
+    set(_test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+        ENVIRONMENT "XDG_DATA_HOME=${_test_home}/data;XDG_CACHE_HOME=${_test_home}/cache")
 endfunction()
 
 # Adds every immediate child folder of the current source folder that holds a
