@@ -78,7 +78,94 @@ class PropertyDrawerAttribute : public System::Attribute
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Attribute construction calls the setter when a declaration names an order.
+    int32_t get_order() { return m_Order; }
+    void set_order(int32_t value) { m_Order = value; }
+
     int32_t m_Order;
+};
+
+// The range a numeric field is edited in; stored as given, unchecked.
+class ValueRangeAttribute final : public PropertyDrawerAttribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct(float min, float max)
+    {
+        m_Min = min;
+        m_Max = max;
+    }
+
+    float m_Min;
+    float m_Max;
+};
+
+// Vertical space above a field, in pixels.
+class VerticalSpaceAttribute final : public PropertyDrawerAttribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr float kDefaultHeight = 8.0f;
+
+    void Construct() { m_Height = kDefaultHeight; }
+    void Construct(float height) { m_Height = height; }
+
+    float m_Height;
+};
+
+// Marks a method the legacy networking layer may call remotely.
+class RPC final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+// How an asset reference is loaded; one integer, 0 by default.
+class LoadTypeAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    int32_t get_loadType() { return m_LoadType; }
+    void set_loadType(int32_t value) { m_LoadType = value; }
+
+    int32_t m_LoadType;
+};
+
+// The name a serialized field had before it was renamed
+// (DerozEngine.Serialization).
+class FormerlySerializedAsAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct(System::String* oldName) { m_oldName = oldName; }
+    System::String* get_oldName() { return m_oldName; }
+
+    System::String* m_oldName;
+};
+
+// Markers of the scripting namespace (DerozEngine.Scripting): members kept
+// for or called by native code; nothing reads them at run time.
+class PreserveMemberAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class RequiredByNativeCodeAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class UsedByNativeCodeAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+class GeneratedByBindingsAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
 };
 
 // A header above a group of fields; nothing reads it at run time.

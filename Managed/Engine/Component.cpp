@@ -58,6 +58,14 @@ System::ArrayOf<Component*>* Component::GetComponentsInParent(Type* type, const 
     return RequireGameObject().GetComponentsInParent(type, includeInactive);
 }
 
+System::Array* Component::GameObjectComponentsInternal(Type* type, const bool useSearchTypeAsArrayReturnType,
+                                                       const bool recursive, const bool includeInactive,
+                                                       const bool reverse, System::Object* resultList)
+{
+    return RequireGameObject().GetComponentsInternal(type, useSearchTypeAsArrayReturnType, recursive, includeInactive,
+                                                     reverse, resultList);
+}
+
 void Component::GetComponentsForListInternal(Type* searchType, System::Object* resultList)
 {
     DEROZ_EXTERN(void (*)(Component*, Type*, System::Object*),
@@ -67,7 +75,8 @@ void Component::GetComponentsForListInternal(Type* searchType, System::Object* r
 
 void Component::GetComponentFastPath(Type* type, void* oneFurtherThanResultValue)
 {
-    DEROZ_EXTERN(void (*)(Component*, Type*, void*),
+    // The engine also returns the result; the slot is what the caller reads.
+    DEROZ_EXTERN(System::Object * (*)(Component*, Type*, void*),
                  "DerozEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")
     (this, type, oneFurtherThanResultValue);
 }

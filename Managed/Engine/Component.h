@@ -10,6 +10,11 @@ class Type;
 template <class T>
 class ArrayOf;
 } // namespace System
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+} // namespace System::Collections::Generic
 
 namespace DerozEngine
 {
@@ -59,6 +64,38 @@ public:
     System::String* get_tag();
     void set_tag(System::String* value);
     bool CompareTag(System::String* tag);
+
+    // Generic forms (defined in GenericLookups.h): the fast getter, and the
+    // searches of the game object with the result cast to T.
+    template <class T>
+    T* GetComponent();
+    template <class T>
+    T* GetComponentInChildren();
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive);
+    template <class T>
+    T* GetComponentInParent();
+    template <class T>
+    System::ArrayOf<T*>* GetComponents();
+    template <class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInChildren();
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive);
+    template <class T>
+    void GetComponentsInChildren(System::Collections::Generic::List<T*>* results);
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInParent();
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInParent(bool includeInactive);
+    template <class T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    // The game object's component search (flags as GameObject's).
+    System::Array* GameObjectComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
+                                                bool includeInactive, bool reverse, System::Object* resultList);
 
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
     void SendMessage(System::String* methodName, System::Object* value)

@@ -160,7 +160,39 @@ void RegisterAttributeClasses(ManagedImage* image)
     attribute(static_cast<CommandMenuAttribute*>(nullptr), "CommandMenuAttribute")
         .Field(DEROZ_FIELD(CommandMenuAttribute, m_Label), kFieldAttributePrivate);
     attribute(static_cast<PropertyDrawerAttribute*>(nullptr), "PropertyDrawerAttribute")
-        .Field(DEROZ_FIELD(PropertyDrawerAttribute, m_Order), kFieldAttributePrivate);
+        .Field(DEROZ_FIELD(PropertyDrawerAttribute, m_Order), kFieldAttributePrivate)
+        .Method<&PropertyDrawerAttribute::get_order>("get_order")
+        .Method<&PropertyDrawerAttribute::set_order>("set_order");
+    RegisterManagedClass<ValueRangeAttribute>(image, "DerozEngine", "ValueRangeAttribute")
+        .Parent(PropertyDrawerAttribute::s_Class)
+        .Field(DEROZ_FIELD(ValueRangeAttribute, m_Min))
+        .Field(DEROZ_FIELD(ValueRangeAttribute, m_Max))
+        .Method<&ValueRangeAttribute::Construct>(".ctor");
+    RegisterManagedClass<VerticalSpaceAttribute>(image, "DerozEngine", "VerticalSpaceAttribute")
+        .Parent(PropertyDrawerAttribute::s_Class)
+        .Field(DEROZ_FIELD(VerticalSpaceAttribute, m_Height))
+        .Method<static_cast<void (VerticalSpaceAttribute::*)()>(&VerticalSpaceAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (VerticalSpaceAttribute::*)(float)>(&VerticalSpaceAttribute::Construct)>(".ctor");
+    attribute(static_cast<RPC*>(nullptr), "RPC");
+    attribute(static_cast<LoadTypeAttribute*>(nullptr), "LoadTypeAttribute")
+        .Field(DEROZ_FIELD(LoadTypeAttribute, m_LoadType), kFieldAttributePrivate)
+        .Method<&LoadTypeAttribute::get_loadType>("get_loadType")
+        .Method<&LoadTypeAttribute::set_loadType>("set_loadType");
+    RegisterManagedClass<FormerlySerializedAsAttribute>(image, "DerozEngine.Serialization",
+                                                        "FormerlySerializedAsAttribute")
+        .Parent(System::Attribute::s_Class)
+        .Field(DEROZ_FIELD(FormerlySerializedAsAttribute, m_oldName), kFieldAttributePrivate)
+        .Method<&FormerlySerializedAsAttribute::Construct>(".ctor")
+        .Method<&FormerlySerializedAsAttribute::get_oldName>("get_oldName");
+    const auto scriptingMarker = [image](auto* typed, const char* name)
+    {
+        using T = std::remove_pointer_t<decltype(typed)>;
+        RegisterManagedClass<T>(image, "DerozEngine.Scripting", name).Parent(System::Attribute::s_Class);
+    };
+    scriptingMarker(static_cast<PreserveMemberAttribute*>(nullptr), "PreserveMemberAttribute");
+    scriptingMarker(static_cast<RequiredByNativeCodeAttribute*>(nullptr), "RequiredByNativeCodeAttribute");
+    scriptingMarker(static_cast<UsedByNativeCodeAttribute*>(nullptr), "UsedByNativeCodeAttribute");
+    scriptingMarker(static_cast<GeneratedByBindingsAttribute*>(nullptr), "GeneratedByBindingsAttribute");
     RegisterManagedClass<SectionHeaderAttribute>(image, "DerozEngine", "SectionHeaderAttribute")
         .Parent(PropertyDrawerAttribute::s_Class)
         .Field(DEROZ_FIELD(SectionHeaderAttribute, m_Header));

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Managed/Engine/ApiTexts.h"
 #include "Managed/Engine/AsyncOperation.h"
 #include "Managed/Engine/Coroutine.h"
 #include "Managed/Engine/SetupCoroutine.h"
@@ -31,7 +32,9 @@ void Coroutine::Finalize()
 
 void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator, const intptr_t returnValueAddress)
 {
-    *reinterpret_cast<bool*>(returnValueAddress) = NullCheck(enumerator)->MoveNext();
+    if (returnValueAddress == 0)
+        ThrowArgumentException(ApiTexts::kMoveNextResultNullText, ApiTexts::kMoveNextResultParamText);
+    *reinterpret_cast<uint8_t*>(returnValueAddress) = NullCheck(enumerator)->MoveNext() ? 1 : 0;
 }
 
 namespace
@@ -54,15 +57,21 @@ bool AcceptsArgument(const ManagedType& parameter, System::Object* argument)
     return argumentClass == parameterClass;
 }
 
-const ManagedMethod* FindInvokableMember(ManagedClass* klass, const char* name, System::Object* argument)
+// The binding of InvokeMember with instance | public | non-public |
+// invoke-method (308): an instance method of the class or a base, public or
+// not, taking no argument when there is none (a null variable passes no
+// argument array) and else one parameter that accepts the argument.
+const ManagedMethod* FindInvokableMember(ManagedClass* klass, const char* name, const bool hasArgument,
+                                         System::Object* argument)
 {
+    const size_t parameterCount = hasArgument ? 1 : 0;
     for (ManagedClass* current = klass; current != nullptr; current = current->parent)
     {
         for (const ManagedMethod* method : current->methods)
         {
-            if (method->IsStatic() || method->name != name || method->parameters.size() != 1)
+            if (method->IsStatic() || method->name != name || method->parameters.size() != parameterCount)
                 continue;
-            if (AcceptsArgument(*method->parameters[0], argument))
+            if (!hasArgument || AcceptsArgument(*method->parameters[0], argument))
                 return method;
         }
     }
@@ -75,16 +84,17 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, System::
     ManagedClass* const klass = ManagedObjectGetClass(NullCheck(behaviour));
     char methodName[256];
     ManagedStringToUtf8(NullCheck(name), methodName, sizeof(methodName));
-    const ManagedMethod* const method = FindInvokableMember(klass, methodName, variable);
+    const bool hasArgument = variable != nullptr;
+    const ManagedMethod* const method = FindInvokableMember(klass, methodName, hasArgument, variable);
     if (method == nullptr)
     {
         const std::string message = "Method '" + klass->fullName + "." + methodName + "' not found.";
         ThrowMissingMethodException(message.c_str());
     }
     void* argument = variable;
-    if (variable != nullptr && !method->parameters[0]->IsReference())
+    if (hasArgument && !method->parameters[0]->IsReference())
         argument = ManagedValueUnbox(variable);
     void* arguments[] = {argument};
-    return method->invoker(method, behaviour, arguments);
+    return method->invoker(method, behaviour, hasArgument ? arguments : nullptr);
 }
 } // namespace DerozEngine

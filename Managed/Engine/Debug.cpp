@@ -1,8 +1,8 @@
 #include "Managed/Engine/Debug.h"
 
-#include <string>
-
+#include "Managed/Engine/ApiTexts.h"
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/Object.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -51,12 +51,6 @@ void RunDisplayStaticConstructor()
 }
 
 ManagedClassConstructor s_DisplayStatics(&RunDisplayStaticConstructor);
-
-void AppendUtf16(std::u16string& out, String* text)
-{
-    if (text != nullptr)
-        out.append(text->GetChars(), static_cast<size_t>(text->GetLength()));
-}
 } // namespace
 
 // Logger.
@@ -84,7 +78,7 @@ bool Logger::IsLogTypeAllowed(const LogType logType)
 
 String* Logger::GetString(System::Object* message)
 {
-    return message != nullptr ? message->ToString() : String::NewUtf8(kNullText);
+    return message != nullptr ? message->ToString() : String::NewUtf8(ApiTexts::kLoggerNullText);
 }
 
 void Logger::Log(const LogType logType, System::Object* message)
@@ -100,7 +94,7 @@ void Logger::Log(const LogType logType, System::Object* message, DerozEngine::Ob
     args->Data()[0] = GetString(message);
     if (m_LogHandler == nullptr)
         ThrowNullReferenceException();
-    m_LogHandler->LogFormat(logType, context, String::NewUtf8(kOneArgumentFormat), args);
+    m_LogHandler->LogFormat(logType, context, String::NewUtf8(ApiTexts::kLogFormatOneArgText), args);
 }
 
 void Logger::LogFormat(const LogType logType, DerozEngine::Object* context, String* format, ObjectArray* args)
@@ -123,50 +117,9 @@ void Logger::LogException(System::Exception* exception, DerozEngine::Object* con
 
 // DebugLogHandler.
 
-String* DebugLogHandler::Format(String* format, ObjectArray* args)
-{
-    if (format == nullptr)
-        ThrowArgumentNullException("format");
-    const char16_t* const chars = format->GetChars();
-    const int32_t length = format->GetLength();
-    const int32_t argumentCount = args != nullptr ? args->Length() : 0;
-    std::u16string out;
-    for (int32_t i = 0; i < length; ++i)
-    {
-        const char16_t c = chars[i];
-        if ((c == u'{' || c == u'}') && i + 1 < length && chars[i + 1] == c)
-        {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        if (c == u'}')
-            ThrowArgumentException("Input string was not in a correct format.");
-        if (c != u'{')
-        {
-            out.push_back(c);
-            continue;
-        }
-        int64_t index = 0;
-        int32_t j = i + 1;
-        while (j < length && chars[j] >= u'0' && chars[j] <= u'9' && index < 1000000)
-            index = index * 10 + (chars[j++] - u'0');
-        if (j == i + 1 || j >= length || chars[j] != u'}')
-            ThrowArgumentException("Input string was not in a correct format.");
-        if (index >= argumentCount)
-            ThrowArgumentException("Index (zero based) must be greater than or equal to zero and less than "
-                                   "the size of the argument list.");
-        System::Object* const argument = args->Data()[index];
-        if (argument != nullptr)
-            AppendUtf16(out, argument->ToString());
-        i = j;
-    }
-    return String::New(out.data(), static_cast<int32_t>(out.size()));
-}
-
 void DebugLogHandler::LogFormat(const LogType logType, DerozEngine::Object* context, String* format, ObjectArray* args)
 {
-    Internal_Log(logType, Format(format, args), context);
+    Internal_Log(logType, DerozString::Format(format, args), context);
 }
 
 void DebugLogHandler::LogException(System::Exception* exception, DerozEngine::Object* context)

@@ -83,11 +83,6 @@ public:
                    System::ArrayOf<System::Object*>* args) override;
     void LogException(System::Exception* exception, DerozEngine::Object* context) override;
 
-    // The text of a null message and the format that hands a message over
-    // unchanged.
-    static constexpr const char* kNullText = "Null";
-    static constexpr const char* kOneArgumentFormat = "{0}";
-
 private:
     friend struct DerozEngineDebugRegistration;
     ILogHandler* m_LogHandler;
@@ -107,10 +102,6 @@ public:
 
     static void Internal_Log(LogType level, System::String* message, DerozEngine::Object* context);
     static void Internal_LogException(System::Exception* exception, DerozEngine::Object* context);
-
-    // Composite formatting of "{index}" items; "{{" and "}}" give braces. A
-    // bad item raises FormatException's stand-in, ArgumentException.
-    static System::String* Format(System::String* format, System::ArrayOf<System::Object*>* args);
 };
 
 // Script output to the engine log through the default logger; all static.

@@ -74,8 +74,19 @@ void RegisterSerializationClasses(ManagedImage* image)
 
     RegisterManagedClass<Component>(image, "DerozEngine", "Component").Parent(Object::s_Class);
     RegisterManagedClass<Behaviour>(image, "DerozEngine", "Behaviour").Parent(Component::s_Class);
-    RegisterManagedClass<MonoBehaviour>(image, "DerozEngine", "MonoBehaviour").Parent(Behaviour::s_Class);
-    RegisterManagedClass<ScriptableObject>(image, "DerozEngine", "ScriptableObject").Parent(Object::s_Class);
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    RegisterManagedClass<MonoBehaviour>(image, "DerozEngine", "MonoBehaviour")
+        .Parent(Behaviour::s_Class)
+        .Method<&MonoBehaviour::Construct>(".ctor")
+        .Method<&MonoBehaviour::print>("print", kPublicStatic);
+    RegisterManagedClass<ScriptableObject>(image, "DerozEngine", "ScriptableObject")
+        .Parent(Object::s_Class)
+        .Method<&ScriptableObject::Construct>(".ctor")
+        .Method<static_cast<ScriptableObject* (*)(System::String*)>(&ScriptableObject::CreateInstance)>(
+            "CreateInstance", kPublicStatic)
+        .Method<static_cast<ScriptableObject* (*)(System::Type*)>(&ScriptableObject::CreateInstance)>("CreateInstance",
+                                                                                                      kPublicStatic)
+        .Method<&ScriptableObject::CreateInstanceFromType>("CreateInstanceFromType", kPublicStatic);
 }
 // The scene classes the engine makes wrappers of, and the log types.
 void RegisterSceneClasses(ManagedImage* image)
@@ -193,8 +204,10 @@ struct DerozEngineObjectRegistration
             .Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate", kPublicStatic)
             .Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate", kPublicStatic)
             .Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad", kPublicStatic)
-            .Method<&Object::FindObjectsOfType>("FindObjectsOfType", kPublicStatic)
-            .Method<&Object::FindObjectOfType>("FindObjectOfType", kPublicStatic)
+            .Method<static_cast<System::ArrayOf<Object*>* (*)(System::Type*)>(&Object::FindObjectsOfType)>(
+                "FindObjectsOfType", kPublicStatic)
+            .Method<static_cast<Object* (*)(System::Type*)>(&Object::FindObjectOfType)>("FindObjectOfType",
+                                                                                        kPublicStatic)
             .Method<static_cast<Object* (*)(Object*)>(&Object::Instantiate)>("Instantiate", kPublicStatic);
     }
 };
@@ -227,7 +240,12 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterDerozEngineMediaApiClasses(image);
     RegisterDerozEngineEventClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
-        .Parent(System::SystemException::s_Class);
+        .Parent(System::SystemException::s_Class)
+        .Method<static_cast<void (DerozException::*)()>(&DerozException::Construct)>(".ctor")
+        .Method<static_cast<void (DerozException::*)(System::String*)>(&DerozException::Construct)>(".ctor")
+        .Method<static_cast<void (DerozException::*)(System::String*, System::Exception*)>(&DerozException::Construct)>(
+            ".ctor");
+    RegisterDerozEngineScriptingSupportClasses(image);
 
     s_Image = image;
     return image;

@@ -24,3 +24,7 @@ void RegisterDerozEngineQueryClasses(ManagedImage* image);
 
 // Animation, audio, playables, fonts and the legacy networking's bit stream.
 void RegisterDerozEngineMediaApiClasses(ManagedImage* image);
+
+// Diagnostics (stack traces, the unhandled-exception catcher, string
+// formatting), Screen, Resources and ResourceRequest. After the core API.
+void RegisterDerozEngineScriptingSupportClasses(ManagedImage* image);

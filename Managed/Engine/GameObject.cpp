@@ -58,7 +58,8 @@ System::Array* GameObject::GetComponentsInternal(Type* type, const bool useSearc
 
 void GameObject::GetComponentFastPath(Type* type, void* oneFurtherThanResultValue)
 {
-    DEROZ_EXTERN(void (*)(GameObject*, Type*, void*),
+    // The engine also returns the result; the slot is what the caller reads.
+    DEROZ_EXTERN(System::Object * (*)(GameObject*, Type*, void*),
                  "DerozEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")
     (this, type, oneFurtherThanResultValue);
 }

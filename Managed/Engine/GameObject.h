@@ -13,6 +13,11 @@ class Type;
 template <class T>
 class ArrayOf;
 } // namespace System
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+} // namespace System::Collections::Generic
 
 namespace DerozEngine
 {
@@ -46,6 +51,31 @@ public:
     System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                          bool includeInactive, bool reverse, System::Object* resultList);
     Component* AddComponent(System::Type* componentType);
+
+    // Generic forms (defined in GenericLookups.h).
+    template <class T>
+    T* GetComponent();
+    template <class T>
+    T* GetComponentInChildren();
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive);
+    template <class T>
+    System::ArrayOf<T*>* GetComponents();
+    template <class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInChildren();
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive);
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInParent(bool includeInactive);
+    template <class T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    // Null, instead of raising, when the engine answers another class.
+    template <class T>
+    T* AddComponent();
 
     Transform* get_transform();
     int32_t get_layer();

@@ -1,6 +1,7 @@
 #include "Managed/Engine/MonoBehaviour.h"
 
 #include "Managed/Engine/Coroutine.h"
+#include "Managed/Engine/Debug.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
@@ -107,5 +108,10 @@ void MonoBehaviour::set_useGUILayout(const bool value)
 {
     DEROZ_EXTERN(void (*)(MonoBehaviour*, bool), "DerozEngine.MonoBehaviour::set_useGUILayout(System.Boolean)")
     (this, value);
+}
+
+void MonoBehaviour::print(System::Object* message)
+{
+    Debug::Log(message);
 }
 } // namespace DerozEngine

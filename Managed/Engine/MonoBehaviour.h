@@ -22,6 +22,10 @@ class MonoBehaviour : public Behaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // The managed constructor of every script; the base classes' constructors
+    // set nothing up.
+    void Construct() {}
+
     void Invoke(System::String* methodName, float time);
     void InvokeRepeating(System::String* methodName, float time, float repeatRate);
     void CancelInvoke();
@@ -40,5 +44,8 @@ public:
 
     bool get_useGUILayout();
     void set_useGUILayout(bool value);
+
+    // Debug.Log of the message.
+    static void print(System::Object* message);
 };
 } // namespace DerozEngine

@@ -4,6 +4,7 @@
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 
@@ -122,6 +123,13 @@ void Object::CheckNullArgument(System::Object* argument, const char* message)
 {
     if (argument == nullptr)
         ThrowArgumentException(message);
+}
+
+System::Object* Object::StrictCastTo(System::Object* object, ManagedClass* klass)
+{
+    if (object != nullptr && !ManagedIsAssignableTo(ManagedObjectGetClass(object), klass))
+        ThrowInvalidCastException(ManagedObjectGetClass(object), klass);
+    return object;
 }
 
 Object* Object::Internal_CloneSingle(Object* original)

@@ -4,6 +4,8 @@
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+struct ManagedClass;
+
 namespace System
 {
 class Type;
@@ -62,6 +64,22 @@ public:
     static Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation);
     static Object* Internal_InstantiateSingle(Object* original, const Vector3& position, const Quaternion& rotation);
     static Object* Internal_CloneSingle(Object* original);
+
+    // The clone, cast to the source's class (a strict cast).
+    template <class T>
+    static T* Instantiate(T* original)
+    {
+        return static_cast<T*>(StrictCastTo(Instantiate(static_cast<Object*>(original)), T::s_Class));
+    }
+    // Null stays null; an object of another class than klass or a subclass
+    // raises InvalidCastException naming both.
+    static System::Object* StrictCastTo(System::Object* object, ManagedClass* klass);
+
+    // Generic forms (defined in GenericLookups.h).
+    template <class T>
+    static T* FindObjectOfType();
+    template <class T>
+    static System::ArrayOf<T*>* FindObjectsOfType();
 
     static constexpr const char* kInstantiateNullText = "The Object you want to instantiate is null.";
 

@@ -29,7 +29,7 @@ T ManagedCastChecked(System::Object* object)
     if (object == nullptr)
         return nullptr;
     if (!ManagedIsAssignableTo(object->GetManagedClass(), ManagedClassOf<T>()))
-        ThrowInvalidCastException();
+        ThrowInvalidCastException(object->GetManagedClass(), ManagedClassOf<T>());
     using P = std::remove_pointer_t<T>;
     if constexpr (ManagedTypeDetail::IsArrayOf<P>::value)
         return reinterpret_cast<T>(object);

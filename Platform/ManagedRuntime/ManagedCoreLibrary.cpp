@@ -5,6 +5,8 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
+#include "Platform/ManagedRuntime/SystemAppDomain.h"
+#include "Platform/ManagedRuntime/SystemDiagnostics.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 
@@ -39,6 +41,8 @@ struct ManagedCoreLibrary
             .Field(DEROZ_FIELD(Exception, m_Message), kFieldAttributePrivate)
             .Field(DEROZ_FIELD(Exception, m_InnerException), kFieldAttributePrivate)
             .Field(DEROZ_FIELD(Exception, m_StackTrace), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(Exception, m_HResult), kFieldAttributePrivate)
+            .Method<&Exception::get_HResult>("get_HResult")
             .Method<&Exception::get_Message>("get_Message", kMethodAttributePublic | kMethodAttributeVirtual)
             .Method<&Exception::get_StackTrace>("get_StackTrace", kMethodAttributePublic | kMethodAttributeVirtual);
         RegisterException<SystemException>(image, "SystemException", Exception::s_Class);
@@ -69,6 +73,41 @@ struct ManagedCoreLibrary
         RegisterManagedClass<MulticastDelegate>(image, "System", "MulticastDelegate")
             .Flags(kTypeAttributePublic | kTypeAttributeAbstract)
             .Parent(Delegate::s_Class);
+    }
+
+    // Stack traces and the application domain's unhandled-exception event.
+    static void RegisterDiagnostics(ManagedImage* image)
+    {
+        using namespace System;
+        using namespace System::Diagnostics;
+        RegisterManagedClass<StackFrame>(image, "System.Diagnostics", "StackFrame")
+            .Field("method", offsetof(StackFrame, m_Method), TypeOf<void*>(), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(StackFrame, m_FileName), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(StackFrame, m_LineNumber), kFieldAttributePrivate)
+            .Method<&StackFrame::GetFileName>("GetFileName", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&StackFrame::GetFileLineNumber>("GetFileLineNumber",
+                                                    kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterManagedClass<StackTrace>(image, "System.Diagnostics", "StackTrace")
+            .Field(DEROZ_FIELD(StackTrace, m_Frames), kFieldAttributePrivate)
+            .Method<&StackTrace::Construct>(".ctor")
+            .Method<&StackTrace::get_FrameCount>("get_FrameCount", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&StackTrace::GetFrame>("GetFrame", kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterManagedClass<UnhandledExceptionEventArgs>(image, "System", "UnhandledExceptionEventArgs")
+            .Field(DEROZ_FIELD(UnhandledExceptionEventArgs, m_Exception), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(UnhandledExceptionEventArgs, m_IsTerminating), kFieldAttributePrivate)
+            .Method<&UnhandledExceptionEventArgs::get_ExceptionObject>("get_ExceptionObject")
+            .Method<&UnhandledExceptionEventArgs::get_IsTerminating>("get_IsTerminating");
+        RegisterManagedClass<UnhandledExceptionEventHandler>(image, "System", "UnhandledExceptionEventHandler")
+            .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+            .Parent(MulticastDelegate::s_Class)
+            .Method<&UnhandledExceptionEventHandler::Invoke>("Invoke",
+                                                             kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterManagedClass<AppDomain>(image, "System", "AppDomain")
+            .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+            .Field(DEROZ_FIELD(AppDomain, m_UnhandledException), kFieldAttributePrivate)
+            .Method<&AppDomain::get_CurrentDomain>("get_CurrentDomain", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&AppDomain::add_UnhandledException>("add_UnhandledException")
+            .Method<&AppDomain::remove_UnhandledException>("remove_UnhandledException");
     }
 
     static void RegisterIteratorEnumerator(ManagedImage* image)
@@ -174,6 +213,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
 
     ManagedCoreLibrary::RegisterExceptions(image);
     ManagedCoreLibrary::RegisterDelegates(image);
+    ManagedCoreLibrary::RegisterDiagnostics(image);
 
     using Collections::IEnumerator;
     RegisterManagedInterface<IEnumerator>(image, "System.Collections", "IEnumerator")

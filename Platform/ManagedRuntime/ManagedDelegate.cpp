@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
 
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -104,6 +105,7 @@ Delegate* Delegate::Remove(Delegate* source, Delegate* value)
 
 Object* Delegate::InvokeSingle(void** args)
 {
+    const ManagedCallFrameScope frame(m_Method);
     return m_Method->invoker(m_Method, m_Target, args);
 }
 

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
@@ -126,6 +128,16 @@ void ThrowInvalidOperationException(const char* message)
 void ThrowInvalidCastException()
 {
     ThrowNew<System::InvalidCastException>("Cannot cast from source type to destination type.");
+}
+
+void ThrowInvalidCastException(const ManagedClass* source, const ManagedClass* target)
+{
+    std::string message = "Unable to cast object of type '";
+    message += source != nullptr ? source->fullName : "";
+    message += "' to type '";
+    message += target != nullptr ? target->fullName : "";
+    message += "'.";
+    ThrowNew<System::InvalidCastException>(message.c_str());
 }
 
 void ThrowNotSupportedException()

@@ -4,6 +4,7 @@
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+struct ManagedClass;
 struct ManagedImage;
 
 struct ManagedCoreLibrary;
@@ -22,6 +23,9 @@ public:
     void SetInnerException(Exception* inner) { m_InnerException = inner; }
     String* get_StackTrace() const { return m_StackTrace; }
     void SetStackTrace(String* stackTrace) { m_StackTrace = stackTrace; }
+    // The result code; 0 unless a subclass's constructor sets one.
+    int32_t get_HResult() const { return m_HResult; }
+    void set_HResult(int32_t value) { m_HResult = value; }
     String* ToString() override;
 
 private:
@@ -29,6 +33,7 @@ private:
     String* m_Message;
     Exception* m_InnerException;
     String* m_StackTrace;
+    int32_t m_HResult;
 };
 
 #define DEROZ_DECLARE_EXCEPTION(Name, Base)                                                                            \
@@ -97,6 +102,8 @@ System::Exception* ManagedExceptionFromName(const ManagedImage* image, const cha
 [[noreturn]] void ThrowIndexOutOfRangeException(const char* message = nullptr);
 [[noreturn]] void ThrowInvalidOperationException(const char* message);
 [[noreturn]] void ThrowInvalidCastException();
+// "Unable to cast object of type 'source' to type 'target'.", full class names.
+[[noreturn]] void ThrowInvalidCastException(const ManagedClass* source, const ManagedClass* target);
 [[noreturn]] void ThrowNotSupportedException();
 [[noreturn]] void ThrowMissingMethodException(const char* message);
 // Raises the OutOfMemoryException made at start-up: raising needs no memory.

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedDomain.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedGC.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedThreads.h"
+#include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 
@@ -200,6 +202,7 @@ bool ManagedCollectorIsStarted()
 void ManagedRuntimeShutdown()
 {
     s_Initialized = false;
+    ManagedResetCurrentDomain();
 }
 
 void SetManagedErrorCallback(const ManagedErrorCallback callback)
@@ -291,6 +294,7 @@ System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, v
             CheckTarget(method, target);
             args = ConvertArguments(method, args);
         }
+        const ManagedCallFrameScope frame(method);
         return method->invoker(method, target, args);
     }
     catch (const AotExceptionWrapper& wrapper)
@@ -310,6 +314,16 @@ void SetManagedUnhandledExceptionCallback(const ManagedUnhandledExceptionCallbac
 
 void ManagedReportUnhandledException(System::Object* exception)
 {
+    // Scripts that subscribed to the domain's event report it themselves.
+    try
+    {
+        if (ManagedRaiseUnhandledExceptionEvent(exception))
+            return;
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        exception = wrapper.GetException(); // the handler's own failure is what is left to report
+    }
     if (const ManagedUnhandledExceptionCallback callback = s_UnhandledExceptionCallback.load())
         callback(exception);
 }

@@ -85,6 +85,18 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "DerozEngine.RectOffset::set_right(System.Int32)",
         "DerozEngine.RectOffset::set_top(System.Int32)",
         "DerozEngine.RectOffset::set_bottom(System.Int32)",
+        // Screen, resources, scriptable-object creation and the native
+        // unhandled-exception handler (core and rendering bindings).
+        "DerozEngine.Resources::Load(System.String,System.Type)",
+        "DerozEngine.Resources::LoadAll(System.String,System.Type)",
+        "DerozEngine.Screen::get_dpi()",
+        "DerozEngine.Screen::get_height()",
+        "DerozEngine.Screen::get_width()",
+        "DerozEngine.Screen::set_sleepTimeout(System.Int32)",
+        "DerozEngine.ScriptableObject::CreateInstance(System.String)",
+        "DerozEngine.ScriptableObject::CreateInstanceFromType(System.Type)",
+        "DerozEngine.ScriptableObject::Internal_CreateScriptableObject(DerozEngine.ScriptableObject)",
+        "DerozEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()",
     };
     return names;
 }
