@@ -230,6 +230,7 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
 void CleanupScriptingRuntime()
 {
     SetLogPreprocessCallback(nullptr);
+    ReleaseStackTraceUtilityMethods();
     CleanupScriptingClassesCallbacks();
     ScriptingCleanupRuntime();
 }

@@ -129,6 +129,18 @@ void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods)
     s_ProjectFolderSet = false;
 }
 
+void ReleaseStackTraceUtilityMethods()
+{
+    s_StackTraceRecord.store(nullptr, std::memory_order_release);
+    while (s_AllStackTraceRecords != nullptr)
+    {
+        const StackTraceRecord* const record = s_AllStackTraceRecords;
+        s_AllStackTraceRecords = record->previous;
+        DEROZ_FREE(MemoryLabel::Mono, const_cast<StackTraceRecord*>(record));
+    }
+    s_ProjectFolderSet = false;
+}
+
 void PostprocessStackTrace(const std::string_view raw, TempString& processed)
 {
     const StackTraceUtilityMethods& methods = GetStackTraceMethods();

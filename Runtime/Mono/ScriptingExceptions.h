@@ -38,6 +38,9 @@ struct StackTraceUtilityMethods
 // Called by the set-up on the main thread; publishes the methods to every
 // thread that logs (all null entries: none).
 void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);
+// Unpublishes the methods and frees every record the set-ups kept. Only at
+// shutdown, once no other thread logs.
+void ReleaseStackTraceUtilityMethods();
 
 struct ScriptingExceptionInfo
 {

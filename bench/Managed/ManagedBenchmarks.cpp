@@ -97,6 +97,8 @@ int main(int argc, char** argv)
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateDirectVirtual");
     reporter.PrintRatio("script Update through the method cache vs the runtime invoke alone (floor)",
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateRuntimeInvokeFloor");
+    reporter.PrintRatio("generic GetComponent<T> vs the native query it reaches (target <= 1.5)",
+                        "BM_GenericGetComponentFastPath", "BM_NativeComponentQueryByManagedType");
     benchmark::Shutdown();
     return 0;
 }

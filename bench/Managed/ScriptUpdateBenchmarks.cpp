@@ -2,16 +2,19 @@
 // each script's Update through its cached method table, against the same
 // scripts' C++ Update methods called virtually from a std::vector, and
 // against the floor of the managed call itself (each cached method through
-// the runtime's invoke).
+// the runtime's invoke). Then the scripts' generic component getter against
+// the engine's component query by managed type that it reaches.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Names/NamedObject.h"
+#include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace ScriptUpdateBench
@@ -63,6 +67,7 @@ struct Scripts
 {
     std::vector<UpdatingScriptBase*> instances;
     std::vector<ScriptingMethod> methods;
+    std::vector<Deroz::GameObject*> gameObjects;
 
     Scripts()
     {
@@ -92,6 +97,7 @@ struct Scripts
         Object::CallInitializeClassCallbacks();
         Deroz::GameObject::InitializeMessageHandlers();
         InstallObjectScriptingHooks();
+        RegisterAllInternalCalls();
 
         for (int index = 0; index < kScriptCount; ++index)
         {
@@ -108,6 +114,7 @@ struct Scripts
             behaviour->SetScriptingClass(UpdatingScript::s_Class, nullptr);
             behaviour->PostLoadSetup(4);
             instances.push_back(static_cast<UpdatingScriptBase*>(behaviour->GetInstance()));
+            gameObjects.push_back(gameObject);
             methods.push_back(behaviour->GetMethod(kScriptMessageUpdate));
         }
     }
@@ -163,4 +170,32 @@ void BM_ScriptUpdateRuntimeInvokeFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kScriptCount);
 }
 BENCHMARK(BM_ScriptUpdateRuntimeInvokeFloor);
+
+// Each script asks for its own component by type through the generic getter.
+void BM_GenericGetComponentFastPath(benchmark::State& state)
+{
+    const Scripts& scripts = GetScripts();
+    for (auto _ : state)
+    {
+        for (UpdatingScriptBase* const script : scripts.instances)
+            benchmark::DoNotOptimize(script->GetComponent<UpdatingScript>());
+    }
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_GenericGetComponentFastPath);
+
+// Peer: the engine's query by managed type on the same game objects, called
+// natively with the type object in hand.
+void BM_NativeComponentQueryByManagedType(benchmark::State& state)
+{
+    const Scripts& scripts = GetScripts();
+    ScriptingSystemType const type = DerozEngine::SystemTypeOf<UpdatingScript>();
+    for (auto _ : state)
+    {
+        for (Deroz::GameObject* const gameObject : scripts.gameObjects)
+            benchmark::DoNotOptimize(GetComponentOfManagedTypeFast(*gameObject, type));
+    }
+    state.SetItemsProcessed(state.iterations() * kScriptCount);
+}
+BENCHMARK(BM_NativeComponentQueryByManagedType);
 } // namespace ScriptUpdateBench
