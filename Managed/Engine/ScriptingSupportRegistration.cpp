@@ -1,5 +1,6 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/DerozString.h"
+#include "Managed/Engine/Object.h"
 #include "Managed/Engine/ResourceRequest.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Screen.h"
