@@ -70,7 +70,11 @@ MonoManager::~MonoManager()
         SetLoadedAssemblyIndexProvider(nullptr);
     }
     if (gAssemblyOwner == this)
+    {
+        // The stack-trace methods this manager published go with its assemblies.
+        ReleaseStackTraceUtilityMethods();
         gAssemblyOwner = nullptr;
+    }
 }
 
 MonoManager& GetMonoManager()
