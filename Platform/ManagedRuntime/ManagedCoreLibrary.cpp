@@ -4,9 +4,9 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
+#include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 
