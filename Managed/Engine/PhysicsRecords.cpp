@@ -1,3 +1,4 @@
+#include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/RaycastHit2D.h"
@@ -10,6 +11,15 @@ namespace DerozEngine
 Rigidbody2D* Collider2D::get_attachedRigidbody()
 {
     return DEROZ_EXTERN(Rigidbody2D * (*)(Collider2D*), "DerozEngine.Collider2D::get_attachedRigidbody()")(this);
+}
+
+Vector2 BoxCollider2D::get_size()
+{
+    Vector2 size{};
+    DEROZ_EXTERN(void (*)(BoxCollider2D*, Vector2*),
+                 "DerozEngine.BoxCollider2D::INTERNAL_get_size(DerozEngine.Vector2&)")
+    (this, &size);
+    return size;
 }
 
 void Joint2D::set_connectedBody(Rigidbody2D* body)

@@ -1,3 +1,4 @@
+#include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/DerozEngineImage.h"
@@ -69,6 +70,9 @@ void RegisterQueryComponentClasses(ManagedImage* image)
     RegisterManagedClass<Collider2D>(image, "DerozEngine", "Collider2D")
         .Parent(Behaviour::s_Class)
         .Method<&Collider2D::get_attachedRigidbody>("get_attachedRigidbody");
+    RegisterManagedClass<BoxCollider2D>(image, "DerozEngine", "BoxCollider2D")
+        .Parent(Collider2D::s_Class)
+        .Method<&BoxCollider2D::get_size>("get_size");
     RegisterManagedClass<Joint2D>(image, "DerozEngine", "Joint2D")
         .Parent(Behaviour::s_Class)
         .Method<&Joint2D::set_connectedBody>("set_connectedBody");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Joint2D.h"
@@ -133,6 +134,15 @@ Transform* s_ColliderTransform = nullptr;
 Rigidbody2D* StandInAttachedRigidbody(Collider2D* collider)
 {
     return collider == s_BodyOwner ? s_Body : nullptr;
+}
+
+// Writes the box's size only for the collider bound with instance ID 21.
+void StandInBoxColliderSize(DerozEngine::BoxCollider2D* collider, Vector2* size)
+{
+    int32_t instanceID = 0;
+    std::memcpy(&instanceID, reinterpret_cast<const uint8_t*>(collider) + 16, sizeof(instanceID));
+    if (instanceID == 21)
+        *size = Vector2(2.5f, -0.75f);
 }
 
 Transform* StandInComponentTransform(DerozEngine::Component* component)
@@ -410,4 +420,16 @@ TEST_F(QueryWrapperTests, LineAndJointWrappersPassTheirValuesAsCopies)
     joint->set_connectedBody(nullptr);
     EXPECT_EQ(s_ConnectedBody, nullptr) << "null reaches the engine: connect to the world";
     EXPECT_EQ(s_ConnectedBodyCalls, 2);
+}
+
+TEST_F(QueryWrapperTests, BoxColliderSizeIsReadThroughAZeroedOutParameter)
+{
+    RegisterInternalCall("DerozEngine.BoxCollider2D::INTERNAL_get_size", &StandInBoxColliderSize);
+    const Vector2 size = BoundWrapper<DerozEngine::BoxCollider2D>(21)->get_size();
+    EXPECT_EQ(size.x, 2.5f);
+    EXPECT_EQ(size.y, -0.75f);
+    // An engine side that writes nothing leaves the zeroed value.
+    const Vector2 untouched = BoundWrapper<DerozEngine::BoxCollider2D>(22)->get_size();
+    EXPECT_EQ(untouched.x, 0.0f);
+    EXPECT_EQ(untouched.y, 0.0f);
 }

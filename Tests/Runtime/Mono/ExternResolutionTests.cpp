@@ -71,6 +71,7 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "DerozEngine.Physics2D::INTERNAL_CALL_OverlapCircleAll(DerozEngine.Vector2&,System.Single,System.Int32,"
         "System.Single,System.Single)",
         "DerozEngine.Collider2D::get_attachedRigidbody()",
+        "DerozEngine.BoxCollider2D::INTERNAL_get_size(DerozEngine.Vector2&)",
         "DerozEngine.Joint2D::set_connectedBody(DerozEngine.Rigidbody2D)",
         "DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth(DerozEngine.LineRenderer,System.Single,System.Single)",
         "DerozEngine.LineRenderer::INTERNAL_CALL_SetColors(DerozEngine.LineRenderer,DerozEngine.Color&,"
