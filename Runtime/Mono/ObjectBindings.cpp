@@ -400,6 +400,21 @@ ScriptingObject GameObject_Find(ScriptingStringArg path)
     }
     return nullptr;
 }
+ScriptingObject ScriptableObject_CreateInstance(ScriptingString className)
+{
+    const EngineString name = ScriptingStringToCpp(className);
+    return ScriptableObjectCreateByName(name.c_str());
+}
+
+ScriptingObject ScriptableObject_CreateInstanceFromType(ScriptingSystemType type)
+{
+    return ScriptableObjectCreateFromType(type);
+}
+
+void ScriptableObject_Internal_CreateScriptableObject(ScriptingObject self)
+{
+    ScriptableObjectCreateForManagedObject(self);
+}
 } // namespace
 
 void RegisterObjectBindings()
@@ -421,6 +436,12 @@ void RegisterObjectBindings()
     RegisterInternalCall("DerozEngine.Object::DontDestroyOnLoad", &Object_DontDestroyOnLoad);
     RegisterInternalCall("DerozEngine.Object::ToString", &Object_ToString);
     RegisterInternalCall("DerozEngine.Object::DoesObjectWithInstanceIDExist", &Object_DoesObjectWithInstanceIDExist);
+
+    RegisterInternalCall("DerozEngine.ScriptableObject::CreateInstance", &ScriptableObject_CreateInstance);
+    RegisterInternalCall("DerozEngine.ScriptableObject::CreateInstanceFromType",
+                         &ScriptableObject_CreateInstanceFromType);
+    RegisterInternalCall("DerozEngine.ScriptableObject::Internal_CreateScriptableObject",
+                         &ScriptableObject_Internal_CreateScriptableObject);
 
     RegisterInternalCall("DerozEngine.Component::get_transform", &Component_get_transform);
     RegisterInternalCall("DerozEngine.Component::get_gameObject", &Component_get_gameObject);

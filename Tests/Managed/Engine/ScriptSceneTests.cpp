@@ -11,8 +11,8 @@
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
@@ -59,27 +59,6 @@ class Settings : public DerozEngine::ScriptableObject
     DEROZ_MANAGED_CLASS()
 };
 
-std::string SceneUtf8(System::String* text)
-{
-    char buffer[256];
-    ManagedStringToUtf8(text, buffer, sizeof(buffer));
-    return buffer;
-}
-
-// The scriptable-object calls onto the engine's creation functions.
-ScriptingObject SceneCreateInstance(System::String* className)
-{
-    return ScriptableObjectCreateByName(SceneUtf8(className).c_str());
-}
-ScriptingObject SceneCreateInstanceFromType(ScriptingSystemType type)
-{
-    return ScriptableObjectCreateFromType(type);
-}
-void SceneCreateScriptableObject(ScriptingObject self)
-{
-    ScriptableObjectCreateForManagedObject(self);
-}
-
 class ScriptSceneTest : public EngineScriptingTest
 {
 protected:
@@ -101,10 +80,7 @@ protected:
             RegisterManagedClass<Settings>(image, "", "Settings").Parent(DerozEngine::ScriptableObject::s_Class);
         }
         EngineScriptingTest::SetUp();
-        RegisterInternalCall("DerozEngine.ScriptableObject::CreateInstance", &SceneCreateInstance);
-        RegisterInternalCall("DerozEngine.ScriptableObject::CreateInstanceFromType", &SceneCreateInstanceFromType);
-        RegisterInternalCall("DerozEngine.ScriptableObject::Internal_CreateScriptableObject",
-                             &SceneCreateScriptableObject);
+        RegisterObjectBindings(); // the engine's own scriptable-object creation calls
     }
 
     MonoScript* MakeScript(const char* className)

@@ -94,9 +94,6 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "DerozEngine.Screen::get_height()",
         "DerozEngine.Screen::get_width()",
         "DerozEngine.Screen::set_sleepTimeout(System.Int32)",
-        "DerozEngine.ScriptableObject::CreateInstance(System.String)",
-        "DerozEngine.ScriptableObject::CreateInstanceFromType(System.Type)",
-        "DerozEngine.ScriptableObject::Internal_CreateScriptableObject(DerozEngine.ScriptableObject)",
         "DerozEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()",
     };
     return names;
