@@ -14,15 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/PPtr/PPtr.h"
-#include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tests/Classes/PlayerFolderTest.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -35,48 +28,12 @@ struct PlayerRun
 };
 
 // A folder holding a link to the player and the Data folder it will read.
-class PlayerStartUpTests : public ::testing::Test
+class PlayerStartUpTests : public PlayerFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitializeEngineRuntime();
-        const char* const arguments[] = {"deroz_player_startup_tests"};
-        InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-    }
+    static void SetUpTestSuite() { StartEngineForProgram("deroz_player_startup_tests"); }
 
-    static void TearDownTestSuite()
-    {
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingRuntime();
-        ShutdownEngineRuntime();
-    }
-
-    void SetUp() override
-    {
-        const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / test->name();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        std::filesystem::create_directories(m_Folder / "Data");
-        // The player finds its Data folder next to its own path.
-        std::filesystem::create_hard_link(DEROZ_PLAYER_PATH, m_Folder / "deroz-player", error);
-        if (error)
-            std::filesystem::copy_file(DEROZ_PLAYER_PATH, m_Folder / "deroz-player");
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
+    void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
     std::string DataPath(const char* name) const { return (m_Folder / "Data" / name).string(); }
 
@@ -97,8 +54,6 @@ protected:
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
     }
-
-    std::filesystem::path m_Folder;
 };
 
 // Each text appears, in this order.

@@ -12,14 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Objects/PPtr/PPtr.h"
-#include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tests/Classes/PlayerFolderTest.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -54,46 +47,12 @@ InputProbe touch 0 finger 0 phase 3 position (750, 0) raw (375, 667) delta (0, 0
 InputProbe frame 17 touchCount 0
 )";
 
-class TouchReplayTests : public ::testing::Test
+class TouchReplayTests : public PlayerFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitializeEngineRuntime();
-        const char* const arguments[] = {"deroz_player_input_tests"};
-        InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-    }
+    static void SetUpTestSuite() { StartEngineForProgram("deroz_player_input_tests"); }
 
-    static void TearDownTestSuite()
-    {
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingRuntime();
-        ShutdownEngineRuntime();
-    }
-
-    void SetUp() override
-    {
-        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / "TouchReplay";
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        std::filesystem::create_directories(m_Folder / "Data");
-        std::filesystem::create_hard_link(DEROZ_PLAYER_PATH, m_Folder / "deroz-player", error);
-        if (error)
-            std::filesystem::copy_file(DEROZ_PLAYER_PATH, m_Folder / "deroz-player");
-    }
-
-    void TearDown() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
+    void SetUp() override { MakePlayerFolder("TouchReplay"); }
 
     // The probe's lines of a run with these arguments.
     std::string RunProbe(const std::string& arguments) const
@@ -118,8 +77,6 @@ protected:
         }
         return probe;
     }
-
-    std::filesystem::path m_Folder;
 };
 
 TEST_F(TouchReplayTests, AHeadlessRunReportsTheTouchesOfItsEventsFile)

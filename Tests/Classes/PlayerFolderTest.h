@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
+
+// Tests that write a Data folder with the data builder and run the player
+// process on it. The suite starts the engine and the sample scripts the
+// builder needs (call StartEngineForProgram from SetUpTestSuite); each test
+// gets a folder holding a link to the player, which finds its Data folder
+// next to its own path.
+class PlayerFolderTest : public ::testing::Test
+{
+protected:
+    static void StartEngineForProgram(const char* programName)
+    {
+        InitializeEngineRuntime();
+        const char* const arguments[] = {programName};
+        InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
+        RegisterDerozEngineImage();
+        DerozSample::RegisterSampleScripts();
+        CreatePathNamePersistentManager();
+        InstallPersistentPointerHooks();
+        InitializeEngine();
+        InitializeEngineMessageHandlers();
+    }
+
+    static void TearDownTestSuite()
+    {
+        DestroyPersistentManager();
+        CleanupEngine();
+        CleanupScriptingRuntime();
+        ShutdownEngineRuntime();
+    }
+
+    // A fresh folder of this name with an empty Data folder and the player.
+    void MakePlayerFolder(const std::string& name)
+    {
+        m_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / name;
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        std::filesystem::create_directories(m_Folder / "Data");
+        std::filesystem::create_hard_link(DEROZ_PLAYER_PATH, m_Folder / "deroz-player", error);
+        if (error)
+            std::filesystem::copy_file(DEROZ_PLAYER_PATH, m_Folder / "deroz-player");
+    }
+
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    std::filesystem::path m_Folder;
+};
