@@ -19,6 +19,29 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Tests/Support/GoldenImage.h"
 
+// A position and one texture coordinate per vertex, for the textured quad
+// that tests draw with kTexturedProgramText to read a texture back.
+struct TexturedVertexGLES
+{
+    float x, y, z;
+    float u, v;
+};
+
+inline constexpr char kTexturedProgramText[] = "#version 300 es\n"
+                                               "#ifdef VERTEX\n"
+                                               "in vec4 _glesVertex;\n"
+                                               "in vec2 _glesMultiTexCoord0;\n"
+                                               "out vec2 uv;\n"
+                                               "void main() { uv = _glesMultiTexCoord0; gl_Position = _glesVertex; }\n"
+                                               "#endif\n"
+                                               "#ifdef FRAGMENT\n"
+                                               "precision mediump float;\n"
+                                               "uniform sampler2D _MainTex;\n"
+                                               "in vec2 uv;\n"
+                                               "out vec4 fragColor;\n"
+                                               "void main() { fragColor = texture(_MainTex, uv); }\n"
+                                               "#endif\n";
+
 // The GL device made the way start-up makes it (CreateGfxDevice for the
 // rendering API the test picks) over the platform's headless main display.
 // With a spy, every GL call of the device goes to the spy instead (the

@@ -11,30 +11,6 @@
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
-{
-struct TexturedVertexGLES
-{
-    float x, y, z;
-    float u, v;
-};
-
-const char* const kTexturedProgramText = "#version 300 es\n"
-                                         "#ifdef VERTEX\n"
-                                         "in vec4 _glesVertex;\n"
-                                         "in vec2 _glesMultiTexCoord0;\n"
-                                         "out vec2 uv;\n"
-                                         "void main() { uv = _glesMultiTexCoord0; gl_Position = _glesVertex; }\n"
-                                         "#endif\n"
-                                         "#ifdef FRAGMENT\n"
-                                         "precision mediump float;\n"
-                                         "uniform sampler2D _MainTex;\n"
-                                         "in vec2 uv;\n"
-                                         "out vec4 fragColor;\n"
-                                         "void main() { fragColor = texture(_MainTex, uv); }\n"
-                                         "#endif\n";
-} // namespace
-
 class GfxDeviceGLESTextureTest : public GfxDeviceGLESTestBase
 {
 protected:

@@ -22,27 +22,6 @@
 
 namespace
 {
-struct TexturedVertex
-{
-    float x, y, z;
-    float u, v;
-};
-
-const char* const kTextureProgramText = "#version 300 es\n"
-                                        "#ifdef VERTEX\n"
-                                        "in vec4 _glesVertex;\n"
-                                        "in vec2 _glesMultiTexCoord0;\n"
-                                        "out vec2 uv;\n"
-                                        "void main() { uv = _glesMultiTexCoord0; gl_Position = _glesVertex; }\n"
-                                        "#endif\n"
-                                        "#ifdef FRAGMENT\n"
-                                        "precision mediump float;\n"
-                                        "uniform sampler2D _MainTex;\n"
-                                        "in vec2 uv;\n"
-                                        "out vec4 fragColor;\n"
-                                        "void main() { fragColor = texture(_MainTex, uv); }\n"
-                                        "#endif\n";
-
 void RegisterGLTextureClasses()
 {
     Texture2D::RegisterClassInfo();
@@ -111,7 +90,7 @@ protected:
     {
         texture.SetFilterMode(kTexFilterNearest);
         texture.SetWrapMode(kTexWrapClamp);
-        GpuProgram* const program = MakeProgram(kTextureProgramText);
+        GpuProgram* const program = MakeProgram(kTexturedProgramText);
         ASSERT_NE(program, nullptr);
         device->BeginFrame();
         device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
@@ -126,7 +105,7 @@ protected:
         layouts[kShaderVertex] = outputs.back()->paramLayout;
         parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
         device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
-        const std::vector<TexturedVertex> quad = {
+        const std::vector<TexturedVertexGLES> quad = {
             {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
             {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
             {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
@@ -135,7 +114,7 @@ protected:
         ChannelLayout layout = {};
         layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
-        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertex)};
+        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertexGLES)};
         const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
         device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
                             BindingsOf(outputs.size() - 1));
