@@ -1,8 +1,9 @@
 #include "Managed/Engine/Bounds.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "Managed/Engine/DerozString.h"
+#include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -76,10 +77,7 @@ bool Bounds::op_Equality(const Bounds& left, const Bounds& right)
 
 System::String* Bounds::ToString() const
 {
-    char text[256];
-    std::snprintf(text, sizeof(text), "Center: (%.1f, %.1f, %.1f), Extents: (%.1f, %.1f, %.1f)",
-                  static_cast<double>(m_Center.x), static_cast<double>(m_Center.y), static_cast<double>(m_Center.z),
-                  static_cast<double>(m_Extent.x), static_cast<double>(m_Extent.y), static_cast<double>(m_Extent.z));
-    return System::String::NewUtf8(text);
+    const float components[6] = {m_Center.x, m_Center.y, m_Center.z, m_Extent.x, m_Extent.y, m_Extent.z};
+    return FormatBoxedValues(kBoundsFormatText, ManagedClassOf<float>(), components, 6, sizeof(float));
 }
 } // namespace DerozEngine

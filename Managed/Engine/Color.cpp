@@ -1,10 +1,11 @@
 #include "Managed/Engine/Color.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "Managed/Engine/Color32.h"
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -23,10 +24,6 @@ int32_t ColorTruncateToInt(const float value)
     return static_cast<int32_t>(value);
 }
 
-System::String* ColorText(const char* text)
-{
-    return System::String::NewUtf8(text);
-}
 } // namespace
 
 Color Color::Lerp(const Color& from, const Color& to, float t)
@@ -57,10 +54,7 @@ int32_t Color::GetHashCode() const
 
 System::String* Color::ToString() const
 {
-    char text[160];
-    std::snprintf(text, sizeof(text), "RGBA(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(r), static_cast<double>(g),
-                  static_cast<double>(b), static_cast<double>(a));
-    return ColorText(text);
+    return FormatBoxedValues(kColorFormatText, ManagedClassOf<float>(), &r, 4, sizeof(float));
 }
 
 void Color::RGBToHSV(const Color& rgb, float& hue, float& saturation, float& value)
@@ -180,9 +174,6 @@ Color Color32::ToColor() const
 
 System::String* Color32::ToString() const
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "RGBA(%u, %u, %u, %u)", static_cast<unsigned>(r), static_cast<unsigned>(g),
-                  static_cast<unsigned>(b), static_cast<unsigned>(a));
-    return ColorText(text);
+    return FormatBoxedValues(kColor32FormatText, ManagedClassOf<uint8_t>(), &r, 4, sizeof(uint8_t));
 }
 } // namespace DerozEngine

@@ -41,22 +41,31 @@ ManagedClassBuilder RegisterPlainValueType(ManagedImage* image, const char* name
     return builder;
 }
 
+// A boxed value answers the root-object calls with these overrides.
 void RegisterValueTypes(ManagedImage* image)
 {
     using namespace DerozEngine;
+    constexpr uint16_t kValuePublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
     RegisterPlainValueType<Bounds>(image, "Bounds")
         .Field(DEROZ_FIELD(Bounds, m_Center), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(Bounds, m_Extent), kFieldAttributePrivate);
+        .Field(DEROZ_FIELD(Bounds, m_Extent), kFieldAttributePrivate)
+        .Method<&Bounds::Equals>("Equals", kValuePublicVirtual)
+        .Method<&Bounds::GetHashCode>("GetHashCode", kValuePublicVirtual)
+        .Method<&Bounds::ToString>("ToString", kValuePublicVirtual);
     RegisterPlainValueType<Color>(image, "Color")
         .Field(DEROZ_FIELD(Color, r))
         .Field(DEROZ_FIELD(Color, g))
         .Field(DEROZ_FIELD(Color, b))
-        .Field(DEROZ_FIELD(Color, a));
+        .Field(DEROZ_FIELD(Color, a))
+        .Method<&Color::Equals>("Equals", kValuePublicVirtual)
+        .Method<&Color::GetHashCode>("GetHashCode", kValuePublicVirtual)
+        .Method<&Color::ToString>("ToString", kValuePublicVirtual);
     RegisterPlainValueType<Color32>(image, "Color32")
         .Field(DEROZ_FIELD(Color32, r))
         .Field(DEROZ_FIELD(Color32, g))
         .Field(DEROZ_FIELD(Color32, b))
-        .Field(DEROZ_FIELD(Color32, a));
+        .Field(DEROZ_FIELD(Color32, a))
+        .Method<&Color32::ToString>("ToString", kValuePublicVirtual);
 }
 
 // What script-field serialization reads: its attributes, its callback

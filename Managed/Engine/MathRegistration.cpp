@@ -59,7 +59,8 @@ void RegisterVectors(ManagedImage* image)
         .Method<static_cast<Vector2 (*)(Vector3)>(&Vector2::op_Implicit)>("op_Implicit", kMathPublicStatic)
         .Method<static_cast<Vector3 (*)(Vector2)>(&Vector2::op_Implicit)>("op_Implicit", kMathPublicStatic)
         .Method<&Vector2::Equals>("Equals", kMathPublicVirtual)
-        .Method<&Vector2::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Vector2::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Vector2::ToString>("ToString", kMathPublicVirtual);
 
     RegisterMathValueType<Vector3>(image, "Vector3")
         .Field(DEROZ_FIELD(Vector3, x))
@@ -95,7 +96,8 @@ void RegisterVectors(ManagedImage* image)
         .Method<&Vector3::op_Equality>("op_Equality", kMathPublicStatic)
         .Method<&Vector3::op_Inequality>("op_Inequality", kMathPublicStatic)
         .Method<&Vector3::Equals>("Equals", kMathPublicVirtual)
-        .Method<&Vector3::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Vector3::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Vector3::ToString>("ToString", kMathPublicVirtual);
 
     RegisterMathValueType<Vector4>(image, "Vector4")
         .Field(DEROZ_FIELD(Vector4, x))
@@ -113,7 +115,8 @@ void RegisterVectors(ManagedImage* image)
         .Method<&Vector4::op_Division>("op_Division", kMathPublicStatic)
         .Method<&Vector4::op_Equality>("op_Equality", kMathPublicStatic)
         .Method<static_cast<bool (Vector4::*)(System::Object*) const>(&Vector4::Equals)>("Equals", kMathPublicVirtual)
-        .Method<&Vector4::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Vector4::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Vector4::ToString>("ToString", kMathPublicVirtual);
 }
 
 void RegisterMathf(ManagedImage* image)
@@ -186,7 +189,8 @@ void RegisterMathf(ManagedImage* image)
         .Method<&Matrix4x4::op_Multiply>("op_Multiply", kMathPublicStatic)
         .Method<&Matrix4x4::TRS>("TRS", kMathPublicStatic)
         .Method<&Matrix4x4::Equals>("Equals", kMathPublicVirtual)
-        .Method<&Matrix4x4::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Matrix4x4::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Matrix4x4::ToString>("ToString", kMathPublicVirtual);
 }
 
 void RegisterRotationsAndRects(ManagedImage* image)
@@ -214,7 +218,8 @@ void RegisterRotationsAndRects(ManagedImage* image)
                                                                                          kMathPublicStatic)
         .Method<&Quaternion::op_Inequality>("op_Inequality", kMathPublicStatic)
         .Method<&Quaternion::Equals>("Equals", kMathPublicVirtual)
-        .Method<&Quaternion::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Quaternion::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Quaternion::ToString>("ToString", kMathPublicVirtual);
 
     RegisterMathValueType<Rect>(image, "Rect")
         .Field(DEROZ_FIELD(Rect, m_XMin), kFieldAttributePrivate)
@@ -253,7 +258,8 @@ void RegisterRotationsAndRects(ManagedImage* image)
         .Method<&Rect::op_Equality>("op_Equality", kMathPublicStatic)
         .Method<&Rect::op_Inequality>("op_Inequality", kMathPublicStatic)
         .Method<&Rect::Equals>("Equals", kMathPublicVirtual)
-        .Method<&Rect::GetHashCode>("GetHashCode", kMathPublicVirtual);
+        .Method<&Rect::GetHashCode>("GetHashCode", kMathPublicVirtual)
+        .Method<&Rect::ToString>("ToString", kMathPublicVirtual);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/FloatBits.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/ValueTypeTexts.h"
@@ -100,5 +101,16 @@ int32_t Matrix4x4::GetHashCode() const
 {
     return GetColumn(0).GetHashCode() ^ ShiftLeftBits(GetColumn(1).GetHashCode(), 2) ^
            (GetColumn(2).GetHashCode() >> 2) ^ (GetColumn(3).GetHashCode() >> 1);
+}
+
+System::String* Matrix4x4::ToString() const
+{
+    float rows[16];
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+            rows[row * 4 + column] = get_Item(row, column);
+    }
+    return FormatBoxedValues(kMatrixFormatText, ManagedClassOf<float>(), rows, 16, sizeof(float));
 }
 } // namespace DerozEngine

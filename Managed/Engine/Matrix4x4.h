@@ -54,6 +54,9 @@ struct Matrix4x4
     // True only for a boxed Matrix4x4 whose columns are Vector4-Equals.
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
+    // The sixteen elements boxed as floats in row order (m00, m01, ..., m33)
+    // through DerozString::Format.
+    System::String* ToString() const;
 
     Matrix4x4 operator*(const Matrix4x4& rhs) const { return op_Multiply(*this, rhs); }
 };

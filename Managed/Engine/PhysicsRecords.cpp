@@ -1,10 +1,14 @@
 #include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/Joint2D.h"
+#include "Managed/Engine/Ray.h"
 #include "Managed/Engine/RaycastHit2D.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine
 {
@@ -43,5 +47,11 @@ Transform* RaycastHit2D::get_transform() const
     if (Object::op_Inequality(m_Collider, nullptr))
         return m_Collider->get_transform();
     return nullptr;
+}
+
+System::String* Ray::ToString() const
+{
+    static_assert(sizeof(Vector3) * 2 == sizeof(Ray), "origin and direction are adjacent");
+    return FormatBoxedValues(kRayFormatText, ManagedClassOf<Vector3>(), &m_Origin, 2, sizeof(Vector3));
 }
 } // namespace DerozEngine

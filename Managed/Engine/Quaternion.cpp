@@ -1,6 +1,8 @@
 #include "Managed/Engine/Quaternion.h"
 
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/FloatBits.h"
+#include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -97,5 +99,10 @@ bool Quaternion::Equals(System::Object* other) const
 int32_t Quaternion::GetHashCode() const
 {
     return HashFourFloats(x, y, z, w);
+}
+
+System::String* Quaternion::ToString() const
+{
+    return FormatBoxedValues(kQuaternionFormatText, ManagedClassOf<float>(), &x, 4, sizeof(float));
 }
 } // namespace DerozEngine

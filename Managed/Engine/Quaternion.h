@@ -86,6 +86,8 @@ struct Quaternion
     // runtime's float equality (NaN equals NaN).
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
+    // The components boxed as floats through DerozString::Format.
+    System::String* ToString() const;
 
     Quaternion operator*(const Quaternion b) const { return op_Multiply(*this, b); }
     Vector3 operator*(const Vector3 p) const { return op_Multiply(*this, p); }

@@ -94,7 +94,8 @@ void RegisterQueryRecords(ManagedImage* image)
         .Field(DEROZ_FIELD(Ray, m_Direction), kFieldAttributePrivate)
         .Method<&Ray::get_origin>("get_origin")
         .Method<&Ray::get_direction>("get_direction")
-        .Method<&Ray::GetPoint>("GetPoint");
+        .Method<&Ray::GetPoint>("GetPoint")
+        .Method<&Ray::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual);
     RegisterManagedValueType<RaycastHit>(image, "DerozEngine", "RaycastHit")
         .Field(DEROZ_FIELD(RaycastHit, m_Point), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(RaycastHit, m_Normal), kFieldAttributePrivate)

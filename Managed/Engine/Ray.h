@@ -21,5 +21,8 @@ struct Ray
     {
         return Vector3::op_Addition(m_Origin, Vector3::op_Multiply(m_Direction, distance));
     }
+    // Origin and direction boxed as Vector3 values (each in its own text form)
+    // through DerozString::Format.
+    System::String* ToString() const;
 };
 } // namespace DerozEngine

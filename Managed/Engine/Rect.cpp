@@ -1,6 +1,8 @@
 #include "Managed/Engine/Rect.h"
 
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/FloatBits.h"
+#include "Managed/Engine/ValueTypeTexts.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -54,5 +56,10 @@ bool Rect::Equals(System::Object* other) const
 int32_t Rect::GetHashCode() const
 {
     return HashFourFloats(m_XMin, m_Width, m_YMin, m_Height);
+}
+
+System::String* Rect::ToString() const
+{
+    return FormatBoxedValues(kRectFormatText, ManagedClassOf<float>(), &m_XMin, 4, sizeof(float));
 }
 } // namespace DerozEngine

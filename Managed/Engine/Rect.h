@@ -104,6 +104,8 @@ struct Rect
     bool Equals(System::Object* other) const;
     // Terms in the order x, width, y, height.
     int32_t GetHashCode() const;
+    // x, y, width and height boxed as floats through DerozString::Format.
+    System::String* ToString() const;
 
 private:
     bool ContainsXY(const float px, const float py) const

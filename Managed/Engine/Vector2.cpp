@@ -1,5 +1,6 @@
 #include "Managed/Engine/Vector2.h"
 
+#include "Managed/Engine/DerozString.h"
 #include <cmath>
 
 #include "Managed/Engine/FloatBits.h"
@@ -78,5 +79,10 @@ bool Vector2::Equals(System::Object* other) const
 int32_t Vector2::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeftBits(FloatBits(y), 2);
+}
+
+System::String* Vector2::ToString() const
+{
+    return FormatBoxedValues(kVector2FormatText, ManagedClassOf<float>(), &x, 2, sizeof(float));
 }
 } // namespace DerozEngine

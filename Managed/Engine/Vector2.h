@@ -90,6 +90,8 @@ struct Vector2
     // runtime's float equality (NaN equals NaN).
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
+    // The components boxed as floats through DerozString::Format.
+    System::String* ToString() const;
 
     Vector2 operator+(const Vector2 b) const { return op_Addition(*this, b); }
     Vector2 operator-(const Vector2 b) const { return op_Subtraction(*this, b); }

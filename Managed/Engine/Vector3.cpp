@@ -1,5 +1,6 @@
 #include "Managed/Engine/Vector3.h"
 
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/FloatBits.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/ValueTypeTexts.h"
@@ -80,5 +81,10 @@ bool Vector3::Equals(System::Object* other) const
 int32_t Vector3::GetHashCode() const
 {
     return FloatBits(x) ^ ShiftLeftBits(FloatBits(y), 2) ^ (FloatBits(z) >> 2);
+}
+
+System::String* Vector3::ToString() const
+{
+    return FormatBoxedValues(kVector3FormatText, ManagedClassOf<float>(), &x, 3, sizeof(float));
 }
 } // namespace DerozEngine

@@ -84,6 +84,8 @@ struct Vector3
     // runtime's float equality (NaN equals NaN).
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
+    // The components boxed as floats through DerozString::Format.
+    System::String* ToString() const;
 
     Vector3 operator+(const Vector3 b) const { return op_Addition(*this, b); }
     Vector3 operator-(const Vector3 b) const { return op_Subtraction(*this, b); }

@@ -1,5 +1,6 @@
 #include "Managed/Engine/Vector4.h"
 
+#include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/FloatBits.h"
 #include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -61,5 +62,10 @@ bool Vector4::Equals(const Vector4& other) const
 int32_t Vector4::GetHashCode() const
 {
     return HashFourFloats(x, y, z, w);
+}
+
+System::String* Vector4::ToString() const
+{
+    return FormatBoxedValues(kVector4FormatText, ManagedClassOf<float>(), &x, 4, sizeof(float));
 }
 } // namespace DerozEngine

@@ -56,6 +56,8 @@ struct Vector4
     bool Equals(const Vector4& other) const;
     // Also the hash of a colour and of a matrix column.
     int32_t GetHashCode() const;
+    // The components boxed as floats through DerozString::Format.
+    System::String* ToString() const;
 
     Vector4 operator-(const Vector4 b) const { return op_Subtraction(*this, b); }
     Vector4 operator/(const float d) const { return op_Division(*this, d); }

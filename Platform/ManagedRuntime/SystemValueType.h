@@ -17,3 +17,12 @@ public:
     String* ToString() override;
 };
 } // namespace System
+
+// The text of value under a standard numeric format string, as the class
+// library's formattable numbers write it: floats and doubles take "F<n>"
+// (fixed point, n 0 to 99, default 2) and "G" (their plain text); integers
+// take "D<n>" (at least n digits), "F<n>" and "G". A null or empty format gives the
+// plain ToString, as does any format on a value that is not a number. Any
+// other specifier on a number raises ArgumentException (the class library's
+// FormatException).
+System::String* ManagedFormattedText(System::Object* value, const char16_t* format, int32_t formatLength);

@@ -19,6 +19,7 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -348,7 +349,10 @@ TEST_F(DiagnosticsTests, CompositeFormatting)
     { return Utf8Of(DerozEngine::DerozString::Format(String::NewUtf8(text), args)); };
     EXPECT_EQ(format("{1}<{0}>{0}"), "<a>a");
     EXPECT_EQ(format("{{0}} }}"), "{0} }");
-    for (const char* bad : {"{2}", "{x}", "{0", "}"})
+    const float half = 0.125f;
+    args->Data()[1] = ManagedValueBox(ManagedClassOf<float>(), &half);
+    EXPECT_EQ(format("{1:F2}|{1}|{0:F2}|{1:}"), "0.13|0.125|a|0.125");
+    for (const char* bad : {"{2}", "{x}", "{0", "}", "{1:F2", "{1:F{0}}", "{1:Q}"})
     {
         SCOPED_TRACE(bad);
         System::Exception* const raised = RaisedManagedException([&] { format(bad); });

@@ -13,6 +13,7 @@
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Matrix4x4.h"
 #include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Ray.h"
 #include "Managed/Engine/Rect.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/ValueTypeTexts.h"
@@ -23,6 +24,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -547,4 +549,43 @@ TEST_F(ValueMathTests, BoxedValuesAnswerWithTheirTypesOwnEqualsAndHash)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(MathBox(Rect(nan, 0, 1, 1))->Equals(MathBox(Rect(nan, 0, 1, 1))));
     EXPECT_EQ(MathBox(Quaternion(0, 0, 0, 1))->GetHashCode(), Quaternion(0, 0, 0, 1).GetHashCode());
+}
+
+TEST_F(ValueMathTests, TextFormsBoxTheirComponentsThroughTheSharedFormat)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Element (row, column) holds row * 4 + column; storage is by column.
+    float elements[16];
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+            elements[row + 4 * column] = static_cast<float>(row * 4 + column);
+    }
+    Matrix4x4 matrix;
+    std::memcpy(&matrix, elements, sizeof(matrix));
+    const struct
+    {
+        System::String* text;
+        const char* expected;
+    } cases[] = {
+        {Vector2(3.0f, 4.0f).get_normalized().ToString(), "(0.6, 0.8)"},
+        {Vector3(1.0f, -2.5f, 1e10f).ToString(), "(1, -2.5, 1E+10)"},
+        {Vector4(0.0f, -0.0f, 1e-05f, nan).ToString(), "(0, 0, 1E-05, NaN)"},
+        {Quaternion(0.0f, 0.0f, 0.0f, 1.0f).ToString(), "(0, 0, 0, 1)"},
+        {Rect(1.0f, 2.0f, 3.5f, -4.0f).ToString(), "(x 1, y 2, width 3.5, height -4)"},
+        // Each placeholder takes the boxed Vector3's own text; the direction
+        // is normalised by the constructor.
+        {DerozEngine::Ray(Vector3(1.0f, 2.0f, 3.0f), Vector3(0.0f, 0.0f, 5.0f)).ToString(),
+         "(origin (1, 2, 3), direction (0, 0, 1))"},
+        {matrix.ToString(), "0 1 2 3\n4 5 6 7\n8 9 10 11\n12 13 14 15\n"},
+        // Boxed values answer with their own text.
+        {MathBox(Vector2(0.5f, 2.0f))->ToString(), "(0.5, 2)"},
+        {MathBox(matrix)->ToString(), "0 1 2 3\n4 5 6 7\n8 9 10 11\n12 13 14 15\n"},
+    };
+    for (const auto& entry : cases)
+    {
+        char text[256];
+        ManagedStringToUtf8(entry.text, text, sizeof(text));
+        EXPECT_STREQ(text, entry.expected);
+    }
 }

@@ -89,6 +89,11 @@ TEST_F(ManagedValueTypeTests, ColorEqualityIsApproximateAndEqualsIsExact)
     EXPECT_EQ(BitsOf(Color::get_yellow().g), BitsOf(235.0f / 255.0f));
     EXPECT_EQ(BitsOf(Color::get_yellow().b), BitsOf(4.0f / 255.0f));
     EXPECT_EQ(Utf8(grey.ToString()), "RGBA(0.500, 0.500, 0.500, 1.000)");
+    // Seven significant digits, then half away from zero; a channel that
+    // rounds to zero loses its sign. A boxed colour answers the same text.
+    const Color rounded{-0.0001f, 0.0625f, 1.0f, 0.1235f};
+    EXPECT_EQ(Utf8(rounded.ToString()), "RGBA(0.000, 0.063, 1.000, 0.124)");
+    EXPECT_EQ(Utf8(Box(rounded)->ToString()), "RGBA(0.000, 0.063, 1.000, 0.124)");
 }
 
 TEST_F(ManagedValueTypeTests, Color32ConversionsClampTruncateAndDivide)
@@ -102,6 +107,7 @@ TEST_F(ManagedValueTypeTests, Color32ConversionsClampTruncateAndDivide)
     // A NaN channel converts to the integer indefinite value, whose low byte is 0.
     EXPECT_EQ(Color32::FromColor(Color{kNaN, 0.0f, 0.0f, 0.0f}).r, 0);
     EXPECT_EQ(Utf8(bytes.ToString()), "RGBA(255, 0, 127, 255)");
+    EXPECT_EQ(Utf8(Box(bytes)->ToString()), "RGBA(255, 0, 127, 255)");
 }
 
 TEST_F(ManagedValueTypeTests, ColorLerpClampsTButPassesNaN)
@@ -197,5 +203,7 @@ TEST_F(ManagedValueTypeTests, BoundsEqualityForms)
     EXPECT_EQ(bounds.GetHashCode(), Bounds(bounds).GetHashCode());
     EXPECT_NE(bounds.GetHashCode(), shifted.GetHashCode());
     EXPECT_EQ(Utf8(bounds.ToString()), "Center: (1.0, 2.0, 3.0), Extents: (1.0, 1.0, 1.0)");
+    EXPECT_EQ(Utf8(Box(Bounds{{-0.04f, 0.25f, 1e10f}, {0.05f, 0.0f, 0.0f}})->ToString()),
+              "Center: (0.0, 0.3, 10000000000.0), Extents: (0.1, 0.0, 0.0)");
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedClassConstructor.h"
@@ -13,6 +14,7 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
+#include "Platform/ManagedRuntime/SystemValueType.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
 
 using namespace RuntimeTests;
@@ -129,6 +131,7 @@ TEST_F(ManagedLibraryTests, BoxedFloatsPrintInTheGeneralFormat)
     const FloatText cases[] = {
         {0.6f, "0.6"},
         {-1.5f, "-1.5"},
+        {-0.0f, "0"},
         {1e10f, "1E+10"},
         {1e-05f, "1E-05"},
         {12345678.0f, "1.234568E+07"},
@@ -147,6 +150,96 @@ TEST_F(ManagedLibraryTests, BoxedFloatsPrintInTheGeneralFormat)
     char text[64];
     ManagedStringToUtf8(ManagedValueBox(ManagedClassOf<double>(), &tenth)->ToString(), text, sizeof(text));
     EXPECT_STREQ(text, "0.1");
+}
+
+// The text under a format string, or "<raised>" when the format is refused.
+std::string FormattedTextOf(System::Object* value, const char* format)
+{
+    const std::u16string units(format, format + std::strlen(format));
+    std::string result;
+    System::Exception* const raised = RaisedManagedException(
+        [&]
+        {
+            char text[400];
+            ManagedStringToUtf8(ManagedFormattedText(value, units.data(), static_cast<int32_t>(units.size())), text,
+                                sizeof(text));
+            result = text;
+        });
+    if (raised != nullptr)
+        return raised->GetManagedClass() == System::ArgumentException::s_Class ? "<raised>" : "<other exception>";
+    return result;
+}
+
+template <class T>
+System::Object* BoxedForFormat(const T value)
+{
+    return ManagedValueBox(ManagedClassOf<T>(), &value);
+}
+
+TEST_F(ManagedLibraryTests, NumbersFormatAsTheClassLibraryWritesThem)
+{
+    struct FormatCase
+    {
+        System::Object* value;
+        const char* format;
+        const char* text;
+    };
+    const FormatCase cases[] = {
+        // Fixed point: the type's significant digits (7 or 15) first, then
+        // half away from zero on the decimal digits.
+        {BoxedForFormat(0.125f), "F2", "0.13"},
+        {BoxedForFormat(2.5f), "F0", "3"},
+        {BoxedForFormat(-2.5f), "F0", "-3"},
+        {BoxedForFormat(0.6f), "f0", "1"},
+        {BoxedForFormat(9.9996f), "F3", "10.000"},
+        {BoxedForFormat(0.0001f), "F2", "0.00"},
+        {BoxedForFormat(-0.04f), "F1", "0.0"},
+        {BoxedForFormat(-0.0f), "F1", "0.0"},
+        {BoxedForFormat(0.5f), "F", "0.50"},
+        {BoxedForFormat(1.5f), "F5", "1.50000"},
+        {BoxedForFormat(123456789.0f), "F1", "123456800.0"},
+        {BoxedForFormat(1e10f), "F1", "10000000000.0"},
+        {BoxedForFormat(0.1f), "F10", "0.1000000000"},
+        {BoxedForFormat(__builtin_nanf("")), "F3", "NaN"},
+        {BoxedForFormat(-__builtin_inff()), "F3", "-Infinity"},
+        {BoxedForFormat(1e-05f), "G", "1E-05"},
+        {BoxedForFormat(2.675), "F2", "2.68"},
+        {BoxedForFormat(0.1), "F20", "0.10000000000000000000"},
+        {BoxedForFormat(1e-300), "F2", "0.00"},
+        // Integers.
+        {BoxedForFormat(int32_t{7}), "D3", "007"},
+        {BoxedForFormat(int32_t{-7}), "D3", "-007"},
+        {BoxedForFormat(int32_t{5}), "F1", "5.0"},
+        {BoxedForFormat(INT64_MIN), "D", "-9223372036854775808"},
+        {BoxedForFormat(uint8_t{255}), "G", "255"},
+        {BoxedForFormat(int16_t{-12}), "", "-12"},
+        // Not numbers: the format is ignored.
+        {System::String::NewUtf8("text"), "F2", "text"},
+        // Refused specifiers.
+        {BoxedForFormat(1.0f), "X2", "<raised>"},
+        {BoxedForFormat(1.0f), "F100", "<raised>"},
+        {BoxedForFormat(1.0f), "0.00", "<raised>"},
+        {BoxedForFormat(1.0f), "F-1", "<raised>"},
+        {BoxedForFormat(int32_t{1}), "E2", "<raised>"},
+    };
+    for (const FormatCase& entry : cases)
+    {
+        SCOPED_TRACE(entry.format);
+        EXPECT_EQ(FormattedTextOf(entry.value, entry.format), entry.text);
+    }
+    const char16_t empty = 0;
+    EXPECT_EQ(ManagedFormattedText(nullptr, &empty, 0), nullptr);
+}
+
+TEST_F(ManagedLibraryTests, SmallIntegersAndCharactersPrintTheirValue)
+{
+    char text[32];
+    ManagedStringToUtf8(BoxedForFormat(int8_t{-128})->ToString(), text, sizeof(text));
+    EXPECT_STREQ(text, "-128");
+    ManagedStringToUtf8(BoxedForFormat(uint16_t{65535})->ToString(), text, sizeof(text));
+    EXPECT_STREQ(text, "65535");
+    ManagedStringToUtf8(BoxedForFormat(char16_t{u'Z'})->ToString(), text, sizeof(text));
+    EXPECT_STREQ(text, "Z");
 }
 
 TEST_F(ManagedLibraryTests, CheckedCastsFollowDerivationInterfacesAndArrayCovariance)
