@@ -1,11 +1,13 @@
 #include "Managed/Engine/EventRegistration.h"
 
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Object.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozEngine::Events
 {
@@ -30,6 +32,30 @@ void CreateEventDefinitions(ManagedImage* image)
             s_EventDefinitions[family][count] = definition;
         }
     }
+}
+
+// Names the listener data was stored under before its fields were renamed.
+constexpr char kFormerObjectArgument[] = "objectArgument";
+constexpr char kFormerObjectArgumentTypeName[] = "objectArgumentAssemblyTypeName";
+constexpr char kFormerIntArgument[] = "intArgument";
+constexpr char kFormerFloatArgument[] = "floatArgument";
+constexpr char kFormerStringArgument[] = "stringArgument";
+constexpr char kFormerInstance[] = "instance";
+constexpr char kFormerMethodName[] = "methodName";
+constexpr char kFormerMode[] = "mode";
+constexpr char kFormerArguments[] = "arguments";
+constexpr char kFormerEnabled[] = "enabled";
+constexpr char kFormerMemberEnabled[] = "m_Enabled";
+constexpr char kFormerListeners[] = "m_Listeners";
+constexpr char kFormerPersistentListeners[] = "m_PersistentListeners";
+
+// The attribute instance a field's FormerlySerializedAs declaration builds.
+template <const char* kFormerName>
+System::Object* NewListenerFormerName()
+{
+    FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
+    attribute->Construct(System::String::NewUtf8(kFormerName));
+    return attribute;
 }
 
 template <class T>
@@ -79,20 +105,27 @@ void RegisterDerozEngineEventClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(ListenerCallList, m_SnapshotDirty), kPrivateField)
         .Method<&ListenerCallList::Construct>(".ctor");
 
-    // Persistent listeners, serialized with the component that holds the event.
+    // Persistent listeners, serialized with the component that holds the event;
+    // data stored under the fields' former names still loads.
+    ManagedClass* const formerName = FormerlySerializedAsAttribute::s_Class;
     RegisterManagedClass<ListenerArguments>(image, "DerozEngine.Events", "ListenerArguments")
         .Flags(kSerializableClass)
         .Interface(ISerializationCallbackReceiver::s_Class)
         .Field(DEROZ_FIELD(ListenerArguments, m_ObjectArgument), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerObjectArgument>)
         .Field(DEROZ_FIELD(ListenerArguments, m_ObjectArgumentAssemblyTypeName), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerObjectArgumentTypeName>)
         .Field(DEROZ_FIELD(ListenerArguments, m_IntArgument), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerIntArgument>)
         .Field(DEROZ_FIELD(ListenerArguments, m_FloatArgument), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerFloatArgument>)
         .Field(DEROZ_FIELD(ListenerArguments, m_StringArgument), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerStringArgument>)
         .Field(DEROZ_FIELD(ListenerArguments, m_BoolArgument), kPrivateField)
         .Attribute<SerializeField>()
         .Method<&ListenerArguments::OnBeforeSerialize>("OnBeforeSerialize", kEventPublicVirtual)
@@ -101,14 +134,20 @@ void RegisterDerozEngineEventClasses(ManagedImage* image)
         .Flags(kSerializableClass)
         .Field(DEROZ_FIELD(PersistentListener, m_Instance), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerInstance>)
         .Field(DEROZ_FIELD(PersistentListener, m_MethodName), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerMethodName>)
         .Field(DEROZ_FIELD(PersistentListener, m_Mode), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerMode>)
         .Field(DEROZ_FIELD(PersistentListener, m_Arguments), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerArguments>)
         .Field(DEROZ_FIELD(PersistentListener, m_ListenerState), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerEnabled>)
+        .Attribute(formerName, &NewListenerFormerName<kFormerMemberEnabled>)
         .Field(DEROZ_FIELD(PersistentListener, m_NonPublicReported), kTransientField)
         .Method<&PersistentListener::Construct>(".ctor");
     RegisterManagedListInstance<PersistentListener*>();
@@ -116,6 +155,7 @@ void RegisterDerozEngineEventClasses(ManagedImage* image)
         .Flags(kSerializableClass)
         .Field(DEROZ_FIELD(PersistentListenerGroup, m_ListenerRecords), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerListeners>)
         .Method<&PersistentListenerGroup::Construct>(".ctor");
 
     // The events.
@@ -125,6 +165,7 @@ void RegisterDerozEngineEventClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(ScriptEventBase, m_ListenerCalls), kTransientField)
         .Field(DEROZ_FIELD(ScriptEventBase, m_PersistentListenerGroup), kPrivateField)
         .Attribute<SerializeField>()
+        .Attribute(formerName, &NewListenerFormerName<kFormerPersistentListeners>)
         .Field(DEROZ_FIELD(ScriptEventBase, m_EventTypeName), kPrivateField)
         .Attribute<SerializeField>()
         .Field(DEROZ_FIELD(ScriptEventBase, m_ListenersDirty), kTransientField)

@@ -1,3 +1,4 @@
+#include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AnimationEvent.h"
 #include "Managed/Engine/AnimationState.h"
 #include "Managed/Engine/Animator.h"
@@ -53,9 +54,15 @@ void RegisterAnimationClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(AnimatorClipInfo, m_ClipInstanceID), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(AnimatorClipInfo, m_Weight), kFieldAttributePrivate);
 
-    // AnimationCurve joins the image with its native curve bindings: until
-    // then the script-field serializer's curve class stays the stand-in its
-    // tests register under the same name.
+    // The curve wraps a native curve in its first field (the script-field
+    // serializer reads it there); the finalizer frees it.
+    RegisterManagedClass<AnimationCurve>(image, "DerozEngine", "AnimationCurve")
+        .Flags(kTypeAttributePublic | kTypeAttributeSerializable | kTypeAttributeSealed)
+        .Finalizer()
+        .Field("m_Ptr", offsetof(AnimationCurve, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+        .Method<static_cast<void (AnimationCurve::*)()>(&AnimationCurve::Construct)>(".ctor")
+        .Method<static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(&AnimationCurve::Construct)>(".ctor")
+        .Method<&AnimationCurve::Evaluate>("Evaluate");
     RegisterManagedClass<AnimationState>(image, "DerozEngine", "AnimationState");
     RegisterManagedValueType<AnimationEventSource>(image, "DerozEngine", "AnimationEventSource");
     RegisterManagedClass<AnimationEvent>(image, "DerozEngine", "AnimationEvent")

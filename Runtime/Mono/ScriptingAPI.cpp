@@ -5,6 +5,7 @@
 
 #include "Platform/ManagedRuntime/ManagedClassLayout.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -55,6 +56,26 @@ void ScriptingCleanupRuntime()
     SetScriptingThreadHooksInstalled(false);
     SetManagedUnhandledExceptionCallback(nullptr);
     ManagedRuntimeShutdown();
+}
+
+ScriptingObject ScriptingFieldGetAttribute(ScriptingField field, ScriptingClass attributeClass, int index)
+{
+    if (field == nullptr || attributeClass == nullptr || index < 0)
+        return nullptr;
+    for (const ManagedAttribute& attribute : field->attributes)
+    {
+        if (!ManagedClassIsSubclassOf(attribute.klass, attributeClass, false) || index-- > 0)
+            continue;
+        try
+        {
+            return attribute.create();
+        }
+        catch (const AotExceptionWrapper&)
+        {
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 ScriptingObject ScriptingObjectNew(ScriptingClass klass)

@@ -148,6 +148,10 @@ ScriptingClass ScriptingFieldGetParent(ScriptingField field);
 int ScriptingFieldGetOffset(ScriptingField field);
 ScriptingType ScriptingFieldGetType(ScriptingField field);
 bool ScriptingFieldHasAttribute(ScriptingField field, ScriptingClass attributeClass);
+// The index-th attribute of the field that is or derives from attributeClass,
+// built anew with its declared values; null past the last one (or when
+// building it raised).
+ScriptingObject ScriptingFieldGetAttribute(ScriptingField field, ScriptingClass attributeClass, int index);
 ScriptingField ScriptingFieldFromName(ScriptingClass klass, const char* name);
 // The class's first instance field in declaration order (m_Ptr of classes
 // that own a native record) when it holds a native pointer; null otherwise.

@@ -105,6 +105,9 @@ struct ScriptFieldCommandPayload
     ScriptingMethod method;
     uint8_t isBefore;
     uint8_t isAfter;
+    // 1 when the field carries FormerlySerializedAsAttribute: the converting
+    // read also looks for it under those names.
+    uint8_t hasFormerNames;
 };
 
 struct ScriptFieldCommand

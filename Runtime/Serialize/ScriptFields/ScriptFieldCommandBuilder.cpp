@@ -65,6 +65,12 @@ void LogUnsupportedEnum(ScriptingField field, ScriptingClass enumClass)
     LogMessage(message.c_str(), 0, "", kUnsupportedEnumLine, kLogModeError, 0, 0, 0);
 }
 
+bool HasFormerNames(const ScriptFieldCandidate& candidate)
+{
+    ScriptingClass const attributeClass = candidate.classes->core->formerlySerializedAsAttribute;
+    return attributeClass != nullptr && ScriptingFieldHasAttribute(candidate.field, attributeClass);
+}
+
 bool IsClassOrStructCode(const int32_t typeCode)
 {
     return typeCode == kScriptElementValueType || typeCode == kScriptElementClass;
@@ -186,6 +192,7 @@ void AddScriptFieldCommands(const ScriptTransferKindCommands& kind, const Script
 
     ScriptFieldCommand command{};
     FillScriptFieldInfo(command.payload.info, candidate.field);
+    command.payload.hasFormerNames = HasFormerNames(candidate) ? 1 : 0;
     command.payload.info.metaFlags = candidate.metaFlags;
     command.payload.info.valueClass = candidate.typeClass;
     command.payload.info.valueTypeCode = candidate.typeCode;
@@ -244,6 +251,7 @@ void AddArrayFieldCommands(const ScriptTransferKindCommands& kind, const ScriptF
 
     ScriptFieldCommand command{};
     FillScriptFieldInfo(command.payload.info, candidate.field);
+    command.payload.hasFormerNames = HasFormerNames(candidate) ? 1 : 0;
     command.payload.info.metaFlags = candidate.metaFlags;
     command.payload.info.valueClass = element.valueClass;
     command.payload.info.valueTypeCode = element.valueTypeCode;

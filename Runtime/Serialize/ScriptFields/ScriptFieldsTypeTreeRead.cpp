@@ -5,10 +5,15 @@
 // the value the field had. Numbers and value types are read straight into the
 // managed object; strings, curves, gradients, offsets, styles, references and
 // arrays go through a temporary that is stored only when the field was found.
+// A field renamed with FormerlySerializedAsAttribute is also looked for under
+// its former names.
 #include "Runtime/Serialize/ScriptFields/ScriptTransferKindCommands.h"
 
 #include <cstring>
 
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
 #include "Runtime/Serialize/ScriptFields/ScriptValueConverters.h"
 #include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
@@ -16,6 +21,42 @@
 namespace
 {
 using ReadResult = TypeTreeReadTransfer::FieldResult;
+
+// The former name an attribute of the field carries; false past the last
+// attribute. An attribute without a name gives the empty text.
+bool FormerScriptFieldName(ScriptingField field, const int index, TempString& name)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    const ScriptingObject attribute = ScriptingFieldGetAttribute(field, core.formerlySerializedAsAttribute, index);
+    if (attribute == nullptr)
+        return false;
+    const ScriptingMethod getter = ScriptingFindMethod(ScriptingObjectGetClass(attribute), "get_oldName", 0);
+    ScriptingException exception = nullptr;
+    const ScriptingObject text =
+        getter.IsNull() ? nullptr : ScriptingMethodInvoke(getter, attribute, nullptr, &exception, false);
+    ScriptingStringToTempString(exception == nullptr ? reinterpret_cast<ScriptingString>(text) : nullptr, name);
+    return true;
+}
+
+// Opens the field's node under its own name, else under the first of its
+// former names the data holds (in the order the attributes are declared).
+int BeginScriptFieldNode(TypeTreeReadTransfer& transfer, const ScriptFieldCommandPayload& payload, const char* typeName,
+                         ConversionFunction* converter, const bool anyType)
+{
+    const int result = transfer.BeginTransfer(payload.info.name, typeName, converter, anyType);
+    if (result != ReadResult::kFieldAbsent || payload.hasFormerNames == 0)
+        return result;
+    TempString formerName;
+    for (int index = 0; FormerScriptFieldName(payload.info.field, index, formerName); ++index)
+    {
+        if (formerName.empty())
+            continue;
+        const int formerResult = transfer.BeginTransfer(formerName.c_str(), typeName, converter, anyType);
+        if (formerResult != ReadResult::kFieldAbsent)
+            return formerResult;
+    }
+    return ReadResult::kFieldAbsent;
+}
 
 // Reads a member of the open node by name under the plain-number rule: its own
 // bytes when stored as expected, converted when stored as another number.
@@ -200,7 +241,7 @@ struct TypeTreeReadScriptKind
         TypeTreeReadTransfer& transfer = TransferOf(state);
         ConversionFunction converter = nullptr;
         const int result =
-            transfer.BeginTransfer(payload.info.name, ExpectedTypeName<kType>(), &converter, kAnyType<kType>);
+            BeginScriptFieldNode(transfer, payload, ExpectedTypeName<kType>(), &converter, kAnyType<kType>);
         if (result == ReadResult::kFieldAbsent)
             return;
 
@@ -281,7 +322,7 @@ struct TypeTreeReadScriptKind
     static void Elements(const ScriptFieldCommandPayload& payload, ScriptCommandState& state, ScriptArraySlot& slot)
     {
         TypeTreeReadTransfer& transfer = TransferOf(state);
-        if (transfer.BeginTransfer(payload.info.name, CommonString::kVector, nullptr, true) == ReadResult::kFieldAbsent)
+        if (BeginScriptFieldNode(transfer, payload, CommonString::kVector, nullptr, true) == ReadResult::kFieldAbsent)
             return;
         ScriptNativeBuffer<kType> buffer;
         ReadStoredArray<kType>(transfer, buffer);
@@ -312,7 +353,7 @@ struct TypeTreeReadScriptKind
         const ScriptInstanceRef nested = GetNestedFieldInstance(payload, state.instance);
         ScriptCommandCursor children = TakeScriptChildCommands(*state.cursor, payload.childCount);
         TypeTreeReadTransfer& transfer = TransferOf(state);
-        if (transfer.BeginTransfer(payload.info.name, payload.info.typeClassName, nullptr, true) ==
+        if (BeginScriptFieldNode(transfer, payload, payload.info.typeClassName, nullptr, true) ==
             ReadResult::kFieldAbsent)
             return;
         ExecuteScriptCommandRange(children, state.transfer, nested);
@@ -325,7 +366,7 @@ struct TypeTreeReadScriptKind
         const ScriptCommandCursor children = TakeScriptChildCommands(*state.cursor, payload.childCount);
         TypeTreeReadTransfer& transfer = TransferOf(state);
         const char* const elementType = payload.elementClassName != nullptr ? payload.elementClassName : "Generic Mono";
-        if (transfer.BeginTransfer(payload.info.name, elementType, nullptr, true) == ReadResult::kFieldAbsent)
+        if (BeginScriptFieldNode(transfer, payload, elementType, nullptr, true) == ReadResult::kFieldAbsent)
             return;
 
         int32_t count = slot.count;

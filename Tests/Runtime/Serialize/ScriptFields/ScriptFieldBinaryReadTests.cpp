@@ -63,9 +63,9 @@ protected:
         s->m_Layers = LayerMask{0x0F0F};
         s->m_IntEnum = IntEnum::Big;
         s->m_ByteEnum = ByteEnum::Seven;
-        s->m_Curve = Constructed<ManagedAnimationCurve>(ManagedAnimationCurve::s_Class);
-        NativeOf<::AnimationCurve>(s->m_Curve).AddKey(Keyframe(0.0f, 1.0f));
-        NativeOf<::AnimationCurve>(s->m_Curve).AddKey(Keyframe(2.0f, 3.0f));
+        s->m_Curve = Constructed<DerozEngine::AnimationCurve>(DerozEngine::AnimationCurve::s_Class);
+        NativeOf<::AnimationCurve>(s->m_Curve).AddKey(::Keyframe(0.0f, 1.0f));
+        NativeOf<::AnimationCurve>(s->m_Curve).AddKey(::Keyframe(2.0f, 3.0f));
         NativeOf<::AnimationCurve>(s->m_Curve).m_PostInfinity = 1;
         s->m_Gradient = Constructed<ManagedGradient>(ManagedGradient::s_Class);
         const ::Gradient::ColorKey keys[3] = {
@@ -93,7 +93,7 @@ protected:
         s->m_Chars = NewArray<char16_t>({u'x', u'\u4e2d'}, ManagedClassOf<char16_t>());
         s->m_Colors = NewArray<Color32>({{9, 8, 7, 6}, {5, 4, 3, 2}}, ManagedClassOf<Color32>());
         s->m_Matrices = NewArray<Matrix4x4>({s->m_Matrix}, ManagedClassOf<Matrix4x4>());
-        s->m_Curves = NewArray<ManagedAnimationCurve*>({s->m_Curve}, ManagedAnimationCurve::s_Class);
+        s->m_Curves = NewArray<DerozEngine::AnimationCurve*>({s->m_Curve}, DerozEngine::AnimationCurve::s_Class);
         s->m_Gradients = NewArray<ManagedGradient*>({s->m_Gradient}, ManagedGradient::s_Class);
         s->m_Structs = NewArray<NestedStruct>({{1, {2, 3, 4}}, {5, {6, 7, 8}}}, ManagedClassOf<NestedStruct>());
         NestedClass* const second = New<NestedClass>();
@@ -253,8 +253,9 @@ TEST_F(ScriptFieldBinaryReadTests, ArraysListsAndNestedObjectsAreReusedOrReplace
     target->m_Points = otherLength;
     target->m_NestedList = NewList<NestedClass*>({nullptr});
     auto* const backing = target->m_NestedList->GetItems();
-    ManagedAnimationCurve* const kept = Constructed<ManagedAnimationCurve>(ManagedAnimationCurve::s_Class);
-    target->m_Curves = NewArray<ManagedAnimationCurve*>({kept}, ManagedAnimationCurve::s_Class);
+    DerozEngine::AnimationCurve* const kept =
+        Constructed<DerozEngine::AnimationCurve>(DerozEngine::AnimationCurve::s_Class);
+    target->m_Curves = NewArray<DerozEngine::AnimationCurve*>({kept}, DerozEngine::AnimationCurve::s_Class);
     NestedClass* const nested = New<NestedClass>();
     target->m_Nested = nested;
     target->m_Doubles = nullptr;

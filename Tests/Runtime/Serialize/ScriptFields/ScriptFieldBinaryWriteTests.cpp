@@ -51,7 +51,8 @@ TEST_F(ScriptFieldBinaryWriteTests, GoldenBytesShowWidthsAlignmentStringsMatrixA
 TEST_F(ScriptFieldBinaryWriteTests, NullObjectsAreCreatedOnlyWhereTheyAreStored)
 {
     EveryTypeScript* const script = New<EveryTypeScript>();
-    script->m_Curves = ArrayOf<ManagedAnimationCurve*>::From(System::Array::New(ManagedAnimationCurve::s_Class, 3));
+    script->m_Curves =
+        ArrayOf<DerozEngine::AnimationCurve*>::From(System::Array::New(DerozEngine::AnimationCurve::s_Class, 3));
     script->m_NestedList = NewList<NestedClass*>({nullptr});
     Write(script, EveryTypeScript::s_Class);
 
@@ -64,27 +65,30 @@ TEST_F(ScriptFieldBinaryWriteTests, NullObjectsAreCreatedOnlyWhereTheyAreStored)
 TEST_F(ScriptFieldBinaryWriteTests, NullCurveSlotsWriteTheDefaultCurveAndReadIntoANewCurve)
 {
     EveryTypeScript* const script = New<EveryTypeScript>();
-    script->m_Curves = ArrayOf<ManagedAnimationCurve*>::From(System::Array::New(ManagedAnimationCurve::s_Class, 3));
+    script->m_Curves =
+        ArrayOf<DerozEngine::AnimationCurve*>::From(System::Array::New(DerozEngine::AnimationCurve::s_Class, 3));
     for (const int index : {0, 2})
     {
-        ManagedAnimationCurve* const curve =
-            static_cast<ManagedAnimationCurve*>(ScriptingObjectNew(ManagedAnimationCurve::s_Class));
+        DerozEngine::AnimationCurve* const curve =
+            static_cast<DerozEngine::AnimationCurve*>(ScriptingObjectNew(DerozEngine::AnimationCurve::s_Class));
         curve->Construct();
-        NativeOf<::AnimationCurve>(curve).AddKey(Keyframe(1.0f, 2.0f));
+        NativeOf<::AnimationCurve>(curve).AddKey(::Keyframe(1.0f, 2.0f));
         script->m_Curves->Data()[index] = curve;
     }
     // The reader's array has the stored length: its curves are kept, its
     // null slot receives a new curve.
     EveryTypeScript* const copy = New<EveryTypeScript>();
-    copy->m_Curves = ArrayOf<ManagedAnimationCurve*>::From(System::Array::New(ManagedAnimationCurve::s_Class, 3));
-    ManagedAnimationCurve* kept[3] = {};
+    copy->m_Curves =
+        ArrayOf<DerozEngine::AnimationCurve*>::From(System::Array::New(DerozEngine::AnimationCurve::s_Class, 3));
+    DerozEngine::AnimationCurve* kept[3] = {};
     for (const int index : {0, 2})
     {
-        kept[index] = static_cast<ManagedAnimationCurve*>(ScriptingObjectNew(ManagedAnimationCurve::s_Class));
+        kept[index] =
+            static_cast<DerozEngine::AnimationCurve*>(ScriptingObjectNew(DerozEngine::AnimationCurve::s_Class));
         kept[index]->Construct();
         copy->m_Curves->Data()[index] = kept[index];
     }
-    ArrayOf<ManagedAnimationCurve*>* const keptArray = copy->m_Curves;
+    ArrayOf<DerozEngine::AnimationCurve*>* const keptArray = copy->m_Curves;
     Read<BinaryReadTransfer>(Write(script, EveryTypeScript::s_Class), copy, EveryTypeScript::s_Class);
 
     ASSERT_EQ(copy->m_Curves, keptArray);

@@ -68,15 +68,24 @@ void StandInRectOffsetCleanup(DerozEngine::RectOffset*)
 {
 }
 
+// The curve's native side: an empty native curve per managed curve, kept for
+// the process like the offset records.
+void StandInCurveInit(DerozEngine::AnimationCurve* curve, System::ArrayOf<DerozEngine::Keyframe>*)
+{
+    curve->m_Ptr = NewNative<::AnimationCurve>();
+}
+
+void StandInCurveCleanup(DerozEngine::AnimationCurve*)
+{
+}
+
 void RegisterStandIns()
 {
     RegisterInternalCall("DerozEngine.RectOffset::Init", &StandInRectOffsetInit);
     RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &StandInRectOffsetCleanup);
+    RegisterInternalCall("DerozEngine.AnimationCurve::Init", &StandInCurveInit);
+    RegisterInternalCall("DerozEngine.AnimationCurve::Cleanup", &StandInCurveCleanup);
     ManagedImage* const image = ManagedImageCreate("ScriptFieldEngineStandIns", "DerozEngine.dll");
-    RegisterManagedClass<ManagedAnimationCurve>(image, "DerozEngine", "AnimationCurve")
-        .Flags(kSerializableClass | kTypeAttributeSealed)
-        .Field("m_Ptr", offsetof(ManagedAnimationCurve, m_Ptr), TypeOf<void*>(), kPrivate)
-        .Method<&ManagedAnimationCurve::Construct>(".ctor");
     RegisterManagedClass<ManagedGradient>(image, "DerozEngine", "Gradient")
         .Flags(kSerializableClass | kTypeAttributeSealed)
         .Field("m_Ptr", offsetof(ManagedGradient, m_Ptr), TypeOf<void*>(), kPrivate)
@@ -436,11 +445,6 @@ void RegisterTransferClasses(ManagedImage* image)
     RegisterRemapClasses(image);
 }
 } // namespace
-
-void ManagedAnimationCurve::Construct()
-{
-    m_Ptr = NewNative<::AnimationCurve>();
-}
 
 void ManagedGradient::Construct()
 {

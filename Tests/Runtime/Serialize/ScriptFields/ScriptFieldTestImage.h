@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/Color32.h"
@@ -36,15 +37,6 @@ using List = System::Collections::Generic::List<T>;
 
 // Wrappers of native values: the first field points at the native value,
 // which the managed constructor makes.
-class ManagedAnimationCurve : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    void Construct();
-    void* m_Ptr;
-};
-
 class ManagedGradient : public System::Object
 {
     DEROZ_MANAGED_CLASS()
@@ -379,7 +371,7 @@ public:
     DerozEngine::LayerMask m_Layers;
     IntEnum m_IntEnum;
     ByteEnum m_ByteEnum;
-    ManagedAnimationCurve* m_Curve;
+    DerozEngine::AnimationCurve* m_Curve;
     ManagedGradient* m_Gradient;
     ManagedRectOffset* m_Offset;
     ManagedGUIStyle* m_Style;
@@ -393,7 +385,7 @@ public:
     ArrayOf<char16_t>* m_Chars;
     ArrayOf<DerozEngine::Color32>* m_Colors;
     ArrayOf<DerozEngine::Matrix4x4>* m_Matrices;
-    ArrayOf<ManagedAnimationCurve*>* m_Curves;
+    ArrayOf<DerozEngine::AnimationCurve*>* m_Curves;
     ArrayOf<ManagedGradient*>* m_Gradients;
     ArrayOf<Texture2D*>* m_Textures;
     ArrayOf<NestedStruct>* m_Structs;
