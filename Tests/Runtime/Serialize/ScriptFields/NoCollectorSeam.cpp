@@ -23,6 +23,11 @@ ScriptingObject ScriptingObjectNew(ScriptingClass)
     CollectorCalled("ScriptingObjectNew");
 }
 
+ScriptingObject ScriptingFieldGetAttribute(ScriptingField, ScriptingClass, int)
+{
+    CollectorCalled("ScriptingFieldGetAttribute");
+}
+
 void ScriptingObjectConstructLogged(ScriptingObject)
 {
     CollectorCalled("ScriptingObjectConstructLogged");
