@@ -246,6 +246,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
+    RegisterDerozEngineRenderingApiClasses(image);
     RegisterDerozEngineMediaApiClasses(image);
     RegisterDerozEngineEventClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")

@@ -22,6 +22,11 @@ void RegisterDerozEngineMathClasses(ManagedImage* image);
 // line renderers, 2D joints and rect offsets. After the component classes.
 void RegisterDerozEngineQueryClasses(ManagedImage* image);
 
+// Renderers, materials and shaders, meshes, textures, sprites, text
+// generation, particle systems, mouse events and system information. After
+// the query classes (Renderer).
+void RegisterDerozEngineRenderingApiClasses(ManagedImage* image);
+
 // Animation, audio, playables, fonts and the legacy networking's bit stream.
 void RegisterDerozEngineMediaApiClasses(ManagedImage* image);
 

@@ -21,6 +21,13 @@ public:
 
     // The managed constructor: an empty list owns an empty backing array.
     void Construct() { _items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), 0)); }
+    // The constructor with an initial capacity; a negative one raises.
+    void Construct(const int32_t capacity)
+    {
+        if (capacity < 0)
+            ThrowArgumentException("Non-negative number required.", "capacity");
+        _items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), static_cast<uintptr_t>(capacity)));
+    }
 
     int32_t get_Count() const { return _size; }
     int32_t get_Capacity() const { return _items != nullptr ? _items->Length() : 0; }
@@ -129,7 +136,8 @@ ManagedClassBuilder RegisterManagedListInstance()
         .Field(DEROZ_FIELD(ListType, _items), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(ListType, _size), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(ListType, _version), kFieldAttributePrivate)
-        .template Method<&ListType::Construct>(".ctor")
+        .template Method<static_cast<void (ListType::*)()>(&ListType::Construct)>(".ctor")
+        .template Method<static_cast<void (ListType::*)(int32_t)>(&ListType::Construct)>(".ctor")
         .template Method<&ListType::Add>("Add")
         .template Method<&ListType::get_Item>("get_Item")
         .template Method<&ListType::set_Item>("set_Item")

@@ -101,13 +101,31 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 
 // Classes whose managed side is complete while their native internal calls
 // belong to subsystems not built yet (animation, audio, text rendering, the
-// legacy networking); their tests register recording fakes. Remove an entry
+// legacy networking, rendering); their tests register recording fakes. Remove an entry
 // when its bindings land.
 bool NativeSideIsPending(const std::string& name)
 {
     static const char* const kPendingClasses[] = {
-        "DerozEngine.AnimationCurve::", "DerozEngine.Animator::",  "DerozEngine.AudioListener::",
-        "DerozEngine.AudioSource::",    "DerozEngine.BitStream::", "DerozEngine.Font::",
+        "DerozEngine.AnimationCurve::",
+        "DerozEngine.Animator::",
+        "DerozEngine.AudioListener::",
+        "DerozEngine.AudioSource::",
+        "DerozEngine.BitStream::",
+        "DerozEngine.Font::",
+        // Rendering wrappers: renderers, materials and shaders, meshes,
+        // textures, sprites and sorting layers.
+        "DerozEngine.Renderer::",
+        "DerozEngine.TrailRenderer::",
+        "DerozEngine.Material::",
+        "DerozEngine.Shader::",
+        "DerozEngine.Mesh::",
+        "DerozEngine.Texture::",
+        "DerozEngine.Texture2D::",
+        "DerozEngine.RenderTexture::",
+        "DerozEngine.Sprite::",
+        "DerozEngine.SpriteRenderer::",
+        "DerozEngine.SortingLayer::",
+        "DerozEngine.Sprites.DataUtility::",
     };
     for (const char* prefix : kPendingClasses)
     {
