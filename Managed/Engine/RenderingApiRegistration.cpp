@@ -1,10 +1,50 @@
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/GUILayer.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/SendMouseEvents.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/TextGenerator.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/Engine/UIVertex.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+
+namespace DerozEngine
+{
+struct TextGeneratorRegistration
+{
+    static void Register(ManagedImage* image)
+    {
+        using System::Collections::Generic::List;
+        RegisterManagedClass<TextGenerator>(image, "DerozEngine", "TextGenerator")
+            .Finalizer()
+            .Field("m_Ptr", offsetof(TextGenerator, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_LastString), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_LastSettings), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_HasGenerated), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_LastValid), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_Verts), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_Characters), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_Lines), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_CachedVerts), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_CachedCharacters), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextGenerator, m_CachedLines), kFieldAttributePrivate)
+            .Method<static_cast<void (TextGenerator::*)()>(&TextGenerator::Construct)>(".ctor")
+            .Method<static_cast<void (TextGenerator::*)(int32_t)>(&TextGenerator::Construct)>(".ctor")
+            .Method<&TextGenerator::Dispose>("Dispose")
+            .Method<&TextGenerator::Invalidate>("Invalidate")
+            .Method<&TextGenerator::Populate>("Populate")
+            .Method<&TextGenerator::get_verts>("get_verts")
+            .Method<&TextGenerator::get_characters>("get_characters")
+            .Method<&TextGenerator::get_lines>("get_lines");
+    }
+};
+} // namespace DerozEngine
 
 namespace
 {
@@ -39,10 +79,129 @@ void RegisterSpriteClasses(ManagedImage* image)
     RegisterManagedClass<Sprites::DataUtility>(image, "DerozEngine.Sprites", "DataUtility")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed);
 }
+template <class T>
+ManagedClassBuilder RegisterPlainRecord(ManagedImage* image, const char* name)
+{
+    ManagedClassBuilder builder = RegisterManagedValueType<T>(image, "DerozEngine", name);
+    builder.Get()->hasReferences = false;
+    return builder;
+}
+
+template <class T>
+void RegisterRecordList()
+{
+    if (System::Collections::Generic::List<T>::s_Class == nullptr)
+        RegisterManagedListInstance<T>();
+}
+
+void RegisterTextClasses(ManagedImage* image)
+{
+    const auto staticField = [](const void* address) { return const_cast<void*>(address); };
+    constexpr uint16_t kStaticField = kFieldAttributePublic | kFieldAttributeStatic | kFieldAttributeInitOnly;
+    RegisterPlainRecord<UIVertex>(image, "UIVertex")
+        .Field(DEROZ_FIELD(UIVertex, position))
+        .Field(DEROZ_FIELD(UIVertex, normal))
+        .Field(DEROZ_FIELD(UIVertex, color))
+        .Field(DEROZ_FIELD(UIVertex, uv0))
+        .Field(DEROZ_FIELD(UIVertex, uv1))
+        .Field(DEROZ_FIELD(UIVertex, tangent))
+        .StaticField("s_DefaultColor", staticField(&UIVertex::s_DefaultColor), TypeOf<Color32>(),
+                     kStaticField & ~kFieldAttributePublic)
+        .StaticField("s_DefaultTangent", staticField(&UIVertex::s_DefaultTangent), TypeOf<Vector4>(),
+                     kStaticField & ~kFieldAttributePublic)
+        .StaticField("simpleVert", staticField(&UIVertex::simpleVert), TypeOf<UIVertex>(), kStaticField);
+    RegisterPlainRecord<UICharInfo>(image, "UICharInfo")
+        .Field(DEROZ_FIELD(UICharInfo, cursorPos))
+        .Field(DEROZ_FIELD(UICharInfo, charWidth));
+    RegisterPlainRecord<UILineInfo>(image, "UILineInfo")
+        .Field(DEROZ_FIELD(UILineInfo, startCharIdx))
+        .Field(DEROZ_FIELD(UILineInfo, height))
+        .Field(DEROZ_FIELD(UILineInfo, topY));
+    RegisterRecordList<UIVertex>();
+    RegisterRecordList<UICharInfo>();
+    RegisterRecordList<UILineInfo>();
+
+    RegisterManagedValueType<TextGenerationSettings>(image, "DerozEngine", "TextGenerationSettings")
+        .Field(DEROZ_FIELD(TextGenerationSettings, font))
+        .Field(DEROZ_FIELD(TextGenerationSettings, color))
+        .Field(DEROZ_FIELD(TextGenerationSettings, fontSize))
+        .Field(DEROZ_FIELD(TextGenerationSettings, lineSpacing))
+        .Field(DEROZ_FIELD(TextGenerationSettings, richText))
+        .Field(DEROZ_FIELD(TextGenerationSettings, scaleFactor))
+        .Field(DEROZ_FIELD(TextGenerationSettings, fontStyle))
+        .Field(DEROZ_FIELD(TextGenerationSettings, textAnchor))
+        .Field(DEROZ_FIELD(TextGenerationSettings, alignByGeometry))
+        .Field(DEROZ_FIELD(TextGenerationSettings, resizeTextForBestFit))
+        .Field(DEROZ_FIELD(TextGenerationSettings, resizeTextMinSize))
+        .Field(DEROZ_FIELD(TextGenerationSettings, resizeTextMaxSize))
+        .Field(DEROZ_FIELD(TextGenerationSettings, updateBounds))
+        .Field(DEROZ_FIELD(TextGenerationSettings, verticalOverflow))
+        .Field(DEROZ_FIELD(TextGenerationSettings, horizontalOverflow))
+        .Field(DEROZ_FIELD(TextGenerationSettings, generationExtents))
+        .Field(DEROZ_FIELD(TextGenerationSettings, pivot))
+        .Field(DEROZ_FIELD(TextGenerationSettings, generateOutOfBounds));
+    TextGeneratorRegistration::Register(image);
+}
+void RegisterParticleSystemClasses(ManagedImage* image)
+{
+    using Particle = ParticleSystem::Particle;
+    ManagedClass* const system =
+        RegisterManagedClass<ParticleSystem>(image, "DerozEngine", "ParticleSystem").Parent(Component::s_Class).Get();
+    RegisterPlainRecord<Particle>(image, "ParticleSystem/Particle")
+        .Nested(system)
+        .Field(DEROZ_FIELD(Particle, m_Position), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_Velocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_AnimatedVelocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_InitialVelocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_AxisOfRotation), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_Rotation), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_AngularVelocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_Size), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_Color), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_RandomSeed), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_Lifetime), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_StartLifetime), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_EmitAccumulator0), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Particle, m_EmitAccumulator1), kFieldAttributePrivate);
+    // The gradient fields join the registration with the gradient class.
+    RegisterManagedValueType<ParticleSystem::MinMaxGradient>(image, "DerozEngine", "ParticleSystem/MinMaxGradient")
+        .Nested(system);
+    RegisterManagedValueType<ParticleSystem::EmissionModule>(image, "DerozEngine", "ParticleSystem/EmissionModule")
+        .Nested(system)
+        .Field(DEROZ_FIELD(ParticleSystem::EmissionModule, m_ParticleSystem), kFieldAttributePrivate);
+    RegisterManagedValueType<ParticleSystem::ShapeModule>(image, "DerozEngine", "ParticleSystem/ShapeModule")
+        .Nested(system)
+        .Field(DEROZ_FIELD(ParticleSystem::ShapeModule, m_ParticleSystem), kFieldAttributePrivate);
+    RegisterManagedValueType<ParticleSystem::ColorOverLifetimeModule>(image, "DerozEngine",
+                                                                      "ParticleSystem/ColorOverLifetimeModule")
+        .Nested(system)
+        .Field(DEROZ_FIELD(ParticleSystem::ColorOverLifetimeModule, m_ParticleSystem), kFieldAttributePrivate);
+}
+void RegisterMouseEventClasses(ManagedImage* image)
+{
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    RegisterManagedValueType<CameraClearFlags>(image, "DerozEngine", "CameraClearFlags");
+    RegisterManagedClass<Camera>(image, "DerozEngine", "Camera").Parent(Behaviour::s_Class);
+    RegisterManagedClass<GUIElement>(image, "DerozEngine", "GUIElement").Parent(Behaviour::s_Class);
+    RegisterManagedClass<GUILayer>(image, "DerozEngine", "GUILayer").Parent(Behaviour::s_Class);
+    ManagedClass* const dispatcher =
+        RegisterManagedClass<SendMouseEvents>(image, "DerozEngine", "SendMouseEvents")
+            .Flags(kTypeAttributeSealed)
+            .Method<&SendMouseEvents::SetMouseMoved>("SetMouseMoved", kPublicStatic)
+            .Method<&SendMouseEvents::DoSendMouseEvents>("DoSendMouseEvents", kPublicStatic)
+            .Get();
+    RegisterManagedValueType<SendMouseEvents::HitInfo>(image, "DerozEngine", "SendMouseEvents/HitInfo")
+        .Nested(dispatcher)
+        .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, target))
+        .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, camera));
+}
 } // namespace
 
 void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
 {
     RegisterMaterialAndTextureClasses(image);
     RegisterSpriteClasses(image);
+    RegisterTextClasses(image);
+    RegisterParticleSystemClasses(image);
+    RegisterMouseEventClasses(image);
 }

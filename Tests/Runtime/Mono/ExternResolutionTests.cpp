@@ -126,6 +126,13 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.SpriteRenderer::",
         "DerozEngine.SortingLayer::",
         "DerozEngine.Sprites.DataUtility::",
+        // Text generation, particle systems, and the camera and GUI-layer
+        // queries of the mouse-event dispatch.
+        "DerozEngine.TextGenerator::",
+        "DerozEngine.ParticleSystem::",
+        "DerozEngine.ParticleSystem/",
+        "DerozEngine.Camera::",
+        "DerozEngine.GUILayer::",
     };
     for (const char* prefix : kPendingClasses)
     {
