@@ -249,6 +249,21 @@ List<UILineInfo>* TextGenerator::get_lines()
     return m_Lines;
 }
 
+void TextGenerator::GetVertices(List<UIVertex>* vertices)
+{
+    GetVerticesInternal(vertices);
+}
+
+void TextGenerator::GetCharacters(List<UICharInfo>* characters)
+{
+    GetCharactersInternal(characters);
+}
+
+void TextGenerator::GetLines(List<UILineInfo>* lines)
+{
+    GetLinesInternal(lines);
+}
+
 void TextGenerator::GetVerticesInternal(System::Object* vertices)
 {
     DEROZ_EXTERN(void (*)(TextGenerator*, System::Object*),

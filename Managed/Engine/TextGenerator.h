@@ -54,12 +54,9 @@ public:
     System::Collections::Generic::List<UICharInfo>* get_characters();
     System::Collections::Generic::List<UILineInfo>* get_lines();
     // Fill a caller's list.
-    void GetVertices(System::Collections::Generic::List<UIVertex>* vertices) { GetVerticesInternal(vertices); }
-    void GetCharacters(System::Collections::Generic::List<UICharInfo>* characters)
-    {
-        GetCharactersInternal(characters);
-    }
-    void GetLines(System::Collections::Generic::List<UILineInfo>* lines) { GetLinesInternal(lines); }
+    void GetVertices(System::Collections::Generic::List<UIVertex>* vertices);
+    void GetCharacters(System::Collections::Generic::List<UICharInfo>* characters);
+    void GetLines(System::Collections::Generic::List<UILineInfo>* lines);
 
     void* GetNativePointer() const { return m_Ptr; }
     const TextGenerationSettings& GetLastSettings() const { return m_LastSettings; }
