@@ -246,8 +246,8 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
-    RegisterDerozEngineRenderingApiClasses(image);
     RegisterDerozEngineMediaApiClasses(image);
+    RegisterDerozEngineRenderingApiClasses(image);
     RegisterDerozEngineEventClasses(image);
     RegisterManagedClass<DerozException>(image, "DerozEngine", "DerozException")
         .Parent(System::SystemException::s_Class)

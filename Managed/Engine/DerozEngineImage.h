@@ -24,7 +24,7 @@ void RegisterDerozEngineQueryClasses(ManagedImage* image);
 
 // Renderers, materials and shaders, meshes, textures, sprites, text
 // generation, particle systems, mouse events and system information. After
-// the query classes (Renderer).
+// the query classes (Renderer) and the media classes (Font, Animator).
 void RegisterDerozEngineRenderingApiClasses(ManagedImage* image);
 
 // Animation, audio, playables, fonts and the legacy networking's bit stream.

@@ -1,5 +1,7 @@
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Font.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Material.h"
@@ -7,9 +9,15 @@
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/SendMouseEvents.h"
+#include "Managed/Engine/SliderState.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/StateMachineBehaviour.h"
+#include "Managed/Engine/SystemInfo.h"
 #include "Managed/Engine/TextGenerator.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/Engine/TooltipAttribute.h"
+#include "Managed/Engine/TrackedReference.h"
+#include "Managed/Engine/TypeInferenceRuleAttribute.h"
 #include "Managed/Engine/UIVertex.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -42,6 +50,20 @@ struct TextGeneratorRegistration
             .Method<&TextGenerator::get_verts>("get_verts")
             .Method<&TextGenerator::get_characters>("get_characters")
             .Method<&TextGenerator::get_lines>("get_lines");
+    }
+};
+
+struct TrackedReferenceRegistration
+{
+    static void Register(ManagedImage* image)
+    {
+        RegisterManagedClass<TrackedReference>(image, "DerozEngine", "TrackedReference")
+            .Field("m_Ptr", offsetof(TrackedReference, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+            .Method<&TrackedReference::Equals>("Equals", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&TrackedReference::GetHashCode>("GetHashCode", kMethodAttributePublic | kMethodAttributeVirtual)
+            .Method<&TrackedReference::op_Equality>("op_Equality", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&TrackedReference::op_Inequality>("op_Inequality", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&TrackedReference::op_Implicit>("op_Implicit", kMethodAttributePublic | kMethodAttributeStatic);
     }
 };
 } // namespace DerozEngine
@@ -195,6 +217,36 @@ void RegisterMouseEventClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, target))
         .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, camera));
 }
+void RegisterSupportClasses(ManagedImage* image)
+{
+    constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
+    RegisterManagedClass<SystemInfo>(image, "DerozEngine", "SystemInfo").Flags(kTypeAttributeSealed);
+    RegisterManagedClass<SystemClock>(image, "DerozEngine", "SystemClock").Flags(kTypeAttributeSealed);
+    RegisterManagedClass<StateMachineBehaviour>(image, "DerozEngine", "StateMachineBehaviour")
+        .Parent(ScriptableObject::s_Class)
+        .Method<&StateMachineBehaviour::Construct>(".ctor")
+        .Method<&StateMachineBehaviour::OnStateEnter>("OnStateEnter", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateUpdate>("OnStateUpdate", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateExit>("OnStateExit", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateMove>("OnStateMove", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateIK>("OnStateIK", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateMachineEnter>("OnStateMachineEnter", kPublicVirtual)
+        .Method<&StateMachineBehaviour::OnStateMachineExit>("OnStateMachineExit", kPublicVirtual);
+    TrackedReferenceRegistration::Register(image);
+    RegisterManagedClass<TooltipAttribute>(image, "DerozEngine", "TooltipAttribute")
+        .Parent(PropertyDrawerAttribute::s_Class)
+        .Field(DEROZ_FIELD(TooltipAttribute, tooltip))
+        .Method<&TooltipAttribute::Construct>(".ctor");
+    RegisterManagedClass<SliderState>(image, "DerozEngine", "SliderState")
+        .Field(DEROZ_FIELD(SliderState, m_DragStartOffset))
+        .Field(DEROZ_FIELD(SliderState, m_DragStartValue))
+        .Field(DEROZ_FIELD(SliderState, m_Dragging));
+    using DerozEngineInternal::TypeInferenceRuleAttribute;
+    RegisterManagedClass<TypeInferenceRuleAttribute>(image, "DerozEngineInternal", "TypeInferenceRuleAttribute")
+        .Parent(System::Attribute::s_Class)
+        .Field(DEROZ_FIELD(TypeInferenceRuleAttribute, m_Rule), kFieldAttributePrivate)
+        .Method<&TypeInferenceRuleAttribute::Construct>(".ctor");
+}
 } // namespace
 
 void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
@@ -204,4 +256,5 @@ void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
     RegisterTextClasses(image);
     RegisterParticleSystemClasses(image);
     RegisterMouseEventClasses(image);
+    RegisterSupportClasses(image);
 }

@@ -133,6 +133,7 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.ParticleSystem/",
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
+        "DerozEngine.SystemInfo::",
     };
     for (const char* prefix : kPendingClasses)
     {

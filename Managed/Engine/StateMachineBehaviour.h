@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/AnimatorStateInfo.h"
+#include "Managed/Engine/ScriptableObject.h"
+
+namespace DerozEngine
+{
+class Animator;
+
+// Base of the scripts attached to animator states. The animator calls the
+// messages by name on state scripts; scripts override the ones they need.
+class StateMachineBehaviour : public ScriptableObject
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The scriptable-object constructor: the engine makes the native object.
+    void Construct() { ScriptableObject::Construct(); }
+
+    virtual void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateMachineEnter(Animator*, int32_t) {}
+    virtual void OnStateMachineExit(Animator*, int32_t) {}
+};
+} // namespace DerozEngine

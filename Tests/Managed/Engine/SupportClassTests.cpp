@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/SystemInfo.h"
+#include "Managed/Engine/TrackedReference.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/SystemDateTime.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+
+using namespace DerozEngine;
+using System::DateTime;
+using System::DateTimeKind;
+
+namespace
+{
+// Sets TZ for the test's lifetime and restores the earlier zone.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        const char* const earlier = std::getenv("TZ");
+        m_HadEarlier = earlier != nullptr;
+        if (m_HadEarlier)
+            m_Earlier = earlier;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_HadEarlier)
+            setenv("TZ", m_Earlier.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_HadEarlier = false;
+    std::string m_Earlier;
+};
+
+// A tracked reference over a given record pointer.
+TrackedReference* TrackedOver(void* record)
+{
+    TrackedReference* const reference = ManagedNew<TrackedReference>();
+    std::memcpy(reinterpret_cast<uint8_t*>(reference) + 16, &record, sizeof(record));
+    return reference;
+}
+
+class ManagedSupportClassTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+    }
+};
+
+TEST_F(ManagedSupportClassTests, UnixMillisecondsConvertLocalTimesToUtcFirst)
+{
+    const DateTime epoch = DateTime::New(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc);
+    EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(epoch), 0);
+
+    const ScopedTimeZone berlin("Europe/Berlin");
+    struct ZoneCase
+    {
+        int32_t month;
+        int32_t hour;
+        int64_t utcMilliseconds;
+    };
+    // 2021-01-15 and 2021-07-15 at the given Berlin hour: UTC+1 in winter, UTC+2 in summer.
+    const ZoneCase cases[] = {{1, 13, 1610712000000}, {7, 14, 1626350400000}};
+    for (const ZoneCase& zone : cases)
+    {
+        const DateTime local = DateTime::New(2021, zone.month, 15, zone.hour, 0, 0, DateTimeKind::Local);
+        const DateTime utc = DateTime::New(2021, zone.month, 15, 12, 0, 0, DateTimeKind::Utc);
+        EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(local), zone.utcMilliseconds) << "month " << zone.month;
+        EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(utc), zone.utcMilliseconds) << "month " << zone.month;
+    }
+    // Unspecified counts as local; times before the epoch are negative.
+    EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(DateTime::New(1970, 1, 1, 0, 0, 0, DateTimeKind::Unspecified)),
+              -3600000);
+}
+
+TEST_F(ManagedSupportClassTests, UnixMillisecondsRoundHalvesToEven)
+{
+    const int64_t epochTicks = DateTime::kUnixEpochTicks;
+    // 0.5 ms and 1.5 ms after the epoch, 2.5 ms before it.
+    EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(DateTime::FromTicks(epochTicks + 5000, DateTimeKind::Utc)), 0);
+    EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(DateTime::FromTicks(epochTicks + 15000, DateTimeKind::Utc)), 2);
+    EXPECT_EQ(SystemClock::ToUnixTimeMilliseconds(DateTime::FromTicks(epochTicks - 25000, DateTimeKind::Utc)), -2);
+}
+
+TEST_F(ManagedSupportClassTests, TrackedReferencesCompareByRecordPointer)
+{
+    int first = 0;
+    int second = 0;
+    TrackedReference* const a = TrackedOver(&first);
+    TrackedReference* const sameAsA = TrackedOver(&first);
+    TrackedReference* const b = TrackedOver(&second);
+    TrackedReference* const released = TrackedOver(nullptr);
+    EXPECT_TRUE(TrackedReference::op_Equality(a, sameAsA));
+    EXPECT_FALSE(TrackedReference::op_Equality(a, b));
+    EXPECT_TRUE(TrackedReference::op_Equality(released, nullptr)) << "a released record equals null";
+    EXPECT_TRUE(TrackedReference::op_Equality(nullptr, nullptr));
+    EXPECT_FALSE(TrackedReference::op_Equality(nullptr, a));
+    EXPECT_TRUE(a->Equals(sameAsA));
+    EXPECT_TRUE(released->Equals(ManagedNew<System::Object>())) << "another kind of object counts as null";
+    EXPECT_EQ(a->GetHashCode(), sameAsA->GetHashCode());
+}
+
+} // namespace
