@@ -28,7 +28,7 @@ enum class CameraClearFlags : int32_t
 };
 
 // Wrapper of a camera: the members the mouse-event dispatch reads.
-class Camera final : public Behaviour
+class Camera : public Behaviour
 {
     DEROZ_MANAGED_CLASS()
 
