@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Classes/Deroz/DisplaySurface.h"
+
+class GLContext;
+
+// The engine side of the display surfaces: engine render surfaces over the
+// displays' GL objects, made and bound through the GLES device. Without a
+// GLES device the surfaces are still made (texture identifiers stay 0) and
+// framebuffers are bound directly.
+
+// The context the device renders with, which every display context shares
+// objects with, and its OpenGL ES major version.
+void SetGLESMasterContext(GLContext* context, int esMajorVersion);
+GLContext* GetGLESMasterContext();
+int GetGLESMasterContextVersion();
+
+// Whether the current context reports the extension.
+bool GLESHasExtension(const char* name);
+
+// Creates (surface null) or refreshes an engine surface over a GL texture
+// (texture non-zero: it gets a texture identifier) or a renderbuffer.
+RenderSurfaceBase* InitDisplayRenderSurfaceGLES(RenderSurfaceBase* surface, bool isColor, uint32_t texture,
+                                                uint32_t renderbuffer, uint32_t glFormat,
+                                                const DisplayBufferDesc& desc);
+// Creates or resets a surface without storage.
+RenderSurfaceBase* InitDisplayDummySurface(RenderSurfaceBase* surface, bool isColor, const DisplayBufferDesc& desc);
+// Frees a display surface; its GL objects stay with the display record.
+void DestroyRenderSurface(RenderSurfaceBase* surface);
+// The framebuffer that holds the pair, for the current context.
+void RegisterDisplayFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// Binds for drawing (0) or reading (1) through the device's binding cache.
+void BindDisplayFramebuffer(int slot, uint32_t framebuffer);
+// Makes the pair the device's active render target.
+void SetDisplayRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Draws the source's texture over the system surfaces.
+void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "Classes/Deroz/DisplayGlueGLES.h"
+#include "Classes/Deroz/DisplayManager.h"
+#include "Classes/Deroz/DisplaySurfaceGLES.h"
+#include "Platform/GLContext/GLContext.h"
+#include "Platform/GLContext/PlatformGLContext.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Notifications.h"
+#include "Platform/UIKit/Screens.h"
+#include "Platform/UIKit/Views.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
+#include "Runtime/Graphics/Backends/GLES/GraphicsCapsInitGLES.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+int SelectedES3()
+{
+    return 3;
+}
+
+// The GLES device over the headless main display, and the main screen's
+// display connection over a 1280 x 720 view.
+class DisplaySurfaceGLESTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCapsForTests();
+        ResetGraphicsCapsGLESPointerForTests();
+        FastPropertyName::InitializeNameTable();
+        SetMainDisplaySize(16, 16);
+        RegisterGfxDeviceGLES();
+        SetSelectedRenderingAPIQuery(&SelectedES3);
+        m_Device = CreateGfxDevice(0);
+        ASSERT_NE(m_Device, nullptr);
+        SetGLESMasterContext(GetCurrentGLContext(), 3);
+        SetDisplaySurfaceAPIOverride(GetDisplaySurfaceAPI(3), 3);
+        InitRenderingGLES();
+
+        DeviceProfile profile = GetDefaultDeviceProfile();
+        profile.screenWidth = 1280.0;
+        profile.screenHeight = 720.0;
+        profile.screenScale = 1.0;
+        SetDeviceProfile(profile);
+        PlatformScreens::Reset();
+        m_Window = NewWithLabel<UIWindow>(MemoryLabel::Default, CGRect{{0, 0}, {1280, 720}});
+        m_View = NewWithLabel<UIView>(MemoryLabel::Default, CGRect{{0, 0}, {1280, 720}});
+        m_Window->addSubview(m_View);
+        main()->createWithWindowAndView(m_Window, m_View);
+    }
+    void TearDown() override
+    {
+        DisplayManager::Destroy();
+        if (m_Window != nullptr)
+            UIView::Destroy(m_Window);
+        PlatformScreens::Reset();
+        NSNotificationCenter::Reset();
+        SetDisplaySurfaceAPIOverride(nullptr, 0);
+        SetDisplayGLESFlags(false, false, false);
+        SetGLESMasterContext(nullptr, 0);
+        ResetGfxDeviceForTests();
+        ShutdownPlatformGLContext();
+        RegisterGfxBackendFactory(kGfxBackendGL, nullptr);
+        SetSelectedRenderingAPIQuery(nullptr);
+        FastPropertyName::CleanupNameTable();
+        ResetGraphicsCapsForTests();
+        ResetGraphicsCapsGLESPointerForTests();
+        SetDeviceProfile(GetDefaultDeviceProfile());
+    }
+
+    static DisplayConnection* main() { return DisplayManager::Instance()->mainDisplay(); }
+    static DerozDisplaySurfaceGLES& surface() { return *static_cast<DerozDisplaySurfaceGLES*>(main()->surface()); }
+
+    // Clears the engine's render target of the display, as a camera would.
+    void ClearDisplay(const float color[4])
+    {
+        ScopedEAGLContext scope(surface().context);
+        RenderTargetSetup setup{};
+        setup.color[0] = RenderSurfaceHandle(surface().renderColorBuffer);
+        setup.depth = RenderSurfaceHandle(surface().renderDepthBuffer);
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        m_Device->SetRenderTargets(setup);
+        m_Device->Clear(7, color, 1.0F, 0);
+    }
+
+    // The screen buffer's pixels.
+    std::vector<uint8_t> ReadSystemBuffer()
+    {
+        ScopedEAGLContext scope(surface().context);
+        std::vector<uint8_t> pixels(static_cast<size_t>(surface().systemWidth) * surface().systemHeight * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, surface().systemFramebuffer);
+        glReadPixels(0, 0, static_cast<GLsizei>(surface().systemWidth), static_cast<GLsizei>(surface().systemHeight),
+                     GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        m_Device->SetActiveContext(GetCurrentEAGLContext());
+        return pixels;
+    }
+
+    GfxDevice* m_Device = nullptr;
+    UIWindow* m_Window = nullptr;
+    UIView* m_View = nullptr;
+};
+
+TEST_F(DisplaySurfaceGLESTest, MultisampledSmallTargetIsResolvedAndCopiedToTheScreen)
+{
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{4, 640, 360, 0, 0, 0}));
+    EXPECT_NE(surface().msaaFramebuffer, 0U);
+    EXPECT_NE(surface().targetFramebuffer, 0U);
+    ASSERT_NE(surface().resolvedColorBuffer, nullptr);
+    ASSERT_NE(surface().systemColorBuffer, nullptr);
+    EXPECT_EQ(surface().renderColorBuffer->samples, 4);
+
+    const float color[4] = {0.0F, 1.0F, 0.0F, 1.0F};
+    ClearDisplay(color);
+    PreparePresentGLES(&surface());
+    GlesSurfacePresent(&surface());
+
+    const std::vector<uint8_t> pixels = ReadSystemBuffer();
+    size_t wrong = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        wrong += (pixels[i] != 0 || pixels[i + 1] != 255 || pixels[i + 2] != 0 || pixels[i + 3] != 255) ? 1 : 0;
+    EXPECT_EQ(wrong, 0U);
+}
+
+TEST_F(DisplaySurfaceGLESTest, ScreenSizedTargetRendersStraightIntoTheScreen)
+{
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 1280, 720, 0, 0, 0}));
+    EXPECT_EQ(surface().targetFramebuffer, 0U);
+    EXPECT_EQ(surface().msaaFramebuffer, 0U);
+    EXPECT_EQ(surface().systemColorBuffer, nullptr);
+    EXPECT_EQ(surface().systemDepthBuffer, nullptr);
+    EXPECT_NE(surface().depthRenderbuffer, 0U);
+
+    const float color[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+    ClearDisplay(color);
+    PreparePresentGLES(&surface());
+    const std::vector<uint8_t> pixels = ReadSystemBuffer();
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[pixels.size() - 3], 0);
+
+    // Without depth and stencil: a depth surface without storage, no depth
+    // attachment anywhere.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 1, 0}));
+    EXPECT_EQ(surface().depthRenderbuffer, 0U);
+    EXPECT_NE(surface().renderDepthBuffer->flags & kSurfaceCreateFailed, 0);
+    ScopedEAGLContext scope(surface().context);
+    for (const uint32_t framebuffer : {surface().systemFramebuffer, surface().targetFramebuffer})
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        EXPECT_EQ(type, GL_NONE);
+    }
+    m_Device->SetActiveContext(GetCurrentEAGLContext());
+}
+
+TEST_F(DisplaySurfaceGLESTest, DestroyingTwiceReleasesOnceAndIncompleteBuffersAreReported)
+{
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{4, 640, 360, 0, 0, 0}));
+    DerozDisplaySurfaceGLES& record = surface();
+    GlesSurfaceDestroyTargetBuffers(&record);
+    GlesSurfaceDestroyTargetBuffers(&record);
+    GlesSurfaceReleaseEngineSurfaces(&record);
+    GlesSurfaceReleaseEngineSurfaces(&record);
+    EXPECT_EQ(record.targetColorTexture, 0U);
+    EXPECT_EQ(record.renderColorBuffer, nullptr);
+    EXPECT_EQ(record.resolvedColorBuffer, nullptr);
+
+    // A view without pixels gives a screen buffer that cannot be complete.
+    const int before = GetIncompleteDisplayFramebufferCount();
+    m_View->setBounds(CGRect{{0, 0}, {0, 0}});
+    LogCapture log;
+    EXPECT_FALSE(main()->recreateSurface(RenderingSurfaceParams{0, 0, 0, 0, 0, 0}));
+    EXPECT_GT(GetIncompleteDisplayFramebufferCount(), before);
+    EXPECT_NE(log.Text().find("Display system framebuffer of 0 x 0 is not complete"), std::string::npos);
+}
+} // namespace
