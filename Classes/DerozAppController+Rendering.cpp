@@ -1,6 +1,11 @@
 #include <dlfcn.h>
 
+#include "Classes/Deroz/DisplayGlueGLES.h"
+#include "Classes/Deroz/DisplayManager.h"
+#include "Classes/Deroz/DisplaySurfaceGLES.h"
+#include "Classes/Deroz/DisplaySurfaceMTL.h"
 #include "Classes/DerozAppController.h"
+#include "Classes/Notifications/DerozNotifications.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
@@ -10,9 +15,12 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Screens.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Platform/OnScreenKeyboard.h"
+#include "Runtime/Platform/PlatformAccessors.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
 #include "Runtime/Platform/TouchInput.h"
@@ -55,6 +63,21 @@ bool TryMetal()
     return device != nullptr;
 }
 
+// Cameras lose a display's surfaces only after the GL work on them is done.
+void DetachCamerasFromDisplayInEngine(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    if (IsGfxDeviceAvailable())
+        GetGfxDevice().FinishRendering();
+}
+
+void TellRenderDelegateFrameResolved()
+{
+    DerozAppController* const controller = GetAppController();
+    RenderPluginDelegate* const delegate = controller != nullptr ? controller->renderDelegate() : nullptr;
+    if (delegate != nullptr && delegate->respondsToRenderSelector(RenderPluginDelegate::kOnFrameResolved))
+        delegate->onFrameResolved();
+}
+
 bool TryOpenGLES(const int majorVersion)
 {
     if (gRenderingChoice.eaglContext != nullptr)
@@ -71,6 +94,22 @@ bool TryOpenGLES(const int majorVersion)
 int GetSelectedRenderingAPI()
 {
     return gRenderingChoice.api;
+}
+
+void InstallDisplayCallbacks()
+{
+    SetDetachCamerasFromDisplayCallback(&DetachCamerasFromDisplayInEngine);
+    SetFrameResolvedCallback(&TellRenderDelegateFrameResolved);
+}
+
+void ReleaseDisplays()
+{
+    DisplayManager::Destroy();
+    SetDisplaySizeSource(DisplaySizeSource{nullptr, nullptr});
+    SetDetachCamerasFromDisplayCallback(nullptr);
+    SetFrameResolvedCallback(nullptr);
+    SetGLESMasterContext(nullptr, 0);
+    PlatformScreens::Reset();
 }
 
 void ReleaseRenderingAPIObjects()
@@ -135,9 +174,24 @@ int DerozAppController::renderingAPI() const
 
 void DerozAppController::callbackGfxInited()
 {
+    const int api = gRenderingChoice.api;
+    if (api == kRenderingAPIOpenGLES2 || api == kRenderingAPIOpenGLES3)
+    {
+        // Every display context shares objects with the device's context.
+        SetGLESMasterContext(GetCurrentGLContext(), api == kRenderingAPIOpenGLES2 ? 2 : 3);
+        InitRenderingGLES();
+    }
+    else if (api == kRenderingAPIMetal)
+        MarkMetalMsaaSupported();
     GetShellState().renderingReady = true;
     shouldAttachRenderDelegate();
+    DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
+    DerozDisplaySurfaceBase* const surface = main != nullptr ? main->surface() : nullptr;
+    if (_renderDelegate != nullptr)
+        _renderDelegate->mainDisplayInited(surface);
     _derozView->recreateGLESSurface();
+    if (surface != nullptr)
+        surface->screenshotAllowed = 1;
 }
 
 void DerozAppController::createDisplayLink()
@@ -181,6 +235,7 @@ void DerozAppController::callbackPresent()
     if (state.skipPresent || state.inactive)
         return;
     ++_frameSteps.presentedFrames;
+    DisplayManager::Instance()->present();
 }
 
 bool DerozAppController::paused() const
@@ -227,7 +282,9 @@ void RenderFrame()
     DerozAppController* const controller = GetAppController();
     UpdateInputDevicesForFrame();
     ++controller->_frameSteps.renderedFrames;
+    StartFrameRendering();
     RunPlayerLoopFrame();
+    DisplayManager::Instance()->endFrameRendering();
 
     // Pending input is handled without waiting: the deadline is long past.
     gRenderingChoice.pumpDeadlineTaken = true;

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/Deroz/DisplayManager.h"
 #include "Classes/PlayerHooks.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -79,13 +81,16 @@ DerozAppController::DerozAppController()
     : _derozView(nullptr), _displayLink(nullptr), _window(nullptr), _rootView(nullptr), _rootController(nullptr),
       _snapshotView(nullptr), _viewControllerForOrientation{}, _curOrientation(0), _derozDisplayLink(nullptr),
       _quitHandler(nullptr), _quitHandlerData(nullptr), _activityIndicatorStyle(-1), _pumpRunLoop(false),
-      _keyboardRequested(false), _keyboardShows(0), _mainSurface{}, _frameSteps{}
+      _keyboardRequested(false), _keyboardShows(0), _mainSurface{}, _frameSteps{}, _renderDelegate(nullptr)
 {
     gAppController = this;
 }
 
 DerozAppController::~DerozAppController()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
+    ReleaseDisplays();
     SetTouchEventHandler(nullptr);
     SetTouchTargetView(nullptr);
     PlatformTouches::Reset();
@@ -166,6 +171,11 @@ void DerozAppController::createWindowAndViews()
     // Scripts' keyboards show at the start of the next frame, above the engine view.
     SetKeyboardHostView(_derozView);
     SetKeyboardRequestHook(&RequestKeyboardForNextFrame);
+    // The main screen's display connection takes the window and engine view.
+    DisplayManager::Initialize();
+    DisplayManager::Instance()->mainDisplay()->createWithWindowAndView(_window, _derozView);
+    InstallDisplayManagerSizeSource();
+    InstallDisplayCallbacks();
     createUI();
 }
 
@@ -194,6 +204,9 @@ void DerozAppController::createUI()
     if (!NSBundle::InfoInteger("Deroz_LoadingActivityIndicatorStyle", &style))
         style = -1;
     _activityIndicatorStyle = style;
+    ShowSplashScreen(_window);
+    if (style >= 0 && style <= 0x7FFFFFFF)
+        ShowActivityIndicator(SplashScreen::Instance(), static_cast<int>(style));
 }
 
 void DerozAppController::startDeroz()
@@ -203,6 +216,7 @@ void DerozAppController::startDeroz()
         HandleAssertionFailure("startDeroz:", kAppControllerFile, 115,
                                "[DerozAppController startDeroz:] called after Deroz has been initialized");
     InitPlayerGraphics();
+    UpdateDisplayList();
     LoadFirstPlayerLevel();
     showGameUI();
     createDisplayLink();
@@ -211,6 +225,8 @@ void DerozAppController::startDeroz()
 
 void DerozAppController::showGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     ShellState& state = GetShellState();
     _derozView->recreateGLESSurface();
 

@@ -26,6 +26,8 @@ struct MainDisplaySurface
 // cycle events into focus, pause and quit, and keeps the engine view and its
 // controllers. Split by concern over several source files: start-up (here),
 // rendering and the frame loop, life cycle, view handling. Main thread only.
+class RenderPluginDelegate;
+
 class DerozAppController : public UIApplicationDelegate
 {
 public:
@@ -64,6 +66,10 @@ public:
     void callbackFramerateChange(int framesPerSecond);
     bool paused() const;
     void setPaused(bool paused);
+    // The render plug-in code beside the engine sets before graphics start;
+    // stays owned by that code. Null: the render messages go nowhere.
+    RenderPluginDelegate* renderDelegate() const { return _renderDelegate; }
+    void setRenderDelegate(RenderPluginDelegate* delegate) { _renderDelegate = delegate; }
     CADisplayLink* displayLink() const { return _displayLink; }
     bool pumpsRunLoop() const { return _pumpRunLoop; }
 
@@ -74,6 +80,18 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidReceiveMemoryWarning() override;
     void applicationWillTerminate() override;
+    // Notification and URL callbacks: each posts its notification for code
+    // beside the engine. The payloads stay owned by the caller.
+    void applicationDidReceiveLocalNotification(const char* notification);
+    void applicationDidReceiveRemoteNotification(const char* userInfo);
+    // The fetch variant calls the handler, when given, with 1 ("no data").
+    using FetchCompletionHandler = void (*)(int result, void* userData);
+    void applicationDidReceiveRemoteNotificationFetch(const char* userInfo, FetchCompletionHandler handler,
+                                                      void* userData);
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken);
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(const char* error);
+    // Posts kDerozOnOpenURL with the values that are not null; true.
+    bool applicationOpenURL(const char* url, const char* sourceApplication, const char* annotation);
     void removeSnapshotView();
     // The snapshot task: a new snapshot on top of the root view.
     void showSnapshotView();
@@ -156,6 +174,7 @@ private:
     long _keyboardShows;
     MainDisplaySurface _mainSurface;
     FrameSteps _frameSteps;
+    RenderPluginDelegate* _renderDelegate;
 };
 
 // The application delegate while one exists.
@@ -183,6 +202,10 @@ int SelectRenderingAPIFrom(const int* preferred, int count);
 int GetSelectedRenderingAPI();
 // Releases the rendering context the choice made (process end).
 void ReleaseRenderingAPIObjects();
+// The display manager's ties to the engine and the render delegate, and
+// their release (with the displays) before the controller goes.
+void InstallDisplayCallbacks();
+void ReleaseDisplays();
 
 // The life cycle's plain functions.
 void QuitApplication();

@@ -11,6 +11,7 @@
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
     InstallPlatformPreferences(bundleIdentifier != nullptr ? bundleIdentifier : "");
 
     const int exitCode = RunApplication();
+    NSNotificationCenter::Reset();
 
     RemovePlayerHooks();
     UninstallPlatformPreferences();

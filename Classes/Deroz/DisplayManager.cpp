@@ -461,6 +461,16 @@ bool DisplayManagerDisplaySize(const int displayIndex, int& width, int& height)
     const PlatformScreen* const screen = PlatformScreens::screenAt(displayIndex);
     if (screen == nullptr || !IsDisplayAvailable(screen))
         return false;
+    DisplayConnection* const connection = DisplayManager::Instance()->display(screen);
+    if (connection == DisplayManager::Instance()->mainDisplay() && connection->surface() == nullptr)
+    {
+        // The main display's surface comes from the engine view's layout,
+        // never from a size query: until then, the screen's pixels.
+        const double scale = GetScreenScale(screen);
+        width = static_cast<int>(screen->bounds().size.width * scale);
+        height = static_cast<int>(screen->bounds().size.height * scale);
+        return true;
+    }
     GetDisplaySize(screen, &width, &height);
     return true;
 }

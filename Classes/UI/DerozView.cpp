@@ -1,6 +1,8 @@
 #include "Classes/UI/DerozView.h"
 
+#include "Classes/Deroz/DisplaySurface.h"
 #include "Classes/DerozAppController.h"
+#include "Classes/Notifications/DerozNotifications.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/UIKit/Device.h"
@@ -132,7 +134,20 @@ void DerozView::recreateGLESSurface()
         surface.srgb = false;
         const PlayerSettings* const settings = GetPlayerSettingsPtr();
         surface.disableDepthAndStencil = settings != nullptr && settings->disableDepthAndStencilBuffers;
+        RenderPluginDelegate* const delegate = controller->renderDelegate();
+        const RenderingSurfaceParams params{surface.sampleCount,
+                                            surface.width,
+                                            surface.height,
+                                            surface.srgb ? 1 : 0,
+                                            surface.disableDepthAndStencil ? 1 : 0,
+                                            0};
+        if (delegate != nullptr &&
+            delegate->respondsToRenderSelector(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
+            delegate->onBeforeMainDisplaySurfaceRecreate(&params);
         ++surface.builds;
+        if (delegate != nullptr &&
+            delegate->respondsToRenderSelector(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
+            delegate->onAfterMainDisplaySurfaceRecreate();
         SetScreenSizeFromSurface(surface.width, surface.height);
         if (state.engineReady)
         {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/DerozAppController.h"
+#include "Classes/Notifications/DerozNotifications.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -89,6 +90,7 @@ void DerozViewControllerBase::willRotateToInterfaceOrientation(const int orienta
     EnableViewAnimationsForRotation();
     GetAppController()->interfaceWillChangeOrientationTo(orientation);
     KeyboardStartReorientation();
+    PostViewControllerNotification(kDerozInterfaceWillChangeOrientation);
 }
 
 void DerozViewControllerBase::didRotateFromInterfaceOrientation(const int orientation)
@@ -101,6 +103,37 @@ void DerozViewControllerBase::didRotateFromInterfaceOrientation(const int orient
     GetAppController()->interfaceDidChangeOrientationFrom(orientation);
     KeyboardFinishReorientation();
     UIViewSetAnimationsEnabled(true);
+    PostViewControllerNotification(kDerozInterfaceDidChangeOrientation);
+}
+
+void DerozViewControllerBase::viewWillAppear(const bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    PostViewControllerNotification(kDerozViewWillAppear);
+}
+
+void DerozViewControllerBase::viewDidAppear(const bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    PostViewControllerNotification(kDerozViewDidAppear);
+}
+
+void DerozViewControllerBase::viewWillDisappear(const bool animated)
+{
+    UIViewController::viewWillDisappear(animated);
+    PostViewControllerNotification(kDerozViewWillDisappear);
+}
+
+void DerozViewControllerBase::viewDidDisappear(const bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    PostViewControllerNotification(kDerozViewDidDisappear);
+}
+
+void DerozViewControllerBase::viewDidLayoutSubviews()
+{
+    UIViewController::viewDidLayoutSubviews();
+    PostViewControllerNotification(kDerozViewDidLayoutSubviews);
 }
 
 int DerozDefaultViewController::supportedInterfaceOrientations() const

@@ -22,6 +22,12 @@ public:
     // Before-8.0 rotation handlers.
     void willRotateToInterfaceOrientation(int orientation);
     void didRotateFromInterfaceOrientation(int orientation);
+    // Each lets the base class handle the event, then posts its notification.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     // Which orientation this controller is locked to (0 for the rotating one).
     virtual int lockedOrientation() const { return 0; }
 };

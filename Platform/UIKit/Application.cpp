@@ -1,6 +1,14 @@
 #include "Platform/UIKit/Application.h"
 
+#include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
+
+const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 
 namespace
 {
@@ -72,9 +80,13 @@ int UIApplicationMain(UIApplicationDelegate& delegate, const ApplicationLoopOpti
     const LaunchOptions launch{nullptr, nullptr};
     delegate.applicationWillFinishLaunchingWithOptions(launch);
     delegate.applicationDidFinishLaunchingWithOptions(launch);
+    NSNotificationCenter::postNotification(UIApplicationDidFinishLaunchingNotification, &delegate, nullptr);
     // A launched application becomes active at once.
     if (!state.ending)
+    {
         delegate.applicationDidBecomeActive();
+        NSNotificationCenter::postNotification(UIApplicationDidBecomeActiveNotification, &delegate, nullptr);
+    }
 
     while (!state.ending)
     {
@@ -102,21 +114,26 @@ void SendPlatformEvent(const PlatformEvent event)
     {
     case PlatformEvent::Activate:
         delegate->applicationDidBecomeActive();
+        NSNotificationCenter::postNotification(UIApplicationDidBecomeActiveNotification, delegate, nullptr);
         break;
     case PlatformEvent::Resign:
         delegate->applicationWillResignActive();
+        NSNotificationCenter::postNotification(UIApplicationWillResignActiveNotification, delegate, nullptr);
         break;
     case PlatformEvent::Background:
         delegate->applicationDidEnterBackground();
+        NSNotificationCenter::postNotification(UIApplicationDidEnterBackgroundNotification, delegate, nullptr);
         break;
     case PlatformEvent::Foreground:
         delegate->applicationWillEnterForeground();
+        NSNotificationCenter::postNotification(UIApplicationWillEnterForegroundNotification, delegate, nullptr);
         break;
     case PlatformEvent::MemoryWarning:
         delegate->applicationDidReceiveMemoryWarning();
         break;
     case PlatformEvent::Terminate:
         delegate->applicationWillTerminate();
+        NSNotificationCenter::postNotification(UIApplicationWillTerminateNotification, delegate, nullptr);
         if (!gApplicationState.ending)
             UIApplicationExit(0);
         break;

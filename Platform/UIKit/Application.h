@@ -5,6 +5,15 @@
 // UIApplication: the application loop, its delegate and the platform events
 // it delivers. Main thread only.
 
+// The notifications the application posts after the delegate handled the
+// matching event (object: the delegate).
+extern const char* const UIApplicationDidFinishLaunchingNotification;
+extern const char* const UIApplicationDidBecomeActiveNotification;
+extern const char* const UIApplicationWillResignActiveNotification;
+extern const char* const UIApplicationDidEnterBackgroundNotification;
+extern const char* const UIApplicationWillEnterForegroundNotification;
+extern const char* const UIApplicationWillTerminateNotification;
+
 // The platform events the delegate receives.
 enum class PlatformEvent : int32_t
 {

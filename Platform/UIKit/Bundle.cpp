@@ -19,7 +19,8 @@ struct InfoEntry
     EngineString key;
     EngineString text;
     long long integer = 0;
-    // 0 string, 1 integer, 2 Boolean
+    // 0 string, 1 integer, 2 Boolean, 3 array of strings (text holds each
+    // string followed by a zero byte)
     int type = 0;
 };
 
@@ -85,6 +86,18 @@ void ReadInfoDictionary(MainBundleState& state)
             entry->type = 1;
             entry->integer = member->get<long long>();
         }
+        else if (member->is_array())
+        {
+            entry->type = 3;
+            for (const nlohmann::json& item : *member)
+            {
+                if (!item.is_string())
+                    continue;
+                const std::string& text = item.get_ref<const std::string&>();
+                entry->text.append(text.c_str(), std::strlen(text.c_str()));
+                entry->text.append(1, '\0');
+            }
+        }
         else
             entry->type = -1;
     }
@@ -132,6 +145,20 @@ bool InfoInteger(const char* key, long long* value)
         return false;
     *value = entry->integer;
     return true;
+}
+
+bool InfoArrayContains(const char* key, const char* value)
+{
+    const InfoEntry* const entry = FindInfoEntry(key, 3);
+    if (entry == nullptr)
+        return false;
+    const char* const end = entry->text.data() + entry->text.size();
+    for (const char* item = entry->text.data(); item < end; item += std::strlen(item) + 1)
+    {
+        if (std::strcmp(item, value) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool InfoBool(const char* key, bool* value)

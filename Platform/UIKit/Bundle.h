@@ -2,7 +2,8 @@
 
 // NSBundle.mainBundle: the application folder (holding "Data") and its
 // information dictionary, read from "Info.json" in that folder (a flat JSON
-// object of strings, numbers and Booleans; absent means empty).
+// object of strings, numbers, Booleans and arrays of strings; absent means
+// empty).
 namespace NSBundle
 {
 // Sets the folder and reads its information dictionary again.
@@ -14,6 +15,8 @@ const char* bundlePath();
 bool InfoString(const char* key, const char** value);
 bool InfoInteger(const char* key, long long* value);
 bool InfoBool(const char* key, bool* value);
+// Whether the array under key holds the string.
+bool InfoArrayContains(const char* key, const char* value);
 
 // Opens a framework bundle at a path: true when the folder exists. The
 // stand-in system has no frameworks, so nothing it asks for is there.

@@ -10,6 +10,7 @@
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -115,6 +116,17 @@ bool ParseInputEvent(const EventWords& words, EventScript::Entry& entry)
         entry.kind = EventScript::kAccel;
         return words.count == 4 && ParseEventNumber(words.words[1], entry.values[0]) &&
                ParseEventNumber(words.words[2], entry.values[1]) && ParseEventNumber(words.words[3], entry.values[2]);
+    }
+    if (std::strcmp(name, "screen-connect") == 0)
+    {
+        entry.kind = EventScript::kScreenConnect;
+        return words.count == 3 && ParseEventInteger(words.words[1], 1, 16384, entry.finger) &&
+               ParseEventInteger(words.words[2], 1, 16384, entry.taps);
+    }
+    if (std::strcmp(name, "screen-disconnect") == 0)
+    {
+        entry.kind = EventScript::kScreenDisconnect;
+        return words.count == 2 && ParseEventInteger(words.words[1], 1, PlatformScreens::kMaxScreens - 1, entry.finger);
     }
     if (std::strcmp(name, "heading") == 0)
     {
@@ -283,11 +295,13 @@ bool EventScript::Parse(const char* text, const char* path)
         bool skip = false;
         if (!ParseEventScriptLine(line, end, entry, skip, eventText))
         {
-            ErrorString(FormatString("Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
-                                     "an event of activate, resign, background, foreground, memory-warning, "
-                                     "terminate, touch, accel, heading, controller, text, key-return or key-cancel "
-                                     "and its values",
-                                     path, lineNumber));
+            ErrorString(FormatString(
+                "Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
+                "an event of activate, resign, background, foreground, memory-warning, "
+                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, screen-connect or "
+                "screen-disconnect "
+                "and its values",
+                path, lineNumber));
             m_Entries.clear();
             m_Texts.clear();
             return false;
@@ -368,6 +382,12 @@ void DeliverInputEntry(const EventScript::Entry& entry, const double time)
         break;
     case EventScript::kKeyCancel:
         UIKeyboard::pressCancel();
+        break;
+    case EventScript::kScreenConnect:
+        PlatformScreens::connect(entry.finger, entry.taps);
+        break;
+    case EventScript::kScreenDisconnect:
+        PlatformScreens::disconnect(entry.finger);
         break;
     default:
         break;

@@ -22,6 +22,8 @@
 //   text "<utf-8>"             typed on the on-screen keyboard; a backslash
 //                              escapes a quote, a backslash, n or t
 //   key-return, key-cancel     its Return key, its toolbar's Cancel
+//   screen-connect <w> <h>     an external screen of w x h pixels connects
+//   screen-disconnect <n>      the screen at index n (1 and above) goes
 // Blank lines and lines starting with "//" are skipped. Each event is
 // delivered before the first display tick at or after its time, in file
 // order: an event waits for those before it; input events carry that tick's
@@ -40,6 +42,8 @@ public:
         kText,
         kKeyReturn,
         kKeyCancel,
+        kScreenConnect,
+        kScreenDisconnect,
     };
 
     struct Entry
@@ -49,7 +53,8 @@ public:
         bool byTime;
         Kind kind;
         PlatformEvent event;
-        // Touch: finger, phase, tap count; controller: its number.
+        // Touch: finger, phase, tap count; controller: its number; screens:
+        // the width (finger) and height (taps), or the index (finger).
         int32_t finger;
         int32_t phase;
         int32_t taps;
@@ -93,7 +98,8 @@ const char* GetTouchPhaseName(int phase);
 
 // Hands one input entry to the platform fakes (touches to the application's
 // touch target, samples to the motion sensors, headings to the location
-// service, values to the game controllers, keys to the on-screen keyboard),
+// service, values to the game controllers, keys to the on-screen keyboard,
+// screens to the screen list),
 // at the media time given. Text entries go through EventScript, which holds
 // their text.
 void DeliverInputEntry(const EventScript::Entry& entry, double time);

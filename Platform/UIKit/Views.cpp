@@ -127,6 +127,8 @@ void UIWindow::setRootViewController(UIViewController* const controller)
     // The root controller's view fills the window.
     view->setFrame(CGRect{{0.0, 0.0}, bounds().size});
     controller->viewWillAppear(false);
+    controller->viewDidLayoutSubviews();
+    controller->viewDidAppear(false);
 }
 
 void UIWindow::applyInterfaceOrientation(const int orientation)

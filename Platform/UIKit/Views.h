@@ -92,7 +92,13 @@ public:
 
     virtual int supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
     virtual bool shouldAutorotate() const { return true; }
+    // Sent by the window to its new root controller, in this order.
     virtual void viewWillAppear(bool animated);
+    virtual void viewDidLayoutSubviews() {}
+    virtual void viewDidAppear(bool) {}
+    // For controllers whose views leave the screen (not sent by the window).
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
     // The orientation the application's interface is shown in.
     int interfaceOrientation() const;
 
