@@ -1,5 +1,6 @@
 #include "Classes/Deroz/DisplaySurface.h"
 
+#include "Classes/Deroz/DisplayManager.h"
 #include "Classes/Deroz/DisplaySurfaceGLES.h"
 #include "Classes/DerozAppController.h"
 
