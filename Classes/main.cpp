@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+#include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -48,6 +49,7 @@ void RegisterEngineLayers()
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
     RegisterAsyncTextureUploaderInitCleanup();
+    RegisterSpriteOutlineTracerInitCleanup();
     GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }
