@@ -22,6 +22,7 @@
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
@@ -50,6 +51,7 @@ void RegisterEngineLayers()
     RegisterShaderInitCleanup();
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
+    RegisterLODGroupManagerInitCleanup();
     GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }

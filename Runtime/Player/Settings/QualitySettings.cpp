@@ -204,6 +204,11 @@ void SetQualityApplyHooks(const QualityApplyHooks& hooks)
     gQualityApplyHooks = hooks;
 }
 
+const QualityApplyHooks& GetQualityApplyHooks()
+{
+    return gQualityApplyHooks;
+}
+
 QualitySettings::QualitySettings(const MemoryLabel label)
     : GlobalGameManager(label), m_StrippedMaximumLODLevel(0), m_CurrentQuality(0)
 {

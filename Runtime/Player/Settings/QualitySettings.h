@@ -55,6 +55,8 @@ struct QualityApplyHooks
     void (*setLODSettings)(float bias, int maximumLevel);
 };
 void SetQualityApplyHooks(const QualityApplyHooks& hooks);
+// The installed hooks, so that one subsystem can change its own hook.
+const QualityApplyHooks& GetQualityApplyHooks();
 
 // The project-settings manager (context slot 11) holding the quality levels
 // and the index of the level in force. Consumers read the current level each
