@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
@@ -111,6 +112,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Cubemap::kClassID, &Cubemap::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RenderTexture::kClassID, &RenderTexture::RegisterClassInfo, &RenderTexture::InitializeClass,
+                           nullptr, &RenderTexture::CleanupClass);
     RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClassInfo, &Sprite::InitializeClass, nullptr,
                            &Sprite::CleanupClass);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
