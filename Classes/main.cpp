@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
+#include "Runtime/Graphics/Cameras/RenderTargetServices.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
@@ -49,6 +50,7 @@ void RegisterEngineLayers()
     RegisterAssetBundleManagerInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
+    RegisterRenderTargetServices();
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();

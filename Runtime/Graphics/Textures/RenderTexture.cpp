@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureIDMap.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace
 {
@@ -118,12 +119,19 @@ void SetUpRenderTargetsAtDeviceCreation()
     CreateRenderSurfaceMap();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
+
+void ReleaseStaleTemporaryRenderTextures()
+{
+    if (TempRenderTexturePool* const pool = GetTempRenderTexturePool())
+        pool->ReleaseStale(15);
+}
 } // namespace
 
 void RenderTexture::InitializeClass()
 {
     SetGfxRenderTargetSetup(&SetUpRenderTargetsAtDeviceCreation);
     CreateTempRenderTexturePool();
+    GetPlayerLoopHooks().updateTemporaryRenderTextures = &ReleaseStaleTemporaryRenderTextures;
 }
 
 void RenderTexture::CleanupClass()
@@ -135,6 +143,7 @@ void RenderTexture::CleanupClass()
     }
     DestroyTempRenderTexturePool();
     SetGfxRenderTargetSetup(nullptr);
+    GetPlayerLoopHooks().updateTemporaryRenderTextures = nullptr;
 }
 
 List<RenderTexture>& RenderTexture::GetRenderTextures()

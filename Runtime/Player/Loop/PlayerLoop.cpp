@@ -301,12 +301,15 @@ void PlayerRender()
 void RenderDisplayGUI(const int displayIndex)
 {
     const PlayerLoopHooks& hooks = gPlayerLoopHooks;
-    if (hooks.guiRenderDisplay == nullptr)
+    if (hooks.guiRenderDisplay == nullptr && hooks.startupOverlays == nullptr)
         return;
     const bool sRGBWrite = hooks.getSRGBWrite != nullptr && hooks.getSRGBWrite();
     if (hooks.setSRGBWrite != nullptr)
         hooks.setSRGBWrite(false);
-    hooks.guiRenderDisplay(displayIndex);
+    if (hooks.guiRenderDisplay != nullptr)
+        hooks.guiRenderDisplay(displayIndex);
+    if (hooks.startupOverlays != nullptr)
+        hooks.startupOverlays(displayIndex);
     if (hooks.setSRGBWrite != nullptr)
         hooks.setSRGBWrite(sRGBWrite);
 }

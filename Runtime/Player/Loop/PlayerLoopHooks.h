@@ -45,6 +45,8 @@ struct PlayerLoopHooks
     Hook canvasAfterJobStep;
     DisplayHook canvasRenderDisplay;
     DisplayHook guiRenderDisplay;
+    // The development watermark and the start-up splash over a rendered display.
+    DisplayHook startupOverlays;
 
     // --- Services of the audio module (registered with it).
     Hook audioFixedUpdate;
