@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace
 {
@@ -67,6 +68,22 @@ void InitBuiltinTexturesWithDevice()
         InitBuiltinTextures();
 }
 
+void ReleaseStaleTemporaryRenderTextures()
+{
+    if (TempRenderTexturePool* const pool = GetTempRenderTexturePool())
+        pool->ReleaseStale(15);
+}
+
+bool GetScreenSizeForRenderTargets(int& width, int& height)
+{
+    const ScreenManager* const screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return false;
+    width = screen->GetWidth();
+    height = screen->GetHeight();
+    return true;
+}
+
 void DrawStartupOverlaysForDisplay(int)
 {
     DrawStartupOverlays();
@@ -77,6 +94,8 @@ void RegisterRenderTargetServices()
 {
     SetDefaultTextureLookup(&GetDefaultTextureID);
     SetGrabPassServices(&gGrabServices);
+    SetRenderTextureScreenSizeQuery(&GetScreenSizeForRenderTargets);
     GetPlayerLoopHooks().startupOverlays = &DrawStartupOverlaysForDisplay;
+    GetPlayerLoopHooks().updateTemporaryRenderTextures = &ReleaseStaleTemporaryRenderTextures;
     EngineCallbackRegistry::Get().afterGraphicsInitialized.Register(&InitBuiltinTexturesWithDevice);
 }

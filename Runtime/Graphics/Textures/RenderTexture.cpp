@@ -11,7 +11,6 @@
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureIDMap.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
-#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace
 {
@@ -119,19 +118,12 @@ void SetUpRenderTargetsAtDeviceCreation()
     CreateRenderSurfaceMap();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
-
-void ReleaseStaleTemporaryRenderTextures()
-{
-    if (TempRenderTexturePool* const pool = GetTempRenderTexturePool())
-        pool->ReleaseStale(15);
-}
 } // namespace
 
 void RenderTexture::InitializeClass()
 {
     SetGfxRenderTargetSetup(&SetUpRenderTargetsAtDeviceCreation);
     CreateTempRenderTexturePool();
-    GetPlayerLoopHooks().updateTemporaryRenderTextures = &ReleaseStaleTemporaryRenderTextures;
 }
 
 void RenderTexture::CleanupClass()
@@ -142,8 +134,8 @@ void RenderTexture::CleanupClass()
         pool->ReleaseAll();
     }
     DestroyTempRenderTexturePool();
+    DestroyRenderSurfaceMap();
     SetGfxRenderTargetSetup(nullptr);
-    GetPlayerLoopHooks().updateTemporaryRenderTextures = nullptr;
 }
 
 List<RenderTexture>& RenderTexture::GetRenderTextures()

@@ -41,7 +41,8 @@ public:
     DECLARE_OBJECT_TRANSFERS;
     static void RegisterClassInfo();
     // Installs the device-creation step (surface map, back buffer bound) and
-    // makes the temporary pool; the cleanup empties and frees the pool.
+    // makes the temporary pool; the cleanup empties and frees the pool and
+    // the surface map.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -195,4 +196,10 @@ struct RenderTextureCameraHooks
     void (*renderTextureDeleted)(RenderTexture* texture);
 };
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
+
+// The screen's size in pixels for a back-buffer viewport without a camera,
+// registered by the layer that owns the screen; without it the back buffer's
+// own size.
+using RenderTextureScreenSizeQuery = bool (*)(int& outWidth, int& outHeight);
+void SetRenderTextureScreenSizeQuery(RenderTextureScreenSizeQuery query);
 const RenderTextureCameraHooks& GetRenderTextureCameraHooks();

@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace
 {
@@ -24,6 +23,7 @@ using RenderSurfaceTable =
 
 RenderSurfaceTable* gRenderSurfaceMap = nullptr;
 RenderTextureCameraHooks gCameraHooks = {};
+RenderTextureScreenSizeQuery gScreenSizeQuery = nullptr;
 
 uintptr_t SurfaceKey(const RenderSurfaceHandle surface)
 {
@@ -83,6 +83,11 @@ RenderTexture* FindRenderTextureForSurface(const RenderSurfaceHandle surface)
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks)
 {
     gCameraHooks = hooks;
+}
+
+void SetRenderTextureScreenSizeQuery(const RenderTextureScreenSizeQuery query)
+{
+    gScreenSizeQuery = query;
 }
 
 const RenderTextureCameraHooks& GetRenderTextureCameraHooks()
@@ -215,9 +220,15 @@ bool RenderTexture::ActivateSetup(RenderTargetSetup& setup, RenderTexture* const
         {
             if (gCameraHooks.getCurrentCameraViewport == nullptr || !gCameraHooks.getCurrentCameraViewport(viewport))
             {
-                const ScreenManager* const screen = GetScreenManagerPtr();
-                if (screen != nullptr)
-                    viewport = RectInt(0, 0, screen->GetWidth(), screen->GetHeight());
+                int width = 0;
+                int height = 0;
+                if (gScreenSizeQuery == nullptr || !gScreenSizeQuery(width, height))
+                {
+                    const RenderSurfaceBase* const color = setup.color[0].object;
+                    width = color != nullptr ? color->width : 0;
+                    height = color != nullptr ? color->height : 0;
+                }
+                viewport = RectInt(0, 0, width, height);
             }
         }
         else
