@@ -50,8 +50,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
               (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  27,  28,
-                                    30,  43,  47,  48,  49,  50,  53,  78,  89,  94,  98,  114, 115, 116, 117,
-                                    129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
+                                    30,  43,  47,  48,  49,  50,  53,  78,  84,  89,  94,  98,  114, 115, 116,
+                                    117, 129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -75,6 +75,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "Rigidbody2D",
                                             "Collider2D",
                                             "TagManager",
+                                            "RenderTexture",
                                             "Cubemap",
                                             "ScriptMapper",
                                             "DelayedCallManager",
@@ -114,7 +115,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 42u);
+        EXPECT_EQ(reports, 43u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
