@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "Platform/UIKit/AssertionHandler.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -26,6 +29,12 @@
 namespace
 {
 constexpr int kMaxRedirects = 20;
+// A delegate answering every challenge with a credential the server keeps
+// refusing would retry for ever: its answers stop counting after these.
+constexpr int kMaxDelegateCredentialAnswers = 5;
+constexpr const char* kConnectionClassFile = "Classes/Deroz/WWWConnection";
+constexpr int kDelegateClassAssertionLine = 92;
+constexpr int kProviderClassAssertionLine = 105;
 constexpr size_t kFileReadChunk = 256 * 1024;
 
 std::atomic<void (*)(void*, int64_t, uint64_t, const char*)> gReceivedResponse{nullptr};
@@ -199,6 +208,8 @@ public:
     {
         if (m_Headers != nullptr)
             curl_slist_free_all(m_Headers);
+        if (m_Delegate != nullptr)
+            DeleteWithLabel(m_Delegate, MemoryLabel::Network);
     }
 
     void Retain() { m_References.fetch_add(1, std::memory_order_relaxed); }
@@ -215,6 +226,10 @@ public:
     bool IsDone();
 
     void* m_Udata = nullptr;
+    WWWConnectionDelegate* m_Delegate = nullptr;
+    // Callbacks of this connection alone (an asynchronous send); null: the
+    // engine's.
+    const WWWConnectionCallbacks* m_OwnCallbacks = nullptr;
     EngineString m_Method;
     ParsedURL m_URL;
     curl_slist* m_Headers = nullptr;
@@ -254,6 +269,22 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                           curl_off_t uploaded);
+    static int OnPrerequest(void* self, char* primaryAddress, char* localAddress, int primaryPort, int localPort);
+
+    auto ResponseCallback() const
+    {
+        return m_OwnCallbacks != nullptr ? m_OwnCallbacks->receivedResponse : gReceivedResponse.load();
+    }
+    auto DataCallback() const
+    {
+        return m_OwnCallbacks != nullptr ? m_OwnCallbacks->receivedData : gReceivedData.load();
+    }
+    auto FailedCallback() const { return m_OwnCallbacks != nullptr ? m_OwnCallbacks->failed : gFailed.load(); }
+    auto FinishedCallback() const { return m_OwnCallbacks != nullptr ? m_OwnCallbacks->finished : gFinished.load(); }
+    auto SentCallback() const
+    {
+        return m_OwnCallbacks != nullptr ? m_OwnCallbacks->sentBodyData : gSentBodyData.load();
+    }
 
     std::atomic<int> m_References{1};
     std::recursive_mutex m_ReportMutex;
@@ -270,7 +301,13 @@ private:
     bool m_HasChallenge = false;
     uint64_t m_EstimatedLength = 0;
     int m_RetryCount = 0;
+    int m_DelegateCredentialAnswers = 0;
     bool m_SendCredentials = false;
+    // The credential the next retry sends: the URL's or a delegate's.
+    EngineString m_AnswerUser;
+    EngineString m_AnswerPassword;
+    // The host whose server trust the delegate accepted last.
+    EngineString m_TrustedHost;
     int64_t m_LastUploaded = -1;
 };
 
@@ -278,12 +315,19 @@ namespace
 {
 // A pool of threads, each running one connection at a time; connections
 // beyond the limit wait in order for a free thread.
+// One unit of work of a queue: a connection's run or an asynchronous send.
+struct QueuedOperation
+{
+    void (*run)(void* context);
+    void* context;
+};
+
 class ConnectionQueue
 {
 public:
     explicit ConnectionQueue(const char* name) : m_Name(name) {}
 
-    void Add(WWWConnection* connection, int limit);
+    void Add(QueuedOperation operation, int limit);
     void Shutdown();
 
 private:
@@ -293,7 +337,7 @@ private:
     const char* m_Name;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
-    std::deque<WWWConnection*, STLLabelAllocator<WWWConnection*, MemoryLabel::Network>> m_Pending;
+    std::deque<QueuedOperation, STLLabelAllocator<QueuedOperation, MemoryLabel::Network>> m_Pending;
     dynamic_array<Thread*> m_Threads{MemoryLabel::Network};
     int m_Idle = 0;
     bool m_Stopping = false;
@@ -315,10 +359,10 @@ ConnectionQueue& QueueFor(const bool file)
     return file ? *gFileQueue : *gWebQueue;
 }
 
-void ConnectionQueue::Add(WWWConnection* const connection, const int limit)
+void ConnectionQueue::Add(const QueuedOperation operation, const int limit)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Pending.push_back(connection);
+    m_Pending.push_back(operation);
     // Every waiting connection gets a thread of its own, up to the limit.
     if (m_Pending.size() > static_cast<size_t>(m_Idle) && static_cast<int>(m_Threads.size()) < limit)
     {
@@ -350,12 +394,11 @@ void ConnectionQueue::Work()
         m_Wake.wait(lock, [this] { return m_Stopping || !m_Pending.empty(); });
         if (m_Pending.empty())
             return;
-        WWWConnection* const connection = m_Pending.front();
+        const QueuedOperation operation = m_Pending.front();
         m_Pending.pop_front();
         --m_Idle;
         lock.unlock();
-        connection->Run();
-        connection->Release();
+        operation.run(operation.context);
         lock.lock();
         ++m_Idle;
     }
@@ -380,14 +423,141 @@ void ConnectionQueue::Shutdown()
 }
 
 std::once_flag gCurlInitialised;
+
+// The registry of run-time classes and the two class-name settings.
+struct RegisteredConnectionClass
+{
+    WWWConnectionDelegate* (*newDelegate)();
+    WWWRequestProviderFunction allocRequest;
+};
+using ConnectionClassMap =
+    std::map<EngineString, RegisteredConnectionClass, std::less<EngineString>,
+             STLLabelAllocator<std::pair<const EngineString, RegisteredConnectionClass>, MemoryLabel::Network>>;
+std::mutex gClassesMutex;
+ConnectionClassMap* gClasses = nullptr;
+EngineString* gDelegateClassName = nullptr;
+EngineString* gProviderClassName = nullptr;
+constexpr const char* kDefaultDelegateClassName = "DerozWWWConnectionDelegate";
+constexpr const char* kDefaultProviderClassName = "DerozWWWRequestDefaultProvider";
+
+// Callers hold gClassesMutex.
+void EnsureConnectionClassesLocked()
+{
+    if (gClasses != nullptr)
+        return;
+    gClasses = NewWithLabel<ConnectionClassMap>(MemoryLabel::Network);
+    gDelegateClassName = NewWithLabel<EngineString>(MemoryLabel::Network, kDefaultDelegateClassName);
+    gProviderClassName = NewWithLabel<EngineString>(MemoryLabel::Network, kDefaultProviderClassName);
+    (*gClasses)[kDefaultDelegateClassName] = {
+        []() -> WWWConnectionDelegate* { return NewWithLabel<WWWConnectionDelegate>(MemoryLabel::Network); }, nullptr};
+    (*gClasses)["DerozWWWConnectionSelfSignedCertDelegate"] = {
+        []() -> WWWConnectionDelegate*
+        { return NewWithLabel<WWWConnectionSelfSignedCertDelegate>(MemoryLabel::Network); },
+        nullptr};
+    (*gClasses)[kDefaultProviderClassName] = {nullptr, [](WWWRequest& request, const char* method, const char* url,
+                                                          const WWWConnectionHeader* headers, const size_t headerCount)
+                                              {
+                                                  request.SetURL(url);
+                                                  request.SetHTTPMethod(method);
+                                                  for (size_t i = 0; i < headerCount; ++i)
+                                                      request.SetHeaderField(headers[i].name, headers[i].value);
+                                              }};
+}
+
+// The classes the two settings name now; a missing one comes back empty.
+void LookUpConnectionClasses(RegisteredConnectionClass& delegateClass, RegisteredConnectionClass& providerClass)
+{
+    const std::lock_guard<std::mutex> lock(gClassesMutex);
+    EnsureConnectionClassesLocked();
+    const auto delegateEntry = gClasses->find(*gDelegateClassName);
+    delegateClass = delegateEntry != gClasses->end() ? delegateEntry->second : RegisteredConnectionClass{};
+    const auto providerEntry = gClasses->find(*gProviderClassName);
+    providerClass = providerEntry != gClasses->end() ? providerEntry->second : RegisteredConnectionClass{};
+}
+
+// The request a provider fills, as the connection will send it.
+class ProvidedRequest final : public WWWRequest
+{
+public:
+    void SetHTTPMethod(const char* method) override { m_Method = method != nullptr ? method : ""; }
+    void SetURL(const char* url) override { m_URL = url != nullptr ? url : ""; }
+    void SetHeaderField(const char* name, const char* value) override
+    {
+        if (name == nullptr || value == nullptr)
+            return;
+        for (Field& field : m_Fields)
+        {
+            if (EqualsIgnoringCase(field.name.c_str(), name))
+            {
+                field.value = value;
+                return;
+            }
+        }
+        m_Fields.push_back(Field{name, value});
+    }
+    ~ProvidedRequest() = default;
+
+    struct Field
+    {
+        EngineString name;
+        EngineString value;
+    };
+    EngineString m_Method;
+    EngineString m_URL;
+    std::vector<Field, STLLabelAllocator<Field, MemoryLabel::Network>> m_Fields;
+};
+
+void RunQueuedConnection(void* const context)
+{
+    WWWConnection* const connection = static_cast<WWWConnection*>(context);
+    connection->Run();
+    connection->Release();
+}
 } // namespace
+
+bool WWWConnectionDelegate::HandleAuthenticationChallenge(WWWAuthenticationChallenge&)
+{
+    return false;
+}
+
+bool WWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(WWWAuthenticationChallenge& challenge)
+{
+    if (challenge.kind != WWWAuthenticationChallenge::kServerTrust)
+        return WWWConnectionDelegate::HandleAuthenticationChallenge(challenge);
+    challenge.answer = challenge.trustVerified ? WWWAuthenticationChallenge::kAnswerCredential
+                                               : WWWAuthenticationChallenge::kAnswerCancel;
+    return true;
+}
+
+void RegisterWWWConnectionClass(const WWWConnectionClass& klass)
+{
+    if (klass.name == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(gClassesMutex);
+    EnsureConnectionClassesLocked();
+    (*gClasses)[klass.name] = RegisteredConnectionClass{klass.newDelegate, klass.allocRequest};
+}
+
+void SetWWWConnectionDelegateClassName(const char* const name)
+{
+    const std::lock_guard<std::mutex> lock(gClassesMutex);
+    EnsureConnectionClassesLocked();
+    *gDelegateClassName = name != nullptr ? name : kDefaultDelegateClassName;
+}
+
+void SetWWWRequestProviderClassName(const char* const name)
+{
+    const std::lock_guard<std::mutex> lock(gClassesMutex);
+    EnsureConnectionClassesLocked();
+    *gProviderClassName = name != nullptr ? name : kDefaultProviderClassName;
+}
 
 void WWWConnection::ReportFailure(const int64_t code, const char* const message)
 {
     ReportToEngine(
         [&]
         {
-            if (const auto failed = gFailed.load())
+            if (const auto failed = FailedCallback())
                 failed(m_Udata, code, message);
         });
 }
@@ -397,7 +567,7 @@ void WWWConnection::ReportFinished()
     ReportToEngine(
         [&]
         {
-            if (const auto finished = gFinished.load())
+            if (const auto finished = FinishedCallback())
                 finished(m_Udata);
         });
 }
@@ -478,7 +648,7 @@ void WWWConnection::RunFile()
     ReportToEngine(
         [&]
         {
-            if (const auto response = gReceivedResponse.load())
+            if (const auto response = ResponseCallback())
                 response(m_Udata, 200, length, nullptr);
         });
     dynamic_array<uint8_t> buffer(kFileReadChunk, MemoryLabel::Network);
@@ -489,7 +659,7 @@ void WWWConnection::RunFile()
         ReportToEngine(
             [&]
             {
-                if (const auto data = gReceivedData.load())
+                if (const auto data = DataCallback())
                     data(m_Udata, buffer.data(), read, static_cast<uint32_t>(length));
             });
     }
@@ -516,10 +686,10 @@ void WWWConnection::HandleResponse(CURL* const easy, const long status, const ch
         {
             if (status >= 400)
             {
-                if (const auto failed = gFailed.load())
+                if (const auto failed = FailedCallback())
                     failed(m_Udata, status, text);
             }
-            if (const auto response = gReceivedResponse.load())
+            if (const auto response = ResponseCallback())
                 response(m_Udata, status, m_EstimatedLength, header.c_str());
         });
 }
@@ -559,10 +729,36 @@ void WWWConnection::EndOfHeaders(CURL* const easy)
     }
     if (status == 401 && m_HasChallenge)
     {
-        // The URL's credentials answer the first challenge of their own host;
-        // any other challenge is cancelled.
+        // The delegate may answer first; otherwise the URL's credentials
+        // answer the first challenge of their own host and any other
+        // challenge is cancelled.
+        const ParsedURL current = ParseURL(m_CurrentURL.c_str());
+        WWWAuthenticationChallenge challenge{WWWAuthenticationChallenge::kHTTP,
+                                             current.host.c_str(),
+                                             false,
+                                             WWWAuthenticationChallenge::kAnswerNone,
+                                             nullptr,
+                                             nullptr};
+        if (m_Delegate != nullptr && m_Delegate->HandleAuthenticationChallenge(challenge))
+        {
+            const bool answer = challenge.answer == WWWAuthenticationChallenge::kAnswerCredential &&
+                                challenge.user != nullptr && challenge.password != nullptr &&
+                                ++m_DelegateCredentialAnswers <= kMaxDelegateCredentialAnswers;
+            if (answer)
+            {
+                m_AnswerUser = challenge.user;
+                m_AnswerPassword = challenge.password;
+            }
+            m_Action = answer ? HopAction::Retry : HopAction::ChallengeCancelled;
+            return;
+        }
         ++m_RetryCount;
         const bool answer = m_RetryCount == 1 && m_SendCredentials && !m_URL.user.empty() && !m_URL.password.empty();
+        if (answer)
+        {
+            m_AnswerUser = m_URL.user;
+            m_AnswerPassword = m_URL.password;
+        }
         m_Action = answer ? HopAction::Retry : HopAction::ChallengeCancelled;
         return;
     }
@@ -623,7 +819,7 @@ size_t WWWConnection::OnBody(char* const data, const size_t size, const size_t c
     connection.ReportToEngine(
         [&]
         {
-            if (const auto received = gReceivedData.load())
+            if (const auto received = connection.DataCallback())
                 received(connection.m_Udata, reinterpret_cast<const uint8_t*>(data), length,
                          static_cast<uint32_t>(connection.m_EstimatedLength));
         });
@@ -642,11 +838,34 @@ int WWWConnection::OnProgress(void* const self, curl_off_t, curl_off_t, const cu
         connection.ReportToEngine(
             [&]
             {
-                if (const auto sent = gSentBodyData.load())
+                if (const auto sent = connection.SentCallback())
                     sent(connection.m_Udata, uploaded, uploadTotal);
             });
     }
     return 0;
+}
+
+int WWWConnection::OnPrerequest(void* const self, char*, char*, int, int)
+{
+    WWWConnection& connection = *static_cast<WWWConnection*>(self);
+    const ParsedURL current = ParseURL(connection.m_CurrentURL.c_str());
+    if (connection.m_Delegate == nullptr || !EqualsIgnoringCase(current.scheme.c_str(), "https") ||
+        connection.m_TrustedHost == current.host)
+        return CURL_PREREQFUNC_OK;
+    WWWAuthenticationChallenge challenge{WWWAuthenticationChallenge::kServerTrust,
+                                         current.host.c_str(),
+                                         true,
+                                         WWWAuthenticationChallenge::kAnswerNone,
+                                         nullptr,
+                                         nullptr};
+    if (connection.m_Delegate->HandleAuthenticationChallenge(challenge) &&
+        challenge.answer != WWWAuthenticationChallenge::kAnswerCredential)
+    {
+        connection.m_Action = HopAction::ChallengeCancelled;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    connection.m_TrustedHost = current.host;
+    return CURL_PREREQFUNC_OK;
 }
 
 void WWWConnection::RunHttp()
@@ -692,12 +911,18 @@ void WWWConnection::RunHttp()
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_Body.data());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_Body.size()));
         }
-        if (m_RetryCount > 0 && m_Action == HopAction::Retry)
+        if (m_Action == HopAction::Retry)
         {
             curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-            curl_easy_setopt(easy, CURLOPT_USERNAME, m_URL.user.c_str());
-            curl_easy_setopt(easy, CURLOPT_PASSWORD, m_URL.password.c_str());
+            curl_easy_setopt(easy, CURLOPT_USERNAME, m_AnswerUser.c_str());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, m_AnswerPassword.c_str());
         }
+        // Certificates are always verified (peer and host name); the
+        // delegate is asked about a verified server before the request.
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &WWWConnection::OnPrerequest);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
         m_Action = HopAction::Deliver;
         m_ResponseHeaderLines.clear();
         m_Location.clear();
@@ -809,25 +1034,55 @@ WWWConnection* WWWConnectionCreate(void* const udata, const char* const method,
                                    const char* const url)
 {
     std::call_once(gCurlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    ParsedURL parsed = ParseURL(url);
+    RegisteredConnectionClass delegateClass;
+    RegisteredConnectionClass providerClass;
+    LookUpConnectionClasses(delegateClass, providerClass);
+    if (delegateClass.newDelegate == nullptr)
+    {
+        HandleAssertionFailure("+[DerozWWWConnectionDelegate newDelegateWithURL:udata:]", kConnectionClassFile,
+                               kDelegateClassAssertionLine, "You MUST subclass DerozWWWConnectionDelegate");
+        return nullptr;
+    }
+    const ParsedURL parsed = ParseURL(url);
     if (!parsed.valid)
         return nullptr;
     WWWConnection* const connection = NewWithLabel<WWWConnection>(MemoryLabel::Network);
     connection->m_Udata = udata;
-    connection->m_Method = method != nullptr && method[0] != '\0' ? method : "GET";
-    connection->m_IsFile = EqualsIgnoringCase(parsed.scheme.c_str(), "file");
+    connection->m_Delegate = delegateClass.newDelegate();
     if (EqualsIgnoringCase(parsed.scheme.c_str(), "http"))
         ConsolePrintf("You are using download over http. Currently deroz adds NSAllowsArbitraryLoads to Info.plist "
                       "to simplify transition, but it will be removed soon. Please consider updating to https.\n");
-    connection->m_URL = parsed;
+
+    if (providerClass.allocRequest == nullptr)
+    {
+        HandleAssertionFailure("+[DerozWWWConnectionDelegate newRequestForHTTPMethod:url:headers:]",
+                               kConnectionClassFile, kProviderClassAssertionLine,
+                               "You MUST implement DerozWWWRequestProvider protocol");
+        connection->Release();
+        return nullptr;
+    }
+    ProvidedRequest request;
+    providerClass.allocRequest(request, method != nullptr && method[0] != '\0' ? method : "GET", parsed.clean.c_str(),
+                               headers, headers != nullptr ? headerCount : 0);
+    // The provider may have changed the URL; the credentials stay the
+    // original URL's.
+    ParsedURL requested = request.m_URL == parsed.clean ? parsed : ParseURL(request.m_URL.c_str());
+    if (!requested.valid)
+    {
+        connection->Release();
+        return nullptr;
+    }
+    requested.user = parsed.user;
+    requested.password = parsed.password;
+    connection->m_URL = requested;
+    connection->m_Method = !request.m_Method.empty() ? request.m_Method.c_str() : "GET";
+    connection->m_IsFile = EqualsIgnoringCase(requested.scheme.c_str(), "file");
     // curl adds "Expect: 100-continue" to large bodies unless told otherwise.
     connection->m_Headers = curl_slist_append(connection->m_Headers, "Expect:");
-    for (size_t i = 0; i < headerCount; ++i)
+    for (const ProvidedRequest::Field& field : request.m_Fields)
     {
-        if (headers[i].name == nullptr || headers[i].value == nullptr)
-            continue;
         // Header names and values never carry line breaks into the request.
-        const EngineString line = FormatString("%s: %s", headers[i].name, headers[i].value);
+        const EngineString line = FormatString("%s: %s", field.name.c_str(), field.value.c_str());
         if (line.find('\r') != EngineString::npos || line.find('\n') != EngineString::npos)
             continue;
         connection->m_Headers = curl_slist_append(connection->m_Headers, line.c_str());
@@ -852,7 +1107,8 @@ void WWWConnectionStart(WWWConnection* const connection, const void* const body,
     // The running operation holds its own reference.
     connection->Retain();
     QueueFor(connection->m_IsFile)
-        .Add(connection, connection->m_IsFile ? GetWWWConnectionFileThreadLimit() : GetWWWConnectionWebThreadLimit());
+        .Add(QueuedOperation{&RunQueuedConnection, connection},
+             connection->m_IsFile ? GetWWWConnectionFileThreadLimit() : GetWWWConnectionWebThreadLimit());
     if (blocking)
         connection->Wait();
 }
@@ -895,6 +1151,87 @@ const char* WWWConnectionGetUser(WWWConnection* const connection)
 const char* WWWConnectionGetPassword(WWWConnection* const connection)
 {
     return connection->m_URL.password.c_str();
+}
+
+namespace
+{
+// One asynchronous send: its connection reports here, on the queue's thread.
+struct AsynchronousSend
+{
+    WWWConnection* connection = nullptr;
+    WWWSendCompletionHandler handler = nullptr;
+    void* context = nullptr;
+    int64_t status = 0;
+    bool hasHeader = false;
+    EngineString header;
+    dynamic_array<uint8_t> data{MemoryLabel::Network};
+    int64_t errorCode = 0;
+    EngineString errorMessage;
+};
+
+const WWWConnectionCallbacks kAsynchronousSendCallbacks = {
+    [](void* udata, const int64_t status, uint64_t, const char* header)
+    {
+        AsynchronousSend& send = *static_cast<AsynchronousSend*>(udata);
+        send.status = status;
+        send.hasHeader = header != nullptr;
+        send.header = header != nullptr ? header : "";
+    },
+    [](void* udata, const uint8_t* bytes, const size_t length, uint32_t)
+    {
+        AsynchronousSend& send = *static_cast<AsynchronousSend*>(udata);
+        send.data.insert(send.data.end(), bytes, bytes + length);
+    },
+    [](void* udata, const int64_t code, const char* message)
+    {
+        AsynchronousSend& send = *static_cast<AsynchronousSend*>(udata);
+        send.errorCode = code;
+        send.errorMessage = message != nullptr ? message : "";
+    },
+    nullptr,
+    nullptr,
+};
+
+void RunAsynchronousSend(void* const context)
+{
+    AsynchronousSend* const send = static_cast<AsynchronousSend*>(context);
+    send->connection->Run();
+    const WWWSendResult result{send->status,      send->hasHeader ? send->header.c_str() : nullptr,
+                               send->data.data(), send->data.size(),
+                               send->errorCode,   send->errorCode != 0 ? send->errorMessage.c_str() : nullptr};
+    send->handler(send->context, result);
+    send->connection->Release();
+    DeleteWithLabel(send, MemoryLabel::Network);
+}
+} // namespace
+
+bool WWWConnectionCustomSendAsynchronousRequest(const char* const method, const WWWConnectionHeader* const headers,
+                                                const size_t headerCount, const char* const url, const void* const body,
+                                                const uint32_t length, const bool fileQueue,
+                                                const WWWSendCompletionHandler handler, void* const context)
+{
+    if (handler == nullptr)
+        return false;
+    AsynchronousSend* const send = NewWithLabel<AsynchronousSend>(MemoryLabel::Network);
+    send->connection = WWWConnectionCreate(send, method, headers, headerCount, url);
+    if (send->connection == nullptr)
+    {
+        DeleteWithLabel(send, MemoryLabel::Network);
+        return false;
+    }
+    send->connection->m_OwnCallbacks = &kAsynchronousSendCallbacks;
+    send->handler = handler;
+    send->context = context;
+    if (body != nullptr && length != 0)
+    {
+        send->connection->m_Body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + length);
+        send->connection->m_HasBody = true;
+        send->connection->m_Headers =
+            curl_slist_append(send->connection->m_Headers, FormatString("Content-Length: %u", length).c_str());
+    }
+    QueueFor(fileQueue).Add(QueuedOperation{&RunAsynchronousSend, send},
+                            fileQueue ? GetWWWConnectionFileThreadLimit() : GetWWWConnectionWebThreadLimit());
+    return true;
 }
 
 int GetWWWConnectionWebThreadLimit()

@@ -77,6 +77,111 @@ const char* WWWConnectionGetURL(WWWConnection* connection);
 const char* WWWConnectionGetUser(WWWConnection* connection);
 const char* WWWConnectionGetPassword(WWWConnection* connection);
 
+// Run-time classes. Two settings, read each time a connection is created,
+// name the connection's delegate class (default "DerozWWWConnectionDelegate")
+// and its request provider class (default "DerozWWWRequestDefaultProvider")
+// in a registry of classes by name, so that an application can substitute its
+// own. A name that names no delegate class (or no provider) is reported
+// through the platform's assertion handler and no connection is made.
+
+// An authentication challenge put to a connection's delegate.
+struct WWWAuthenticationChallenge
+{
+    enum Kind : uint8_t
+    {
+        kServerTrust, // the server's certificate chain, before the request is sent
+        kHTTP,        // a 401 answer carrying "WWW-Authenticate"
+    };
+    enum Answer : uint8_t
+    {
+        kAnswerNone,
+        kAnswerCredential,
+        kAnswerCancel,
+    };
+    Kind kind;
+    const char* host;
+    // Server trust: the chain passed the standard evaluation for the host.
+    // Servers that fail it are never accepted: their transfer fails before
+    // any delegate is asked.
+    bool trustVerified;
+    // Set by a delegate that answers. An HTTP credential names user and
+    // password that stay valid while the connection lives.
+    Answer answer;
+    const char* user;
+    const char* password;
+};
+
+// The delegate base class: one per connection, made by its class's factory
+// and deleted (MemoryLabel::Network) with the connection.
+class WWWConnectionDelegate
+{
+public:
+    virtual ~WWWConnectionDelegate() = default;
+    // The subclass hook: true when the delegate answered the challenge
+    // itself (challenge.answer says how). The base answers nothing, so the
+    // transport's own handling applies.
+    virtual bool HandleAuthenticationChallenge(WWWAuthenticationChallenge& challenge);
+};
+
+// Answers server-trust challenges by the standard evaluation alone: a
+// verified trust gets its credential, anything else is cancelled.
+class WWWConnectionSelfSignedCertDelegate : public WWWConnectionDelegate
+{
+public:
+    bool HandleAuthenticationChallenge(WWWAuthenticationChallenge& challenge) override;
+};
+
+// The request a provider fills; the connection sends what it holds.
+class WWWRequest
+{
+public:
+    virtual void SetHTTPMethod(const char* method) = 0;
+    virtual void SetURL(const char* url) = 0;
+    // Adds the field or replaces the value of one of the same name.
+    virtual void SetHeaderField(const char* name, const char* value) = 0;
+
+protected:
+    ~WWWRequest() = default;
+};
+
+using WWWRequestProviderFunction = void (*)(WWWRequest& request, const char* method, const char* url,
+                                            const WWWConnectionHeader* headers, size_t headerCount);
+
+// A class of the registry: a delegate class has a factory, a provider class
+// a request function (a class may be both, or neither).
+struct WWWConnectionClass
+{
+    const char* name;
+    WWWConnectionDelegate* (*newDelegate)();
+    WWWRequestProviderFunction allocRequest;
+};
+// Adds the class, or replaces the one of the same name (the name is copied).
+// The built-in classes "DerozWWWConnectionDelegate",
+// "DerozWWWConnectionSelfSignedCertDelegate" and
+// "DerozWWWRequestDefaultProvider" are registered on first use.
+void RegisterWWWConnectionClass(const WWWConnectionClass& klass);
+// The two settings; null restores the default.
+void SetWWWConnectionDelegateClassName(const char* name);
+void SetWWWRequestProviderClassName(const char* name);
+
+// The platform's asynchronous send: adds one operation to the file queue (or
+// the web queue) that performs the request synchronously, redirects
+// followed, and then calls the handler on that queue's thread with what came
+// back. False (the handler never called) when no connection can be made.
+struct WWWSendResult
+{
+    int64_t status;     // 0 when no response came
+    const char* header; // response header text, null without one
+    const uint8_t* data;
+    size_t length;
+    int64_t errorCode; // 0 without an error
+    const char* errorMessage;
+};
+using WWWSendCompletionHandler = void (*)(void* context, const WWWSendResult& result);
+bool WWWConnectionCustomSendAsynchronousRequest(const char* method, const WWWConnectionHeader* headers,
+                                                size_t headerCount, const char* url, const void* body, uint32_t length,
+                                                bool fileQueue, WWWSendCompletionHandler handler, void* context);
+
 // The pool sizes: five threads per processor for the web, one per processor
 // for files.
 int GetWWWConnectionWebThreadLimit();

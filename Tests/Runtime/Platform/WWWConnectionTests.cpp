@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Tests/Runtime/Platform/WWWConnectionTestSupport.h"
 #include "Tests/Runtime/Platform/WebTestServer.h"
@@ -274,5 +278,180 @@ TEST_F(WWWConnectionTests, ConnectionsPastTheWebLimitWaitForAFreeThread)
     EXPECT_EQ(holding.RequestCount(), static_cast<size_t>(limit + 1));
     for (WebRecord& record : records)
         EXPECT_EQ(record.data, "done");
+}
+
+std::vector<std::string> s_WebAssertions;
+
+void RecordWebAssertion(const AssertionFailure& failure)
+{
+    s_WebAssertions.push_back(std::string(failure.file) + ":" + std::to_string(failure.line) + " " +
+                              failure.description);
+}
+
+// A provider that adds one field to every request it builds.
+void ProviderAddingAField(WWWRequest& request, const char* method, const char* url, const WWWConnectionHeader* headers,
+                          const size_t headerCount)
+{
+    request.SetURL(url);
+    request.SetHTTPMethod(method);
+    for (size_t i = 0; i < headerCount; ++i)
+        request.SetHeaderField(headers[i].name, headers[i].value);
+    request.SetHeaderField("X-Provider", "added");
+}
+
+// A delegate that answers every HTTP challenge with its own credential.
+class AnsweringDelegate final : public WWWConnectionDelegate
+{
+public:
+    bool HandleAuthenticationChallenge(WWWAuthenticationChallenge& challenge) override
+    {
+        if (challenge.kind != WWWAuthenticationChallenge::kHTTP)
+            return false;
+        challenge.answer = WWWAuthenticationChallenge::kAnswerCredential;
+        challenge.user = "user";
+        challenge.password = "secret";
+        return true;
+    }
+};
+
+// Restores the default classes and the assertion handler, whatever happens.
+struct WebClassSettingsGuard
+{
+    WebClassSettingsGuard()
+    {
+        s_WebAssertions.clear();
+        SetAssertionFailureHandler(&RecordWebAssertion);
+    }
+    ~WebClassSettingsGuard()
+    {
+        SetWWWConnectionDelegateClassName(nullptr);
+        SetWWWRequestProviderClassName(nullptr);
+        SetAssertionFailureHandler(nullptr);
+    }
+};
+
+TEST_F(WWWConnectionTests, ClassNameSettingsChooseTheDelegateAndTheRequestProvider)
+{
+    const WebClassSettingsGuard guard;
+    RegisterWWWConnectionClass({"TestAddingProvider", nullptr, &ProviderAddingAField});
+    RegisterWWWConnectionClass(
+        {"TestAnsweringDelegate",
+         []() -> WWWConnectionDelegate* { return NewWithLabel<AnsweringDelegate>(MemoryLabel::Network); }, nullptr});
+    const std::string base = "http://127.0.0.1:" + std::to_string(m_Server.Port());
+
+    // A provider is no delegate class; an unknown name is no provider.
+    SetWWWConnectionDelegateClassName("TestAddingProvider");
+    EXPECT_EQ(WWWConnectionCreate(nullptr, "GET", nullptr, 0, (base + "/x").c_str()), nullptr);
+    SetWWWConnectionDelegateClassName(nullptr);
+    SetWWWRequestProviderClassName("NoSuchProvider");
+    EXPECT_EQ(WWWConnectionCreate(nullptr, "GET", nullptr, 0, (base + "/x").c_str()), nullptr);
+    EXPECT_EQ(s_WebAssertions, (Events{"Classes/Deroz/WWWConnection:92 You MUST subclass DerozWWWConnectionDelegate",
+                                       "Classes/Deroz/WWWConnection:105 You MUST implement DerozWWWRequestProvider "
+                                       "protocol"}));
+    EXPECT_TRUE(m_Server.Requests().empty());
+
+    // The substitutes at work: the provider's field goes out, and the
+    // delegate answers a challenge the URL has no credentials for.
+    SetWWWRequestProviderClassName("TestAddingProvider");
+    SetWWWConnectionDelegateClassName("TestAnsweringDelegate");
+    WebRecord answered;
+    RunRequest(answered, base + "/auth");
+    EXPECT_EQ(answered.Events(), (Events{"response 200", "data", "finished"}));
+    EXPECT_EQ(answered.data, "welcome");
+    const auto requests = m_Server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].head.find("\r\nX-Provider: added\r\n"), std::string::npos);
+    EXPECT_TRUE(requests[1].HasHeader("Authorization"));
+
+    // Answers a server keeps refusing stop counting: the challenge is cancelled.
+    WebRecord refused;
+    RunRequest(refused, base + "/auth-always");
+    EXPECT_EQ(refused.failureCode, kWWWErrorUserCancelledAuthentication);
+    EXPECT_EQ(s_WebAssertions.size(), 2u);
+}
+
+TEST(WWWConnectionDelegateTests, TheSelfSignedCertDelegateAcceptsOnlyAVerifiedServer)
+{
+    using Challenge = WWWAuthenticationChallenge;
+    struct DelegateCase
+    {
+        Challenge::Kind kind;
+        bool verified;
+        bool handled;
+        Challenge::Answer answer;
+    };
+    const DelegateCase cases[] = {
+        {Challenge::kServerTrust, true, true, Challenge::kAnswerCredential},
+        {Challenge::kServerTrust, false, true, Challenge::kAnswerCancel},
+        {Challenge::kHTTP, false, false, Challenge::kAnswerNone},
+    };
+    WWWConnectionSelfSignedCertDelegate delegate;
+    WWWConnectionDelegate base;
+    for (const DelegateCase& entry : cases)
+    {
+        Challenge challenge{entry.kind, "example.com", entry.verified, Challenge::kAnswerNone, nullptr, nullptr};
+        EXPECT_EQ(delegate.HandleAuthenticationChallenge(challenge), entry.handled);
+        EXPECT_EQ(challenge.answer, entry.answer);
+        Challenge untouched{entry.kind, "example.com", entry.verified, Challenge::kAnswerNone, nullptr, nullptr};
+        EXPECT_FALSE(base.HandleAuthenticationChallenge(untouched))
+            << "the base leaves every challenge to the transport";
+    }
+}
+
+// What an asynchronous send handed back.
+struct SendOutcome
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    int64_t status = 0;
+    std::string data;
+    std::string header;
+    int64_t errorCode = 0;
+    std::thread::id thread;
+
+    static void Handle(void* context, const WWWSendResult& result)
+    {
+        SendOutcome& outcome = *static_cast<SendOutcome*>(context);
+        const std::lock_guard<std::mutex> lock(outcome.mutex);
+        outcome.status = result.status;
+        outcome.data.assign(reinterpret_cast<const char*>(result.data), result.length);
+        outcome.header = result.header != nullptr ? result.header : "";
+        outcome.errorCode = result.errorCode;
+        outcome.thread = std::this_thread::get_id();
+        outcome.finished = true;
+        outcome.done.notify_all();
+    }
+
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return done.wait_for(lock, std::chrono::seconds(30), [this] { return finished; });
+    }
+};
+
+TEST_F(WWWConnectionTests, CustomAsynchronousSendRunsOnTheQueueAndHandsBackWhatCameBack)
+{
+    const std::string base = "http://127.0.0.1:" + std::to_string(m_Server.Port());
+    SendOutcome found;
+    SendOutcome missing;
+    ASSERT_TRUE(WWWConnectionCustomSendAsynchronousRequest("GET", nullptr, 0, (base + "/hello").c_str(), nullptr, 0,
+                                                           false, &SendOutcome::Handle, &found));
+    const std::string body = "sent along";
+    ASSERT_TRUE(WWWConnectionCustomSendAsynchronousRequest("POST", nullptr, 0, (base + "/missing").c_str(), body.data(),
+                                                           static_cast<uint32_t>(body.size()), false,
+                                                           &SendOutcome::Handle, &missing));
+    ASSERT_TRUE(found.Wait());
+    ASSERT_TRUE(missing.Wait());
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(found.data, "body of /hello");
+    EXPECT_NE(found.header.find("X-Test: yes\n"), std::string::npos);
+    EXPECT_EQ(found.errorCode, 0);
+    EXPECT_NE(found.thread, std::this_thread::get_id());
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.errorCode, 404);
+    EXPECT_EQ(missing.data, "nothing here");
+    EXPECT_FALSE(WWWConnectionCustomSendAsynchronousRequest("GET", nullptr, 0, "not a url", nullptr, 0, false,
+                                                            &SendOutcome::Handle, &found));
 }
 } // namespace
