@@ -1,14 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "Runtime/Files/AssetBundles/AssetBundleLoadTestSupport.h"
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 #include "Runtime/Network/CurlWWW.h"
-#include "Runtime/Network/LoopbackHttpServer.h"
+#include "Tests/Runtime/Platform/WebTestServer.h"
 
 namespace
 {
+// Answers every request with one body, sent in pieces of the given size.
+WebTestServer::Handler ServeBodyInPieces(std::string body, const size_t piece)
+{
+    return [body = std::move(body), piece](const WebTestServer::Request&, const int socket)
+    {
+        WebTestServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                        "\r\nConnection: close\r\n\r\n");
+        for (size_t offset = 0; offset < body.size(); offset += piece)
+            WebTestServer::Send(socket, body.substr(offset, std::min(piece, body.size() - offset)));
+    };
+}
+
 class CurlWWWTests : public AssetBundleLoadTest
 {
 protected:
@@ -34,7 +48,7 @@ protected:
 TEST_F(CurlWWWTests, TextDownloadArrivesWithTheVersionHeaderAndNoLoader)
 {
     const std::string text(100000, 't');
-    LoopbackHttpServer server(text, 1000);
+    WebTestServer server(ServeBodyInPieces(text, 1000));
     WWW* download = Download(server.Url("/notes.txt"), false);
     EXPECT_TRUE(download->IsDone());
     EXPECT_EQ(download->GetErrorWithURL(), nullptr);
@@ -44,7 +58,8 @@ TEST_F(CurlWWWTests, TextDownloadArrivesWithTheVersionHeaderAndNoLoader)
     download->Release();
 
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_NE(server.Requests()[0].find("X-Deroz-Version: 5.3.5p7\r\n"), std::string::npos) << server.Requests()[0];
+    EXPECT_NE(server.Requests()[0].head.find("X-Deroz-Version: 5.3.5p7\r\n"), std::string::npos)
+        << server.Requests()[0].head;
 }
 
 TEST_F(CurlWWWTests, BundleDownloadIsConvertedIntoTheCacheAndLoads)
@@ -54,7 +69,7 @@ TEST_F(CurlWWWTests, BundleDownloadIsConvertedIntoTheCacheAndLoads)
     for (const size_t piece : {size_t(1), size_t(65536)})
     {
         SCOPED_TRACE(piece);
-        LoopbackHttpServer server(std::string(archive.begin(), archive.end()), piece);
+        WebTestServer server(ServeBodyInPieces(std::string(archive.begin(), archive.end()), piece));
         const std::string url = server.Url("/bundles/generated.bundle");
         WWW* download = Download(url, true);
         AssetBundleStreamLoader* loader = download->GetStreamLoader();
