@@ -80,26 +80,104 @@ void RegisterApplicationClasses(ManagedImage* image)
 
 void RegisterSceneAndTimeClasses(ManagedImage* image)
 {
-    RegisterManagedClass<Transform>(image, "DerozEngine", "Transform")
-        .Parent(Component::s_Class)
-        .Method<&Transform::get_childCount>("get_childCount")
-        .Method<&Transform::GetChild>("GetChild");
+    RegisterManagedValueType<Space>(image, "DerozEngine", "Space");
+    ManagedClass* const transform =
+        RegisterManagedClass<Transform>(image, "DerozEngine", "Transform")
+            .Parent(Component::s_Class)
+            .Method<&Transform::get_position>("get_position")
+            .Method<&Transform::set_position>("set_position")
+            .Method<&Transform::get_localPosition>("get_localPosition")
+            .Method<&Transform::set_localPosition>("set_localPosition")
+            .Method<&Transform::get_rotation>("get_rotation")
+            .Method<&Transform::set_rotation>("set_rotation")
+            .Method<&Transform::get_localRotation>("get_localRotation")
+            .Method<&Transform::set_localRotation>("set_localRotation")
+            .Method<&Transform::get_localScale>("get_localScale")
+            .Method<&Transform::set_localScale>("set_localScale")
+            .Method<&Transform::get_eulerAngles>("get_eulerAngles")
+            .Method<&Transform::set_eulerAngles>("set_eulerAngles")
+            .Method<&Transform::get_right>("get_right")
+            .Method<&Transform::get_forward>("get_forward")
+            .Method<&Transform::get_worldToLocalMatrix>("get_worldToLocalMatrix")
+            .Method<&Transform::get_parent>("get_parent")
+            .Method<&Transform::set_parent>("set_parent")
+            .Method<static_cast<void (Transform::*)(Transform*, bool)>(&Transform::SetParent)>("SetParent")
+            .Method<static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Rotate)>("Rotate")
+            .Method<static_cast<void (Transform::*)(Vector3, float, Space)>(&Transform::Rotate)>("Rotate")
+            .Method<&Transform::RotateAround>("RotateAround")
+            .Method<&Transform::TransformDirection>("TransformDirection")
+            .Method<&Transform::TransformPoint>("TransformPoint")
+            .Method<&Transform::InverseTransformPoint>("InverseTransformPoint")
+            .Method<&Transform::get_childCount>("get_childCount")
+            .Method<&Transform::GetChild>("GetChild")
+            .Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
+            .Method<&Transform::SetSiblingIndex>("SetSiblingIndex")
+            .Method<&Transform::Find>("Find")
+            .Method<&Transform::FindChild>("FindChild")
+            .Method<&Transform::IsChildOf>("IsChildOf")
+            .Method<&Transform::GetEnumerator>("GetEnumerator", kPublicVirtual)
+            .Get();
+    RegisterManagedClass<Transform::Enumerator>(image, "DerozEngine", "Transform/Enumerator")
+        .Nested(transform)
+        .Flags(kTypeAttributeSealed)
+        .Interface(System::Collections::IEnumerator::s_Class)
+        .Field("outer", offsetof(Transform::Enumerator, m_Outer), TypeOf<Transform*>(), kFieldAttributePrivate)
+        .Field("currentIndex", offsetof(Transform::Enumerator, m_CurrentIndex), TypeOf<int32_t>(),
+               kFieldAttributePrivate)
+        .Method<&Transform::Enumerator::MoveNext>("MoveNext", kPublicVirtual)
+        .Method<&Transform::Enumerator::get_Current>("get_Current", kPublicVirtual)
+        .Method<&Transform::Enumerator::Reset>("Reset", kPublicVirtual);
     RegisterManagedClass<Time>(image, "DerozEngine", "Time")
         .Method<&Time::get_time>("get_time", kPublicStatic)
-        .Method<&Time::get_deltaTime>("get_deltaTime", kPublicStatic);
+        .Method<&Time::get_deltaTime>("get_deltaTime", kPublicStatic)
+        .Method<&Time::get_unscaledTime>("get_unscaledTime", kPublicStatic)
+        .Method<&Time::get_unscaledDeltaTime>("get_unscaledDeltaTime", kPublicStatic)
+        .Method<&Time::get_fixedDeltaTime>("get_fixedDeltaTime", kPublicStatic)
+        .Method<&Time::get_timeScale>("get_timeScale", kPublicStatic)
+        .Method<&Time::set_timeScale>("set_timeScale", kPublicStatic)
+        .Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup", kPublicStatic);
     RegisterManagedClass<Random>(image, "DerozEngine", "Random")
         .Method<&Random::get_value>("get_value", kPublicStatic)
         .Method<static_cast<float (*)(float, float)>(&Random::Range)>("Range", kPublicStatic)
         .Method<static_cast<int32_t (*)(int32_t, int32_t)>(&Random::Range)>("Range", kPublicStatic)
         .Method<&Random::RandomRangeInt>("RandomRangeInt", kPublicStatic);
-    RegisterManagedClass<PlayerPrefs>(image, "DerozEngine", "PlayerPrefs");
+    RegisterManagedClass<PlayerPrefs>(image, "DerozEngine", "PlayerPrefs")
+        .Method<&PlayerPrefs::SetInt>("SetInt", kPublicStatic)
+        .Method<&PlayerPrefs::SetFloat>("SetFloat", kPublicStatic)
+        .Method<static_cast<int32_t (*)(System::String*, int32_t)>(&PlayerPrefs::GetInt)>("GetInt", kPublicStatic)
+        .Method<static_cast<int32_t (*)(System::String*)>(&PlayerPrefs::GetInt)>("GetInt", kPublicStatic)
+        .Method<static_cast<float (*)(System::String*, float)>(&PlayerPrefs::GetFloat)>("GetFloat", kPublicStatic)
+        .Method<static_cast<float (*)(System::String*)>(&PlayerPrefs::GetFloat)>("GetFloat", kPublicStatic)
+        .Method<&PlayerPrefs::HasKey>("HasKey", kPublicStatic)
+        .Method<&PlayerPrefs::DeleteKey>("DeleteKey", kPublicStatic)
+        .Method<&PlayerPrefs::DeleteAll>("DeleteAll", kPublicStatic);
 
-    RegisterManagedValueType<SceneManagement::Scene>(image, "DerozEngine.SceneManagement", "Scene")
-        .Field(DEROZ_FIELD(SceneManagement::Scene, m_Handle), kFieldAttributePrivate)
+    using SceneManagement::LoadSceneMode;
+    using SceneManagement::Scene;
+    using SceneManagement::SceneManager;
+    RegisterManagedValueType<Scene>(image, "DerozEngine.SceneManagement", "Scene")
+        .Field(DEROZ_FIELD(Scene, m_Handle), kFieldAttributePrivate)
+        .Method<&Scene::get_name>("get_name")
+        .Method<&Scene::get_buildIndex>("get_buildIndex")
+        .Method<&Scene::GetHashCode>("GetHashCode", kPublicVirtual)
+        .Method<&Scene::Equals>("Equals", kPublicVirtual)
         .Get()
         ->hasReferences = false;
-    RegisterManagedValueType<SceneManagement::LoadSceneMode>(image, "DerozEngine.SceneManagement", "LoadSceneMode");
-    RegisterManagedClass<SceneManagement::SceneManager>(image, "DerozEngine.SceneManagement", "SceneManager");
+    RegisterManagedValueType<LoadSceneMode>(image, "DerozEngine.SceneManagement", "LoadSceneMode");
+    RegisterManagedClass<SceneManager>(image, "DerozEngine.SceneManagement", "SceneManager")
+        .Method<&SceneManager::get_sceneCountInBuildSettings>("get_sceneCountInBuildSettings", kPublicStatic)
+        .Method<&SceneManager::GetActiveScene>("GetActiveScene", kPublicStatic)
+        .Method<&SceneManager::GetSceneAt>("GetSceneAt", kPublicStatic)
+        .Method<static_cast<void (*)(System::String*)>(&SceneManager::LoadScene)>("LoadScene", kPublicStatic)
+        .Method<static_cast<void (*)(System::String*, LoadSceneMode)>(&SceneManager::LoadScene)>("LoadScene",
+                                                                                                 kPublicStatic)
+        .Method<static_cast<void (*)(int32_t)>(&SceneManager::LoadScene)>("LoadScene", kPublicStatic)
+        .Method<static_cast<void (*)(int32_t, LoadSceneMode)>(&SceneManager::LoadScene)>("LoadScene", kPublicStatic)
+        .Method<static_cast<AsyncOperation* (*)(int32_t)>(&SceneManager::LoadSceneAsync)>("LoadSceneAsync",
+                                                                                          kPublicStatic)
+        .Method<static_cast<AsyncOperation* (*)(int32_t, LoadSceneMode)>(&SceneManager::LoadSceneAsync)>(
+            "LoadSceneAsync", kPublicStatic)
+        .Method<&SceneManager::LoadSceneAsyncNameIndexInternal>("LoadSceneAsyncNameIndexInternal", kPublicStatic);
 }
 
 void RegisterLogClasses(ManagedImage* image)

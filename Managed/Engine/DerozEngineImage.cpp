@@ -246,6 +246,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
+    RegisterDerozEngineSceneApiClasses(image);
     RegisterDerozEngineMediaApiClasses(image);
     RegisterDerozEngineRenderingApiClasses(image);
     RegisterDerozEngineEventClasses(image);

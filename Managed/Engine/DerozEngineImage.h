@@ -27,6 +27,11 @@ void RegisterDerozEngineQueryClasses(ManagedImage* image);
 // the query classes (Renderer) and the media classes (Font, Animator).
 void RegisterDerozEngineRenderingApiClasses(ManagedImage* image);
 
+// Touch-screen keyboard, preference errors and quality settings, rectangle
+// transforms and their utility, 2D bodies. After the core API and the query
+// classes.
+void RegisterDerozEngineSceneApiClasses(ManagedImage* image);
+
 // Animation, audio, playables, fonts and the legacy networking's bit stream.
 void RegisterDerozEngineMediaApiClasses(ManagedImage* image);
 

@@ -2,6 +2,8 @@
 
 #include "Managed/Engine/AsyncOperation.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine
 {
@@ -19,6 +21,13 @@ int32_t Scene::GetBuildIndexInternal(const int32_t sceneHandle)
 {
     return DEROZ_EXTERN(int32_t(*)(int32_t),
                         "DerozEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int32)")(sceneHandle);
+}
+
+bool Scene::Equals(System::Object* other) const
+{
+    if (other == nullptr || ManagedObjectGetClass(other) != g_ManagedValueClass<Scene>)
+        return false;
+    return static_cast<const Scene*>(ManagedValueUnbox(other))->m_Handle == m_Handle;
 }
 
 int32_t SceneManager::get_sceneCountInBuildSettings()
@@ -44,9 +53,14 @@ Scene SceneManager::GetSceneAt(const int32_t index)
     return scene;
 }
 
-AsyncOperation* SceneManager::LoadSceneAsync(String* sceneName, const LoadSceneMode mode)
+void SceneManager::LoadScene(String* sceneName, const LoadSceneMode mode)
 {
-    return LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == LoadSceneMode::Additive, false);
+    LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == LoadSceneMode::Additive, true);
+}
+
+void SceneManager::LoadScene(const int32_t sceneBuildIndex, const LoadSceneMode mode)
+{
+    LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, mode == LoadSceneMode::Additive, true);
 }
 
 AsyncOperation* SceneManager::LoadSceneAsync(const int32_t sceneBuildIndex, const LoadSceneMode mode)

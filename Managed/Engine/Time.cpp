@@ -1,10 +1,17 @@
 #include "Managed/Engine/Time.h"
 
 #include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozEngine
 {
 using System::String;
+
+namespace
+{
+constexpr const char* kPlayerPrefsStoreFailedText = "Could not store preference value";
+} // namespace
 
 float Time::get_time()
 {
@@ -62,6 +69,31 @@ int32_t Random::RandomRangeInt(const int32_t min, const int32_t max)
                         "DerozEngine.Random::RandomRangeInt(System.Int32,System.Int32)")(min, max);
 }
 
+void PlayerPrefsException::Construct(String* error)
+{
+    SetMessage(error);
+    set_HResult(kResultCode);
+}
+
+PlayerPrefsException* PlayerPrefsException::New(String* error)
+{
+    PlayerPrefsException* const exception = ManagedNew<PlayerPrefsException>();
+    exception->Construct(error);
+    return exception;
+}
+
+void PlayerPrefs::SetInt(String* key, const int32_t value)
+{
+    if (!TrySetInt(key, value))
+        ManagedRaise(PlayerPrefsException::New(String::NewUtf8(kPlayerPrefsStoreFailedText)));
+}
+
+void PlayerPrefs::SetFloat(String* key, const float value)
+{
+    if (!TrySetFloat(key, value))
+        ManagedRaise(PlayerPrefsException::New(String::NewUtf8(kPlayerPrefsStoreFailedText)));
+}
+
 bool PlayerPrefs::TrySetInt(String* key, const int32_t value)
 {
     return DEROZ_EXTERN(bool (*)(String*, int32_t),
@@ -99,5 +131,10 @@ void PlayerPrefs::DeleteKey(String* key)
 void PlayerPrefs::DeleteAll()
 {
     DEROZ_EXTERN(void (*)(), "DerozEngine.PlayerPrefs::DeleteAll()")();
+}
+
+void QualitySettings::set_vSyncCount(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(int32_t), "DerozEngine.QualitySettings::set_vSyncCount(System.Int32)")(value);
 }
 } // namespace DerozEngine

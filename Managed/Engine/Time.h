@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
@@ -38,14 +39,30 @@ public:
     static int32_t RandomRangeInt(int32_t min, int32_t max);
 };
 
-// The application's saved key/value preferences; all static.
+// Raised by PlayerPrefs when the store refuses a value.
+class PlayerPrefsException final : public System::Exception
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // System.Exception's own result code, which the base constructor sets.
+    static constexpr int32_t kResultCode = static_cast<int32_t>(0x80131500u);
+
+    // The managed constructor.
+    void Construct(System::String* error);
+    static PlayerPrefsException* New(System::String* error);
+};
+
+// The application's saved key/value preferences, integers and floats kept
+// apart; all static. The store replaces every "@" of a key by "_".
 class PlayerPrefs final : public System::Object
 {
     DEROZ_MANAGED_CLASS()
 
 public:
-    static void SetInt(System::String* key, int32_t value) { TrySetInt(key, value); }
-    static void SetFloat(System::String* key, float value) { TrySetFloat(key, value); }
+    // Raise PlayerPrefsException when the store reports a failure.
+    static void SetInt(System::String* key, int32_t value);
+    static void SetFloat(System::String* key, float value);
     static bool TrySetInt(System::String* key, int32_t value);
     static bool TrySetFloat(System::String* key, float value);
     static int32_t GetInt(System::String* key, int32_t defaultValue);
@@ -55,5 +72,15 @@ public:
     static bool HasKey(System::String* key);
     static void DeleteKey(System::String* key);
     static void DeleteAll();
+};
+
+// Settings of the current quality level; all static.
+class QualitySettings final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Vertical blanks per frame; 0 turns vertical sync off.
+    static void set_vSyncCount(int32_t value);
 };
 } // namespace DerozEngine

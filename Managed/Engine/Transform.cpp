@@ -1,11 +1,21 @@
 #include "Managed/Engine/Transform.h"
 
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace DerozEngine
 {
 namespace
 {
+constexpr const char* kParentRectTransformWarningText =
+    "Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with "
+    "the worldPositionStays argument set to false. This will retain local orientation and scale rather than world "
+    "orientation and scale, which can prevent common UI scaling issues.";
+
 // The INTERNAL_ getters write to an out-parameter; the setters take the
 // value by address.
 template <class Value>
@@ -83,6 +93,62 @@ void Transform::set_localScale(Vector3 value)
 {
     DEROZ_EXTERN(void (*)(Transform*, Vector3*), "DerozEngine.Transform::INTERNAL_set_localScale(DerozEngine.Vector3&)")
     (this, &value);
+}
+
+Vector3 Transform::get_eulerAngles()
+{
+    return get_rotation().get_eulerAngles();
+}
+
+void Transform::set_eulerAngles(const Vector3 value)
+{
+    set_rotation(Quaternion::Euler(value));
+}
+
+Vector3 Transform::get_right()
+{
+    return get_rotation() * Vector3::get_right();
+}
+
+Vector3 Transform::get_forward()
+{
+    return get_rotation() * Vector3::get_forward();
+}
+
+void Transform::set_parent(Transform* value)
+{
+    if (ManagedIsAssignableTo(GetManagedClass(), RectTransform::s_Class))
+        Debug::LogWarning(System::String::NewUtf8(kParentRectTransformWarningText), this);
+    set_parentInternal(value);
+}
+
+void Transform::Rotate(const Vector3 eulerAngles, const Space relativeTo)
+{
+    const Quaternion rotation = Quaternion::Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+    if (relativeTo == Space::Self)
+    {
+        set_localRotation(get_localRotation() * rotation);
+        return;
+    }
+    // r * (r^-1 * q * r), reading the world rotation once per use.
+    const Quaternion inverse = Quaternion::Inverse(get_rotation());
+    const Quaternion turned = inverse * rotation;
+    const Quaternion local = turned * get_rotation();
+    set_rotation(get_rotation() * local);
+}
+
+void Transform::Rotate(const Vector3 axis, const float angle, const Space relativeTo)
+{
+    const Vector3 worldAxis = relativeTo == Space::Self ? get_transform()->TransformDirection(axis) : axis;
+    RotateAroundInternal(worldAxis, angle * Quaternion::kDegreesToRadians);
+}
+
+void Transform::RotateAround(const Vector3 point, const Vector3 axis, const float angle)
+{
+    const Vector3 position = get_position();
+    const Quaternion rotation = Quaternion::AngleAxis(angle, axis);
+    set_position(point + rotation * (position - point));
+    RotateAroundInternal(axis, angle * Quaternion::kDegreesToRadians);
 }
 
 Transform* Transform::get_parentInternal()
@@ -179,5 +245,30 @@ bool Transform::IsChildOf(Transform* parent)
 {
     return DEROZ_EXTERN(bool (*)(Transform*, Transform*),
                         "DerozEngine.Transform::IsChildOf(DerozEngine.Transform)")(this, parent);
+}
+
+System::Collections::IEnumerator* Transform::GetEnumerator()
+{
+    return Enumerator::New(this);
+}
+
+Transform::Enumerator* Transform::Enumerator::New(Transform* outer)
+{
+    Enumerator* const enumerator = ManagedNew<Enumerator>();
+    enumerator->m_Outer = outer;
+    enumerator->m_CurrentIndex = -1;
+    return enumerator;
+}
+
+bool Transform::Enumerator::MoveNext()
+{
+    const int32_t childCount = m_Outer->get_childCount();
+    ++m_CurrentIndex;
+    return m_CurrentIndex < childCount;
+}
+
+System::Object* Transform::Enumerator::get_Current()
+{
+    return m_Outer->GetChild(m_CurrentIndex);
 }
 } // namespace DerozEngine

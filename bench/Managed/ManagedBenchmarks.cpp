@@ -99,6 +99,8 @@ int main(int argc, char** argv)
                         "BM_ScriptUpdateThroughMethodCache", "BM_ScriptUpdateRuntimeInvokeFloor");
     reporter.PrintRatio("generic GetComponent<T> vs the native query it reaches (target <= 1.5)",
                         "BM_GenericGetComponentFastPath", "BM_NativeComponentQueryByManagedType");
+    reporter.PrintRatio("transform.position read and write vs the native transform's get and set (target <= 2)",
+                        "BM_ManagedTransformPositionReadWrite", "BM_NativeTransformPositionReadWrite");
     benchmark::Shutdown();
     return 0;
 }

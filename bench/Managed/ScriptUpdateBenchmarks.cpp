@@ -4,6 +4,8 @@
 // against the floor of the managed call itself (each cached method through
 // the runtime's invoke). Then the scripts' generic component getter against
 // the engine's component query by managed type that it reaches.
+#include "bench/Managed/ScriptUpdateBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -124,6 +126,11 @@ const Scripts& GetScripts()
 {
     static const Scripts scripts;
     return scripts;
+}
+
+Deroz::GameObject& GetSceneGameObject()
+{
+    return *GetScripts().gameObjects.front();
 }
 
 void BM_ScriptUpdateThroughMethodCache(benchmark::State& state)

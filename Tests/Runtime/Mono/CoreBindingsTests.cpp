@@ -508,9 +508,7 @@ TEST_F(CoreBindingsTest, ScenesByHandleAndUnknownScenes)
 
     {
         LogCapture log;
-        EXPECT_EQ(
-            SceneManager::LoadSceneAsync(CoreText("Nowhere"), DerozEngine::SceneManagement::LoadSceneMode::Single),
-            nullptr);
+        SceneManager::LoadScene(CoreText("Nowhere"));
         EXPECT_EQ(CountContaining(log, "Scene 'Nowhere' (-1) couldn't be loaded because it has not been added to the "
                                        "build settings or the AssetBundle has not been loaded."),
                   1);

@@ -101,8 +101,9 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 
 // Classes whose managed side is complete while their native internal calls
 // belong to subsystems not built yet (animation, audio, text rendering, the
-// legacy networking, rendering); their tests register recording fakes. Remove an entry
-// when its bindings land.
+// legacy networking, rendering, rectangle transforms and the canvas geometry, 2D
+// bodies, quality settings); their tests register recording fakes. Remove an
+// entry when its bindings land.
 bool NativeSideIsPending(const std::string& name)
 {
     static const char* const kPendingClasses[] = {
@@ -134,6 +135,12 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
         "DerozEngine.SystemInfo::",
+        // Rectangle transforms and their canvas geometry, 2D bodies, quality
+        // settings.
+        "DerozEngine.RectTransform::",
+        "DerozEngine.RectTransformUtility::",
+        "DerozEngine.Rigidbody2D::",
+        "DerozEngine.QualitySettings::",
     };
     for (const char* prefix : kPendingClasses)
     {

@@ -1,0 +1,129 @@
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/Canvas.h"
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/TouchScreenKeyboard.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+
+namespace
+{
+using namespace DerozEngine;
+
+constexpr uint16_t kScenePublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+constexpr uint16_t kScenePublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
+
+void RegisterKeyboardAndPreferenceClasses(ManagedImage* image)
+{
+    RegisterManagedValueType<TouchScreenKeyboardType>(image, "DerozEngine", "TouchScreenKeyboardType");
+    RegisterManagedValueType<TouchScreenKeyboard_InternalConstructorHelperArguments>(
+        image, "DerozEngine", "TouchScreenKeyboard_InternalConstructorHelperArguments")
+        .Field(DEROZ_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, keyboardType))
+        .Field(DEROZ_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, autocorrection))
+        .Field(DEROZ_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, multiline))
+        .Field(DEROZ_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, secure))
+        .Field(DEROZ_FIELD(TouchScreenKeyboard_InternalConstructorHelperArguments, alert))
+        .Get()
+        ->hasReferences = false;
+    using KeyboardOpen =
+        TouchScreenKeyboard* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool, bool, System::String*);
+    RegisterManagedClass<TouchScreenKeyboard>(image, "DerozEngine", "TouchScreenKeyboard")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Finalizer()
+        .Field("m_Ptr", offsetof(TouchScreenKeyboard, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+        .Method<&TouchScreenKeyboard::Construct>(".ctor")
+        .Method<static_cast<KeyboardOpen>(&TouchScreenKeyboard::Open)>("Open", kScenePublicStatic)
+        .Method<&TouchScreenKeyboard::get_isSupported>("get_isSupported", kScenePublicStatic)
+        .Method<&TouchScreenKeyboard::get_text>("get_text")
+        .Method<&TouchScreenKeyboard::set_text>("set_text")
+        .Method<&TouchScreenKeyboard::get_active>("get_active")
+        .Method<&TouchScreenKeyboard::set_active>("set_active")
+        .Method<&TouchScreenKeyboard::get_done>("get_done")
+        .Method<&TouchScreenKeyboard::get_wasCanceled>("get_wasCanceled");
+
+    RegisterManagedClass<PlayerPrefsException>(image, "DerozEngine", "PlayerPrefsException")
+        .Parent(System::Exception::s_Class)
+        .Method<&PlayerPrefsException::Construct>(".ctor");
+    RegisterManagedClass<QualitySettings>(image, "DerozEngine", "QualitySettings")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Method<&QualitySettings::set_vSyncCount>("set_vSyncCount", kScenePublicStatic);
+}
+
+void RegisterRectTransformClasses(ManagedImage* image)
+{
+    ManagedClass* const rectTransform =
+        RegisterManagedClass<RectTransform>(image, "DerozEngine", "RectTransform")
+            .Parent(Transform::s_Class)
+            .StaticField("reapplyDrivenProperties", &RectTransform::reapplyDrivenProperties,
+                         TypeOf<ReapplyDrivenProperties*>(), kFieldAttributePrivate | kFieldAttributeStatic)
+            .Method<&RectTransform::get_rect>("get_rect")
+            .Method<&RectTransform::get_anchorMin>("get_anchorMin")
+            .Method<&RectTransform::set_anchorMin>("set_anchorMin")
+            .Method<&RectTransform::get_anchorMax>("get_anchorMax")
+            .Method<&RectTransform::set_anchorMax>("set_anchorMax")
+            .Method<&RectTransform::get_anchoredPosition>("get_anchoredPosition")
+            .Method<&RectTransform::set_anchoredPosition>("set_anchoredPosition")
+            .Method<&RectTransform::get_sizeDelta>("get_sizeDelta")
+            .Method<&RectTransform::set_sizeDelta>("set_sizeDelta")
+            .Method<&RectTransform::get_pivot>("get_pivot")
+            .Method<&RectTransform::set_pivot>("set_pivot")
+            .Method<&RectTransform::set_offsetMin>("set_offsetMin")
+            .Method<&RectTransform::set_offsetMax>("set_offsetMax")
+            .Method<&RectTransform::GetLocalCorners>("GetLocalCorners")
+            .Method<&RectTransform::GetWorldCorners>("GetWorldCorners")
+            .Method<&RectTransform::SetInsetAndSizeFromParentEdge>("SetInsetAndSizeFromParentEdge")
+            .Method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
+            .Method<&RectTransform::add_reapplyDrivenProperties>("add_reapplyDrivenProperties", kScenePublicStatic)
+            .Method<&RectTransform::remove_reapplyDrivenProperties>("remove_reapplyDrivenProperties",
+                                                                    kScenePublicStatic)
+            .Method<&RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties", kScenePublicStatic)
+            .Get();
+    RegisterManagedValueType<RectTransform::Edge>(image, "DerozEngine", "RectTransform/Edge").Nested(rectTransform);
+    RegisterManagedValueType<RectTransform::Axis>(image, "DerozEngine", "RectTransform/Axis").Nested(rectTransform);
+    RegisterManagedClass<ReapplyDrivenProperties>(image, "DerozEngine", "RectTransform/ReapplyDrivenProperties")
+        .Parent(System::MulticastDelegate::s_Class)
+        .Nested(rectTransform)
+        .Method<&ReapplyDrivenProperties::Invoke>("Invoke", kScenePublicVirtual);
+
+    RegisterManagedClass<Canvas>(image, "DerozEngine", "Canvas").Parent(Behaviour::s_Class);
+    RegisterManagedClass<RectTransformUtility>(image, "DerozEngine", "RectTransformUtility")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .StaticField("s_Corners", &RectTransformUtility::s_Corners, TypeOf<System::ArrayOf<Vector3>*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&RectTransformUtility::RectangleContainsScreenPoint>("RectangleContainsScreenPoint", kScenePublicStatic)
+        .Method<&RectTransformUtility::PixelAdjustPoint>("PixelAdjustPoint", kScenePublicStatic)
+        .Method<&RectTransformUtility::PixelAdjustRect>("PixelAdjustRect", kScenePublicStatic)
+        .Method<&RectTransformUtility::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle",
+                                                                           kScenePublicStatic)
+        .Method<&RectTransformUtility::ScreenPointToLocalPointInRectangle>("ScreenPointToLocalPointInRectangle",
+                                                                           kScenePublicStatic)
+        .Method<&RectTransformUtility::ScreenPointToRay>("ScreenPointToRay", kScenePublicStatic)
+        .Method<&RectTransformUtility::FlipLayoutOnAxis>("FlipLayoutOnAxis", kScenePublicStatic)
+        .Method<&RectTransformUtility::FlipLayoutAxes>("FlipLayoutAxes", kScenePublicStatic);
+}
+
+void RegisterBodyClasses(ManagedImage* image)
+{
+    RegisterManagedValueType<ForceMode2D>(image, "DerozEngine", "ForceMode2D");
+    ManagedClassBuilder(Rigidbody2D::s_Class)
+        .Method<&Rigidbody2D::get_position>("get_position")
+        .Method<&Rigidbody2D::MovePosition>("MovePosition")
+        .Method<&Rigidbody2D::get_velocity>("get_velocity")
+        .Method<&Rigidbody2D::set_velocity>("set_velocity")
+        .Method<&Rigidbody2D::set_angularVelocity>("set_angularVelocity")
+        .Method<&Rigidbody2D::set_gravityScale>("set_gravityScale")
+        .Method<&Rigidbody2D::set_isKinematic>("set_isKinematic")
+        .Method<&Rigidbody2D::AddForce>("AddForce")
+        .Method<&Rigidbody2D::AddRelativeForce>("AddRelativeForce")
+        .Method<&Rigidbody2D::AddTorque>("AddTorque");
+}
+} // namespace
+
+void RegisterDerozEngineSceneApiClasses(ManagedImage* image)
+{
+    RegisterKeyboardAndPreferenceClasses(image);
+    RegisterRectTransformClasses(image);
+    RegisterBodyClasses(image);
+}
