@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 #include "Tests/Support/LogCapture.h"
@@ -93,7 +94,10 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
                                "#1 controller 1 button jump 1",
                                "#1 controller 1 axis a 1",
                                "#1 controller 1 lever leftX 1",
-                               "#1 activate now"};
+                               "#1 activate now",
+                               "#1 screen-connect 0 480",
+                               "#1 screen-connect 640",
+                               "#1 screen-disconnect 0"};
     for (const char* text : bad)
     {
         LogCapture log;
@@ -171,6 +175,20 @@ TEST_F(EventScriptTests, InputLinesReachTheTouchMotionAndControllerFakes)
     SetTouchEventHandler(nullptr);
     SetTouchTargetView(nullptr);
     UIView::Destroy(view);
+}
+
+TEST_F(EventScriptTests, ScreenLinesConnectAndDisconnectScreens)
+{
+    EventScript script;
+    ASSERT_TRUE(
+        script.Parse("#1 screen-connect 1920 1080\n#2 screen-disconnect 1\n#2 screen-disconnect 1\n", "events.txt"));
+    script.DeliverDueEvents(1);
+    ASSERT_EQ(PlatformScreens::count(), 2);
+    EXPECT_EQ(PlatformScreens::screenAt(1)->bounds().size.width, 1920.0);
+    // A second disconnect of the same index finds no screen and is ignored.
+    script.DeliverDueEvents(2);
+    EXPECT_EQ(PlatformScreens::count(), 1);
+    PlatformScreens::Reset();
 }
 
 TEST_F(EventScriptTests, TheFrameLimitTerminatesAfterThatManyDisplayLinkFrames)
