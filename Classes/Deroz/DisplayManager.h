@@ -131,7 +131,8 @@ void ActivateDisplay(DisplayConnection* connection);
 // Activates the screen's display and writes its target size; a screen
 // without a connection leaves the outputs unchanged.
 void GetDisplaySize(const PlatformScreen* screen, int* width, int* height);
-// The main display's GL context; null on Metal or before rendering starts.
+// The main display's GL context: its record's, or the device's (master)
+// context while it has none; null on Metal.
 GLContext* GetMainDisplayEAGLContext();
 void StartFrameRendering();
 // Flags the displays-updated event and hands the managed display list the

@@ -621,7 +621,11 @@ GLContext* GetMainDisplayEAGLContext()
 {
     DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
     const DerozDisplaySurfaceBase* const surface = main != nullptr ? main->surface() : nullptr;
-    if (surface == nullptr || surface->api == 4)
+    if (surface != nullptr && surface->api == 4)
         return nullptr;
+    // A main display without a record of its own renders with the device's
+    // context.
+    if (surface == nullptr)
+        return GetGLESMasterContext();
     return static_cast<const DerozDisplaySurfaceGLES*>(surface)->context;
 }

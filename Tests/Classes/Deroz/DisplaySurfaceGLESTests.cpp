@@ -166,6 +166,24 @@ TEST_F(DisplaySurfaceGLESTest, ScreenSizedTargetRendersStraightIntoTheScreen)
     m_Device->SetActiveContext(GetCurrentEAGLContext());
 }
 
+TEST_F(DisplaySurfaceGLESTest, ActivatingAnExternalScreenKeepsTheDeviceContextCurrent)
+{
+    GLContext* const master = GetCurrentGLContext();
+    PlatformScreen* const external = PlatformScreens::connect(800, 600);
+    int width = 0;
+    int height = 0;
+    GetDisplaySize(external, &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(GetCurrentGLContext(), master);
+    DisplayConnection* const connection = DisplayManager::Instance()->display(external);
+    ASSERT_NE(connection->surface(), nullptr);
+    EXPECT_NE(static_cast<DerozDisplaySurfaceGLES*>(connection->surface())->systemFramebuffer, 0U);
+    // Disconnecting destroys its context and buffers; the device's stays.
+    PlatformScreens::disconnect(1);
+    EXPECT_EQ(GetCurrentGLContext(), master);
+}
+
 TEST_F(DisplaySurfaceGLESTest, DestroyingTwiceReleasesOnceAndIncompleteBuffersAreReported)
 {
     ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{4, 640, 360, 0, 0, 0}));
