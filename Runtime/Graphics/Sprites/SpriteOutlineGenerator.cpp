@@ -68,46 +68,43 @@ private:
     size_t m_Count = 0;
 };
 
-// Bit grid of the (w + 1) x (h + 1) pixel corners of a block; corners
-// outside the grid read as clear and are ignored when written.
+// Bit grid of the (w + 1) x (h + 1) pixel corners of a block, one run of
+// 32-bit words per row; corners outside the grid read as clear and are
+// ignored when written. Padding bits past a row's end stay clear.
 class CornerMap
 {
 public:
     bool Allocate(const int width, const int height)
     {
-        m_Stride = width + 1;
+        m_Columns = width + 1;
         m_Rows = height + 1;
-        const size_t bits = size_t(m_Stride) * size_t(m_Rows);
-        return m_Words.Allocate((bits + 31) / 32);
+        m_RowWords = size_t(m_Columns + 31) / 32;
+        return m_Words.Allocate(m_RowWords * size_t(m_Rows));
     }
     bool CopyFrom(const CornerMap& other)
     {
-        m_Stride = other.m_Stride;
+        m_Columns = other.m_Columns;
         m_Rows = other.m_Rows;
+        m_RowWords = other.m_RowWords;
         if (!m_Words.Allocate(other.m_Words.Count()))
             return false;
         std::memcpy(m_Words.Data(), other.m_Words.Data(), other.m_Words.Count() * sizeof(uint32_t));
         return true;
     }
-    bool Inside(const int x, const int y) const { return x >= 0 && y >= 0 && x < m_Stride && y < m_Rows; }
+    bool Inside(const int x, const int y) const { return x >= 0 && y >= 0 && x < m_Columns && y < m_Rows; }
+    size_t BitOf(const int x, const int y) const { return size_t(y) * m_RowWords * 32 + size_t(x); }
     bool Get(const int x, const int y) const
     {
         if (!Inside(x, y))
             return false;
-        const size_t bit = size_t(x) + size_t(y) * size_t(m_Stride);
+        const size_t bit = BitOf(x, y);
         return (m_Words.Data()[bit >> 5] >> (bit & 31)) & 1u;
     }
-    void Set(const int x, const int y)
-    {
-        if (Inside(x, y))
-            SetBit(size_t(x) + size_t(y) * size_t(m_Stride));
-    }
-    void SetBit(const size_t bit) { m_Words.Data()[bit >> 5] |= 1u << (bit & 31); }
     void Clear(const int x, const int y)
     {
         if (Inside(x, y))
         {
-            const size_t bit = size_t(x) + size_t(y) * size_t(m_Stride);
+            const size_t bit = BitOf(x, y);
             m_Words.Data()[bit >> 5] &= ~(1u << (bit & 31));
         }
     }
@@ -117,115 +114,135 @@ public:
         if (y < 0 || y >= m_Rows)
             return;
         const int begin = std::max(first, 0);
-        const int end = std::min(last, m_Stride);
-        const size_t row = size_t(y) * size_t(m_Stride);
-        for (int m = begin; m < end; ++m)
+        const int end = std::min(last, m_Columns);
+        uint32_t* const row = Row(y);
+        for (int m = begin; m < end;)
         {
-            const size_t bit = row + size_t(m);
-            m_Words.Data()[bit >> 5] ^= 1u << (bit & 31);
+            const int bit = m & 31;
+            const int span = std::min(32 - bit, end - m);
+            const uint32_t bits = span == 32 ? ~0u : ((1u << span) - 1u) << bit;
+            row[m >> 5] ^= bits;
+            m += span;
         }
     }
-    // First set corner in row order at or after bit start; false when none.
-    bool FindFirstSet(size_t& bit) const
+    // First set corner in row order at or after (x, y); false when none.
+    bool FindFirstSet(int& x, int& y) const
     {
-        const size_t total = size_t(m_Stride) * size_t(m_Rows);
-        for (size_t word = bit >> 5; word < m_Words.Count(); ++word)
+        const size_t start = BitOf(x, y);
+        for (size_t word = start >> 5; word < m_Words.Count(); ++word)
         {
             uint32_t value = m_Words.Data()[word];
-            if (word == (bit >> 5))
-                value &= ~0u << (bit & 31);
+            if (word == (start >> 5))
+                value &= ~0u << (start & 31);
             if (value != 0)
             {
-                const size_t found = word * 32 + size_t(__builtin_ctz(value));
-                if (found >= total)
-                    return false;
-                bit = found;
+                const size_t bit = word * 32 + size_t(__builtin_ctz(value));
+                y = int(bit / (m_RowWords * 32));
+                x = int(bit % (m_RowWords * 32));
                 return true;
             }
         }
         return false;
     }
-    int Stride() const { return m_Stride; }
+    uint32_t* Row(const int y) { return m_Words.Data() + size_t(y) * m_RowWords; }
+    size_t RowWords() const { return m_RowWords; }
     void Release() { m_Words.Free(); }
 
 private:
     OutlineWordBuffer m_Words;
-    int m_Stride = 0;
+    int m_Columns = 0;
     int m_Rows = 0;
+    size_t m_RowWords = 0;
 };
 
+// One city-block step of growth of a row-aligned bit mask (rows of rowWords
+// words, width bits used): a pixel becomes solid when a 4-neighbour is.
+// Returns whether anything changed.
+bool GrowOutlineMask(const uint32_t* const source, uint32_t* const target, const int width, const int height,
+                     const size_t rowWords)
+{
+    const uint32_t lastMask = (width & 31) == 0 ? ~0u : (1u << (width & 31)) - 1u;
+    bool changed = false;
+    for (int y = 0; y < height; ++y)
+    {
+        const uint32_t* row = source + size_t(y) * rowWords;
+        const uint32_t* above = y > 0 ? row - rowWords : nullptr;
+        const uint32_t* below = y + 1 < height ? row + rowWords : nullptr;
+        uint32_t* out = target + size_t(y) * rowWords;
+        for (size_t w = 0; w < rowWords; ++w)
+        {
+            const uint32_t fromLeft = (row[w] << 1) | (w > 0 ? row[w - 1] >> 31 : 0u);
+            const uint32_t fromRight = (row[w] >> 1) | (w + 1 < rowWords ? row[w + 1] << 31 : 0u);
+            uint32_t value = row[w] | fromLeft | fromRight;
+            if (above != nullptr)
+                value |= above[w];
+            if (below != nullptr)
+                value |= below[w];
+            if (w + 1 == rowWords)
+                value &= lastMask;
+            changed |= value != row[w];
+            out[w] = value;
+        }
+    }
+    return changed;
+}
+
 // Solid pixels (alpha above the tolerance), grown by extrude in city-block
-// distance, and every corner of a solid pixel set.
+// distance (each step adds the 4-neighbours, which within the block is the
+// same as a distance transform thresholded at extrude), and every corner of a
+// solid pixel set.
 bool BuildOutlineCornerMap(const ColorRGBA32* const pixels, const int width, const int height, const int alphaTolerance,
                            const int extrude, CornerMap& corners)
 {
-    const size_t pixelCount = size_t(width) * size_t(height);
-    if (!corners.Allocate(width, height))
+    const size_t rowWords = size_t(width + 31) / 32;
+    OutlineWordBuffer mask;
+    if (!mask.Allocate(rowWords * size_t(height)) || !corners.Allocate(width, height))
         return false;
-    const int stride = corners.Stride();
-    auto setPixelCorners = [&](const int x, const int y)
+    for (int y = 0; y < height; ++y)
     {
-        const size_t top = size_t(x) + size_t(y) * size_t(stride);
-        corners.SetBit(top);
-        corners.SetBit(top + 1);
-        corners.SetBit(top + size_t(stride));
-        corners.SetBit(top + size_t(stride) + 1);
-    };
-    if (extrude == 0)
-    {
-        for (int y = 0; y < height; ++y)
+        const ColorRGBA32* source = pixels + size_t(y) * size_t(width);
+        uint32_t* row = mask.Data() + size_t(y) * rowWords;
+        for (int x0 = 0; x0 < width; x0 += 32)
         {
-            const ColorRGBA32* row = pixels + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x)
-            {
-                if (int(row[x].a) > alphaTolerance)
-                    setPixelCorners(x, y);
-            }
+            const int count = std::min(32, width - x0);
+            uint32_t bits = 0;
+            for (int i = 0; i < count; ++i)
+                bits |= uint32_t(int(source[x0 + i].a) > alphaTolerance) << i;
+            row[x0 >> 5] = bits;
         }
-        return true;
+    }
+    if (extrude > 0)
+    {
+        OutlineWordBuffer scratch;
+        if (!scratch.Allocate(mask.Count()))
+            return false;
+        uint32_t* current = mask.Data();
+        uint32_t* next = scratch.Data();
+        for (int step = 0; step < extrude; ++step)
+        {
+            if (!GrowOutlineMask(current, next, width, height, rowWords))
+                break;
+            std::swap(current, next);
+        }
+        if (current != mask.Data())
+            std::memcpy(mask.Data(), current, mask.Count() * sizeof(uint32_t));
     }
 
-    OutlineWordBuffer distance;
-    if (!distance.Allocate(pixelCount))
-        return false;
-    uint32_t* const d = distance.Data();
-    const uint32_t far = uint32_t(width) + uint32_t(height);
-    for (size_t i = 0; i < pixelCount; ++i)
-        d[i] = int(pixels[i].a) > alphaTolerance ? 0u : far;
-    for (int y = 0; y < height; ++y)
+    // Corner (x, y) touches pixels x - 1 and x of rows y - 1 and y.
+    const size_t cornerWords = corners.RowWords();
+    for (int y = 0; y <= height; ++y)
     {
-        uint32_t* row = d + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x)
+        const uint32_t* above = y > 0 ? mask.Data() + size_t(y - 1) * rowWords : nullptr;
+        const uint32_t* below = y < height ? mask.Data() + size_t(y) * rowWords : nullptr;
+        uint32_t* out = corners.Row(y);
+        uint32_t carry = 0;
+        for (size_t w = 0; w < cornerWords; ++w)
         {
-            uint32_t value = row[x];
-            if (y > 0)
-                value = std::min(value, row[x - width] + 1);
-            if (x > 0)
-                value = std::min(value, row[x - 1] + 1);
-            row[x] = value;
-        }
-    }
-    for (int y = height - 1; y >= 0; --y)
-    {
-        uint32_t* row = d + size_t(y) * size_t(width);
-        for (int x = width - 1; x >= 0; --x)
-        {
-            uint32_t value = row[x];
-            if (y + 1 < height)
-                value = std::min(value, row[x + width] + 1);
-            if (x + 1 < width)
-                value = std::min(value, row[x + 1] + 1);
-            row[x] = value;
-        }
-    }
-    const uint32_t reach = uint32_t(extrude);
-    for (int y = 0; y < height; ++y)
-    {
-        const uint32_t* row = d + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x)
-        {
-            if (row[x] <= reach)
-                setPixelCorners(x, y);
+            uint32_t pixelsHere = 0;
+            if (w < rowWords)
+                pixelsHere = (above != nullptr ? above[w] : 0u) | (below != nullptr ? below[w] : 0u);
+            out[w] = pixelsHere | (pixelsHere << 1) | carry;
+            carry = pixelsHere >> 31;
         }
     }
     return true;
@@ -654,10 +671,16 @@ bool SpriteOutline::SegmentCrossesOutline(const Vector2f& a, const Vector2f& b) 
     const double dx = double(b.x) - double(a.x);
     const double dy = double(b.y) - double(a.y);
     auto samePoint = [](const OutlineVertex& v, const Vector2f& p) { return v.x == p.x && v.y == p.y; };
+    // Edges whose box lies apart from the segment's cannot meet it.
+    const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     for (size_t i = 0; i < n; ++i)
     {
         const OutlineVertex& e0 = m_Points[i];
-        const OutlineVertex& e1 = m_Points[(i + 1) % n];
+        const OutlineVertex& e1 = m_Points[i + 1 == n ? 0 : i + 1];
+        if (std::max(e0.x, e1.x) < minX || std::min(e0.x, e1.x) > maxX || std::max(e0.y, e1.y) < minY ||
+            std::min(e0.y, e1.y) > maxY)
+            continue;
         if (samePoint(e0, a) || samePoint(e0, b) || samePoint(e1, a) || samePoint(e1, b))
             continue;
         const double ex = double(e1.x) - double(e0.x);
@@ -991,15 +1014,15 @@ void SpriteOutlineGenerator::Generate(const ColorRGBA32* const pixels, const int
         return;
     }
 
-    const int stride = width + 1;
-    const size_t stepLimit = size_t(stride) * size_t(height + 1) + 1;
+    const size_t stepLimit = size_t(width + 1) * size_t(height + 1) + 1;
     dynamic_array<OutlineCorner> contour(MemoryLabel::TempAlloc);
     dynamic_array<Vector2f> points(MemoryLabel::TempAlloc);
     float totalArea = 0.0f;
-    size_t searchFrom = 0;
-    while (working.FindFirstSet(searchFrom))
+    int searchX = 0;
+    int searchY = 0;
+    while (working.FindFirstSet(searchX, searchY))
     {
-        const OutlineCorner start = {int32_t(searchFrom % size_t(stride)), int32_t(searchFrom / size_t(stride))};
+        const OutlineCorner start = {int32_t(searchX), int32_t(searchY)};
         const int sign = reference.Get(start.x, start.y) ? SpriteOutline::kOuter : SpriteOutline::kHole;
         float area = TraceOutlineContour(working, start, stepLimit, contour);
         EraseOutlineContour(working, contour);

@@ -89,6 +89,12 @@ TEST(SpriteOutlineGenerator, TracedContoursOfBitmaps)
     EXPECT_EQ(generator.GetOutline(0).GetSign(), SpriteOutline::kOuter);
     EXPECT_FLOAT_EQ(generator.GetOutline(0).GetArea(), 7.0f);
 
+    // Grown by two: a diamond of 13 pixels, its stair corners cut (5 x 5
+    // minus four corner triangles of area 2).
+    GenerateOutlines(generator, {".....", ".....", "..#..", ".....", "....."}, 2, true);
+    ASSERT_EQ(generator.GetOutlineCount(), 1u);
+    EXPECT_FLOAT_EQ(generator.GetOutline(0).GetArea(), 17.0f);
+
     // Blocks touching at one corner are one contour; the walk steps
     // diagonally past the shared corner (two half units more than the pixels).
     GenerateOutlines(generator, {"##..", "##..", "..##", "..##"}, 0, true);
