@@ -11,6 +11,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GraphicsCapsInitGLES.h"
+#include "Runtime/Graphics/Device/ChannelLayout.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceStats.h"
@@ -139,6 +140,41 @@ protected:
         raster.cullMode = kCullOff;
         device->SetRasterState(device->CreateRasterState(raster));
         device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
+    }
+
+    // Draws a texture over the whole display with kTexturedProgramText; the
+    // caller picks the texture's sampling.
+    void DrawTextureFullScreen(const TextureID texture)
+    {
+        GpuProgram* const program = MakeProgram(kTexturedProgramText);
+        ASSERT_NE(program, nullptr);
+        device->BeginFrame();
+        device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        device->Clear(kGfxClearAll, black, 1.0f, 0);
+        SetDrawStates();
+        const int32_t parameters[] = {-1, 1, 0, -1, texture, -1};
+        GpuProgram* programsByStage[kShaderTypeCount] = {};
+        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
+        const uint8_t* parameterBuffers[kShaderTypeCount] = {};
+        programsByStage[kShaderVertex] = program;
+        layouts[kShaderVertex] = outputs.back()->paramLayout;
+        parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
+        device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
+        const std::vector<TexturedVertexGLES> quad = {
+            {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
+            {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
+            {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+            {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+        };
+        ChannelLayout layout = {};
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertexGLES)};
+        const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
+                            BindingsOf(outputs.size() - 1));
+        device->EndFrame();
     }
 
     GoldenImage ReadBack(const int size = kDisplaySize)

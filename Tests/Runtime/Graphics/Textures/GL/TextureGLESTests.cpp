@@ -90,35 +90,7 @@ protected:
     {
         texture.SetFilterMode(kTexFilterNearest);
         texture.SetWrapMode(kTexWrapClamp);
-        GpuProgram* const program = MakeProgram(kTexturedProgramText);
-        ASSERT_NE(program, nullptr);
-        device->BeginFrame();
-        device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        device->Clear(kGfxClearAll, black, 1.0f, 0);
-        SetDrawStates();
-        const int32_t parameters[] = {-1, 1, 0, -1, texture.GetTextureID(), -1};
-        GpuProgram* programsByStage[kShaderTypeCount] = {};
-        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
-        const uint8_t* parameterBuffers[kShaderTypeCount] = {};
-        programsByStage[kShaderVertex] = program;
-        layouts[kShaderVertex] = outputs.back()->paramLayout;
-        parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
-        device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
-        const std::vector<TexturedVertexGLES> quad = {
-            {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
-            {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
-            {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
-            {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
-        };
-        ChannelLayout layout = {};
-        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
-        const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertexGLES)};
-        const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
-        device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
-                            BindingsOf(outputs.size() - 1));
-        device->EndFrame();
+        DrawTextureFullScreen(texture.GetTextureID());
     }
 
     static std::vector<uint8_t> ImageBytes(const ImageView& image)
