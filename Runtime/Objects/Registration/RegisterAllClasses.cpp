@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/AssetBundleBindings.h"
 #include "Runtime/Mono/CoreBindings.h"
@@ -53,6 +54,8 @@
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextRenderingModule.h"
 
 void RegisterAllClasses()
 {
@@ -118,6 +121,9 @@ void RegisterAllClasses()
                            &Sprite::CleanupClass);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TextRenderingPrivate::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo,
+                           &TextRenderingPrivate::Font::InitializeClass, nullptr,
+                           &TextRenderingPrivate::Font::CleanupClass);
 }
 
 void RegisterAllModules()
@@ -125,6 +131,8 @@ void RegisterAllModules()
     RegisterAudioModule();
     RegisterParticlesModule();
     RegisterPhysics2DModule();
+    RegisterTextRenderingModule();
+    RegisterIMGUIModule();
 }
 
 void RegisterAllInternalCalls()

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Objects/Names/NamedObject.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Serialize/Transfer/SerializedPair.h"
+#include "Runtime/Text/CharacterInfo.h"
+
+class Texture;
+class Texture2D;
+class FaceCache;
+
+// The font's material, by instance identifier; serialized as a "PPtr<Material>"
+// {m_FileID, m_PathID}.
+struct FontMaterialPointer
+{
+    int32_t m_InstanceID = 0;
+
+    static const char* GetTypeString() { return "PPtr<Material>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
+};
+
+template <>
+struct SerializeTraits<FontMaterialPointer> : SerializeTraitsForPPtr<FontMaterialPointer>
+{
+    static const char* GetTypeString() { return "PPtr<Material>"; }
+};
+
+namespace TextRendering
+{
+// The font asset (class 128) as other subsystems hold it.
+class Font : public NamedObject
+{
+public:
+    static constexpr int32_t kClassID = 128;
+
+    explicit Font(const MemoryLabel label) : NamedObject(label) {}
+};
+} // namespace TextRendering
+
+namespace TextRenderingPrivate
+{
+// A point of the atlas's free-corner set, ordered by x + y, then x.
+struct AtlasCorner
+{
+    int32_t x;
+    int32_t y;
+};
+
+struct AtlasCell
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// A character of a text as the atlas requests it: code, size and style (-1
+// size: take size and style from the request).
+struct CharacterRequest
+{
+    uint32_t code;
+    int32_t size;
+    int32_t style;
+};
+
+// A font: static fonts hold a fixed character list baked into a texture;
+// dynamic fonts (m_ConvertCase -2) render characters on demand through
+// FreeType into a single-channel texture they own the contents of.
+class Font : public TextRendering::Font
+{
+public:
+    static constexpr int32_t kDynamicConvertCase = -2;
+    static constexpr int32_t kMaxRequestSize = 500;
+    // The atlas never grows past this side, whatever the device allows.
+    static constexpr uint32_t kMaxAtlasSide = 4096;
+
+    using KerningKey = SerializedPair<uint16_t, uint16_t>;
+    using KerningEntry = SerializedPair<KerningKey, float>;
+    using KerningTable = SerializedMap<KerningEntry, MemoryLabel::Font>;
+    using FontName = LabelledString<MemoryLabel::Font>;
+    using FontNameList = std::vector<FontName, STLLabelAllocator<FontName, MemoryLabel::Font>>;
+    using FallbackList = dynamic_array<PPtr<TextRendering::Font>>;
+
+    explicit Font(MemoryLabel label);
+    ~Font() override;
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    void Reset() override;
+    void PostLoadSetup(int mode) override;
+    DECLARE_OBJECT_TRANSFERS;
+
+    // Registers NamedObject first when it is missing.
+    static void RegisterClassInfo();
+    // Starts FreeType and registers the former name of CharacterInfo's advance.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Characters (code: a UTF-16 unit widened; style bit 0 bold, bit 1 italic)
+
+    uint32_t MapCharacter(uint32_t code) const;
+    void GetCharacterRenderInfo(uint32_t code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped) const;
+    float GetCharacterAdvance(uint32_t code, int size, int style) const;
+    bool TouchCharacter(uint32_t code, int size, int style);
+    bool HasCharacter(uint32_t code, int size, int style);
+    int32_t GetTextureInstanceID() const;
+    bool IsDynamic() const { return m_ConvertCase == kDynamicConvertCase; }
+    void InvokeTextureRebuilt();
+
+    void RebuildCharacterTables();
+    void AppendCharacter(const Rectf& uv, const Rectf& vert, uint32_t code, bool flipped, int size, int style,
+                         float advance);
+
+    // --- Dynamic atlas
+
+    bool CacheFontForText(const uint16_t* text, int count, int size, int style, float scale);
+    bool AddCharacterToTexture(uint32_t code, int size, int style, float scale);
+    bool ResetDynamicTexture();
+    void GrowTexture(int largestSize);
+    void StartNewPage();
+    bool CellFits(const AtlasCell& cell) const;
+    void CollectCharactersUsedThisFrame(const CharacterRequest* request, int count,
+                                        dynamic_array<CharacterRequest>& out) const;
+    Texture2D* GetDynamicTexture() const;
+
+    // --- Faces (FreeType)
+
+    void LoadFontData();
+    FaceCache& GetFaceCache() { return *m_FaceCache; }
+
+    // --- Fields
+
+    float m_LineSpacing;
+    int32_t m_FontSize;
+    FontMaterialPointer m_DefaultMaterial;
+    PPtr<Texture> m_Texture;
+    KerningTable m_KerningValues;
+    float m_Tracking;
+    int32_t m_CharacterSpacing;
+    int32_t m_CharacterPadding;
+    int32_t m_AsciiStartOffset;
+    int32_t m_ConvertCase;
+    float m_PixelScale;
+    dynamic_array<CharacterInfo> m_CharacterRects;
+    dynamic_array<CharacterInfo> m_CharacterMap;
+    dynamic_array<CharacterInfo> m_AsciiCharacters;
+    dynamic_array<uint8_t> m_FontData;
+    FontNameList m_FontNames;
+    FallbackList m_FallbackFonts;
+    dynamic_array<AtlasCell> m_PlacedCells;
+    // The free-corner set, kept sorted by (x + y, x); m_CornerCursor indexes it.
+    dynamic_array<AtlasCorner> m_FreeCorners;
+    uint32_t m_CornerCursor;
+    uint32_t m_TextureWidth;
+    uint32_t m_TextureHeight;
+    uint32_t m_PageSize;
+    uint32_t m_PageIndex;
+    uint32_t m_DefaultStyle;
+    float m_Ascent;
+    int32_t m_FontRenderingMode;
+    FaceCache* m_FaceCache;
+
+private:
+    void IndexCharacter(const CharacterInfo& character);
+    const CharacterInfo* FindCharacter(uint32_t index, int size, int style) const;
+    CharacterInfo* FindMappedCharacter(uint32_t index, int size, int style);
+    void NormalizeRequest(int& size, int& style) const;
+    void RemoveCorner(uint32_t position);
+    void InsertCorner(AtlasCorner corner);
+    template <class TransferFunction>
+    void TransferCharacterRects(TransferFunction& transfer);
+    template <class TransferFunction>
+    void ReadGridFont(TransferFunction& transfer);
+};
+
+// The glyph image RenderGlyph produces: rows of `pitch` bytes, one byte of
+// coverage per texel; pixels is null when nothing was rendered.
+struct GlyphImage
+{
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+    Rectf vert{0.0f, 0.0f, 0.0f, 0.0f};
+    float advance = 0.0f;
+};
+
+// Renders one character through the font's faces. The image stays valid until
+// the next call. Tests replace it (SetGlyphRenderer) with fixed-size glyphs.
+using GlyphRendererFunction = bool (*)(Font& font, uint32_t code, int size, float scale, uint32_t style,
+                                       GlyphImage& image);
+bool RenderGlyph(Font& font, uint32_t code, int size, float scale, uint32_t style, GlyphImage& image);
+// Null restores RenderGlyph.
+void SetGlyphRenderer(GlyphRendererFunction renderer);
+
+// Empties the text users' caches after an atlas rebuild (the text-generator
+// cache and text meshes register here as they land).
+void RefreshTextUsers();
+// ResetDynamicTexture on every live font, then RefreshTextUsers.
+void RecreateDynamicFontTextures();
+} // namespace TextRenderingPrivate

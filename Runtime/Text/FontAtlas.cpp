@@ -1,0 +1,370 @@
+// The dynamic glyph atlas of a font: characters are rendered on demand and
+// packed into square pages of a single-channel texture. The corner set is
+// ordered by x + y so that searches try the corners nearest the page origin
+// first; a full atlas is rebuilt with only the characters used this frame.
+#include <algorithm>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Text/Font.h"
+
+namespace TextRenderingPrivate
+{
+namespace
+{
+// Nested rebuilds (a text user requesting characters while it is refreshed)
+// notify the managed side once, at the outermost level.
+int gFontRebuildDepth = 0;
+GlyphRendererFunction gGlyphRenderer = nullptr;
+
+uint32_t NextPowerOfTwoOrZero(const uint64_t value)
+{
+    if (value == 0)
+        return 0;
+    uint64_t power = 1;
+    while (power < value)
+        power <<= 1;
+    return power > 0xFFFFFFFFull ? 0x80000000u : uint32_t(power);
+}
+
+bool CornerLess(const AtlasCorner& a, const AtlasCorner& b)
+{
+    const int64_t sumA = int64_t(a.x) + a.y;
+    const int64_t sumB = int64_t(b.x) + b.y;
+    if (sumA != sumB)
+        return sumA < sumB;
+    return a.x < b.x;
+}
+
+int32_t CurrentAtlasFrame()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
+TextureColorSpace AtlasColorSpace(const Texture2D& texture)
+{
+    return GetActiveColorSpace() == 1 ? TextureColorSpace(texture.GetColorSpace()) : kTexColorSpaceLinear;
+}
+} // namespace
+
+void SetGlyphRenderer(const GlyphRendererFunction renderer)
+{
+    gGlyphRenderer = renderer;
+}
+
+void RefreshTextUsers()
+{
+    // The text-generator cache and the text meshes join here when they exist.
+}
+
+void RecreateDynamicFontTextures()
+{
+    dynamic_array<Object*> fonts(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(TextRendering::Font::kClassID, fonts, false);
+    for (Object* object : fonts)
+        static_cast<Font*>(object)->ResetDynamicTexture();
+    RefreshTextUsers();
+}
+
+Texture2D* Font::GetDynamicTexture() const
+{
+    Texture* texture = m_Texture;
+    if (texture == nullptr || !texture->IsDerivedFromClass(Texture2D::kClassID))
+        return nullptr;
+    return static_cast<Texture2D*>(texture);
+}
+
+void Font::StartNewPage()
+{
+    m_FreeCorners.clear();
+    m_FreeCorners.push_back(AtlasCorner{0, 0});
+    m_PlacedCells.clear();
+    m_CornerCursor = 0;
+}
+
+void Font::RemoveCorner(const uint32_t position)
+{
+    m_FreeCorners.erase(m_FreeCorners.begin() + position);
+    if (m_CornerCursor > position)
+        --m_CornerCursor;
+}
+
+// Keeps the cursor on the corner it stood at (or at the end), as an iterator would.
+void Font::InsertCorner(const AtlasCorner corner)
+{
+    AtlasCorner* place = std::lower_bound(m_FreeCorners.begin(), m_FreeCorners.end(), corner, CornerLess);
+    if (place != m_FreeCorners.end() && place->x == corner.x && place->y == corner.y)
+        return;
+    const uint32_t position = uint32_t(place - m_FreeCorners.begin());
+    m_FreeCorners.insert(place, corner);
+    if (position <= m_CornerCursor)
+        ++m_CornerCursor;
+}
+
+bool Font::CellFits(const AtlasCell& cell) const
+{
+    if (cell.x < 0 || cell.y < 0)
+        return false;
+    if (int64_t(cell.x) + cell.width > int64_t(m_PageSize) || int64_t(cell.y) + cell.height > int64_t(m_PageSize))
+        return false;
+    for (const AtlasCell& placed : m_PlacedCells)
+    {
+        if (cell.x < placed.x + placed.width && cell.y < placed.y + placed.height && placed.x < cell.x + cell.width &&
+            placed.y < cell.y + cell.height)
+            return false;
+    }
+    return true;
+}
+
+void Font::GrowTexture(const int largestSize)
+{
+    if (m_TextureWidth < m_TextureHeight)
+        m_TextureWidth *= 2;
+    else
+        m_TextureHeight *= 2;
+    const uint32_t wanted = NextPowerOfTwoOrZero(uint64_t(std::max(largestSize, 0)) * 4);
+    m_PageSize = std::min(m_TextureWidth, std::max(m_PageSize, wanted));
+}
+
+bool Font::ResetDynamicTexture()
+{
+    if (!IsDynamic())
+        return true;
+    m_CharacterRects.clear();
+    RebuildCharacterTables();
+
+    const int32_t deviceLimit = GetGraphicsCaps().maxTextureSize;
+    const uint32_t limit = deviceLimit > 0 ? std::min(uint32_t(deviceLimit), kMaxAtlasSide) : kMaxAtlasSide;
+    if (m_TextureWidth > limit || m_TextureHeight > limit)
+    {
+        ErrorString(FormatString("Failed to update dynamic font (%s) texture; all the needed characters do not fit "
+                                 "onto a single texture (max size %i). Try using less text or a smaller font size.",
+                                 GetName(), int(limit)));
+        m_TextureWidth = limit;
+        m_TextureHeight = limit;
+        return false;
+    }
+    Texture2D* texture = GetDynamicTexture();
+    if (texture == nullptr)
+        return false;
+
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    const bool alwaysRecreate = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+                                renderer == kGfxRendererOpenGLCore || renderer == kGfxRendererMetal;
+    if (alwaysRecreate || texture->GetDataWidth() != int(m_TextureWidth) ||
+        texture->GetDataHeight() != int(m_TextureHeight) || !texture->IsUploaded())
+    {
+        if (!texture->InitTexture(int32_t(m_TextureWidth), int32_t(m_TextureHeight), TextureFormat::Alpha8, 0, 1, 1))
+            return false;
+        texture->Apply(false, false);
+    }
+
+    const size_t byteCount = size_t(m_TextureWidth) * m_TextureHeight;
+    dynamic_array<uint8_t> zeros(byteCount, uint8_t(0), MemoryLabel::TempAlloc);
+    GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), byteCount, 0, 0, 0,
+                                          int(m_TextureWidth), int(m_TextureHeight), TextureFormat::Alpha8,
+                                          AtlasColorSpace(*texture));
+    StartNewPage();
+    m_PageIndex = 0;
+    const uint32_t wanted = NextPowerOfTwoOrZero(uint64_t(std::max(m_FontSize, 0)) * 8);
+    m_PageSize = std::min(m_TextureWidth, std::max(m_PageSize, wanted));
+    return true;
+}
+
+void Font::CollectCharactersUsedThisFrame(const CharacterRequest* request, const int count,
+                                          dynamic_array<CharacterRequest>& out) const
+{
+    const int32_t frame = CurrentAtlasFrame();
+    out.clear();
+    for (int i = 0; i < count; ++i)
+        out.push_back(CharacterRequest{request[i].code, -1, -1});
+    for (const CharacterInfo& character : m_AsciiCharacters)
+    {
+        if (character.lastUsedFrame == frame && character.index != CharacterInfo::kUnassignedIndex)
+            out.push_back(CharacterRequest{character.index, character.size, character.style});
+    }
+    for (const CharacterInfo& character : m_CharacterMap)
+    {
+        if (character.lastUsedFrame == frame)
+            out.push_back(CharacterRequest{character.index, character.size, character.style});
+    }
+}
+
+bool Font::CacheFontForText(const uint16_t* text, const int count, const int size, const int style, const float scale)
+{
+    if (!IsDynamic())
+        return true;
+    if (GetDynamicTexture() == nullptr && !ResetDynamicTexture())
+        return false;
+
+    dynamic_array<CharacterRequest> requests(MemoryLabel::TempAlloc);
+    for (int i = 0; i < count; ++i)
+        requests.push_back(CharacterRequest{text[i], -1, -1});
+    bool overrides = false;
+    int largest = 0;
+
+restart:
+    for (size_t e = 0; e < requests.size(); ++e)
+    {
+        int s = size;
+        int t = style;
+        if (overrides && requests[e].size != -1)
+        {
+            s = requests[e].size;
+            t = requests[e].style;
+        }
+        if (s == m_FontSize)
+            s = 0;
+        s = std::min(s, kMaxRequestSize);
+        largest = std::max(largest, s);
+        const uint32_t code = requests[e].code;
+        if (code < 32 || TouchCharacter(code, s, t))
+            continue;
+        if (AddCharacterToTexture(code, s, t, scale))
+            continue;
+        if (overrides)
+        {
+            GrowTexture(largest);
+        }
+        else
+        {
+            dynamic_array<CharacterRequest> collected(MemoryLabel::TempAlloc);
+            CollectCharactersUsedThisFrame(requests.data(), int(requests.size()), collected);
+            requests.swap(collected);
+            overrides = true;
+            if (double(requests.size()) > 0.8 * double(m_CharacterRects.size()))
+                GrowTexture(largest);
+        }
+        if (!ResetDynamicTexture())
+            return false;
+        goto restart;
+    }
+
+    if (overrides)
+    {
+        ++gFontRebuildDepth;
+        RefreshTextUsers();
+        const int before = gFontRebuildDepth--;
+        if (before == 1)
+            InvokeTextureRebuilt();
+    }
+    return true;
+}
+
+bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int style, const float scale)
+{
+    GlyphImage image;
+    const GlyphRendererFunction renderer = gGlyphRenderer != nullptr ? gGlyphRenderer : &RenderGlyph;
+    const bool rendered = renderer(*this, code, size, scale, uint32_t(style) | m_DefaultStyle, image);
+    int32_t width = image.width;
+    int32_t height = image.height;
+    int32_t pitch = image.pitch;
+    float advance = image.advance;
+    const uint8_t* pixels = rendered ? image.pixels : nullptr;
+    if (pixels == nullptr)
+    {
+        if (int64_t(width) * height != 0)
+            advance = 0.0f;
+        width = 0;
+        height = 0;
+        pitch = 0;
+    }
+
+    bool flipped = false;
+    dynamic_array<uint8_t> stored(MemoryLabel::TempAlloc);
+    if (pixels != nullptr && height < width)
+    {
+        // Transposed: source (row j, column i) goes to row width-1-i, column height-1-j.
+        stored.resize_uninitialized(size_t(width) * size_t(height));
+        for (int32_t j = 0; j < height; ++j)
+        {
+            for (int32_t i = 0; i < width; ++i)
+                stored[size_t(width - 1 - i) * size_t(height) + size_t(height - 1 - j)] = pixels[size_t(j) * pitch + i];
+        }
+        std::swap(width, height);
+        pitch = width;
+        pixels = stored.data();
+        flipped = true;
+    }
+    else if (pixels != nullptr && width < pitch)
+    {
+        stored.resize_uninitialized(size_t(width) * size_t(height));
+        for (int32_t j = 0; j < height; ++j)
+            std::copy(pixels + size_t(j) * pitch, pixels + size_t(j) * pitch + width,
+                      stored.data() + size_t(j) * width);
+        pitch = width;
+        pixels = stored.data();
+    }
+
+    const int32_t padding = m_CharacterPadding;
+    Rectf vert = image.vert;
+    vert.x -= float(padding);
+    vert.y += float(padding);
+    vert.width += 2.0f * float(padding);
+    vert.height -= 2.0f * float(padding);
+    // Spacing and padding come from data: a cell outside 0..kMaxAtlasSide fits nowhere.
+    const int64_t wideCellWidth = int64_t(width) + m_CharacterSpacing + 2 * int64_t(padding);
+    const int64_t wideCellHeight = int64_t(height) + m_CharacterSpacing + 2 * int64_t(padding);
+    if (wideCellWidth < 0 || wideCellHeight < 0 || wideCellWidth > int64_t(kMaxAtlasSide) ||
+        wideCellHeight > int64_t(kMaxAtlasSide) || padding < -int32_t(kMaxAtlasSide) ||
+        padding > int32_t(kMaxAtlasSide))
+        return false;
+    const int32_t cellWidth = int32_t(wideCellWidth);
+    const int32_t cellHeight = int32_t(wideCellHeight);
+
+    const uint32_t pageCount = m_PageSize == 0 ? 0 : (m_TextureHeight / m_PageSize) * (m_TextureWidth / m_PageSize);
+    for (;;)
+    {
+        for (uint32_t c = m_CornerCursor; c < m_FreeCorners.size(); ++c)
+        {
+            AtlasCell cell{m_FreeCorners[c].x, m_FreeCorners[c].y, cellWidth, cellHeight};
+            if (!CellFits(cell))
+                continue;
+            while (cell.x - 1 >= 1 && CellFits(AtlasCell{cell.x - 1, cell.y, cellWidth, cellHeight}))
+                --cell.x;
+            while (cell.y - 1 >= 1 && CellFits(AtlasCell{cell.x, cell.y - 1, cellWidth, cellHeight}))
+                --cell.y;
+            m_PlacedCells.push_back(cell);
+            m_CornerCursor = c + 1;
+            RemoveCorner(c);
+            InsertCorner(AtlasCorner{cell.x + cellWidth, cell.y});
+            InsertCorner(AtlasCorner{cell.x, cell.y + cellHeight});
+
+            const uint32_t pageStart = m_PageIndex * m_PageSize;
+            const int32_t textureX = cell.x + int32_t(pageStart % m_TextureWidth);
+            const int32_t textureY = cell.y + int32_t(m_PageSize * (pageStart / m_TextureWidth));
+            Texture2D* texture = GetDynamicTexture();
+            if (pixels != nullptr && texture != nullptr)
+            {
+                GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), pixels, size_t(width) * size_t(height),
+                                                      0, textureX + padding, textureY + padding, width, height,
+                                                      TextureFormat::Alpha8, AtlasColorSpace(*texture));
+            }
+            const float atlasWidth = float(m_TextureWidth);
+            const float atlasHeight = float(m_TextureHeight);
+            const Rectf uv(float(textureX) / atlasWidth, float(textureY + height + 2 * padding) / atlasHeight,
+                           float(width + 2 * padding) / atlasWidth, -float(height + 2 * padding) / atlasHeight);
+            AppendCharacter(uv, vert, code, flipped, size, style, advance);
+            return true;
+        }
+        if (m_CornerCursor == 0)
+        {
+            if (m_PageIndex + 1 >= pageCount)
+                return false;
+            ++m_PageIndex;
+            StartNewPage();
+        }
+        else
+        {
+            m_CornerCursor = 0;
+        }
+    }
+}
+} // namespace TextRenderingPrivate

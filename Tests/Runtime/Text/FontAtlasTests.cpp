@@ -1,0 +1,248 @@
+#include <array>
+#include <map>
+#include <sstream>
+
+#include "Runtime/Text/FontTestSupport.h"
+#include "Support/LogCapture.h"
+
+using TextRenderingPrivate::Font;
+using TextRenderingPrivate::GlyphImage;
+
+namespace
+{
+struct FakeGlyph
+{
+    int32_t width;
+    int32_t height;
+    float advance;
+};
+
+// Glyphs of fixed sizes by code (8 x 8, advance 9 for codes not listed); the
+// texel at (row j, column i) holds j * 16 + i.
+std::map<uint32_t, FakeGlyph> gFakeGlyphs;
+std::vector<std::array<int32_t, 2>> gRenderedRequests;
+std::vector<uint8_t> gFakePixels;
+
+bool RenderFakeGlyph(Font&, const uint32_t code, const int size, float, const uint32_t style, GlyphImage& image)
+{
+    gRenderedRequests.push_back({int32_t(code), size});
+    const auto found = gFakeGlyphs.find(code);
+    const FakeGlyph glyph = found != gFakeGlyphs.end() ? found->second : FakeGlyph{8, 8, 9.0f};
+    (void)style;
+    image = GlyphImage();
+    image.width = glyph.width;
+    image.height = glyph.height;
+    image.pitch = glyph.width + 3;
+    image.advance = glyph.advance;
+    image.vert = Rectf(1.0f, float(glyph.height), float(glyph.width), -float(glyph.height));
+    gFakePixels.assign(size_t(image.pitch) * size_t(glyph.height), 0);
+    for (int32_t j = 0; j < glyph.height; ++j)
+        for (int32_t i = 0; i < glyph.width; ++i)
+            gFakePixels[size_t(j) * image.pitch + i] = uint8_t(j * 16 + i);
+    image.pixels = glyph.width * glyph.height != 0 ? gFakePixels.data() : nullptr;
+    return true;
+}
+
+// x, y, width and height of a logged UploadTextureSubData2D call.
+std::array<int, 4> SubDataRect(const std::string& call)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(call.substr(call.find('(') + 1));
+    std::string part;
+    while (std::getline(stream, part, ','))
+        parts.push_back(part);
+    const size_t n = parts.size();
+    return {std::stoi(parts[n - 6]), std::stoi(parts[n - 5]), std::stoi(parts[n - 4]), std::stoi(parts[n - 3])};
+}
+
+std::vector<uint16_t> Utf16(const char* text)
+{
+    std::vector<uint16_t> units;
+    for (const char* c = text; *c != 0; ++c)
+        units.push_back(uint8_t(*c));
+    return units;
+}
+
+// Keeps the bytes of every sub-rectangle upload.
+class CapturingDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTextureSubData2D(const TextureID texture, const uint8_t* data, const size_t dataSize, const int mipLevel,
+                                const int x, const int y, const int width, const int height, const TextureFormat format,
+                                const TextureColorSpace colorSpace) override
+    {
+        lastBytes.assign(data, data + dataSize);
+        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                                   colorSpace);
+    }
+    std::vector<uint8_t> lastBytes;
+};
+} // namespace
+
+class FontAtlasTests : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        gFakeGlyphs.clear();
+        gRenderedRequests.clear();
+        TextRenderingPrivate::SetGlyphRenderer(&RenderFakeGlyph);
+    }
+
+    bool Cache(Font& font, const char* text, const int size = 0, const int style = 0)
+    {
+        const std::vector<uint16_t> units = Utf16(text);
+        return font.CacheFontForText(units.data(), int(units.size()), size, style, 1.0f);
+    }
+
+    std::vector<std::array<int, 4>> GlyphUploads() const
+    {
+        std::vector<std::array<int, 4>> rects;
+        for (const std::string& call : device.CallsNamed("UploadTextureSubData2D"))
+        {
+            const std::array<int, 4> rect = SubDataRect(call);
+            if (rect[0] != 0 || rect[1] != 0 || rect[2] < 256)
+                rects.push_back(rect);
+        }
+        return rects;
+    }
+};
+
+TEST_F(FontAtlasTests, FirstResetClearsTheTextureAndCutsPages)
+{
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    EXPECT_EQ(font.m_PageSize, 128u);
+    const std::vector<std::string> clears = device.CallsNamed("UploadTextureSubData2D");
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(SubDataRect(clears[0]), (std::array<int, 4>{0, 0, 256, 256}));
+    EXPECT_EQ(font.GetDynamicTexture()->GetDataWidth(), 256);
+
+    // Without a texture the request fails quietly.
+    Font& bare = MakeFont();
+    bare.m_ConvertCase = Font::kDynamicConvertCase;
+    EXPECT_FALSE(Cache(bare, "A"));
+}
+
+TEST_F(FontAtlasTests, SecondGlyphTakesTheNearestNewCorner)
+{
+    gFakeGlyphs['A'] = {12, 12, 13.0f};
+    gFakeGlyphs['B'] = {5, 5, 6.0f};
+    gFakeGlyphs['C'] = {14, 5, 15.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "ABC"));
+    const std::vector<std::array<int, 4>> uploads = GlyphUploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[0], (std::array<int, 4>{0, 0, 12, 12}));
+    // Corners (13, 0) and (0, 13) tie on x + y: the one below the first cell wins.
+    EXPECT_EQ(uploads[1], (std::array<int, 4>{0, 13, 5, 5}));
+    // C (stored 5 x 14) goes on from the corner after B's: (13, 0).
+    EXPECT_EQ(uploads[2], (std::array<int, 4>{13, 0, 5, 14}));
+    EXPECT_EQ(font.GetCharacterAdvance('B', 0, 0), 6.0f);
+}
+
+TEST_F(FontAtlasTests, WideGlyphsAreStoredTransposed)
+{
+    CapturingDevice capture;
+    SetGfxDevice(&capture);
+    gFakeGlyphs['W'] = {20, 10, 21.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "W"));
+    const std::vector<std::string> uploads = capture.CallsNamed("UploadTextureSubData2D");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(SubDataRect(uploads[1]), (std::array<int, 4>{0, 0, 10, 20}));
+    // Source (row j, column i) is stored at row 19 - i, column 9 - j.
+    ASSERT_EQ(capture.lastBytes.size(), 200u);
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(capture.lastBytes[size_t(19 - i) * 10 + size_t(9 - j)], uint8_t(j * 16 + i)) << j << " " << i;
+    const CharacterInfo& stored = font.m_CharacterRects[0];
+    EXPECT_TRUE(stored.flipped);
+    EXPECT_TRUE(stored.uv == Rectf(0.0f, 20.0f / 256, 10.0f / 256, -20.0f / 256));
+    SetGfxDevice(&device);
+}
+
+TEST_F(FontAtlasTests, PaddingSurroundsTheImage)
+{
+    gFakeGlyphs['P'] = {10, 12, 11.0f};
+    gFakeGlyphs['Q'] = {10, 12, 11.0f};
+    Font& font = MakeDynamicFont(16);
+    font.m_CharacterPadding = 2;
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "PQ"));
+    const std::vector<std::array<int, 4>> uploads = GlyphUploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0], (std::array<int, 4>{2, 2, 10, 12}));
+    // Cells are 14 + 1 wide and 16 + 1 high: Q takes the corner (15, 0).
+    EXPECT_EQ(uploads[1], (std::array<int, 4>{17, 2, 10, 12}));
+    const CharacterInfo& p = font.m_CharacterRects[0];
+    EXPECT_TRUE(p.uv == Rectf(0.0f, 16.0f / 256, 14.0f / 256, -16.0f / 256));
+    EXPECT_TRUE(p.vert == Rectf(-1.0f, 14.0f, 14.0f, -16.0f));
+}
+
+TEST_F(FontAtlasTests, GrowthDoublesOneSideAtATime)
+{
+    Font& font = MakeDynamicFont(16);
+    const std::array<uint32_t, 2> expected[] = {{256, 512}, {512, 512}, {512, 1024}, {1024, 1024}};
+    for (const std::array<uint32_t, 2>& size : expected)
+    {
+        font.GrowTexture(40);
+        EXPECT_EQ(font.m_TextureWidth, size[0]);
+        EXPECT_EQ(font.m_TextureHeight, size[1]);
+    }
+    EXPECT_EQ(font.m_PageSize, 256u);
+}
+
+TEST_F(FontAtlasTests, AtlasThatCannotHoldTheTextFailsAtTheLimit)
+{
+    // Glyphs larger than the 128-texel pages fit nowhere: the atlas grows to the limit.
+    gFakeGlyphs['M'] = {200, 200, 201.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    LogCapture log;
+    EXPECT_FALSE(Cache(font, "M"));
+    EXPECT_NE(log.Text().find("Failed to update dynamic font (dynamic) texture; all the needed characters do not fit "
+                              "onto a single texture (max size 4096). Try using less text or a smaller font size."),
+              std::string::npos);
+    EXPECT_EQ(font.m_TextureWidth, 4096u);
+    EXPECT_EQ(font.m_TextureHeight, 4096u);
+    std::vector<std::string> sizes;
+    for (const std::string& call : device.CallsNamed("UploadTexture2D"))
+        sizes.push_back(call);
+    // 256 x 256 up to 4096 x 4096: nine sizes, each created on the device.
+    EXPECT_EQ(sizes.size(), 9u);
+}
+
+TEST_F(FontAtlasTests, ControlCodesAreNeverRequestedAndSizesAreCapped)
+{
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "\t\nA\x1f"));
+    ASSERT_TRUE(Cache(font, "A", 16));
+    ASSERT_TRUE(Cache(font, "A", 700));
+    ASSERT_TRUE(Cache(font, "A", 800));
+    ASSERT_EQ(gRenderedRequests.size(), 2u);
+    EXPECT_EQ(gRenderedRequests[0], (std::array<int32_t, 2>{'A', 0}));
+    EXPECT_EQ(gRenderedRequests[1], (std::array<int32_t, 2>{'A', 500}));
+    EXPECT_EQ(font.m_CharacterRects.size(), 2u);
+}
+
+TEST_F(FontAtlasTests, FullAtlasRebuildsWithThisFramesCharacters)
+{
+    // 100 x 100 glyphs: one per 128-texel page, four pages in 256 x 256.
+    for (const char code : std::string("ABCDEFGH"))
+        gFakeGlyphs[uint32_t(code)] = {100, 100, 101.0f};
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    ASSERT_TRUE(Cache(font, "ABCD"));
+    EXPECT_EQ(font.m_TextureHeight, 256u);
+    ASSERT_TRUE(Cache(font, "E"));
+    // A to E are all this frame's: more than 80 % of the four held, so it grew.
+    EXPECT_EQ(font.m_TextureHeight, 512u);
+    EXPECT_EQ(font.m_CharacterRects.size(), 5u);
+    for (const char code : std::string("ABCDE"))
+        EXPECT_EQ(font.GetCharacterAdvance(uint32_t(code), 0, 0), 101.0f) << code;
+}

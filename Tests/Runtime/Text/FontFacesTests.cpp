@@ -1,0 +1,181 @@
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "Platform/CoreText/SystemFontLocator.h"
+#include "Runtime/Text/FontTestSupport.h"
+#include "Support/LogCapture.h"
+
+using TextRenderingPrivate::Font;
+
+namespace
+{
+// Answers family requests from a table and logs every request as
+// "family/bold/italic"; unknown families get an empty record.
+class TableFontLocator : public ISystemFontLocator
+{
+public:
+    SystemFontRecord FindSystemFontFile(const char* familyName, const bool bold, const bool italic) override
+    {
+        requests.push_back(std::string(familyName) + "/" + (bold ? "1" : "0") + "/" + (italic ? "1" : "0"));
+        const auto found = table.find(std::make_tuple(std::string(familyName), bold, italic));
+        return found != table.end() ? found->second : SystemFontRecord();
+    }
+
+    std::map<std::tuple<std::string, bool, bool>, SystemFontRecord> table;
+    std::vector<std::string> requests;
+};
+
+SystemFontRecord DejaVuRecord(const char* path, const bool bold)
+{
+    SystemFontRecord record;
+    record.familyName = "DejaVu Sans";
+    record.path = path;
+    record.bold = bold;
+    return record;
+}
+} // namespace
+
+class FontFacesTests : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        SetSystemFontLocator(&locator);
+    }
+    void TearDown() override
+    {
+        SetSystemFontLocator(nullptr);
+        FontFixture::TearDown();
+    }
+
+    Font& MakeNamedFont(std::initializer_list<const char*> names)
+    {
+        Font& font = MakeDynamicFont(16);
+        for (const char* name : names)
+            font.m_FontNames.emplace_back(name);
+        return font;
+    }
+
+    TableFontLocator locator;
+};
+
+TEST_F(FontFacesTests, SystemFamiliesAreAliasedOnlyWhenIndexed)
+{
+    locator.table[{"Helvetica", false, false}] = DejaVuRecord(DEROZ_TEST_DEJAVU_SANS, false);
+    // The system claims a bold match, but the file it names is the regular face.
+    locator.table[{"Courier", true, false}] = DejaVuRecord(DEROZ_TEST_DEJAVU_SANS, true);
+    Font& font = MakeNamedFont({});
+
+    FontFace kept = LoadSystemFace(font.GetFaceCache(), FaceKey{"Helvetica", 0});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(GetFaceStyleBits(kept), 0u);
+
+    EXPECT_EQ(LoadSystemFace(font.GetFaceCache(), FaceKey{"Courier", 1}), nullptr);
+    // Both keys are missing from now on: no second system request.
+    EXPECT_EQ(LoadSystemFace(font.GetFaceCache(), FaceKey{"Courier", 1}), nullptr);
+    EXPECT_EQ(LoadSystemFace(font.GetFaceCache(), FaceKey{"DejaVu Sans", 1}), nullptr);
+    EXPECT_EQ(locator.requests, (std::vector<std::string>{"Helvetica/0/0", "Courier/1/0"}));
+}
+
+TEST_F(FontFacesTests, NamesAreTriedAsTheyStandThenWithoutStyleSuffixes)
+{
+    Font& font = MakeNamedFont({"Family Bold Italic", " Bold", "Plain bold"});
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'A'), nullptr);
+    // Each derived key with a style is also tried in the regular style.
+    const std::vector<std::string> expectedStart = {
+        "Family Bold Italic/0/0", "Family/1/1", "Family/0/0", " Bold/0/0", "/1/0", "/0/0", "Plain bold/0/0"};
+    ASSERT_GT(locator.requests.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(locator.requests.begin(), locator.requests.begin() + 7), expectedStart);
+    // Then the fallback families, "Arial" first and "LastResort" last.
+    EXPECT_EQ(locator.requests[7], "Arial/0/0");
+    EXPECT_EQ(locator.requests.back(), "LastResort/0/0");
+
+    // A second search asks the system nothing new.
+    const size_t asked = locator.requests.size();
+    EXPECT_EQ(FindFaceForCharacter(font, 0, 'B'), nullptr);
+    EXPECT_EQ(locator.requests.size(), asked);
+}
+
+TEST_F(FontFacesTests, FallbackFamilyServesMissingCharacters)
+{
+    locator.table[{"Arial", false, false}] = DejaVuRecord(DEROZ_TEST_DEJAVU_SANS, false);
+    Font& font = MakeNamedFont({"Nowhere"});
+    EXPECT_NE(FindFaceForCharacter(font, 0, 'A'), nullptr);
+    // Style 1 falls back to the regular face of the family.
+    EXPECT_NE(FindFaceForCharacter(font, 1, 'A'), nullptr);
+}
+
+TEST_F(FontFacesTests, BoldFontDataIsReachableUnderBothKeys)
+{
+    Font& font = MakeDynamicFont(16);
+    const std::vector<uint8_t> bytes = ReadFontFile(DEROZ_TEST_DEJAVU_SANS_BOLD);
+    ASSERT_FALSE(bytes.empty());
+    font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font.LoadFontData();
+    ASSERT_FALSE(font.m_FontNames.empty());
+    EXPECT_TRUE(font.m_FontNames[0] == "DejaVu Sans");
+    bool found = false;
+    EXPECT_NE(FindCachedFace(font.GetFaceCache(), FaceKey{"DejaVu Sans", 1}, found), nullptr);
+    EXPECT_NE(FindCachedFace(font.GetFaceCache(), FaceKey{"DejaVu Sans", 0}, found), nullptr);
+    EXPECT_GT(font.m_Ascent, 14.0f);
+    EXPECT_GT(font.m_LineSpacing, font.m_Ascent);
+    EXPECT_TRUE(locator.requests.empty());
+}
+
+TEST_F(FontFacesTests, UnreadableFontDataIsReportedAndSearchGoesOn)
+{
+    Font& font = MakeNamedFont({"Nowhere"});
+    const uint8_t junk[] = {0, 1, 0, 0, 9, 9, 9, 9};
+    font.m_FontData.assign(junk, junk + sizeof(junk));
+    LogCapture log;
+    font.LoadFontData();
+    EXPECT_NE(log.Text().find("Failed to load font from memory"), std::string::npos);
+    EXPECT_FALSE(locator.requests.empty());
+    EXPECT_EQ(font.m_Ascent, 0.0f);
+}
+
+TEST_F(FontFacesTests, DejaVuSansFillsTheAtlas)
+{
+    Font& font = MakeNamedFont({"DejaVu Sans"});
+    const std::vector<uint8_t> bytes = ReadFontFile(DEROZ_TEST_DEJAVU_SANS);
+    font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font.PostLoadSetup(1);
+    EXPECT_EQ(font.m_FontNames.size(), 1u);
+    EXPECT_EQ(font.m_PageSize, 128u);
+    const uint16_t text[] = {'D', 'e', 'r', 'o', 'z', ' ', '0', '1', '2', '3'};
+    ASSERT_TRUE(font.CacheFontForText(text, 10, 0, 0, 1.0f));
+    EXPECT_EQ(font.m_CharacterRects.size(), 10u);
+    EXPECT_GT(font.GetCharacterAdvance('D', 0, 0), 8.0f);
+    EXPECT_GT(font.GetCharacterAdvance(' ', 0, 0), 3.0f);
+    Rectf vert;
+    Rectf uv;
+    bool flipped = true;
+    font.GetCharacterRenderInfo('0', 0, 0, vert, uv, flipped);
+    EXPECT_FALSE(flipped);
+    EXPECT_GT(vert.height, -14.0f);
+    EXPECT_LT(vert.height, -10.0f);
+    EXPECT_TRUE(locator.requests.empty());
+    // Bold italic: the system has no such face, so the regular one is slanted and widened.
+    ASSERT_TRUE(font.CacheFontForText(text, 1, 0, 3, 1.0f));
+    EXPECT_GT(font.GetCharacterAdvance('D', 0, 3), font.GetCharacterAdvance('D', 0, 0));
+    EXPECT_EQ(locator.requests, (std::vector<std::string>{"DejaVu Sans/1/1"}));
+}
+
+TEST(FontFreeTypeTests, MemoryIsLabelledAndReturned)
+{
+    InitializeFontFaces();
+    ASSERT_TRUE(IsFreeTypeStarted());
+    EXPECT_GT(GetFreeTypeLiveBlockCount(), 0);
+    CleanupFontFaces();
+    EXPECT_EQ(GetFreeTypeLiveBlockCount(), 0);
+
+    FailNextFreeTypeRecordAllocation();
+    LogCapture log;
+    InitializeFontFaces();
+    EXPECT_FALSE(IsFreeTypeStarted());
+    EXPECT_NE(log.Text().find("FT_Init_FreeType: cannot allocate memory manager"), std::string::npos);
+    EXPECT_NE(log.Text().find("Could not initialize FreeType"), std::string::npos);
+    CleanupFontFaces();
+}
