@@ -7,7 +7,6 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
@@ -185,6 +184,11 @@ void Font::Transfer(TransferFunction& transfer)
             ReadGridFont(transfer);
     }
     transfer.Align();
+    if constexpr (kIsFontReadKind<TransferFunction>)
+    {
+        // Faces opened from memory read the font data in place: close them first.
+        ClearFaceCache(*m_FaceCache);
+    }
     transfer.Transfer(m_FontData, "m_FontData", kFontFieldMetaFlags);
     transfer.Align();
     float fontSize = float(m_FontSize);
@@ -333,14 +337,6 @@ int32_t Font::GetTextureInstanceID() const
     if (m_Texture.GetInstanceID() != 0 && Object::IDToPointer(m_Texture.GetInstanceID()) != nullptr)
         return m_Texture.GetInstanceID();
     return 0;
-}
-
-void Font::InvokeTextureRebuilt()
-{
-    ScriptingInvocation lookup("DerozEngine.dll", "DerozEngine", "Font", "InvokeTextureRebuilt_Internal");
-    if (lookup.method.IsNull())
-        return;
-    CallMethodWithObjectArgument(lookup.method, this);
 }
 
 void Font::RebuildCharacterTables()

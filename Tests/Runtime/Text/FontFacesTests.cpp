@@ -179,3 +179,21 @@ TEST(FontFreeTypeTests, MemoryIsLabelledAndReturned)
     EXPECT_NE(log.Text().find("Could not initialize FreeType"), std::string::npos);
     CleanupFontFaces();
 }
+
+TEST_F(FontFacesTests, ReadingNewFontDataClosesTheFacesOpenedFromTheOld)
+{
+    Font& font = MakeNamedFont({"DejaVu Sans"});
+    const std::vector<uint8_t> regular = ReadFontFile(DEROZ_TEST_DEJAVU_SANS);
+    font.m_FontData.assign(regular.data(), regular.data() + regular.size());
+    font.LoadFontData();
+    ASSERT_FALSE(IsFaceCacheEmpty(font.GetFaceCache()));
+
+    Font& bold = MakeNamedFont({});
+    const std::vector<uint8_t> boldBytes = ReadFontFile(DEROZ_TEST_DEJAVU_SANS_BOLD);
+    bold.m_FontData.assign(boldBytes.data(), boldBytes.data() + boldBytes.size());
+    ReadBinary<BinaryReadTransfer>(WriteBinary(bold), font);
+    EXPECT_TRUE(IsFaceCacheEmpty(font.GetFaceCache()));
+    font.LoadFontData();
+    bool found = false;
+    EXPECT_NE(FindCachedFace(font.GetFaceCache(), FaceKey{"DejaVu Sans", 1}, found), nullptr);
+}
