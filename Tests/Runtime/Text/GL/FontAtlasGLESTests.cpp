@@ -53,12 +53,19 @@ GoldenImage ReadAtlasLevel(GfxDeviceGLES& device, const TextureID texture, const
     if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GLenum(GL_FRAMEBUFFER_COMPLETE))
     {
         image = GoldenImage(width, height);
-        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        for (size_t i = 0; i < image.rgba.size(); i += 4)
+        std::vector<uint8_t> texels(size_t(width) * height * 4);
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        // Golden pictures are stored bottom row first (as the display reads back):
+        // texel row 0 goes last, so the picture shows the atlas as uploaded.
+        for (int y = 0; y < height; ++y)
         {
-            image.rgba[i + 1] = image.rgba[i];
-            image.rgba[i + 2] = image.rgba[i];
-            image.rgba[i + 3] = 255;
+            const uint8_t* row = texels.data() + size_t(height - 1 - y) * width * 4;
+            uint8_t* out = image.rgba.data() + size_t(y) * width * 4;
+            for (int x = 0; x < width; ++x)
+            {
+                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = row[x * 4];
+                out[x * 4 + 3] = 255;
+            }
         }
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
