@@ -12,6 +12,12 @@ public:
     SystemFontRecord FindSystemFontFile(const char* familyName, const bool bold, const bool italic) override
     {
         SystemFontRecord record;
+        if (!m_Loaded)
+        {
+            if (!FcInit())
+                return record;
+            m_Loaded = true;
+        }
         FcPattern* pattern = FcPatternCreate();
         if (pattern == nullptr)
             return record;
@@ -42,6 +48,16 @@ public:
         FcPatternDestroy(match);
         return record;
     }
+
+    void Release()
+    {
+        if (m_Loaded)
+            FcFini();
+        m_Loaded = false;
+    }
+
+private:
+    bool m_Loaded = false;
 };
 
 FontconfigLocator gFontconfigLocator;
@@ -56,4 +72,9 @@ ISystemFontLocator& GetSystemFontLocator()
 void SetSystemFontLocator(ISystemFontLocator* locator)
 {
     gSystemFontLocator = locator;
+}
+
+void ReleaseSystemFontLocator()
+{
+    gFontconfigLocator.Release();
 }

@@ -27,3 +27,6 @@ public:
 ISystemFontLocator& GetSystemFontLocator();
 // Null restores the fontconfig locator. The locator is not owned.
 void SetSystemFontLocator(ISystemFontLocator* locator);
+// Releases what the fontconfig locator loaded (its configuration and caches);
+// the next lookup loads them again.
+void ReleaseSystemFontLocator();

@@ -297,6 +297,7 @@ void CleanupFontFaces()
     gScannedFontFiles = nullptr;
     DeleteWithLabel(gFallbackFontNames, MemoryLabel::Font);
     gFallbackFontNames = nullptr;
+    ReleaseSystemFontLocator();
 }
 
 bool IsFreeTypeStarted()

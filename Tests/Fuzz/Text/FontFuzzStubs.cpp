@@ -42,3 +42,7 @@ ISystemFontLocator& GetSystemFontLocator()
 void TextRenderingPrivate::Font::InvokeTextureRebuilt()
 {
 }
+
+void ReleaseSystemFontLocator()
+{
+}

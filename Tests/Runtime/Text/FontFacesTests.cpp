@@ -197,3 +197,17 @@ TEST_F(FontFacesTests, ReadingNewFontDataClosesTheFacesOpenedFromTheOld)
     bool found = false;
     EXPECT_NE(FindCachedFace(font.GetFaceCache(), FaceKey{"DejaVu Sans", 1}, found), nullptr);
 }
+
+TEST(SystemFontLocatorTests, FontconfigFindsInstalledFamilies)
+{
+    const SystemFontRecord bold = GetSystemFontLocator().FindSystemFontFile("DejaVu Sans", true, false);
+    EXPECT_EQ(std::string(bold.path.c_str()), DEROZ_TEST_DEJAVU_SANS_BOLD);
+    EXPECT_TRUE(bold.familyName == "DejaVu Sans");
+    EXPECT_TRUE(bold.bold);
+    EXPECT_FALSE(bold.italic);
+    ReleaseSystemFontLocator();
+    const SystemFontRecord regular = GetSystemFontLocator().FindSystemFontFile("DejaVu Sans", false, false);
+    EXPECT_EQ(std::string(regular.path.c_str()), DEROZ_TEST_DEJAVU_SANS);
+    EXPECT_FALSE(regular.bold);
+    ReleaseSystemFontLocator();
+}

@@ -51,7 +51,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
               (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  27,  28,
                                     30,  43,  47,  48,  49,  50,  53,  78,  84,  89,  94,  98,  114, 115, 116,
-                                    117, 129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
+                                    117, 128, 129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -83,6 +83,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "MonoScript",
                                             "MonoManager",
                                             "Texture3D",
+                                            "Font",
                                             "PlayerSettings",
                                             "NamedObject",
                                             "BuildSettings",
@@ -115,7 +116,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 43u);
+        EXPECT_EQ(reports, 44u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
