@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderProgram.h"
@@ -23,6 +24,7 @@ void DeleteSubProgramForDevice(ShaderSubProgram* const subProgram)
 
 void CleanupShaderRegistries(void*)
 {
+    CleanupShaders();
     ShaderKeywordRegistry::Cleanup();
     ShaderTagRegistry::Cleanup();
 }
@@ -37,6 +39,7 @@ void InstallShaderDeviceHooks()
 void RegisterShaderInitCleanup()
 {
     InstallShaderDeviceHooks();
+    InstallShaderAssetHooks();
     RegisterDefaultPassContextInitCleanup();
     RegisterInitCleanupCallbacks(&InitializeShaderRegistries, &CleanupShaderRegistries, 0, nullptr);
 }
