@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -52,11 +54,13 @@ void ForgetSetPassOf(const Shader* const shader)
     }
 }
 
+BuiltinShaderSource gBuiltinShaderSource = nullptr;
+
 Shader* LoadBuiltinShader(const char* const name)
 {
     BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
     if (resources == nullptr)
-        return nullptr;
+        return gBuiltinShaderSource != nullptr ? gBuiltinShaderSource(name) : nullptr;
     Object* const object = resources->GetResource(Shader::kClassID, name);
     return object != nullptr && object->IsDerivedFromClass(Shader::kClassID) ? static_cast<Shader*>(object) : nullptr;
 }
@@ -442,6 +446,11 @@ Shader* GetErrorShader()
     if (state.sharedDefault == nullptr)
         state.sharedDefault = shader->GetRuntimeShader();
     return shader;
+}
+
+void SetBuiltinShaderSource(const BuiltinShaderSource source)
+{
+    gBuiltinShaderSource = source;
 }
 
 Shader* GetClearShader()

@@ -111,6 +111,10 @@ private:
 // loaded on first use; its runtime shader becomes the shared default. Null
 // when unavailable.
 Shader* GetErrorShader();
+// Where built-in shaders come from while no built-in resource table exists
+// (tools, tests); null restores the default of none.
+using BuiltinShaderSource = Shader* (*)(const char* name);
+void SetBuiltinShaderSource(BuiltinShaderSource source);
 // The clear shader ("Internal-Clear.shader"), loaded on first use.
 Shader* GetClearShader();
 // The shared default runtime shader, or null before the error shader loads.

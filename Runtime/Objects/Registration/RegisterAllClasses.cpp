@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
@@ -108,6 +110,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,
                            nullptr, &MonoBehaviour::CleanupClass);
     RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
+                           &Deroz::Material::CleanupClass);
     RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
                            &Mesh::CleanupClass);
     RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
@@ -143,6 +147,7 @@ void RegisterAllInternalCalls()
     RegisterBehaviourBindings();
     RegisterInputBindings();
     RegisterKeyboardBindings();
+    RegisterMaterialBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterPlayerPrefsBindings();
