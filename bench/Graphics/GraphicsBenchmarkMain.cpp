@@ -31,6 +31,8 @@ int main(int argc, char** argv)
                         "BM_GLStateChangesOnlyDirect", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("Vector lookups in a 24-entry property sheet (FindVectorOffset vs std::unordered_map<int,int>)",
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
+    reporter.PrintRatio("Parsing 1 MB of ShaderLab text (whole parse vs scanning alone)", "BM_ShaderLabParse",
+                        "BM_ShaderLabScanOnly");
     reporter.PrintRatio(
         "Cached variant lookups over 64 keyword sets (program cache vs std::unordered_map on both words)",
         "BM_ProgramCachedVariantLookup", "BM_UnorderedMapVariantLookup");

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
 #include "Runtime/Graphics/Shaders/ShaderPassApply.h"
 #include "Runtime/Graphics/Shaders/ShaderRuntimeState.h"
+#include "Runtime/Graphics/Shaders/ShaderSubProgramData.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -31,6 +32,9 @@ struct ShaderAssetState
 {
     Shader* errorShader = nullptr;
     ShaderLab::RuntimeShader* sharedDefault = nullptr;
+    // The shared default destroyed at the last clean-up: shaders still
+    // holding it must not destroy it again.
+    ShaderLab::RuntimeShader* retiredDefault = nullptr;
     Shader* clearShader = nullptr;
     int32_t setPassShader = 0;
     ShaderLab::Pass* setPassPass = nullptr;
@@ -89,6 +93,8 @@ Shader::Shader(const MemoryLabel label)
 
 Shader::~Shader()
 {
+    // Objects deleted without PrepareForDelete still free their own parse.
+    DestroyRuntimeShader();
     ShaderAssetState& state = GetShaderAssetState();
     if (state.errorShader == this)
         state.errorShader = nullptr;
@@ -124,46 +130,10 @@ IMPLEMENT_OBJECT_TRANSFERS(Shader, "Shader", 1)
 
 void Shader::DecompressSubProgramBlob()
 {
-    m_SubProgramBlob.clear();
-    m_SubProgramBlob.shrink_to_fit();
-    if (m_DecompressedSize == 0 || m_CompressedBlob.empty())
-        return;
-    IDecompressor* const decompressor = CreateDecompressor(kCompressionLZ4, MemoryLabel::TempAlloc);
-    if (decompressor == nullptr)
-        return;
-    m_SubProgramBlob.resize_uninitialized(m_DecompressedSize);
-    uint32_t sourceSize = uint32_t(m_CompressedBlob.size());
-    uint32_t producedSize = m_DecompressedSize;
-    const bool decompressed =
-        decompressor->Decompress(m_CompressedBlob.data(), &sourceSize, m_SubProgramBlob.data(), &producedSize) &&
-        producedSize == m_DecompressedSize;
-    DeleteDecompressor(decompressor, MemoryLabel::TempAlloc);
-
-    // Every directory entry must lie inside the data.
-    bool valid = decompressed && m_SubProgramBlob.size() >= 4;
-    if (valid)
-    {
-        BinaryShaderData data;
-        data.data = m_SubProgramBlob.data();
-        data.size = m_SubProgramBlob.size();
-        uint32_t count = 0;
-        std::memcpy(&count, data.data, sizeof(count));
-        valid = (uint64_t(count) * 8 + 4) <= data.size;
-        for (uint32_t i = 0; valid && i < count; ++i)
-        {
-            const uint8_t* start = nullptr;
-            const uint8_t* end = nullptr;
-            valid = FindBinaryShaderDataEntry(data, int32_t(i), start, end);
-        }
-    }
-    if (!valid)
-    {
-        WarningStringObject(FormatToEngineString("Shader '%s': damaged sub-program data dropped",
-                                                 m_Name.empty() ? "<unknown shader>" : m_Name.c_str()),
+    if (!DecompressShaderSubProgramData(m_CompressedBlob.data(), m_CompressedBlob.size(), m_DecompressedSize,
+                                        m_SubProgramBlob))
+        WarningStringObject(FormatToEngineString("Shader '%s': damaged sub-program data dropped", m_Name.c_str()),
                             GetInstanceID());
-        m_SubProgramBlob.clear();
-        m_SubProgramBlob.shrink_to_fit();
-    }
 }
 
 bool Shader::SetSubProgramData(const uint8_t* const data, const size_t size)
@@ -204,7 +174,7 @@ bool Shader::GetSubProgramBlobEntry(const int32_t index, const uint8_t*& start, 
 void Shader::DestroyRuntimeShader()
 {
     ShaderAssetState& state = GetShaderAssetState();
-    if (m_RuntimeShader != nullptr && m_RuntimeShader != state.sharedDefault)
+    if (m_RuntimeShader != nullptr && m_RuntimeShader != state.sharedDefault && m_RuntimeShader != state.retiredDefault)
     {
         ForgetSetPassOf(this);
         DeleteWithLabel(m_RuntimeShader, MemoryLabel::Shader);
@@ -214,6 +184,8 @@ void Shader::DestroyRuntimeShader()
 
 void Shader::UseSharedDefault()
 {
+    // Loads the error shader on first use; its own failed parse finds none.
+    GetErrorShader();
     m_RuntimeShader = GetShaderAssetState().sharedDefault;
 }
 
@@ -493,6 +465,7 @@ void DestroyDefaultParsedShader()
     if (state.errorShader != nullptr && state.errorShader->GetRuntimeShader() == shared)
         state.errorShader->PrepareForDelete();
     state.sharedDefault = nullptr;
+    state.retiredDefault = shared;
     DeleteWithLabel(shared, MemoryLabel::Shader);
 }
 

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Runtime/Graphics/Shaders/DerozPropertySheet.h"
 #include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 
@@ -200,4 +204,49 @@ TEST_F(MaterialTests, SavedPropertiesKeepTheFirstDuplicateAndWriteByName)
     ASSERT_EQ(read.GetFloatsMap().size(), 1u);
     EXPECT_FLOAT_EQ(read.GetFloatsMap().at(Name("_Aaaa").index), 2.0f);
     EXPECT_FLOAT_EQ(read.GetTexEnvsMap().at(Name("_Tex").index).scale.x, 2.0f);
+}
+
+TEST_F(MaterialTests, InternalCallsReachTheMaterial)
+{
+    ScriptingInitializeRuntime();
+    RegisterMaterialBindings();
+    const std::pair<const char*, const void*> calls[] = {
+        {"DerozEngine.Material::set_shader", reinterpret_cast<const void*>(&Material_set_shader)},
+        {"DerozEngine.Material::INTERNAL_CALL_SetColor",
+         reinterpret_cast<const void*>(&Material_INTERNAL_CALL_SetColor)},
+        {"DerozEngine.Material::INTERNAL_CALL_GetColor",
+         reinterpret_cast<const void*>(&Material_INTERNAL_CALL_GetColor)},
+        {"DerozEngine.Material::SetTexture", reinterpret_cast<const void*>(&Material_SetTexture)},
+        {"DerozEngine.Material::GetTexture", reinterpret_cast<const void*>(&Material_GetTexture)},
+        {"DerozEngine.Material::SetFloat", reinterpret_cast<const void*>(&Material_SetFloat)},
+        {"DerozEngine.Material::GetFloat", reinterpret_cast<const void*>(&Material_GetFloat)},
+        {"DerozEngine.Material::HasProperty", reinterpret_cast<const void*>(&Material_HasProperty)},
+        {"DerozEngine.Material::EnableKeyword", reinterpret_cast<const void*>(&Material_EnableKeyword)},
+        {"DerozEngine.Material::DisableKeyword", reinterpret_cast<const void*>(&Material_DisableKeyword)},
+        {"DerozEngine.Material::SetPass", reinterpret_cast<const void*>(&Material_SetPass)},
+        {"DerozEngine.Material::Internal_CreateWithShader",
+         reinterpret_cast<const void*>(&Material_Internal_CreateWithShader)},
+        {"DerozEngine.Material::Internal_CreateWithMaterial",
+         reinterpret_cast<const void*>(&Material_Internal_CreateWithMaterial)},
+    };
+    for (const auto& [name, function] : calls)
+        EXPECT_EQ(ManagedResolveInternalCall(name), function) << name;
+
+    Shader* const shader = ShaderWith("A", "_Glow (\"g\", Float) = 2 _Tint (\"t\", Color) = (1,1,1,1)");
+    Deroz::Material* const material = Deroz::Material::CreateWithShader(shader, 0);
+    alignas(16) uint8_t block[32] = {};
+    const ScriptingObject wrapper = reinterpret_cast<ScriptingObject>(block);
+    SetCachedPtrOfScriptingWrapper(wrapper, material);
+    using SetFloat = void (*)(ScriptingObjectArg, int32_t, float);
+    using GetColor = void (*)(ScriptingObjectArg, int32_t, ColorRGBAf*);
+    reinterpret_cast<SetFloat>(ManagedResolveInternalCall("DerozEngine.Material::SetFloat"))(
+        ScriptingObjectArg{wrapper}, Name("_Glow").index, 4.5f);
+    EXPECT_FLOAT_EQ(material->GetFloat(Name("_Glow")), 4.5f);
+    material->SetColor(Name("_Tint"), ColorRGBAf{0.25f, 0.5f, 0.75f, 1.0f});
+    ColorRGBAf color{};
+    reinterpret_cast<GetColor>(ManagedResolveInternalCall("DerozEngine.Material::INTERNAL_CALL_GetColor"))(
+        ScriptingObjectArg{wrapper}, Name("_Tint").index, &color);
+    EXPECT_TRUE(SameColor(color, ColorRGBAf{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(Material_HasProperty(ScriptingObjectArg{wrapper}, Name("_Glow").index));
+    SetCachedPtrOfScriptingWrapper(wrapper, nullptr);
 }

@@ -22,8 +22,8 @@ protected:
     }
     void TearDown() override
     {
-        CleanupShaders();
         SettingsManagerTest::TearDown();
+        CleanupShaders();
         FastPropertyName::CleanupNameTable();
     }
 

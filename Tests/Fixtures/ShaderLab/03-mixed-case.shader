@@ -1,0 +1,1 @@
+sHaDeR "Case" { SUBSHADER { pass { zwrite OFF CULL front } } FALLBACK off }

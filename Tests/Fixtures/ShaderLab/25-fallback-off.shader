@@ -1,0 +1,1 @@
+Shader "FallOff" { SubShader { Pass { } } Fallback False }

@@ -1,0 +1,4 @@
+Shader "ErrorDirective" {
+#error stop
+SubShader { Pass { } }
+}

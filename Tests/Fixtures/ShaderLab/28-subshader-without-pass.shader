@@ -1,0 +1,1 @@
+Shader "NoPass" { SubShader { ZWrite Off } }

@@ -1,0 +1,3 @@
+Shader "Multi
+Line" { SubShader { Pass { Name "a
+b" } } }

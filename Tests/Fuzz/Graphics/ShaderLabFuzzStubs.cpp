@@ -1,0 +1,23 @@
+// The memory manager's overflow path of the parse's string allocator: fuzz
+// inputs are shorter than its block, so reaching it is a failure.
+#include <cstdlib>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+constinit MemoryManager* MemoryManagerInstance::g_Manager = nullptr;
+
+MemoryManager& MemoryManagerInstance::Create()
+{
+    std::abort();
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemoryLabel) const
+{
+    std::abort();
+}
+
+void Thread::Sleep(double)
+{
+    std::abort();
+}

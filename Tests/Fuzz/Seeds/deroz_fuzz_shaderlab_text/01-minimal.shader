@@ -1,0 +1,1 @@
+Shader "Min" { SubShader { Pass { } } }

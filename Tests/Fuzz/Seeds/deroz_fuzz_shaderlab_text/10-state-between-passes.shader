@@ -1,0 +1,8 @@
+Shader "Between" {
+SubShader {
+  Pass { }
+  ZWrite Off Name "later"
+  Pass { }
+  Pass { Name "own" }
+}
+}

@@ -1,0 +1,3 @@
+Shader "StencilPass" {
+SubShader { Stencil { Pass Replace } Pass { } }
+}

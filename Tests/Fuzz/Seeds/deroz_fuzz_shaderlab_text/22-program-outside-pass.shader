@@ -1,0 +1,3 @@
+Shader "Outside" {
+SubShader { Program "vp" { SubProgram { "dropped" } } Pass { } }
+}

@@ -1,0 +1,1 @@
+Shader "ZOff" { SubShader { Pass { ZTest Off SetTexture [_T] } } }

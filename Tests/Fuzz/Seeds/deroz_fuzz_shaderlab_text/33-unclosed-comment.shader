@@ -1,0 +1,1 @@
+Shader "Open" { SubShader { Pass { } } /* open
