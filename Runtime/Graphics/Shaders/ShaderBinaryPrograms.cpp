@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Shaders/ShaderBinaryPrograms.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -86,7 +87,10 @@ ShaderSubProgram* CreateSubProgramFromRecord(const GpuProgramRecord& record, Sor
             for (const GpuProgramRecord::ConstantBufferBinding& binding : record.constantBufferBindings)
                 if (binding.name == buffer.name)
                     bindIndex = binding.index;
-            const int32_t size = (buffer.size + 15) & ~15;
+            // Rounded up to 16 bytes in 64 bits: a size near the 32-bit limit
+            // (text or binary data may say anything) saturates instead of wrapping.
+            const int64_t rounded = (int64_t(buffer.size) + 15) & ~int64_t(15);
+            const int32_t size = rounded > int64_t(INT32_MAX) ? int32_t(INT32_MAX & ~15) : int32_t(rounded);
             const int32_t name = PropertyIndexOf(buffer.name);
             layout.AddConstantBuffer(name, size, bindIndex);
             // Registered with the device when there is one; without it (the
