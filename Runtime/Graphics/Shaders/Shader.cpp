@@ -25,7 +25,6 @@
 namespace
 {
 constexpr const char* kErrorShaderName = "Internal-ErrorShader.shader";
-constexpr const char* kClearShaderName = "Internal-Clear.shader";
 
 // Shared state of the shader assets; main thread.
 struct ShaderAssetState
@@ -35,7 +34,6 @@ struct ShaderAssetState
     // The shared default destroyed at the last clean-up: shaders still
     // holding it must not destroy it again.
     ShaderLab::RuntimeShader* retiredDefault = nullptr;
-    Shader* clearShader = nullptr;
     int32_t setPassShader = 0;
     ShaderLab::Pass* setPassPass = nullptr;
     dynamic_array<int32_t> reduceQueue{MemoryLabel::Shader};
@@ -98,8 +96,6 @@ Shader::~Shader()
     ShaderAssetState& state = GetShaderAssetState();
     if (state.errorShader == this)
         state.errorShader = nullptr;
-    if (state.clearShader == this)
-        state.clearShader = nullptr;
 }
 
 template <class TransferFunction>
@@ -425,18 +421,6 @@ void SetBuiltinShaderSource(const BuiltinShaderSource source)
     gBuiltinShaderSource = source;
 }
 
-Shader* GetClearShader()
-{
-    ShaderAssetState& state = GetShaderAssetState();
-    if (state.clearShader == nullptr)
-    {
-        state.clearShader = LoadBuiltinShader(kClearShaderName);
-        if (state.clearShader != nullptr)
-            state.clearShader->ParseIfNeeded();
-    }
-    return state.clearShader;
-}
-
 ShaderLab::RuntimeShader* GetSharedDefaultRuntimeShader()
 {
     return GetShaderAssetState().sharedDefault;
@@ -474,7 +458,6 @@ void CleanupShaders()
     DestroyDefaultParsedShader();
     ShaderAssetState& state = GetShaderAssetState();
     state.errorShader = nullptr;
-    state.clearShader = nullptr;
     state.setPassShader = 0;
     state.setPassPass = nullptr;
     state.reduceQueue.clear();

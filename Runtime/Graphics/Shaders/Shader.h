@@ -115,8 +115,6 @@ Shader* GetErrorShader();
 // (tools, tests); null restores the default of none.
 using BuiltinShaderSource = Shader* (*)(const char* name);
 void SetBuiltinShaderSource(BuiltinShaderSource source);
-// The clear shader ("Internal-Clear.shader"), loaded on first use.
-Shader* GetClearShader();
 // The shared default runtime shader, or null before the error shader loads.
 ShaderLab::RuntimeShader* GetSharedDefaultRuntimeShader();
 
