@@ -10,7 +10,9 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/AsyncOperation/AsyncOperation.h"
 
 namespace
@@ -180,6 +182,39 @@ void AsyncOperation_set_allowSceneActivation(ScriptingPtrArg self, const bool al
 {
     self.GetRef<AsyncOperation>()->SetAllowSceneActivation(allow);
 }
+
+// The screen calls read 0 and ignore settings while no screen manager exists
+// (before engine start-up and after clean-up).
+int32_t Screen_get_width()
+{
+    const ScreenManager* const screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetWidth() : 0;
+}
+
+int32_t Screen_get_height()
+{
+    const ScreenManager* const screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetHeight() : 0;
+}
+
+float Screen_get_dpi()
+{
+    const ScreenManager* const screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetDPI() : 0.0f;
+}
+
+void Screen_set_sleepTimeout(const int32_t timeout)
+{
+    if (ScreenManager* const screen = GetScreenManagerPtr())
+        screen->SetSleepTimeout(timeout);
+}
+
+// Ignored before the project settings are loaded.
+void QualitySettings_set_vSyncCount(const int32_t count)
+{
+    if (QualitySettings* const quality = GetQualitySettingsPtr())
+        quality->SetVSyncCount(count);
+}
 } // namespace
 
 void SetApplicationPlatformFacts(const ApplicationPlatformFacts& facts)
@@ -219,4 +254,10 @@ void RegisterApplicationBindings()
                          &AsyncOperation_get_allowSceneActivation);
     RegisterInternalCall("DerozEngine.AsyncOperation::set_allowSceneActivation",
                          &AsyncOperation_set_allowSceneActivation);
+
+    RegisterInternalCall("DerozEngine.Screen::get_width", &Screen_get_width);
+    RegisterInternalCall("DerozEngine.Screen::get_height", &Screen_get_height);
+    RegisterInternalCall("DerozEngine.Screen::get_dpi", &Screen_get_dpi);
+    RegisterInternalCall("DerozEngine.Screen::set_sleepTimeout", &Screen_set_sleepTimeout);
+    RegisterInternalCall("DerozEngine.QualitySettings::set_vSyncCount", &QualitySettings_set_vSyncCount);
 }

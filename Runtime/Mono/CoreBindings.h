@@ -3,7 +3,8 @@
 // The internal calls of the core managed classes, registered before the
 // runtime starts (RegisterAllInternalCalls): Behaviour, Debug and
 // DebugLogHandler, MonoBehaviour and Coroutine; Object, Component and
-// GameObject; Application and AsyncOperation; Transform, Time and Random;
+// GameObject; Application, AsyncOperation, Screen and the quality level's
+// vertical sync; Transform, Time and Random;
 // the director's Playable, SceneManager and Scene.
 void RegisterApplicationBindings();
 void RegisterBehaviourBindings();

@@ -242,10 +242,6 @@ TEST_F(ScriptSceneTest, ExternsOfTheApiClassesResolve)
     // Engine sides still to come from their own issues.
     EXPECT_EQ(missing,
               "UnhandledExceptionHandler: DerozEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()\n"
-              "Screen: DerozEngine.Screen::get_width()\n"
-              "Screen: DerozEngine.Screen::get_height()\n"
-              "Screen: DerozEngine.Screen::get_dpi()\n"
-              "Screen: DerozEngine.Screen::set_sleepTimeout(System.Int32)\n"
               "Resources: DerozEngine.Resources::Load(System.String,System.Type)\n"
               "Resources: DerozEngine.Resources::LoadAll(System.String,System.Type)\n");
 }

@@ -86,14 +86,10 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "DerozEngine.RectOffset::set_right(System.Int32)",
         "DerozEngine.RectOffset::set_top(System.Int32)",
         "DerozEngine.RectOffset::set_bottom(System.Int32)",
-        // Screen, resources, scriptable-object creation and the native
-        // unhandled-exception handler (core and rendering bindings).
+        // Resources and the native unhandled-exception handler (core and
+        // rendering bindings).
         "DerozEngine.Resources::Load(System.String,System.Type)",
         "DerozEngine.Resources::LoadAll(System.String,System.Type)",
-        "DerozEngine.Screen::get_dpi()",
-        "DerozEngine.Screen::get_height()",
-        "DerozEngine.Screen::get_width()",
-        "DerozEngine.Screen::set_sleepTimeout(System.Int32)",
         "DerozEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()",
     };
     return names;
@@ -135,12 +131,10 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
         "DerozEngine.SystemInfo::",
-        // Rectangle transforms and their canvas geometry, 2D bodies, quality
-        // settings.
+        // Rectangle transforms and their canvas geometry, 2D bodies.
         "DerozEngine.RectTransform::",
         "DerozEngine.RectTransformUtility::",
         "DerozEngine.Rigidbody2D::",
-        "DerozEngine.QualitySettings::",
     };
     for (const char* prefix : kPendingClasses)
     {

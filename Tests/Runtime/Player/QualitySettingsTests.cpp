@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Runtime/Core/System/Preferences.h"
+#include "Runtime/Mono/CoreBindings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Player/SettingsTestSupport.h"
@@ -456,4 +458,43 @@ TEST_F(QualitySettingsTests, OlderLayoutsConvert)
     ASSERT_EQ(m_Quality->GetLevels().size(), 6u);
     for (const QualitySetting& level : m_Quality->GetLevels())
         EXPECT_EQ(level.shadowProjection, 0);
+}
+
+// The managed Screen and QualitySettings calls reach the screen manager and
+// the level in force, and do nothing while those managers are absent.
+TEST_F(QualitySettingsTests, ScriptCallsReachTheScreenAndTheLevelInForce)
+{
+    RegisterApplicationBindings();
+    const auto setVSyncCount = reinterpret_cast<void (*)(int32_t)>(
+        ManagedResolveInternalCall("DerozEngine.QualitySettings::set_vSyncCount(System.Int32)"));
+    const auto width = reinterpret_cast<int32_t (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_width()"));
+    const auto height = reinterpret_cast<int32_t (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_height()"));
+    const auto dpi = reinterpret_cast<float (*)()>(ManagedResolveInternalCall("DerozEngine.Screen::get_dpi()"));
+    const auto setSleepTimeout = reinterpret_cast<void (*)(int32_t)>(
+        ManagedResolveInternalCall("DerozEngine.Screen::set_sleepTimeout(System.Int32)"));
+    ASSERT_TRUE(setVSyncCount != nullptr && width != nullptr && height != nullptr && dpi != nullptr &&
+                setSleepTimeout != nullptr);
+
+    m_Quality->Reset();
+    m_Quality->SetLevels(m_Quality->GetLevels(), 0, 0);
+    setVSyncCount(5);
+    EXPECT_EQ(m_Quality->GetCurrent().vSyncCount, 2);
+    EXPECT_EQ(m_Screen.reapplies, 1);
+
+    m_Screen.width = 640;
+    m_Screen.height = 480;
+    EXPECT_EQ(width(), 640);
+    EXPECT_EQ(height(), 480);
+    EXPECT_EQ(dpi(), 326.0f);
+    setSleepTimeout(-2);
+    EXPECT_EQ(m_Screen.sleepTimeout, -2);
+
+    SetScreenManager(nullptr);
+    ASSERT_TRUE(SetManagerInContext(kQualitySettings, nullptr));
+    EXPECT_EQ(width(), 0);
+    EXPECT_EQ(height(), 0);
+    EXPECT_EQ(dpi(), 0.0f);
+    setSleepTimeout(30);
+    setVSyncCount(0);
+    EXPECT_EQ(m_Quality->GetCurrent().vSyncCount, 2);
 }

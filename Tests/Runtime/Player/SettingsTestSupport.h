@@ -81,6 +81,8 @@ public:
     void SetCursorLockMode(const int mode) override { lockMode = mode; }
     void SetSystemCursorVisible(const bool visible) override { systemCursorVisible = visible ? 1 : 0; }
     void SetFullScreenState(const bool fullScreen) { m_FullScreen = fullScreen; }
+    float GetDPI() const override { return dpi; }
+    void SetSleepTimeout(const int timeout) override { sleepTimeout = timeout; }
 
     int width = 1024;
     int height = 768;
@@ -91,4 +93,6 @@ public:
     bool lastFullScreen = false;
     int lockMode = 0;
     int systemCursorVisible = -1; // -1 never set
+    float dpi = 326.0f;
+    int sleepTimeout = 0;
 };
