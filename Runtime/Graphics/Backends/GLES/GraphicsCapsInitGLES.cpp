@@ -501,7 +501,12 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     gles.resolveFramebufferTarget = gles.hasMSAAResolve && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     caps.hasSRGBReadWrite = false;
     if (caps.supportsRenderTextures)
+    {
         caps.maxRenderBufferSize = callLayer.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
+        // A render texture is a texture and a renderbuffer at once: both
+        // limits bound its sides.
+        caps.maxRenderTextureSize = std::min(caps.maxTextureSize, caps.maxRenderBufferSize);
+    }
     caps.hasShadowCompare = L == kGLESLevelES2 ? ext.Has("GL_EXT_shadow_samplers") : true;
     caps.hasShadowCompareSampler = caps.hasShadowCompare;
     gles.isES31OrDesktop = es31 || desktop;
@@ -598,6 +603,23 @@ void InitRenderTextureFormatCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& c
     set(kRTFormatARGBInt, integers && probe(kRTFormatARGBInt));
     set(kRTFormatRGInt, integers && probe(kRTFormatRGInt));
     set(kRTFormatRInt, integers && probe(kRTFormatRInt));
+
+    // Sample counts: bit n for n samples. One sample always; with multisampled
+    // renderbuffers every power of two up to the context's maximum, for each
+    // renderable colour format and each depth format.
+    uint32_t sampleMask = 1u << 1;
+    if (caps.hasMultisampleRenderbuffers || caps.hasMultisampleAutoResolve)
+    {
+        for (int32_t samples = 2; samples <= std::min(caps.gles.maxAASamples, 8); samples *= 2)
+            sampleMask |= 1u << samples;
+    }
+    for (int format = 0; format < kRTFormatCount; ++format)
+    {
+        caps.sampleCountMask[format] = supported[format] != 0 ? sampleMask : 0;
+        caps.sampleCountMaskSRGB[format] = supported[format] != 0 ? sampleMask : 0;
+    }
+    for (int format = 0; format < kDepthFormatCount; ++format)
+        caps.depthSampleCountMask[format] = sampleMask;
 }
 
 bool HasTextureRGSupport(const GLCallLayerGLES& callLayer, const GLESLevel level, const bool clamped)

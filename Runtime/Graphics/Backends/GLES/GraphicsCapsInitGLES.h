@@ -17,7 +17,8 @@ struct GraphicsCaps;
 // Fills caps and its GL section; lowers a desktop level to what the context
 // reports and writes the final level back to the caller and to caps.
 void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLevel& level);
-// Fills supportsRenderTextureFormat; needs the enum tables of the call layer.
+// Fills supportsRenderTextureFormat and the sample-count masks; needs the
+// enum tables of the call layer.
 void InitRenderTextureFormatCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps);
 
 bool HasTextureRGSupport(const GLCallLayerGLES& callLayer, GLESLevel level, bool clamped);

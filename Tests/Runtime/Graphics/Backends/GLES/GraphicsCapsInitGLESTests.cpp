@@ -108,6 +108,39 @@ TEST_F(GraphicsCapsInitGLESTests, MultisampleCountsAndTheBackBufferFormat)
     EXPECT_EQ(GetGraphicsCaps().gles.backBufferRTFormat, 0);
 }
 
+// Render textures are bounded by both the texture and the renderbuffer
+// limit, and may use every power-of-two sample count up to the context's
+// maximum (at most 8) in each renderable format; one sample without
+// multisampling. Render-texture creation refuses a zero limit.
+TEST_F(GraphicsCapsInitGLESTests, RenderTextureSizeAndSampleCountsFollowTheContext)
+{
+    constexpr uint32_t kOne = 1u << 1;
+    spy.integers[GL_MAX_TEXTURE_SIZE] = 8192;
+    spy.integers[GL_MAX_RENDERBUFFER_SIZE] = 4096;
+    spy.integers[GL_MAX_SAMPLES] = 4;
+    InitLayer(kGLESLevelES3, false);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.maxRenderTextureSize, 4096);
+    const uint32_t upToFour = kOne | (1u << 2) | (1u << 4);
+    EXPECT_EQ(caps.sampleCountMask[kRTFormatARGB32], upToFour);
+    EXPECT_EQ(caps.sampleCountMaskSRGB[kRTFormatARGB32], upToFour);
+    EXPECT_EQ(caps.depthSampleCountMask[kDepthFormat24], upToFour);
+    EXPECT_EQ(caps.sampleCountMask[kRTFormatARGB64], 0u) << "not renderable";
+
+    ResetGraphicsCapsForTests();
+    spy.integers[GL_MAX_TEXTURE_SIZE] = 2048;
+    spy.integers[GL_MAX_SAMPLES] = 16;
+    InitLayer(kGLESLevelES3, false);
+    EXPECT_EQ(GetGraphicsCaps().maxRenderTextureSize, 2048);
+    EXPECT_EQ(GetGraphicsCaps().sampleCountMask[kRTFormatARGB32], upToFour | (1u << 8));
+
+    ResetGraphicsCapsForTests();
+    spy.version = "OpenGL ES 2.0";
+    InitLayer(kGLESLevelES2, false);
+    EXPECT_EQ(GetGraphicsCaps().sampleCountMask[kRTFormatARGB32], kOne);
+    EXPECT_EQ(GetGraphicsCaps().depthSampleCountMask[kDepthFormat16], kOne);
+}
+
 TEST_F(GraphicsCapsInitGLESTests, ClampedModeAsksOnlyWhatTheExtendedLevelAllows)
 {
     const GLTestCommandLine commandLine({"-force-clamped"});
