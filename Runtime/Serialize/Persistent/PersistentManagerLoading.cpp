@@ -94,17 +94,19 @@ Object* PersistentManager::LoadObject(const int32_t instanceID)
     }
 
     AutoLock lock(m_MainMutex);
+    // Another thread may have integrated it since the caller looked in the ID
+    // map (the main thread integrates while the loading thread reads): an
+    // object already live needs no read, so this is no recursion.
+    if (Object* const live = Object::IDToPointer(instanceID))
+    {
+        return live;
+    }
     if (m_FileBeingRead != -1)
     {
         ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
                     "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent should "
                     "be moved to OnEnable. See stacktrace.)");
         return nullptr;
-    }
-    // Another thread may have integrated it while this one waited for the main mutex.
-    if (Object* const live = Object::IDToPointer(instanceID))
-    {
-        return live;
     }
     if (ReadAndQueueObject(instanceID) == nullptr)
     {

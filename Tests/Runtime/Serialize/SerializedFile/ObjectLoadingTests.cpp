@@ -394,6 +394,28 @@ TEST_F(ObjectLoadingTests, DereferenceWhileReadingIsRefusedAndTheReadGoesOn)
     EXPECT_NE(Load(path, 2), nullptr);
 }
 
+// The caller of LoadObject looked in the ID map before another thread
+// integrated the object: asked while a read runs, the live object comes back
+// and nothing is refused.
+TEST_F(ObjectLoadingTests, AnObjectLiveByTheTimeOfTheLoadIsReturnedWhileReading)
+{
+    const std::string path = WriteClasses("live-during-read.assets", {{1, kTestAssetClassID}, {2, kTestAssetClassID}});
+    TestSerializedObject* const other = Load(path, 2);
+    ASSERT_NE(other, nullptr);
+    Object* seenDuringRead = nullptr;
+    TestSerializedObject::onRead = [&seenDuringRead, id = other->GetInstanceID()](TestSerializedObject&)
+    {
+        TestSerializedObject::onRead = nullptr;
+        seenDuringRead = GetPersistentManager().LoadObject(id);
+    };
+    ASSERT_NE(Load(path, 1), nullptr);
+    EXPECT_EQ(seenDuringRead, other);
+    EXPECT_EQ(ErrorCount("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                         "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent "
+                         "should be moved to OnEnable. See stacktrace.)"),
+              0u);
+}
+
 TEST_F(ObjectLoadingTests, ReloadFromDiskRestoresTheStoredFields)
 {
     const std::string path = WriteClasses("reload.assets", {{1, kTestAssetClassID}});
