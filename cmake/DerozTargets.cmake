@@ -133,6 +133,9 @@ function(deroz_add_test name)
         target_link_libraries(${name} PRIVATE deroz_engine ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
         deroz_apply_sanitizers(${name})
         target_precompile_headers(${name} REUSE_FROM deroz_test_pch)
+        # A position-dependent executable carries no dynamic relocations for
+        # the engine's pointer tables: a quarter of each test program's size.
+        target_link_options(${name} PRIVATE -no-pie)
     endif()
     deroz_apply_unity_build(${name})
     target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
