@@ -33,6 +33,32 @@ uint32_t NextPowerOfTwoOrZero(const uint64_t value)
     return power > 0xFFFFFFFFull ? 0x80000000u : uint32_t(power);
 }
 
+// Where a cell that fits at `position` ends when slid towards 0 one step at a
+// time while the next step still fits and stays at 1 or above, in one pass
+// over the placed cells. Along the slide axis, a placed cell sharing the
+// cell's band on the other axis blocks the integer positions strictly between
+// its start minus the cell's length and its end; the slide stops just past
+// the nearest blocked position below `position`.
+int32_t SlideTowardsOrigin(const dynamic_array<AtlasCell>& placed, const int32_t position, const int32_t length,
+                           const int32_t band, const int32_t bandLength, const bool alongX)
+{
+    if (position < 2)
+        return position;
+    int32_t stop = 1;
+    for (const AtlasCell& cell : placed)
+    {
+        const int32_t start = alongX ? cell.x : cell.y;
+        const int32_t extent = alongX ? cell.width : cell.height;
+        const int32_t other = alongX ? cell.y : cell.x;
+        const int32_t otherExtent = alongX ? cell.height : cell.width;
+        const bool sharesBand = band < other + otherExtent && other < band + bandLength;
+        const int32_t end = start + extent;
+        if (sharesBand && extent + length >= 2 && end <= position && end > stop)
+            stop = end;
+    }
+    return stop;
+}
+
 bool CornerLess(const AtlasCorner& a, const AtlasCorner& b)
 {
     const int64_t sumA = int64_t(a.x) + a.y;
@@ -327,10 +353,9 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
             AtlasCell cell{m_FreeCorners[c].x, m_FreeCorners[c].y, cellWidth, cellHeight};
             if (!CellFits(cell))
                 continue;
-            while (cell.x - 1 >= 1 && CellFits(AtlasCell{cell.x - 1, cell.y, cellWidth, cellHeight}))
-                --cell.x;
-            while (cell.y - 1 >= 1 && CellFits(AtlasCell{cell.x, cell.y - 1, cellWidth, cellHeight}))
-                --cell.y;
+            // Slide left, then up, while the cell still fits one step further.
+            cell.x = SlideTowardsOrigin(m_PlacedCells, cell.x, cellWidth, cell.y, cellHeight, true);
+            cell.y = SlideTowardsOrigin(m_PlacedCells, cell.y, cellHeight, cell.x, cellWidth, false);
             m_PlacedCells.push_back(cell);
             m_CornerCursor = c + 1;
             RemoveCorner(c);

@@ -1,6 +1,7 @@
 // Caching 500 distinct glyphs of DejaVu Sans at 16 pixels into a dynamic font's
-// atlas, against the FreeType work the caching cannot avoid: loading and
-// rendering each glyph (FT_Load_Char + FT_Render_Glyph) on the same face.
+// atlas, against FreeType loading and rendering each glyph (FT_Load_Char +
+// FT_Render_Glyph) on the same face, and against the floor of the caching's
+// own FreeType calls (the face set up again for every glyph).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -159,6 +160,39 @@ void BM_FreeTypeLoadAndRender500Glyphs(benchmark::State& state)
     FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeLoadAndRender500Glyphs)->Unit(benchmark::kMicrosecond);
+
+// The floor of the caching's FreeType work: each glyph is rendered on its own,
+// so the face's transform and character size are set again before every
+// glyph, then the glyph is looked up, loaded and rendered.
+void BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs(benchmark::State& state)
+{
+    const BenchFontData& data = GetBenchFontData();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Memory_Face(library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
+    {
+        state.SkipWithError("FreeType could not open the font");
+        return;
+    }
+    FT_Matrix identity{0x10000, 0, 0, 0x10000};
+    for (auto _ : state)
+    {
+        for (const uint16_t code : data.codes)
+        {
+            FT_Set_Transform(face, &identity, nullptr);
+            FT_Set_Char_Size(face, 0, kPixelSize * 64, 72, 72);
+            const FT_UInt index = FT_Get_Char_Index(face, code);
+            if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) == 0)
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(data.codes.size()));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +202,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Caching 500 glyphs of DejaVu Sans 16 (CacheFontForText vs FT_Load_Char + FT_Render_Glyph)",
                         "BM_CacheFontForText500Glyphs", "BM_FreeTypeLoadAndRender500Glyphs");
+    reporter.PrintRatio("Caching 500 glyphs vs its floor (per glyph FT_Set_Transform + FT_Set_Char_Size, then load and "
+                        "render)",
+                        "BM_CacheFontForText500Glyphs", "BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs");
     benchmark::Shutdown();
     return 0;
 }
