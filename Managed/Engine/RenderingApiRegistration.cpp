@@ -4,6 +4,7 @@
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericStack.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/ParticleSystem.h"
@@ -246,6 +247,10 @@ void RegisterSupportClasses(ManagedImage* image)
         .Parent(System::Attribute::s_Class)
         .Field(DEROZ_FIELD(TypeInferenceRuleAttribute, m_Rule), kFieldAttributePrivate)
         .Method<&TypeInferenceRuleAttribute::Construct>(".ctor");
+    using DerozEngineInternal::GenericStack;
+    RegisterManagedClass<GenericStack>(image, "DerozEngineInternal", "GenericStack")
+        .Parent(System::Collections::Stack::s_Class)
+        .Method<&GenericStack::Construct>(".ctor");
 }
 } // namespace
 

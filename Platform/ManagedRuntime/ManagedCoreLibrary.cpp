@@ -5,6 +5,7 @@
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
+#include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemType.h"
@@ -224,6 +225,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
         .Method<&IEnumerator::Reset>("Reset",
                                      kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
     ManagedCoreLibrary::RegisterIteratorEnumerator(image);
+    RegisterManagedCollections(image);
     RegisterManagedClass<Security::Cryptography::RandomNumberGenerator>(image, "System.Security.Cryptography",
                                                                         "RandomNumberGenerator")
         .Method<&Security::Cryptography::RandomNumberGenerator::GetBytes>(

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/GenericStack.h"
 #include "Managed/Engine/SystemInfo.h"
 #include "Managed/Engine/TrackedReference.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -115,6 +116,23 @@ TEST_F(ManagedSupportClassTests, TrackedReferencesCompareByRecordPointer)
     EXPECT_TRUE(a->Equals(sameAsA));
     EXPECT_TRUE(released->Equals(ManagedNew<System::Object>())) << "another kind of object counts as null";
     EXPECT_EQ(a->GetHashCode(), sameAsA->GetHashCode());
+}
+
+TEST_F(ManagedSupportClassTests, GenericStackIsTheObjectStackWithRoomFor16)
+{
+    ScriptingClass const klass = ScriptingFindClass("DerozEngine.dll", "DerozEngineInternal", "GenericStack");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(klass->parent, System::Collections::Stack::s_Class);
+    ScriptingObject const object = ScriptingObjectNew(klass);
+    ScriptingMethod const constructor = ScriptingFindMethod(klass, ".ctor", 0);
+    ASSERT_FALSE(constructor.IsNull());
+    ScriptingException exception = nullptr;
+    ScriptingMethodInvoke(constructor, object, nullptr, &exception, false);
+    ASSERT_EQ(exception, nullptr);
+    auto* const stack = static_cast<DerozEngineInternal::GenericStack*>(object);
+    EXPECT_EQ(stack->_array->Length(), 16);
+    stack->Push(stack);
+    EXPECT_EQ(stack->Pop(), stack);
 }
 
 } // namespace

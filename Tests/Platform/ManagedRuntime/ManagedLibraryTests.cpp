@@ -13,6 +13,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
@@ -98,6 +99,36 @@ TEST_F(ManagedLibraryTests, ListGrowsAndKeepsTheRegisteredFieldOrder)
     EXPECT_EQ(klass->fields[1]->type->GetClass()->elementClass, ManagedClassOf<int32_t>());
     EXPECT_EQ(*reinterpret_cast<System::Array**>(reinterpret_cast<uint8_t*>(list) + klass->fields[1]->offset),
               list->GetItems()->AsArray());
+}
+
+TEST_F(ManagedLibraryTests, ObjectStackIsLastInFirstOutAndGrows)
+{
+    using System::Collections::Stack;
+    Stack* const stack = static_cast<Stack*>(ManagedObjectNew(Stack::s_Class));
+    stack->Construct();
+    EXPECT_EQ(stack->_array->Length(), 10);
+    System::Object* pushed[25];
+    for (System::Object*& item : pushed)
+    {
+        item = ManagedObjectNew(System::Object::s_Class);
+        stack->Push(item);
+    }
+    stack->Push(nullptr);
+    EXPECT_EQ(stack->get_Count(), 26);
+    EXPECT_EQ(stack->Pop(), nullptr);
+    EXPECT_EQ(stack->Peek(), pushed[24]);
+    for (int index = 24; index >= 0; --index)
+        ASSERT_EQ(stack->Pop(), pushed[index]) << index;
+    EXPECT_THROW(stack->Pop(), AotExceptionWrapper);
+    EXPECT_THROW(stack->Peek(), AotExceptionWrapper);
+    EXPECT_THROW(stack->Construct(-1), AotExceptionWrapper);
+
+    const ManagedClass* const klass = Stack::s_Class;
+    EXPECT_EQ(klass->nameSpace, "System.Collections");
+    ASSERT_EQ(klass->fields.size(), 3u);
+    EXPECT_EQ(klass->fields[0]->name, "_array");
+    EXPECT_EQ(klass->fields[1]->name, "_size");
+    EXPECT_EQ(klass->fields[2]->name, "_version");
 }
 
 TEST_F(ManagedLibraryTests, TypeObjectsAreOnePerClassAndMapBack)
