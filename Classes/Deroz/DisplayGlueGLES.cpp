@@ -48,6 +48,19 @@ int GetGLESMasterContextVersion()
     return gGLESMasterVersion;
 }
 
+void ForgetDisplayContextGLES(GLContext* const context)
+{
+    // The device keys its per-context data by the platform context pointer.
+    if (GfxDeviceGLES* const device = FindDisplayDeviceGLES())
+        device->ForgetContext(context);
+}
+
+int GetDisplayDeviceContextCountGLES()
+{
+    const GfxDeviceGLES* const device = FindDisplayDeviceGLES();
+    return device != nullptr ? static_cast<int>(device->GetContextCount()) : 0;
+}
+
 RenderSurfaceBase* InitDisplayRenderSurfaceGLES(RenderSurfaceBase* const surface, const bool isColor,
                                                 const uint32_t texture, const uint32_t renderbuffer,
                                                 const uint32_t glFormat, const DisplayBufferDesc& desc)

@@ -17,6 +17,13 @@ void SetGLESMasterContext(GLContext* context, int esMajorVersion);
 GLContext* GetGLESMasterContext();
 int GetGLESMasterContextVersion();
 
+// A display context is about to be destroyed: the GLES device drops what it
+// kept for it.
+void ForgetDisplayContextGLES(GLContext* context);
+// The number of GL contexts the GLES device keeps data for; 0 without one
+// (tests).
+int GetDisplayDeviceContextCountGLES();
+
 // Whether the current context reports the extension.
 bool GLESHasExtension(const char* name);
 

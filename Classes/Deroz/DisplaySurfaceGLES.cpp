@@ -279,9 +279,15 @@ void DestroyDisplaySurfaceRecordGLES(DerozDisplaySurfaceGLES* const surface)
     if (surface->context != nullptr)
     {
         const bool wasCurrent = GetCurrentGLContext() == surface->context;
+        // A context made later at the same address must not find this one's
+        // framebuffer names in the device.
+        ForgetDisplayContextGLES(surface->context);
         DestroyGLContext(surface->context);
         if (wasCurrent && GetGLESMasterContext() != nullptr)
+        {
             SetCurrentEAGLContext(GetGLESMasterContext());
+            ResyncDeviceGLState();
+        }
     }
     DeleteWithLabel(surface, MemoryLabel::GfxDevice);
 }

@@ -179,9 +179,12 @@ TEST_F(DisplaySurfaceGLESTest, ActivatingAnExternalScreenKeepsTheDeviceContextCu
     DisplayConnection* const connection = DisplayManager::Instance()->display(external);
     ASSERT_NE(connection->surface(), nullptr);
     EXPECT_NE(static_cast<DerozDisplaySurfaceGLES*>(connection->surface())->systemFramebuffer, 0U);
-    // Disconnecting destroys its context and buffers; the device's stays.
+    EXPECT_EQ(GetDisplayDeviceContextCountGLES(), 2);
+    // Disconnecting destroys its context and buffers, and the device forgets
+    // the context; the device's own stays current.
     PlatformScreens::disconnect(1);
     EXPECT_EQ(GetCurrentGLContext(), master);
+    EXPECT_EQ(GetDisplayDeviceContextCountGLES(), 1);
 }
 
 TEST_F(DisplaySurfaceGLESTest, DestroyingTwiceReleasesOnceAndIncompleteBuffersAreReported)

@@ -110,3 +110,21 @@ void ContextTableGLES::ForgetAll()
     m_CurrentKey = nullptr;
     m_Current = nullptr;
 }
+
+bool ContextTableGLES::Remove(void* const nativeContext)
+{
+    const auto found = m_Entries.find(nativeContext);
+    if (found == m_Entries.end() || found->second == m_Main)
+        return false;
+    ContextDataGLES* const data = found->second;
+    if (m_CallLayer != nullptr && GetCurrentEAGLContext() != nullptr)
+        data->framebufferCache.GetBlit().Release(*m_CallLayer);
+    m_Entries.erase(found);
+    if (m_Current == data)
+    {
+        m_Current = m_Main;
+        m_CurrentKey = m_MainKey;
+    }
+    DeleteWithLabel(data, MemoryLabel::GfxDevice);
+    return true;
+}

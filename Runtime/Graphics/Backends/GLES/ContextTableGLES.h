@@ -61,6 +61,14 @@ public:
     // After a lost context: every cache forgets its framebuffers, and no
     // context is current until the next SetCurrent.
     void ForgetAll();
+    // Drops the entry of a native context that is being destroyed, so that a
+    // context made later at the same address starts with no stale names. The
+    // entry's blitter objects are shared with the other contexts and deleted
+    // when some context is current; its framebuffers and vertex array die
+    // with the native context. The main entry is kept; dropping the current
+    // entry makes the main one current in the table. False when nothing was
+    // dropped.
+    bool Remove(void* nativeContext);
 
 private:
     using EntryMap = std::map<void*, ContextDataGLES*, std::less<void*>,

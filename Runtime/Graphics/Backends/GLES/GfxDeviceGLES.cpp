@@ -313,6 +313,17 @@ void GfxDeviceGLES::SetActiveContext(void* const context)
     GfxDevice::SetBackBufferColorDepthSurface(color.object, depth.object);
 }
 
+void GfxDeviceGLES::ForgetContext(void* const context)
+{
+    if (m_ContextTable != nullptr)
+        m_ContextTable->Remove(context);
+}
+
+size_t GfxDeviceGLES::GetContextCount() const
+{
+    return m_ContextTable != nullptr ? m_ContextTable->GetContextCount() : 0;
+}
+
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;

@@ -237,6 +237,10 @@ public:
     // --- Draw preparation, contexts
     void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
+    // The platform context is going away: its per-context data is dropped.
+    void ForgetContext(void* context);
+    // The number of GL contexts the device keeps data for.
+    size_t GetContextCount() const;
 
     // --- Debug labels
     void SetTextureName(TextureID texture, const char* name) override;

@@ -329,3 +329,30 @@ TEST_F(GLESContextTableTest, MainKeyOnAnEmptyTableMakesTheFirstEntry)
     EXPECT_NE(Select(context), data);
     EXPECT_EQ(table.SetCurrent(layer, ContextTableGLES::kMainContext), data);
 }
+
+TEST_F(GLESContextTableTest, DroppedContextLeavesNoStaleNamesForItsAddress)
+{
+    ContextDataGLES* const main = Select(context);
+    Select(otherContext);
+    RenderSurfaceGLES surface{};
+    surface.colorSurface = true;
+    RenderTargetSetup setup{};
+    setup.color[0] = RenderSurfaceHandle(&surface);
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    table.GetCurrent()->framebufferCache.SetFramebuffer(setup, 7);
+
+    // Dropping the current entry falls back to the main one; the main entry
+    // and unknown keys are never dropped.
+    EXPECT_TRUE(table.Remove(otherContext));
+    EXPECT_EQ(table.GetCurrent(), main);
+    EXPECT_EQ(table.GetContextCount(), 1u);
+    EXPECT_FALSE(table.Remove(otherContext));
+    EXPECT_FALSE(table.Remove(context));
+    EXPECT_EQ(table.GetContextCount(), 1u);
+
+    // A context entered later under the same address starts afresh.
+    ContextDataGLES* const again = Select(otherContext);
+    EXPECT_EQ(again->framebufferCache.FindFramebuffer(setup), GLCallLayerGLES::kNone);
+    EXPECT_EQ(table.GetContextCount(), 2u);
+}
