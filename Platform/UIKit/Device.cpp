@@ -171,6 +171,26 @@ bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
             ++read.languageCount;
         }
     }
+    const auto externalScreens = document.find("externalScreens");
+    if (externalScreens != document.end())
+    {
+        const char* const expected = "an array of at most 7 objects with a \"width\" and \"height\" of 1 to 16384";
+        if (!externalScreens->is_array() || externalScreens->size() > DeviceProfile::kMaxExternalScreens)
+            return ReportBadDeviceProfile(path, "externalScreens", expected);
+        read.externalScreenCount = 0;
+        for (const nlohmann::json& external : *externalScreens)
+        {
+            double width = 0.0;
+            double height = 0.0;
+            if (!external.is_object() || !external.contains("width") || !external.contains("height") ||
+                !ReadProfileNumber(external, path, "width", 1.0, 16384.0, width) ||
+                !ReadProfileNumber(external, path, "height", 1.0, 16384.0, height))
+                return ReportBadDeviceProfile(path, "externalScreens", expected);
+            DeviceProfile::ExternalScreen& screen = read.externalScreens[read.externalScreenCount++];
+            screen.width = static_cast<int32_t>(width);
+            screen.height = static_cast<int32_t>(height);
+        }
+    }
     profile = read;
     return true;
 }

@@ -11,6 +11,9 @@
 struct DeviceProfile
 {
     static constexpr int kMaxLanguages = 8;
+    // External screens attached at launch (the main screen plus these fill
+    // the platform's screen list of 8).
+    static constexpr int kMaxExternalScreens = 7;
 
     char systemVersion[32];
     char model[64];
@@ -28,6 +31,14 @@ struct DeviceProfile
     // Empty: the system offers no advertising identifier.
     char advertisingIdentifier[40];
     bool advertisingTrackingEnabled;
+    // External screens present from launch, in pixels at scale 1, in the
+    // order the screen list holds them.
+    int32_t externalScreenCount;
+    struct ExternalScreen
+    {
+        int32_t width;
+        int32_t height;
+    } externalScreens[kMaxExternalScreens];
 };
 
 DeviceProfile GetDefaultDeviceProfile();
@@ -36,7 +47,8 @@ const DeviceProfile& GetDeviceProfile();
 // Reads a profile: a JSON object whose members override the default profile
 // ("systemVersion", "model", "screen": {"width", "height", "scale", "dpi"},
 // "processorCount", "languages": [...], "identifierForVendor",
-// "advertisingIdentifier", "advertisingTrackingEnabled", "forceTouch"). False, with the reason logged, when the file
+// "advertisingIdentifier", "advertisingTrackingEnabled", "forceTouch",
+// "externalScreens": [{"width", "height"}, ...] in pixels). False, with the reason logged, when the file
 // cannot be read or a member has the wrong type or size.
 bool LoadDeviceProfile(const char* path, DeviceProfile& profile);
 

@@ -33,6 +33,19 @@ void EnsureMainScreen()
     gScreenList.screens[0] = NewWithLabel<PlatformScreen>(MemoryLabel::Default, profile.screenWidth,
                                                           profile.screenHeight, profile.screenScale);
     gScreenList.count = 1;
+    // Screens attached at launch are in the list before anyone observes it:
+    // no connect notification.
+    const int externalCount = profile.externalScreenCount < DeviceProfile::kMaxExternalScreens
+                                  ? profile.externalScreenCount
+                                  : DeviceProfile::kMaxExternalScreens;
+    for (int i = 0; i < externalCount && gScreenList.count < PlatformScreens::kMaxScreens; ++i)
+    {
+        const DeviceProfile::ExternalScreen& external = profile.externalScreens[i];
+        if (external.width < 1 || external.height < 1)
+            continue;
+        gScreenList.screens[gScreenList.count++] =
+            NewWithLabel<PlatformScreen>(MemoryLabel::Default, external.width, external.height, 1.0);
+    }
 }
 } // namespace
 

@@ -2,8 +2,9 @@
 
 #include "Platform/UIKit/Geometry.h"
 
-// UIScreen objects: the main screen (from the device profile) and external
-// screens a run connects and disconnects. Connecting posts
+// UIScreen objects: the main screen and the external screens attached at
+// launch (both from the device profile), and external screens a run connects
+// and disconnects. Connecting posts
 // UIScreenDidConnectNotification, disconnecting posts
 // UIScreenDidDisconnectNotification, each with the screen as object; a
 // disconnected screen is freed after its notification. Main thread only.
@@ -60,7 +61,8 @@ namespace PlatformScreens
 // they connected.
 int count();
 PlatformScreen* screenAt(int index);
-// [UIScreen mainScreen], made from the device profile on first use.
+// [UIScreen mainScreen], made with the profile's external screens on first
+// use.
 PlatformScreen* mainScreen();
 // Index of the screen in the list, or -1.
 int indexOf(const PlatformScreen* screen);

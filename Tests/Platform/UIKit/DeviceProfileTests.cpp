@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Screens.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -76,6 +77,30 @@ TEST_F(DeviceProfileTests, AProfileOverridesTheDefaultsItNames)
     EXPECT_EQ(UIScreen::scale(), 2.0);
 }
 
+TEST_F(DeviceProfileTests, ExternalScreensOfTheProfileAreListedFromLaunch)
+{
+    DeviceProfile profile = GetDefaultDeviceProfile();
+    ASSERT_TRUE(
+        Load(R"({"externalScreens": [{"width": 1920, "height": 1080}, {"width": 800.5, "height": 600}]})", profile));
+    ASSERT_EQ(profile.externalScreenCount, 2);
+    SetDeviceProfile(profile);
+    PlatformScreens::Reset();
+    ASSERT_EQ(PlatformScreens::count(), 3);
+    EXPECT_EQ(PlatformScreens::screenAt(0), PlatformScreens::mainScreen());
+    EXPECT_EQ(PlatformScreens::screenAt(1)->currentModeSize().width, 1920.0);
+    EXPECT_EQ(PlatformScreens::screenAt(1)->bounds().size.height, 1080.0);
+    EXPECT_EQ(PlatformScreens::screenAt(2)->bounds().size.width, 800.0);
+    EXPECT_EQ(PlatformScreens::screenAt(2)->scale(), 1.0);
+    // They disconnect like screens connected later, and the list has room
+    // for the rest.
+    EXPECT_TRUE(PlatformScreens::disconnect(1));
+    EXPECT_EQ(PlatformScreens::screenAt(1)->bounds().size.width, 800.0);
+    for (int i = 0; i < PlatformScreens::kMaxScreens - 2; ++i)
+        EXPECT_NE(PlatformScreens::connect(640, 480), nullptr) << i;
+    EXPECT_EQ(PlatformScreens::connect(640, 480), nullptr);
+    PlatformScreens::Reset();
+}
+
 TEST_F(DeviceProfileTests, BadProfilesAreRefusedWithTheirReasonAndChangeNothing)
 {
     const char* const bad[] = {
@@ -88,6 +113,10 @@ TEST_F(DeviceProfileTests, BadProfilesAreRefusedWithTheirReasonAndChangeNothing)
         R"({"screen": 5})",
         R"({"languages": ["a", "b", "c", "d", "e", "f", "g", "h", "i"]})",
         R"({"languages": [1]})",
+        R"({"externalScreens": {"width": 800, "height": 600}})",
+        R"({"externalScreens": [{"width": 800}]})",
+        R"({"externalScreens": [{"width": 0, "height": 600}]})",
+        R"({"externalScreens": [{}, {}, {}, {}, {}, {}, {}, {}]})",
     };
     for (const char* json : bad)
     {
