@@ -6,8 +6,10 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 #include "Runtime/Text/FontFaces.h"
@@ -333,9 +335,17 @@ bool Font::HasCharacter(const uint32_t code, const int size, const int style)
 
 int32_t Font::GetTextureInstanceID() const
 {
-    // The material's "_MainTex" is consulted once materials carry textures.
     if (m_Texture.GetInstanceID() != 0 && Object::IDToPointer(m_Texture.GetInstanceID()) != nullptr)
         return m_Texture.GetInstanceID();
+    PPtr<Deroz::Material> material;
+    material.SetInstanceID(m_DefaultMaterial.m_InstanceID);
+    if (const Deroz::Material* const resolved = material)
+    {
+        FastPropertyName mainTexture;
+        mainTexture.index = FastPropertyName::InternName("_MainTex");
+        if (const Texture* const texture = resolved->GetTexture(mainTexture))
+            return texture->GetInstanceID();
+    }
     return 0;
 }
 

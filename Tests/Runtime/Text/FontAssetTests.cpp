@@ -1,6 +1,8 @@
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Text/FontTestSupport.h"
 #include "Support/LogCapture.h"
 
+using Deroz::Material;
 using TextRenderingPrivate::Font;
 
 namespace
@@ -65,7 +67,36 @@ struct StoredGridFont
 
 class FontAssetTests : public FontFixture
 {
+protected:
+    void RegisterClasses() override
+    {
+        FontFixture::RegisterClasses();
+        RegisterClassCallbacks(Material::kClassID, &Material::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
 };
+
+TEST_F(FontAssetTests, TextureIsTheFontsOwnElseItsMaterialsMainTexture)
+{
+    const bool madeNameTable = FastPropertyName::InternName("_MainTex") == -1;
+    FastPropertyName::InitializeNameTable();
+    Font& font = MakeFont();
+    EXPECT_EQ(font.GetTextureInstanceID(), 0);
+
+    Material& material = Make<Material>();
+    Texture2D& mainTexture = Make<Texture2D>();
+    DerozPropertySheet::TexEnvMap& textures = material.GetSavedProperties().GetTexEnvsMap();
+    textures[FastPropertyName::InternName("_Other")].texture = &Make<Texture2D>();
+    font.m_DefaultMaterial.m_InstanceID = material.GetInstanceID();
+    EXPECT_EQ(font.GetTextureInstanceID(), 0) << "no main texture in the material";
+    textures[FastPropertyName::InternName("_MainTex")].texture = &mainTexture;
+    EXPECT_EQ(font.GetTextureInstanceID(), mainTexture.GetInstanceID());
+
+    Texture2D& own = Make<Texture2D>();
+    font.m_Texture = PPtr<Texture>(&own);
+    EXPECT_EQ(font.GetTextureInstanceID(), own.GetInstanceID());
+    if (madeNameTable)
+        FastPropertyName::CleanupNameTable();
+}
 
 TEST_F(FontAssetTests, RoundTripsThroughEveryKind)
 {
