@@ -1,0 +1,176 @@
+// The default lit shader: albedo texture and colour, one directional light
+// with a glossy highlight, ambient light and emission; it casts shadows.
+Shader "Standard" {
+Properties {
+    _Color ("Color", Color) = (1,1,1,1)
+    _MainTex ("Albedo", 2D) = "white" {}
+    _Glossiness ("Smoothness", Range(0.0, 1.0)) = 0.5
+    [Gamma] _Metallic ("Metallic", Range(0.0, 1.0)) = 0.0
+    _EmissionColor ("Emission Color", Color) = (0,0,0,1)
+}
+SubShader {
+    Tags { "RenderType"="Opaque" }
+    LOD 300
+    Pass {
+        Name "FORWARD"
+        Tags { "LightMode"="ForwardBase" }
+        Program "vp" {
+            SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+out highp vec3 vs_NORMAL0;
+out highp vec3 vs_WORLDPOS0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform mediump float _Glossiness;
+uniform mediump float _Metallic;
+uniform lowp vec4 _EmissionColor;
+uniform highp vec3 _WorldSpaceCameraPos;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform lowp vec4 glstate_lightmodel_ambient;
+uniform lowp sampler2D _MainTex;
+in highp vec2 vs_TEXCOORD0;
+in highp vec3 vs_NORMAL0;
+in highp vec3 vs_WORLDPOS0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    lowp vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    mediump vec3 normal = normalize(vs_NORMAL0);
+    mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);
+    mediump vec3 toEye = normalize(_WorldSpaceCameraPos - vs_WORLDPOS0);
+    mediump float diffuse = max(dot(normal, toLight), 0.0);
+    mediump float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), exp2(_Glossiness * 10.0 + 1.0));
+    mediump vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    mediump vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    mediump vec3 lit = diffuseColor * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse);
+    lit += specularColor * _LightColor0.rgb * specular * diffuse;
+    SV_Target0 = vec4(lit + _EmissionColor.rgb, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+in vec2 in_TEXCOORD0;
+out vec2 vs_TEXCOORD0;
+out vec3 vs_NORMAL0;
+out vec3 vs_WORLDPOS0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    vs_NORMAL0 = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+    vs_WORLDPOS0 = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform vec4 _EmissionColor;
+uniform vec3 _WorldSpaceCameraPos;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 glstate_lightmodel_ambient;
+uniform sampler2D _MainTex;
+in vec2 vs_TEXCOORD0;
+in vec3 vs_NORMAL0;
+in vec3 vs_WORLDPOS0;
+out vec4 SV_Target0;
+void main()
+{
+    vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
+    vec3 normal = normalize(vs_NORMAL0);
+    vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);
+    vec3 toEye = normalize(_WorldSpaceCameraPos - vs_WORLDPOS0);
+    float diffuse = max(dot(normal, toLight), 0.0);
+    float specular = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), exp2(_Glossiness * 10.0 + 1.0));
+    vec3 diffuseColor = albedo.rgb * (1.0 - 0.96 * _Metallic);
+    vec3 specularColor = mix(vec3(0.04), albedo.rgb, _Metallic) * _Glossiness;
+    vec3 lit = diffuseColor * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse);
+    lit += specularColor * _LightColor0.rgb * specular * diffuse;
+    SV_Target0 = vec4(lit + _EmissionColor.rgb, albedo.a);
+}
+#endif
+"
+            }
+        }
+        // The GLSL text above holds both stages.
+        Program "fp" { SubProgram "gles3 " { } SubProgram "glcore " { } }
+    }
+    Pass {
+        Name "SHADOWCASTER"
+        Tags { "LightMode"="ShadowCaster" }
+        ZWrite On ZTest LEqual
+        Program "vp" {
+            SubProgram "gles3 " {
+"#version 300 es
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(0.0);
+}
+#endif
+"
+            }
+            SubProgram "glcore " {
+"#version 150
+#ifdef VERTEX
+uniform mat4 glstate_matrix_mvp;
+in vec4 in_POSITION0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+out vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(0.0);
+}
+#endif
+"
+            }
+        }
+        // The GLSL text above holds both stages.
+        Program "fp" { SubProgram "gles3 " { } SubProgram "glcore " { } }
+    }
+}
+}
