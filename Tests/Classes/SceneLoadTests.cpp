@@ -9,6 +9,9 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,8 +26,10 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -162,6 +167,41 @@ TEST_F(SceneLoadTests, ASingleModeLoadKeepsTheKeptObjectsAndWhatTheyReference)
     EXPECT_EQ(CountGameObjectsNamed("Child 1.1"), 1u);
     // The kept mark lasts only for the load.
     EXPECT_EQ(Object::IDToPointer(referencedID)->GetHideFlags() & 4, 0);
+}
+
+TEST_F(SceneLoadTests, BuiltinShadersComeFromTheResourceFileAndTheScriptMapper)
+{
+    // A device for their programs while they load and parse; they go before it does.
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().gles.level = kGLESLevelES3;
+    ShaderTestDevice device;
+    SetGfxDevice(&device);
+
+    dynamic_array<Shader*> loaded(MemoryLabel::TempAlloc);
+    const auto expectBaked = [&loaded](Shader* const shader, const char* const name, const int passes)
+    {
+        ASSERT_NE(shader, nullptr) << name;
+        loaded.push_back(shader);
+        EXPECT_STREQ(shader->GetName(), name);
+        EXPECT_TRUE(shader->IsBaked()) << name;
+        ASSERT_TRUE(shader->IsSupported()) << name;
+        EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().GetPassCount(), passes) << name;
+    };
+    // By file name through the built-in resource table.
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    expectBaked(static_cast<Shader*>(resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader")),
+                "Hidden/InternalErrorShader", 1);
+    Shader* const clearShader = static_cast<Shader*>(resources.GetResource(Shader::kClassID, "Internal-Clear.shader"));
+    expectBaked(clearShader, "Hidden/InternalClear", 8);
+    // By shader name through the script mapper.
+    expectBaked(GetScriptMapper().FindShader("Standard"), "Standard", 2);
+    EXPECT_EQ(GetScriptMapper().FindShader("Hidden/InternalClear"), clearShader);
+    EXPECT_GT(device.createdPrograms, 0);
+
+    for (Shader* const shader : loaded)
+        DestroyObjectNow(shader);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
 
 } // namespace

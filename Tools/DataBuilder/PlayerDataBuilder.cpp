@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Shaders/ScriptMapper.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -103,10 +106,12 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
     AddRunOnLoadList(manager, description.afterAwake, manager.m_AfterMethodExecutionOrders);
 }
 
-bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description)
+bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
+                         const BuiltinShaderResources& shaders)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
+    shaders.MapInto(writer);
     const ManagerContext& context = GetManagerContext();
     for (int slot = 0; slot < kGlobalManagerSlots; ++slot)
     {
@@ -120,6 +125,10 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         {
         case kBuildSettings:
             static_cast<BuildSettings*>(manager)->scenes.emplace_back(kSampleScenePath);
+            break;
+        case kScriptMapper:
+            for (Shader* const shader : shaders.GetShaders())
+                static_cast<ScriptMapper*>(manager)->AddShader(PPtr<Shader>(shader), shader->GetName());
             break;
         case kRuntimeInitializeOnLoadManager:
             DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);
@@ -253,6 +262,7 @@ PlayerDataDescription GetSamplePlayerData()
     description.statusBarHidden = true;
     description.statusBarStyle = "UIStatusBarStyleBlackTranslucent";
     description.loadingActivityIndicatorStyle = 2;
+    description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
     return description;
 }
 
@@ -273,7 +283,10 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         opened->PostLoadSetup(4);
     }
 
-    const bool built = WriteGlobalManagers(folder, description) &&
+    BuiltinShaderResources shaders;
+    const bool built = (description.builtinShaderFolder.empty() ||
+                        (shaders.Bake(description.builtinShaderFolder.c_str()) && shaders.Write(folder))) &&
+                       WriteGlobalManagers(folder, description, shaders) &&
                        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
                        WriteLevel(folder, description) && WriteBundleInfo(folder, description);
     if (opened != nullptr)

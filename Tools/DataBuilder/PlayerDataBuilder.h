@@ -44,6 +44,9 @@ struct PlayerDataDescription
     std::string statusBarStyle;
     // The loading activity indicator's style; none written when negative.
     int loadingActivityIndicatorStyle = -1;
+    // The folder of the built-in shaders' sources, baked into "deroz default
+    // resources" and listed by the script mapper; none written when empty.
+    std::string builtinShaderFolder;
 };
 
 // The sample game's level and settings.

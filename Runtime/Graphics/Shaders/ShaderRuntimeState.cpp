@@ -16,5 +16,13 @@ const EngineString& GetCurrentShaderName()
 
 void SetCurrentShaderName(const EngineString& name)
 {
+    // An empty name releases the storage: the shaders' clean-up leaves nothing
+    // behind for a memory manager shut down after it.
+    if (name.empty())
+    {
+        EngineString released;
+        CurrentShaderNameStorage().swap(released);
+        return;
+    }
     CurrentShaderNameStorage() = name;
 }

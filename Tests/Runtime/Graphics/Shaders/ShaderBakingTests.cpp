@@ -58,7 +58,7 @@ std::string DescribeBakingRecord(const GpuProgramRecord& record)
 
 std::string ReadBuiltinShaderSource(const char* file)
 {
-    std::ifstream stream(std::string(DEROZ_BUILTIN_SHADER_DIR) + "/" + file, std::ios::binary);
+    std::ifstream stream(std::string(DEROZ_BUILTIN_SHADER_SOURCE_DIR) + "/" + file, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();

@@ -1,0 +1,113 @@
+#include "Tools/DataBuilder/BuiltinShaderResources.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderBaking.h"
+#include "Runtime/Graphics/Shaders/ShaderMessageList.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+struct BuiltinShaderFile
+{
+    const char* file;
+    // The object's identifier in the resource file: the built-in resource
+    // table's for the shaders it lists by file name. "Standard" is not in the
+    // table; it is found by its shader name through the script mapper.
+    int64_t localIdentifier;
+};
+
+constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
+    {"Internal-ErrorShader.shader", 17},
+    {"Internal-Clear.shader", 68},
+    {"Standard.shader", 46},
+};
+
+constexpr const char* kBuiltinResourceFileName = "deroz default resources";
+
+bool ReadBuiltinShaderText(const std::string& path, std::string& text)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return false;
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    text = contents.str();
+    return !stream.bad();
+}
+} // namespace
+
+BuiltinShaderResources::~BuiltinShaderResources()
+{
+    for (Shader* const shader : m_Shaders)
+        DestroyObjectNow(shader);
+}
+
+bool BuiltinShaderResources::Bake(const char* const sourceFolder)
+{
+    for (const BuiltinShaderFile& source : kBuiltinShaderFiles)
+    {
+        const EngineString path = AppendPathName(sourceFolder, source.file);
+        std::string text;
+        if (!ReadBuiltinShaderText(path.c_str(), text))
+        {
+            std::fprintf(stderr, "Could not read the built-in shader '%s'\n", path.c_str());
+            return false;
+        }
+        BakedShader baked;
+        ShaderMessageList messages;
+        if (!BakeShaderText(text.data(), text.size(), baked, messages))
+        {
+            for (const ShaderMessage& message : messages)
+                std::fprintf(stderr, "%s(%d): %s\n", path.c_str(), message.line, message.text.c_str());
+            std::fprintf(stderr, "Could not bake the built-in shader '%s'\n", path.c_str());
+            return false;
+        }
+
+        Object* const object =
+            Object::CreateByClassID(Shader::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+        if (object == nullptr)
+            return false;
+        object->Reset();
+        Shader* const shader = static_cast<Shader*>(object);
+        m_Shaders.push_back(shader);
+        m_LocalIdentifiers.push_back(source.localIdentifier);
+        shader->SetName(DeletePathNameExtension(source.file).c_str());
+        shader->SetParsedName(baked.name.c_str());
+        shader->SetScriptText(baked.text.data(), baked.text.size());
+        if (!baked.binaryData.empty() && !shader->SetSubProgramData(baked.binaryData.data(), baked.binaryData.size()))
+        {
+            std::fprintf(stderr, "Could not compress the programs of the built-in shader '%s'\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BuiltinShaderResources::Write(const char* const dataFolder) const
+{
+    SerializedFileWriter writer({});
+    for (size_t i = 0; i < m_Shaders.size(); ++i)
+        writer.AddObject(*m_Shaders[i], m_LocalIdentifiers[i]);
+    const EngineString path = AppendPathName(dataFolder, kBuiltinResourceFileName);
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}
+
+void BuiltinShaderResources::MapInto(SerializedFileWriter& writer) const
+{
+    if (m_Shaders.empty())
+        return;
+    // Stored lower-case: the name the persistent manager remaps to the file.
+    const int32_t file = writer.AddExternal("library/deroz default resources");
+    for (size_t i = 0; i < m_Shaders.size(); ++i)
+        writer.MapInstanceID(m_Shaders[i]->GetInstanceID(), file, m_LocalIdentifiers[i]);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class SerializedFileWriter;
+class Shader;
+
+// The engine's own shaders, read from their ShaderLab sources and baked (the
+// sub-programs moved into each shader's LZ4-compressed binary data), written
+// as the built-in resource file "deroz default resources" under the local
+// identifiers the built-in resource table knows them by. The engine must be
+// initialised (classes registered, shader registries created).
+class BuiltinShaderResources
+{
+public:
+    BuiltinShaderResources() = default;
+    ~BuiltinShaderResources();
+    BuiltinShaderResources(const BuiltinShaderResources&) = delete;
+    BuiltinShaderResources& operator=(const BuiltinShaderResources&) = delete;
+
+    // Reads and bakes every built-in shader source of the folder; false, with
+    // the failure printed, when one is missing or does not bake.
+    bool Bake(const char* sourceFolder);
+    // "deroz default resources" in the Data folder; false, printed, when it
+    // cannot be written.
+    bool Write(const char* dataFolder) const;
+    // Maps the shaders' pointers in the writer to the resource file, which
+    // becomes one of its external files.
+    void MapInto(SerializedFileWriter& writer) const;
+
+    // The baked shaders with their names (the names their texts give them).
+    const std::vector<Shader*>& GetShaders() const { return m_Shaders; }
+
+private:
+    std::vector<Shader*> m_Shaders;
+    std::vector<int64_t> m_LocalIdentifiers;
+};
