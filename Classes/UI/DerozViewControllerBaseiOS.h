@@ -18,10 +18,11 @@ public:
     // The size-transition handler: the rotation to the coordinator's target
     // transform, applied only when this controller supports the target.
     // Answers whether it ran.
-    bool viewWillTransitionToSize(const CGSize& size, const CGAffineTransform& targetTransform);
+    // Subclasses install their own handlers by overriding them.
+    virtual bool viewWillTransitionToSize(const CGSize& size, const CGAffineTransform& targetTransform);
     // Before-8.0 rotation handlers.
-    void willRotateToInterfaceOrientation(int orientation);
-    void didRotateFromInterfaceOrientation(int orientation);
+    virtual void willRotateToInterfaceOrientation(int orientation);
+    virtual void didRotateFromInterfaceOrientation(int orientation);
     // Each lets the base class handle the event, then posts its notification.
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

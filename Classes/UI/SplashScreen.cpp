@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Classes/UI/OrientationSupport.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -221,8 +222,50 @@ int SplashScreenController::supportedInterfaceOrientations() const
     return gSplashScreen != nullptr ? SplashSupportedOrientations(gSplashScreen->flags()) : 0;
 }
 
+void SplashScreenController::OrientToLaunchOrientation()
+{
+    if (gSplashScreen != nullptr)
+        OrientView(this, gSplashScreen, gSplashScreen->flags().landscapeLaunch ? 3 : 1);
+}
+
+bool SplashScreenController::viewWillTransitionToSize(const CGSize&, const CGAffineTransform& targetTransform)
+{
+    const int target = OrientationAfterTransform(ViewControllerOrientation(this), targetTransform);
+    const bool perOrientation = gSplashScreen != nullptr && gSplashScreen->flags().perOrientationArtwork;
+    if (perOrientation)
+        gSplashScreen->updateOrientation(target);
+    // The system turns the window and lays the root view out upright over it;
+    // then the coordinator's completion runs.
+    if (m_Window != nullptr)
+    {
+        m_Window->applyInterfaceOrientation(ClampOrientation(target));
+        if (view() != nullptr)
+        {
+            view()->setTransform(CGAffineTransformIdentity);
+            view()->setFrame(CGRect{{0.0, 0.0}, m_Window->bounds().size});
+        }
+    }
+    UIApplication::setStatusBarOrientation(ClampOrientation(target));
+    if (!perOrientation)
+        OrientToLaunchOrientation();
+    return true;
+}
+
+void SplashScreenController::willRotateToInterfaceOrientation(const int orientation)
+{
+    if (gSplashScreen != nullptr && gSplashScreen->flags().perOrientationArtwork)
+        gSplashScreen->updateOrientation(ClampOrientation(orientation));
+}
+
+void SplashScreenController::didRotateFromInterfaceOrientation(int)
+{
+    if (gSplashScreen != nullptr && !gSplashScreen->flags().perOrientationArtwork)
+        OrientToLaunchOrientation();
+}
+
 void SplashScreenController::create(UIWindow* const window)
 {
+    m_Window = window;
     const SplashScreenDevice device = GetSplashScreenDevice();
     const char* const key = "UISupportedInterfaceOrientations";
     const SplashScreenFlags flags = ComputeSplashScreenFlags(

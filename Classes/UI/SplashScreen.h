@@ -77,6 +77,10 @@ private:
     SplashScreenFlags m_Flags;
 };
 
+// The splash's root controller. Its rotation handlers replace the engine
+// controllers' ones: the artwork follows the interface (per-orientation
+// artwork) or stays as launched, turned against the interface; the engine is
+// not told.
 class SplashScreenController : public DerozViewControllerBase
 {
 public:
@@ -84,6 +88,20 @@ public:
     void create(UIWindow* window);
     bool shouldAutorotate() const override { return true; }
     int supportedInterfaceOrientations() const override;
+
+    // The interface turns by the transform; the window follows and, on
+    // completion, the artwork is turned back when it has no orientations.
+    // Always runs (true).
+    bool viewWillTransitionToSize(const CGSize& size, const CGAffineTransform& targetTransform) override;
+    void willRotateToInterfaceOrientation(int orientation) override;
+    void didRotateFromInterfaceOrientation(int orientation) override;
+
+private:
+    // Turns the splash view to show the launch orientation (artwork without
+    // orientations).
+    void OrientToLaunchOrientation();
+
+    UIWindow* m_Window = nullptr;
 };
 
 void ShowSplashScreen(UIWindow* window);

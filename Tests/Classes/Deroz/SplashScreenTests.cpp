@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -70,6 +77,120 @@ TEST(SplashScreenNamesTest, OnlyTheDeviceSpecificStoryboardCounts)
     EXPECT_TRUE(landscape.landscapeLaunch);
     EXPECT_TRUE(landscape.landscapeRight);
     EXPECT_FALSE(landscape.landscapeLeft);
+}
+
+// A bundle with launch artwork and the supported orientations, on a device
+// of the given model and screen, system 9.
+class SplashRotationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_Folder);
+        ResetShellState();
+        GetShellState().systemAtLeast7_0 = true;
+        GetShellState().systemAtLeast8_0 = true;
+        UIApplication::setStatusBarOrientation(1);
+    }
+    void TearDown() override
+    {
+        HideSplashScreen();
+        if (m_Window != nullptr)
+            UIView::Destroy(m_Window);
+        NSBundle::SetMainBundlePath("");
+        NSBundle::ResetMainBundle();
+        SetDeviceProfile(GetDefaultDeviceProfile());
+        UIApplication::setStatusBarOrientation(1);
+        ResetShellState();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    void Start(const char* model, const double width, const double height, const char* orientations,
+               std::initializer_list<const char*> artwork)
+    {
+        DeviceProfile profile = GetDefaultDeviceProfile();
+        std::snprintf(profile.model, sizeof(profile.model), "%s", model);
+        profile.screenWidth = width;
+        profile.screenHeight = height;
+        profile.screenScale = 2.0;
+        SetDeviceProfile(profile);
+        Write("Info.json", (std::string(R"({"UISupportedInterfaceOrientations": [)") + orientations + "]}").c_str());
+        for (const char* name : artwork)
+            Write(name, "");
+        NSBundle::SetMainBundlePath(m_Folder.string().c_str());
+        m_Window = NewWithLabel<UIWindow>(MemoryLabel::Default, CGRect{{0, 0}, {width, height}});
+        ShowSplashScreen(m_Window);
+        ASSERT_NE(SplashScreen::Instance(), nullptr);
+    }
+
+    void Write(const char* name, const char* text) const
+    {
+        FILE* const file = std::fopen((m_Folder / name).string().c_str(), "wb");
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+
+    static std::string Artwork() { return std::filesystem::path(SplashScreen::Instance()->artworkPath()).filename(); }
+    static double TurnInDegrees(const UIView& view)
+    {
+        return std::round(std::atan2(view.transform().b, view.transform().a) * 180.0 / M_PI);
+    }
+
+    std::filesystem::path m_Folder =
+        std::filesystem::temp_directory_path() /
+        ("deroz-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    UIWindow* m_Window = nullptr;
+};
+
+TEST_F(SplashRotationTest, ArtworkPerOrientationFollowsTheInterface)
+{
+    Start("iPad5,3", 768, 1024, R"("UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeRight")",
+          {"LaunchImage-700-Portrait@2x~ipad.png", "LaunchImage-700-Landscape@2x~ipad.png"});
+    EXPECT_EQ(Artwork(), "LaunchImage-700-Portrait@2x~ipad.png");
+
+    // A quarter turn to landscape right: the artwork follows, upright.
+    SplashScreenController* const controller = SplashScreenController::Instance();
+    EXPECT_TRUE(controller->viewWillTransitionToSize(CGSize{1024, 768}, CGAffineTransformMakeRotation(M_PI / 2)));
+    EXPECT_EQ(UIApplication::statusBarOrientation(), 3);
+    EXPECT_EQ(Artwork(), "LaunchImage-700-Landscape@2x~ipad.png");
+    EXPECT_EQ(TurnInDegrees(*SplashScreen::Instance()), 0.0);
+    EXPECT_EQ(SplashScreen::Instance()->bounds().size.width, 1024.0);
+    // Before system 8.0 the will-rotate handler picks the artwork.
+    controller->willRotateToInterfaceOrientation(1);
+    EXPECT_EQ(Artwork(), "LaunchImage-700-Portrait@2x~ipad.png");
+    controller->didRotateFromInterfaceOrientation(3);
+    EXPECT_EQ(TurnInDegrees(*SplashScreen::Instance()), 0.0);
+}
+
+TEST_F(SplashRotationTest, ArtworkWithoutOrientationsStaysAsLaunched)
+{
+    Start("iPhone8,1", 375, 667, R"("UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeLeft")",
+          {"LaunchImage-800-667h@2x.png"});
+    EXPECT_EQ(Artwork(), "LaunchImage-800-667h@2x.png");
+
+    // The interface turns to landscape: the splash turns back against it and
+    // keeps its portrait bounds and artwork.
+    SplashScreenController* const controller = SplashScreenController::Instance();
+    EXPECT_TRUE(controller->viewWillTransitionToSize(CGSize{667, 375}, CGAffineTransformMakeRotation(M_PI / 2)));
+    SplashScreen& splash = *SplashScreen::Instance();
+    EXPECT_EQ(Artwork(), "LaunchImage-800-667h@2x.png");
+    EXPECT_EQ(std::fabs(TurnInDegrees(splash)), 90.0);
+    EXPECT_DOUBLE_EQ(splash.bounds().size.width, 375.0);
+    EXPECT_DOUBLE_EQ(splash.bounds().size.height, 667.0);
+    // And back upright.
+    EXPECT_TRUE(controller->viewWillTransitionToSize(CGSize{375, 667}, CGAffineTransformMakeRotation(-M_PI / 2)));
+    EXPECT_EQ(TurnInDegrees(splash), 0.0);
+    EXPECT_DOUBLE_EQ(splash.bounds().size.width, 375.0);
+
+    // Before system 8.0: the did-rotate handler turns it, will-rotate keeps
+    // the artwork.
+    GetShellState().systemAtLeast8_0 = false;
+    UIApplication::setStatusBarOrientation(3);
+    controller->willRotateToInterfaceOrientation(3);
+    EXPECT_EQ(Artwork(), "LaunchImage-800-667h@2x.png");
+    controller->didRotateFromInterfaceOrientation(1);
+    EXPECT_EQ(TurnInDegrees(splash), 0.0);
 }
 
 TEST(ActivityIndicatorTest, ShownOnceForAStyleAndCentred)
