@@ -183,9 +183,11 @@ void DerozAppController::callbackGfxInited()
     }
     else if (api == kRenderingAPIMetal)
         MarkMetalMsaaSupported();
+    DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
+    if (main != nullptr)
+        main->initRendering();
     GetShellState().renderingReady = true;
     shouldAttachRenderDelegate();
-    DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
     DerozDisplaySurfaceBase* const surface = main != nullptr ? main->surface() : nullptr;
     if (_renderDelegate != nullptr)
         _renderDelegate->mainDisplayInited(surface);
@@ -282,7 +284,10 @@ void RenderFrame()
     DerozAppController* const controller = GetAppController();
     UpdateInputDevicesForFrame();
     ++controller->_frameSteps.renderedFrames;
-    StartFrameRendering();
+    DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
+    const DerozDisplaySurfaceBase* const surface = main != nullptr ? main->surface() : nullptr;
+    BeginMainDisplayFrame(surface != nullptr ? surface->renderColorBuffer : nullptr,
+                          surface != nullptr ? surface->renderDepthBuffer : nullptr);
     RunPlayerLoopFrame();
     DisplayManager::Instance()->endFrameRendering();
 

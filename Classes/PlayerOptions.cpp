@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/Deroz/DisplaySurfaceGLES.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
@@ -152,6 +153,10 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
             return false;
         }
         options.events = sources.window;
+        // The main display's presented frames are shown in the window.
+        SetMainScreenFramePresenter([](void* window, const uint8_t* rgba, const int width, const int height)
+                                    { static_cast<SDLWindowEventSource*>(window)->PresentFrame(rgba, width, height); },
+                                    sources.window);
         if (HasCommandLineArgument("record-events"))
         {
             sources.recorder = NewWithLabel<EventRecorder>(MemoryLabel::Input);
@@ -178,6 +183,8 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
 void ReleasePlayerShellOptions(PlayerShellOptions& options)
 {
     PlayerEventSources& sources = gPlayerEventSources;
+    if (sources.window != nullptr)
+        SetMainScreenFramePresenter(nullptr, nullptr);
     DeleteWithLabel(sources.combined, MemoryLabel::Input);
     DeleteWithLabel(sources.window, MemoryLabel::Input);
     DeleteWithLabel(sources.recorder, MemoryLabel::Input);

@@ -1,12 +1,16 @@
 #include "Classes/Deroz/DisplayGlueGLES.h"
 
+#include "Classes/Deroz/DisplayManager.h"
 #include "Classes/Deroz/DisplaySurfaceGLES.h"
+#include "Platform/GLContext/GLContext.h"
+#include "Platform/GLContext/PlatformGLContext.h"
 
 #include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Backends/GLES/RenderSurfacesGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -53,6 +57,40 @@ void ForgetDisplayContextGLES(GLContext* const context)
     // The device keys its per-context data by the platform context pointer.
     if (GfxDeviceGLES* const device = FindDisplayDeviceGLES())
         device->ForgetContext(context);
+}
+
+bool RecreateMainRenderSurfaces(RenderSurfaceBase* const color, RenderSurfaceBase* const depth)
+{
+    GfxDeviceGLES* const device = FindDisplayDeviceGLES();
+    if (device == nullptr || color == nullptr || GetCurrentGLContext() == nullptr)
+        return false;
+    const uint32_t framebuffer = device->GetFramebufferCache().FindFramebuffer(MakeRenderTargetSetup(color, depth));
+    if (framebuffer == GLCallLayerGLES::kNone || framebuffer == 0)
+        return false;
+    SetMainDisplayFramebuffer(framebuffer, color->width, color->height);
+    // The device reads the main display's framebuffer and size again when a
+    // context becomes current.
+    device->SetActiveContext(GetCurrentEAGLContext());
+    SetScreenSizeFromSurface(color->width, color->height);
+    SetDisplayRenderTarget(color, depth);
+    return true;
+}
+
+void BeginMainDisplayFrame(RenderSurfaceBase* const color, RenderSurfaceBase* const depth)
+{
+    if (color != nullptr && GetMainDisplayShellFramebuffer() != 0)
+        SetDisplayRenderTarget(color, depth);
+    StartFrameRendering();
+}
+
+void ReleaseMainDisplayFramebuffer(const uint32_t framebuffer)
+{
+    if (framebuffer == 0 || framebuffer != GetMainDisplayShellFramebuffer())
+        return;
+    SetMainDisplayFramebuffer(0, 0, 0);
+    GfxDeviceGLES* const device = FindDisplayDeviceGLES();
+    if (device != nullptr && GetCurrentGLContext() != nullptr)
+        device->SetActiveContext(GetCurrentEAGLContext());
 }
 
 int GetDisplayDeviceContextCountGLES()

@@ -24,6 +24,19 @@ void ForgetDisplayContextGLES(GLContext* context);
 // (tests).
 int GetDisplayDeviceContextCountGLES();
 
+// After the main display's surface was rebuilt: the device's back buffer
+// renders into the framebuffer registered for the pair, at the colour
+// surface's size, the screen takes that size and the pair becomes the render
+// target. False (nothing changed) without a GLES device or a registered
+// framebuffer.
+bool RecreateMainRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Start of each frame: the pair becomes the active render target (the back
+// buffer renders into it already), then every display starts its frame.
+void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// A display framebuffer is about to be deleted: when the device's back buffer
+// renders into it, the main display goes back to the platform's own surface.
+void ReleaseMainDisplayFramebuffer(uint32_t framebuffer);
+
 // Whether the current context reports the extension.
 bool GLESHasExtension(const char* name);
 

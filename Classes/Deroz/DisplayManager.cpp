@@ -137,7 +137,7 @@ void DisplayConnection::initRendering()
     const DisplaySurfaceAPI* const api = GetCurrentDisplaySurfaceAPI();
     if (api == nullptr)
         return;
-    m_Surface = api->createRecord(m_View);
+    m_Surface = api->createRecord(m_View, m_Screen == PlatformScreens::mainScreen());
     if (m_Surface == nullptr)
         return;
     m_SurfaceAPI = api;
@@ -462,10 +462,19 @@ bool DisplayManagerDisplaySize(const int displayIndex, int& width, int& height)
     if (screen == nullptr || !IsDisplayAvailable(screen))
         return false;
     DisplayConnection* const connection = DisplayManager::Instance()->display(screen);
-    if (connection == DisplayManager::Instance()->mainDisplay() && connection->surface() == nullptr)
+    if (connection == DisplayManager::Instance()->mainDisplay())
     {
         // The main display's surface comes from the engine view's layout,
-        // never from a size query: until then, the screen's pixels.
+        // never from a size query (activation is for secondary displays).
+        const DerozDisplaySurfaceBase* const surface = connection->surface();
+        const DisplaySurfaceAPI* const api = GetCurrentDisplaySurfaceAPI();
+        if (surface != nullptr && api != nullptr && api->isActive(surface))
+        {
+            width = static_cast<int>(surface->targetWidth);
+            height = static_cast<int>(surface->targetHeight);
+            return true;
+        }
+        // Until then, the screen's pixels.
         const double scale = GetScreenScale(screen);
         width = static_cast<int>(screen->bounds().size.width * scale);
         height = static_cast<int>(screen->bounds().size.height * scale);

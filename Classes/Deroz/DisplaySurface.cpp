@@ -17,7 +17,8 @@ DerozDisplaySurfaceGLES* AsGLES(DerozDisplaySurfaceBase* const surface)
 }
 
 const DisplaySurfaceAPI kDisplaySurfaceGLES = {
-    [](UIView* view) -> DerozDisplaySurfaceBase* { return CreateDisplaySurfaceGLES(view); },
+    [](UIView* view, bool mainDisplay) -> DerozDisplaySurfaceBase*
+    { return CreateDisplaySurfaceGLES(view, mainDisplay); },
     [](DerozDisplaySurfaceBase* surface) { DestroyDisplaySurfaceRecordGLES(AsGLES(surface)); },
     [](const DerozDisplaySurfaceBase* surface)
     { return static_cast<const DerozDisplaySurfaceGLES*>(surface)->systemFramebuffer != 0; },

@@ -78,8 +78,9 @@ inline DisplayBufferDesc SystemBufferDesc(const DerozDisplaySurfaceBase& surface
 struct DisplaySurfaceAPI
 {
     // A zeroed record over the view's layer, with the API's own objects
-    // (context, command queue); null when they cannot be made.
-    DerozDisplaySurfaceBase* (*createRecord)(UIView* view);
+    // (context, command queue); null when they cannot be made. The main
+    // display's record renders with the device's own context on GLES.
+    DerozDisplaySurfaceBase* (*createRecord)(UIView* view, bool mainDisplay);
     // Releases the layer, the context or device and frees the record.
     void (*destroyRecord)(DerozDisplaySurfaceBase* surface);
     // Whether the screen's buffers exist (a framebuffer on GLES, a drawable

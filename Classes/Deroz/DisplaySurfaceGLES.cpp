@@ -10,6 +10,7 @@
 #include "Platform/GLContext/GLContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Views.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -31,6 +32,16 @@ struct DisplayFlagsGLES
 
 DisplayFlagsGLES gDisplayFlagsGLES;
 int gIncompleteFramebuffers = 0;
+
+struct ScreenPresenterState
+{
+    ScreenFramePresenter presenter = nullptr;
+    void* userData = nullptr;
+    // The frame read back for the presenter; kept between frames.
+    dynamic_array<uint8_t>* pixels = nullptr;
+};
+
+ScreenPresenterState gScreenPresenter;
 
 using DiscardFramebufferEXT = void (*)(GLenum target, GLsizei count, const GLenum* attachments);
 
@@ -254,9 +265,11 @@ void SetDisplayGLESFlags(const bool discard, const bool multisampling, const boo
 
 // --- Records
 
-DerozDisplaySurfaceGLES* CreateDisplaySurfaceGLES(UIView* const view)
+DerozDisplaySurfaceGLES* CreateDisplaySurfaceGLES(UIView* const view, const bool mainDisplay)
 {
-    GLContext* const context = CreateSharedEAGLContext(GetGLESMasterContext());
+    // The main display's buffers become the device's back buffer, so its
+    // framebuffers must live in the device's context.
+    GLContext* const context = mainDisplay ? GetGLESMasterContext() : CreateSharedEAGLContext(GetGLESMasterContext());
     if (context == nullptr)
     {
         ErrorString("No GL context for a display: the master context is missing or cannot be shared");
@@ -276,7 +289,7 @@ void DestroyDisplaySurfaceRecordGLES(DerozDisplaySurfaceGLES* const surface)
         return;
     if (surface->layer != nullptr)
         DeleteWithLabel(surface->layer, MemoryLabel::GfxDevice);
-    if (surface->context != nullptr)
+    if (surface->context != nullptr && surface->context != GetGLESMasterContext())
     {
         const bool wasCurrent = GetCurrentGLContext() == surface->context;
         // A context made later at the same address must not find this one's
@@ -320,6 +333,7 @@ bool GlesSurfaceCreateSystemBuffers(DerozDisplaySurfaceGLES* const surface)
 void GlesSurfaceDestroySystemBuffers(DerozDisplaySurfaceGLES* const surface)
 {
     ScopedEAGLContext scope(surface->context);
+    ReleaseMainDisplayFramebuffer(surface->systemFramebuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     BindDisplayFramebuffer(0, 0);
     if (surface->systemColorRenderbuffer != 0)
@@ -396,6 +410,8 @@ bool GlesSurfaceCreateTargetBuffers(DerozDisplaySurfaceGLES* const surface)
 void GlesSurfaceDestroyTargetBuffers(DerozDisplaySurfaceGLES* const surface)
 {
     ScopedEAGLContext scope(surface->context);
+    ReleaseMainDisplayFramebuffer(surface->targetFramebuffer);
+    ReleaseMainDisplayFramebuffer(surface->msaaFramebuffer);
     const bool deleted = surface->targetColorTexture != 0 || surface->targetFramebuffer != 0 ||
                          surface->msaaFramebuffer != 0 || surface->msaaColorRenderbuffer != 0;
     if (surface->targetColorTexture != 0 && surface->cvTextureCacheTexture == nullptr)
@@ -612,15 +628,46 @@ void PreparePresentGLES(DerozDisplaySurfaceGLES* const surface)
     }
 }
 
+void SetMainScreenFramePresenter(const ScreenFramePresenter presenter, void* const userData)
+{
+    ScreenPresenterState& state = gScreenPresenter;
+    state.presenter = presenter;
+    state.userData = presenter != nullptr ? userData : nullptr;
+    if (presenter == nullptr && state.pixels != nullptr)
+    {
+        DeleteWithLabel(state.pixels, MemoryLabel::GfxDevice);
+        state.pixels = nullptr;
+    }
+}
+
 void GlesSurfacePresent(DerozDisplaySurfaceGLES* const surface)
 {
     if (surface->context == nullptr || surface->systemColorRenderbuffer == 0)
         return;
     ScopedEAGLContext scope(surface->context);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
-    // Headless: the screen buffer keeps the frame for read-back.
-    glFlush();
     CHECK_GLES_ERROR();
+    ScreenPresenterState& state = gScreenPresenter;
+    DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
+    if (state.presenter == nullptr || main == nullptr || main->surface() != surface || surface->systemWidth == 0 ||
+        surface->systemHeight == 0)
+    {
+        // Headless: the screen buffer keeps the frame for read-back.
+        glFlush();
+        return;
+    }
+    // A window run: the frame goes to the window through memory (the
+    // contexts live on a display without window surfaces).
+    if (state.pixels == nullptr)
+        state.pixels = NewWithLabel<dynamic_array<uint8_t>>(MemoryLabel::GfxDevice, MemoryLabel::GfxDevice);
+    state.pixels->resize_uninitialized(static_cast<size_t>(surface->systemWidth) * surface->systemHeight * 4);
+    BindDisplayFramebuffer(1, surface->systemFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(surface->systemWidth), static_cast<GLsizei>(surface->systemHeight), GL_RGBA,
+                 GL_UNSIGNED_BYTE, state.pixels->data());
+    CHECK_GLES_ERROR();
+    state.presenter(state.userData, state.pixels->data(), static_cast<int>(surface->systemWidth),
+                    static_cast<int>(surface->systemHeight));
 }
 
 GLContext* GetMainDisplayEAGLContext()

@@ -98,13 +98,22 @@ void GlesSurfaceReleaseEngineSurfaces(DerozDisplaySurfaceGLES* surface);
 void GlesSurfaceStartFrame(DerozDisplaySurfaceGLES* surface);
 void GlesSurfaceEndFrame(DerozDisplaySurfaceGLES* surface);
 void PreparePresentGLES(DerozDisplaySurfaceGLES* surface);
+// Presents the screen buffer: headless it stays for read-back; with a
+// presenter set, the main display's frame is read back and handed to it.
 void GlesSurfacePresent(DerozDisplaySurfaceGLES* surface);
 
+// Shows the main display's presented frames (a window run): RGBA8 pixels of
+// the screen buffer, rows bottom-up. Null: headless.
+using ScreenFramePresenter = void (*)(void* userData, const uint8_t* rgba, int width, int height);
+void SetMainScreenFramePresenter(ScreenFramePresenter presenter, void* userData);
+
 // A zeroed record over a new layer of the view, with a context shared with
-// the master context; null (logged) when no context can be made.
-DerozDisplaySurfaceGLES* CreateDisplaySurfaceGLES(UIView* view);
-// Releases the layer and the context and frees the record (its GL objects
-// must have been destroyed).
+// the master context, or the master context itself for the main display (the
+// device renders the frame into its buffers); null (logged) when no context
+// can be had.
+DerozDisplaySurfaceGLES* CreateDisplaySurfaceGLES(UIView* view, bool mainDisplay);
+// Releases the layer and the context (never the master context) and frees
+// the record (its GL objects must have been destroyed).
 void DestroyDisplaySurfaceRecordGLES(DerozDisplaySurfaceGLES* surface);
 
 // Framebuffers of the surface code that are not complete are logged with

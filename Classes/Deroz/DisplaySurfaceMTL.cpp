@@ -338,7 +338,7 @@ DerozDisplaySurfaceMTL* AsSurfaceMTL(DerozDisplaySurfaceBase* const surface)
 }
 
 const DisplaySurfaceAPI kDisplaySurfaceMTL = {
-    [](UIView* view) -> DerozDisplaySurfaceBase* { return CreateDisplaySurfaceMTL(view); },
+    [](UIView* view, bool) -> DerozDisplaySurfaceBase* { return CreateDisplaySurfaceMTL(view); },
     [](DerozDisplaySurfaceBase* surface) { DestroyDisplaySurfaceRecordMTL(AsSurfaceMTL(surface)); },
     [](const DerozDisplaySurfaceBase* surface)
     { return static_cast<const DerozDisplaySurfaceMTL*>(surface)->systemColorTexture != nullptr; },

@@ -1,5 +1,7 @@
 #include "Classes/UI/DerozView.h"
 
+#include "Classes/Deroz/DisplayGlueGLES.h"
+#include "Classes/Deroz/DisplayManager.h"
 #include "Classes/Deroz/DisplaySurface.h"
 #include "Classes/DerozAppController.h"
 #include "Classes/Notifications/DerozNotifications.h"
@@ -145,10 +147,18 @@ void DerozView::recreateGLESSurface()
             delegate->respondsToRenderSelector(RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate))
             delegate->onBeforeMainDisplaySurfaceRecreate(&params);
         ++surface.builds;
+        // The main display's surface becomes the device's back buffer; without
+        // one (no rendering interface, no device) the screen still takes the
+        // requested size.
+        DisplayConnection* const main = DisplayManager::Instance()->mainDisplay();
+        if (main != nullptr)
+            main->recreateSurface(params);
+        DerozDisplaySurfaceBase* const record = main != nullptr ? main->surface() : nullptr;
+        if (record == nullptr || !RecreateMainRenderSurfaces(record->renderColorBuffer, record->renderDepthBuffer))
+            SetScreenSizeFromSurface(surface.width, surface.height);
         if (delegate != nullptr &&
             delegate->respondsToRenderSelector(RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate))
             delegate->onAfterMainDisplaySurfaceRecreate();
-        SetScreenSizeFromSurface(surface.width, surface.height);
         if (state.engineReady)
         {
             state.skipPresent = true;

@@ -23,6 +23,10 @@ struct MainDisplayGL
     int32_t surfaceWidth = 0;
     int32_t surfaceHeight = 0;
     int32_t apiVersion = 0;
+    // The shell's framebuffer and its size, while it holds the display.
+    GLuint shellFramebuffer = 0;
+    int32_t shellWidth = 0;
+    int32_t shellHeight = 0;
     bool creationFails = false;
     PresentCallback presentCallback = nullptr;
 };
@@ -138,6 +142,7 @@ bool InitMainDisplayRendering()
 void ShutdownPlatformGLContext()
 {
     MainDisplayGL& display = gMainDisplayGL;
+    SetMainDisplayFramebuffer(0, 0, 0);
     if (display.context == nullptr)
         return;
     if (MakeGLContextCurrent(display.context))
@@ -167,19 +172,33 @@ bool QueryPlatformGLContextLost(bool& lost)
     return true;
 }
 
+void SetMainDisplayFramebuffer(const uint32_t framebuffer, const int32_t width, const int32_t height)
+{
+    MainDisplayGL& display = gMainDisplayGL;
+    const bool usable = framebuffer != 0 && width > 0 && height > 0;
+    display.shellFramebuffer = usable ? framebuffer : 0;
+    display.shellWidth = usable ? width : 0;
+    display.shellHeight = usable ? height : 0;
+}
+
+uint32_t GetMainDisplayShellFramebuffer()
+{
+    return gMainDisplayGL.shellFramebuffer;
+}
+
 uint32_t GetMainDisplayFramebuffer()
 {
-    return gMainDisplayGL.framebuffer;
+    return gMainDisplayGL.shellFramebuffer != 0 ? gMainDisplayGL.shellFramebuffer : gMainDisplayGL.framebuffer;
 }
 
 int32_t GetMainDisplayWidth()
 {
-    return gMainDisplayGL.surfaceWidth;
+    return gMainDisplayGL.shellFramebuffer != 0 ? gMainDisplayGL.shellWidth : gMainDisplayGL.surfaceWidth;
 }
 
 int32_t GetMainDisplayHeight()
 {
-    return gMainDisplayGL.surfaceHeight;
+    return gMainDisplayGL.shellFramebuffer != 0 ? gMainDisplayGL.shellHeight : gMainDisplayGL.surfaceHeight;
 }
 
 void SetPresentCallback(const PresentCallback callback)

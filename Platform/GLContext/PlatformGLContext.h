@@ -51,8 +51,16 @@ void ClearCurrentPlatformGLContext();
 // Writes false and returns true: contexts are never lost on this platform.
 bool QueryPlatformGLContextLost(bool& lost);
 
+// The shell's display surface takes the main display over: from the device's
+// next context switch on it renders into this framebuffer of width x height
+// (the shell owns it). Framebuffer 0 hands the main display back to the
+// platform's own surface.
+void SetMainDisplayFramebuffer(uint32_t framebuffer, int32_t width, int32_t height);
+// The framebuffer the shell handed over, or 0.
+uint32_t GetMainDisplayShellFramebuffer();
+
 // The main display's rendering surface: its GL framebuffer (0 without one)
-// and size.
+// and size; the shell's while it holds the display.
 uint32_t GetMainDisplayFramebuffer();
 int32_t GetMainDisplayWidth();
 int32_t GetMainDisplayHeight();

@@ -136,6 +136,41 @@ uint32_t SDLWindowEventSource::GetWindowID() const
     return m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
 }
 
+bool SDLWindowEventSource::PresentFrame(const uint8_t* const rgba, const int width, const int height)
+{
+    if (m_Window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    SDL_Surface* const target = SDL_GetWindowSurface(m_Window);
+    // GL rows run bottom-up: the frame is seen through a surface that starts
+    // at its last row and steps back one row at a time.
+    const int pitch = width * 4;
+    SDL_Surface* const frame =
+        target != nullptr
+            ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba) +
+                                                     static_cast<size_t>(pitch) * static_cast<size_t>(height - 1),
+                                                 width, 1, 32, pitch, SDL_PIXELFORMAT_ABGR8888)
+            : nullptr;
+    bool shown = frame != nullptr;
+    for (int row = 0; shown && row < target->h; ++row)
+    {
+        // The window row's source row, nearest.
+        const int sourceRow = static_cast<int>(static_cast<int64_t>(row) * height / target->h);
+        frame->pixels =
+            const_cast<uint8_t*>(rgba) + static_cast<size_t>(pitch) * static_cast<size_t>(height - 1 - sourceRow);
+        SDL_Rect destination{0, row, target->w, 1};
+        shown = SDL_BlitScaled(frame, nullptr, target, &destination) == 0;
+    }
+    if (frame != nullptr)
+        SDL_FreeSurface(frame);
+    shown = shown && SDL_UpdateWindowSurface(m_Window) == 0;
+    if (!shown && !m_PresentFailureLogged)
+    {
+        m_PresentFailureLogged = true;
+        ErrorString(FormatString("The window cannot show frames: %s", SDL_GetError()));
+    }
+    return shown;
+}
+
 void SDLWindowEventSource::DeliverDueEvents(int64_t)
 {
     DrainEvents();

@@ -33,6 +33,10 @@ public:
     void Close();
     bool IsOpen() const { return m_Window != nullptr; }
     uint32_t GetWindowID() const;
+    // Shows a frame: RGBA8 pixels, rows bottom-up as GL reads them, scaled to
+    // the window's size. False, with SDL's reason logged once, when the
+    // window has no surface to show it on.
+    bool PresentFrame(const uint8_t* rgba, int width, int height);
 
     void DeliverDueEvents(int64_t nextTick) override;
     // Hands every pending window event to the application; answers how many
@@ -54,6 +58,7 @@ private:
 
     SDL_Window* m_Window;
     EventRecorder* m_Recorder = nullptr;
+    bool m_PresentFailureLogged = false;
     int64_t m_Fingers[kMaxFingers] = {};
     bool m_FingerUsed[kMaxFingers] = {};
     bool m_MouseDown = false;

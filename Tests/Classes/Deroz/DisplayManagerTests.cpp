@@ -30,7 +30,7 @@ FakeDisplayRecord* AsFake(DerozDisplaySurfaceBase* surface)
 }
 
 const DisplaySurfaceAPI kRecordingSurfaceAPI = {
-    [](UIView*) -> DerozDisplaySurfaceBase*
+    [](UIView*, bool) -> DerozDisplaySurfaceBase*
     {
         gSurfaceCalls.push_back("record");
         FakeDisplayRecord* const record = NewWithLabel<FakeDisplayRecord>(MemoryLabel::Default);

@@ -166,6 +166,95 @@ TEST_F(DisplaySurfaceGLESTest, ScreenSizedTargetRendersStraightIntoTheScreen)
     m_Device->SetActiveContext(GetCurrentEAGLContext());
 }
 
+TEST_F(DisplaySurfaceGLESTest, MainDisplaySurfaceIsTheDeviceBackBufferUntilItGoes)
+{
+    // Rendered at half size: the device's back buffer is the record's target
+    // and present copies it to the screen buffer.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 0}));
+    EXPECT_EQ(surface().context, GetGLESMasterContext());
+    ASSERT_TRUE(RecreateMainRenderSurfaces(surface().renderColorBuffer, surface().renderDepthBuffer));
+    EXPECT_EQ(GetMainDisplayShellFramebuffer(), surface().targetFramebuffer);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object->width, 640);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object->height, 360);
+    BeginMainDisplayFrame(surface().renderColorBuffer, surface().renderDepthBuffer);
+
+    // What renders to the back buffer (a camera without a target) lands on
+    // the screen.
+    RenderTargetSetup setup{};
+    setup.color[0] = m_Device->GetBackBufferColorSurface();
+    setup.depth = m_Device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    m_Device->SetRenderTargets(setup);
+    const float color[4] = {0.0F, 0.0F, 1.0F, 1.0F};
+    m_Device->Clear(7, color, 1.0F, 0);
+    PreparePresentGLES(&surface());
+    const std::vector<uint8_t> pixels = ReadSystemBuffer();
+    size_t wrong = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        wrong += (pixels[i] != 0 || pixels[i + 1] != 0 || pixels[i + 2] != 255) ? 1 : 0;
+    EXPECT_EQ(wrong, 0U);
+
+    // A rebuild at the screen's size moves the back buffer onto the screen
+    // buffer; the old target's framebuffer is no longer the device's.
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 1280, 720, 0, 0, 0}));
+    EXPECT_EQ(GetMainDisplayShellFramebuffer(), 0U);
+    ASSERT_TRUE(RecreateMainRenderSurfaces(surface().renderColorBuffer, surface().renderDepthBuffer));
+    EXPECT_EQ(GetMainDisplayShellFramebuffer(), surface().systemFramebuffer);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object->width, 1280);
+
+    // The display going away hands the device its own surface back and leaves
+    // the device's context alone.
+    DisplayManager::Destroy();
+    EXPECT_EQ(GetMainDisplayShellFramebuffer(), 0U);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object->width, 16);
+    EXPECT_EQ(GetCurrentGLContext(), GetGLESMasterContext());
+    EXPECT_FALSE(RecreateMainRenderSurfaces(nullptr, nullptr));
+}
+
+// What a window run's presenter was handed.
+struct PresentedFrames
+{
+    int count = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> first;
+};
+
+TEST_F(DisplaySurfaceGLESTest, APresenterIsHandedTheMainDisplaysFramesOnly)
+{
+    PresentedFrames frames;
+    SetMainScreenFramePresenter(
+        [](void* userData, const uint8_t* rgba, const int width, const int height)
+        {
+            PresentedFrames& seen = *static_cast<PresentedFrames*>(userData);
+            ++seen.count;
+            seen.width = width;
+            seen.height = height;
+            seen.first.assign(rgba, rgba + 4);
+        },
+        &frames);
+    ASSERT_TRUE(main()->recreateSurface(RenderingSurfaceParams{0, 640, 360, 0, 0, 0}));
+    const float color[4] = {1.0F, 1.0F, 0.0F, 1.0F};
+    ClearDisplay(color);
+    DisplayManager::Instance()->present();
+    EXPECT_EQ(frames.count, 1);
+    EXPECT_EQ(frames.width, 1280);
+    EXPECT_EQ(frames.height, 720);
+    EXPECT_EQ(frames.first, (std::vector<uint8_t>{255, 255, 0, 255}));
+
+    // An external screen presents headless.
+    PlatformScreen* const external = PlatformScreens::connect(320, 240);
+    int width = 0;
+    int height = 0;
+    GetDisplaySize(external, &width, &height);
+    DisplayManager::Instance()->present();
+    EXPECT_EQ(frames.count, 2);
+    SetMainScreenFramePresenter(nullptr, nullptr);
+    DisplayManager::Instance()->present();
+    EXPECT_EQ(frames.count, 2);
+}
+
 TEST_F(DisplaySurfaceGLESTest, ActivatingAnExternalScreenKeepsTheDeviceContextCurrent)
 {
     GLContext* const master = GetCurrentGLContext();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -88,6 +89,36 @@ TEST_F(SDLWindowTests, WindowEventsBecomePlatformEvents)
     EXPECT_EQ(delegate.received, expected);
     // The loop ended before the first tick.
     EXPECT_EQ(GetDisplayTickCount(), 0);
+}
+
+TEST_F(SDLWindowTests, FramesAreShownUprightAndScaledToTheWindow)
+{
+    // Two pixels wide and three rows high, rows bottom-up: red at the
+    // bottom, green in the middle, blue at the top.
+    const uint8_t rgba[] = {255, 0,   0, 255, 255, 0, 0,   255, 0, 255, 0,   255,
+                            0,   255, 0, 255, 0,   0, 255, 255, 0, 0,   255, 255};
+    ASSERT_TRUE(m_Window.PresentFrame(rgba, 2, 3));
+    SDL_Surface* const shown = SDL_GetWindowSurface(SDL_GetWindowFromID(m_Window.GetWindowID()));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->h, 3);
+    const auto colorAt = [shown](const int x, const int y)
+    {
+        uint32_t pixel = 0;
+        const uint8_t* const at =
+            static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * shown->format->BytesPerPixel;
+        std::memcpy(&pixel, at, shown->format->BytesPerPixel);
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    EXPECT_EQ(colorAt(0, 0), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(colorAt(shown->w - 1, shown->h / 2), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(colorAt(shown->w / 2, shown->h - 1), (std::vector<int>{255, 0, 0}));
+
+    EXPECT_FALSE(m_Window.PresentFrame(nullptr, 2, 3));
+    EXPECT_FALSE(m_Window.PresentFrame(rgba, 0, 3));
 }
 
 TEST_F(SDLWindowTests, TheRunLoopsInputPumpDrainsWithoutWaiting)
