@@ -13,6 +13,8 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Camera/CameraInitCleanup.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -54,6 +56,8 @@ void RegisterEngineLayers()
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();
+    RegisterCameraInitCleanup();
+    SetCullingLODFadeFunction(&GetLODFade);
     GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }

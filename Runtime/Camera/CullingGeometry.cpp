@@ -721,3 +721,21 @@ void ClipFrustumToBoxAndExtrude(const Vector3f corners[8], const Vector3f& direc
         }
     }
 }
+
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane outPlanes[6])
+{
+    const Matrix4x4f& m = worldToClip;
+    const auto row = [&m](const int index)
+    { return Plane(Vector3f(m.Get(index, 0), m.Get(index, 1), m.Get(index, 2)), m.Get(index, 3)); };
+    const Plane rows[4] = {row(0), row(1), row(2), row(3)};
+    const auto add = [](const Plane& a, const Plane& b) { return Plane(a.normal + b.normal, a.d + b.d); };
+    const auto subtract = [](const Plane& a, const Plane& b) { return Plane(a.normal - b.normal, a.d - b.d); };
+    outPlanes[0] = add(rows[3], rows[0]);
+    outPlanes[1] = subtract(rows[3], rows[0]);
+    outPlanes[2] = add(rows[3], rows[1]);
+    outPlanes[3] = subtract(rows[3], rows[1]);
+    outPlanes[4] = add(rows[3], rows[2]);
+    outPlanes[5] = subtract(rows[3], rows[2]);
+    for (int i = 0; i < 6; ++i)
+        outPlanes[i].Normalize();
+}

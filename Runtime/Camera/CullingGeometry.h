@@ -95,6 +95,10 @@ float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
 
 // --- Frusta.
 
+// The six normalised planes (left, right, bottom, top, near, far) of a
+// world-to-clip matrix; a point inside the frustum is inside all six.
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane outPlanes[6]);
+
 // The eight corners of clip space mapped by clipToTarget with perspective
 // division; a corner whose |w| <= 1e-7 becomes the origin.
 void ExtractFrustumCorners(const Matrix4x4f& clipToTarget, Vector3f outCorners[8]);

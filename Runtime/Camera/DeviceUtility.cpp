@@ -1,5 +1,6 @@
 #include "Runtime/Camera/DeviceUtility.h"
 
+#include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -113,24 +114,6 @@ void LoadPixelOrthoMatrix(const bool noOffset, GfxDevice& device, const float zN
     projection.SetOrtho(offsetX, 1.0f + offsetX, offsetY, 1.0f + offsetY, zNear, zFar);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(IdentityMatrix());
-}
-
-void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane outPlanes[6])
-{
-    const Matrix4x4f& m = worldToClip;
-    const auto row = [&m](const int index)
-    { return Plane(Vector3f(m.Get(index, 0), m.Get(index, 1), m.Get(index, 2)), m.Get(index, 3)); };
-    const Plane rows[4] = {row(0), row(1), row(2), row(3)};
-    const auto add = [](const Plane& a, const Plane& b) { return Plane(a.normal + b.normal, a.d + b.d); };
-    const auto subtract = [](const Plane& a, const Plane& b) { return Plane(a.normal - b.normal, a.d - b.d); };
-    outPlanes[0] = add(rows[3], rows[0]);
-    outPlanes[1] = subtract(rows[3], rows[0]);
-    outPlanes[2] = add(rows[3], rows[1]);
-    outPlanes[3] = subtract(rows[3], rows[1]);
-    outPlanes[4] = add(rows[3], rows[2]);
-    outPlanes[5] = subtract(rows[3], rows[2]);
-    for (int i = 0; i < 6; ++i)
-        outPlanes[i].Normalize();
 }
 
 void UpdateDeviceFrustumPlanes(GfxDevice& device)

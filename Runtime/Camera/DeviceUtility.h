@@ -37,9 +37,6 @@ void LoadFullScreenPixelMatrix();
 // when the device needs it and noOffset is false) and an identity view.
 void LoadPixelOrthoMatrix(bool noOffset, GfxDevice& device, float zNear, float zFar);
 
-// The six normalised planes (left, right, bottom, top, near, far) of a
-// world-to-clip matrix; a point inside the frustum is inside all six.
-void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane outPlanes[6]);
 // Recomputes the device's frustum planes from its applied projection and view.
 void UpdateDeviceFrustumPlanes(GfxDevice& device);
 

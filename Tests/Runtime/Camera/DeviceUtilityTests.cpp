@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Support/RecordingGfxDevice.h"

@@ -1,0 +1,24 @@
+#include "Runtime/Camera/CameraInitCleanup.h"
+
+#include "Runtime/Camera/RenderNodeServices.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+
+namespace
+{
+void CreateRendererSceneCallback(void*)
+{
+    CreateRendererScene();
+}
+
+void DestroyRendererSceneCallback(void*)
+{
+    DestroyRendererScene();
+}
+} // namespace
+
+void RegisterCameraInitCleanup()
+{
+    RegisterInitCleanupCallbacks(&CreateRendererSceneCallback, &DestroyRendererSceneCallback, 0, nullptr);
+    InstallRenderNodeServices();
+}
