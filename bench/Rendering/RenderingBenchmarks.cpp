@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Camera/JobSort.h"
@@ -259,6 +262,101 @@ void BM_CullBoxesPlainSixPlanes(benchmark::State& state)
 }
 BENCHMARK(BM_CullBoxesPlainSixPlanes)->Unit(benchmark::kMicrosecond);
 
+// --- Scene cull of 10,000 renderers against the plain frustum loop over their boxes.
+
+constexpr int kSceneRendererCount = 10000;
+
+class BenchRenderer : public BaseRenderer
+{
+public:
+    explicit BenchRenderer(const AABB& box) : BaseRenderer(1)
+    {
+        m_TransformInfo.worldMatrix.SetTranslate(box.m_Center);
+        m_TransformInfo.worldAABB = box;
+        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), box.m_Extent);
+        m_TransformInfo.transformType = 0;
+        GetTransformInfoRefreshed();
+    }
+    void Render(int, const VertexChannelBindings&) override {}
+    int GetLayer() const override { return 0; }
+    uint32_t GetLayerMask() const override { return 1; }
+    int GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int) const override { return 0; }
+    void UpdateTransformInfo() override {}
+};
+
+struct SceneCullInput
+{
+    std::vector<std::unique_ptr<BenchRenderer>> renderers;
+    std::vector<RendererSceneEntry> entries;
+    std::vector<AABB> boxes;
+    Plane planes[6];
+
+    SceneCullInput()
+    {
+        const CullingInput& culling = GetCullingInput();
+        for (int i = 0; i < 6; ++i)
+            planes[i] = culling.planes[i];
+        for (int i = 0; i < kSceneRendererCount; ++i)
+        {
+            const AABB& box = culling.boxes[static_cast<size_t>(i)];
+            renderers.push_back(std::make_unique<BenchRenderer>(box));
+            RendererSceneEntry entry{};
+            entry.renderer = renderers.back().get();
+            entry.staticIndex = -1;
+            entries.push_back(entry);
+            boxes.push_back(box);
+        }
+    }
+};
+
+const SceneCullInput& GetSceneCullInput()
+{
+    static const SceneCullInput input;
+    return input;
+}
+
+void BM_CullScene10000Renderers4Workers(benchmark::State& state)
+{
+    const SceneCullInput& input = GetSceneCullInput();
+    InitializeJobSystem(4);
+    size_t visible = 0;
+    for (auto _ : state)
+    {
+        CullResults results;
+        results.parameters.SetCullingPlanes(input.planes, 6);
+        results.parameters.cullingMask = ~0u;
+        results.parameters.inputs[kCullingListDynamicScene] =
+            CullingInputList{input.boxes.data(), input.entries.data(), kSceneRendererCount};
+        results.AllocateOcclusionList(nullptr);
+        results.AllocateVisibleLists();
+        CullScene(results.parameters, nullptr, results);
+        visible = results.visibleNodes.size();
+        results.SyncJobs();
+    }
+    state.counters["visible"] = static_cast<double>(visible);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_CullScene10000Renderers4Workers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CullPlainFrustumLoop10000Boxes(benchmark::State& state)
+{
+    const SceneCullInput& input = GetSceneCullInput();
+    std::vector<int32_t> visible(kSceneRendererCount);
+    for (auto _ : state)
+    {
+        int count = 0;
+        for (int i = 0; i < kSceneRendererCount; ++i)
+        {
+            if (IntersectAABBFrustum(input.boxes[static_cast<size_t>(i)], input.planes))
+                visible[static_cast<size_t>(count++)] = i;
+        }
+        benchmark::DoNotOptimize(visible.data());
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_CullPlainFrustumLoop10000Boxes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,6 +372,9 @@ int main(int argc, char** argv)
                         "BM_StdSortQuarters4Jobs", "BM_StdSortQuartersOneThread");
     reporter.PrintRatio("100,000 boxes against a frustum (grouped planes vs the plain 6-plane loop)",
                         "BM_CullBoxesGroupedPlanes", "BM_CullBoxesPlainSixPlanes");
+    reporter.PrintRatio(
+        "Scene cull of 10,000 renderers (4 workers, with visible nodes) vs a plain IntersectAABBFrustum loop",
+        "BM_CullScene10000Renderers4Workers", "BM_CullPlainFrustumLoop10000Boxes");
     benchmark::Shutdown();
     return 0;
 }

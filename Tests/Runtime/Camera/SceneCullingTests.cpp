@@ -423,3 +423,43 @@ TEST(ObjectLightCullingTests, DeferredPathsListOnlyWhatTheFilterKeeps)
     lists = fixture.Run(fixture.Input(1)); // forward: everything is lit, filter or not
     EXPECT_EQ(lists[0].size(), 1u);
 }
+
+// A thousand frames of culls with lights, shadow caster entries and light
+// lists: everything a frame allocates goes with its results (the leak
+// checker of the test build watches the process).
+TEST_F(SceneCullTests, AThousandFramesOfCullingLeaveNothingBehind)
+{
+    SetCullLightsFunction(
+        [](CullResults& results)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                ActiveLight light{};
+                light.lightData = NewWithLabel<SharedLightData>(MemoryLabel::VertexData);
+                light.lightData->shadowType = 1;
+                light.isRelevant = light.isRelevantDeferred = 1;
+                light.cullingMask = ~0u;
+                light.brightness = 1.0f;
+                results.activeLights.push_back(light);
+            }
+            results.lightCounts.counts[kActiveLightGroupDirectional] = 2;
+            results.AddShadowCasterEntries(0, 2);
+        });
+    InitializeJobSystem(4);
+    CullWorld world;
+    for (int i = 0; i < 700; ++i)
+        world.Add(kCullingListDynamicScene, Vector3f(static_cast<float>(i % 30) - 15.0f, 0, 0), 0, i % 2 == 0);
+
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        CullResults results;
+        world.Prepare(results);
+        results.parameters.cullLights = 1;
+        CullScene(results.parameters, nullptr, results);
+        results.SyncJobs();
+        ASSERT_EQ(results.objectLightOffsets.size(), results.visibleNodes.size() + 1);
+        ASSERT_EQ(results.shadowCasterEntries.size(), 2u);
+        ASSERT_EQ(results.activeLights[1].shadowCasterEntry, &results.shadowCasterEntries[1]);
+    }
+    SetCullLightsFunction(nullptr);
+}
