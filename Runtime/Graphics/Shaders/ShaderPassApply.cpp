@@ -161,6 +161,35 @@ void ResetGrabPassBookkeeping()
     grabs.namedGrabs.clear();
 }
 
+void PreparePassProgramParams(dynamic_array<uint8_t>& values, GpuProgram* outPrograms[kShaderTypeCount],
+                              const GpuProgramParamLayout* outLayouts[kShaderTypeCount],
+                              const uint8_t* outValues[kShaderTypeCount],
+                              ShaderSubProgram* const stages[kShaderTypeCount], const ShaderPropertySheet* const sheet,
+                              const ShaderPassContext& context)
+{
+    // Offsets first: the buffer may move while it grows.
+    size_t offsets[kShaderTypeCount] = {};
+    for (int slot = 0; slot < kShaderTypeCount; ++slot)
+    {
+        outPrograms[slot] = nullptr;
+        outLayouts[slot] = nullptr;
+        outValues[slot] = nullptr;
+        ShaderSubProgram* const stage = stages[slot];
+        if (stage == nullptr || stage->GetGpuProgram() == nullptr)
+            continue;
+        const GpuProgramParamLayout& layout = stage->GetParamLayout();
+        layout.EnsureReady();
+        offsets[slot] = values.size();
+        bool needsTextureResolve = false;
+        layout.PrepareValues(sheet, &context.properties, values, uint32_t(offsets[slot]), nullptr, needsTextureResolve);
+        outPrograms[slot] = stage->GetGpuProgram();
+        outLayouts[slot] = &layout;
+    }
+    for (int slot = 0; slot < kShaderTypeCount; ++slot)
+        if (outPrograms[slot] != nullptr)
+            outValues[slot] = values.data() + offsets[slot];
+}
+
 void UpdateBuiltinTimeValues(const float time)
 {
     GfxDevice* const device = PeekGfxDevice();
@@ -309,38 +338,23 @@ const VertexChannelBindings* Pass::ApplyStateAndPrograms(int32_t stateKey, const
     state.FindSubPrograms(shader, programs, context.keywords);
 
     GfxDevice& device = GetGfxDevice();
-    const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
-    for (int slot = 0; slot < kShaderTypeCount; ++slot)
-        if (programs[slot] != nullptr)
-            layouts[slot] = &programs[slot]->GetParamLayout();
     if (device.IsThreadable())
     {
-        // Every slot's values in one buffer: offsets first, pointers after
-        // the buffer stopped growing.
         GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
         const uint8_t* buffers[kShaderTypeCount] = {};
-        size_t offsets[kShaderTypeCount] = {};
         dynamic_array<uint8_t> values(MemoryLabel::TempAlloc);
-        for (int slot = 0; slot < kShaderTypeCount; ++slot)
-        {
-            if (programs[slot] == nullptr || programs[slot]->GetGpuProgram() == nullptr)
-            {
-                layouts[slot] = nullptr;
-                continue;
-            }
-            gpuPrograms[slot] = programs[slot]->GetGpuProgram();
-            offsets[slot] = values.size();
-            bool needsTextureResolve = false;
-            layouts[slot]->PrepareValues(local, &context.properties, values, uint32_t(offsets[slot]), nullptr,
-                                         needsTextureResolve);
-        }
-        for (int slot = 0; slot < kShaderTypeCount; ++slot)
-            if (gpuPrograms[slot] != nullptr)
-                buffers[slot] = values.data() + offsets[slot];
+        PreparePassProgramParams(values, gpuPrograms, layouts, buffers, programs, local, context);
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, layouts, buffers);
     }
     else
+    {
+        const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
+        for (int slot = 0; slot < kShaderTypeCount; ++slot)
+            if (programs[slot] != nullptr)
+                layouts[slot] = &programs[slot]->GetParamLayout();
         device.SetShadersMainThread(programs, layouts, local);
+    }
 
     if (state.readsUndeclaredProperties)
     {

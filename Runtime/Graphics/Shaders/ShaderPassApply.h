@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
+class GpuProgram;
+class GpuProgramParamLayout;
 class RenderTexture;
 class Shader;
+class ShaderSubProgram;
 namespace ShaderLab
 {
 class RuntimeShader;
@@ -53,3 +57,14 @@ void ResetGrabPassBookkeeping();
 // The built-in time and colour-space vectors of the device; a negative time
 // takes the time manager's.
 void UpdateBuiltinTimeValues(float time);
+
+// Gathers the parameter values of a pass's stage programs into one buffer, in
+// stage order. Each stage with a program that has a GPU program gets it, its
+// layout (made ready) and a pointer to its values; the pointers are taken once
+// the buffer stopped growing. Other stages get nulls. sheet is the local
+// property sheet (may be null); the context's properties are the global ones.
+void PreparePassProgramParams(dynamic_array<uint8_t>& values, GpuProgram* outPrograms[kShaderTypeCount],
+                              const GpuProgramParamLayout* outLayouts[kShaderTypeCount],
+                              const uint8_t* outValues[kShaderTypeCount],
+                              ShaderSubProgram* const stages[kShaderTypeCount], const ShaderPropertySheet* sheet,
+                              const ShaderPassContext& context);

@@ -118,11 +118,19 @@ void SetUpRenderTargetsAtDeviceCreation()
     CreateRenderSurfaceMap();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
+
+// The device's API objects are gone: every texture is uploaded again.
+void ReloadTexturesAfterDeviceLoss()
+{
+    ReloadAllTextures(true, true, false);
+}
 } // namespace
 
 void RenderTexture::InitializeClass()
 {
     SetGfxRenderTargetSetup(&SetUpRenderTargetsAtDeviceCreation);
+    // Render textures are released and made again on their next use.
+    SetDeviceResourceReloadHooks(DeviceResourceReloadHooks{&ReloadTexturesAfterDeviceLoss, &ReleaseAllRenderTextures});
     CreateTempRenderTexturePool();
 }
 
@@ -135,6 +143,7 @@ void RenderTexture::CleanupClass()
     }
     DestroyTempRenderTexturePool();
     DestroyRenderSurfaceMap();
+    SetDeviceResourceReloadHooks(DeviceResourceReloadHooks{});
     SetGfxRenderTargetSetup(nullptr);
 }
 

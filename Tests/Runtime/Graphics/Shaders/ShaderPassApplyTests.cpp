@@ -320,3 +320,65 @@ TEST_F(ShaderPassApplyTests, TenUnsupportedVariantsBindTheErrorShaderAndQueueARe
     pass->Release();
     gTestErrorShader = nullptr;
 }
+
+TEST_F(ShaderPassApplyTests, PassProgramValuesAreGatheredPerStageIntoOneBuffer)
+{
+    // The vertex stage reads a local value, the fragment stage a global one;
+    // the hull stage has a sub-program but no GPU program.
+    ShaderSubProgram* const vertex = NewTestSubProgram("");
+    ShaderSubProgram* const fragment = NewTestSubProgram("");
+    ShaderSubProgram* const withoutGpuProgram = NewTestSubProgram("");
+    vertex->EnsureGpuProgram();
+    fragment->EnsureGpuProgram();
+    vertex->GetParamLayout().AddVectorParam(0, kGpuProgramBaseFloat, 4, "_LocalTint", -1, nullptr);
+    fragment->GetParamLayout().AddVectorParam(0, kGpuProgramBaseFloat, 4, "_GlobalTint", -1, nullptr);
+    ASSERT_NE(fragment->GetParamLayout().GetState(), GpuProgramParamLayout::kStateReady);
+
+    ShaderPropertySheet local(MemoryLabel::Shader);
+    FastPropertyName localName;
+    localName.index = FastPropertyName::InternName("_LocalTint");
+    FastPropertyName globalName;
+    globalName.index = FastPropertyName::InternName("_GlobalTint");
+    local.SetVector(localName, Vector4f(1.0f, 2.0f, 3.0f, 4.0f), false);
+    context.properties.SetVector(globalName, Vector4f(5.0f, 6.0f, 7.0f, 8.0f), false);
+
+    ShaderSubProgram* stages[kShaderTypeCount] = {};
+    stages[kShaderVertex] = vertex;
+    stages[kShaderFragment] = fragment;
+    stages[kShaderHull] = withoutGpuProgram;
+    GpuProgram* gpuPrograms[kShaderTypeCount];
+    const GpuProgramParamLayout* layouts[kShaderTypeCount];
+    const uint8_t* valuePointers[kShaderTypeCount];
+    // A buffer that already holds something: sections start after it.
+    dynamic_array<uint8_t> values(MemoryLabel::TempAlloc);
+    values.resize_initialized(3, 0xAB);
+    PreparePassProgramParams(values, gpuPrograms, layouts, valuePointers, stages, &local, context);
+
+    for (int slot = 0; slot < kShaderTypeCount; ++slot)
+    {
+        const bool used = slot == kShaderVertex || slot == kShaderFragment;
+        EXPECT_EQ(used ? stages[slot]->GetGpuProgram() : nullptr, gpuPrograms[slot]) << slot;
+        EXPECT_EQ(used ? &stages[slot]->GetParamLayout() : nullptr, layouts[slot]) << slot;
+        EXPECT_EQ(used, valuePointers[slot] != nullptr) << slot;
+    }
+    EXPECT_EQ(GpuProgramParamLayout::kStateReady, fragment->GetParamLayout().GetState());
+    // Each pointer is into the final buffer, at its stage's section: the
+    // parameter index, then the four components.
+    EXPECT_EQ(values.data() + 3, valuePointers[kShaderVertex]);
+    EXPECT_LT(valuePointers[kShaderVertex], valuePointers[kShaderFragment]);
+    EXPECT_LE(valuePointers[kShaderFragment], values.data() + values.size());
+    const auto component = [](const uint8_t* section, const int index)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, section + 4 + 4 * index, sizeof(value));
+        return value;
+    };
+    EXPECT_EQ(1.0f, component(valuePointers[kShaderVertex], 0));
+    EXPECT_EQ(4.0f, component(valuePointers[kShaderVertex], 3));
+    EXPECT_EQ(5.0f, component(valuePointers[kShaderFragment], 0));
+    EXPECT_EQ(8.0f, component(valuePointers[kShaderFragment], 3));
+
+    DeleteWithLabel(vertex, MemoryLabel::Shader);
+    DeleteWithLabel(fragment, MemoryLabel::Shader);
+    DeleteWithLabel(withoutGpuProgram, MemoryLabel::Shader);
+}

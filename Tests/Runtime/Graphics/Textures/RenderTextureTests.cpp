@@ -274,3 +274,25 @@ TEST_F(RenderTextureFixture, DeletingAnActiveTextureBindsTheBackBufferAndLeavesT
     EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
     EXPECT_TRUE(RenderTexture::GetRenderTextures().empty());
 }
+
+TEST_F(RenderTextureFixture, DeviceReloadReleasesEveryRenderTextureToBeMadeAgainOnUse)
+{
+    // The fixture makes the pool and map itself; the class start-up installs
+    // the reload hooks (undone by the class clean-up at tear-down).
+    RenderTexture::InitializeClass();
+    RenderTexture& active = MakeRT(64, 64);
+    RenderTexture& other = MakeRT(32, 32);
+    ASSERT_TRUE(other.Create());
+    ASSERT_TRUE(RenderTexture::SetActive(&active, 0, -1, 0));
+    device.ClearCalls();
+
+    ReloadDeviceResources(kReloadRenderTextures);
+    EXPECT_FALSE(active.IsCreated());
+    EXPECT_FALSE(other.IsCreated());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    EXPECT_FALSE(active.GetColorSurfaceHandle().IsValid());
+    // Released, not forgotten: the next activation makes the surfaces again.
+    ASSERT_TRUE(RenderTexture::SetActive(&active, 0, -1, 0));
+    EXPECT_TRUE(active.IsCreated());
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+}

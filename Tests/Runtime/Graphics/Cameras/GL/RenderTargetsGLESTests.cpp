@@ -104,12 +104,6 @@ protected:
 
 TEST_F(RenderTargetsGLESTest, MultisampledTextureIsResolvedWhenLeft)
 {
-    // The GL caps leave the render-texture limit and the sample masks unset;
-    // the texture limit and 1, 2 or 4 samples stand in.
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.maxRenderTextureSize = caps.maxTextureSize;
-    caps.sampleCountMask[kRTFormatARGB32] = 0x16;
-    caps.depthSampleCountMask[kDepthFormat24] = 0x16;
     RenderTexture& texture = MakeRenderTexture(kDisplaySize, 4);
     device->BeginFrame();
     ASSERT_TRUE(RenderTexture::SetActive(&texture, 0, -1, 0));
