@@ -48,7 +48,8 @@ void BuildGUITextureQuad(const Rectf& screenRect, const Rectf& sourceRect, const
     outVertices[3] = GUITextureVertex{right, low, 0.0f, color, uB, vB};
 }
 
-void DrawGUITexture(const Rectf& screenRect, Texture* const texture, const ColorRGBA32 color, Material* const material)
+void DrawGUITexture(const Rectf& screenRect, Texture* const texture, const ColorRGBA32 color,
+                    Deroz::Material* const material)
 {
     if (texture == nullptr)
     {

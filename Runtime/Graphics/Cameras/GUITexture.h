@@ -5,8 +5,11 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 
-class Material;
 class Texture;
+namespace Deroz
+{
+class Material;
+}
 struct VertexChannelBindings;
 
 // One vertex of screen-space texture drawing: pixel position, colour, uv.
@@ -33,12 +36,12 @@ void BuildGUITextureQuad(const Rectf& screenRect, const Rectf& sourceRect, Color
 struct GUITextureMaterialHooks
 {
     // The number of passes to draw, 0 for none.
-    int (*prepare)(Material* material, Texture& texture);
+    int (*prepare)(Deroz::Material* material, Texture& texture);
     // Sets a pass; the channel bindings to draw with, null to skip the pass.
-    const VertexChannelBindings* (*setPass)(Material* material, int pass);
+    const VertexChannelBindings* (*setPass)(Deroz::Material* material, int pass);
 };
 void SetGUITextureMaterialHooks(const GUITextureMaterialHooks& hooks);
 
 // Draws the whole texture (source (0, 0, 1, 1), no borders) into a rectangle
 // in pixels of the current projection.
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Material* material);
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Deroz::Material* material);

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Cameras/RenderTargetServices.h"
 
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Cameras/GUITextureMaterial.h"
 #include "Runtime/Graphics/Cameras/StartupOverlays.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderPassApply.h"
@@ -94,6 +95,7 @@ void RegisterRenderTargetServices()
 {
     SetDefaultTextureLookup(&GetDefaultTextureID);
     SetGrabPassServices(&gGrabServices);
+    InstallGUITextureMaterialHooks();
     SetRenderTextureScreenSizeQuery(&GetScreenSizeForRenderTargets);
     GetPlayerLoopHooks().startupOverlays = &DrawStartupOverlaysForDisplay;
     GetPlayerLoopHooks().updateTemporaryRenderTextures = &ReleaseStaleTemporaryRenderTextures;

@@ -194,12 +194,12 @@ namespace
 {
 const VertexChannelBindings gGUIBindings = {};
 
-int TwoGUIPasses(Material*, Texture&)
+int TwoGUIPasses(Deroz::Material*, Texture&)
 {
     return 2;
 }
 
-const VertexChannelBindings* FirstGUIPassOnly(Material*, const int pass)
+const VertexChannelBindings* FirstGUIPassOnly(Deroz::Material*, const int pass)
 {
     return pass == 0 ? &gGUIBindings : nullptr;
 }
