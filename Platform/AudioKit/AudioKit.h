@@ -326,6 +326,24 @@ struct Vector
     float x, y, z;
 };
 
+// A sound's open state (Sound::getOpenState).
+enum OpenState : int
+{
+    kOpenStateReady = 0,
+    kOpenStateLoading = 1,
+    kOpenStateError = 2,
+};
+
+// A channel's send to the reverb: direct and room levels in millibels
+// (-10000 silent, 0 full), flags, and the unit the send connects to.
+struct ReverbChannelProperties
+{
+    int direct;
+    int room;
+    unsigned int flags;
+    DSP* connectionPoint;
+};
+
 // Spectrum windows: 0 rectangle, 1 triangle, 2 Hamming, 3 Hanning, 4
 // Blackman, 5 Blackman-Harris.
 constexpr int kSpectrumWindowCount = 6;
@@ -443,14 +461,28 @@ public:
     Result setMode(uint32_t mode);
     Result getMode(uint32_t* mode);
     Result setLoopCount(int loopCount);
+    // Loop start and end (inclusive) in PCM frames or milliseconds; a
+    // looping channel returns to start after end. end must lie in the sound.
+    Result setLoopPoints(unsigned int loopStart, unsigned int loopStartType, unsigned int loopEnd,
+                         unsigned int loopEndType);
+    Result getLoopPoints(unsigned int* loopStart, unsigned int loopStartType, unsigned int* loopEnd,
+                         unsigned int loopEndType);
     Result setUserData(void* userData);
     Result getUserData(void** userData);
     Result getSystemObject(System** system);
+    // A non-blocking open (kModeNonBlocking) reports loading until it ends in
+    // ready or error; other sounds are ready. Either out pointer may be null.
+    Result getOpenState(int* state, unsigned int* percentBuffered, bool* starving);
+    // Bank containers (kSoundTypeBank) hold one sub-sound per entry; other
+    // sounds have none. A sub-sound is released with its container.
+    Result getNumSubSounds(int* count);
+    Result getSubSound(int index, Sound** subSound);
 };
 
 class Channel
 {
 public:
+    // Delivers the end callback before it returns.
     Result stop();
     Result setPaused(bool paused);
     Result getPaused(bool* paused);
@@ -471,7 +503,17 @@ public:
     Result setPosition(unsigned int position, unsigned int timeUnit);
     Result getPosition(unsigned int* position, unsigned int timeUnit);
     Result set3DAttributes(const Vector* position, const Vector* velocity);
+    // Distances may be 0; the maximum may not be below the minimum.
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result get3DMinMaxDistance(float* minDistance, float* maxDistance);
+    // 0..5, scales the Doppler shift of a 3D channel.
+    Result set3DDopplerLevel(float level);
+    // 0 (2D) to 1 (fully positioned): how much the 3D placement pans and attenuates.
+    Result set3DPanLevel(float level);
+    // Degrees 0..360 the channels of a multi-channel 3D sound spread over.
+    Result set3DSpread(float angle);
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties);
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);
@@ -501,4 +543,7 @@ void SetSimulatedDrivers(int count, int speakerMode);
 void ResetSimulatedDrivers();
 // Sends a device-list change to every system's callback on the next update.
 void SimulateDeviceListChange();
+// Non-blocking opens finish at the next System::update; while held they stay
+// loading (Sound::getOpenState) until released and updated.
+void HoldNonBlockingOpens(bool hold);
 } // namespace AudioKit

@@ -254,23 +254,27 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         return;
     }
 
+    // A looping channel runs to the loop end, then back to the loop start.
+    const uint64_t loopEnd = sound->loopEnd != 0 && sound->loopEnd <= length ? sound->loopEnd : length;
+    const uint64_t loopStart = sound->loopStart < loopEnd ? sound->loopStart : 0;
     unsigned int frame = first;
     while (frame < end)
     {
-        if ((channel.position >> 32) >= length)
+        const uint64_t limit = looping ? loopEnd : length;
+        if ((channel.position >> 32) >= limit)
         {
-            if (!looping || length == 0)
+            if (!looping || limit == 0)
             {
                 QueueChannelEnd(channel);
                 return;
             }
-            channel.position -= length << 32;
+            channel.position -= (loopEnd - loopStart) << 32;
             if (channel.loopCount > 0)
                 --channel.loopCount;
             continue;
         }
-        const float* const wrap = looping ? sound->samples : nullptr;
-        frame += MixRun(sound->samples, sourceChannels, length, channel.position, step, out, outputChannels, frame, end,
+        const float* const wrap = looping ? sound->samples + loopStart * sourceChannels : nullptr;
+        frame += MixRun(sound->samples, sourceChannels, limit, channel.position, step, out, outputChannels, frame, end,
                         gains, wrap);
     }
     if (channel.endClock != 0 && blockStart + frames >= channel.endClock)
@@ -317,6 +321,11 @@ void SystemImpl::Update3D()
         {
             channel.doppler = 1.0f;
         }
+        // The Doppler level scales the shift; the pan level blends the 3D
+        // placement with plain 2D playback.
+        channel.doppler = 1.0f + (channel.doppler - 1.0f) * channel.dopplerLevel;
+        channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * channel.panLevel;
+        channel.pan3D *= channel.panLevel;
     }
 }
 
@@ -370,8 +379,26 @@ namespace
 
 Result Channel::stop()
 {
-    KIT_CHANNEL_ENTER("Channel::stop");
-    channel->Release();
+    if (const Result fault = EnterCall("Channel::stop"))
+        return fault;
+    ChannelImpl* const channel = Impl(this);
+    ChannelCallback callback = nullptr;
+    uint64_t playOrder = 0;
+    {
+        AutoLock guard(channel->system->lock);
+        if (!channel->inUse)
+            return kErrInvalidHandle;
+        channel->ended = true;
+        callback = channel->callback;
+        playOrder = channel->playOrder;
+    }
+    // The end callback runs without the mixer lock, as from System::update;
+    // it may stop or reuse the channel itself.
+    if (callback != nullptr)
+        callback(channel, kChannelCallbackEnd, nullptr, nullptr);
+    AutoLock guard(channel->system->lock);
+    if (channel->inUse && channel->playOrder == playOrder)
+        channel->Release();
     return kOK;
 }
 
@@ -576,11 +603,66 @@ Result Channel::set3DAttributes(const Vector* const position, const Vector* cons
 Result Channel::set3DMinMaxDistance(const float minDistance, const float maxDistance)
 {
     KIT_CHANNEL_ENTER("Channel::set3DMinMaxDistance");
-    if (!(minDistance > 0.0f) || !(maxDistance >= minDistance))
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
         return kErrInvalidParam;
     channel->minDistance = minDistance;
     channel->maxDistance = maxDistance;
     return kOK;
+}
+
+Result Channel::get3DMinMaxDistance(float* const minDistance, float* const maxDistance)
+{
+    KIT_CHANNEL_ENTER("Channel::get3DMinMaxDistance");
+    if (minDistance != nullptr)
+        *minDistance = channel->minDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = channel->maxDistance;
+    return kOK;
+}
+
+Result Channel::set3DDopplerLevel(const float level)
+{
+    KIT_CHANNEL_ENTER("Channel::set3DDopplerLevel");
+    if (!(level >= 0.0f && level <= 5.0f))
+        return kErrInvalidParam;
+    channel->dopplerLevel = level;
+    return kOK;
+}
+
+Result Channel::set3DPanLevel(const float level)
+{
+    KIT_CHANNEL_ENTER("Channel::set3DPanLevel");
+    if (!(level >= 0.0f && level <= 1.0f))
+        return kErrInvalidParam;
+    channel->panLevel = level;
+    return kOK;
+}
+
+Result Channel::set3DSpread(const float angle)
+{
+    KIT_CHANNEL_ENTER("Channel::set3DSpread");
+    if (!(angle >= 0.0f && angle <= 360.0f))
+        return kErrInvalidParam;
+    channel->spread = angle;
+    return kOK;
+}
+
+Result Channel::setReverbProperties(const ReverbChannelProperties* const properties)
+{
+    KIT_CHANNEL_ENTER("Channel::setReverbProperties");
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    channel->reverbProperties = *properties;
+    // The room level sets the send to the reverb (millibels to gain).
+    const int room = properties->room < -10000 ? -10000 : (properties->room > 0 ? 0 : properties->room);
+    channel->reverbLevel = room <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(room) / 2000.0f);
+    return kOK;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* const properties)
+{
+    KIT_CHANNEL_ENTER("Channel::getReverbProperties");
+    return ReturnThrough(properties, channel->reverbProperties);
 }
 
 Result Channel::setChannelGroup(ChannelGroup* const group)

@@ -278,6 +278,24 @@ void SimulateDeviceListChange()
     gDeviceChangeSerial.fetch_add(1);
 }
 
+namespace
+{
+std::atomic<bool> gHoldNonBlockingOpens{false};
+}
+
+void HoldNonBlockingOpens(const bool hold)
+{
+    gHoldNonBlockingOpens.store(hold);
+}
+
+namespace Detail
+{
+bool AreNonBlockingOpensHeld()
+{
+    return gHoldNonBlockingOpens.load();
+}
+} // namespace Detail
+
 namespace Detail
 {
 void* KitAlloc(const size_t size, const uint32_t type)

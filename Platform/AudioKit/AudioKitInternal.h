@@ -52,6 +52,7 @@ int GetSimulatedDriverSpeakerMode();
 bool TakeDeviceListChange(uint32_t& seenSerial);
 uint32_t GetDeviceChangeSerial();
 const char* GetDefaultWavPath();
+bool AreNonBlockingOpensHeld();
 void NoteSystemCreated();
 void NoteSystemReleased();
 
@@ -142,6 +143,19 @@ struct SoundImpl final : public Sound
     SoundPCMSetPositionCallback setPositionCallback = nullptr;
     void* userData = nullptr;
     int playingChannels = 0;
+    // Loop points in frames; loopEnd 0 loops the whole sound.
+    uint64_t loopStart = 0;
+    uint64_t loopEnd = 0;
+    // A non-blocking open is decoded at creation and reports loading until
+    // the next System::update publishes openResult.
+    int openState = kOpenStateReady;
+    bool openPending = false;
+    Result openResult = kOK;
+    // Bank containers own their entries; an entry points at its container.
+    SoundImpl** subSounds = nullptr;
+    int numSubSounds = 0;
+    int initialSubsound = 0;
+    SoundImpl* parent = nullptr;
 
     // Fetches frames [first, first + count) into dest (interleaved, zeros
     // past the end); streams only.
@@ -175,6 +189,10 @@ struct ChannelImpl final : public Channel
     Vector velocity3D{};
     float minDistance = 1.0f;
     float maxDistance = 10000.0f;
+    float dopplerLevel = 1.0f;
+    float panLevel = 1.0f;
+    float spread = 0.0f;
+    ReverbChannelProperties reverbProperties{0, -10000, 0, nullptr};
     // Worked out by System::update for 3D channels.
     float gain3D = 1.0f;
     float pan3D = 0.0f;
@@ -306,6 +324,10 @@ float* RenderUnit(DSPImpl* unit, unsigned int frames);
 void MixChannel(ChannelImpl& channel, float* out, unsigned int frames);
 void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, unsigned int frames, int channels);
 void SetBuiltinDefaults(DSPImpl& unit);
+// Frees a sound, its sub-sounds and its entry in the system's list (lock held).
+void DestroySoundLocked(SoundImpl* sound);
+// Publishes the non-blocking opens that finished (lock held).
+void PublishNonBlockingOpensLocked(SystemImpl& system);
 // Decodes a file or memory image; fills the sound's samples.
 Result DecodeSoundData(SoundImpl& sound, const uint8_t* data, size_t size, int suggestedType);
 } // namespace Detail

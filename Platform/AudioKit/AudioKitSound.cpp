@@ -19,7 +19,9 @@
 //   offset 12 entries of 12 bytes: UInt32 data offset, UInt32 data size,
 //             UInt32 sound type of the entry (0 to detect it)
 // Every entry's data lies inside the file; entries are decoded as files of
-// their own. The creation info's initial subsound picks the entry (0 first).
+// their own. A bank opens as a container whose sub-sounds are the entries;
+// playing the container plays the creation info's initial subsound (0 first).
+// The creation info's file offset and length pick a region of a named file.
 
 namespace AudioKit
 {
@@ -322,6 +324,9 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
     }
     *bytes = nullptr;
     *size = 0;
+    // A region of the file: from the offset, at most length bytes (0: to the end).
+    const uint64_t regionOffset = exInfo != nullptr ? exInfo->fileOffset : 0;
+    const uint64_t regionLength = exInfo != nullptr ? exInfo->length : 0;
     if (open == nullptr || read == nullptr)
     {
         if (name == nullptr)
@@ -330,8 +335,17 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
         if (file == nullptr)
             return kErrFileNotFound;
         std::fseek(file, 0, SEEK_END);
-        const long length = std::ftell(file);
-        std::fseek(file, 0, SEEK_SET);
+        const long fileLength = std::ftell(file);
+        if (fileLength < 0 || static_cast<uint64_t>(fileLength) < regionOffset ||
+            std::fseek(file, static_cast<long>(regionOffset), SEEK_SET) != 0)
+        {
+            std::fclose(file);
+            return fileLength < 0 ? kErrFileBad : kErrFileCouldNotSeek;
+        }
+        uint64_t left = static_cast<uint64_t>(fileLength) - regionOffset;
+        if (regionLength != 0 && regionLength < left)
+            left = regionLength;
+        const long length = static_cast<long>(left > kMaxFileBytes ? kMaxFileBytes + 1 : left);
         if (length <= 0 || static_cast<uint64_t>(length) > kMaxFileBytes)
         {
             std::fclose(file);
@@ -355,12 +369,31 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
     Result result = open(name, 0, &fileSize, &handle, &userData);
     if (result != kOK)
         return result;
+    FileSeekCallback seek = exInfo != nullptr && exInfo->userOpen != nullptr ? exInfo->userSeek : system.fileSeek;
+    if (regionOffset != 0)
+    {
+        result = regionOffset > 0xFFFFFFFFu || seek == nullptr
+                     ? kErrFileCouldNotSeek
+                     : seek(handle, static_cast<unsigned int>(regionOffset), userData);
+        if (result != kOK)
+        {
+            if (close != nullptr)
+                close(handle, userData);
+            return result;
+        }
+    }
+    const uint64_t limit = regionLength != 0 && regionLength < kMaxFileBytes ? regionLength : kMaxFileBytes;
     // The size an open reports may be an estimate: read until the end.
-    size_t capacity = fileSize > 0 && fileSize <= kMaxFileBytes ? fileSize : 65536;
+    uint64_t expected = fileSize > regionOffset ? fileSize - regionOffset : 0;
+    if (regionLength != 0 && regionLength < expected)
+        expected = regionLength;
+    size_t capacity = expected > 0 && expected <= kMaxFileBytes ? static_cast<size_t>(expected) : 65536;
     uint8_t* data = static_cast<uint8_t*>(KitAlloc(capacity, kMemoryStreamFile));
     size_t used = 0;
     while (data != nullptr)
     {
+        if (used >= limit)
+            break;
         if (used == capacity)
         {
             if (capacity * 2 > kMaxFileBytes)
@@ -378,7 +411,10 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
             capacity *= 2;
         }
         unsigned int got = 0;
-        const unsigned int wanted = static_cast<unsigned int>(capacity - used < 65536 ? capacity - used : 65536);
+        size_t room = capacity - used;
+        if (limit - used < room)
+            room = static_cast<size_t>(limit - used);
+        const unsigned int wanted = static_cast<unsigned int>(room < 65536 ? room : 65536);
         const Result status = read(handle, data + used, wanted, &got, userData);
         used += got <= wanted ? got : wanted;
         if (status != kOK || got == 0)
@@ -420,6 +456,17 @@ Result DecodeRaw(SoundImpl& sound, const uint8_t* data, const size_t size, const
     return kOK;
 }
 
+// Checks the bank header; the entry count, 0 when the header is bad.
+uint32_t ReadBankCount(const uint8_t* data, const size_t size)
+{
+    if (size < kBankHeaderSize || std::memcmp(data, "DZBK", 4) != 0 || ReadLE32(data + 4) != 1)
+        return 0;
+    const uint32_t count = ReadLE32(data + 8);
+    if (count == 0 || count > kBankMaxEntries || (size - kBankHeaderSize) / kBankEntrySize < count)
+        return 0;
+    return count;
+}
+
 Result DecodeBank(SoundImpl& sound, const uint8_t* data, const size_t size, const int subsound)
 {
     if (size < kBankHeaderSize || std::memcmp(data, "DZBK", 4) != 0 || ReadLE32(data + 4) != 1)
@@ -437,7 +484,84 @@ Result DecodeBank(SoundImpl& sound, const uint8_t* data, const size_t size, cons
         return kErrFormat;
     return DecodeSoundData(sound, data + offset, length, type);
 }
+// Opens a bank as a container: every entry becomes a sub-sound; the
+// container itself plays its initial entry.
+Result OpenBankContainer(SystemImpl& system, SoundImpl& container, const uint8_t* data, const size_t size)
+{
+    const uint32_t count = ReadBankCount(data, size);
+    if (count == 0)
+        return kErrFormat;
+    container.subSounds = static_cast<SoundImpl**>(KitAlloc(sizeof(SoundImpl*) * count, kMemoryNormal));
+    if (container.subSounds == nullptr)
+        return kErrMemory;
+    container.type = kSoundTypeBank;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SoundImpl* const entry = KitNew<SoundImpl>(kMemoryNormal);
+        if (entry == nullptr)
+            return kErrMemory;
+        entry->system = &system;
+        entry->mode = container.mode;
+        entry->parent = &container;
+        container.subSounds[container.numSubSounds++] = entry;
+        const Result result = DecodeBank(*entry, data, size, static_cast<int>(i));
+        if (result != kOK)
+            return result;
+    }
+    container.channels = container.subSounds[0]->channels;
+    container.frequency = container.subSounds[0]->frequency;
+    container.format = container.subSounds[0]->format;
+    return kOK;
+}
+
+void FreeSoundMemory(SoundImpl* sound)
+{
+    for (int i = 0; i < sound->numSubSounds; ++i)
+        FreeSoundMemory(sound->subSounds[i]);
+    KitFree(sound->subSounds, kMemoryNormal);
+    KitFree(sound->samples, kMemorySampleData);
+    KitFree(sound->window, kMemoryStreamDecode);
+    KitDelete(sound, kMemoryNormal);
+}
 } // namespace
+
+void DestroySoundLocked(SoundImpl* const sound)
+{
+    SystemImpl* const system = sound->system;
+    for (int i = 0; i < system->maxChannels; ++i)
+    {
+        ChannelImpl& channel = system->channels[i];
+        if (!channel.inUse)
+            continue;
+        bool plays = channel.sound == sound;
+        for (int s = 0; !plays && s < sound->numSubSounds; ++s)
+            plays = channel.sound == sound->subSounds[s];
+        if (plays)
+            channel.Release();
+    }
+    for (size_t i = 0; i < system->sounds.size(); ++i)
+    {
+        if (system->sounds[i] == sound)
+        {
+            system->sounds.erase(system->sounds.begin() + i);
+            break;
+        }
+    }
+    FreeSoundMemory(sound);
+}
+
+void PublishNonBlockingOpensLocked(SystemImpl& system)
+{
+    if (AreNonBlockingOpensHeld())
+        return;
+    for (SoundImpl* const sound : system.sounds)
+    {
+        if (!sound->openPending)
+            continue;
+        sound->openPending = false;
+        sound->openState = sound->openResult == kOK ? kOpenStateReady : kOpenStateError;
+    }
+}
 
 Result DecodeSoundData(SoundImpl& sound, const uint8_t* data, const size_t size, const int suggestedType)
 {
@@ -631,19 +755,40 @@ Result CreateSoundCommon(SystemImpl* system, const char* nameOrData, uint32_t mo
             if ((mode & kModeOpenRaw) != 0)
                 status = DecodeRaw(*sound, bytes, size, exInfo);
             else if (suggested == kSoundTypeBank || (size >= 4 && std::memcmp(bytes, "DZBK", 4) == 0))
-                status = DecodeBank(*sound, bytes, size, exInfo != nullptr ? exInfo->initialSubsound : 0);
+                status = OpenBankContainer(*system, *sound, bytes, size);
             else
                 status = DecodeSoundData(*sound, bytes, size, suggested);
+            if (status == kOK && sound->numSubSounds > 0 && exInfo != nullptr &&
+                (exInfo->initialSubsound < 0 || exInfo->initialSubsound >= sound->numSubSounds))
+                status = kErrInvalidParam;
+            if (status == kOK && sound->numSubSounds > 0)
+                sound->initialSubsound = exInfo != nullptr ? exInfo->initialSubsound : 0;
         }
         if (!memory)
             KitFree(bytes, kMemoryStreamFile);
     }
-    if (status != kOK)
+    // A non-blocking open reports its outcome from the next update on: a
+    // failed one gives a sound in the error state rather than a result.
+    const bool nonBlocking = (mode & kModeNonBlocking) != 0 && !user;
+    if (status != kOK && !nonBlocking)
     {
-        KitFree(sound->samples, kMemorySampleData);
-        KitFree(sound->window, kMemoryStreamDecode);
-        KitDelete(sound, kMemoryNormal);
+        FreeSoundMemory(sound);
         return status;
+    }
+    if (nonBlocking)
+    {
+        if (status != kOK)
+        {
+            for (int i = 0; i < sound->numSubSounds; ++i)
+                FreeSoundMemory(sound->subSounds[i]);
+            sound->numSubSounds = 0;
+            KitFree(sound->samples, kMemorySampleData);
+            sound->samples = nullptr;
+            sound->frames = 0;
+        }
+        sound->openPending = true;
+        sound->openState = kOpenStateLoading;
+        sound->openResult = status;
     }
     AutoLock guard(system->lock);
     system->sounds.push_back(sound);
@@ -672,23 +817,11 @@ Result Sound::release()
         return fault;
     SoundImpl* const sound = Impl(this);
     SystemImpl* const system = sound->system;
+    // Sub-sounds go with their container.
+    if (sound->parent != nullptr)
+        return kErrInvalidParam;
     AutoLock guard(system->lock);
-    for (int i = 0; i < system->maxChannels; ++i)
-    {
-        if (system->channels[i].inUse && system->channels[i].sound == sound)
-            system->channels[i].Release();
-    }
-    for (size_t i = 0; i < system->sounds.size(); ++i)
-    {
-        if (system->sounds[i] == sound)
-        {
-            system->sounds.erase(system->sounds.begin() + i);
-            break;
-        }
-    }
-    KitFree(sound->samples, kMemorySampleData);
-    KitFree(sound->window, kMemoryStreamDecode);
-    KitDelete(sound, kMemoryNormal);
+    DestroySoundLocked(sound);
     return kOK;
 }
 
@@ -772,6 +905,93 @@ Result Sound::setLoopCount(const int loopCount)
     if (loopCount < -1)
         return kErrInvalidParam;
     Impl(this)->loopCount = loopCount;
+    return kOK;
+}
+
+Result Sound::setLoopPoints(const unsigned int loopStart, const unsigned int loopStartType, const unsigned int loopEnd,
+                            const unsigned int loopEndType)
+{
+    if (const Result fault = EnterCall("Sound::setLoopPoints"))
+        return fault;
+    SoundImpl* const sound = Impl(this);
+    const auto toFrames = [sound](const unsigned int value, const unsigned int type, uint64_t& frames) {
+        if (type == kTimeUnitPCM)
+            frames = value;
+        else if (type == kTimeUnitMS)
+            frames = static_cast<uint64_t>(static_cast<double>(value) * sound->frequency / 1000.0);
+        else
+            return false;
+        return true;
+    };
+    uint64_t start = 0;
+    uint64_t end = 0;
+    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    if (!toFrames(loopStart, loopStartType, start) || !toFrames(loopEnd, loopEndType, end) || start > end ||
+        end >= length)
+        return kErrInvalidParam;
+    AutoLock guard(sound->system->lock);
+    sound->loopStart = start;
+    sound->loopEnd = end + 1;
+    return kOK;
+}
+
+Result Sound::getLoopPoints(unsigned int* const loopStart, const unsigned int loopStartType,
+                            unsigned int* const loopEnd, const unsigned int loopEndType)
+{
+    if (const Result fault = EnterCall("Sound::getLoopPoints"))
+        return fault;
+    if (loopStartType != kTimeUnitPCM || loopEndType != kTimeUnitPCM)
+        return kErrInvalidParam;
+    SoundImpl* const sound = Impl(this);
+    const uint64_t length = sound->stream ? sound->streamLength : sound->frames;
+    const uint64_t end = sound->loopEnd != 0 ? sound->loopEnd : length;
+    if (loopStart != nullptr)
+        *loopStart = static_cast<unsigned int>(sound->loopStart);
+    if (loopEnd != nullptr)
+        *loopEnd = end > 0 ? static_cast<unsigned int>(end - 1) : 0;
+    return kOK;
+}
+
+Result Sound::getOpenState(int* const state, unsigned int* const percentBuffered, bool* const starving)
+{
+    if (const Result fault = EnterCall("Sound::getOpenState"))
+        return fault;
+    SoundImpl* const sound = Impl(this);
+    AutoLock guard(sound->system->lock);
+    if (state != nullptr)
+        *state = sound->openState;
+    if (percentBuffered != nullptr)
+        *percentBuffered = sound->openState == kOpenStateReady ? 100 : 0;
+    if (starving != nullptr)
+        *starving = false;
+    return kOK;
+}
+
+Result Sound::getNumSubSounds(int* const count)
+{
+    if (const Result fault = EnterCall("Sound::getNumSubSounds"))
+        return fault;
+    SoundImpl* const sound = Impl(this);
+    AutoLock guard(sound->system->lock);
+    if (sound->openState != kOpenStateReady)
+        return kErrNotReady;
+    return ReturnThrough(count, sound->numSubSounds);
+}
+
+Result Sound::getSubSound(const int index, Sound** const subSound)
+{
+    if (const Result fault = EnterCall("Sound::getSubSound"))
+        return fault;
+    if (subSound == nullptr)
+        return kErrInvalidParam;
+    *subSound = nullptr;
+    SoundImpl* const sound = Impl(this);
+    AutoLock guard(sound->system->lock);
+    if (sound->openState != kOpenStateReady)
+        return kErrNotReady;
+    if (index < 0 || index >= sound->numSubSounds)
+        return kErrInvalidParam;
+    *subSound = sound->subSounds[index];
     return kOK;
 }
 

@@ -326,13 +326,7 @@ void SystemImpl::CloseLocked()
             channels[i].Release();
     }
     while (!sounds.empty())
-    {
-        SoundImpl* const sound = sounds.back();
-        sounds.pop_back();
-        KitFree(sound->samples, kMemorySampleData);
-        KitFree(sound->window, kMemoryStreamDecode);
-        KitDelete(sound, kMemoryNormal);
-    }
+        DestroySoundLocked(sounds.back());
     while (!groups.empty())
         DestroyGroup(groups.back());
     master = nullptr;
@@ -689,6 +683,7 @@ Result System::update()
     dynamic_array<PendingChannelEnd> ended(MemoryLabel::FMOD);
     {
         AutoLock guard(system->lock);
+        PublishNonBlockingOpensLocked(*system);
         system->Update3D();
         system->UpdateVirtualVoices();
         ended.swap(system->pendingEnds);
@@ -890,7 +885,12 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
     if (!system->initialized)
         return kErrUninitialized;
     AutoLock guard(system->lock);
-    SoundImpl* const played = Impl(sound);
+    SoundImpl* played = Impl(sound);
+    if (played->openState != kOpenStateReady)
+        return played->openState == kOpenStateLoading ? kErrNotReady : kErrFormat;
+    // A container plays its initial entry.
+    if (played->numSubSounds > 0)
+        played = played->subSounds[played->initialSubsound];
     ChannelImpl* chosen = nullptr;
     if (channelID >= 0 && channelID < system->maxChannels)
     {
@@ -948,6 +948,10 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
     target.gain3D = 1.0f;
     target.pan3D = 0.0f;
     target.doppler = 1.0f;
+    target.dopplerLevel = 1.0f;
+    target.panLevel = 1.0f;
+    target.spread = 0.0f;
+    target.reverbProperties = ReverbChannelProperties{0, -10000, 0, nullptr};
     target.callback = nullptr;
     target.userData = nullptr;
     target.playOrder = ++system->playCounter;

@@ -487,9 +487,10 @@ uint32_t AudioManager::DownloadSoundMode(const int audioType, const bool stream,
     return mode;
 }
 
-AudioKit::Sound* AudioManager::CreateSoundFromDownload(WWW* download, const int audioType, const int sampleFormat,
-                                                       const int frequency, const int channels, const bool stream,
-                                                       const bool secondFlag, void* clip)
+SoundHandle::Instance* AudioManager::CreateSoundFromDownload(WWW* download, const int audioType,
+                                                             const int sampleFormat, const int frequency,
+                                                             const int channels, const bool stream,
+                                                             const bool secondFlag, SampleClip* clip)
 {
     if (m_FMODSystem == nullptr)
         return nullptr;
@@ -505,16 +506,15 @@ AudioKit::Sound* AudioManager::CreateSoundFromDownload(WWW* download, const int 
     info.userClose = &DownloadStreamClose;
     info.userRead = &DownloadStreamRead;
     info.userSeek = &DownloadStreamSeek;
-    AudioKit::Sound* sound = nullptr;
-    const int result = m_FMODSystem->createSound(reinterpret_cast<const char*>(download),
-                                                 DownloadSoundMode(audioType, stream, secondFlag), &info, &sound);
-    if (result != AudioKit::kOK)
+    // The kit hands the download (the name) to the file callbacks.
+    SoundHandle::Instance* instance = nullptr;
+    if (CreateSoundInstance(&instance, reinterpret_cast<const char*>(download),
+                            DownloadSoundMode(audioType, stream, secondFlag), clip, 0, 0, &info) != AudioKit::kOK)
         return nullptr;
-    sound->setUserData(clip);
-    return sound;
+    return instance;
 }
 
-AudioKit::Sound* AudioManager::CreateMovieSound(void* clip)
+SoundHandle::Instance* AudioManager::CreateMovieSound(SampleClip* clip)
 {
     if (m_FMODSystem == nullptr)
         return nullptr;
@@ -527,10 +527,10 @@ AudioKit::Sound* AudioManager::CreateMovieSound(void* clip)
     info.decodeBufferSize = 4096;
     info.pcmReadCallback = GetAudioSoundManagerHooks().moviePCMRead;
     info.userData = clip;
-    AudioKit::Sound* sound = nullptr;
-    if (m_FMODSystem->createSound(nullptr, 0x20004D1u, &info, &sound) != AudioKit::kOK)
+    SoundHandle::Instance* instance = nullptr;
+    if (CreateSoundInstance(&instance, nullptr, 0x20004D1u, clip, 0, 0, &info) != AudioKit::kOK)
         return nullptr;
-    return sound;
+    return instance;
 }
 
 AudioManager* GetAudioManagerPtr()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Audio/AudioListEntries.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -105,10 +106,11 @@ public:
     ScriptAudioBuffers& GetScriptBuffers();
     static void RefreshScriptBuffersCallback();
 
-    // Kit sounds for clips; null on failure or without a kit system.
-    AudioKit::Sound* CreateSoundFromDownload(WWW* download, int audioType, int sampleFormat, int frequency,
-                                             int channels, bool stream, bool secondFlag, void* clip);
-    AudioKit::Sound* CreateMovieSound(void* clip);
+    // Sound instances (not yet integrated) for clips; null on failure or
+    // without a kit system.
+    SoundHandle::Instance* CreateSoundFromDownload(WWW* download, int audioType, int sampleFormat, int frequency,
+                                                   int channels, bool stream, bool secondFlag, SampleClip* clip);
+    SoundHandle::Instance* CreateMovieSound(SampleClip* clip);
     // The mode bits and record CreateSoundFromDownload uses; for tests.
     static uint32_t DownloadSoundMode(int audioType, bool stream, bool secondFlag);
 

@@ -6,6 +6,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/SoundLayerRegistration.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -182,4 +183,5 @@ void RegisterAudioModule()
     callbacks.initialize.Register(&AudioModule::Create);
     callbacks.postInitialize.Register(&AudioModulePostInitialize);
     callbacks.cleanup.Register(&AudioModule::Destroy);
+    RegisterSoundLayerHooks();
 }

@@ -402,12 +402,13 @@ TEST_F(AudioManagerTest, DownloadSoundsAndTheirCallbacks)
     // Raw PCM bytes, progress still 0: read through the download callbacks.
     const int16_t pcm[4] = {16384, -16384, 8192, 0};
     download.Receive(pcm, sizeof(pcm), false);
-    AudioKit::Sound* const sound =
+    SoundHandle::Instance* const instance =
         m_Manager->CreateSoundFromDownload(&download, 16, AudioKit::kFormatPCM16, 8000, 1, false, false, nullptr);
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(instance, nullptr);
     unsigned int length = 0;
-    sound->getLength(&length, AudioKit::kTimeUnitPCM);
+    instance->GetContainer()->getLength(&length, AudioKit::kTimeUnitPCM);
     EXPECT_EQ(length, 4u);
+    DestroySoundInstance(instance);
 }
 
 namespace
