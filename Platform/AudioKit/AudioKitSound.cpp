@@ -914,7 +914,8 @@ Result Sound::setLoopPoints(const unsigned int loopStart, const unsigned int loo
     if (const Result fault = EnterCall("Sound::setLoopPoints"))
         return fault;
     SoundImpl* const sound = Impl(this);
-    const auto toFrames = [sound](const unsigned int value, const unsigned int type, uint64_t& frames) {
+    const auto toFrames = [sound](const unsigned int value, const unsigned int type, uint64_t& frames)
+    {
         if (type == kTimeUnitPCM)
             frames = value;
         else if (type == kTimeUnitMS)

@@ -59,8 +59,7 @@ class ScriptThreadScope
 {
 public:
     explicit ScriptThreadScope(ScriptingDomain domain)
-        : m_Attached(!Thread::CurrentThreadIsMainThread() &&
-                     ScriptingAttachCurrentThread(domain) != 0)
+        : m_Attached(!Thread::CurrentThreadIsMainThread() && ScriptingAttachCurrentThread(domain) != 0)
     {
     }
     ~ScriptThreadScope()
@@ -87,10 +86,9 @@ void ForEachAudioClip(void (*action)(AudioClip& clip))
 // ---- SampleClip
 
 SampleClip::SampleClip(const MemoryLabel label)
-    : NamedObject(label), m_Frequency(0), m_Channels(0), m_BitsPerSample(0), m_IsTrackerFormat(false),
-      m_Length(0.0f), m_LoadType(kDecompressOnLoad), m_SubsoundIndex(0), m_PreloadAudioData(true),
-      m_LoadInBackground(false), m_Legacy3D(false), m_CompressionFormat(0), m_ModifiedClipNode(this),
-      m_LoadedOnRequest(false)
+    : NamedObject(label), m_Frequency(0), m_Channels(0), m_BitsPerSample(0), m_IsTrackerFormat(false), m_Length(0.0f),
+      m_LoadType(kDecompressOnLoad), m_SubsoundIndex(0), m_PreloadAudioData(true), m_LoadInBackground(false),
+      m_Legacy3D(false), m_CompressionFormat(0), m_ModifiedClipNode(this), m_LoadedOnRequest(false)
 {
 }
 
@@ -100,8 +98,8 @@ void SampleClip::RegisterClassInfo()
 {
     if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
         NamedObject::RegisterClassInfo();
-    Object::RegisterClass(kClassID, NamedObject::kClassID, "SampleClip", sizeof(SampleClip),
-                          &ProduceObject<SampleClip>, false);
+    Object::RegisterClass(kClassID, NamedObject::kClassID, "SampleClip", sizeof(SampleClip), &ProduceObject<SampleClip>,
+                          false);
 }
 
 template <class TransferFunction>
@@ -421,7 +419,8 @@ SoundHandle AudioClip::CreateSound()
         exinfo.pcmSetPositionCallback = &AudioClip::ScriptPCMSetPositionCallback;
         const uint32_t mode = legacy.scriptStream ? 0x4D2u : 0x552u;
         ReportAudioKitResult(manager->CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this), kAudioClipUnit,
-                             __LINE__, "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)");
+                             __LINE__,
+                             "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)");
         return m_Sound;
     }
     LoadSound();
@@ -581,9 +580,10 @@ int AudioClip::moviepcmread(AudioKit::Sound* sound, void* data, const unsigned i
         return AudioKit::kErrFileNotFound;
     if (clip->m_LegacyData == nullptr)
     {
-        ErrorStringObject(FormatString("Trying to call %s on non-legacy AudioClip!",
-                                       "static FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND *, void *, unsigned int)"),
-                          clip->GetInstanceID());
+        ErrorStringObject(
+            FormatString("Trying to call %s on non-legacy AudioClip!",
+                         "static FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND *, void *, unsigned int)"),
+            clip->GetInstanceID());
     }
     return clip->GetQueuedAudioData(&data, dataBytes) ? AudioKit::kOK : AudioKit::kErrNotReady;
 }
@@ -677,8 +677,10 @@ void CleanupAllAudioClips()
 
 void RestoreAllAudioClips()
 {
-    ForEachAudioClip([](AudioClip& clip) {
-        if (clip.PreloadsAudioData() || clip.IsLoadedOnRequest() || clip.GetLegacyData() != nullptr)
-            clip.Reload();
-    });
+    ForEachAudioClip(
+        [](AudioClip& clip)
+        {
+            if (clip.PreloadsAudioData() || clip.IsLoadedOnRequest() || clip.GetLegacyData() != nullptr)
+                clip.Reload();
+        });
 }

@@ -487,9 +487,8 @@ uint32_t AudioManager::DownloadSoundMode(const int audioType, const bool stream,
     return mode;
 }
 
-SoundHandle::Instance* AudioManager::CreateSoundFromDownload(WWW* download, const int audioType,
-                                                             const int sampleFormat, const int frequency,
-                                                             const int channels, const bool stream,
+SoundHandle::Instance* AudioManager::CreateSoundFromDownload(WWW* download, const int audioType, const int sampleFormat,
+                                                             const int frequency, const int channels, const bool stream,
                                                              const bool secondFlag, SampleClip* clip)
 {
     if (m_FMODSystem == nullptr)

@@ -127,9 +127,10 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
 
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, const bool paused)
     : m_Volume(1.0f), m_OneShotVolumeScale(1.0f), m_Pitch(1.0f), m_BaseFrequency(1.0f), m_Paused(paused),
-      m_Source(nullptr), m_Flags(0), m_Buffer{},
-      m_UserData{GetSoundChannelUserDataTag(), this, GetSoundChannelUserDataString()}, m_FMODChannel(nullptr),
-      m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this), m_Stopped(false),
+      m_Source(nullptr),
+      m_Flags(0), m_Buffer{}, m_UserData{GetSoundChannelUserDataTag(), this, GetSoundChannelUserDataString()},
+      m_FMODChannel(nullptr), m_Handle(handle), m_InstanceLink(this), m_PendingLink(this), m_ManagerLink(this),
+      m_Stopped(false),
       m_WeakData(new (MemoryLabel::Audio) WeakPtr<SoundChannelInstance>::SharedData(MemoryLabel::Audio, this))
 {
     CheckSoundMainThread("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");

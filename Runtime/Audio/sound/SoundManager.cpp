@@ -435,14 +435,13 @@ int CreateSoundInstance(SoundHandle::Instance** instance, const char* name, cons
             local.suggestedSoundType = AudioKit::kSoundTypeBank;
         exInfo = &local;
     }
-    void* const memory = MallocWithLabel(sizeof(SoundHandle::Instance), kInstanceAlignment, MemoryLabel::Audio, 0,
-                                         __FILE__, __LINE__);
+    void* const memory =
+        MallocWithLabel(sizeof(SoundHandle::Instance), kInstanceAlignment, MemoryLabel::Audio, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return AudioKit::kErrMemory;
     SoundHandle::Instance* const made = new (memory) SoundHandle::Instance(clip);
     const bool nonBlocking = (mode & AudioKit::kModeNonBlocking) != 0;
-    made->m_LoadState =
-        nonBlocking ? SoundHandle::kLoadStateLoadingContainer : SoundHandle::kLoadStateLoadingSubSound;
+    made->m_LoadState = nonBlocking ? SoundHandle::kLoadStateLoadingContainer : SoundHandle::kLoadStateLoadingSubSound;
     made->m_Mode = mode;
     exInfo->userData = &made->m_UserData;
 
@@ -538,11 +537,11 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, const int 
         }
     }
     SoundHandle::Instance* instance = nullptr;
-    const unsigned int length = resource.m_Size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(resource.m_Size);
+    const unsigned int length =
+        resource.m_Size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(resource.m_Size);
     const unsigned int offset =
         resource.m_Offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(resource.m_Offset);
-    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, clip, length, offset, nullptr) !=
-        AudioKit::kOK)
+    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, clip, length, offset, nullptr) != AudioKit::kOK)
         return SoundHandle();
     return IntegrateFMODSound(instance, resource, flags, subSoundIndex, SoundHandle::kLoadStateLoadingContainer);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Player/ObjectTransferSupport.h"
 
 // A running audio manager with the sound layer, and sound files in the test
 // folder: a mono 16-bit WAV of 0.1 s (a 440 Hz tone) and a bank holding two
@@ -49,6 +50,13 @@ protected:
             CleanupFileSystem();
     }
 
+    void RegisterClasses() override
+    {
+        AudioManagerTest::RegisterClasses();
+        RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
     SoundManager& Sounds() { return *m_Manager->GetSoundManager(); }
 
     // Kit update, then the sound manager's (the audio module's order).
@@ -61,11 +69,13 @@ protected:
     static std::vector<uint8_t> WavBytes(const float amplitude)
     {
         std::vector<uint8_t> bytes(44 + kFrames * 2);
-        auto put32 = [&bytes](size_t at, uint32_t v) {
+        auto put32 = [&bytes](size_t at, uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
                 bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
         };
-        auto put16 = [&bytes](size_t at, uint16_t v) {
+        auto put16 = [&bytes](size_t at, uint16_t v)
+        {
             bytes[at] = static_cast<uint8_t>(v);
             bytes[at + 1] = static_cast<uint8_t>(v >> 8);
         };
@@ -103,7 +113,8 @@ protected:
         const std::vector<uint8_t> first = WavBytes(1.0f);
         const std::vector<uint8_t> second = WavBytes(0.5f);
         std::vector<uint8_t> bank = {'D', 'Z', 'B', 'K', 1, 0, 0, 0, 2, 0, 0, 0};
-        auto entry = [&bank](uint32_t offset, uint32_t size) {
+        auto entry = [&bank](uint32_t offset, uint32_t size)
+        {
             for (uint32_t v : {offset, size, 20u})
                 for (int i = 0; i < 4; ++i)
                     bank.push_back(static_cast<uint8_t>(v >> (8 * i)));

@@ -169,14 +169,22 @@ TEST_F(SoundLayerTest, PendingChannelStartsPausedWithItsSettingsInApplyOrder)
     std::vector<char> text(1 << 16);
     AudioKit::GetCallLog(text.data(), text.size());
     const std::string calls = text.data();
-    const char* const order[] = {"Channel::setMute",         "Channel::setMode",
-                                 "Channel::setPosition",     "Channel::setChannelGroup",
-                                 "Channel::setPriority",     "Channel::setReverbProperties",
-                                 "Channel::setDelay",        "Channel::setPan",
-                                 "Channel::set3DAttributes", "Channel::set3DDopplerLevel",
-                                 "Channel::set3DMinMaxDistance", "Channel::set3DPanLevel",
-                                 "Channel::set3DSpread",     "Channel::setVolume",
-                                 "Channel::setFrequency",    "Channel::setPaused"};
+    const char* const order[] = {"Channel::setMute",
+                                 "Channel::setMode",
+                                 "Channel::setPosition",
+                                 "Channel::setChannelGroup",
+                                 "Channel::setPriority",
+                                 "Channel::setReverbProperties",
+                                 "Channel::setDelay",
+                                 "Channel::setPan",
+                                 "Channel::set3DAttributes",
+                                 "Channel::set3DDopplerLevel",
+                                 "Channel::set3DMinMaxDistance",
+                                 "Channel::set3DPanLevel",
+                                 "Channel::set3DSpread",
+                                 "Channel::setVolume",
+                                 "Channel::setFrequency",
+                                 "Channel::setPaused"};
     size_t at = calls.find("System::playSound");
     ASSERT_NE(at, std::string::npos);
     for (const char* call : order)
@@ -266,8 +274,8 @@ TEST_F(SoundLayerTest, SoundDisposedWhileLoadingIsDestroyedOnceLoaded)
 
 TEST_F(SoundLayerTest, ChannelEndsReachTheirHandles)
 {
-    SoundHandle handle = Sounds().GetHandle(Resource(m_Wav), 0, kSampleMode & ~AudioKit::kModeLoopNormal, 1,
-                                            nullptr, false);
+    SoundHandle handle =
+        Sounds().GetHandle(Resource(m_Wav), 0, kSampleMode & ~AudioKit::kModeLoopNormal, 1, nullptr, false);
     SoundChannel channel = handle.CreateChannel(false);
     ASSERT_FALSE(channel.IsNull());
     channel->SetLoop(false);
