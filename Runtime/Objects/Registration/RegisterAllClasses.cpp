@@ -1,7 +1,10 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -76,6 +79,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,

@@ -50,13 +50,6 @@ protected:
             CleanupFileSystem();
     }
 
-    void RegisterClasses() override
-    {
-        AudioManagerTest::RegisterClasses();
-        RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
-    }
-
     SoundManager& Sounds() { return *m_Manager->GetSoundManager(); }
 
     // Kit update, then the sound manager's (the audio module's order).

@@ -49,9 +49,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
-              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  21,  27,  28,
-                                    30,  43,  47,  48,  49,  50,  53,  78,  84,  89,  94,  98,  114, 115, 116, 117,
-                                    128, 129, 130, 141, 142, 147, 150, 182, 198, 213, 224, 246, 247, 300}));
+              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  21,  27,  28,  30,
+                                    43,  47,  48,  49,  50,  53,  78,  82,  83,  84,  89,  94,  98,  114, 115, 116, 117,
+                                    128, 129, 130, 141, 142, 147, 150, 180, 182, 198, 213, 224, 246, 247, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -76,6 +76,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "Rigidbody2D",
                                             "Collider2D",
                                             "TagManager",
+                                            "AudioSource",
+                                            "AudioClip",
                                             "RenderTexture",
                                             "Cubemap",
                                             "ScriptMapper",
@@ -91,12 +93,14 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "AssetBundle",
                                             "ResourceManager",
                                             "PreloadData",
+                                            "AudioBehaviour",
                                             "WindZone",
                                             "ParticleSystem",
                                             "Sprite",
                                             "RectTransform",
                                             "PhysicsUpdateBehaviour2D",
                                             "ConstantForce2D",
+                                            "SampleClip",
                                             "RuntimeInitializeOnLoadManager"};
     ASSERT_EQ(classes.size(), names.size());
     for (size_t i = 0; i < classes.size(); ++i)
@@ -117,7 +121,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 45u);
+        EXPECT_EQ(reports, 49u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+
+class AudioClip;
+
+// A persistent pointer to a mixer group, stored as "PPtr<AudioMixerGroup>".
+struct AudioMixerGroupPPtr
+{
+    int32_t m_InstanceID = 0;
+
+    static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
+};
+
+template <>
+struct SerializeTraits<AudioMixerGroupPPtr> : SerializeTraitsForPPtr<AudioMixerGroupPPtr>
+{
+    static const char* GetTypeString() { return AudioMixerGroupPPtr::GetTypeString(); }
+};
+
+// The component that plays sound for a game object: its stored settings,
+// their consistency rules and the conversion of data older versions wrote.
+// Main thread only.
+class AudioSource : public AudioBehaviour
+{
+public:
+    static constexpr int32_t kClassID = 82;
+    static constexpr int kStreamVersion = 4;
+
+    enum RolloffMode : int32_t
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
+    explicit AudioSource(MemoryLabel label);
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void PostLoadSetup(int mode) override;
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+
+    static void RegisterClassInfo();
+
+    // Rebuilds the rolloff curve from the old volume model (distances as key times).
+    void ConvertLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
+    bool NeedsLegacyConversion() const { return m_NeedsLegacyConversion; }
+
+    // Serialized, in stream order.
+    AudioMixerGroupPPtr m_OutputAudioMixerGroup;
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake;
+    float m_Volume;
+    float m_Pitch;
+    bool m_Loop;
+    bool m_Mute;
+    bool m_Spatialize;
+    int32_t m_Priority;
+    float m_DopplerLevel;
+    float m_MinDistance;
+    float m_MaxDistance;
+    float m_Pan2D;
+    int32_t m_RolloffMode;
+    bool m_BypassEffects;
+    bool m_BypassListenerEffects;
+    bool m_BypassReverbZones;
+    AnimationCurve m_RolloffCustomCurve;
+    // The spatial blend: 0 fully 2D, 1 fully 3D.
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+
+protected:
+    // Playback joins the audio manager's lists; the settings alone need none.
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+private:
+    bool m_NeedsLegacyConversion;
+};
