@@ -480,7 +480,10 @@ Result DecodeBank(SoundImpl& sound, const uint8_t* data, const size_t size, cons
     const uint32_t offset = ReadLE32(entry);
     const uint32_t length = ReadLE32(entry + 4);
     const int type = static_cast<int>(ReadLE32(entry + 8));
-    if (offset > size || length > size - offset || length == 0 || type == kSoundTypeBank)
+    // Entries are plain sounds: a bank inside a bank (by type or by its
+    // signature) is refused, or an entry naming its own bank would recurse.
+    if (offset > size || length > size - offset || length == 0 || type == kSoundTypeBank ||
+        (length >= 4 && std::memcmp(data + offset, "DZBK", 4) == 0))
         return kErrFormat;
     return DecodeSoundData(sound, data + offset, length, type);
 }

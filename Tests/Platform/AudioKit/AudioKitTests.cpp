@@ -354,6 +354,8 @@ TEST_F(AudioKitFixture, DecodesWavFilesAndRefusesBadContainers)
         {"huge count", {'D', 'Z', 'B', 'K', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"entry past the end", {'D', 'Z', 'B', 'K', 1, 0, 0, 0, 1, 0, 0, 0, 24, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}},
         {"wrong version", {'D', 'Z', 'B', 'K', 2, 0, 0, 0, 1, 0, 0, 0}},
+        {"entry that is its own bank",
+         {'D', 'Z', 'B', 'K', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const BankCase& bad : cases)
     {
