@@ -201,6 +201,16 @@ Result DecodeWithVorbis(SoundImpl& sound, const uint8_t* data, const size_t size
     sound.type = kSoundTypeOggVorbis;
     sound.format = kFormatPCM16;
     uint64_t capacity = 0;
+    // The stream states its length: one block of that size, no regrowth. A
+    // wrong total only costs the usual growth past it.
+    const ogg_int64_t total = ov_pcm_total(&file, -1);
+    if (total > 0 && static_cast<uint64_t>(total) * static_cast<uint64_t>(info->channels) <= kMaxDecodedSamples)
+    {
+        sound.samples = static_cast<float*>(KitAlloc(
+            static_cast<size_t>(total) * static_cast<size_t>(info->channels) * sizeof(float), kMemorySampleData));
+        if (sound.samples != nullptr)
+            capacity = static_cast<uint64_t>(total);
+    }
     float* const interleaved =
         static_cast<float*>(KitAlloc(sizeof(float) * 4096 * info->channels, kMemoryStreamDecode));
     if (interleaved == nullptr)
@@ -222,12 +232,19 @@ Result DecodeWithVorbis(SoundImpl& sound, const uint8_t* data, const size_t size
                 result = kErrFileBad;
             break;
         }
+        // Interleaved straight into the sample block while it has room.
+        const bool direct = sound.frames + static_cast<uint64_t>(read) <= capacity;
+        float* const target = direct ? sound.samples + sound.frames * sound.channels : interleaved;
         for (long frame = 0; frame < read; ++frame)
         {
             for (int c = 0; c < sound.channels; ++c)
-                interleaved[frame * sound.channels + c] = planes[c][frame];
+                target[frame * sound.channels + c] = planes[c][frame];
         }
-        if (!AppendFrames(sound, capacity, interleaved, static_cast<uint64_t>(read)))
+        if (direct)
+        {
+            sound.frames += static_cast<uint64_t>(read);
+        }
+        else if (!AppendFrames(sound, capacity, interleaved, static_cast<uint64_t>(read)))
         {
             result = kErrMemory;
             break;
