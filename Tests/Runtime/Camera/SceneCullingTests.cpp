@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -462,4 +463,71 @@ TEST_F(SceneCullTests, AThousandFramesOfCullingLeaveNothingBehind)
         ASSERT_EQ(results.activeLights[1].shadowCasterEntry, &results.shadowCasterEntries[1]);
     }
     SetCullLightsFunction(nullptr);
+}
+
+// A spot light at the origin shining along +z (its local forward), 90
+// degrees wide, range 10: it lights boxes in its cone only.
+TEST(ObjectLightCullingTests, SpotLightsLightTheirConeOnly)
+{
+    struct Case
+    {
+        Vector3f center;
+        bool lit;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 5), true},   {Vector3f(3, 0, 5), true},  {Vector3f(0, 0, -5), false},
+        {Vector3f(0, 0, 12), false}, {Vector3f(9, 0, 2), false},
+    };
+    LightFixture fixture;
+    for (const Case& c : cases)
+        fixture.AddRenderer(c.center);
+    ActiveLight& spot = fixture.AddLight(kActiveLightGroupSpot, Vector3f(0, 0, 0), 1.0f);
+    spot.lightData->type = kLightSpot;
+    spot.lightData->cotanHalfSpotAngle = 1.0f;
+    spot.lightData->worldToLocal.SetIdentity();
+    spot.boundingBox = AABB(Vector3f(0, 0, 5), Vector3f(10, 10, 5));
+
+    const auto lists = fixture.Run(fixture.Input());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lists[i].size(), cases[i].lit ? 1u : 0u) << i;
+}
+
+TEST(CullingFilterTests, ShadowCastersInRange)
+{
+    FakeRenderer caster(Vector3f(0, 0, -5), 3);
+    FakeRenderer noShadows(Vector3f(0, 0, -5), 3);
+    noShadows.SetCastShadows(kShadowCastingOff);
+    FakeRenderer lightmapped(Vector3f(0, 0, -5), 3);
+    lightmapped.SetLightmapIndex(0);
+    FakeRenderer otherLayer(Vector3f(0, 0, -5), 4);
+    FakeRenderer far(Vector3f(0, 0, -50), 3);
+    FakeRenderer* const renderers[] = {&caster, &noShadows, &lightmapped, &otherLayer, &far};
+
+    std::vector<RendererSceneEntry> entries;
+    std::vector<AABB> bounds;
+    for (FakeRenderer* renderer : renderers)
+    {
+        RendererSceneEntry entry{};
+        entry.renderer = renderer;
+        entry.layer = renderer->GetLayer();
+        entries.push_back(entry);
+        bounds.push_back(renderer->GetTransformInfoRefreshed().worldAABB);
+    }
+    float distances[CullingParameters::kLayerCount] = {};
+    distances[3] = 20.0f;
+    ShadowCasterParameters parameters{};
+    parameters.excludeLightmapped = true;
+    parameters.lightCullingMask = 1u << 3;
+    parameters.layerCullDistances = distances;
+    parameters.layerCullSpherical = true;
+    parameters.lightSphere = Sphere{Vector3f(0, 0, -48), 5.0f};
+
+    int32_t indices[] = {0, 1, 2, 3, 4};
+    EXPECT_EQ(FilterShadowCasters(parameters, entries.data(), bounds.data(), indices, 5), 1);
+    EXPECT_EQ(indices[0], 0);
+
+    distances[3] = 0.0f; // no distance: the far caster passes, and only it is near the point light
+    int32_t pointIndices[] = {0, 1, 2, 3, 4};
+    EXPECT_EQ(FilterPointLightShadowCasters(parameters, entries.data(), bounds.data(), pointIndices, 5), 1);
+    EXPECT_EQ(pointIndices[0], 4);
 }
