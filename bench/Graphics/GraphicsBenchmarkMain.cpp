@@ -33,6 +33,10 @@ int main(int argc, char** argv)
                         "BM_SheetFindVectorOffset", "BM_UnorderedMapFindVectorOffset");
     reporter.PrintRatio("Parsing 1 MB of ShaderLab text (whole parse vs scanning alone)", "BM_ShaderLabParse",
                         "BM_ShaderLabScanOnly");
+    reporter.PrintRatio("The same text, the parser objects' allocations alone (the floor) vs scanning alone",
+                        "BM_ShaderLabScanAndRecordFloor", "BM_ShaderLabScanOnly");
+    reporter.PrintRatio("The same text, whole parse vs the floor", "BM_ShaderLabParse",
+                        "BM_ShaderLabScanAndRecordFloor");
     reporter.PrintRatio(
         "Cached variant lookups over 64 keyword sets (program cache vs std::unordered_map on both words)",
         "BM_ProgramCachedVariantLookup", "BM_UnorderedMapVariantLookup");

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Shaders/ShaderLabScanner.h"
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Serialize/GpuPrograms/GpuProgramRecord.h"
 
 namespace
 {
@@ -123,4 +125,49 @@ void BM_ShaderLabScanOnly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ShaderLabScanOnly)->Unit(benchmark::kMillisecond);
+
+// The floor of any parse that builds the parser objects: the scan plus the
+// allocations those objects are made of, with nothing decided. One
+// sub-program record per SubProgram (with its reserved parameter lists, 8, 4
+// and 4 entries) holding its code (the long strings), one pass state per Pass
+// and one kept copy of
+// every other text. All of it lives until the end, as the parse's objects do.
+void BM_ShaderLabScanAndRecordFloor(benchmark::State& state)
+{
+    EnsureShaderLabBenchRegistries();
+    const std::string& text = ShaderLabBenchText();
+    for (auto _ : state)
+    {
+        StackAllocator strings(32768, MemoryLabel::Shader, "ALLOC_TEMP_STRINGS");
+        ShaderMessageList messages;
+        ShaderLab::Scanner scanner;
+        std::vector<GpuProgramRecord*> records;
+        std::vector<ShaderLab::ParserPass*> passes;
+        std::vector<EngineString> texts;
+        const ShaderLab::ParserShaderState defaults;
+        scanner.Begin(text.data(), text.size(), &strings, &messages);
+        ShaderLab::TokenValue value;
+        for (int token = scanner.Next(value); token != ShaderLab::kTokenEnd; token = scanner.Next(value))
+        {
+            if (token == ShaderLab::kTokenSubProgram)
+                records.push_back(NewWithLabel<GpuProgramRecord>(MemoryLabel::Shader));
+            else if (token == ShaderLab::kTokenPass)
+                passes.push_back(NewWithLabel<ShaderLab::ParserPass>(MemoryLabel::Shader, defaults));
+            else if (token == ShaderLab::kTokenString && !records.empty() && value.length > 64)
+                records.back()->code.assign(reinterpret_cast<const uint8_t*>(value.text),
+                                            reinterpret_cast<const uint8_t*>(value.text) + value.length);
+            else if (value.text != nullptr)
+                texts.emplace_back(value.text, value.length);
+            scanner.ReleaseText(value.text);
+        }
+        scanner.End();
+        benchmark::DoNotOptimize(texts.data());
+        for (GpuProgramRecord* const record : records)
+            DeleteWithLabel(record, MemoryLabel::Shader);
+        for (ShaderLab::ParserPass* const pass : passes)
+            DeleteWithLabel(pass, MemoryLabel::Shader);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ShaderLabScanAndRecordFloor)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -599,7 +599,8 @@ private:
         }
         if (!Expect('}'))
             return false;
-        ParserPass* const pass = NewWithLabel<ParserPass>(MemoryLabel::Shader, Top());
+        // The pass scope closes here: its state moves into the pass.
+        ParserPass* const pass = NewWithLabel<ParserPass>(MemoryLabel::Shader, std::move(Top()));
         for (int slot = 0; slot < ParserPass::kProgramSlots; ++slot)
         {
             pass->programs[slot] = m_Slots[slot];
@@ -1248,9 +1249,13 @@ private:
             }
             if (token == kTokenString)
             {
-                const EngineString code = TakeText();
-                record.code.assign(reinterpret_cast<const uint8_t*>(code.data()),
-                                   reinterpret_cast<const uint8_t*>(code.data()) + code.size());
+                // Straight from the token text: the code can be long.
+                const uint8_t* const code = reinterpret_cast<const uint8_t*>(m_Value.text);
+                if (code != nullptr)
+                    record.code.assign(code, code + m_Value.length);
+                else
+                    record.code.clear();
+                Consume();
                 continue;
             }
             Consume();

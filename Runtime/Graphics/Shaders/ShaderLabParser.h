@@ -128,6 +128,8 @@ public:
     static constexpr int kProgramSlots = 6;
 
     explicit ParserPass(const ParserShaderState& current) : ParserBasePass(kNormal), state(current) {}
+    // Takes over a scope's state that is closed with the pass.
+    explicit ParserPass(ParserShaderState&& closing) : ParserBasePass(kNormal), state(std::move(closing)) {}
     ~ParserPass() override;
 
     // Null when the pass cannot run here (a deferred pass without deferred
