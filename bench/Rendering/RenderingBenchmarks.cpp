@@ -357,6 +357,46 @@ void BM_CullPlainFrustumLoop10000Boxes(benchmark::State& state)
 }
 BENCHMARK(BM_CullPlainFrustumLoop10000Boxes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The machine's ceiling for the same work on jobs: the plain loop split over
+// ten for-each jobs on four workers, nothing else.
+struct PlainFrustumJobData
+{
+    const SceneCullInput* input;
+    int32_t* visible;
+    int counts[10];
+};
+
+void PlainFrustumBlockJob(void* userData, const uint32_t block)
+{
+    PlainFrustumJobData& data = *static_cast<PlainFrustumJobData*>(userData);
+    const int begin = static_cast<int>(block) * (kSceneRendererCount / 10);
+    const int end = begin + kSceneRendererCount / 10;
+    int count = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        if (IntersectAABBFrustum(data.input->boxes[static_cast<size_t>(i)], data.input->planes))
+            data.visible[begin + count++] = i;
+    }
+    data.counts[block] = count;
+}
+
+void BM_CullPlainFrustumLoopOnJobs4Workers(benchmark::State& state)
+{
+    const SceneCullInput& input = GetSceneCullInput();
+    std::vector<int32_t> visible(kSceneRendererCount);
+    PlainFrustumJobData data{&input, visible.data(), {}};
+    InitializeJobSystem(4);
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &PlainFrustumBlockJob, &data, 10);
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(data.counts);
+    }
+    CleanupJobSystem();
+}
+BENCHMARK(BM_CullPlainFrustumLoopOnJobs4Workers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -375,6 +415,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio(
         "Scene cull of 10,000 renderers (4 workers, with visible nodes) vs a plain IntersectAABBFrustum loop",
         "BM_CullScene10000Renderers4Workers", "BM_CullPlainFrustumLoop10000Boxes");
+    reporter.PrintRatio("Machine ceiling: the plain loop itself on ten jobs and four workers vs on one thread",
+                        "BM_CullPlainFrustumLoopOnJobs4Workers", "BM_CullPlainFrustumLoop10000Boxes");
     benchmark::Shutdown();
     return 0;
 }
