@@ -1,9 +1,10 @@
 // The services a font read reaches beyond the texture classes: no clock (frame
-// 0), no built-in resources, no managed side, and a system without fonts, so
-// that only the fuzzed bytes are ever opened.
+// 0), no built-in resources, no managed side, no material textures, and a
+// system without fonts, so that only the fuzzed bytes are ever opened.
 #include <cstdlib>
 
 #include "Platform/CoreText/SystemFontLocator.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Text/Font.h"
@@ -45,4 +46,9 @@ void TextRenderingPrivate::Font::InvokeTextureRebuilt()
 
 void ReleaseSystemFontLocator()
 {
+}
+
+Texture* Deroz::Material::GetTexture(FastPropertyName) const
+{
+    return nullptr;
 }
