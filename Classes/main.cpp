@@ -14,6 +14,7 @@
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Camera/CameraInitCleanup.h"
+#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
@@ -53,6 +54,7 @@ void RegisterEngineLayers()
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
     RegisterRenderTargetServices();
+    RegisterCameraServices();
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();

@@ -15,5 +15,11 @@ struct BitField
     {
         transfer.SetVersion(2);
         transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+        // Version 1 masks had 16 layers; bit 5 set stood for the layers above them as well.
+        if constexpr (requires { transfer.IsStoredVersion(1); })
+        {
+            if (transfer.IsStoredVersion(1) && (m_Bits & 0x20u) != 0)
+                m_Bits |= 0xFFFF0000u;
+        }
     }
 };

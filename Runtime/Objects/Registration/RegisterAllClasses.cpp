@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -108,6 +109,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,

@@ -144,6 +144,9 @@ using SpriteRenderer = TestComponent<212>;
 using ScriptBehaviour = TestBehaviour<114>;
 using CameraBehaviour = TestBehaviour<20>;
 
+// Tests of the real camera class clear it before SetUp.
+inline bool gSceneTestsUseCameraStandIn = true;
+
 // The engine's scene classes, with test stand-ins for the classes other
 // subsystems own, under the IDs and bases the engine gives them.
 inline void RegisterSceneTestClasses()
@@ -153,7 +156,8 @@ inline void RegisterSceneTestClasses()
     Transform::RegisterClassInfo();
     UI::RectTransform::RegisterClassInfo();
     Behaviour::RegisterClassInfo();
-    Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
+    if (gSceneTestsUseCameraStandIn)
+        Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
     Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
     Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(TestRigidbody2D), &ProduceObject<TestRigidbody2D>, false);
     Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);

@@ -1,0 +1,112 @@
+#include "Runtime/Camera/CameraServices.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceUtility.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+
+namespace
+{
+bool IsCameraDeviceValid()
+{
+    return !IsGfxDeviceAvailable() || GetGfxDevice().IsValidState();
+}
+
+void BeginCameraDeviceFrame()
+{
+    if (IsGfxDeviceAvailable() && !GetGfxDevice().IsInsideFrame())
+        GetGfxDevice().BeginFrame();
+}
+
+void EndCameraDeviceFrame()
+{
+    if (IsGfxDeviceAvailable() && GetGfxDevice().IsInsideFrame())
+        GetGfxDevice().EndFrame();
+}
+
+void SetBackBufferAsTarget()
+{
+    if (IsGfxDeviceAvailable())
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+void RenderOffscreenCamerasOfFrame()
+{
+    GetRenderManager().RenderOffscreenCameras();
+}
+
+void RenderCamerasOfDisplay(const int displayIndex)
+{
+    GetRenderManager().RenderCameras(displayIndex);
+}
+
+bool CurrentCameraViewport(RectInt& outRect)
+{
+    const RenderManager* const manager = GetRenderManagerPtr();
+    const Camera* const camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    outRect = RoundRectToPixels(camera->GetPixelRect());
+    return true;
+}
+
+bool CurrentCameraPixelSize(int& outWidth, int& outHeight)
+{
+    RectInt rect{};
+    if (!CurrentCameraViewport(rect))
+        return false;
+    outWidth = rect.width;
+    outHeight = rect.height;
+    return true;
+}
+
+void CameraTargetTextureReleased(RenderTexture* const texture)
+{
+    if (RenderManager* const manager = GetRenderManagerPtr())
+        manager->OnTextureReleased(RenderSurfaceHandle(), texture);
+}
+
+void CameraTargetTextureDeleted(RenderTexture* const texture)
+{
+    if (RenderManager* const manager = GetRenderManagerPtr())
+        manager->OnTargetTextureDestroyed(texture);
+}
+
+void InitializeCameraServices(void*)
+{
+}
+
+void CleanupCameraServices(void*)
+{
+    DestroyRenderManager();
+}
+} // namespace
+
+void InstallCameraRenderStepHooks()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.isDeviceValidState = &IsCameraDeviceValid;
+    hooks.beginDeviceFrame = &BeginCameraDeviceFrame;
+    hooks.setBackBufferTarget = &SetBackBufferAsTarget;
+    hooks.prepareCamerasForFrame = &RenderOffscreenCamerasOfFrame;
+    hooks.renderDisplayCameras = &RenderCamerasOfDisplay;
+    hooks.endDeviceFrame = &EndCameraDeviceFrame;
+}
+
+void RegisterCameraServices()
+{
+    InstallCameraRenderStepHooks();
+
+    RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
+    textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;
+    textureHooks.getCurrentCameraPixelSize = &CurrentCameraPixelSize;
+    textureHooks.renderTextureReleased = &CameraTargetTextureReleased;
+    textureHooks.renderTextureDeleted = &CameraTargetTextureDeleted;
+    SetRenderTextureCameraHooks(textureHooks);
+
+    RegisterInitCleanupCallbacks(&InitializeCameraServices, &CleanupCameraServices, 0, nullptr);
+}
