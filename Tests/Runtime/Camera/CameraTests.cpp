@@ -332,3 +332,35 @@ TEST_F(CameraTest, OldLayoutsReadTheFormerOrthographicNameAndGrowSixteenLayerMas
         EXPECT_EQ(camera.GetCullingMask(), c.expected) << std::hex << c.stored;
     }
 }
+
+TEST_F(CameraTest, CullingValuesUseExactNearAndFarPlanesAndLayerDistances)
+{
+    Camera& camera = MakeCamera("camera");
+    TransformOf(camera.GetGameObject()).SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    float distances[32] = {};
+    distances[3] = 50.0f;
+    camera.SetLayerCullDistances(distances);
+    CameraCullingValues values;
+    camera.CalculateCullingValues(values);
+    // The camera looks down +z from z = 10: depth is z - 10.
+    EXPECT_NEAR(values.planes[kCullingPlaneNear].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 12.0f)), 2.0f - 0.3f, 1e-4f);
+    EXPECT_NEAR(values.planes[kCullingPlaneFar].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 12.0f)), 1000.0f - 2.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(values.farPlaneBase, 10.0f);
+    EXPECT_EQ(values.layerCullMode, 1);
+    EXPECT_FLOAT_EQ(values.layerFarCullDistances[3], 60.0f);
+    EXPECT_FLOAT_EQ(values.layerFarCullDistances[0], 1010.0f);
+    EXPECT_EQ(values.pixelHeight, 500);
+
+    camera.SetLayerCullSpherical(true);
+    camera.CalculateCullingValues(values);
+    EXPECT_EQ(values.layerCullMode, 2);
+    EXPECT_FLOAT_EQ(values.layerFarCullDistances[3], 50.0f);
+    EXPECT_FLOAT_EQ(values.layerFarCullDistances[0], 0.0f);
+
+    // A scripted view keeps the extracted planes; the base follows the far plane.
+    Matrix4x4f view;
+    view.SetIdentity();
+    camera.SetWorldToCameraMatrix(view);
+    camera.CalculateCullingValues(values);
+    EXPECT_NEAR(values.farPlaneBase, values.planes[kCullingPlaneFar].d - 1000.0f, 1e-3f);
+}
