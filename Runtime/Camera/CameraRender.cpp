@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
