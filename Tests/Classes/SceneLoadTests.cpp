@@ -193,6 +193,8 @@ TEST_F(SceneLoadTests, BuiltinShadersComeFromTheResourceFileAndTheScriptMapper)
                 "Hidden/InternalErrorShader", 1);
     Shader* const clearShader = static_cast<Shader*>(resources.GetResource(Shader::kClassID, "Internal-Clear.shader"));
     expectBaked(clearShader, "Hidden/InternalClear", 8);
+    expectBaked(static_cast<Shader*>(resources.GetResource(Shader::kClassID, "Internal-GUITexture.shader")),
+                "Hidden/Internal-GUITexture", 1);
     // By shader name through the script mapper.
     expectBaked(GetScriptMapper().FindShader("Standard"), "Standard", 2);
     EXPECT_EQ(GetScriptMapper().FindShader("Hidden/InternalClear"), clearShader);

@@ -26,6 +26,7 @@ struct BuiltinShaderFile
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", 17},
     {"Internal-Clear.shader", 68},
+    {"Internal-GUITexture.shader", 9002},
     {"Standard.shader", 46},
 };
 

@@ -262,6 +262,7 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
     } shaders[] = {
         {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1},
         {"Internal-Clear.shader", "Hidden/InternalClear", 8},
+        {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
         {"Standard.shader", "Standard", 2},
     };
     for (const auto& s : shaders)
