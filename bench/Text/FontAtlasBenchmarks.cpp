@@ -134,13 +134,36 @@ void BM_CacheFontForText500Glyphs(benchmark::State& state)
 }
 BENCHMARK(BM_CacheFontForText500Glyphs)->Unit(benchmark::kMicrosecond);
 
+// The bench font opened on a FreeType library of its own, closed on leaving;
+// face is null when FreeType cannot open it.
+struct BareFreeTypeFace
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+
+    explicit BareFreeTypeFace(const BenchFontData& data)
+    {
+        if (FT_Init_FreeType(&library) == 0 &&
+            FT_New_Memory_Face(library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
+            face = nullptr;
+    }
+    ~BareFreeTypeFace()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+    BareFreeTypeFace(const BareFreeTypeFace&) = delete;
+    BareFreeTypeFace& operator=(const BareFreeTypeFace&) = delete;
+};
+
 void BM_FreeTypeLoadAndRender500Glyphs(benchmark::State& state)
 {
     const BenchFontData& data = GetBenchFontData();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 ||
-        FT_New_Memory_Face(library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
+    BareFreeTypeFace bare(data);
+    FT_Face face = bare.face;
+    if (face == nullptr)
     {
         state.SkipWithError("FreeType could not open the font");
         return;
@@ -156,8 +179,6 @@ void BM_FreeTypeLoadAndRender500Glyphs(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(data.codes.size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeLoadAndRender500Glyphs)->Unit(benchmark::kMicrosecond);
 
@@ -167,10 +188,9 @@ BENCHMARK(BM_FreeTypeLoadAndRender500Glyphs)->Unit(benchmark::kMicrosecond);
 void BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs(benchmark::State& state)
 {
     const BenchFontData& data = GetBenchFontData();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 ||
-        FT_New_Memory_Face(library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
+    BareFreeTypeFace bare(data);
+    FT_Face face = bare.face;
+    if (face == nullptr)
     {
         state.SkipWithError("FreeType could not open the font");
         return;
@@ -189,8 +209,6 @@ void BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(data.codes.size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypePerGlyphSetupLoadAndRender500Glyphs)->Unit(benchmark::kMicrosecond);
 } // namespace

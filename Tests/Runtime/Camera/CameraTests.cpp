@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 
 namespace
@@ -43,14 +44,7 @@ void ReadCameraFromStoredLayout(T& stored, Camera& camera)
 {
     TypeTree tree;
     BuildTypeTree(stored, tree);
-    const std::vector<uint8_t> bytes = WriteBinary(stored);
-    TestBlocks blocks(bytes, 256);
-    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
-    TypeTreeReadTransfer transfer;
-    transfer.Setup(tree.Root(), 0, bytes.size(), kTransferOptionsNone, MemoryLabel::TempAlloc);
-    transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
-    camera.TransferTypeTreeRead(transfer);
-    transfer.GetCachedReader().End();
+    ReadObjectConverted(tree, WriteBinary(stored), camera);
 }
 
 void SetDistinctFields(Camera& camera)
