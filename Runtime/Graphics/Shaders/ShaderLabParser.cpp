@@ -274,6 +274,18 @@ private:
     }
 
     // On / Off / [name] as 1 / 0 / property.
+    // "Off" reads as 0; anything else as a value word of the given kind.
+    bool ParseOffOrWordValue(const int token, StateValue& value)
+    {
+        if (Peek() == kTokenFalse)
+        {
+            Consume();
+            value = LiteralValue(0.0f);
+            return true;
+        }
+        return ParseWordValue(token, value);
+    }
+
     bool ParseOnOffValue(StateValue& value)
     {
         const int token = Peek();
@@ -746,23 +758,11 @@ private:
         case kTokenZWrite:
             return ParseOnOffValue(state.zWrite);
         case kTokenCull:
-            if (Peek() == kTokenFalse)
-            {
-                Consume();
-                state.cull = LiteralValue(0.0f);
-                return true;
-            }
-            return ParseWordValue(kTokenCullValue, state.cull);
+            return ParseOffOrWordValue(kTokenCullValue, state.cull);
         case kTokenAlphaToMask:
             return ParseOnOffValue(state.alphaToMask);
         case kTokenColorMask:
-            if (Peek() == kTokenFalse)
-            {
-                Consume();
-                state.colorMask = LiteralValue(0.0f);
-                return true;
-            }
-            return ParseWordValue(kTokenColorMaskValue, state.colorMask);
+            return ParseOffOrWordValue(kTokenColorMaskValue, state.colorMask);
         case kTokenBlend:
             return ParseBlend(state);
         case kTokenBlendOp:

@@ -256,34 +256,33 @@ float BuiltinAttenuationFalloff(const float x)
     return value;
 }
 
-Texture2D* CreateBuiltinTexture2D(const int postLoadMode, const MemoryLabel label)
+namespace
 {
-    Object* const object = Object::CreateByClassID(Texture2D::kClassID, 0, label, CreationMode::RegisterNow);
+template <class T>
+T* CreateBuiltinTexture(const int postLoadMode, const MemoryLabel label)
+{
+    Object* const object = Object::CreateByClassID(T::kClassID, 0, label, CreationMode::RegisterNow);
     if (object == nullptr)
         return nullptr;
     object->Reset();
     object->PostLoadSetup(postLoadMode);
-    return static_cast<Texture2D*>(object);
+    return static_cast<T*>(object);
+}
+} // namespace
+
+Texture2D* CreateBuiltinTexture2D(const int postLoadMode, const MemoryLabel label)
+{
+    return CreateBuiltinTexture<Texture2D>(postLoadMode, label);
 }
 
 Texture3D* CreateBuiltinTexture3D(const int postLoadMode, const MemoryLabel label)
 {
-    Object* const object = Object::CreateByClassID(Texture3D::kClassID, 0, label, CreationMode::RegisterNow);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    object->PostLoadSetup(postLoadMode);
-    return static_cast<Texture3D*>(object);
+    return CreateBuiltinTexture<Texture3D>(postLoadMode, label);
 }
 
 Cubemap* CreateBuiltinCubemap(const int postLoadMode, const MemoryLabel label)
 {
-    Object* const object = Object::CreateByClassID(Cubemap::kClassID, 0, label, CreationMode::RegisterNow);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    object->PostLoadSetup(postLoadMode);
-    return static_cast<Cubemap*>(object);
+    return CreateBuiltinTexture<Cubemap>(postLoadMode, label);
 }
 
 Texture2D* CreateFilledTexture2D(const char* const name, const int width, const int height, const TextureFormat format,
