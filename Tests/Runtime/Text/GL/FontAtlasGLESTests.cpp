@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "Platform/CoreText/SystemFontLocator.h"
-#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Objects/BaseObject/EventManager.h"
-#include "Runtime/Objects/BaseObject/ObjectHooks.h"
 #include "Runtime/Text/Font.h"
-#include "Tests/Runtime/Graphics/Backends/GLES/GfxDeviceGLESTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/GL/TextureObjectModelGLES.h"
 
 namespace
 {
@@ -75,38 +72,21 @@ GoldenImage ReadAtlasLevel(GfxDeviceGLES& device, const TextureID texture, const
 }
 } // namespace
 
-class FontAtlasGLESTest : public GfxDeviceGLESTestBase
+class FontAtlasGLESTest : public TextureObjectModelGLESTest
 {
 protected:
     void SetUp() override
     {
-        GfxDeviceGLESTestBase::SetUp();
-        ASSERT_TRUE(CreateDevice());
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        SetObjectScriptingHooks(ObjectScriptingHooks{});
-        SetObjectPersistenceHooks(ObjectPersistenceHooks{});
-        Object::StaticInitialize(nullptr);
-        RegisterClassCallbacks(Texture::kClassID, &RegisterFontGLESClasses, &Texture::InitializeClass, nullptr,
-                               &Texture::CleanupClass);
-        Object::InitializeAllClasses();
+        StartTextureObjectModel(&RegisterFontGLESClasses);
+        if (HasFatalFailure())
+            return;
         TextRenderingPrivate::Font::InitializeClass();
         SetSystemFontLocator(&m_Locator);
     }
     void TearDown() override
     {
         SetSystemFontLocator(nullptr);
-        dynamic_array<Object*> alive(MemoryLabel::TempAlloc);
-        Object::FindObjectsOfType(Object::kClassID, alive, true);
-        for (Object* object : alive)
-            Object::DeleteLocked(object);
-        TextRenderingPrivate::Font::CleanupClass();
-        Object::CleanupAllClasses();
-        Object::StaticDestroy(nullptr);
-        GfxDeviceGLESTestBase::TearDown();
+        StopTextureObjectModel(&TextRenderingPrivate::Font::CleanupClass);
     }
 
     template <class T>

@@ -148,6 +148,7 @@ protected:
     {
         GpuProgram* const program = MakeProgram(kTexturedProgramText);
         ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->IsSupported());
         device->BeginFrame();
         device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};

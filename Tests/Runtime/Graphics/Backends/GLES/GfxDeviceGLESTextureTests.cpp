@@ -56,38 +56,7 @@ TEST_F(GfxDeviceGLESTextureTest, AnUploadedTextureDrawsToItsGolden)
     device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 0, 0.0f, false, kTexColorSpaceLinear,
                              kTexShadowSamplingNone);
 
-    GpuProgram* const program = MakeProgram(kTexturedProgramText);
-    ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(program->IsSupported());
-    device->BeginFrame();
-    device->SetViewport(RectInt(0, 0, kDisplaySize, kDisplaySize));
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    device->Clear(kGfxClearAll, black, 1.0f, 0);
-    SetDrawStates();
-
-    // Parameters: no values, one texture on unit 0, no buffers.
-    const int32_t parameters[] = {-1, 1, 0, -1, texture, -1};
-    GpuProgram* programs[kShaderTypeCount] = {};
-    const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
-    const uint8_t* parameterBuffers[kShaderTypeCount] = {};
-    programs[kShaderVertex] = program;
-    layouts[kShaderVertex] = outputs[0]->paramLayout;
-    parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
-    device->SetShadersThreadable(programs, layouts, parameterBuffers);
-
-    const std::vector<TexturedVertexGLES> quad = {
-        {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
-        {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
-        {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
-        {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
-    };
-    ChannelLayout layout = {};
-    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
-    const VertexStreamSource stream{MakeBuffer(false, quad), sizeof(TexturedVertexGLES)};
-    const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
-    device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), BindingsOf(0));
-    device->EndFrame();
+    DrawTextureFullScreen(texture);
     EXPECT_TRUE(MatchesGoldenImage("gles-device-textured-quad", ReadBack(), 1));
     device->DeleteTexture(texture);
     EXPECT_EQ(FindGLTextureRecord(texture), nullptr);

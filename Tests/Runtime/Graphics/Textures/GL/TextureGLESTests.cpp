@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
-#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -15,9 +14,7 @@
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Graphics/Textures/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Objects/BaseObject/EventManager.h"
-#include "Runtime/Objects/BaseObject/ObjectHooks.h"
-#include "Tests/Runtime/Graphics/Backends/GLES/GfxDeviceGLESTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/GL/TextureObjectModelGLES.h"
 #include "Tests/Runtime/Graphics/Textures/StoredTextureLayouts.h"
 
 namespace
@@ -48,35 +45,11 @@ OwnedImage MakePatternImage()
 } // namespace
 
 // Texture assets over the GL device on Mesa, in a fresh object model.
-class TextureGLESTest : public GfxDeviceGLESTestBase
+class TextureGLESTest : public TextureObjectModelGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        GfxDeviceGLESTestBase::SetUp();
-        ASSERT_TRUE(CreateDevice());
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        SetObjectScriptingHooks(ObjectScriptingHooks{});
-        SetObjectPersistenceHooks(ObjectPersistenceHooks{});
-        Object::StaticInitialize(nullptr);
-        RegisterClassCallbacks(Texture::kClassID, &RegisterGLTextureClasses, &Texture::InitializeClass, nullptr,
-                               &Texture::CleanupClass);
-        Object::InitializeAllClasses();
-    }
-    void TearDown() override
-    {
-        dynamic_array<Object*> alive(MemoryLabel::TempAlloc);
-        Object::FindObjectsOfType(Object::kClassID, alive, true);
-        for (Object* object : alive)
-            Object::DeleteLocked(object);
-        Object::CleanupAllClasses();
-        Object::StaticDestroy(nullptr);
-        GfxDeviceGLESTestBase::TearDown();
-    }
+    void SetUp() override { StartTextureObjectModel(&RegisterGLTextureClasses); }
+    void TearDown() override { StopTextureObjectModel(); }
 
     template <class T>
     T& Make()
