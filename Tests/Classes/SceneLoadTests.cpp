@@ -9,9 +9,11 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Graphics/Cameras/StartupOverlays.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -204,6 +207,19 @@ TEST_F(SceneLoadTests, BuiltinShadersComeFromTheResourceFileAndTheScriptMapper)
         DestroyObjectNow(shader);
     SetGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+TEST_F(SceneLoadTests, AStartupOverlayTextureTheResourceTableLacksIsSkippedWithoutAnError)
+{
+    LogCapture log;
+    EXPECT_EQ(GetWatermarkTexture("DerozWaterMark-dev.png"), nullptr);
+    EXPECT_EQ(GetWatermarkTexture("DerozWaterMark-dev.png"), nullptr);
+    EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    // A table entry whose object the file lacks still reports it.
+    EXPECT_EQ(GetBuiltinResourceManager().GetResource(Texture2D::kClassID, "WarningSign.psd"), nullptr);
+    EXPECT_NE(log.Text().find("The resource WarningSign.psd could not be loaded from the resource file!"),
+              std::string::npos);
+    ResetStartupOverlaysForTests();
 }
 
 } // namespace

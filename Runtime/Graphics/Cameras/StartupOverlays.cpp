@@ -39,7 +39,9 @@ double DefaultTimeSinceStartup()
 Texture2D* DefaultLoadBuiltinTexture(const char* const name)
 {
     BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
-    if (resources == nullptr)
+    // The overlay textures are not in every resource table: an absent entry
+    // skips its overlay without the lookup's error, which would repeat every frame.
+    if (resources == nullptr || resources->GetResourceInstanceID(Texture2D::kClassID, name) == 0)
         return nullptr;
     Object* const object = resources->GetResource(Texture2D::kClassID, name);
     return object != nullptr && object->IsDerivedFromClass(Texture2D::kClassID) ? static_cast<Texture2D*>(object)
