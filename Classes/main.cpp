@@ -15,7 +15,6 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Camera/CameraInitCleanup.h"
 #include "Runtime/Camera/CameraServices.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Cameras/RenderTargetServices.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
@@ -59,7 +59,7 @@ void RegisterEngineLayers()
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();
     RegisterCameraInitCleanup();
-    SetCullingLODFadeFunction(&GetLODFade);
+    InstallLODCullingHooks();
     GenericDynamicVBO::RegisterFactory();
     RegisterGfxDeviceGLES();
 }

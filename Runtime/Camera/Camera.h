@@ -73,6 +73,14 @@ enum CameraRenderFlags : uint32_t
     kRenderNoTargetCopy = 1 << 7,
 };
 
+// Request flag bits of a cull (Camera::CullWithReplacement).
+enum CullRequestFlags : uint32_t
+{
+    kCullEvenWhenDisabled = 1 << 0,
+    kCullUseOcclusion = 1 << 1,
+    kCullShadows = 1 << 2,
+};
+
 enum CameraClearMode : uint32_t
 {
     kCameraClearSkybox = 1,
@@ -284,8 +292,9 @@ public:
 
     // --- Cull and render.
     void CalculateCullingValues(CameraCullingValues& out) const;
-    // requestFlags bit 0: cull even when disabled; bit 2: shadow culling.
+    // A frame cull: shadow culling, occlusion when the camera asks for it.
     void Cull(CameraCullOutput& results);
+    // requestFlags: CullRequestFlags.
     void CullWithReplacement(CameraCullOutput& results, Shader* replacement, const char* tag, uint32_t requestFlags);
     void Render(CameraCullOutput& results, ShaderPassContext& context, const CameraMatrices* matrices,
                 uint32_t renderFlags);
@@ -324,6 +333,7 @@ private:
     Transform* GetTransformPtr() const;
     void MarkProjectionDirty();
     void ReAddToManagerIfAdded();
+    uint32_t GetCullRequestFlags() const;
     void CullImpl(CameraCullOutput& results, Shader* replacement, int32_t replacementTag, uint32_t requestFlags);
     bool IsDeferredPath(int path) const
     {

@@ -7,6 +7,8 @@ class CullResults;
 class RenderTexture;
 class Shader;
 struct CameraCullOutput;
+struct CullingInputList;
+struct CullingParameters;
 struct ShaderPassContext;
 namespace Deroz
 {
@@ -45,6 +47,18 @@ struct CameraRenderHooks
     // Steps of a cull after the camera's own: culling groups, renderer
     // updates and bounds, scene inputs, LOD, shadow culling, the scene cull.
     void (*cullScene)(Camera& camera, CameraCullOutput& results, uint32_t requestFlags);
+
+    // Steps of the scene cull (CullCameraScene) owned by other layers.
+    // The culling groups that target the camera, with its culling parameters.
+    void (*cullCullingGroups)(Camera& camera, const CullingParameters& parameters);
+    // Updates the renderers queued for update (not the deferred queue).
+    void (*updateQueuedRenderers)();
+    // The camera's own one-frame renderers as culling input list 3.
+    void (*getCameraIntermediateRenderers)(Camera& camera, CullingInputList& input);
+    // Fills the results' per-LOD-group-manager data for the camera.
+    void (*calculateLODData)(Camera& camera, const CullingParameters& parameters, CullResults& results);
+    // Prepares the shadow culling of a cull that asks for it.
+    void (*prepareShadowCulling)(Camera& camera, CullResults& results);
 
     // The path's render loop; it calls Camera::ClearCamera and Camera::RenderSkybox.
     void (*doRenderLoop)(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);

@@ -73,7 +73,12 @@ ShaderPassContext& CameraPassContext()
 
 void Camera::Cull(CameraCullOutput& results)
 {
-    CullWithReplacement(results, nullptr, nullptr, 0);
+    CullWithReplacement(results, nullptr, nullptr, GetCullRequestFlags());
+}
+
+uint32_t Camera::GetCullRequestFlags() const
+{
+    return kCullShadows | (m_OcclusionCulling ? kCullUseOcclusion : 0u);
 }
 
 void Camera::CullWithReplacement(CameraCullOutput& results, Shader* const replacement, const char* const tag,
@@ -98,7 +103,7 @@ void Camera::CullImpl(CameraCullOutput& results, Shader* replacement, int32_t re
 
     SendCameraMessage(*this, kOnPreCull);
     FireCameraScriptCallback(*this, "FireOnPreCull");
-    if (!((IsActive() && GetEnabled()) || (requestFlags & kRenderEvenWhenDisabled) != 0))
+    if (!((IsActive() && GetEnabled()) || (requestFlags & kCullEvenWhenDisabled) != 0))
         return;
 
     m_IsCulling = true;
@@ -283,7 +288,7 @@ void Camera::StandaloneRender(const uint32_t renderFlags, Shader* const replacem
     CameraCullOutput results;
     if (hooks.createCullResults != nullptr)
         results.sceneResults = hooks.createCullResults();
-    CullWithReplacement(results, replacement, tag, kRenderEvenWhenDisabled);
+    CullWithReplacement(results, replacement, tag, kCullEvenWhenDisabled | GetCullRequestFlags());
 
     GfxDevice* const device = IsGfxDeviceAvailable() ? &GetGfxDevice() : nullptr;
     bool begunHere = false;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraServices.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraSceneCull.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -100,6 +101,7 @@ void InstallCameraRenderStepHooks()
 void RegisterCameraServices()
 {
     InstallCameraRenderStepHooks();
+    InstallSceneCullHooks();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;
