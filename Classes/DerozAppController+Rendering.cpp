@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -64,10 +65,11 @@ bool TryMetal()
 }
 
 // Cameras lose a display's surfaces only after the GL work on them is done.
-void DetachCamerasFromDisplayInEngine(RenderSurfaceBase*, RenderSurfaceBase*)
+void DetachCamerasFromDisplayInEngine(RenderSurfaceBase* const color, RenderSurfaceBase* const depth)
 {
     if (IsGfxDeviceAvailable())
         GetGfxDevice().FinishRendering();
+    DetachCamerasFromDisplaySurfaces(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
 }
 
 void TellRenderDelegateFrameResolved()

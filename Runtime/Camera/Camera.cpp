@@ -719,6 +719,33 @@ void Camera::OnRenderBufferReleased(const RenderSurfaceHandle surface, RenderTex
                           GetInstanceID());
 }
 
+bool Camera::DetachFromDisplaySurfaces(const RenderSurfaceHandle color, const RenderSurfaceHandle depth)
+{
+    bool match = depth.IsValid() && m_TargetDepthSurface == depth;
+    for (int i = 0; !match && i < m_TargetColorCount; ++i)
+        match = color.IsValid() && m_TargetColorSurfaces[i] == color;
+    if (!match)
+        return false;
+    const RenderSurfaceHandle none;
+    SetTargetBuffers(nullptr, 1, &none, none, nullptr);
+    return true;
+}
+
+int DetachCamerasFromDisplaySurfaces(const RenderSurfaceHandle color, const RenderSurfaceHandle depth)
+{
+    if (!color.IsValid() && !depth.IsValid())
+        return 0;
+    dynamic_array<Object*> cameras(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Camera::kClassID, cameras, false);
+    int detached = 0;
+    for (Object* const object : cameras)
+    {
+        if (static_cast<Camera*>(object)->DetachFromDisplaySurfaces(color, depth))
+            ++detached;
+    }
+    return detached;
+}
+
 void Camera::OnRenderTextureReleased(RenderTexture* const texture)
 {
     if (texture == nullptr || texture->GetInstanceID() != m_TargetTexture.GetInstanceID())

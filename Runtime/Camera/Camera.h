@@ -158,6 +158,10 @@ private:
     bool m_HasDevice = false;
 };
 
+// Every camera, enabled or not, drawing into a detached display's colour or
+// depth surface returns to the default target; the number that did.
+int DetachCamerasFromDisplaySurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+
 // The component that renders the scene from its transform's point of view.
 // Matrices are cached and rebuilt lazily; the camera takes part in rendering
 // through the render manager while it is enabled and active.
@@ -284,6 +288,9 @@ public:
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     void OnRenderBufferReleased(RenderSurfaceHandle surface, RenderTexture* texture);
     void OnRenderTextureReleased(RenderTexture* texture);
+    // A display's surfaces went away: a camera drawing into its colour or its
+    // depth surface returns to the default target. True when it did.
+    bool DetachFromDisplaySurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
     void CopyFrom(const Camera& other);
     bool IsRendering() const { return m_IsRendering; }
