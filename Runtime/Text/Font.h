@@ -10,6 +10,7 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 #include "Runtime/Text/CharacterInfo.h"
+#include "Runtime/Text/RichTextMarkup.h"
 
 class Texture;
 class Texture2D;
@@ -122,7 +123,15 @@ public:
 
     // --- Dynamic atlas
 
-    bool CacheFontForText(const uint16_t* text, int count, int size, int style, float scale);
+    // Makes every character of the text available at the size and style it is
+    // drawn with: format changes (null: none) switch size and style by
+    // position, and their tag characters are not requested.
+    bool CacheFontForText(const uint16_t* text, int count, int size, int style, const TextFormatChanges* changes,
+                          float scale);
+    bool CacheFontForText(const uint16_t* text, int count, int size, int style, float scale)
+    {
+        return CacheFontForText(text, count, size, style, nullptr, scale);
+    }
     bool AddCharacterToTexture(uint32_t code, int size, int style, float scale);
     bool ResetDynamicTexture();
     void GrowTexture(int largestSize);

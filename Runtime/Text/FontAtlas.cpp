@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/RichTextMarkup.h"
 
 namespace TextRenderingPrivate
 {
@@ -223,7 +224,8 @@ void Font::CollectCharactersUsedThisFrame(const CharacterRequest* request, const
     }
 }
 
-bool Font::CacheFontForText(const uint16_t* text, const int count, const int size, const int style, const float scale)
+bool Font::CacheFontForText(const uint16_t* text, const int count, const int size, const int style,
+                            const TextFormatChanges* changes, const float scale)
 {
     if (!IsDynamic())
         return true;
@@ -233,44 +235,62 @@ bool Font::CacheFontForText(const uint16_t* text, const int count, const int siz
     dynamic_array<CharacterRequest> requests(MemoryLabel::TempAlloc);
     for (int i = 0; i < count; ++i)
         requests.push_back(CharacterRequest{text[i], -1, -1});
+    const size_t changeCount = changes != nullptr ? changes->size() : 0;
     bool overrides = false;
     int largest = 0;
 
-restart:
-    for (size_t e = 0; e < requests.size(); ++e)
+    // Each pass walks the requests from the start; a request that does not fit
+    // rebuilds the atlas and starts the walk again.
+    for (bool restart = true; restart;)
     {
-        int s = size;
-        int t = style;
-        if (overrides && requests[e].size != -1)
+        restart = false;
+        TextFormatStack formats(ColorRGBA32(255, 255, 255, 255), size, style);
+        size_t nextChange = 0;
+        for (size_t e = 0; e < requests.size(); ++e)
         {
-            s = requests[e].size;
-            t = requests[e].style;
-        }
-        if (s == m_FontSize)
-            s = 0;
-        s = std::min(s, kMaxRequestSize);
-        largest = std::max(largest, s);
-        const uint32_t code = requests[e].code;
-        if (code < 32 || TouchCharacter(code, s, t))
-            continue;
-        if (AddCharacterToTexture(code, s, t, scale))
-            continue;
-        if (overrides)
-        {
-            GrowTexture(largest);
-        }
-        else
-        {
-            dynamic_array<CharacterRequest> collected(MemoryLabel::TempAlloc);
-            CollectCharactersUsedThisFrame(requests.data(), int(requests.size()), collected);
-            requests.swap(collected);
-            overrides = true;
-            if (double(requests.size()) > 0.8 * double(m_CharacterRects.size()))
+            while (nextChange < changeCount && int64_t(e) >= (*changes)[nextChange].start)
+            {
+                formats.Apply((*changes)[nextChange]);
+                e += size_t(std::max((*changes)[nextChange].length, 0));
+                ++nextChange;
+            }
+            if (e >= requests.size())
+                break;
+
+            int s = formats.Top().size;
+            int t = formats.Top().style;
+            if (overrides && requests[e].size != -1)
+            {
+                s = requests[e].size;
+                t = requests[e].style;
+            }
+            if (s == m_FontSize)
+                s = 0;
+            s = std::min(s, kMaxRequestSize);
+            largest = std::max(largest, s);
+            const uint32_t code = requests[e].code;
+            if (code < 32 || TouchCharacter(code, s, t))
+                continue;
+            if (AddCharacterToTexture(code, s, t, scale))
+                continue;
+            if (overrides)
+            {
                 GrowTexture(largest);
+            }
+            else
+            {
+                dynamic_array<CharacterRequest> collected(MemoryLabel::TempAlloc);
+                CollectCharactersUsedThisFrame(requests.data(), int(requests.size()), collected);
+                requests.swap(collected);
+                overrides = true;
+                if (double(requests.size()) > 0.8 * double(m_CharacterRects.size()))
+                    GrowTexture(largest);
+            }
+            if (!ResetDynamicTexture())
+                return false;
+            restart = true;
+            break;
         }
-        if (!ResetDynamicTexture())
-            return false;
-        goto restart;
     }
 
     if (overrides)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Runtime/Text/FontTestSupport.h"
+#include "Runtime/Text/RichTextMarkup.h"
 #include "Support/LogCapture.h"
 
 using TextRenderingPrivate::Font;
@@ -310,6 +311,21 @@ TEST_F(FontAtlasTests, ControlCodesAreNeverRequestedAndSizesAreCapped)
     EXPECT_EQ(gRenderedRequests[0], (std::array<int32_t, 2>{'A', 0}));
     EXPECT_EQ(gRenderedRequests[1], (std::array<int32_t, 2>{'A', 500}));
     EXPECT_EQ(font.m_CharacterRects.size(), 2u);
+}
+
+TEST_F(FontAtlasTests, FormatChangesSetSizeAndStyleAndSkipTagCharacters)
+{
+    Font& font = MakeDynamicFont(16);
+    ASSERT_TRUE(font.ResetDynamicTexture());
+    const std::vector<uint16_t> units = Utf16("a<size=20>b</size><b>c</b>");
+    TextRenderingPrivate::TextFormatChanges changes(MemoryLabel::Font);
+    TextRenderingPrivate::ParseRichTextFormatChanges(units.data(), int(units.size()), changes);
+    ASSERT_EQ(changes.size(), 4u);
+    ASSERT_TRUE(font.CacheFontForText(units.data(), int(units.size()), 16, 0, &changes, 1.0f));
+    const std::vector<std::array<int32_t, 2>> expected = {{'a', 0}, {'b', 20}, {'c', 0}};
+    EXPECT_EQ(gRenderedRequests, expected);
+    EXPECT_TRUE(font.TouchCharacter('c', 16, 1)) << "bold";
+    EXPECT_FALSE(font.TouchCharacter('c', 16, 0));
 }
 
 TEST_F(FontAtlasTests, FullAtlasRebuildsWithThisFramesCharacters)
