@@ -612,6 +612,12 @@ int AudioClip::ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, const u
     // last bytes zero rather than reading past the array.
     const int32_t floats = static_cast<int32_t>(dataBytes / sizeof(float));
     ScriptingArray array = buffers.GetReaderArray(floats);
+    if (array == nullptr)
+    {
+        // No managed array to lend (no scripting runtime): silence.
+        std::memset(data, 0, dataBytes);
+        return AudioKit::kOK;
+    }
     ScriptingInvocation invocation{legacy.readerMethod};
     invocation.target = legacy.readerTarget;
     invocation.logException = false;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -149,7 +151,10 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
     return WriteFile(writer, folder, "globalgamemanagers");
 }
 
-bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* script)
+// The preload data at 1, the script at 2, then the sounds' clips from 3 on,
+// their banks in the resource file beside it.
+bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* script,
+                          const std::vector<SampleSoundDescription>& sounds = {})
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -158,6 +163,20 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
     {
         preload->m_Assets.push_back(PPtr<Object>(script));
         writer.AddObject(*script, 2);
+    }
+    if (!sounds.empty())
+    {
+        std::vector<SoundBankRegion> regions;
+        const EngineString resource = AppendPathName(folder, kSampleSoundResource);
+        if (!WriteSampleSoundResource(resource.c_str(), sounds, regions))
+            return false;
+        int64_t localIdentifier = 3;
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            AudioClip* const clip = objects.Create<AudioClip>(AudioClip::kClassID);
+            DescribeSampleClip(*clip, sounds[i], kSampleSoundResource, regions[i]);
+            writer.AddObject(*clip, localIdentifier++);
+        }
     }
     writer.AddObject(*preload, 1);
     return WriteFile(writer, folder, name);
@@ -221,7 +240,7 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
     }
     if (!WriteFile(writer, folder, "level0"))
         return false;
-    return WritePreloadDataFile(folder, "sharedassets0.assets", script);
+    return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds);
 }
 // The bundle is the folder holding Data: its "Info.json" goes there.
 bool WriteBundleInfo(const char* dataFolder, const PlayerDataDescription& description)
@@ -263,6 +282,7 @@ PlayerDataDescription GetSamplePlayerData()
     description.statusBarStyle = "UIStatusBarStyleBlackTranslucent";
     description.loadingActivityIndicatorStyle = 2;
     description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
+    description.sounds = GetSampleSounds();
     return description;
 }
 

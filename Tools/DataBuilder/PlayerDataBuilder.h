@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Tools/DataBuilder/SampleSounds.h"
+
 // Writes the player's Data folder from the sample game's description:
 // "globalgamemanagers" (every project-settings manager this build has, at
 // local identifier slot + 1), "globalgamemanagers.assets" (its PreloadData at
-// 1), and scene 0 as "level0" with "sharedassets0.assets"; and the bundle's
+// 1), and scene 0 as "level0" with "sharedassets0.assets" and the sounds'
+// "sharedassets0.resource"; and the bundle's
 // information dictionary, "Info.json", beside the Data folder. The engine must
 // be initialised (classes registered, the persistent manager created).
 
@@ -47,6 +50,9 @@ struct PlayerDataDescription
     // The folder of the built-in shaders' sources, baked into "deroz default
     // resources" and listed by the script mapper; none written when empty.
     std::string builtinShaderFolder;
+    // The audio clips of the shared assets (local identifiers 3 on), their
+    // banks in "sharedassets0.resource"; neither written when empty.
+    std::vector<SampleSoundDescription> sounds;
 };
 
 // The sample game's level and settings.

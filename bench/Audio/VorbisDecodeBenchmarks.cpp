@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <vorbis/vorbisfile.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,109 @@ void BM_KitDecodeVorbis60sStereo(benchmark::State& state)
 }
 BENCHMARK(BM_KitDecodeVorbis60sStereo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The floor: libvorbisfile alone over the file's bytes already in memory,
+// interleaving into a buffer allocated and touched before the timing. This is
+// the work no decoder of the whole file can skip.
+struct MemoryFile
+{
+    const std::vector<uint8_t>* bytes;
+    size_t position;
+};
+
+size_t ReadMemory(void* destination, size_t size, size_t count, void* source)
+{
+    MemoryFile& file = *static_cast<MemoryFile*>(source);
+    const size_t wanted = size * count;
+    const size_t left = file.bytes->size() - file.position;
+    const size_t taken = wanted < left ? wanted : left;
+    std::memcpy(destination, file.bytes->data() + file.position, taken);
+    file.position += taken;
+    return size != 0 ? taken / size : 0;
+}
+
+std::vector<uint8_t> ReadVorbisFile()
+{
+    std::vector<uint8_t> bytes;
+    FILE* const in = std::fopen(VorbisFile().c_str(), "rb");
+    if (in == nullptr)
+        return bytes;
+    uint8_t block[65536];
+    for (size_t read; (read = std::fread(block, 1, sizeof(block), in)) > 0;)
+        bytes.insert(bytes.end(), block, block + read);
+    std::fclose(in);
+    return bytes;
+}
+
+// Decodes every frame into samples (interleaved); false on a decoder error.
+bool DecodeInto(const std::vector<uint8_t>& bytes, std::vector<float>& samples, size_t& frames)
+{
+    MemoryFile source{&bytes, 0};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{&ReadMemory, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        return false;
+    const int channels = ov_info(&file, -1)->channels;
+    frames = 0;
+    int section = 0;
+    for (;;)
+    {
+        float** planes = nullptr;
+        const long read = ov_read_float(&file, &planes, 4096, &section);
+        if (read == OV_HOLE)
+            continue;
+        if (read <= 0)
+            break;
+        if ((frames + static_cast<size_t>(read)) * channels > samples.size())
+            samples.resize((frames + static_cast<size_t>(read)) * channels);
+        float* const target = samples.data() + frames * channels;
+        for (long frame = 0; frame < read; ++frame)
+        {
+            for (int c = 0; c < channels; ++c)
+                target[frame * channels + c] = planes[c][frame];
+        }
+        frames += static_cast<size_t>(read);
+    }
+    ov_clear(&file);
+    return frames > 0;
+}
+
+void BM_BareVorbisDecode60sStereo(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = ReadVorbisFile();
+    std::vector<float> samples(static_cast<size_t>(kSeconds * kRate) * 2 + 8192, 0.0f);
+    for (auto _ : state)
+    {
+        size_t frames = 0;
+        if (!DecodeInto(bytes, samples, frames))
+        {
+            state.SkipWithError("libvorbisfile could not decode the file");
+            break;
+        }
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::DoNotOptimize(frames);
+    }
+}
+BENCHMARK(BM_BareVorbisDecode60sStereo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The floor plus what the kit adds around it: the file read from disk, and the
+// sample block freshly allocated and zeroed (its allocator's contract).
+void BM_BareVorbisDecodeWithFileAndFreshBlock(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const std::vector<uint8_t> bytes = ReadVorbisFile();
+        std::vector<float> samples(static_cast<size_t>(kSeconds * kRate) * 2, 0.0f);
+        size_t frames = 0;
+        if (!DecodeInto(bytes, samples, frames))
+        {
+            state.SkipWithError("libvorbisfile could not decode the file");
+            break;
+        }
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+BENCHMARK(BM_BareVorbisDecodeWithFileAndFreshBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // The command-line decoder of the same library family, output discarded.
 void BM_OggdecDecodeVorbis60sStereo(benchmark::State& state)
 {
@@ -82,6 +188,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("60 s stereo Vorbis decoded (kit vs oggdec)", "BM_KitDecodeVorbis60sStereo",
                         "BM_OggdecDecodeVorbis60sStereo");
+    reporter.PrintRatio("floor: libvorbisfile alone, in memory, preallocated buffer (vs oggdec)",
+                        "BM_BareVorbisDecode60sStereo", "BM_OggdecDecodeVorbis60sStereo");
+    reporter.PrintRatio("floor plus file read and a fresh zeroed block (vs oggdec)",
+                        "BM_BareVorbisDecodeWithFileAndFreshBlock", "BM_OggdecDecodeVorbis60sStereo");
+    reporter.PrintRatio("kit over its floor", "BM_KitDecodeVorbis60sStereo", "BM_BareVorbisDecode60sStereo");
     benchmark::Shutdown();
     return 0;
 }

@@ -224,3 +224,42 @@ TEST_F(AudioClipTest, SerializedFieldsRoundTrip)
     // the resource (4 + 22 aligned to 24, 8, 8), the format.
     EXPECT_EQ(written.size(), 8u + 20u + 4u + 4u + 4u + 24u + 16u + 4u + 4u);
 }
+
+TEST_F(AudioClipTest, CompressionFormat7LoopsPastTheEncoderPriming)
+{
+    struct LoopCase
+    {
+        const char* what;
+        int compression;
+        float length;
+        unsigned int loopStart;
+        unsigned int loopEnd;
+        bool reported;
+    };
+    // The tone holds 4800 frames; the kit reports the last frame of the loop.
+    const LoopCase cases[] = {
+        {"format 7 skips 2112 priming samples", 7, 0.05f, 2112u, 4512u, false},
+        {"other formats keep the whole sound", 1, 0.05f, 0u, 4799u, false},
+        {"a loop past the end is refused by the kit and reported", 7, 0.1f, 0u, 4799u, true},
+    };
+    for (const LoopCase& test : cases)
+    {
+        AudioClip* const clip = MakeToneClip(SampleClip::kDecompressOnLoad, true);
+        clip->m_CompressionFormat = test.compression;
+        clip->m_Length = test.length;
+        LogCapture log;
+        clip->PostLoadSetupThreaded();
+        clip->PostLoadSetup(3);
+        ASSERT_FALSE(clip->GetSoundHandle().IsNull()) << test.what;
+        AudioKit::Sound* const sound = clip->GetSoundHandle().GetInstance()->GetSound();
+        ASSERT_NE(sound, nullptr) << test.what;
+        unsigned int start = 1;
+        unsigned int end = 1;
+        ASSERT_EQ(sound->getLoopPoints(&start, AudioKit::kTimeUnitPCM, &end, AudioKit::kTimeUnitPCM), AudioKit::kOK);
+        EXPECT_EQ(start, test.loopStart) << test.what;
+        EXPECT_EQ(end, test.loopEnd) << test.what;
+        EXPECT_EQ(log.Text().find("Error executing sound->setLoopPoints") != std::string::npos, test.reported)
+            << test.what;
+        DestroyObjectNow(clip);
+    }
+}
