@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -94,8 +95,9 @@ std::vector<uint8_t> ReadVorbisFile()
     return bytes;
 }
 
-// Decodes every frame into samples (interleaved); false on a decoder error.
-bool DecodeInto(const std::vector<uint8_t>& bytes, std::vector<float>& samples, size_t& frames)
+// Decodes every frame into samples (interleaved, room for capacity floats);
+// false on a decoder error or when the room runs out.
+bool DecodeInto(const std::vector<uint8_t>& bytes, float* const samples, const size_t capacity, size_t& frames)
 {
     MemoryFile source{&bytes, 0};
     OggVorbis_File file;
@@ -113,9 +115,12 @@ bool DecodeInto(const std::vector<uint8_t>& bytes, std::vector<float>& samples, 
             continue;
         if (read <= 0)
             break;
-        if ((frames + static_cast<size_t>(read)) * channels > samples.size())
-            samples.resize((frames + static_cast<size_t>(read)) * channels);
-        float* const target = samples.data() + frames * channels;
+        if ((frames + static_cast<size_t>(read)) * channels > capacity)
+        {
+            ov_clear(&file);
+            return false;
+        }
+        float* const target = samples + frames * channels;
         for (long frame = 0; frame < read; ++frame)
         {
             for (int c = 0; c < channels; ++c)
@@ -134,7 +139,7 @@ void BM_BareVorbisDecode60sStereo(benchmark::State& state)
     for (auto _ : state)
     {
         size_t frames = 0;
-        if (!DecodeInto(bytes, samples, frames))
+        if (!DecodeInto(bytes, samples.data(), samples.size(), frames))
         {
             state.SkipWithError("libvorbisfile could not decode the file");
             break;
@@ -145,24 +150,34 @@ void BM_BareVorbisDecode60sStereo(benchmark::State& state)
 }
 BENCHMARK(BM_BareVorbisDecode60sStereo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The floor plus what the kit adds around it: the file read from disk, and the
-// sample block freshly allocated and zeroed (its allocator's contract).
-void BM_BareVorbisDecodeWithFileAndFreshBlock(benchmark::State& state)
+// The floor plus what decoding a whole file into a sample cannot avoid: the
+// file read from disk and a block of pages the process has never touched (so
+// every page faults in once, as the kit's fresh sample block does), taken
+// straight from the system so that no earlier run's freed heap is reused.
+void BM_BareVorbisDecodeWithFileAndFreshPages(benchmark::State& state)
 {
+    const size_t bytes = (static_cast<size_t>(kSeconds * kRate) * 2 + 8192) * sizeof(float);
     for (auto _ : state)
     {
-        const std::vector<uint8_t> bytes = ReadVorbisFile();
-        std::vector<float> samples(static_cast<size_t>(kSeconds * kRate) * 2, 0.0f);
+        const std::vector<uint8_t> file = ReadVorbisFile();
+        void* const pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+        {
+            state.SkipWithError("no fresh pages");
+            break;
+        }
         size_t frames = 0;
-        if (!DecodeInto(bytes, samples, frames))
+        const bool decoded = DecodeInto(file, static_cast<float*>(pages), bytes / sizeof(float), frames);
+        benchmark::DoNotOptimize(frames);
+        munmap(pages, bytes);
+        if (!decoded)
         {
             state.SkipWithError("libvorbisfile could not decode the file");
             break;
         }
-        benchmark::DoNotOptimize(samples.data());
     }
 }
-BENCHMARK(BM_BareVorbisDecodeWithFileAndFreshBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BareVorbisDecodeWithFileAndFreshPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The command-line decoder of the same library family, output discarded.
 void BM_OggdecDecodeVorbis60sStereo(benchmark::State& state)
@@ -190,9 +205,10 @@ int main(int argc, char** argv)
                         "BM_OggdecDecodeVorbis60sStereo");
     reporter.PrintRatio("floor: libvorbisfile alone, in memory, preallocated buffer (vs oggdec)",
                         "BM_BareVorbisDecode60sStereo", "BM_OggdecDecodeVorbis60sStereo");
-    reporter.PrintRatio("floor plus file read and a fresh zeroed block (vs oggdec)",
-                        "BM_BareVorbisDecodeWithFileAndFreshBlock", "BM_OggdecDecodeVorbis60sStereo");
-    reporter.PrintRatio("kit over its floor", "BM_KitDecodeVorbis60sStereo", "BM_BareVorbisDecode60sStereo");
+    reporter.PrintRatio("floor plus file read and untouched pages for the samples (vs oggdec)",
+                        "BM_BareVorbisDecodeWithFileAndFreshPages", "BM_OggdecDecodeVorbis60sStereo");
+    reporter.PrintRatio("kit over the floor with untouched pages", "BM_KitDecodeVorbis60sStereo",
+                        "BM_BareVorbisDecodeWithFileAndFreshPages");
     benchmark::Shutdown();
     return 0;
 }
