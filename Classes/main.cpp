@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
@@ -55,6 +56,7 @@ void RegisterEngineLayers()
     RegisterShaderInitCleanup();
     RegisterRenderTargetServices();
     RegisterCameraServices();
+    RegisterRendererServices();
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();

@@ -97,6 +97,8 @@ public:
     const TransformInfo& GetTransformInfoRefreshed();
     const TransformInfo& GetCachedTransformInfo() const { return m_TransformInfo; }
     bool IsTransformInfoDirty() const { return (m_TransformDirty | m_BoundsDirty) != 0; }
+    bool IsTransformDirty() const { return m_TransformDirty != 0; }
+    bool IsBoundsDirty() const { return m_BoundsDirty != 0; }
     void SetTransformDirty() { m_TransformDirty = 1; }
     void SetBoundsDirty() { m_BoundsDirty = 1; }
 

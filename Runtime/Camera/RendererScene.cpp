@@ -136,6 +136,12 @@ void RendererScene::SetDirty(const int32_t handle)
     m_DirtyHandles.push_back(handle);
 }
 
+void RendererScene::SetRendererBounds(const int32_t handle, const AABB& bounds)
+{
+    if (handle >= 0 && handle < GetNodeCount())
+        m_Bounds[static_cast<size_t>(handle)] = bounds;
+}
+
 void RendererScene::UpdateDirtyBounds()
 {
     for (const int32_t handle : m_DirtyHandles)

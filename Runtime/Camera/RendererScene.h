@@ -47,6 +47,8 @@ public:
     bool CancelPendingAdd(const BaseRenderer* renderer);
     // Marks the handle's bounds for refreshing (once while marked).
     void SetDirty(int32_t handle);
+    // Stores a registered renderer's refreshed world bounds.
+    void SetRendererBounds(int32_t handle, const AABB& bounds);
     void UpdateDirtyBounds();
     void SetLocked(bool locked);
     bool IsLocked() const { return m_LockCount != 0; }

@@ -105,7 +105,7 @@ TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
          "LevelProbe Awake Level Root 1", "Run-on-load EngineAfterSceneLoad", "Run-on-load AfterSceneLoad",
          "LevelProbe Start Level Root 0", "LevelProbe coroutine resumed at update 2",
          "LevelProbe coroutine finished at update 32", "-> applicationWillTerminate()\n",
-         "Ran 302 frames; scene 'Sample' holds 2 root objects, 6 game objects alive\n",
+         "Ran 302 frames; scene 'Sample' holds 2 root objects, 7 game objects alive\n",
          "Objects alive after shutdown: 0\n", "Memory at shutdown: every allocator holds what it held at start-up\n"});
     EXPECT_EQ(CountOf(run.output, "Initialize engine version"), 1u);
     EXPECT_EQ(CountOf(run.output, "corrupted"), 0u) << run.output;

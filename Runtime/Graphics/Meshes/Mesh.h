@@ -223,3 +223,17 @@ private:
 
 // The process-wide allocator of mesh handles (render nodes copy them).
 HandleAllocator& GetMeshHandleTable();
+
+// A mesh's two shared records as a render node holds them.
+struct SharedMeshStreams
+{
+    const SharedMeshData* data;
+    const SharedMeshRenderingData* renderingData;
+};
+
+// The draw record of a mesh's uploaded buffers for the channels a pass reads:
+// its streams, then the additional mesh's (when given), then default streams
+// for channels neither supplies; stream0Override replaces stream 0's buffer.
+// False (and empty) without uploaded vertex data or past four streams.
+bool GetSharedMeshBuffers(MeshBuffers& out, uint32_t channels, const SharedMeshStreams& mesh,
+                          const SharedMeshStreams& additional, GfxBuffer* stream0Override);

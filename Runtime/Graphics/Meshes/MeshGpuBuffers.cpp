@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -251,29 +252,44 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, const uint32_t channels, Mesh* addit
 {
     if ((m_IsReadable || m_KeepVertices) && (m_State & (kVerticesDirty | kIndicesDirty)) != 0)
         UploadMeshData();
+    const SharedMeshStreams mesh{m_SharedData, m_RenderingData};
+    const SharedMeshStreams additional{additionalStreams != nullptr ? additionalStreams->m_SharedData : nullptr,
+                                       additionalStreams != nullptr ? additionalStreams->m_RenderingData : nullptr};
+    return GetSharedMeshBuffers(out, channels, mesh, additional, nullptr);
+}
+
+bool GetSharedMeshBuffers(MeshBuffers& out, const uint32_t channels, const SharedMeshStreams& mesh,
+                          const SharedMeshStreams& additional, GfxBuffer* const stream0Override)
+{
     out = MeshBuffers{};
-    const SharedMeshRenderingData& data = *m_RenderingData;
-    if (data.vertexFormat == nullptr || GetVertexCount() == 0)
+    const SharedMeshRenderingData& data = *mesh.renderingData;
+    const uint32_t vertexCount = mesh.data->vertexData.GetVertexCount();
+    if (data.vertexFormat == nullptr || vertexCount == 0)
         return false;
 
     out.indexBuffer = data.indexBuffer;
     uint32_t wanted = 0;
     AppendStreams(out, data, wanted);
-    uint32_t available = GetChannelMask();
+    if (stream0Override != nullptr)
+    {
+        out.streams[0].buffer = stream0Override;
+        out.streamCount = std::max<uint32_t>(out.streamCount, 1);
+        wanted = std::max<uint32_t>(wanted, 1);
+    }
+    uint32_t available = mesh.data->vertexData.GetChannelMask();
     const MeshVertexFormat* extraFormat = nullptr;
-    if (additionalStreams != nullptr)
+    if (additional.renderingData != nullptr && additional.data != nullptr)
     {
         const uint32_t before = wanted;
-        AppendStreams(out, *additionalStreams->m_RenderingData, wanted);
+        AppendStreams(out, *additional.renderingData, wanted);
         if (wanted > before)
         {
-            available |= additionalStreams->GetChannelMask();
-            extraFormat = additionalStreams->m_RenderingData->vertexFormat;
+            available |= additional.data->vertexData.GetChannelMask();
+            extraFormat = additional.renderingData->vertexFormat;
         }
     }
     GfxDevice& device = GetGfxDevice();
-    if (wanted > MeshBuffers::kMaxStreams ||
-        !AddDefaultVertexStreams(device, out, GetVertexCount(), channels, available))
+    if (wanted > MeshBuffers::kMaxStreams || !AddDefaultVertexStreams(device, out, vertexCount, channels, available))
     {
         if (wanted > MeshBuffers::kMaxStreams)
             ErrorString("A draw needs more than four vertex streams; it is skipped");

@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -109,6 +111,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass,
+                           &Renderer::PostInitializeClass, &Renderer::CleanupClass);
     RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);
@@ -160,6 +164,7 @@ void RegisterAllInternalCalls()
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterPlayerPrefsBindings();
+    RegisterRendererBindings();
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterSystemInfoGraphicsBindings();

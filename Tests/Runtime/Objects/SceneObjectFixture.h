@@ -146,6 +146,8 @@ using CameraBehaviour = TestBehaviour<20>;
 
 // Tests of the real camera class clear it before SetUp.
 inline bool gSceneTestsUseCameraStandIn = true;
+// Tests of the real mesh filter and sprite renderer classes clear it before SetUp.
+inline bool gSceneTestsUseRendererStandIns = true;
 
 // The engine's scene classes, with test stand-ins for the classes other
 // subsystems own, under the IDs and bases the engine gives them.
@@ -158,9 +160,12 @@ inline void RegisterSceneTestClasses()
     Behaviour::RegisterClassInfo();
     if (gSceneTestsUseCameraStandIn)
         Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
-    Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
+    if (gSceneTestsUseRendererStandIns)
+    {
+        Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
+        Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);
+    }
     Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(TestRigidbody2D), &ProduceObject<TestRigidbody2D>, false);
-    Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);
     Object::RegisterClass(114, 8, "MonoBehaviour", sizeof(ScriptBehaviour), &ProduceObject<ScriptBehaviour>, false);
     LevelGameManager::RegisterClassInfo();
     DelayedCallManager::RegisterClassInfo();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Mono/InternalCalls.h"
+
+struct AABB;
+
+// The script API of DerozEngine.Renderer. A null or destroyed renderer
+// raises System.NullReferenceException.
+bool Renderer_get_enabled(ScriptingObjectArg self);
+void Renderer_set_enabled(ScriptingObjectArg self, bool value);
+// The renderer's private copy of its first material.
+ScriptingObject Renderer_get_material(ScriptingObjectArg self);
+// Private copies of every slot.
+ScriptingArray Renderer_get_materials(ScriptingObjectArg self);
+// World bounds of the game object's first renderer; all zero without one or
+// for zero extents.
+void Renderer_INTERNAL_get_bounds(ScriptingObjectArg self, AABB* value);
+ScriptingString Renderer_get_sortingLayerName(ScriptingObjectArg self);
+void Renderer_set_sortingLayerName(ScriptingObjectArg self, ScriptingStringArg value);
+int32_t Renderer_get_sortingLayerID(ScriptingObjectArg self);
+void Renderer_set_sortingLayerID(ScriptingObjectArg self, int32_t value);
+int32_t Renderer_get_sortingOrder(ScriptingObjectArg self);
+// Keeps the low 16 bits, taken as signed.
+void Renderer_set_sortingOrder(ScriptingObjectArg self, int32_t value);
+
+void RegisterRendererBindings();

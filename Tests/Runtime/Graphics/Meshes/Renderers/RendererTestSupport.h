@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Names/TagManager.h"
+#include "Tests/Runtime/Objects/SceneObjectFixture.h"
+
+// A renderer with a unit box of local bounds whose pass handling can be
+// hooked; class 300 stands for any concrete renderer.
+class TestRenderer : public Renderer
+{
+public:
+    static constexpr int32_t kClassID = 300;
+
+    explicit TestRenderer(const MemoryLabel label) : Renderer(kRendererTypeMesh, label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    void Render(int, const VertexChannelBindings&) override {}
+    void UpdateLocalAABB() override
+    {
+        ++localBoundsUpdates;
+        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    void UpdateRenderer() override
+    {
+        Renderer::UpdateRenderer();
+        if (onUpdate != nullptr)
+            onUpdate(*this);
+    }
+
+    static void RegisterClassInfo()
+    {
+        Object::RegisterClass(kClassID, Renderer::kClassID, "TestRenderer", sizeof(TestRenderer),
+                              &ProduceObject<TestRenderer>, false);
+    }
+
+    int localBoundsUpdates = 0;
+    void (*onUpdate)(TestRenderer& self) = nullptr;
+};
+
+// What the renderers told their game objects and raised as object events,
+// in order: "<game object> <what>".
+struct RendererJournal
+{
+    static inline std::vector<std::string> entries;
+
+    static void OnObjectEvent(void*, Object* object, const int eventType)
+    {
+        entries.push_back(std::string(object->GetName()) + " event " + std::to_string(eventType));
+    }
+};
+
+// The scene classes with the renderer base and the test renderer, a fresh
+// renderer scene, and a script stand-in that journals the visibility messages.
+class RendererTest : public SceneObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererJournal::entries.clear();
+        SceneObjectTest::SetUp();
+        CreateRendererScene();
+    }
+
+    void TearDown() override
+    {
+        SetManagerInContext(kTagManager, nullptr);
+        SceneObjectTest::TearDown();
+        DestroyRendererScene();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass, nullptr,
+                               &Renderer::CleanupClass);
+        RegisterClassCallbacks(TestRenderer::kClassID, &TestRenderer::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    void RegisterHandlers() override
+    {
+        for (const MessageDefinition* message : {&kOnBecameVisible, &kOnBecameInvisible})
+        {
+            Deroz::GameObject::RegisterMessageHandler(
+                ScriptBehaviour::kClassID, *message,
+                [](Object* receiver, const int32_t messageID, const MessageArgument&)
+                {
+                    const char* const name =
+                        messageID == kOnBecameVisible.messageID ? "OnBecameVisible" : "OnBecameInvisible";
+                    RendererJournal::entries.push_back(std::string(receiver->GetName()) + " " + name);
+                },
+                kMessageArgumentNone);
+        }
+    }
+
+    // A game object with a script stand-in and a test renderer whose object
+    // events are journalled.
+    static TestRenderer& MakeRenderer(const char* name, const bool active = true)
+    {
+        Deroz::GameObject* const gameObject =
+            MakeGameObject(name, {ScriptBehaviour::kClassID, TestRenderer::kClassID}, active);
+        TestRenderer& renderer = ComponentOf<TestRenderer>(*gameObject);
+        // As the engine's add-component path does.
+        renderer.ResetToDefaults();
+        renderer.AddEvent(&RendererJournal::OnObjectEvent, nullptr);
+        return renderer;
+    }
+};
