@@ -397,6 +397,30 @@ void BM_CullPlainFrustumLoopOnJobs4Workers(benchmark::State& state)
 }
 BENCHMARK(BM_CullPlainFrustumLoopOnJobs4Workers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The work a cull must do beyond the box test, on one thread: each visible
+// renderer becomes a node holding a copy of its transform data.
+void BM_CullPlainLoopWithVisibleNodes(benchmark::State& state)
+{
+    const SceneCullInput& input = GetSceneCullInput();
+    dynamic_array<VisibleNode> nodes(MemoryLabel::TempJobAlloc);
+    for (auto _ : state)
+    {
+        nodes.resize_uninitialized(0);
+        for (int i = 0; i < kSceneRendererCount; ++i)
+        {
+            if (!IntersectAABBFrustum(input.boxes[static_cast<size_t>(i)], input.planes))
+                continue;
+            BaseRenderer* const renderer = input.entries[static_cast<size_t>(i)].renderer;
+            VisibleNode& node = nodes.push_back();
+            node.renderer = renderer;
+            node.lodFade = 0.0f;
+            node.transform = renderer->GetTransformInfoRefreshed();
+        }
+        benchmark::DoNotOptimize(nodes.data());
+    }
+}
+BENCHMARK(BM_CullPlainLoopWithVisibleNodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -417,6 +441,11 @@ int main(int argc, char** argv)
         "BM_CullScene10000Renderers4Workers", "BM_CullPlainFrustumLoop10000Boxes");
     reporter.PrintRatio("Machine ceiling: the plain loop itself on ten jobs and four workers vs on one thread",
                         "BM_CullPlainFrustumLoopOnJobs4Workers", "BM_CullPlainFrustumLoop10000Boxes");
+    reporter.PrintRatio("Floor of the prescribed work: the plain loop building the visible nodes, one thread, vs "
+                        "the plain loop",
+                        "BM_CullPlainLoopWithVisibleNodes", "BM_CullPlainFrustumLoop10000Boxes");
+    reporter.PrintRatio("Scene cull (4 workers) vs that floor", "BM_CullScene10000Renderers4Workers",
+                        "BM_CullPlainLoopWithVisibleNodes");
     benchmark::Shutdown();
     return 0;
 }
