@@ -49,8 +49,6 @@ struct CameraRenderHooks
     void (*cullScene)(Camera& camera, CameraCullOutput& results, uint32_t requestFlags);
 
     // Steps of the scene cull (CullCameraScene) owned by other layers.
-    // The culling groups that target the camera, with its culling parameters.
-    void (*cullCullingGroups)(Camera& camera, const CullingParameters& parameters);
     // Updates the renderers queued for update (not the deferred queue).
     void (*updateQueuedRenderers)();
     // The camera's own one-frame renderers as culling input list 3.

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraInitCleanup.h"
 
+#include "Runtime/Camera/CullingGroupBindings.h"
 #include "Runtime/Camera/RenderNodeServices.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -20,5 +21,6 @@ void DestroyRendererSceneCallback(void*)
 void RegisterCameraInitCleanup()
 {
     RegisterInitCleanupCallbacks(&CreateRendererSceneCallback, &DestroyRendererSceneCallback, 0, nullptr);
+    RegisterCullingGroupInitCleanup();
     InstallRenderNodeServices();
 }

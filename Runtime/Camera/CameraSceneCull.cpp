@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -61,8 +62,8 @@ void CullCameraScene(Camera& camera, CameraCullOutput& output, const uint32_t re
     CullingParameters& parameters = results->parameters;
     FillCameraCullingParameters(camera, parameters);
 
-    if (hooks.cullCullingGroups != nullptr)
-        hooks.cullCullingGroups(camera, parameters);
+    if (CullingGroupManager* const cullingGroups = GetCullingGroupManager())
+        cullingGroups->Cull(parameters, camera.GetInstanceID());
 
     if (hooks.updateQueuedRenderers != nullptr)
         hooks.updateQueuedRenderers();

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroupBindings.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -158,6 +159,7 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterAssetBundleBindings();
     RegisterBehaviourBindings();
+    RegisterCullingGroupBindings();
     RegisterInputBindings();
     RegisterKeyboardBindings();
     RegisterMaterialBindings();

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CameraSceneCull.h"
 #include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -171,4 +173,31 @@ TEST_F(CameraSceneCullTest, AScriptRenderCullsADisabledCameraAndTheRecordIsFreed
     ASSERT_EQ(gDrawnLists.size(), 1u);
     EXPECT_EQ(gDrawnLists[0], (std::vector<const BaseRenderer*>{&front}));
     EXPECT_EQ(front.becameVisibleCount, 1);
+}
+
+TEST_F(CameraSceneCullTest, ACamerasCullEvaluatesTheCullingGroupsThatTargetIt)
+{
+    static std::vector<CullingGroupEvent> s_Events;
+    s_Events.clear();
+    CreateCullingGroupManager();
+    SetCullingGroupServices(CullingGroupServices{[](CullingGroup&, const CullingGroupEvent* events, const int count)
+                                                 { s_Events.insert(s_Events.end(), events, events + count); },
+                                                 nullptr, nullptr});
+    Camera& camera = MakeCamera("main");
+    std::vector<BoundingSphere> spheres = {{Vector3f(0, 0, 10), 1.0f}, {Vector3f(0, 0, -10), 1.0f}};
+    CullingGroup* const group = CreateCullingGroup(0);
+    group->SetTargetCamera(camera.GetInstanceID());
+    group->SetBoundingSpheres(spheres.data(), 2);
+    group->SetBoundingSphereCount(2);
+
+    Frame();
+    EXPECT_TRUE(group->IsVisible(0));
+    EXPECT_FALSE(group->IsVisible(1));
+    ASSERT_EQ(s_Events.size(), 1u);
+    EXPECT_EQ(s_Events[0].index, 0);
+    EXPECT_EQ(s_Events[0].currentState, kCullingGroupVisible);
+
+    DestroyCullingGroup(group);
+    DestroyCullingGroupManager();
+    SetCullingGroupServices(CullingGroupServices{});
 }
