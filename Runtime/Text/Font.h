@@ -214,6 +214,9 @@ void SetGlyphRenderer(GlyphRendererFunction renderer);
 // Empties the text users' caches after an atlas rebuild (the text-generator
 // cache and text meshes register here as they land).
 void RefreshTextUsers();
+// What RefreshTextUsers empties: the text module installs the flush of its
+// layout cache while it exists (null: nothing).
+void SetTextUsersRefreshCallback(void (*refresh)());
 // ResetDynamicTexture on every live font, then RefreshTextUsers.
 void RecreateDynamicFontTextures();
 } // namespace TextRenderingPrivate

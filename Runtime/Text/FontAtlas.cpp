@@ -23,6 +23,7 @@ namespace
 // notify the managed side once, at the outermost level.
 int gFontRebuildDepth = 0;
 GlyphRendererFunction gGlyphRenderer = nullptr;
+void (*gRefreshTextUsers)() = nullptr;
 
 uint32_t NextPowerOfTwoOrZero(const uint64_t value)
 {
@@ -86,9 +87,15 @@ void SetGlyphRenderer(const GlyphRendererFunction renderer)
     gGlyphRenderer = renderer;
 }
 
+void SetTextUsersRefreshCallback(void (*refresh)())
+{
+    gRefreshTextUsers = refresh;
+}
+
 void RefreshTextUsers()
 {
-    // The text-generator cache and the text meshes join here when they exist.
+    if (gRefreshTextUsers != nullptr)
+        gRefreshTextUsers();
 }
 
 void RecreateDynamicFontTextures()

@@ -7,44 +7,42 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 
 namespace
 {
-// The cached layouts (text layout) are not built yet: the cache is empty, so
-// collecting and flushing it have nothing to do.
-void GarbageCollectCachedTextMeshes()
-{
-}
-
-void FlushTextMeshCache()
-{
-}
-
 void TextRenderingModuleNothing()
 {
 }
 } // namespace
 
-TextRendering::CachedTextMesh* TextRenderingModule::GetCachedTextMesh(const UTF16String&, TextRendering::Font*,
-                                                                      const TextRendering::CachedTextMeshSettings&)
+TextRendering::CachedTextMesh*
+TextRenderingModule::GetCachedTextMesh(const UTF16String& text, TextRendering::Font* font,
+                                       const TextRendering::CachedTextMeshSettings& settings)
 {
-    return nullptr;
+    return TextRendering::CachedTextMesh::Get(text, font, settings);
 }
 
-Vector2f TextRenderingModule::GetCursorPosition(TextRendering::CachedTextMesh*, const Rectf&, int)
+Vector2f TextRenderingModule::GetCursorPosition(TextRendering::CachedTextMesh* mesh, const Rectf& rect,
+                                                const int characterIndex)
 {
-    return Vector2f(0.0f, 0.0f);
+    if (mesh == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    return TextRendering::CachedTextMesh::GetCursorPosition(*mesh, rect, characterIndex);
 }
 
-int TextRenderingModule::GetCursorIndexAtPosition(TextRendering::CachedTextMesh*, const Rectf&, const Vector2f&)
+int TextRenderingModule::GetCursorIndexAtPosition(TextRendering::CachedTextMesh* mesh, const Rectf& rect,
+                                                  const Vector2f& position)
 {
-    return 0;
+    if (mesh == nullptr)
+        return 0;
+    return TextRendering::CachedTextMesh::GetCursorIndexAtPosition(*mesh, rect, position);
 }
 
 void TextRenderingModule::FlushCachedTextMeshes()
 {
-    FlushTextMeshCache();
+    TextRendering::CachedTextMesh::Flush();
 }
 
 int32_t TextRenderingModule::GetCharacterIndexAtWidth(TextRendering::Font* font, const UTF16String& text,
@@ -72,8 +70,9 @@ void TextRenderingModule::Create()
     if (GetITextRendering() != nullptr)
         return;
     SetITextRendering(NewWithLabel<TextRenderingModule>(MemoryLabel::Font));
-    GetPlayerLoopHooks().textRenderingUpdate = &GarbageCollectCachedTextMeshes;
-    EngineCallbackRegistry::Get().afterLevelLoad.Register(&FlushTextMeshCache);
+    GetPlayerLoopHooks().textRenderingUpdate = &TextRendering::CachedTextMesh::GarbageCollect;
+    EngineCallbackRegistry::Get().afterLevelLoad.Register(&TextRendering::CachedTextMesh::Flush);
+    TextRenderingPrivate::SetTextUsersRefreshCallback(&TextRendering::CachedTextMesh::Flush);
 }
 
 void TextRenderingModule::Destroy()
@@ -82,13 +81,14 @@ void TextRenderingModule::Destroy()
     if (module == nullptr)
         return;
     // Unregistered here: the callbacks must not outlive the module's state.
-    EngineCallbackRegistry::Get().afterLevelLoad.Unregister(&FlushTextMeshCache);
+    EngineCallbackRegistry::Get().afterLevelLoad.Unregister(&TextRendering::CachedTextMesh::Flush);
+    TextRenderingPrivate::SetTextUsersRefreshCallback(nullptr);
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    if (hooks.textRenderingUpdate == &GarbageCollectCachedTextMeshes)
+    if (hooks.textRenderingUpdate == static_cast<void (*)()>(&TextRendering::CachedTextMesh::GarbageCollect))
         hooks.textRenderingUpdate = nullptr;
     DeleteWithLabel(static_cast<TextRenderingModule*>(module), MemoryLabel::Font);
     SetITextRendering(nullptr);
-    FlushTextMeshCache();
+    TextRendering::CachedTextMesh::Flush();
 }
 
 void RegisterTextRenderingModule()

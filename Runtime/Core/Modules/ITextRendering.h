@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
 
 class UTF16String;
@@ -11,7 +12,27 @@ namespace TextRendering
 {
 class Font;
 class CachedTextMesh;
-struct CachedTextMeshSettings;
+
+// The layout settings that, with the text and the font, key a cached layout.
+struct CachedTextMeshSettings
+{
+    // 0 to 8: upper, middle, lower rows of left, centre, right; 9 matches any.
+    int anchor = 0;
+    // 0 left, 1 centre, 2 right; 3 takes the anchor's column.
+    int alignment = 0;
+    bool richText = true;
+    // Snap positions to pixels.
+    bool pixelCorrect = false;
+    ColorRGBA32 color{255, 255, 255, 255};
+    // 0: the font's own size.
+    int fontSize = 0;
+    // 0: no wrapping.
+    float wrapWidth = 0.0f;
+    float tabSize = 4.0f;
+    float lineSpacing = 1.0f;
+    float pixelScale = 1.0f;
+    int fontStyle = 0;
+};
 
 // The text rendering module's interface, reached through GetITextRendering:
 // cached layouts, caret placement, hit tests and fitting text into a width.

@@ -1,0 +1,309 @@
+#include "Runtime/Text/CachedTextMesh.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Handles/UTF16String.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+
+namespace TextRendering
+{
+namespace
+{
+constexpr int kHideAndDontSave = 61;
+constexpr uint32_t kMaxMeshVertices = 65532;
+
+// The entries in the order they were made. Emptied (and its buffer freed) by
+// Flush, so nothing of it outlives the text module.
+dynamic_array<CachedTextMesh*>& Entries()
+{
+    static dynamic_array<CachedTextMesh*> entries(MemoryLabel::Utility);
+    return entries;
+}
+
+int32_t gBuiltinFont = 0;
+
+int32_t CurrentFrame()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
+Font* FindBuiltinFont()
+{
+    if (Object* found = Object::IDToPointer(gBuiltinFont))
+        return static_cast<Font*>(found);
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    if (resources == nullptr)
+        return nullptr;
+    Object* font = resources->GetResource(Font::kClassID, "Arial.ttf");
+    gBuiltinFont = font != nullptr ? font->GetInstanceID() : 0;
+    return static_cast<Font*>(font);
+}
+
+float Snapped(const float value, const bool snap)
+{
+    return snap ? std::floor(value + 0.5f) : value;
+}
+
+bool SameText(const dynamic_array<uint16_t>& stored, const UTF16String& text)
+{
+    const size_t length = text.length > 0 ? size_t(text.length) : 0;
+    return stored.size() == length && (length == 0 || std::memcmp(stored.data(), text.data, length * 2) == 0);
+}
+
+void DestroyEntry(CachedTextMesh* entry)
+{
+    DestroyObjectNow(entry->mesh);
+    DeleteWithLabel(entry, MemoryLabel::Font);
+}
+} // namespace
+
+CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, const CachedTextMeshSettings& settings)
+{
+    if (font == nullptr)
+        font = FindBuiltinFont();
+    if (font == nullptr)
+        return nullptr;
+    const TextRenderingPrivate::Font& privateFont = *static_cast<const TextRenderingPrivate::Font*>(font);
+
+    int fontSize = std::min(settings.fontSize, kMaxFontSize);
+    int fontStyle = settings.fontStyle;
+    const bool overridesIgnored = !privateFont.IsDynamic() && (fontSize != 0 || fontStyle != 0);
+    if (!privateFont.IsDynamic())
+    {
+        fontSize = 0;
+        fontStyle = 0;
+    }
+    int alignment = settings.alignment;
+    if (settings.anchor >= 0 && settings.anchor <= 8 && alignment == 3)
+        alignment = settings.anchor % 3;
+    const bool anyAnchor = settings.anchor == 9;
+    const int32_t fontID = font->GetInstanceID();
+
+    for (CachedTextMesh* entry : Entries())
+    {
+        if (entry->font != fontID ||
+            (!anyAnchor && (entry->anchor != settings.anchor || entry->alignment != alignment)))
+            continue;
+        if (entry->wrapWidth != settings.wrapWidth || entry->tabSize != settings.tabSize ||
+            entry->lineSpacing != settings.lineSpacing || entry->fontSize != fontSize ||
+            entry->pixelScale != settings.pixelScale || entry->fontStyle != fontStyle ||
+            entry->richText != settings.richText || entry->pixelCorrect != settings.pixelCorrect ||
+            !(entry->color == settings.color) || !SameText(entry->text, text))
+            continue;
+        entry->lastUsedFrame = CurrentFrame();
+        return entry;
+    }
+
+    if (overridesIgnored)
+        WarningString("Font size and style overrides are only supported for dynamic fonts.");
+    CachedTextMesh* entry = NewWithLabel<CachedTextMesh>(MemoryLabel::Font);
+    entry->font = fontID;
+    entry->anchor = anyAnchor ? 0 : settings.anchor;
+    entry->pixelCorrect = settings.pixelCorrect;
+    entry->wrapWidth = settings.wrapWidth;
+    entry->alignment = alignment;
+    entry->lineSpacing = settings.lineSpacing;
+    entry->tabSize = settings.tabSize;
+    entry->richText = settings.richText;
+    entry->fontSize = fontSize;
+    entry->pixelScale = settings.pixelScale;
+    entry->fontStyle = fontStyle;
+    entry->color = settings.color;
+    if (text.data != nullptr && text.length > 0)
+        entry->text.assign(text.data, text.data + text.length);
+    entry->Generate();
+    entry->lastUsedFrame = CurrentFrame();
+    Entries().push_back(entry);
+    return entry;
+}
+
+void CachedTextMesh::Generate()
+{
+    using TextRenderingPrivate::TextMeshGenerator;
+    TextRenderingPrivate::Font& privateFont = *static_cast<TextRenderingPrivate::Font*>(Object::IDToPointer(font));
+
+    dynamic_array<UIVertex> vertices(MemoryLabel::TempAlloc);
+    vertices.resize_initialized(text.size() * 4 + 4, NativeTextGenerator::DefaultVertex());
+
+    TextRenderingPrivate::TextMeshGeneratorSettings settings;
+    settings.color = color;
+    settings.size = fontSize;
+    settings.richText = richText;
+    settings.style = fontStyle;
+    settings.lineSpacing = lineSpacing;
+    settings.pixelGrid = pixelScale;
+    settings.alignment = alignment;
+    settings.tabSize = int(std::clamp(tabSize, -1e6f, 1e6f));
+    settings.pixelSnapping = pixelCorrect;
+    settings.wrapWidth = wrapWidth;
+    settings.heightLimit = FLT_MAX;
+    TextMeshGenerator layout(text.data(), int(text.size()), privateFont, vertices, settings);
+    layout.GetIndices(0).reserve(text.size() * 6);
+    layout.Prepare();
+    layout.Generate();
+    extents = layout.GetTextExtents();
+
+    if (mesh != nullptr)
+    {
+        mesh->Clear(true);
+    }
+    else
+    {
+        mesh = static_cast<Mesh*>(
+            Object::CreateByClassID(Mesh::kClassID, 0, MemoryLabel::VertexData, CreationMode::RegisterNow));
+        if (mesh != nullptr)
+        {
+            mesh->Reset();
+            mesh->PostLoadSetup(4);
+            mesh->SetHideFlags(kHideAndDontSave);
+        }
+    }
+    if (mesh != nullptr)
+    {
+        const uint32_t count = std::min(uint32_t(vertices.size()), kMaxMeshVertices);
+        dynamic_array<Vector3f> positions(count, MemoryLabel::TempAlloc);
+        dynamic_array<ColorRGBA32> colors(count, MemoryLabel::TempAlloc);
+        dynamic_array<Vector2f> uvs(count, MemoryLabel::TempAlloc);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            positions[v] = vertices[v].position;
+            colors[v] = vertices[v].color;
+            uvs[v] = vertices[v].uv0;
+        }
+        mesh->SetVertices(positions.data(), count);
+        mesh->SetColors32(colors.data(), count);
+        mesh->SetUV(0, &uvs.data()->x, 2, count);
+        mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
+        for (int m = 0; m < layout.GetMaterialCount(); ++m)
+        {
+            const dynamic_array<uint16_t>& indices = layout.GetIndices(m);
+            if (!indices.empty())
+                mesh->SetIndices(indices.data(), uint32_t(indices.size()), uint32_t(m), kPrimitiveTriangles, 1);
+        }
+        const Vector3f half(extents.width * 0.5f, extents.height * 0.5f, 0.0f);
+        mesh->SetLocalAABB(AABB(Vector3f(extents.x + half.x, extents.y + half.y, 0.0f), half));
+        mesh->SetChannelsDirty(mesh->GetChannelMask(), false);
+    }
+    cursorPositions.assign(layout.GetCursorPositions().begin(), layout.GetCursorPositions().end());
+}
+
+Vector2f CachedTextMesh::GetTextOffset(const CachedTextMesh& entry, const Rectf& rect)
+{
+    if (entry.anchor < 0 || entry.anchor > 8)
+        return Vector2f(0.0f, 0.0f);
+    const int column = entry.anchor % 3;
+    const int row = entry.anchor / 3;
+    const float textHeight = entry.extents.height;
+    float x = rect.x;
+    if (column == 1)
+        x = rect.x + rect.width * 0.5f;
+    else if (column == 2)
+        x = rect.x + rect.width;
+    float y = rect.y;
+    if (row == 1)
+        y = (rect.y + (rect.y + rect.height) - textHeight) * 0.5f;
+    else if (row == 2)
+        y = rect.y + rect.height - textHeight;
+    return Vector2f(Snapped(x, entry.pixelCorrect), Snapped(y, entry.pixelCorrect));
+}
+
+Vector2f CachedTextMesh::GetCursorPosition(const CachedTextMesh& entry, const Rectf& rect, int index)
+{
+    if (index < 0)
+        index = 0;
+    index = std::min(index, int(entry.text.size()));
+    if (4 * int64_t(index) + 4 > 65535)
+        index = TextRenderingPrivate::TextMeshGenerator::kMaxCharacters;
+    const Vector2f offset = GetTextOffset(entry, rect);
+    if (entry.cursorPositions.empty())
+        return offset;
+    index = std::min(index, int(entry.cursorPositions.size()) - 1);
+    return entry.cursorPositions[size_t(index)] + offset;
+}
+
+int CachedTextMesh::GetCursorIndexAtPosition(const CachedTextMesh& entry, const Rectf& rect, const Vector2f& point)
+{
+    const Vector2f p = point - GetTextOffset(entry, rect);
+    float lineHeight = 0.0f;
+    if (const Object* object = Object::IDToPointer(entry.font))
+    {
+        const TextRenderingPrivate::Font& font = *static_cast<const TextRenderingPrivate::Font*>(object);
+        lineHeight = font.m_LineSpacing;
+        if (entry.fontSize != 0 && font.m_FontSize != 0)
+            lineHeight = font.m_LineSpacing * float(std::min(entry.fontSize, kMaxFontSize)) / float(font.m_FontSize);
+    }
+    lineHeight = Snapped(lineHeight, entry.pixelCorrect);
+
+    const dynamic_array<Vector2f>& c = entry.cursorPositions;
+    const int count = int(c.size());
+    int low = 0;
+    int high = count - 1;
+    while (low <= high)
+    {
+        const int mid = (low + high) >> 1;
+        if (c[mid].y <= p.y - lineHeight)
+        {
+            low = mid + 1;
+            continue;
+        }
+        if (c[mid].y > p.y)
+        {
+            high = mid - 1;
+            continue;
+        }
+        // The point's line: compare with the midpoints to the neighbours.
+        const Vector2f& right = mid + 1 < count ? c[mid + 1] : c[mid];
+        const Vector2f& left = mid > 0 ? c[mid - 1] : c[0];
+        const float rightX = right.y == c[mid].y ? right.x : 10000.0f;
+        const float leftX = left.y == c[mid].y ? left.x : -10000.0f;
+        if ((c[mid].x + rightX) * 0.5f < p.x)
+            low = mid + 1;
+        else if ((c[mid].x + leftX) * 0.5f > p.x)
+            high = mid - 1;
+        else
+            return mid;
+    }
+    return std::max(high, 0);
+}
+
+void CachedTextMesh::GarbageCollect()
+{
+    GarbageCollect(CurrentFrame());
+}
+
+void CachedTextMesh::GarbageCollect(const int32_t currentFrame)
+{
+    dynamic_array<CachedTextMesh*>& entries = Entries();
+    for (size_t i = entries.size(); i-- > 0;)
+    {
+        if (currentFrame - entries[i]->lastUsedFrame <= kMaxUnusedFrames)
+            continue;
+        DestroyEntry(entries[i]);
+        entries.erase(entries.begin() + i);
+    }
+}
+
+void CachedTextMesh::Flush()
+{
+    dynamic_array<CachedTextMesh*>& entries = Entries();
+    for (size_t i = entries.size(); i-- > 0;)
+        DestroyEntry(entries[i]);
+    entries.clear_dealloc();
+}
+
+size_t CachedTextMesh::GetEntryCount()
+{
+    return Entries().size();
+}
+} // namespace TextRendering
