@@ -2,8 +2,12 @@
 
 // Connects the renderer components to the layers that drive them: the
 // player loop's and the level transition's renderer update run the pending
-// pass over every queued renderer. Engine start-up, once.
+// pass over every queued renderer; a camera's cull first runs it over the
+// renderers queued for this frame. Engine start-up, once.
 void RegisterRendererServices();
+
+// The camera cull's step alone: the queued renderers without the deferred list.
+void InstallRendererCullHook();
 
 // The engine's renderer update: every queued renderer, the deferred ones too.
 void UpdateAllRenderers();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
@@ -101,6 +103,17 @@ TEST_F(RendererTest, RendererQueuedDuringAPassWaitsForAPassWithTheDeferredList)
     EXPECT_FALSE(s_Late->IsInScene()) << "the deferred list waits for a full pass";
     Renderer::ProcessPendingRendererUpdates(true);
     EXPECT_TRUE(s_Late->IsInScene());
+}
+
+TEST_F(RendererTest, ACameraCullFirstRegistersTheRenderersQueuedSinceTheLastFrame)
+{
+    InstallRendererCullHook();
+    TestRenderer& queued = MakeRenderer("Queued");
+    ASSERT_FALSE(queued.IsInScene());
+    GetCameraRenderHooks().updateQueuedRenderers();
+    EXPECT_TRUE(queued.IsInScene());
+    EXPECT_FALSE(queued.IsQueued());
+    ResetCameraRenderHooks();
 }
 
 TEST_F(RendererTest, DisablingAVisibleRendererTellsItsScriptsFirst)
