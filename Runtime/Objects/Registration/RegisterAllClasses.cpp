@@ -11,8 +11,11 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -114,6 +117,12 @@ void RegisterAllClasses()
     RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass,
                            &Renderer::PostInitializeClass, &Renderer::CleanupClass);
+    RegisterClassCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassInfo, &MeshFilter::InitializeClass, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
+                           &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
     RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);

@@ -138,9 +138,12 @@ Object* ProduceTestLevelManager(const MemoryLabel label, CreationMode)
     return manager;
 }
 
-using MeshFilter = TestComponent<33>;
 using TestRigidbody2D = TestComponent<50>;
+// Tests of the real classes define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS.
+#ifndef DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
+using MeshFilter = TestComponent<33>;
 using SpriteRenderer = TestComponent<212>;
+#endif
 using ScriptBehaviour = TestBehaviour<114>;
 using CameraBehaviour = TestBehaviour<20>;
 
@@ -162,8 +165,9 @@ inline void RegisterSceneTestClasses()
         Object::RegisterClass(20, 8, "Camera", sizeof(CameraBehaviour), &ProduceObject<CameraBehaviour>, false);
     if (gSceneTestsUseRendererStandIns)
     {
-        Object::RegisterClass(33, 2, "MeshFilter", sizeof(MeshFilter), &ProduceObject<MeshFilter>, false);
-        Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(SpriteRenderer), &ProduceObject<SpriteRenderer>, false);
+        Object::RegisterClass(33, 2, "MeshFilter", sizeof(TestComponent<33>), &ProduceObject<TestComponent<33>>, false);
+        Object::RegisterClass(212, 2, "SpriteRenderer", sizeof(TestComponent<212>), &ProduceObject<TestComponent<212>>,
+                              false);
     }
     Object::RegisterClass(50, 2, "Rigidbody2D", sizeof(TestRigidbody2D), &ProduceObject<TestRigidbody2D>, false);
     Object::RegisterClass(114, 8, "MonoBehaviour", sizeof(ScriptBehaviour), &ProduceObject<ScriptBehaviour>, false);

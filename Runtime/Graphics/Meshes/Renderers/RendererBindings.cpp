@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -109,6 +110,21 @@ void Renderer_set_sortingOrder(const ScriptingObjectArg self, const int32_t valu
     NativeRenderer(self)->SetSortingOrder(static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)));
 }
 
+void SpriteRenderer_SetSprite_INTERNAL(const ScriptingObjectArg self, const ScriptingObjectArg sprite)
+{
+    self.GetNativeOrThrow<SpriteRenderer>()->SetSprite(sprite.GetInstanceID());
+}
+
+void SpriteRenderer_INTERNAL_get_color(const ScriptingObjectArg self, ColorRGBAf* const value)
+{
+    *ScriptingArgumentCheckNotNull(value) = self.GetNativeOrThrow<SpriteRenderer>()->GetColor();
+}
+
+void SpriteRenderer_INTERNAL_set_color(const ScriptingObjectArg self, const ColorRGBAf* const value)
+{
+    self.GetNativeOrThrow<SpriteRenderer>()->SetColor(*ScriptingArgumentCheckNotNull(value));
+}
+
 void RegisterRendererBindings()
 {
     RegisterInternalCall("DerozEngine.Renderer::get_enabled", &Renderer_get_enabled);
@@ -122,4 +138,7 @@ void RegisterRendererBindings()
     RegisterInternalCall("DerozEngine.Renderer::set_sortingLayerID", &Renderer_set_sortingLayerID);
     RegisterInternalCall("DerozEngine.Renderer::get_sortingOrder", &Renderer_get_sortingOrder);
     RegisterInternalCall("DerozEngine.Renderer::set_sortingOrder", &Renderer_set_sortingOrder);
+    RegisterInternalCall("DerozEngine.SpriteRenderer::SetSprite_INTERNAL", &SpriteRenderer_SetSprite_INTERNAL);
+    RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_get_color", &SpriteRenderer_INTERNAL_get_color);
+    RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_set_color", &SpriteRenderer_INTERNAL_set_color);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 
 struct AABB;
+struct ColorRGBAf;
 
 // The script API of DerozEngine.Renderer. A null or destroyed renderer
 // raises System.NullReferenceException.
@@ -24,5 +25,11 @@ void Renderer_set_sortingLayerID(ScriptingObjectArg self, int32_t value);
 int32_t Renderer_get_sortingOrder(ScriptingObjectArg self);
 // Keeps the low 16 bits, taken as signed.
 void Renderer_set_sortingOrder(ScriptingObjectArg self, int32_t value);
+
+// DerozEngine.SpriteRenderer: the sprite (0 for null) and the tint.
+void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectArg self, ScriptingObjectArg sprite);
+void SpriteRenderer_INTERNAL_get_color(ScriptingObjectArg self, ColorRGBAf* value);
+// Stores the tint only: it is read when geometry is built.
+void SpriteRenderer_INTERNAL_set_color(ScriptingObjectArg self, const ColorRGBAf* value);
 
 void RegisterRendererBindings();

@@ -48,11 +48,11 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
 
     dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
-    EXPECT_EQ(
-        std::vector<int32_t>(classes.begin(), classes.end()),
-        (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  25,  27,  28,
-                              30,  43,  47,  48,  49,  50,  53,  78,  82,  83,  84,  89,  94,  98,  114, 115, 116, 117,
-                              128, 129, 130, 141, 142, 147, 150, 180, 182, 198, 213, 224, 246, 247, 271, 300}));
+    EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
+              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,
+                                    21,  23,  25,  27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  78,
+                                    82,  83,  84,  89,  94,  98,  114, 115, 116, 117, 128, 129, 130, 141,
+                                    142, 147, 150, 180, 182, 198, 212, 213, 224, 246, 247, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -68,10 +68,12 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "Physics2DSettings",
                                             "Camera",
                                             "Material",
+                                            "MeshRenderer",
                                             "Renderer",
                                             "Texture",
                                             "Texture2D",
                                             "GraphicsSettings",
+                                            "MeshFilter",
                                             "Mesh",
                                             "QualitySettings",
                                             "Shader",
@@ -99,6 +101,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "AudioBehaviour",
                                             "WindZone",
                                             "ParticleSystem",
+                                            "SpriteRenderer",
                                             "Sprite",
                                             "RectTransform",
                                             "PhysicsUpdateBehaviour2D",
@@ -124,7 +127,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 51u);
+        EXPECT_EQ(reports, 54u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);

@@ -8,6 +8,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Names/TagManager.h"
+// The real MeshFilter and SpriteRenderer replace the scene tests' stand-ins.
+#define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 
 // A renderer with a unit box of local bounds whose pass handling can be
@@ -63,6 +65,7 @@ protected:
     void SetUp() override
     {
         RendererJournal::entries.clear();
+        gSceneTestsUseRendererStandIns = false;
         SceneObjectTest::SetUp();
         CreateRendererScene();
     }
@@ -72,6 +75,7 @@ protected:
         SetManagerInContext(kTagManager, nullptr);
         SceneObjectTest::TearDown();
         DestroyRendererScene();
+        gSceneTestsUseRendererStandIns = true;
     }
 
     void RegisterTestClasses() override
