@@ -316,10 +316,10 @@ const SceneCullInput& GetSceneCullInput()
     return input;
 }
 
-void BM_CullScene10000Renderers4Workers(benchmark::State& state)
+void CullScene10000Renderers(benchmark::State& state, const int workers)
 {
     const SceneCullInput& input = GetSceneCullInput();
-    InitializeJobSystem(4);
+    InitializeJobSystem(workers);
     size_t visible = 0;
     for (auto _ : state)
     {
@@ -337,7 +337,18 @@ void BM_CullScene10000Renderers4Workers(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
     CleanupJobSystem();
 }
+void BM_CullScene10000Renderers4Workers(benchmark::State& state)
+{
+    CullScene10000Renderers(state, 4);
+}
 BENCHMARK(BM_CullScene10000Renderers4Workers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same cull with its jobs run on the calling thread.
+void BM_CullScene10000RenderersNoWorkers(benchmark::State& state)
+{
+    CullScene10000Renderers(state, 0);
+}
+BENCHMARK(BM_CullScene10000RenderersNoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CullPlainFrustumLoop10000Boxes(benchmark::State& state)
 {
@@ -445,6 +456,8 @@ int main(int argc, char** argv)
                         "the plain loop",
                         "BM_CullPlainLoopWithVisibleNodes", "BM_CullPlainFrustumLoop10000Boxes");
     reporter.PrintRatio("Scene cull (4 workers) vs that floor", "BM_CullScene10000Renderers4Workers",
+                        "BM_CullPlainLoopWithVisibleNodes");
+    reporter.PrintRatio("Scene cull on the calling thread vs that floor", "BM_CullScene10000RenderersNoWorkers",
                         "BM_CullPlainLoopWithVisibleNodes");
     benchmark::Shutdown();
     return 0;
