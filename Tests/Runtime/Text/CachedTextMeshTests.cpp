@@ -5,6 +5,7 @@
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/FixedMetricFont.h"
 #include "Runtime/Text/FontTestSupport.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Support/LogCapture.h"
 
 using TextRendering::CachedTextMesh;
@@ -143,4 +144,20 @@ TEST_F(CachedTextMeshTests, TextOffsetFollowsTheAnchor)
         EXPECT_EQ(offset.x, c.x) << c.anchor;
         EXPECT_EQ(offset.y, c.y) << c.anchor;
     }
+}
+
+TEST_F(CachedTextMeshTests, AtlasRebuildsFlushOnlyWhileTheModuleExists)
+{
+    TextRenderingModule::Create();
+    Get("a");
+    TextRenderingPrivate::RefreshTextUsers();
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), 0u);
+    Get("a");
+    TextRenderingModule::Destroy();
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), 0u) << "the module's end flushes the cache";
+
+    // After the module is gone a rebuild leaves the cache alone.
+    Get("a");
+    TextRenderingPrivate::RefreshTextUsers();
+    EXPECT_EQ(CachedTextMesh::GetEntryCount(), 1u);
 }
