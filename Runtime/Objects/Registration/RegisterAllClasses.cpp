@@ -7,6 +7,9 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroupBindings.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -148,6 +151,12 @@ void RegisterAllClasses()
                            &Sprite::CleanupClass);
     RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(UI::CanvasRenderer::kClassID, &UI::CanvasRenderer::RegisterClassInfo,
+                           &UI::CanvasRenderer::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(UI::Canvas::kClassID, &UI::Canvas::RegisterClassInfo, &UI::Canvas::InitializeClass, nullptr,
+                           &UI::Canvas::CleanupClass);
+    RegisterClassCallbacks(UI::CanvasGroup::kClassID, &UI::CanvasGroup::RegisterClassInfo,
+                           &UI::CanvasGroup::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(TextRenderingPrivate::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo,
                            &TextRenderingPrivate::Font::InitializeClass, nullptr,
                            &TextRenderingPrivate::Font::CleanupClass);
