@@ -10,6 +10,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Canvas/RectTransformUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -184,6 +185,7 @@ void RegisterAllInternalCalls()
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterPlayerPrefsBindings();
+    RegisterRectTransformUtilityBindings();
     RegisterRendererBindings();
     RegisterSceneBindings();
     RegisterShaderBindings();

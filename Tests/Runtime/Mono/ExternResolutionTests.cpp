@@ -131,9 +131,8 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
         "DerozEngine.SystemInfo::",
-        // Rectangle transforms and their canvas geometry, 2D bodies.
+        // Rectangle transforms, 2D bodies.
         "DerozEngine.RectTransform::",
-        "DerozEngine.RectTransformUtility::",
         "DerozEngine.Rigidbody2D::",
     };
     for (const char* prefix : kPendingClasses)

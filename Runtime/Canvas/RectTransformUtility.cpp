@@ -1,0 +1,219 @@
+#include "Runtime/Canvas/RectTransformUtility.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGeometry.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+
+namespace UI
+{
+namespace
+{
+constexpr float kSnapRounding = 0.4999f;
+constexpr float kMinimumDivisor = 0.0000001f;
+
+// M applied to the point with the perspective division; all zero when |w| is (near) zero.
+Vector3f MultiplyPointDivided(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3);
+    const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3);
+    const float z = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3);
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    if (std::fabs(w) <= kMinimumDivisor)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return Vector3f(x / w, y / w, z / w);
+}
+
+// What PixelAdjustPoint and PixelAdjustRect share: the element-to-canvas
+// matrix and back, the canvas rectangle's origin, the scale and the
+// ancestors' snap offset.
+struct PixelSnapSpace
+{
+    Matrix4x4f toCanvas;
+    Matrix4x4f fromCanvas;
+    Vector2f origin;
+    float scale;
+    Vector3f offset;
+
+    // The point (in element space, before the offset) snapped and taken back.
+    Vector3f Snap(const Vector3f& point) const
+    {
+        Vector3f q = MultiplyPointDivided(toCanvas, point + offset);
+        q.x = (origin.x + std::floor(scale * q.x - origin.x + 0.5f)) / scale;
+        q.y = (origin.y + std::floor(scale * q.y - origin.y + 0.5f)) / scale;
+        return MultiplyPointDivided(fromCanvas, q);
+    }
+};
+
+// False when the point or rectangle stays as it is.
+bool MakePixelSnapSpace(const Transform* transform, const Canvas* canvas, PixelSnapSpace& space)
+{
+    if (transform == nullptr || canvas == nullptr || canvas->GetRenderMode() == kCanvasWorldSpace)
+        return false;
+    space.scale = canvas->GetRootCanvas().GetScaleFactor();
+    const Deroz::GameObject* const gameObject = canvas->GetGameObjectPtr();
+    if (space.scale == 0.0f || gameObject == nullptr)
+        return false;
+    RectTransform* const canvasRect =
+        static_cast<RectTransform*>(gameObject->QueryComponentExactClass(RectTransform::kClassID));
+    if (canvasRect == nullptr)
+        return false;
+
+    Matrix4x4f elementToWorld;
+    transform->CalculateTransformMatrix(elementToWorld);
+    MultiplyMatrices4x4(canvasRect->GetWorldToLocalMatrix(), elementToWorld, space.toCanvas);
+    if (!InvertMatrix4x4_Full(space.toCanvas.m_Data, space.fromCanvas.m_Data))
+    {
+        // A singular matrix: the division rule then yields zero coordinates.
+        for (float& value : space.fromCanvas.m_Data)
+            value = 0.0f;
+    }
+    const Rectf canvasRectangle = canvasRect->GetRect();
+    space.origin = Vector2f(canvasRectangle.x, canvasRectangle.y);
+    space.offset = GetParentPixelSnapOffset(*transform, canvasRect, space.scale);
+    return true;
+}
+} // namespace
+
+float DistancePointToSegment(const Vector3f& point, const Vector3f& a, const Vector3f& b)
+{
+    const Vector3f d = b - a;
+    const float lengthSquared = Dot(d, d);
+    if (lengthSquared == 0.0f)
+        return Magnitude(point - a);
+    const float t = Dot(point - a, d) / lengthSquared;
+    if (t < 0.0f)
+        return Magnitude(point - a);
+    if (t > 1.0f)
+        return Magnitude(point - b);
+    return Magnitude(point - (a + d * t));
+}
+
+float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point)
+{
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const Vector3f& ci = corners[i];
+        const Vector3f& cj = corners[j];
+        if ((ci.y > point.y) != (cj.y > point.y) && point.x < (cj.x - ci.x) * (point.y - ci.y) / (cj.y - ci.y) + ci.x)
+            inside = !inside;
+    }
+    if (inside)
+        return 0.0f;
+
+    const Vector3f p(point.x, point.y, 0.0f);
+    float nearest = INFINITY;
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const Vector3f a(corners[j].x, corners[j].y, 0.0f);
+        const Vector3f b(corners[i].x, corners[i].y, 0.0f);
+        nearest = std::fmin(nearest, DistancePointToSegment(p, a, b));
+    }
+    return nearest;
+}
+
+Vector3f GetParentPixelSnapOffset(const Transform& transform, const Transform* stop, const float scale)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    for (const Transform* ancestor = transform.GetParent(); ancestor != nullptr && ancestor != stop;
+         ancestor = ancestor->GetParent())
+    {
+        const Vector3f& local = ancestor->GetLocalPosition();
+        x += std::floor(local.x * scale + kSnapRounding) - local.x * scale;
+        y += std::floor(local.y * scale + kSnapRounding) - local.y * scale;
+    }
+    return Vector3f(x / scale, y / scale, 0.0f);
+}
+
+bool RectangleContainsScreenPoint(const RectTransform* rect, const Vector2f& screenPoint, const Camera* camera)
+{
+    if (rect == nullptr)
+        return false;
+    const Rectf r = const_cast<RectTransform*>(rect)->GetRect();
+    const Vector3f corners[4] = {rect->TransformPoint(Vector3f(r.x, r.y, 0.0f)),
+                                 rect->TransformPoint(Vector3f(r.x, r.y + r.height, 0.0f)),
+                                 rect->TransformPoint(Vector3f(r.x + r.width, r.y + r.height, 0.0f)),
+                                 rect->TransformPoint(Vector3f(r.x + r.width, r.y, 0.0f))};
+    if (camera == nullptr)
+        return DistancePointToQuad(corners, screenPoint) == 0.0f;
+
+    const CameraRay ray = camera->ScreenPointToRay(screenPoint.x, screenPoint.y);
+    return IntersectRayTriangle(ray.origin, ray.direction, corners[0], corners[1], corners[2]) ||
+           IntersectRayTriangle(ray.origin, ray.direction, corners[0], corners[2], corners[3]);
+}
+
+Vector2f PixelAdjustPoint(const Vector2f& point, const Transform* transform, const Canvas* canvas)
+{
+    PixelSnapSpace space;
+    if (!MakePixelSnapSpace(transform, canvas, space))
+        return point;
+    const Vector3f snapped = space.Snap(Vector3f(point.x, point.y, 0.0f));
+    return Vector2f(snapped.x, snapped.y);
+}
+
+Rectf PixelAdjustRect(const RectTransform* rect, const Canvas* canvas)
+{
+    if (rect == nullptr)
+        return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    const Rectf r = const_cast<RectTransform*>(rect)->GetRect();
+    PixelSnapSpace space;
+    if (!MakePixelSnapSpace(rect, canvas, space))
+        return r;
+    const Vector3f left = space.Snap(Vector3f(r.x, r.y + r.height * 0.5f, 0.0f));
+    const Vector3f bottom = space.Snap(Vector3f(r.x + r.width * 0.5f, r.y, 0.0f));
+    const Vector3f right = space.Snap(Vector3f(r.x + r.width, r.y + r.height * 0.5f, 0.0f));
+    const Vector3f top = space.Snap(Vector3f(r.x + r.width * 0.5f, r.y + r.height, 0.0f));
+    return Rectf(left.x, bottom.y, right.x - left.x, top.y - bottom.y);
+}
+
+} // namespace UI
+
+namespace
+{
+template <class T>
+T* NativeOrNull(const ScriptingObjectArg wrapper)
+{
+    Object* const object = GetCachedPtrFromScriptingWrapper(wrapper.object);
+    return object != nullptr && object->IsDerivedFromClass(T::kClassID) ? static_cast<T*>(object) : nullptr;
+}
+
+bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(const ScriptingObjectArg rect,
+                                                                     const Vector2f* screenPoint,
+                                                                     const ScriptingObjectArg camera)
+{
+    return UI::RectangleContainsScreenPoint(NativeOrNull<UI::RectTransform>(rect),
+                                            *ScriptingArgumentCheckNotNull(screenPoint), NativeOrNull<Camera>(camera));
+}
+
+void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, const ScriptingObjectArg transform,
+                                                         const ScriptingObjectArg canvas, Vector2f* output)
+{
+    *ScriptingArgumentCheckNotNull(output) = UI::PixelAdjustPoint(
+        *ScriptingArgumentCheckNotNull(point), NativeOrNull<Transform>(transform), NativeOrNull<UI::Canvas>(canvas));
+}
+
+void RectTransformUtility_INTERNAL_CALL_PixelAdjustRect(const ScriptingObjectArg rect, const ScriptingObjectArg canvas,
+                                                        Rectf* output)
+{
+    *ScriptingArgumentCheckNotNull(output) =
+        UI::PixelAdjustRect(NativeOrNull<UI::RectTransform>(rect), NativeOrNull<UI::Canvas>(canvas));
+}
+} // namespace
+
+void RegisterRectTransformUtilityBindings()
+{
+    RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+                         &RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint);
+    RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
+                         &RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint);
+    RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect",
+                         &RectTransformUtility_INTERNAL_CALL_PixelAdjustRect);
+}
