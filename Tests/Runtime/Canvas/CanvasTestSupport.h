@@ -9,6 +9,7 @@
 #include "Runtime/Canvas/CanvasManager.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 
@@ -56,6 +57,8 @@ protected:
                                nullptr, &UI::Canvas::CleanupClass);
         RegisterClassCallbacks(UI::CanvasGroup::kClassID, &UI::CanvasGroup::RegisterClassInfo,
                                &UI::CanvasGroup::InitializeClass, nullptr, nullptr);
+        RegisterClassCallbacks(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
+                               &Deroz::Material::CleanupClass);
         RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
                                &Mesh::CleanupClass);
     }

@@ -219,4 +219,19 @@ TEST_F(CanvasTests, ValidationGivesAGameObjectWithoutRectTransformOne)
     canvas.CheckConsistency();
     EXPECT_NE(nullptr, gameObject->QueryComponent(UI::RectTransform::kClassID));
 }
+
+TEST_F(CanvasTests, TheDefaultMaterialIsMadeOnceAndAgainWhenItWasDestroyed)
+{
+    Deroz::Material* const material = UI::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Default UI Material", material->GetName());
+    EXPECT_EQ(61, material->GetHideFlags());
+    EXPECT_EQ(material, UI::Canvas::GetDefaultCanvasMaterial());
+
+    const int32_t instanceID = material->GetInstanceID();
+    DestroyObjectNow(material);
+    Deroz::Material* const again = UI::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(instanceID, again->GetInstanceID());
+}
 } // namespace
