@@ -137,6 +137,7 @@ public:
     SoundManager* GetSoundManager() const { return m_SoundManager; }
     const AudioConfiguration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
     dynamic_array<AudioPluginEffect*>& GetEffectList() { return m_EffectList; }
     int32_t GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
 

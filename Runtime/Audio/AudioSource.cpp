@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 
 namespace
@@ -12,6 +13,11 @@ namespace
 constexpr uint32_t kPlayOnAwakeMetaFlags = 0x800;
 // MaxDistance stays above MinDistance by at least this much.
 constexpr float kMinDistanceGap = 0.000001f;
+// The logarithmic rolloff divides by at least this distance.
+constexpr float kMinRolloffDistance = 0.000001f;
+// The reverb send level above which the room level rises above 0 mB.
+constexpr float kMaxReverbZoneMix = 1.1f;
+constexpr int kSilentRoomLevel = -10000;
 
 float ClampSourceValue(const float value, const float minimum, const float maximum)
 {
@@ -235,3 +241,73 @@ void AudioSource::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_TRANSFERS(AudioSource, "AudioSource", AudioSource::kStreamVersion)
+
+float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, const float distance) const
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / m_MaxDistance);
+    return curve.GetKey(0).value;
+}
+
+float AudioSource::GetSpatialBlend(const float distance) const
+{
+    return ClampSourceValue(EvaluateDistanceCurve(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
+}
+
+float AudioSource::GetSpreadDegrees(const float distance) const
+{
+    return ClampSourceValue(EvaluateDistanceCurve(m_SpreadCustomCurve, distance), 0.0f, 1.0f) * 360.0f;
+}
+
+float AudioSource::GetReverbZoneMix(const float distance) const
+{
+    if (m_BypassReverbZones)
+        return 0.0f;
+    return ClampSourceValue(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance), 0.0f, kMaxReverbZoneMix);
+}
+
+int AudioSource::ReverbZoneMixToRoomLevel(const float level)
+{
+    // Conversions truncate toward zero.
+    if (level > 1.0f)
+        return static_cast<int>((level - 1.0f) * 10000.0f);
+    if (level > 0.0f)
+        return static_cast<int>(std::log10(level) * 2000.0f);
+    return kSilentRoomLevel;
+}
+
+float AudioSource::GetRolloffAttenuation(float distance) const
+{
+    float gain = 1.0f;
+    switch (m_RolloffMode)
+    {
+    case kRolloffLogarithmic:
+    {
+        const AudioManager* const manager = GetAudioManagerPtr();
+        const float rolloffScale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+        if (rolloffScale != 1.0f && distance > m_MinDistance)
+            distance = m_MinDistance + rolloffScale * (distance - m_MinDistance);
+        gain = m_MinDistance / (distance > kMinRolloffDistance ? distance : kMinRolloffDistance);
+        break;
+    }
+    case kRolloffLinear:
+    {
+        const float range = m_MaxDistance - m_MinDistance;
+        if (range <= 0.0f)
+            return 1.0f;
+        gain = (m_MaxDistance - distance) / range;
+        break;
+    }
+    case kRolloffCustom:
+        // Evaluated even with one key, unlike the other curves.
+        if (m_MaxDistance <= 0.0f)
+            return 1.0f;
+        gain = m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance);
+        break;
+    default:
+        return 1.0f;
+    }
+    return ClampSourceValue(gain, 0.0f, 1.0f);
+}

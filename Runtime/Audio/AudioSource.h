@@ -53,6 +53,23 @@ public:
 
     static void RegisterClassInfo();
 
+    // The distance model: what the 3D refresh gives a channel at a distance
+    // from the active listener. Curves are keyed by distance / MaxDistance;
+    // a curve with exactly one key (or any curve while MaxDistance is not
+    // positive) gives its first key's value.
+    float EvaluateDistanceCurve(const AnimationCurve& curve, float distance) const;
+    // 0 fully 2D .. 1 fully 3D.
+    float GetSpatialBlend(float distance) const;
+    // Degrees, 0 .. 360.
+    float GetSpreadDegrees(float distance) const;
+    // The reverb send level, 0 .. 1.1; 0 while BypassReverbZones is set.
+    float GetReverbZoneMix(float distance) const;
+    // The distance attenuation of the rolloff mode, 0 .. 1, with the audio
+    // manager's rolloff scale (1 without a manager).
+    float GetRolloffAttenuation(float distance) const;
+    // The kit's reverb room level (millibels) of a send level.
+    static int ReverbZoneMixToRoomLevel(float level);
+
     // Rebuilds the rolloff curve from the old volume model (distances as key times).
     void ConvertLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
     bool NeedsLegacyConversion() const { return m_NeedsLegacyConversion; }

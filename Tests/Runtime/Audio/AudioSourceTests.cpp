@@ -188,3 +188,73 @@ TEST_F(AudioSourceTest, Version2CurvesAreKeyedByNormalisedDistance)
     // The reverb mix keeps its times.
     EXPECT_EQ(source->m_ReverbZoneMixCustomCurve.GetKey(0).time, 100.0f);
 }
+
+TEST_F(AudioSourceTest, DistanceModelTables)
+{
+    AudioManager* const manager = Create<AudioManager>();
+    SetManagerInContext(kAudioManager, manager);
+    struct RolloffCase
+    {
+        const char* what;
+        int mode;
+        float minDistance;
+        float maxDistance;
+        float rolloffScale;
+        float distance;
+        float gain;
+    };
+    const RolloffCase rolloffs[] = {
+        {"log: min over distance", AudioSource::kRolloffLogarithmic, 1.0f, 500.0f, 1.0f, 10.0f, 0.1f},
+        {"log: inside min is whole", AudioSource::kRolloffLogarithmic, 1.0f, 500.0f, 1.0f, 0.5f, 1.0f},
+        {"log: scale stretches past min", AudioSource::kRolloffLogarithmic, 1.0f, 500.0f, 2.0f, 10.0f, 1.0f / 19.0f},
+        {"linear: half way", AudioSource::kRolloffLinear, 1.0f, 500.0f, 1.0f, 250.5f, 0.5f},
+        {"linear: past max is silent", AudioSource::kRolloffLinear, 1.0f, 500.0f, 1.0f, 600.0f, 0.0f},
+        {"linear: min equal to max is whole", AudioSource::kRolloffLinear, 5.0f, 5.0f, 1.0f, 100.0f, 1.0f},
+        {"custom: no max distance is whole", AudioSource::kRolloffCustom, 1.0f, 0.0f, 1.0f, 3.0f, 1.0f},
+        {"custom: the curve at the normalised distance", AudioSource::kRolloffCustom, 1.0f, 500.0f, 1.0f, 250.0f, 0.5f},
+        {"unknown mode is whole", 7, 1.0f, 500.0f, 1.0f, 50.0f, 1.0f},
+    };
+    for (const RolloffCase& test : rolloffs)
+    {
+        AudioSource* const source = NewSource();
+        source->Reset();
+        source->m_RolloffMode = test.mode;
+        source->m_MinDistance = test.minDistance;
+        source->m_MaxDistance = test.maxDistance;
+        manager->m_RolloffScale = test.rolloffScale;
+        EXPECT_NEAR(source->GetRolloffAttenuation(test.distance), test.gain, 1e-6f) << test.what;
+    }
+
+    struct ReverbCase
+    {
+        float level;
+        bool bypass;
+        int roomLevel;
+    };
+    for (const ReverbCase& test : {ReverbCase{1.1f, false, 1000}, ReverbCase{0.5f, false, -602},
+                                   ReverbCase{0.0f, false, -10000}, ReverbCase{1.1f, true, -10000}})
+    {
+        AudioSource* const source = NewSource();
+        source->Reset();
+        source->m_ReverbZoneMixCustomCurve.m_Curve[0].value = test.level;
+        source->m_BypassReverbZones = test.bypass;
+        EXPECT_EQ(AudioSource::ReverbZoneMixToRoomLevel(source->GetReverbZoneMix(40.0f)), test.roomLevel)
+            << test.level << (test.bypass ? " bypassed" : "");
+    }
+
+    for (const auto& [value, degrees] : {std::pair{0.5f, 180.0f}, std::pair{-1.0f, 0.0f}, std::pair{2.0f, 360.0f}})
+    {
+        AudioSource* const source = NewSource();
+        source->Reset();
+        source->m_SpreadCustomCurve.m_Curve[0].value = value;
+        EXPECT_EQ(source->GetSpreadDegrees(100.0f), degrees) << value;
+    }
+
+    // A single-key pan level curve holds at every distance.
+    AudioSource* const source = NewSource();
+    source->Reset();
+    source->m_PanLevelCustomCurve.m_Curve[0].value = 0.7f;
+    for (const float distance : {0.0f, 250.0f, 10000.0f})
+        EXPECT_EQ(source->GetSpatialBlend(distance), 0.7f) << distance;
+    SetManagerInContext(kAudioManager, nullptr);
+}
