@@ -777,6 +777,26 @@ Result System::set3DListenerAttributes(const int listener, const Vector* const p
     return kOK;
 }
 
+Result System::get3DListenerAttributes(const int listener, Vector* const position, Vector* const velocity,
+                                       Vector* const forward, Vector* const up)
+{
+    if (const Result fault = EnterCall("System::get3DListenerAttributes"))
+        return fault;
+    if (listener != 0)
+        return kErrInvalidParam;
+    SystemImpl* const system = Impl(this);
+    AutoLock guard(system->lock);
+    if (position != nullptr)
+        *position = system->listenerPosition;
+    if (velocity != nullptr)
+        *velocity = system->listenerVelocity;
+    if (forward != nullptr)
+        *forward = system->listenerForward;
+    if (up != nullptr)
+        *up = system->listenerUp;
+    return kOK;
+}
+
 Result System::getDSPClock(unsigned int* const high, unsigned int* const low)
 {
     if (const Result fault = EnterCall("System::getDSPClock"))

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -94,6 +95,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,

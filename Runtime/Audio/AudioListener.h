@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListEntries.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+// The component through which the scene is heard: while enabled it is in the
+// audio manager's listener list and hands the kit's listener 0 its game
+// object's position, velocity and orientation. The listener enabled last is
+// the active one. Main thread only.
+class AudioListener : public AudioBehaviour, public AudioListenerEntry
+{
+public:
+    static constexpr int32_t kClassID = 81;
+
+    enum UpdateMode : int32_t
+    {
+        kUpdateModeUndecided = 0,
+        kUpdateModeFixed = 1,
+        kUpdateModeFrame = 2,
+    };
+
+    explicit AudioListener(MemoryLabel label);
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+    static void RegisterClassInfo();
+
+    void Update() override;
+    void FixedUpdate() override;
+    // Position, velocity and orientation to the kit; the position is kept.
+    void DoUpdate();
+
+    // AudioListenerEntry: the manager's updates; script filters follow the
+    // listener onto "FX_IgnoreVol" once custom filters exist.
+    void AudioUpdate() override { Update(); }
+    void AudioFixedUpdate() override { FixedUpdate(); }
+    void ReleaseFilters() override {}
+    void ApplyFilters() override {}
+
+    const Vector3f& GetLastPosition() const { return m_LastPosition; }
+    const Matrix4x4f& GetWorldToLocal() const { return m_WorldToLocal; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void DecideUpdateMode();
+
+    Vector3f m_LastPosition;
+    int32_t m_UpdateMode;
+    Matrix4x4f m_WorldToLocal;
+};
