@@ -4,8 +4,11 @@
 #include <type_traits>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 
 namespace
 {
@@ -310,4 +313,22 @@ float AudioSource::GetRolloffAttenuation(float distance) const
         return 1.0f;
     }
     return ClampSourceValue(gain, 0.0f, 1.0f);
+}
+
+float AudioSource::GetListenerDistance() const
+{
+    const AudioManager* const manager = GetAudioManagerPtr();
+    const AudioListener* const listener =
+        manager != nullptr ? static_cast<const AudioListener*>(manager->GetActiveListener()) : nullptr;
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const Transform* const transform =
+        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (listener == nullptr || transform == nullptr)
+        return 0.0f;
+    return Magnitude(transform->GetPosition() - listener->GetLastPosition());
+}
+
+float AudioSource::GetAttenuation() const
+{
+    return GetRolloffAttenuation(GetListenerDistance());
 }

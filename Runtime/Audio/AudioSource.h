@@ -67,6 +67,11 @@ public:
     // The distance attenuation of the rolloff mode, 0 .. 1, with the audio
     // manager's rolloff scale (1 without a manager).
     float GetRolloffAttenuation(float distance) const;
+    // From the game object to the active listener's last position; 0 without
+    // a listener.
+    float GetListenerDistance() const;
+    // The rolloff attenuation at the listener's distance.
+    float GetAttenuation() const;
     // The kit's reverb room level (millibels) of a send level.
     static int ReverbZoneMixToRoomLevel(float level);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 
 namespace
@@ -12,6 +13,7 @@ void RegisterListenerTestClasses()
 {
     AudioManager::RegisterClassInfo();
     AudioListener::RegisterClassInfo();
+    AudioSource::RegisterClassInfo();
 }
 
 // Game objects with listeners, an audio manager whose kit renders only when
@@ -128,4 +130,19 @@ TEST_F(AudioListenerTest, TheListenerEnabledLastIsHeard)
     EXPECT_EQ(m_Manager->GetActiveListener(), &two);
     two.SetEnabled(false);
     EXPECT_EQ(m_Manager->GetActiveListener(), nullptr);
+}
+
+TEST_F(AudioListenerTest, SourcesAttenuateByTheirDistanceToTheActiveListener)
+{
+    Deroz::GameObject* const speaker = MakeGameObject("Speaker", {AudioSource::kClassID});
+    TransformOf(*speaker).SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
+    const AudioSource& source = ComponentOf<AudioSource>(*speaker);
+    // No listener: distance 0, whole.
+    EXPECT_EQ(source.GetListenerDistance(), 0.0f);
+    EXPECT_EQ(source.GetAttenuation(), 1.0f);
+
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    EXPECT_FLOAT_EQ(source.GetListenerDistance(), 10.0f);
+    // Logarithmic rolloff from MinDistance 1.
+    EXPECT_FLOAT_EQ(source.GetAttenuation(), 0.1f);
 }
