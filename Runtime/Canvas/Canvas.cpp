@@ -165,6 +165,15 @@ void Canvas::PrepareForDelete()
     Behaviour::PrepareForDelete();
 }
 
+void Canvas::WillDestroyComponent()
+{
+    Behaviour::WillDestroyComponent();
+    // Renderers find any canvas above them, so they may hold this one while it
+    // is out of the manager; leaving the manager told them, nothing else will.
+    if (!IsAddedToManager())
+        BroadcastFromGameObject(kOnCanvasHierarchyChanged);
+}
+
 void Canvas::PostLoadSetup(const int mode)
 {
     Behaviour::PostLoadSetup(mode);

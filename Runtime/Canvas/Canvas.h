@@ -46,6 +46,8 @@ public:
 
     // Clears the element list and the batch data.
     void PrepareForDelete() override;
+    // Out of the manager, tells the renderers below to forget this canvas.
+    void WillDestroyComponent() override;
     // Marks for a full rebuild; under mode bits 0 or 2 an active canvas
     // re-drives its rect and tells its subtree the dimensions changed.
     void PostLoadSetup(int mode) override;

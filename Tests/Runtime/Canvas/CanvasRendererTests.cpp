@@ -1,3 +1,5 @@
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+#include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
@@ -198,5 +200,37 @@ TEST_F(CanvasRendererTests, ARendererMovedUnderAnotherCanvasAttachesThereAtTheNe
     Refresh(other);
     EXPECT_EQ(0, canvas->GetElementList().GetHandleCount());
     EXPECT_EQ(&other.GetElementList(), renderer->GetMainHandle().list);
+}
+// Renderers look for any canvas above them, disabled or not, and forget
+// theirs when a canvas leaves the manager. A canvas destroyed outside the
+// manager must make them forget it too, or they keep a freed pointer.
+TEST_F(CanvasRendererTests, ADestroyedCanvasIsForgottenByItsRenderers)
+{
+    for (const bool disabledFirst : {false, true})
+    {
+        MakeCanvasWithRenderer();
+        if (disabledFirst)
+        {
+            canvas->SetEnabled(false);
+            // Moved under the disabled canvas: it finds it at once.
+            Deroz::GameObject* const moved = MakeUI("Moved", {UI::CanvasRenderer::kClassID}, nullptr);
+            TransformOf(*moved).SetParent(&TransformOf(canvas->GetGameObject()), 0);
+            ASSERT_EQ(canvas, ComponentOf<UI::CanvasRenderer>(*moved).GetCanvas());
+        }
+        dynamic_array<Deroz::Component*> renderers(MemoryLabel::TempAlloc);
+        GetComponentsInChildren(canvas->GetGameObject(), true, UI::CanvasRenderer::kClassID, renderers);
+        Deroz::GameObject& root = canvas->GetGameObject();
+        const UI::Canvas* const destroyed = canvas;
+
+        DestroyObjectWithChecks(canvas, false);
+
+        for (Deroz::Component* const component : renderers)
+        {
+            UI::CanvasRenderer& below = *static_cast<UI::CanvasRenderer*>(component);
+            EXPECT_NE(destroyed, below.GetCanvas()) << disabledFirst;
+            below.SetColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        }
+        FakeDestroyObjectWithChecks(&root, 0);
+    }
 }
 } // namespace
