@@ -25,6 +25,15 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Dynamic batching, 1,000 meshes of 300 vertices, device batches on one thread (vs plain "
                         "Matrix4x4f loop)",
                         "BM_DynamicBatchingDevice", "BM_PlainTransformLoop");
+    reporter.PrintRatio("10,000 four-vertex sprites, batched path without workers (vs plain Matrix4x4f loop)",
+                        "BM_SpriteBatchedDraw/0", "BM_PlainSpriteTransformLoop");
+    reporter.PrintRatio("10,000 four-vertex sprites, batched path with 3 workers (vs plain Matrix4x4f loop)",
+                        "BM_SpriteBatchedDraw/3", "BM_PlainSpriteTransformLoop");
+    reporter.PrintRatio("The same sprites, the floor (each node's sprite resolved and its mesh referenced, then the "
+                        "plain loop) vs the plain loop",
+                        "BM_SpriteResolveAndTransformFloor", "BM_PlainSpriteTransformLoop");
+    reporter.PrintRatio("The same sprites, batched path without workers vs the floor", "BM_SpriteBatchedDraw/0",
+                        "BM_SpriteResolveAndTransformFloor");
     reporter.PrintRatio("1,000,000 GL state requests, 90% redundant (state cache vs every request to Mesa)",
                         "BM_GLStateRequestsThroughCache", "BM_GLStateRequestsDirect");
     reporter.PrintRatio("The same requests, only the changing 10% to Mesa (the limit) vs every request to Mesa",

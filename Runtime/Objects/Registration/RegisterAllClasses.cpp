@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
@@ -127,6 +128,8 @@ void RegisterAllClasses()
                            nullptr);
     RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
                            nullptr, nullptr);
+    RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
+                           nullptr, &LineRenderer::CleanupClass);
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
                            &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
     RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);

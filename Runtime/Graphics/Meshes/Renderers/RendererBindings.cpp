@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -125,6 +126,39 @@ void SpriteRenderer_INTERNAL_set_color(const ScriptingObjectArg self, const Colo
     self.GetNativeOrThrow<SpriteRenderer>()->SetColor(*ScriptingArgumentCheckNotNull(value));
 }
 
+void LineRenderer_INTERNAL_CALL_SetWidth(const ScriptingObjectArg self, const float start, const float end)
+{
+    self.GetNativeOrThrow<LineRenderer>()->SetWidth(start, end);
+}
+
+void LineRenderer_INTERNAL_CALL_SetColors(const ScriptingObjectArg self, const ColorRGBAf* const start,
+                                          const ColorRGBAf* const end)
+{
+    LineRenderer* const line = self.GetNativeOrThrow<LineRenderer>();
+    line->SetColors(ColorRGBA32(*ScriptingArgumentCheckNotNull(start)),
+                    ColorRGBA32(*ScriptingArgumentCheckNotNull(end)));
+}
+
+void LineRenderer_INTERNAL_CALL_SetVertexCount(const ScriptingObjectArg self, const int32_t count)
+{
+    self.GetNativeOrThrow<LineRenderer>()->SetVertexCount(count);
+}
+
+void LineRenderer_INTERNAL_CALL_SetPosition(const ScriptingObjectArg self, const int32_t index,
+                                            const Vector3f* const position)
+{
+    self.GetNativeOrThrow<LineRenderer>()->SetPosition(index, *ScriptingArgumentCheckNotNull(position));
+}
+
+void LineRenderer_SetPositions(const ScriptingObjectArg self, const ScriptingArray positions)
+{
+    LineRenderer* const line = self.GetNativeOrThrow<LineRenderer>();
+    if (positions == nullptr)
+        RaiseArgumentException("positions is null");
+    const int32_t count = static_cast<int32_t>(ScriptingArrayLength(positions));
+    line->SetPositions(static_cast<const Vector3f*>(ScriptingArrayElementPtr(positions, 0, sizeof(Vector3f))), count);
+}
+
 void RegisterRendererBindings()
 {
     RegisterInternalCall("DerozEngine.Renderer::get_enabled", &Renderer_get_enabled);
@@ -138,6 +172,13 @@ void RegisterRendererBindings()
     RegisterInternalCall("DerozEngine.Renderer::set_sortingLayerID", &Renderer_set_sortingLayerID);
     RegisterInternalCall("DerozEngine.Renderer::get_sortingOrder", &Renderer_get_sortingOrder);
     RegisterInternalCall("DerozEngine.Renderer::set_sortingOrder", &Renderer_set_sortingOrder);
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth", &LineRenderer_INTERNAL_CALL_SetWidth);
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetColors", &LineRenderer_INTERNAL_CALL_SetColors);
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetVertexCount",
+                         &LineRenderer_INTERNAL_CALL_SetVertexCount);
+    RegisterInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetPosition",
+                         &LineRenderer_INTERNAL_CALL_SetPosition);
+    RegisterInternalCall("DerozEngine.LineRenderer::SetPositions", &LineRenderer_SetPositions);
     RegisterInternalCall("DerozEngine.SpriteRenderer::SetSprite_INTERNAL", &SpriteRenderer_SetSprite_INTERNAL);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_get_color", &SpriteRenderer_INTERNAL_get_color);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_set_color", &SpriteRenderer_INTERNAL_set_color);

@@ -6,6 +6,7 @@
 
 struct AABB;
 struct ColorRGBAf;
+struct Vector3f;
 
 // The script API of DerozEngine.Renderer. A null or destroyed renderer
 // raises System.NullReferenceException.
@@ -31,5 +32,14 @@ void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectArg self, ScriptingObjectA
 void SpriteRenderer_INTERNAL_get_color(ScriptingObjectArg self, ColorRGBAf* value);
 // Stores the tint only: it is read when geometry is built.
 void SpriteRenderer_INTERNAL_set_color(ScriptingObjectArg self, const ColorRGBAf* value);
+
+// DerozEngine.LineRenderer: widths (marks dirty), colours (converted to
+// bytes, nothing marked), vertex count and points; a null array raises
+// System.ArgumentException "positions is null".
+void LineRenderer_INTERNAL_CALL_SetWidth(ScriptingObjectArg self, float start, float end);
+void LineRenderer_INTERNAL_CALL_SetColors(ScriptingObjectArg self, const ColorRGBAf* start, const ColorRGBAf* end);
+void LineRenderer_INTERNAL_CALL_SetVertexCount(ScriptingObjectArg self, int32_t count);
+void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectArg self, int32_t index, const Vector3f* position);
+void LineRenderer_SetPositions(ScriptingObjectArg self, ScriptingArray positions);
 
 void RegisterRendererBindings();

@@ -56,10 +56,10 @@ const FastPropertyName& MainTexTexelSizeName()
     return name;
 }
 
-uint32_t SpriteVertexColor(const ColorRGBAf& color)
+uint32_t SpriteVertexColor(const ColorRGBAf& color, const bool linear)
 {
     ColorRGBAf converted = color;
-    if (GetActiveColorSpace() == 1)
+    if (linear)
     {
         converted.r = GammaToLinearSpace(color.r);
         converted.g = GammaToLinearSpace(color.g);
@@ -107,6 +107,8 @@ struct SpriteBatchJobData
     Matrix4x4f matrices[SpriteRenderer::kSpritesPerJob];
     uint32_t firstVertex;
     uint32_t spriteCount;
+    // The colour space is read once per draw on the main thread.
+    bool linearColors;
     uint32_t vertexCount;
     uint32_t indexCount;
 };
@@ -120,13 +122,20 @@ void SpriteBatchJob(void* const userData)
         uint16_t* indexOut = job->head.indexData;
         // Indices count from the chunk's first vertex.
         uint32_t baseVertex = job->firstVertex;
+        uint32_t strideMask = job->spriteCount > 0 ? job->masks[0] : 0;
+        uint32_t stride = SpriteVertexStride(strideMask);
         for (uint32_t i = 0; i < job->spriteCount; ++i)
         {
             const SharedSpriteRenderData& data = *job->data[i];
-            const uint32_t color = SpriteVertexColor(job->colors[i]);
+            const uint32_t color = SpriteVertexColor(job->colors[i], job->linearColors);
             WriteSpriteGeometry(vertexOut, indexOut, job->masks[i], job->matrices[i], data, color, baseVertex);
             const uint32_t vertexCount = static_cast<uint32_t>(data.vertices.size());
-            vertexOut += size_t(vertexCount) * SpriteVertexStride(job->masks[i]);
+            if (job->masks[i] != strideMask)
+            {
+                strideMask = job->masks[i];
+                stride = SpriteVertexStride(strideMask);
+            }
+            vertexOut += size_t(vertexCount) * stride;
             indexOut += data.indices.size();
             baseVertex += vertexCount;
         }
@@ -342,7 +351,7 @@ void SpriteRenderer::Render(const int subsetIndex, const VertexChannelBindings& 
     }
 
     WriteSpriteGeometry(static_cast<uint8_t*>(chunk.vertexData), static_cast<uint16_t*>(chunk.indexData), mask,
-                        FlipMatrix(m_FlipX, m_FlipY), *data, SpriteVertexColor(m_Color), 0);
+                        FlipMatrix(m_FlipX, m_FlipY), *data, SpriteVertexColor(m_Color, GetActiveColorSpace() == 1), 0);
     vbo->ReleaseChunk(chunk, vertexCount, indexCount);
     if (const ShaderPropertySheet* const properties = GetCustomProperties())
         device.ApplyPropertySheet(*properties);
@@ -364,6 +373,7 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
 
     const uint32_t mask = GetSpriteChannelMask(channels);
     const uint32_t stride = SpriteVertexStride(mask);
+    const bool linearColors = GetActiveColorSpace() == 1;
     MeshVertexFormat* const format = GetMeshVertexFormatManager().GetDefaultMeshVertexFormat(mask);
     VertexDeclaration* const declaration = format->GetVertexDeclaration(channels.channelMask, nullptr);
     dynamic_array<DynamicVBOGeometryJobData> requests(MemoryLabel::TempAlloc);
@@ -406,6 +416,7 @@ void SpriteRenderer::RenderMultiple(const RenderNode* const nodes, const int cou
                 group->head = DynamicVBOGeometryJobDataHead{};
                 group->firstVertex = totalVertices;
                 group->spriteCount = 0;
+                group->linearColors = linearColors;
                 group->vertexCount = 0;
                 group->indexCount = 0;
                 ++groupsMade;
