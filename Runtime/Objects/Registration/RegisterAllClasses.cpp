@@ -55,6 +55,8 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
@@ -114,7 +116,10 @@ void RegisterAllClasses()
                            &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
     RegisterClassCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassInfo, &Rigidbody2D::InitializeClass,
                            nullptr, nullptr);
-    RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, &Collider2D::InitializeClass, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,
                            nullptr, nullptr);
     RegisterClassCallbacks(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClassInfo, nullptr, nullptr, nullptr);

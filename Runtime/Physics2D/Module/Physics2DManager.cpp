@@ -64,7 +64,7 @@ void RestoreTransformChangedForClass(const int32_t classID)
 
 Physics2DManager::Physics2DManager()
     : m_ColliderClassIDs(MemoryLabel::Physics2D), m_SilencedColliderClassIDs(MemoryLabel::Physics2D),
-      m_TransformSyncEnabled(true), m_DepthListsChanged(true)
+      m_DeferredColliders(MemoryLabel::Physics2D), m_TransformSyncEnabled(true), m_DepthListsChanged(true)
 {
     dynamic_array<int32_t> derived(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Collider2D::kClassID, derived, true);
@@ -147,7 +147,36 @@ void Physics2DManager::SimulateStep(const float h)
     const Physics2DSettings* const settings = GetPhysics2DSettingsPtr();
     world->Step(h, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    if (!m_DeferredColliders.empty())
+    {
+        dynamic_array<Collider2D*> deferred(MemoryLabel::Physics2D);
+        deferred.swap(m_DeferredColliders);
+        for (Collider2D* const collider : deferred)
+            collider->Recreate(true, nullptr);
+    }
     WriteBackPoses();
+}
+
+void Physics2DManager::DeferColliderRecreate(Collider2D& collider)
+{
+    for (const Collider2D* const known : m_DeferredColliders)
+    {
+        if (known == &collider)
+            return;
+    }
+    m_DeferredColliders.push_back(&collider);
+}
+
+void Physics2DManager::CancelColliderRecreate(const Collider2D& collider)
+{
+    for (size_t i = 0; i < m_DeferredColliders.size(); ++i)
+    {
+        if (m_DeferredColliders[i] == &collider)
+        {
+            m_DeferredColliders.erase(m_DeferredColliders.begin() + i);
+            return;
+        }
+    }
 }
 
 void Physics2DManager::WriteBackPoses()

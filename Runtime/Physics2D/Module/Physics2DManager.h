@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 
+class Collider2D;
 class Rigidbody2D;
 
 // The 2D physics module object behind IPhysics2D. It files every rigid body
@@ -49,6 +50,13 @@ public:
     void SetTransformSyncEnabled(bool enabled);
     bool IsTransformSyncEnabled() const { return m_TransformSyncEnabled; }
 
+    // A collider asked to rebuild or drop its fixtures while the world was
+    // locked: it rebuilds once the step returns (once, however often asked).
+    void DeferColliderRecreate(Collider2D& collider);
+    // Forgets a collider that is going away.
+    void CancelColliderRecreate(const Collider2D& collider);
+    bool HasDeferredColliders() const { return !m_DeferredColliders.empty(); }
+
     const List<Rigidbody2D>& GetDepthList(const int depth) const { return m_DepthLists[depth]; }
     const List<Rigidbody2D>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
 
@@ -63,6 +71,7 @@ private:
     dynamic_array<int32_t> m_ColliderClassIDs;
     // The collider classes silenced while the module writes transforms.
     dynamic_array<int32_t> m_SilencedColliderClassIDs;
+    dynamic_array<Collider2D*> m_DeferredColliders;
     bool m_TransformSyncEnabled;
     bool m_DepthListsChanged;
 };

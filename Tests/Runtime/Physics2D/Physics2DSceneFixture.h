@@ -7,6 +7,8 @@
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/SceneObjectFixture.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
@@ -20,44 +22,6 @@
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
-// A collider of one circle of radius 0.5 at its Transform's position, on the
-// attached rigid body's body or on the ground body: enough of a concrete
-// collider for the rules the base class and the rigid body share.
-class TestCircleCollider2D : public Collider2D
-{
-public:
-    static constexpr int32_t kClassID = 58;
-
-    explicit TestCircleCollider2D(const MemoryLabel label) : Collider2D(label) {}
-    int GetClassIDVirtual() const override { return kClassID; }
-
-    void Create(Rigidbody2D* ignoredRigidbody) override
-    {
-        if (!IsActive())
-            return;
-        SolverBody* body = GetPhysics2DGroundBody();
-        if (Rigidbody2D* rigidbody = FindAttachedRigidbody2D(GetGameObjectPtr(), ignoredRigidbody))
-        {
-            rigidbody->CreateBody();
-            if (rigidbody->GetBody() != nullptr)
-                body = rigidbody->GetBody();
-        }
-        if (body == nullptr)
-            return;
-        const Vector3f position = static_cast<Transform*>(GetGameObject().QueryTransform())->GetPosition();
-        SolverCircleShape shape;
-        shape.SetRadius(0.5f);
-        shape.m_P = body->GetLocalPoint(SolverVec2(position.x, position.y));
-        SolverFixtureDef definition;
-        definition.shape = &shape;
-        definition.owner = this;
-        definition.density = m_Density;
-        definition.isSensor = m_IsTrigger;
-        if (SolverFixture* fixture = body->CreateFixture(&definition, true))
-            m_Fixtures.push_back(fixture);
-    }
-};
-
 // The real 2D classes registered ahead of the scene fixture's stand-ins (key
 // 0), the module created and the 2D record started as engine start-up does,
 // settings and time managers in their context slots.
@@ -69,14 +33,15 @@ inline void RegisterPhysics2DSceneClasses()
     Rigidbody2D::RegisterClassInfo();
     Collider2D::RegisterClassInfo();
     ConstantForce2D::RegisterClassInfo();
-    Object::RegisterClass(TestCircleCollider2D::kClassID, Collider2D::kClassID, "CircleCollider2D",
-                          sizeof(TestCircleCollider2D), &ProduceObject<TestCircleCollider2D>, false);
+    BoxCollider2D::RegisterClassInfo();
+    CircleCollider2D::RegisterClassInfo();
 }
 
 inline void InitializePhysics2DSceneClasses()
 {
     CreatePhysics2DModule();
     Rigidbody2D::InitializeClass();
+    Collider2D::InitializeClass();
     Physics2DSettings::InitializeClass();
 }
 

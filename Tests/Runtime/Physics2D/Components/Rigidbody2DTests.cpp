@@ -226,9 +226,9 @@ TEST_F(Rigidbody2DTests, ANewBodyTakesOverTheHierarchysCollidersAndListsThemInCr
     TransformOf(*first).SetParent(&TransformOf(*owner), kSetParentWorldPositionStays);
     TransformOf(*second).SetParent(&TransformOf(*owner), kSetParentWorldPositionStays);
     TransformOf(*second).SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
-    auto& own = *static_cast<Collider2D*>(FakeAddComponent(*owner, TestCircleCollider2D::kClassID));
-    auto& firstCollider = *static_cast<Collider2D*>(FakeAddComponent(*first, TestCircleCollider2D::kClassID));
-    auto& secondCollider = *static_cast<Collider2D*>(FakeAddComponent(*second, TestCircleCollider2D::kClassID));
+    auto& own = *static_cast<Collider2D*>(FakeAddComponent(*owner, CircleCollider2D::kClassID));
+    auto& firstCollider = *static_cast<Collider2D*>(FakeAddComponent(*first, CircleCollider2D::kClassID));
+    auto& secondCollider = *static_cast<Collider2D*>(FakeAddComponent(*second, CircleCollider2D::kClassID));
     EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 3);
 
     Rigidbody2D& body = AddComponent<Rigidbody2D>(*owner);
@@ -257,7 +257,7 @@ TEST_F(Rigidbody2DTests, ANewBodyTakesOverTheHierarchysCollidersAndListsThemInCr
 TEST_F(Rigidbody2DTests, DeactivatingTheGameObjectDropsBodyAndFixturesAndActivatingBuildsThemAgain)
 {
     Rigidbody2D& body = MakeBody("Toggled", 1.0f, 2.0f);
-    auto& collider = *static_cast<Collider2D*>(FakeAddComponent(body.GetGameObject(), TestCircleCollider2D::kClassID));
+    auto& collider = *static_cast<Collider2D*>(FakeAddComponent(body.GetGameObject(), CircleCollider2D::kClassID));
     ASSERT_EQ(body.GetBody()->GetFixtureCount(), 1);
     const int bodies = GetPhysics2DWorld()->GetBodyCount();
 

@@ -222,7 +222,7 @@ TEST_F(Physics2DManagerTests, ContactFilterAnswersByBodyTypesTriggersAndLayersIn
         gameObject->SetLayer(layer);
         if (parent != nullptr)
             TransformOf(*gameObject).SetParent(parent, kSetParentWorldPositionStays);
-        return *static_cast<Collider2D*>(FakeAddComponent(*gameObject, TestCircleCollider2D::kClassID));
+        return *static_cast<Collider2D*>(FakeAddComponent(*gameObject, CircleCollider2D::kClassID));
     };
     Rigidbody2D& dynamic = MakeBody("Dynamic", 0.0f, 0.0f);
     Rigidbody2D& kinematic = MakeBody("Kinematic", 3.0f, 0.0f);
@@ -260,14 +260,13 @@ TEST_F(Physics2DManagerTests, WritingPosesGivesTheTransformMessageBackOnlyToClas
     body.SetInterpolation(kRigidbodyInterpolate);
     const MessageHandler& handler = *GetMessageHandler();
     const int32_t message = kOnTransformChanged.messageID;
-    // The stand-in collider class has no handler of its own.
-    ASSERT_FALSE(handler.HasSupport(TestCircleCollider2D::kClassID, message));
+    ASSERT_TRUE(handler.HasSupport(CircleCollider2D::kClassID, message));
     ASSERT_TRUE(handler.HasSupport(Rigidbody2D::kClassID, message));
 
     m_Manager->SimulateStep(0.02f);
     m_Manager->SimulateStep(0.02f);
     m_Manager->InterpolatePoses(0.01f, 0.02f);
-    EXPECT_FALSE(handler.HasSupport(TestCircleCollider2D::kClassID, message));
+    EXPECT_TRUE(handler.HasSupport(CircleCollider2D::kClassID, message));
     EXPECT_TRUE(handler.HasSupport(Rigidbody2D::kClassID, message));
     EXPECT_TRUE(m_Manager->IsTransformSyncEnabled());
 }
