@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
+#include "Runtime/Physics2D/Components/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
@@ -35,6 +36,7 @@ inline void RegisterPhysics2DSceneClasses()
     ConstantForce2D::RegisterClassInfo();
     BoxCollider2D::RegisterClassInfo();
     CircleCollider2D::RegisterClassInfo();
+    EdgeCollider2D::RegisterClassInfo();
 }
 
 inline void InitializePhysics2DSceneClasses()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Physics2D/Solver/SolverChainShape.h"
 #include "Runtime/Physics2D/Solver/SolverContact.h"
 #include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
 #include "Runtime/Physics2D/Solver/SolverWorldCallbacks.h"
@@ -463,4 +464,74 @@ TEST_F(Collider2DTests, BoxAndCircleKeepTheirDefaultsWithoutARenderer)
     circle.ResetToDefaults();
     EXPECT_EQ(circle.GetRadius(), 0.5f);
 }
+TEST_F(Collider2DTests, EdgePointsWeldAndNeedTwoUsablePoints)
+{
+    auto& edge = MakeCollider<EdgeCollider2D>("Edge", 0.0f, 0.0f);
+    ASSERT_EQ(edge.GetFixtures().size(), 1u);
+    EXPECT_EQ(edge.GetFixtures()[0]->GetType(), SolverShape::kChain);
+
+    // The second point lies within 0.0071 of the first: dropped after mapping.
+    const Vector2f close[] = {{0.0f, 0.0f}, {0.001f, 0.0f}, {1.0f, 0.0f}};
+    EXPECT_TRUE(edge.SetPoints(close, 3));
+    ASSERT_EQ(edge.GetFixtures().size(), 1u);
+    const auto& chain = *static_cast<const SolverChainShape*>(edge.GetFixtures()[0]->GetShape());
+    ASSERT_EQ(chain.m_Count, 2);
+    EXPECT_EQ(chain.m_Vertices[0], SolverVec2(0.0f, 0.0f));
+    EXPECT_EQ(chain.m_Vertices[1], SolverVec2(1.0f, 0.0f));
+    EXPECT_FALSE(chain.m_HasPrevVertex);
+    EXPECT_FLOAT_EQ(chain.GetRadius(), GetSolverTuning().shapeSkinRadius);
+    EXPECT_EQ(edge.GetPoints().size(), 3u);
+
+    // A single point is refused and leaves points and fixture alone.
+    const Vector2f single[] = {{5.0f, 5.0f}};
+    EXPECT_FALSE(edge.SetPoints(single, 1));
+    EXPECT_EQ(edge.GetPoints().size(), 3u);
+    EXPECT_EQ(edge.GetFixtures().size(), 1u);
+
+    // Two identical points are accepted but make no fixture.
+    const Vector2f same[] = {{2.0f, 2.0f}, {2.0f, 2.0f}};
+    EXPECT_TRUE(edge.SetPoints(same, 2));
+    EXPECT_TRUE(edge.GetFixtures().empty());
+
+    // A huge or non-finite point makes no fixture; a long path leaves the stack buffer.
+    const Vector2f broken[] = {{0.0f, 0.0f}, {kNaN, 1.0f}, {2.0f, 0.0f}};
+    EXPECT_TRUE(edge.SetPoints(broken, 3));
+    EXPECT_TRUE(edge.GetFixtures().empty());
+    std::vector<Vector2f> zigzag;
+    for (int i = 0; i < 300; ++i)
+        zigzag.emplace_back(0.1f * static_cast<float>(i), (i % 2) * 0.1f);
+    EXPECT_TRUE(edge.SetPoints(zigzag.data(), static_cast<int>(zigzag.size())));
+    ASSERT_EQ(edge.GetFixtures().size(), 1u);
+    EXPECT_EQ(edge.GetFixtures()[0]->GetShape()->GetChildCount(), 299);
+
+    // Offset and a scaled Transform reach every point.
+    const Vector2f line[] = {{-1.0f, 0.0f}, {1.0f, 0.0f}};
+    edge.SetOffset(Vector2f(0.0f, 1.0f));
+    TransformOfCollider(edge).SetLocalScale(Vector3f(2.0f, 3.0f, 1.0f));
+    EXPECT_TRUE(edge.SetPoints(line, 2));
+    const auto& scaled = *static_cast<const SolverChainShape*>(edge.GetFixtures()[0]->GetShape());
+    EXPECT_EQ(scaled.m_Vertices[0], SolverVec2(-2.0f, 3.0f));
+    EXPECT_EQ(scaled.m_Vertices[1], SolverVec2(2.0f, 3.0f));
+    Vector3f center, extents;
+    edge.GetBounds(center, extents);
+    EXPECT_NEAR(extents.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(extents.y, 0.0f, 1e-5f);
+
+    edge.Reset();
+    EXPECT_EQ(std::vector<Vector2f>(edge.GetPoints().begin(), edge.GetPoints().end()),
+              (std::vector<Vector2f>{{-0.5f, 0.0f}, {0.5f, 0.0f}}));
+}
+
+TEST_F(Collider2DTests, EdgePointsRoundTripThroughTheStoredForm)
+{
+    auto& edge = MakeCollider<EdgeCollider2D>("Edge", 0.0f, 0.0f);
+    const Vector2f points[] = {{0.0f, 0.0f}, {1.0f, 2.0f}, {3.0f, -1.0f}};
+    edge.SetPoints(points, 3);
+    const std::vector<uint8_t> bytes = WriteObject(edge);
+    EdgeCollider2D* copy = Create<EdgeCollider2D>(EdgeCollider2D::kClassID);
+    ReadObject<BinaryReadTransfer>(bytes, *copy);
+    EXPECT_EQ(std::vector<Vector2f>(copy->GetPoints().begin(), copy->GetPoints().end()),
+              std::vector<Vector2f>(std::begin(points), std::end(points)));
+}
+
 } // namespace
