@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Device/MeshBatching.h"
 #include "Runtime/Graphics/Device/VertexTransform.h"
 #include "Tests/Runtime/Graphics/Device/FakeDrawableMesh.h"
-#include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/RingVBOGfxDevice.h"
 
 namespace
 {
@@ -23,58 +23,10 @@ constexpr uint32_t kBenchChannels =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
 constexpr uint32_t kBenchStride = 32;
 
-// A dynamic VBO as a backend maps it: one block reused every frame, grown
-// only when a chunk needs more.
-class RingDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(const uint32_t vertexStride, const uint32_t maxVertices, const uint32_t maxIndices, GfxPrimitiveType,
-                  DynamicVBOChunkHandle& handle) override
-    {
-        const size_t vertexBytes = size_t(vertexStride) * maxVertices;
-        if (m_Vertices.size() < m_VertexUsed + vertexBytes)
-            m_Vertices.resize(m_VertexUsed + vertexBytes);
-        if (m_Indices.size() < m_IndexUsed + maxIndices)
-            m_Indices.resize(m_IndexUsed + maxIndices);
-        handle.vertexData = m_Vertices.data() + m_VertexUsed;
-        handle.indexData = m_Indices.data() + m_IndexUsed;
-        handle.chunkID = 0;
-        m_VertexUsed += vertexBytes;
-        m_IndexUsed += maxIndices;
-        return true;
-    }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, const VertexChannelBindings&, uint32_t, VertexDeclaration*,
-                   const ChunkDrawRange*, int) override
-    {
-    }
-    void BeginFrame(uint16_t) override
-    {
-        m_VertexUsed = 0;
-        m_IndexUsed = 0;
-    }
-    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const override { return handle.chunkID == 0; }
-
-    const uint8_t* Vertices() const { return m_Vertices.data(); }
-
-private:
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
-    size_t m_VertexUsed = 0;
-    size_t m_IndexUsed = 0;
-};
-
-class BenchGfxDevice : public RecordingGfxDevice
-{
-public:
-    BenchGfxDevice() { knobs.recordsCalls = false; }
-    DynamicVBO* CreateDynamicVBO() override { return NewWithLabel<RingDynamicVBO>(MemoryLabel::GfxDevice); }
-};
-
 // 1,000 meshes of 300 vertices, each with its own world matrix.
 struct BatchScene
 {
-    BenchGfxDevice device;
+    RingVBOGfxDevice device;
     std::vector<std::unique_ptr<FakeDrawableMesh>> meshes;
     std::vector<MeshBatchItem> items;
     std::vector<float> plainOutput;
@@ -123,7 +75,7 @@ void BM_DynamicBatchingJobs(benchmark::State& state)
     InitializeJobSystem(int(state.range(0)));
     {
         BatchScene& scene = GetBatchScene();
-        BenchGfxDevice& device = scene.device;
+        RingVBOGfxDevice& device = scene.device;
         std::vector<TransformJob> jobData(kMeshCount);
         std::vector<DynamicVBOGeometryJobData> jobs(kMeshCount);
         for (int i = 0; i < kMeshCount; ++i)

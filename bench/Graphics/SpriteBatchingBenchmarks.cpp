@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Tests/Support/RecordingGfxDevice.h"
+#include "bench/Graphics/RingVBOGfxDevice.h"
 
 namespace
 {
@@ -23,57 +23,11 @@ constexpr uint32_t kVerticesPerSprite = 4;
 constexpr uint32_t kSpriteChannels = 0x0D;
 constexpr uint32_t kSpriteStride = 24;
 
-// A dynamic VBO as a backend maps it: one block reused every frame, grown
-// only when a chunk needs more.
-class SpriteRingDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(const uint32_t vertexStride, const uint32_t maxVertices, const uint32_t maxIndices, GfxPrimitiveType,
-                  DynamicVBOChunkHandle& handle) override
-    {
-        const size_t vertexBytes = size_t(vertexStride) * maxVertices;
-        if (m_Vertices.size() < m_VertexUsed + vertexBytes)
-            m_Vertices.resize(m_VertexUsed + vertexBytes);
-        if (m_Indices.size() < m_IndexUsed + maxIndices)
-            m_Indices.resize(m_IndexUsed + maxIndices);
-        handle.vertexData = m_Vertices.data() + m_VertexUsed;
-        handle.indexData = m_Indices.data() + m_IndexUsed;
-        handle.chunkID = 0;
-        m_VertexUsed += vertexBytes;
-        m_IndexUsed += maxIndices;
-        return true;
-    }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, const VertexChannelBindings&, uint32_t, VertexDeclaration*,
-                   const ChunkDrawRange*, int) override
-    {
-    }
-    void BeginFrame(uint16_t) override
-    {
-        m_VertexUsed = 0;
-        m_IndexUsed = 0;
-    }
-    bool IsHandleValid(const DynamicVBOChunkHandle& handle) const override { return handle.chunkID == 0; }
-
-private:
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
-    size_t m_VertexUsed = 0;
-    size_t m_IndexUsed = 0;
-};
-
-class SpriteBenchGfxDevice : public RecordingGfxDevice
-{
-public:
-    SpriteBenchGfxDevice() { knobs.recordsCalls = false; }
-    DynamicVBO* CreateDynamicVBO() override { return NewWithLabel<SpriteRingDynamicVBO>(MemoryLabel::GfxDevice); }
-};
-
 // 10,000 sprite renderers of one four-vertex sprite, each node with its own
 // world matrix, over a device whose dynamic VBO is one reused block.
 struct SpriteScene
 {
-    SpriteBenchGfxDevice device;
+    RingVBOGfxDevice device;
     std::vector<RenderNode> nodes;
     Sprite* sprite = nullptr;
     std::vector<uint8_t> plainOutput;
