@@ -97,26 +97,12 @@ TEST(LineStripTests, GradientSamplesItsFiveColours)
     EXPECT_NEAR(SampleColorGradient5(colors, 1.0f).r, 240, 1);
 }
 
-class LineRendererTest : public RendererTest
+class LineRendererTest : public RendererDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        SetGfxDevice(&device);
-        RendererTest::SetUp();
-    }
-    void TearDown() override
-    {
-        RendererTest::TearDown();
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
-    }
     void RegisterTestClasses() override
     {
-        RendererTest::RegisterTestClasses();
-        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                               &Mesh::CleanupClass);
+        RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
                                nullptr, &LineRenderer::CleanupClass);
     }
@@ -130,11 +116,6 @@ protected:
             line.SetPosition(i, Vector3f(float(i), 0, 0));
         return line;
     }
-
-    RecordingGfxDevice device;
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(LineRendererTest, ResetLineHasTwoWhitePointsInWorldSpace)

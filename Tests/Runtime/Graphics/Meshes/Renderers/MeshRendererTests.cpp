@@ -14,28 +14,12 @@
 
 // The renderer classes with the real mesh filter, mesh renderer and mesh
 // over a recording device.
-class MeshRendererTest : public RendererTest
+class MeshRendererTest : public RendererDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        SetGfxDevice(&device);
-        RendererTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        RendererTest::TearDown();
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
-    }
-
     void RegisterTestClasses() override
     {
-        RendererTest::RegisterTestClasses();
-        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                               &Mesh::CleanupClass);
+        RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(::MeshFilter::kClassID, &::MeshFilter::RegisterClassInfo, &::MeshFilter::InitializeClass,
                                nullptr, nullptr);
         RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
@@ -74,11 +58,6 @@ protected:
         gameObject->SendNativeMessage(kOnDidAddComponent, argument);
         return *static_cast<MeshRenderer*>(renderer);
     }
-
-    RecordingGfxDevice device;
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(MeshRendererTest, RendererAddedBesideAFilterGetsItsMeshAtOnce)

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -11,6 +14,7 @@
 // The real MeshFilter and SpriteRenderer replace the scene tests' stand-ins.
 #define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 // A renderer with a unit box of local bounds whose pass handling can be
 // hooked; class 300 stands for any concrete renderer.
@@ -114,4 +118,36 @@ protected:
         renderer.AddEvent(&RendererJournal::OnObjectEvent, nullptr);
         return renderer;
     }
+};
+
+// The renderer classes and the mesh class (the vertex formats of the draws)
+// over a recording device; the graphics caps come back after each test.
+class RendererDeviceTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        SetGfxDevice(&device);
+        RendererTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        RendererTest::TearDown();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererTest::RegisterTestClasses();
+        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
+                               &Mesh::CleanupClass);
+    }
+
+    RecordingGfxDevice device;
+
+private:
+    GraphicsCaps m_SavedCaps;
 };

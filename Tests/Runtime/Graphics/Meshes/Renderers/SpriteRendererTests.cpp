@@ -17,31 +17,19 @@
 
 // The renderer classes with the real sprite renderer and sprites over a
 // recording device.
-class SpriteRendererTest : public RendererTest
+class SpriteRendererTest : public RendererDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        SetGfxDevice(&device);
-        RendererTest::SetUp();
-    }
-
     void TearDown() override
     {
-        RendererTest::TearDown();
-        SetGfxDevice(nullptr);
+        RendererDeviceTest::TearDown();
         SetActiveColorSpaceQuery(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
     }
 
     void RegisterTestClasses() override
     {
-        RendererTest::RegisterTestClasses();
+        RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClassInfo, nullptr, nullptr, nullptr);
-        // The vertex formats of the draws.
-        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                               &Mesh::CleanupClass);
         RegisterClassCallbacks(::SpriteRenderer::kClassID, &::SpriteRenderer::RegisterClassInfo,
                                &::SpriteRenderer::InitializeClass, nullptr, &::SpriteRenderer::CleanupClass);
     }
@@ -95,11 +83,6 @@ protected:
             draws.push_back(chunk->vertexCount);
         return draws;
     }
-
-    RecordingGfxDevice device;
-
-private:
-    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(SpriteRendererTest, TenThousandQuadsNeedTwoDraws)
