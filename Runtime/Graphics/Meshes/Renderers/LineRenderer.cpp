@@ -242,17 +242,7 @@ void LineRenderer::SetColors(const ColorRGBA32& start, const ColorRGBA32& end)
 
 void LineRenderer::UpdateTransformInfo()
 {
-    const Transform* const transform = GetTransform();
-    if (IsTransformDirty())
-    {
-        if (transform != nullptr)
-            m_TransformInfo.transformType = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
-        else
-        {
-            m_TransformInfo.worldMatrix.SetIdentity();
-            m_TransformInfo.transformType = 0;
-        }
-    }
+    UpdateWorldMatrix();
     if (!IsBoundsDirty())
         return;
 

@@ -421,19 +421,22 @@ Transform* Renderer::GetTransform() const
     return GetIdentityFallbackTransform();
 }
 
+void Renderer::UpdateWorldMatrix()
+{
+    if (!IsTransformDirty())
+        return;
+    if (const Transform* const transform = GetTransform())
+    {
+        m_TransformInfo.transformType = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
+        return;
+    }
+    m_TransformInfo.worldMatrix.SetIdentity();
+    m_TransformInfo.transformType = 0;
+}
+
 void Renderer::UpdateTransformInfo()
 {
-    const Transform* const transform = GetTransform();
-    if (IsTransformDirty())
-    {
-        if (transform != nullptr)
-            m_TransformInfo.transformType = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
-        else
-        {
-            m_TransformInfo.worldMatrix.SetIdentity();
-            m_TransformInfo.transformType = 0;
-        }
-    }
+    UpdateWorldMatrix();
     if (IsBoundsDirty())
         UpdateLocalAABB();
     m_TransformInfo.worldAABB = TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix);

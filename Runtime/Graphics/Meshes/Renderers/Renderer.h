@@ -76,6 +76,8 @@ public:
     Transform* GetTransform() const;
     void UpdateTransformInfo() override;
     virtual void UpdateLocalAABB() {}
+    // The world matrix and transform type from the transform, when dirty.
+    void UpdateWorldMatrix();
 
     // --- Materials and subset indices
     int GetMaterialCount() const override { return static_cast<int>(m_Materials.size()); }
