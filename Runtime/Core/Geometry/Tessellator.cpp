@@ -43,3 +43,22 @@ bool Tessellator::TriangulateNonZero()
         m_TriangleCount = 0;
     return true;
 }
+
+bool Tessellator::TessellateConvexOdd(const int maxVertices)
+{
+    m_TriangleCount = 0;
+    m_Indices = nullptr;
+    m_Vertices = nullptr;
+    if (m_Tess == nullptr || maxVertices < 3)
+        return false;
+    if (m_ContourCount == 0)
+        return true;
+    if (tessTesselate(m_Tess, TESS_WINDING_ODD, TESS_POLYGONS, maxVertices, 2, nullptr) == 0)
+        return false;
+    m_TriangleCount = tessGetElementCount(m_Tess);
+    m_Indices = tessGetElements(m_Tess);
+    m_Vertices = tessGetVertices(m_Tess);
+    if (m_TriangleCount < 0 || (m_TriangleCount > 0 && (m_Indices == nullptr || m_Vertices == nullptr)))
+        m_TriangleCount = 0;
+    return true;
+}

@@ -25,6 +25,12 @@ public:
     // No contours give no triangles; false (and no triangles) on failure.
     bool TriangulateNonZero();
 
+    // Cuts the contours into convex polygons of at most maxVertices (3 to 8)
+    // under the odd winding rule: contours inside others become holes. Each
+    // element holds maxVertices indices, unused ones -1.
+    bool TessellateConvexOdd(int maxVertices);
+    int GetElementCount() const { return m_TriangleCount; }
+
     // Output of the last successful triangulation: triangle count, three
     // vertex indices per triangle, two floats per vertex.
     int GetTriangleCount() const { return m_TriangleCount; }

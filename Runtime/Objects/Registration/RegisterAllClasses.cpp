@@ -60,6 +60,7 @@
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
@@ -120,6 +121,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, &Collider2D::InitializeClass, nullptr,
                            nullptr);
     RegisterClassCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
     RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,

@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
@@ -37,6 +38,7 @@ inline void RegisterPhysics2DSceneClasses()
     BoxCollider2D::RegisterClassInfo();
     CircleCollider2D::RegisterClassInfo();
     EdgeCollider2D::RegisterClassInfo();
+    PolygonCollider2D::RegisterClassInfo();
 }
 
 inline void InitializePhysics2DSceneClasses()

@@ -534,4 +534,106 @@ TEST_F(Collider2DTests, EdgePointsRoundTripThroughTheStoredForm)
               std::vector<Vector2f>(std::begin(points), std::end(points)));
 }
 
+Polygon2D::Path MakePath(const std::vector<Vector2f>& points)
+{
+    Polygon2D::Path path(MemoryLabel::DynamicArray);
+    for (const Vector2f& point : points)
+        path.push_back(point);
+    return path;
+}
+
+TEST_F(Collider2DTests, PolygonPathsAreCutIntoValidConvexPieces)
+{
+    auto& polygon = MakeCollider<PolygonCollider2D>("Polygon", 0.0f, 0.0f);
+    const auto rebuild = [&](const std::vector<std::vector<Vector2f>>& paths)
+    {
+        polygon.GetPolygon().Clear();
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            polygon.GetPolygon().SetPathCount(i + 1);
+            polygon.GetPolygon().SetPath(static_cast<int>(i), MakePath(paths[i]));
+        }
+        polygon.Recreate(false, nullptr);
+    };
+    const auto area = [&]
+    {
+        float total = 0.0f;
+        for (const SolverFixture* fixture : polygon.GetFixtures())
+        {
+            SolverMassData mass;
+            fixture->GetShape()->ComputeMass(&mass, 1.0f);
+            total += mass.mass;
+        }
+        return total;
+    };
+
+    const std::vector<Vector2f> l = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    rebuild({l});
+    EXPECT_GE(polygon.GetFixtures().size(), 2u);
+    for (const SolverFixture* fixture : polygon.GetFixtures())
+        EXPECT_EQ(fixture->GetBody(), GetPhysics2DGroundBody());
+    EXPECT_NEAR(area(), 3.0f, 1e-3f);
+
+    // A square inside a square: only the ring.
+    rebuild({{{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}});
+    EXPECT_NEAR(area(), 12.0f, 1e-3f);
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(0.0f, 0.0f)));
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(1.5f, 0.0f)));
+
+    rebuild({{{0, 0}, {1, 0}, {2, 0}}});
+    EXPECT_TRUE(polygon.GetFixtures().empty());
+
+    // A far point drops its path; the other path stays.
+    rebuild({{{0, 0}, {1e7f, 0}, {0, 1}}});
+    EXPECT_TRUE(polygon.GetFixtures().empty());
+    rebuild({{{0, 0}, {1, 0}, {0, 1}}, {{5, 5}, {kNaN, 5}, {5, 6}}});
+    EXPECT_EQ(polygon.GetFixtures().size(), 1u);
+
+    // Mirrored: the pieces still come out counter-clockwise.
+    TransformOfCollider(polygon).SetLocalScale(Vector3f(-1.0f, 1.0f, 1.0f));
+    rebuild({l});
+    ASSERT_GE(polygon.GetFixtures().size(), 2u);
+    for (const SolverFixture* fixture : polygon.GetFixtures())
+    {
+        const auto& shape = *static_cast<const SolverPolygonShape*>(fixture->GetShape());
+        const SolverVec2 e0 = shape.m_Vertices[1] - shape.m_Vertices[0];
+        const SolverVec2 e1 = shape.m_Vertices[2] - shape.m_Vertices[1];
+        EXPECT_GT(e0.x * e1.y - e0.y * e1.x, 0.0f);
+    }
+    EXPECT_NEAR(area(), 3.0f, 1e-3f);
+    TransformOfCollider(polygon).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+
+    // 300 points on a circle: the mapped points leave the stack buffer.
+    std::vector<Vector2f> ring;
+    for (int i = 0; i < 300; ++i)
+    {
+        const float angle = 2.0f * kSolverPi * static_cast<float>(i) / 300.0f;
+        ring.emplace_back(5.0f * std::cos(angle), 5.0f * std::sin(angle));
+    }
+    rebuild({ring});
+    EXPECT_GE(polygon.GetFixtures().size(), 1u);
+    EXPECT_NEAR(area(), kSolverPi * 25.0f, 0.1f);
+
+    // The first path gates the whole collider.
+    rebuild({{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 1}}});
+    EXPECT_TRUE(polygon.GetFixtures().empty());
+}
+
+TEST_F(Collider2DTests, PolygonWithoutRendererBecomesAUnitPentagonFromTheTop)
+{
+    auto& polygon = MakeCollider<PolygonCollider2D>("Polygon", 0.0f, 0.0f);
+    polygon.Reset();
+    EXPECT_EQ(polygon.GetPolygon().GetPathCount(), 0u);
+    polygon.ResetToDefaults();
+    ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1u);
+    const Polygon2D::Path& path = polygon.GetPolygon().GetPath(0);
+    ASSERT_EQ(path.size(), 5u);
+    EXPECT_NEAR(path[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(path[0].y, 1.0f, 1e-6f);
+    // Clockwise: the second point lies to the right.
+    EXPECT_GT(path[1].x, 0.5f);
+    polygon.Recreate(false, nullptr);
+    EXPECT_GE(polygon.GetFixtures().size(), 1u);
+}
+
 } // namespace
