@@ -121,8 +121,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, &Collider2D::InitializeClass, nullptr,
                            nullptr);
     RegisterClassCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo, nullptr, nullptr,
-                           nullptr);
+    RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo,
+                           &PolygonCollider2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,

@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
 #include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
 #include "Runtime/Physics2D/Solver/SolverSettings.h"
+#include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -183,4 +184,9 @@ void PolygonCollider2D::RegisterClassInfo()
         Collider2D::RegisterClassInfo();
     Object::RegisterClass(kClassID, Collider2D::kClassID, "PolygonCollider2D", sizeof(PolygonCollider2D),
                           &ProduceObject<PolygonCollider2D>, false);
+}
+
+void PolygonCollider2D::InitializeClass()
+{
+    RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
 }

@@ -26,6 +26,8 @@ public:
     const Polygon2D& GetPolygon() const { return m_Points; }
 
     static void RegisterClassInfo();
+    // Older data stored the paths as "m_Poly".
+    static void InitializeClass();
 
 private:
     Polygon2D m_Points;

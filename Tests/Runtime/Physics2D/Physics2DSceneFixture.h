@@ -46,6 +46,7 @@ inline void InitializePhysics2DSceneClasses()
     CreatePhysics2DModule();
     Rigidbody2D::InitializeClass();
     Collider2D::InitializeClass();
+    PolygonCollider2D::InitializeClass();
     Physics2DSettings::InitializeClass();
 }
 

@@ -636,4 +636,31 @@ TEST_F(Collider2DTests, PolygonWithoutRendererBecomesAUnitPentagonFromTheTop)
     EXPECT_GE(polygon.GetFixtures().size(), 1u);
 }
 
+// A polygon collider stored with the paths under their older name.
+struct PolygonCollider2DWithPoly
+{
+    Polygon2D m_Poly;
+    static const char* GetTypeString() { return "PolygonCollider2D"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        TRANSFER(m_Poly);
+    }
+};
+
+TEST_F(Collider2DTests, PolygonReadsItsPathsUnderTheOlderName)
+{
+    PolygonCollider2D* polygon = Create<PolygonCollider2D>(PolygonCollider2D::kClassID);
+    polygon->Reset();
+    PolygonCollider2DWithPoly stored;
+    stored.m_Poly.Clear();
+    stored.m_Poly.SetPath(0, MakePath({{0, 0}, {3, 0}, {0, 3}}));
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ReadObjectConverted(tree, WriteBinary(stored), *polygon);
+    ASSERT_EQ(polygon->GetPolygon().GetPathCount(), 1u);
+    EXPECT_EQ(polygon->GetPolygon().GetPath(0).size(), 3u);
+    EXPECT_EQ(polygon->GetPolygon().GetPath(0)[1], Vector2f(3.0f, 0.0f));
+}
+
 } // namespace
