@@ -55,13 +55,7 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
         return;
     transfer.Transfer(m_Size, "m_Size", 0x200000);
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-    {
-        if (transfer.IsStoredVersionAtMost(1))
-        {
-            transfer.Transfer(m_Offset, "m_Center");
-            m_Offset = SanitizeColliderOffset(m_Offset);
-        }
-    }
+        ReadVersion1Center(transfer);
 }
 
 IMPLEMENT_OBJECT_TRANSFERS(BoxCollider2D, "BoxCollider2D", kBoxCollider2DVersion)

@@ -62,13 +62,7 @@ void CircleCollider2D::Transfer(TransferFunction& transfer)
         return;
     transfer.Transfer(m_Radius, "m_Radius");
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-    {
-        if (transfer.IsStoredVersionAtMost(1))
-        {
-            transfer.Transfer(m_Offset, "m_Center");
-            m_Offset = SanitizeColliderOffset(m_Offset);
-        }
-    }
+        ReadVersion1Center(transfer);
 }
 
 IMPLEMENT_OBJECT_TRANSFERS(CircleCollider2D, "CircleCollider2D", kCircleCollider2DVersion)

@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Solver/SolverSettings.h"
 #include "Runtime/Physics2D/Solver/SolverShape.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -99,6 +100,14 @@ Vector2f SanitizeColliderOffset(const Vector2f& offset)
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
         return Vector2f(0.0f, 0.0f);
     return offset;
+}
+
+void Collider2D::ReadVersion1Center(TypeTreeReadTransfer& transfer)
+{
+    if (!transfer.IsStoredVersionAtMost(1))
+        return;
+    transfer.Transfer(m_Offset, "m_Center");
+    m_Offset = SanitizeColliderOffset(m_Offset);
 }
 
 bool IsValidPolygonShape(const Vector2f* const points, const int count)

@@ -15,6 +15,7 @@ class SolverBody;
 class SolverFixture;
 class SolverShape;
 struct SolverFixtureDef;
+class TypeTreeReadTransfer;
 
 // The base of the 2D colliders: it owns the solver fixtures a concrete
 // collider builds from its outline, all on one body (the attached rigid
@@ -91,6 +92,8 @@ protected:
     // The bounds of the GameObject's renderer in its local space; false
     // without a renderer.
     bool GetRendererLocalBounds(AABB& bounds) const;
+    // Version 1 of the box and circle kept the offset as "m_Center".
+    void ReadVersion1Center(TypeTreeReadTransfer& transfer);
 
     // A local outline point through the relative matrix's 2D part.
     static Vector2f MapPoint(const Matrix4x4f& relative, const Vector2f& point)
