@@ -8,42 +8,11 @@
 #include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
 #include "Runtime/Serialize/Support/SerializeTestSupport.h"
+#include "Tests/Runtime/Objects/Names/StoredTagManager.h"
 
 namespace
 {
 using StoredStrings = std::vector<std::string>;
-
-struct StoredSortingLayer
-{
-    std::string name;
-    uint32_t uniqueID;
-
-    static const char* GetTypeString() { return "SortingLayerEntry"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "name");
-        transfer.Transfer(uniqueID, "uniqueID");
-    }
-};
-
-// The tag manager's stored fields as a file holds them.
-struct StoredTagManager
-{
-    StoredStrings tags;
-    StoredStrings layers = StoredStrings(32);
-    std::vector<StoredSortingLayer> sortingLayers;
-
-    static const char* GetTypeString() { return "TagManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(tags, "tags", 0x800);
-        transfer.Transfer(layers, "layers", 0x800);
-        transfer.Transfer(sortingLayers, "m_SortingLayers");
-    }
-};
 
 // Version 1 kept one string field per layer.
 struct StoredVersion1TagManager

@@ -5,43 +5,13 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Objects/Names/StoredTagManager.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-struct StoredSortingLayer
-{
-    std::string name;
-    uint32_t uniqueID;
-
-    static const char* GetTypeString() { return "SortingLayerEntry"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "name");
-        transfer.Transfer(uniqueID, "uniqueID");
-    }
-};
-
-struct StoredTagManager
-{
-    std::vector<std::string> tags;
-    std::vector<std::string> layers = std::vector<std::string>(32);
-    std::vector<StoredSortingLayer> sortingLayers;
-
-    static const char* GetTypeString() { return "TagManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(tags, "tags", 0x800);
-        transfer.Transfer(layers, "layers", 0x800);
-        transfer.Transfer(sortingLayers, "m_SortingLayers");
-    }
-};
-
 std::vector<int32_t> SubsetsOf(const Renderer& renderer)
 {
     return std::vector<int32_t>(renderer.GetSubsetIndices().begin(), renderer.GetSubsetIndices().end());
