@@ -6,7 +6,11 @@
 
 #include "Runtime/Core/Geometry/Tessellator.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
 #include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
@@ -20,6 +24,9 @@ constexpr float kPolygonFarDistanceSquared = 1e12f;
 // Up to this many mapped points of a path live on the stack (count * 8 + 15 below 2000 bytes).
 constexpr int kPolygonStackPoints = 248;
 constexpr int kPolygonDefaultPoints = 5;
+// Outline tracing of a sprite without a stored outline.
+constexpr int kSpriteOutlineAlphaTolerance = 200;
+constexpr float kSpriteOutlineDetail = 0.25f;
 
 // n points on a circle, the first straight above the centre, then clockwise.
 void SetRegularPolygon(Polygon2D& polygon, const Vector2f& center, const float radius)
@@ -49,6 +56,8 @@ void PolygonCollider2D::Reset()
 void PolygonCollider2D::ResetToDefaults()
 {
     Collider2D::ResetToDefaults();
+    if (FitToSpriteOutline())
+        return;
     AABB bounds;
     if (GetRendererLocalBounds(bounds))
     {
@@ -59,6 +68,26 @@ void PolygonCollider2D::ResetToDefaults()
         return;
     }
     SetRegularPolygon(m_Points, Vector2f(0.0f, 0.0f), 1.0f);
+}
+
+bool PolygonCollider2D::FitToSpriteOutline()
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const SpriteRenderer* const renderer =
+        gameObject != nullptr ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+    if (renderer == nullptr)
+        return false;
+    PPtr<Sprite> spritePtr;
+    spritePtr.SetInstanceID(renderer->GetSpriteID());
+    Sprite* const sprite = spritePtr;
+    if (sprite == nullptr)
+        return false;
+    Polygon2D outline;
+    if (!outline.GenerateFromSprite(*sprite, Vector2f(0.0f, 0.0f), kSpriteOutlineAlphaTolerance, true,
+                                    kSpriteOutlineDetail))
+        return false;
+    m_Points = outline;
+    return true;
 }
 
 template <class TransferFunction>

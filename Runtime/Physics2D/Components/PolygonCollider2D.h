@@ -15,7 +15,8 @@ public:
 
     // Removes every path.
     void Reset() override;
-    // A pentagon over the renderer's bounds, else of radius 1 at the origin.
+    // The outline of the sprite renderer's sprite; without one a pentagon
+    // over the renderer's bounds, else of radius 1 at the origin.
     void ResetToDefaults() override;
     int GetClassIDVirtual() const override { return kClassID; }
     DECLARE_OBJECT_TRANSFERS;
@@ -30,5 +31,9 @@ public:
     static void InitializeClass();
 
 private:
+    // The paths become the outline of the sprite renderer's sprite; false
+    // (paths kept) without a sprite or when it gives no path.
+    bool FitToSpriteOutline();
+
     Polygon2D m_Points;
 };

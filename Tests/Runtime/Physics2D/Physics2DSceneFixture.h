@@ -6,7 +6,6 @@
 
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Runtime/Objects/SceneObjectFixture.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
@@ -23,6 +22,9 @@
 #include "Runtime/Physics2D/Solver/SolverSettings.h"
 #include "Runtime/Physics2D/Solver/SolverWorld.h"
 #include "Runtime/Player/Time/TimeManager.h"
+// Colliders fit themselves to the real sprite renderer in the fitting tests.
+#define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
+#include "Runtime/Objects/SceneObjectFixture.h"
 
 // The real 2D classes registered ahead of the scene fixture's stand-ins (key
 // 0), the module created and the 2D record started as engine start-up does,
