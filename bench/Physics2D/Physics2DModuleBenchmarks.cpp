@@ -13,15 +13,22 @@
 #include <cstdio>
 #include <vector>
 
+#include "Runtime/Core/Geometry/Tess2.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
+#include "Runtime/Physics2D/Module/Physics2DState.h"
+#include "Runtime/Physics2D/Solver/SolverBody.h"
+#include "Runtime/Physics2D/Solver/SolverFixture.h"
+#include "Runtime/Physics2D/Solver/SolverPolygonShape.h"
+#include "Runtime/Physics2D/Solver/SolverWorld.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -169,6 +176,139 @@ void BM_UnavoidablePoseWorkFloor1000Transforms(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBodyCount);
 }
 BENCHMARK(BM_UnavoidablePoseWorkFloor1000Transforms);
+
+constexpr int kStarPoints = 200;
+
+// A star of 200 points, alternately at radius 2 and 1: 100 concave corners.
+std::vector<Vector2f> MakeStar()
+{
+    std::vector<Vector2f> points;
+    for (int i = 0; i < kStarPoints; ++i)
+    {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(kStarPoints);
+        const float radius = i % 2 == 0 ? 2.0f : 1.0f;
+        points.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    return points;
+}
+
+// libtess2's convex decomposition of the star as the collider asks for it
+// (odd winding, pieces of up to eight corners).
+int TessellateStar(const std::vector<Vector2f>& star)
+{
+    TESStesselator* const tess = tessNewTess(nullptr);
+    tessAddContour(tess, 2, star.data(), sizeof(Vector2f), static_cast<int>(star.size()));
+    const int pieces =
+        tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 8, 2, nullptr) != 0 ? tessGetElementCount(tess) : 0;
+    tessDeleteTess(tess);
+    return pieces;
+}
+
+// One static polygon collider holding the star, on the shared scene.
+PolygonCollider2D& GetStarCollider()
+{
+    static PolygonCollider2D* collider = []
+    {
+        GetModuleBenchmarkScene();
+        Deroz::GameObject* const gameObject = MakeModuleBenchmarkObject(0.0f, 0.0f);
+        auto* const polygon = static_cast<PolygonCollider2D*>(Object::CreateByClassID(
+            PolygonCollider2D::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+        polygon->Reset();
+        const std::vector<Vector2f> star = MakeStar();
+        Polygon2D::Path path(MemoryLabel::DynamicArray);
+        path.assign(star.data(), star.data() + star.size());
+        polygon->GetPolygon().SetPath(0, path);
+        gameObject->AddComponentInternal(polygon);
+        polygon->PostLoadSetup(4);
+        return polygon;
+    }();
+    return *collider;
+}
+
+// Each rebuild is followed by the broad-phase pass of the next step, which
+// takes the new pieces out of the move buffer (a world that never steps
+// would keep every destroyed piece's entry there).
+void BM_PolygonColliderRebuildStar200(benchmark::State& state)
+{
+    PolygonCollider2D& collider = GetStarCollider();
+    SolverContactManager& contacts = GetPhysics2DWorld()->GetContactManager();
+    for (auto _ : state)
+    {
+        collider.Recreate(false, nullptr);
+        contacts.FindNewContacts();
+    }
+    if (collider.GetFixtures().empty())
+        state.SkipWithError("the star made no fixtures");
+    state.counters["pieces"] = static_cast<double>(collider.GetFixtures().size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PolygonColliderRebuildStar200);
+
+void BM_Libtess2ConvexStar200(benchmark::State& state)
+{
+    const std::vector<Vector2f> star = MakeStar();
+    int pieces = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pieces = TessellateStar(star));
+    state.counters["pieces"] = pieces;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Libtess2ConvexStar200);
+
+// The floor of a rebuild: the same decomposition, one solver polygon per
+// piece put on the ground body as fixtures, the previous ones destroyed, and
+// the broad-phase pass; no mapping, welding or validation.
+void BM_StarTessellationAndFixturesFloor(benchmark::State& state)
+{
+    GetModuleBenchmarkScene();
+    // Far from the collider's star, which shares the ground body.
+    std::vector<Vector2f> star = MakeStar();
+    for (Vector2f& point : star)
+        point.x += 1000.0f;
+    SolverBody* const ground = GetPhysics2DGroundBody();
+    SolverContactManager& contacts = GetPhysics2DWorld()->GetContactManager();
+    std::vector<SolverFixture*> fixtures;
+    std::vector<SolverPolygonShape> shapes;
+    for (auto _ : state)
+    {
+        // Newest first: the body's fixture list starts with the last one made.
+        for (auto fixture = fixtures.rbegin(); fixture != fixtures.rend(); ++fixture)
+            ground->DestroyFixture(*fixture, false);
+        fixtures.clear();
+        TESStesselator* const tess = tessNewTess(nullptr);
+        tessAddContour(tess, 2, star.data(), sizeof(Vector2f), kStarPoints);
+        if (tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 8, 2, nullptr) != 0)
+        {
+            const int count = tessGetElementCount(tess);
+            const float* const vertices = tessGetVertices(tess);
+            const int* const elements = tessGetElements(tess);
+            shapes.resize(static_cast<size_t>(count));
+            for (int e = 0; e < count; ++e)
+            {
+                SolverVec2 corners[8];
+                int cornerCount = 0;
+                for (int k = 0; k < 8 && elements[e * 8 + k] != TESS_UNDEF; ++k, ++cornerCount)
+                {
+                    const float* const vertex = vertices + 2 * elements[e * 8 + k];
+                    corners[k] = SolverVec2(vertex[0], vertex[1]);
+                }
+                shapes[static_cast<size_t>(e)].Set(corners, cornerCount);
+                SolverFixtureDef definition;
+                definition.shape = &shapes[static_cast<size_t>(e)];
+                definition.friction = 0.4f;
+                fixtures.push_back(ground->CreateFixture(&definition, false));
+            }
+        }
+        tessDeleteTess(tess);
+        ground->ResetMassData();
+        contacts.FindNewContacts();
+    }
+    for (auto fixture = fixtures.rbegin(); fixture != fixtures.rend(); ++fixture)
+        ground->DestroyFixture(*fixture, false);
+    state.counters["pieces"] = static_cast<double>(shapes.size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StarTessellationAndFixturesFloor);
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +322,14 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Write-back and interpolation of 1,000 awake bodies (module vs the floor of the pose "
                         "arithmetic and the two writes)",
                         "BM_WriteBackAndInterpolate1000Bodies", "BM_UnavoidablePoseWorkFloor1000Transforms");
+    reporter.PrintRatio("Polygon collider rebuild of a 200-point star (engine rebuild vs libtess2's convex "
+                        "decomposition of the same points)",
+                        "BM_PolygonColliderRebuildStar200", "BM_Libtess2ConvexStar200");
+    reporter.PrintRatio("Polygon collider rebuild of a 200-point star (engine rebuild vs the floor: the same "
+                        "decomposition with the solver fixtures made and the broad-phase pass)",
+                        "BM_PolygonColliderRebuildStar200", "BM_StarTessellationAndFixturesFloor");
+    reporter.PrintRatio("The rebuild floor against libtess2's decomposition alone",
+                        "BM_StarTessellationAndFixturesFloor", "BM_Libtess2ConvexStar200");
     reporter.PrintRatio("The floor against the plain write loop", "BM_UnavoidablePoseWorkFloor1000Transforms",
                         "BM_SetPositionAndRotationTwice1000Transforms");
     benchmark::Shutdown();

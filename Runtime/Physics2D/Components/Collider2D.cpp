@@ -321,16 +321,16 @@ void Collider2D::DestroyFixtures(const bool notify)
                 manager->DeferColliderRecreate(*this);
             return;
         }
-        if (RigidbodyOfBody(body) != nullptr)
+        // Newest first: a body lists its fixtures from the last one made, so
+        // each removal finds its fixture at the head of the list.
+        const bool onRigidbody = RigidbodyOfBody(body) != nullptr;
+        SolverBody* const owner = onRigidbody ? body : GetPhysics2DGroundBody();
+        if (owner != nullptr)
         {
-            for (SolverFixture* const fixture : m_Fixtures)
-                body->DestroyFixture(fixture, false);
-            body->ResetMassData();
-        }
-        else if (SolverBody* const ground = GetPhysics2DGroundBody())
-        {
-            for (SolverFixture* const fixture : m_Fixtures)
-                ground->DestroyFixture(fixture, false);
+            for (size_t i = m_Fixtures.size(); i > 0; --i)
+                owner->DestroyFixture(m_Fixtures[i - 1], false);
+            if (onRigidbody)
+                owner->ResetMassData();
         }
         m_Fixtures.clear_dealloc();
     }
