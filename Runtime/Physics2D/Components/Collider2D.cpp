@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Module/CollisionListener2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -194,8 +195,13 @@ Collider2D::Collider2D(const MemoryLabel label)
 
 Collider2D::~Collider2D()
 {
+    // Nothing may keep a collider that is gone: its contact records are keyed
+    // by its instance ID.
     if (Physics2DManager* const manager = GetPhysics2DManagerObject())
+    {
         manager->CancelColliderRecreate(*this);
+        manager->RemoveColliderContacts(*this);
+    }
 }
 
 void Collider2D::Reset()
@@ -307,8 +313,6 @@ void Collider2D::CreateFixtures(const Matrix4x4f& relative, SolverFixtureDef& de
 
 void Collider2D::DestroyFixtures(const bool notify)
 {
-    // Contact records are closed by the contact listener once it exists.
-    (void)notify;
     if (!m_Fixtures.empty())
     {
         SolverBody* const body = m_Fixtures[0]->GetBody();
@@ -321,6 +325,8 @@ void Collider2D::DestroyFixtures(const bool notify)
                 manager->DeferColliderRecreate(*this);
             return;
         }
+        if (Physics2DManager* const manager = GetPhysics2DManagerObject())
+            manager->InvalidateColliderContacts(*this, notify ? kContactStateRecreated : kContactStateNone);
         // Newest first: a body lists its fixtures from the last one made, so
         // each removal finds its fixture at the head of the list.
         const bool onRigidbody = RigidbodyOfBody(body) != nullptr;
@@ -515,6 +521,8 @@ void Collider2D::Deactivate(const int reason)
 {
     Behaviour::Deactivate(reason);
     DestroyFixtures(false);
+    if (Physics2DManager* const manager = GetPhysics2DManagerObject())
+        manager->RemoveColliderContacts(*this);
 }
 
 void Collider2D::AddToManager()

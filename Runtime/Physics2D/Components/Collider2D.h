@@ -78,6 +78,7 @@ public:
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(const bool trigger) { m_IsTrigger = trigger; }
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    void SetUsedByEffector(const bool used) { m_UsedByEffector = used; }
     Deroz::Component* GetEffector() const { return m_Effector; }
 
     static void RegisterClassInfo();

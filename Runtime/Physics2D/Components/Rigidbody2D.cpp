@@ -358,6 +358,8 @@ void Rigidbody2D::Deactivate(const int reason)
                 collider->DestroyFixtures(false);
         }
     }
+    if (Physics2DManager* const manager = GetPhysics2DManagerObject())
+        manager->RemoveRigidbodyContacts(*this);
     UpdateConstraints(true);
     // Joints of the 2D joint components attached to the body go with it; the
     // world destroys every solver joint still attached.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
+#include "Runtime/Physics2D/Module/Effector2DHooks.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
 #include "Runtime/Physics2D/Solver/SolverFixture.h"
@@ -21,6 +22,8 @@ bool ContactFilter2D::ShouldCollide(SolverFixture* const fixtureA, SolverFixture
     if (colliderA == nullptr || colliderB == nullptr || colliderA->GetGameObjectPtr() == nullptr ||
         colliderB->GetGameObjectPtr() == nullptr)
         return true;
+    if (Effector2DGovernsFiltering(*colliderA, *colliderB))
+        return Effector2DShouldCollide(*colliderA, *colliderB);
     const Physics2DSettings* const settings = GetPhysics2DSettingsPtr();
     if (settings == nullptr)
         return true;

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Module/CollisionListener2D.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -155,6 +156,34 @@ void Physics2DManager::SimulateStep(const float h)
             collider->Recreate(true, nullptr);
     }
     WriteBackPoses();
+
+    // Scripts answering the reports may destroy objects, never at once: the
+    // records hold plain pointers.
+    if (CollisionListener2D* const listener = GetCollisionListener2D())
+    {
+        const bool wasForbidden = IsImmediateDestroyForbidden();
+        SetImmediateDestroyForbidden(true);
+        listener->ReportContacts();
+        SetImmediateDestroyForbidden(wasForbidden);
+    }
+}
+
+void Physics2DManager::InvalidateColliderContacts(const Collider2D& collider, const ContactState2D state)
+{
+    if (CollisionListener2D* const listener = GetCollisionListener2D())
+        listener->InvalidateColliderContacts(collider, state);
+}
+
+void Physics2DManager::RemoveColliderContacts(const Collider2D& collider)
+{
+    if (CollisionListener2D* const listener = GetCollisionListener2D())
+        listener->RemoveColliderContacts(collider);
+}
+
+void Physics2DManager::RemoveRigidbodyContacts(const Rigidbody2D& rigidbody)
+{
+    if (CollisionListener2D* const listener = GetCollisionListener2D())
+        listener->RemoveRigidbodyContacts(rigidbody);
 }
 
 void Physics2DManager::DeferColliderRecreate(Collider2D& collider)

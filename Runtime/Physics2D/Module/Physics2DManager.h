@@ -8,6 +8,7 @@
 
 class Collider2D;
 class Rigidbody2D;
+enum ContactState2D : int32_t;
 
 // The 2D physics module object behind IPhysics2D. It files every rigid body
 // with a solver body by the hierarchy depth of its Transform, so that each
@@ -56,6 +57,11 @@ public:
     // Forgets a collider that is going away.
     void CancelColliderRecreate(const Collider2D& collider);
     bool HasDeferredColliders() const { return !m_DeferredColliders.empty(); }
+
+    // Forwarded to the contact listener (nothing without one).
+    void InvalidateColliderContacts(const Collider2D& collider, ContactState2D state);
+    void RemoveColliderContacts(const Collider2D& collider);
+    void RemoveRigidbodyContacts(const Rigidbody2D& rigidbody);
 
     const List<Rigidbody2D>& GetDepthList(const int depth) const { return m_DepthLists[depth]; }
     const List<Rigidbody2D>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }

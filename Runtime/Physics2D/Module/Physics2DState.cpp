@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Physics2D/Module/CollisionListener2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -22,6 +23,7 @@ void InitializePhysics2DState()
     if (gPhysics2DState == nullptr)
         return;
     gPhysics2DState->manager = GetIPhysics2D();
+    gPhysics2DState->listener = NewWithLabel<CollisionListener2D>(MemoryLabel::Physics2D);
     CreatePhysics2DWorld(SolverVec2(0.0f, -9.81f));
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.physics2DFixedSimulate = &Physics2DFixedStepHook;
@@ -41,6 +43,8 @@ void CleanupPhysics2DState()
         hooks.physics2DAfterFixedSteps = nullptr;
     DestroyPhysics2DWorld();
     gPhysics2DState->manager = nullptr;
+    DeleteWithLabel(gPhysics2DState->listener, MemoryLabel::Physics2D);
+    gPhysics2DState->listener = nullptr;
     DeleteWithLabel(gPhysics2DState, MemoryLabel::Physics2D);
     gPhysics2DState = nullptr;
 }
@@ -54,6 +58,7 @@ void CreatePhysics2DWorld(const SolverVec2& gravity)
         return;
     gPhysics2DState->world = world;
     world->SetContactFilter(&gPhysics2DState->filter);
+    world->SetContactListener(gPhysics2DState->listener);
     // The default definition: static at the origin, awake, sleeping allowed.
     const SolverBodyDef groundDefinition;
     gPhysics2DState->groundBody = world->CreateBody(&groundDefinition);

@@ -2,14 +2,15 @@
 
 #include "Runtime/Physics2D/Module/ContactFilter2D.h"
 
+class CollisionListener2D;
 class IPhysics2D;
 class SolverBody;
 class SolverWorld;
 struct SolverVec2;
 
 // The process-wide 2D physics record: the solver world, its static ground
-// body (on which colliders without a rigid body put their fixtures) and the
-// world's contact filter. Created by the settings class's start-up, which also
+// body (on which colliders without a rigid body put their fixtures), the
+// world's contact filter and its contact listener. Created by the settings class's start-up, which also
 // installs the player loop's 2D hooks; destroyed by its cleanup. Main thread
 // only.
 struct Physics2DState
@@ -18,6 +19,7 @@ struct Physics2DState
     SolverWorld* world = nullptr;
     SolverBody* groundBody = nullptr;
     ContactFilter2D filter;
+    CollisionListener2D* listener = nullptr;
 };
 
 // Creates the record with a world of gravity (0, -9.81) (the settings are not
