@@ -24,6 +24,25 @@ void WriteScriptingObjectField(ScriptingObject object, ScriptingField field, con
     std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &value, sizeof(T));
 }
 
+// The fields of a managed generic List; raises System.ArgumentException for
+// an object that is not one.
+struct ScriptingListFields
+{
+    ScriptingField items;
+    ScriptingField size;
+    ScriptingField version;
+};
+
+inline ScriptingListFields GetScriptingListFields(ScriptingObject list)
+{
+    ScriptingClass const listClass = ScriptingObjectGetClass(list);
+    const ScriptingListFields fields{ScriptingGetListItemsField(listClass), ScriptingFieldFromName(listClass, "_size"),
+                                     ScriptingFieldFromName(listClass, "_version")};
+    if (fields.items == nullptr || fields.size == nullptr || fields.version == nullptr)
+        RaiseArgumentException("%s", "The result list is not a generic List.");
+    return fields;
+}
+
 // Stores count objects (objectAt(index)) in a managed generic List, as the
 // engine's list-filling queries do: a backing array too short is replaced by
 // newArray(count), the slots behind the results are cleared, the count is set
@@ -33,24 +52,50 @@ void WriteScriptingObjectField(ScriptingObject object, ScriptingField field, con
 template <class NewArray, class ObjectAt>
 void ScriptingListFill(ScriptingObject list, const size_t count, NewArray newArray, ObjectAt objectAt)
 {
-    ScriptingClass const listClass = ScriptingObjectGetClass(list);
-    ScriptingField const itemsField = ScriptingGetListItemsField(listClass);
-    ScriptingField const sizeField = ScriptingFieldFromName(listClass, "_size");
-    ScriptingField const versionField = ScriptingFieldFromName(listClass, "_version");
-    if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
-        RaiseArgumentException("%s", "The result list is not a generic List.");
+    const ScriptingListFields fields = GetScriptingListFields(list);
 
-    ScriptingArray items = ReadScriptingObjectField<ScriptingArray>(list, itemsField);
+    ScriptingArray items = ReadScriptingObjectField<ScriptingArray>(list, fields.items);
     if (static_cast<size_t>(ScriptingArrayLength(items)) < count)
     {
         items = newArray(count);
         if (items == nullptr)
             return;
-        WriteScriptingObjectField(list, itemsField, items);
+        WriteScriptingObjectField(list, fields.items, items);
     }
     const size_t length = static_cast<size_t>(ScriptingArrayLength(items));
     for (size_t index = 0; index < length; ++index)
         ScriptingArraySetRef(items, static_cast<intptr_t>(index), index < count ? objectAt(index) : nullptr);
-    WriteScriptingObjectField(list, sizeField, static_cast<int32_t>(count));
-    WriteScriptingObjectField(list, versionField, ReadScriptingObjectField<int32_t>(list, versionField) + 1);
+    WriteScriptingObjectField(list, fields.size, static_cast<int32_t>(count));
+    WriteScriptingObjectField(list, fields.version, ReadScriptingObjectField<int32_t>(list, fields.version) + 1);
+}
+
+// Copies count value elements of elementSize bytes into a managed generic List
+// of a value type: a backing array too short is replaced by newArray(count),
+// a longer one is kept with its slots behind the results untouched; the count
+// is set and the version advances by one. Raises System.ArgumentException for
+// an object that is not a generic List or whose elements are not elementSize
+// bytes; leaves the list as it was when newArray gives null or an array of
+// other element size.
+template <class NewArray>
+void ScriptingListFillValues(ScriptingObject list, const void* values, const size_t count, const int elementSize,
+                             NewArray newArray)
+{
+    const ScriptingListFields fields = GetScriptingListFields(list);
+
+    ScriptingArray items = ReadScriptingObjectField<ScriptingArray>(list, fields.items);
+    const auto elementSizeOf = [](ScriptingArray array)
+    { return ScriptingArrayClassGetElementSize(ScriptingObjectGetClass(reinterpret_cast<ScriptingObject>(array))); };
+    if (items != nullptr && elementSizeOf(items) != elementSize)
+        RaiseArgumentException("%s", "The result list holds elements of another type.");
+    if (static_cast<size_t>(ScriptingArrayLength(items)) < count)
+    {
+        items = newArray(count);
+        if (items == nullptr || elementSizeOf(items) != elementSize)
+            return;
+        WriteScriptingObjectField(list, fields.items, items);
+    }
+    if (count != 0)
+        std::memcpy(ScriptingArrayElementPtr(items, 0, elementSize), values, count * static_cast<size_t>(elementSize));
+    WriteScriptingObjectField(list, fields.size, static_cast<int32_t>(count));
+    WriteScriptingObjectField(list, fields.version, ReadScriptingObjectField<int32_t>(list, fields.version) + 1);
 }

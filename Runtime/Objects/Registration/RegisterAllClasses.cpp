@@ -77,6 +77,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextBindings.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
 void RegisterAllClasses()
@@ -205,5 +206,6 @@ void RegisterAllInternalCalls()
     RegisterSceneBindings();
     RegisterShaderBindings();
     RegisterSystemInfoGraphicsBindings();
+    RegisterTextBindings();
     RegisterTransformBindings();
 }

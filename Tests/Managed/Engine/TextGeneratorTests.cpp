@@ -2,105 +2,95 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/TextGenerator.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Text/FixedMetricFont.h"
+#include "Runtime/Text/FontTestSupport.h"
+#include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextBindings.h"
 #include "Tests/Managed/Engine/RenderingTestSupport.h"
+#include "Tests/Support/ManagedExceptionCapture.h"
 
-using namespace DerozEngine;
-using System::Collections::Generic::List;
-
+namespace DerozEngine
+{
 namespace
 {
-// What the text generator's stand-in engine side saw; reset per test.
-struct TextCalls
-{
-    int layouts = 0;
-    int vertexTransfers = 0;
-    int warnings = 0;
-    int frees = 0;
-    int32_t fontSizeSeen = -1;
-    int32_t overflowSeen = -1;
-    bool updateBoundsSeen = false;
-    int32_t vertexCount = 0;
-    bool fontIsDynamic = false;
-};
-TextCalls s_Text;
-int s_NativeGenerator = 0;
+template <class T>
+using List = System::Collections::Generic::List<T>;
 
-void FakeTextInit(TextGenerator* generator)
-{
-    // The engine stores its record's pointer in the first field.
-    void* const native = &s_NativeGenerator;
-    std::memcpy(reinterpret_cast<uint8_t*>(generator) + 16, &native, sizeof(native));
-}
-void FakeTextDispose(TextGenerator* generator)
-{
-    if (generator->GetNativePointer() == nullptr)
-        return;
-    ++s_Text.frees;
-    void* const none = nullptr;
-    std::memcpy(reinterpret_cast<uint8_t*>(generator) + 16, &none, sizeof(none));
-}
-bool FakeTextPopulate(TextGenerator*, System::String*, Font*, Color*, const int32_t fontSize, float, float, int32_t,
-                      bool, bool, int32_t, int32_t, const int32_t verticalOverflow, const int32_t horizontalOverflow,
-                      const bool updateBounds, int32_t, float, float, float, float, bool, bool)
-{
-    ++s_Text.layouts;
-    s_Text.fontSizeSeen = fontSize;
-    s_Text.overflowSeen = verticalOverflow * 10 + horizontalOverflow;
-    s_Text.updateBoundsSeen = updateBounds;
-    return true;
-}
-void FakeTextGetVertices(TextGenerator*, System::Object* list)
-{
-    ++s_Text.vertexTransfers;
-    static_cast<List<UIVertex>*>(list)->Add(UIVertex::simpleVert);
-}
-int32_t FakeTextVertexCount(TextGenerator*)
-{
-    return s_Text.vertexCount;
-}
-void FakeTextExtents(TextGenerator*, Rect* extents)
-{
-    *extents = Rect{0.0f, 0.0f, 120.0f, 30.0f};
-}
-bool FakeFontDynamic(Font*)
-{
-    return s_Text.fontIsDynamic;
-}
-void FakeTextLog(const LogType type, System::String*, Object*)
+int s_Warnings = 0;
+
+void CountWarnings(const LogType type, System::String*, Object*)
 {
     if (type == LogType::Warning)
-        ++s_Text.warnings;
+        ++s_Warnings;
 }
 
-class ManagedTextGeneratorTests : public ::testing::Test
+template <class T>
+List<T>* NewList(const int32_t capacity)
+{
+    List<T>* const list = ManagedNew<List<T>>();
+    list->Construct(capacity);
+    return list;
+}
+
+bool RenderBoxGlyph(TextRenderingPrivate::Font&, const uint32_t code, const int, float, uint32_t,
+                    TextRenderingPrivate::GlyphImage& image)
+{
+    return RenderSixByEightGlyph(code, image);
+}
+
+// The managed text generator and font on the engine's own text bindings,
+// with fonts of the text tests: a static fixed-metric font (glyphs 10 x 10,
+// advance 10, line height 10) and a dynamic one whose line height is the
+// size asked for.
+class ManagedTextGeneratorTests : public FontFixture
 {
 protected:
     static void SetUpTestSuite()
     {
         ScriptingInitializeRuntime();
         RegisterDerozEngineImage();
-        RegisterInternalCall("DerozEngine.TextGenerator::Init", &FakeTextInit);
-        RegisterInternalCall("DerozEngine.TextGenerator::Dispose_cpp", &FakeTextDispose);
-        RegisterInternalCall("DerozEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &FakeTextPopulate);
-        RegisterInternalCall("DerozEngine.TextGenerator::GetVerticesInternal", &FakeTextGetVertices);
-        RegisterInternalCall("DerozEngine.TextGenerator::get_vertexCount", &FakeTextVertexCount);
-        RegisterInternalCall("DerozEngine.TextGenerator::INTERNAL_get_rectExtents", &FakeTextExtents);
-        RegisterInternalCall("DerozEngine.Font::get_dynamic", &FakeFontDynamic);
-        RegisterInternalCall("DerozEngine.DebugLogHandler::Internal_Log", &FakeTextLog);
+        RegisterTextBindings();
+        RegisterInternalCall("DerozEngine.DebugLogHandler::Internal_Log", &CountWarnings);
     }
 
-    void SetUp() override { s_Text = TextCalls{}; }
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        s_Warnings = 0;
+        TextRenderingPrivate::Font& staticFont = MakeFont();
+        MakeFixedMetricFont(staticFont);
+        fixedFont = WrapperOf(staticFont);
+
+        TextRenderingPrivate::Font& dynamic = MakeDynamicFont(16);
+        dynamic.m_LineSpacing = 16.0f;
+        dynamic.m_Ascent = 12.0f;
+        TextRenderingPrivate::SetGlyphRenderer(&RenderBoxGlyph);
+        ASSERT_TRUE(dynamic.ResetDynamicTexture());
+        dynamicFont = WrapperOf(dynamic);
+    }
+
+    static Font* WrapperOf(TextRenderingPrivate::Font& font)
+    {
+        Font* const wrapper = ManagedNew<Font>();
+        BindTestWrapper(wrapper, font.GetInstanceID(), &font);
+        return wrapper;
+    }
+
+    static NativeTextGenerator& Native(const TextGenerator* generator)
+    {
+        return *static_cast<NativeTextGenerator*>(generator->GetNativePointer());
+    }
 
     static TextGenerationSettings Settings(Font* font, const int32_t fontSize)
     {
@@ -110,42 +100,49 @@ protected:
         settings.color = Color{1.0f, 1.0f, 1.0f, 1.0f};
         settings.scaleFactor = 1.0f;
         settings.lineSpacing = 1.0f;
+        settings.generationExtents = Vector2{200.0f, 100.0f};
         return settings;
     }
+
+    Font* fixedFont = nullptr;
+    Font* dynamicFont = nullptr;
 };
 
 TEST_F(ManagedTextGeneratorTests, IdenticalInputRunsOneLayoutAndWarnsOnlyWhenTheLayoutRuns)
 {
     TextGenerator* const generator = TextGenerator::New();
-    Font* const bitmapFont = NewLiveTestWrapper<Font>(3);
     System::String* const text = System::String::NewUtf8("Score");
 
-    EXPECT_TRUE(generator->Populate(text, Settings(bitmapFont, 14)));
-    EXPECT_EQ(s_Text.layouts, 1);
-    EXPECT_EQ(s_Text.warnings, 1) << "a size override on a font that is not dynamic";
-    EXPECT_EQ(s_Text.fontSizeSeen, 0) << "the engine gets the validated settings";
+    EXPECT_TRUE(generator->Populate(text, Settings(fixedFont, 14)));
+    EXPECT_EQ(s_Warnings, 1) << "a size override on a font that is not dynamic";
     EXPECT_EQ(generator->GetLastSettings().fontSize, 14) << "the cache keeps the caller's settings";
+    EXPECT_EQ(generator->get_characterCount(), 6) << "five characters and the end of the text";
+    EXPECT_EQ(generator->get_lines()->get_Item(0).height, 10) << "the static font's own size";
 
-    // An equal string object of other identity and equal settings: the cache answers.
-    EXPECT_TRUE(generator->Populate(System::String::NewUtf8("Score"), Settings(bitmapFont, 14)));
-    EXPECT_EQ(s_Text.layouts, 1);
-    EXPECT_EQ(s_Text.warnings, 1);
+    // A layout rewrites the native result: mark it to see whether one ran.
+    NativeTextGenerator& native = Native(generator);
+    native.vertexCount = -1;
+    EXPECT_TRUE(generator->Populate(System::String::NewUtf8("Score"), Settings(fixedFont, 14)))
+        << "an equal string object of other identity, equal settings";
+    EXPECT_EQ(native.vertexCount, -1);
+    EXPECT_EQ(s_Warnings, 1);
 
-    generator->Populate(text, Settings(bitmapFont, 15));
-    EXPECT_EQ(s_Text.layouts, 2);
-    EXPECT_EQ(s_Text.warnings, 2);
+    generator->Populate(text, Settings(fixedFont, 15));
+    EXPECT_NE(native.vertexCount, -1);
+    EXPECT_EQ(s_Warnings, 2);
+    native.vertexCount = -1;
     generator->Invalidate();
-    generator->Populate(text, Settings(bitmapFont, 15));
-    EXPECT_EQ(s_Text.layouts, 3);
+    generator->Populate(text, Settings(fixedFont, 15));
+    EXPECT_NE(native.vertexCount, -1);
+    EXPECT_EQ(s_Warnings, 3);
 
-    // A dynamic font keeps its size; a null font counts as not dynamic.
-    s_Text.fontIsDynamic = true;
-    generator->Populate(text, Settings(NewLiveTestWrapper<Font>(4), 15));
-    EXPECT_EQ(s_Text.fontSizeSeen, 15);
-    EXPECT_EQ(s_Text.warnings, 3);
-    generator->Populate(text, Settings(nullptr, 15));
-    EXPECT_EQ(s_Text.fontSizeSeen, 0);
-    EXPECT_EQ(s_Text.warnings, 4);
+    // A dynamic font keeps its size; a null font counts as not dynamic and
+    // lays nothing out.
+    EXPECT_TRUE(generator->Populate(text, Settings(dynamicFont, 15)));
+    EXPECT_EQ(s_Warnings, 3);
+    EXPECT_EQ(generator->get_lines()->get_Item(0).height, 15);
+    EXPECT_FALSE(generator->Populate(text, Settings(nullptr, 15)));
+    EXPECT_EQ(s_Warnings, 4);
 }
 
 TEST_F(ManagedTextGeneratorTests, VerticesTransferOncePerLayoutIntoTheOwnedList)
@@ -153,14 +150,18 @@ TEST_F(ManagedTextGeneratorTests, VerticesTransferOncePerLayoutIntoTheOwnedList)
     TextGenerator* const generator = TextGenerator::New(2);
     List<UIVertex>* const first = generator->get_verts();
     EXPECT_EQ(first->get_Capacity(), 12) << "four vertices per expected character, plus one spare character";
-    EXPECT_EQ(generator->get_verts(), first);
-    EXPECT_EQ(s_Text.vertexTransfers, 1);
+    EXPECT_EQ(first->get_Count(), 0) << "nothing laid out yet";
 
-    s_Text.fontIsDynamic = true;
-    generator->Populate(System::String::NewUtf8("a"), Settings(nullptr, 0));
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("ab"), Settings(fixedFont, 0)));
     EXPECT_EQ(generator->get_verts(), first) << "the same list, refilled";
-    generator->get_verts();
-    EXPECT_EQ(s_Text.vertexTransfers, 2);
+    const int32_t vertices = first->get_Count();
+    EXPECT_EQ(size_t(vertices), Native(generator).vertices.size());
+    EXPECT_GT(vertices, 0);
+    first->Clear();
+    EXPECT_EQ(generator->get_verts()->get_Count(), 0) << "fetched once per layout";
+
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("abc"), Settings(fixedFont, 0)));
+    EXPECT_EQ(size_t(generator->get_verts()->get_Count()), Native(generator).vertices.size());
 }
 
 TEST_F(ManagedTextGeneratorTests, VisibleCharactersLeaveOutTheLastQuad)
@@ -172,12 +173,11 @@ TEST_F(ManagedTextGeneratorTests, VisibleCharactersLeaveOutTheLastQuad)
         int32_t visible;
     };
     const VisibleCase cases[] = {{"abcde", 3, 0}, {"abcde", 44, 5}, {"abcde", 12, 2}, {"", 44, 0}};
-    s_Text.fontIsDynamic = true;
     for (const VisibleCase& visible : cases)
     {
         TextGenerator* const generator = TextGenerator::New();
-        generator->Populate(System::String::NewUtf8(visible.text), Settings(nullptr, 0));
-        s_Text.vertexCount = visible.vertices;
+        ASSERT_TRUE(generator->Populate(System::String::NewUtf8(visible.text), Settings(fixedFont, 0)));
+        Native(generator).vertexCount = visible.vertices;
         EXPECT_EQ(generator->get_characterCountVisible(), visible.visible)
             << '"' << visible.text << "\" with " << visible.vertices << " vertices";
     }
@@ -187,15 +187,17 @@ TEST_F(ManagedTextGeneratorTests, VisibleCharactersLeaveOutTheLastQuad)
 TEST_F(ManagedTextGeneratorTests, PreferredSizesForceOverflowOnACopy)
 {
     TextGenerator* const generator = TextGenerator::New();
-    TextGenerationSettings settings = Settings(nullptr, 0);
-    EXPECT_EQ(generator->GetPreferredWidth(System::String::NewUtf8("wide"), settings), 120.0f);
-    EXPECT_EQ(s_Text.overflowSeen, 11);
-    EXPECT_TRUE(s_Text.updateBoundsSeen);
+    TextGenerationSettings settings = Settings(fixedFont, 0);
+    settings.generationExtents = Vector2{25.0f, 100.0f};
+    EXPECT_EQ(generator->GetPreferredWidth(System::String::NewUtf8("wide"), settings), 40.0f)
+        << "one line: the horizontal overflow is forced";
     EXPECT_EQ(settings.horizontalOverflow, 0);
     EXPECT_FALSE(settings.updateBounds);
 
-    EXPECT_EQ(generator->GetPreferredHeight(System::String::NewUtf8("tall"), settings), 30.0f);
-    EXPECT_EQ(s_Text.overflowSeen, 10) << "the height keeps the caller's horizontal overflow";
+    EXPECT_EQ(generator->GetPreferredHeight(System::String::NewUtf8("ab ab"), settings), 20.0f)
+        << "the height keeps the caller's wrapping: two lines";
+    settings.horizontalOverflow = 1;
+    EXPECT_EQ(generator->GetPreferredHeight(System::String::NewUtf8("ab ab"), settings), 10.0f);
 }
 
 TEST_F(ManagedTextGeneratorTests, DisposeThenFinaliseReleasesTheEngineRecordOnce)
@@ -203,8 +205,86 @@ TEST_F(ManagedTextGeneratorTests, DisposeThenFinaliseReleasesTheEngineRecordOnce
     TextGenerator* const generator = TextGenerator::New();
     ASSERT_NE(generator->GetNativePointer(), nullptr);
     generator->Dispose();
-    EXPECT_EQ(generator->GetNativePointer(), nullptr);
+    EXPECT_EQ(generator->GetNativePointer(), nullptr) << "the finalizer must find nothing to free";
     generator->Finalize();
-    EXPECT_EQ(s_Text.frees, 1);
+    EXPECT_EQ(generator->GetNativePointer(), nullptr);
+
+    // Every call but construction and disposal needs the native generator.
+    System::Exception* const raised = RaisedManagedException([&] { generator->get_vertexCount(); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+    EXPECT_EQ(ManagedExceptionMessage(raised), "GetRef");
+    EXPECT_NE(RaisedManagedException([&] { generator->GetLines(NewList<UILineInfo>(0)); }), nullptr);
+    EXPECT_NE(RaisedManagedException([&] { generator->get_rectExtents(); }), nullptr);
+}
+
+TEST_F(ManagedTextGeneratorTests, ResultListsFillInPlaceAndRefuseNull)
+{
+    TextGenerator* const generator = TextGenerator::New();
+    EXPECT_EQ(generator->get_rectExtents().m_Width, 0.0f) << "extents read 0 before the first populate";
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("abc"), Settings(fixedFont, 0)));
+    const NativeTextGenerator& native = Native(generator);
+
+    // A backing array long enough is kept; only the count and version change.
+    List<UICharInfo>* const characters = NewList<UICharInfo>(100);
+    const auto* const items = characters->GetItems();
+    generator->GetCharacters(characters);
+    EXPECT_EQ(characters->GetItems(), items);
+    EXPECT_EQ(characters->get_Capacity(), 100);
+    EXPECT_EQ(size_t(characters->get_Count()), native.characters.size());
+    EXPECT_EQ(characters->_version, 1);
+    EXPECT_EQ(characters->get_Item(1).cursorPos.x, native.characters[1].cursorPos.x);
+    EXPECT_EQ(characters->get_Item(1).charWidth, 10.0f);
+
+    // A short one is replaced by an array of exactly the results' length.
+    List<UILineInfo>* const lines = NewList<UILineInfo>(0);
+    generator->GetLines(lines);
+    EXPECT_EQ(size_t(lines->get_Capacity()), native.lines.size());
+    EXPECT_EQ(lines->get_Item(0).height, 10);
+
+    for (const auto& fill :
+         {+[](TextGenerator* g) { g->GetVertices(nullptr); }, +[](TextGenerator* g) { g->GetCharacters(nullptr); },
+          +[](TextGenerator* g) { g->GetLines(nullptr); }})
+    {
+        System::Exception* const raised = RaisedManagedException([&] { fill(generator); });
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetManagedClass(), System::ArgumentException::s_Class);
+        EXPECT_EQ(ManagedExceptionMessage(raised), "The results list cannot be null");
+    }
+}
+
+TEST_F(ManagedTextGeneratorTests, APopulateWithoutAFontCountsNothingButKeepsTheLastArrays)
+{
+    TextGenerator* const generator = TextGenerator::New();
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("abc"), Settings(fixedFont, 0)));
+    const int32_t vertices = generator->get_vertexCount();
+    EXPECT_GT(vertices, 0);
+
+    EXPECT_FALSE(generator->Populate(System::String::NewUtf8("abcdef"), Settings(nullptr, 0)));
+    EXPECT_EQ(generator->get_vertexCount(), 0);
+    EXPECT_EQ(generator->get_characterCount(), 0);
+    EXPECT_EQ(generator->get_lineCount(), 0);
+    List<UIVertex>* const copied = NewList<UIVertex>(0);
+    generator->GetVertices(copied);
+    EXPECT_EQ(copied->get_Count(), vertices) << "the arrays of the previous result";
+}
+
+TEST_F(ManagedTextGeneratorTests, FontPropertiesComeFromTheEngineFont)
+{
+    EXPECT_FALSE(fixedFont->get_dynamic());
+    EXPECT_EQ(fixedFont->get_fontSize(), 10);
+    EXPECT_TRUE(fixedFont->HasCharacter(u'A'));
+    EXPECT_FALSE(fixedFont->HasCharacter(u'\u00e9'));
+    EXPECT_EQ(fixedFont->get_material(), nullptr) << "no default material";
+    EXPECT_TRUE(dynamicFont->get_dynamic());
+    EXPECT_EQ(dynamicFont->get_fontSize(), 16);
+
+    // A destroyed font raises the null-object exception.
+    Font* const destroyed = ManagedNew<Font>();
+    BindTestWrapper(destroyed, 0, nullptr);
+    System::Exception* const raised = RaisedManagedException([&] { destroyed->get_fontSize(); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
 }
 } // namespace
+} // namespace DerozEngine

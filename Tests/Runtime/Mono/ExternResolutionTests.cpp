@@ -96,8 +96,8 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 }
 
 // Classes whose managed side is complete while their native internal calls
-// belong to subsystems not built yet (animation, audio, text rendering, the
-// legacy networking, rendering, rectangle transforms and the canvas geometry, 2D
+// belong to subsystems not built yet (animation, audio, the legacy
+// networking, rendering, rectangle transforms and the canvas geometry, 2D
 // bodies, quality settings); their tests register recording fakes. Remove an
 // entry when its bindings land.
 bool NativeSideIsPending(const std::string& name)
@@ -108,7 +108,6 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.AudioListener::",
         "DerozEngine.AudioSource::",
         "DerozEngine.BitStream::",
-        "DerozEngine.Font::",
         // Rendering wrappers: renderers, materials and shaders, meshes,
         // textures, sprites and sorting layers.
         "DerozEngine.Renderer::",
@@ -123,9 +122,8 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.SpriteRenderer::",
         "DerozEngine.SortingLayer::",
         "DerozEngine.Sprites.DataUtility::",
-        // Text generation, particle systems, and the camera and GUI-layer
+        // Particle systems, and the camera and GUI-layer
         // queries of the mouse-event dispatch.
-        "DerozEngine.TextGenerator::",
         "DerozEngine.ParticleSystem::",
         "DerozEngine.ParticleSystem/",
         "DerozEngine.Camera::",

@@ -24,6 +24,20 @@ inline std::vector<uint8_t> ReadFontFile(const char* path)
     return bytes;
 }
 
+// A fake glyph: 6 x 8 coverage (nothing for a space), advancing 7.
+inline bool RenderSixByEightGlyph(const uint32_t code, TextRenderingPrivate::GlyphImage& image)
+{
+    static const uint8_t pixels[6 * 8] = {};
+    image = TextRenderingPrivate::GlyphImage();
+    image.width = code == ' ' ? 0 : 6;
+    image.height = code == ' ' ? 0 : 8;
+    image.pitch = image.width;
+    image.pixels = code == ' ' ? nullptr : pixels;
+    image.vert = Rectf(0.0f, 8.0f, float(image.width), -float(image.height));
+    image.advance = 7.0f;
+    return true;
+}
+
 // Textures and fonts over a recording device; FreeType runs from the font
 // class's initialisation to its clean-up.
 class FontFixture : public TextureFixture

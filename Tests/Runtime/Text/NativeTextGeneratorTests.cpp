@@ -11,21 +11,13 @@ namespace
 {
 std::vector<int> gSpaceSizes;
 
-// 6 x 8 glyphs advancing 7; records the size of every space rendered, which
-// is the base size of each layout probe.
+// Records the size of every space rendered, which is the base size of each
+// layout probe.
 bool RenderProbeGlyph(Font&, const uint32_t code, const int size, float, uint32_t, GlyphImage& image)
 {
     if (code == ' ')
         gSpaceSizes.push_back(size);
-    static const uint8_t pixels[6 * 8] = {};
-    image = GlyphImage();
-    image.width = code == ' ' ? 0 : 6;
-    image.height = code == ' ' ? 0 : 8;
-    image.pitch = image.width;
-    image.pixels = code == ' ' ? nullptr : pixels;
-    image.vert = Rectf(0.0f, 8.0f, float(image.width), -float(image.height));
-    image.advance = 7.0f;
-    return true;
+    return RenderSixByEightGlyph(code, image);
 }
 
 NativeTextGenerationSettings BoxSettings(const float width, const float height)
