@@ -242,6 +242,14 @@ TEST_F(ManagedTextGeneratorTests, ResultListsFillInPlaceAndRefuseNull)
     EXPECT_EQ(size_t(lines->get_Capacity()), native.lines.size());
     EXPECT_EQ(lines->get_Item(0).height, 10);
 
+    // A list of other elements is refused, not written over.
+    List<UILineInfo>* const mistyped = NewList<UILineInfo>(64);
+    System::Exception* const refused =
+        RaisedManagedException([&] { generator->GetVertices(reinterpret_cast<List<UIVertex>*>(mistyped)); });
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->GetManagedClass(), System::ArgumentException::s_Class);
+    EXPECT_EQ(mistyped->get_Count(), 0);
+
     for (const auto& fill :
          {+[](TextGenerator* g) { g->GetVertices(nullptr); }, +[](TextGenerator* g) { g->GetCharacters(nullptr); },
           +[](TextGenerator* g) { g->GetLines(nullptr); }})
@@ -267,6 +275,12 @@ TEST_F(ManagedTextGeneratorTests, APopulateWithoutAFontCountsNothingButKeepsTheL
     List<UIVertex>* const copied = NewList<UIVertex>(0);
     generator->GetVertices(copied);
     EXPECT_EQ(copied->get_Count(), vertices) << "the arrays of the previous result";
+
+    // A destroyed font lays nothing out either.
+    Font* const destroyed = ManagedNew<Font>();
+    BindTestWrapper(destroyed, 0, nullptr);
+    EXPECT_FALSE(generator->Populate(System::String::NewUtf8("abc"), Settings(destroyed, 0)));
+    EXPECT_EQ(generator->get_vertexCount(), 0);
 }
 
 TEST_F(ManagedTextGeneratorTests, FontPropertiesComeFromTheEngineFont)
