@@ -1,5 +1,30 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+// A particle's collision test against the 2D world: a circle swept from start
+// to end (only x and y are cast).
+struct ParticleCollisionRay
+{
+    int32_t tag;
+    float start[3];
+    float end[3];
+    float radius;
+};
+
+// The first collider a particle's ray met.
+struct ParticleCollisionHit
+{
+    int32_t tag;
+    float position[3];
+    // z is always 0.
+    float normal[3];
+    int32_t colliderInstanceID;
+    // The collider's attached rigid body, else the collider.
+    int32_t bodyInstanceID;
+};
+
 // The 2D physics module's interface, reached through GetIPhysics2D. The
 // player loop's 2D hooks call it; a build without the module leaves the slot
 // null and skips 2D physics.
@@ -13,4 +38,8 @@ public:
     // Once per frame after the fixed steps: moves the transforms of
     // interpolated and extrapolated rigid bodies.
     virtual void Interpolate() = 0;
+    // Sweeps each ray's circle through the 2D world: see CircleCastBatch of
+    // the 2D queries. Returns the number of results written.
+    virtual int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,
+                                size_t capacity, int32_t layerMask, int limit) = 0;
 };

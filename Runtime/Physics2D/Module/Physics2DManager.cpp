@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/CollisionListener2D.h"
+#include "Runtime/Physics2D/Module/Physics2DQueries.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -166,6 +167,13 @@ void Physics2DManager::SimulateStep(const float h)
         listener->ReportContacts();
         SetImmediateDestroyForbidden(wasForbidden);
     }
+}
+
+int Physics2DManager::CircleCastBatch(const ParticleCollisionRay* const rays, const size_t rayCount,
+                                      ParticleCollisionHit* const results, const size_t capacity,
+                                      const int32_t layerMask, const int limit)
+{
+    return ::CircleCastBatch(rays, rayCount, results, capacity, layerMask, limit);
 }
 
 void Physics2DManager::InvalidateColliderContacts(const Collider2D& collider, const ContactState2D state)

@@ -29,6 +29,8 @@ public:
     void Simulate() override;
     // Reads the frame's and the last fixed step's time of the time manager.
     void Interpolate() override;
+    int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,
+                        size_t capacity, int32_t layerMask, int limit) override;
 
     // Steps the world by h seconds and writes the poses back.
     void SimulateStep(float h);
