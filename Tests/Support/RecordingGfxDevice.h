@@ -85,6 +85,8 @@ public:
         uint32_t vertexCount = 0;
         uint32_t indexCount = 0;
         int drawCount = 0;
+        // The ranges of every draw from the chunk, in order.
+        std::vector<ChunkDrawRange> drawnRanges;
     };
 
     // The device's dynamic VBO: the engine's pool (one buffer per chunk, as
@@ -143,7 +145,10 @@ public:
         {
             m_Device.Record("DynamicVBO.DrawChunk", handle.chunkID, channelMask, declaration, rangeCount);
             if (DynamicChunk* const chunk = ChunkOf(handle))
+            {
                 chunk->drawCount += 1;
+                chunk->drawnRanges.insert(chunk->drawnRanges.end(), ranges, ranges + rangeCount);
+            }
             GenericDynamicVBO::DrawChunk(handle, bindings, channelMask, declaration, ranges, rangeCount);
         }
         void BeginFrame(const uint16_t frameIndex) override

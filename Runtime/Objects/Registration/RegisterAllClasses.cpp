@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/MaterialBindings.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -143,6 +144,8 @@ void RegisterAllClasses()
                            nullptr, &LineRenderer::CleanupClass);
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
                            &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+    RegisterClassCallbacks(TrailRenderer::kClassID, &TrailRenderer::RegisterClassInfo, &TrailRenderer::InitializeClass,
+                           nullptr, &TrailRenderer::CleanupClass);
     RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);

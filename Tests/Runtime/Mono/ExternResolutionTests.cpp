@@ -111,7 +111,6 @@ bool NativeSideIsPending(const std::string& name)
         // Rendering wrappers: renderers, materials and shaders, meshes,
         // textures, sprites and sorting layers.
         "DerozEngine.Renderer::",
-        "DerozEngine.TrailRenderer::",
         "DerozEngine.Material::",
         "DerozEngine.Shader::",
         "DerozEngine.Mesh::",

@@ -5,15 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
-#include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
-#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -49,11 +43,6 @@ void BuildLineJob(void* const userData)
     }
     FreeWithLabel(job->points, MemoryLabel::TempJobAlloc);
     DeleteWithLabel(job, MemoryLabel::TempJobAlloc);
-}
-
-bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
-{
-    return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
 }
 
 void WriteLineVertex(uint8_t*& out, const Vector3f& position, const uint32_t color, const float u, const float v)
@@ -128,10 +117,8 @@ void BuildLineStrip(const LineParameters& parameters, const Vector3f* const poin
 }
 
 LineRenderer::LineRenderer(const MemoryLabel label)
-    : Renderer(kRendererTypeLine, label), m_UseWorldSpace(false), m_Parameters(), m_Positions(label), m_Chunk(),
-      m_VertexByteOffset(0), m_BuiltForCullingMask(0)
+    : Renderer(kRendererTypeLine, label), m_UseWorldSpace(false), m_Parameters(), m_Positions(label), m_Strip()
 {
-    m_BuiltForWorldToClip.SetIdentity();
 }
 
 template <class TransferFunction>
@@ -284,31 +271,15 @@ void LineRenderer::UpdateRenderer()
 
 void LineRenderer::PrepareForCamera(BaseRenderer** const renderers, const int count, Camera& camera)
 {
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO* const vbo = device.GetDynamicVBO();
-    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
-    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
-    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
-    const uint32_t cullingMask = camera.GetCullingMask();
-
-    dynamic_array<DynamicVBOGeometryJobData> requests(MemoryLabel::TempAlloc);
-    dynamic_array<LineRenderer*> built(MemoryLabel::TempAlloc);
-    GeometryJobFence fence = 0;
-    uint32_t byteOffset = 0;
+    CameraStripBatch batch(camera);
     for (int i = 0; i < count; ++i)
     {
         LineRenderer& line = *static_cast<LineRenderer*>(renderers[i]);
-        const bool fresh = vbo != nullptr && vbo->IsHandleValid(line.m_Chunk) &&
-                           line.m_BuiltForCullingMask == cullingMask &&
-                           SameMatrix(line.m_BuiltForWorldToClip, worldToClip);
         const int pointCount = line.GetPositionCount();
-        if (fresh || pointCount < 2)
+        if (pointCount < 2 || batch.IsBuiltFor(line.m_Strip))
             continue;
-        if (built.empty())
-            fence = device.CreateGeometryJobFence();
 
         LineJobData* const job = NewWithLabel<LineJobData>(MemoryLabel::TempJobAlloc);
-        job->head = DynamicVBOGeometryJobDataHead{};
         job->useWorldSpace = line.m_UseWorldSpace;
         job->pointCount = pointCount;
         job->points = static_cast<Vector3f*>(
@@ -321,83 +292,28 @@ void LineRenderer::PrepareForCamera(BaseRenderer** const renderers, const int co
         job->parameters.m_EndColor = line.m_Parameters.m_EndColor;
         job->parameters.startWidth = line.m_Parameters.startWidth;
         job->parameters.endWidth = line.m_Parameters.endWidth;
-        job->parameters.worldToCamera = worldToCamera;
-        job->parameters.cameraToWorld = cameraToWorld;
-        requests.push_back(
-            DynamicVBOGeometryJobData{fence, &job->head, kLineVertexStride, 2 * static_cast<uint32_t>(pointCount), 0});
-
-        line.m_VertexByteOffset = byteOffset;
-        byteOffset += 2 * kLineVertexStride * static_cast<uint32_t>(pointCount);
-        line.m_BuiltForWorldToClip = worldToClip;
-        line.m_BuiltForCullingMask = cullingMask;
-        built.push_back(&line);
+        job->parameters.worldToCamera = batch.GetWorldToCamera();
+        job->parameters.cameraToWorld = batch.GetCameraToWorld();
+        batch.Add(line.m_Strip, job->head, 2 * static_cast<uint32_t>(pointCount));
     }
-    if (built.empty())
-        return;
-
-    DynamicVBOChunkHandle chunk;
-    device.ScheduleDynamicVBOGeometryJobs(&BuildLineJob, requests.data(), static_cast<int>(requests.size()),
-                                          kPrimitiveTriangleStrip, &chunk);
-    for (LineRenderer* const line : built)
-        line->m_Chunk = chunk;
-    device.EndGeometryJob(fence);
+    batch.Run(&BuildLineJob);
 }
 
 void LineRenderer::Render(int, const VertexChannelBindings& channels)
 {
     const int pointCount = GetPositionCount();
-    if (pointCount < 2)
-        return;
-    RenderManager* const manager = GetRenderManagerPtr();
-    Camera* const camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera != nullptr)
-    {
-        BaseRenderer* self = this;
-        EngineCallbackRegistry::Get().rendererTypeVisible[kRendererTypeLine].Invoke(&self, 1, *camera);
-    }
-
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO* const vbo = device.GetDynamicVBO();
-    if (vbo == nullptr)
-        return;
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrixAndType(identity, TransformType(0));
-    if (const ShaderPropertySheet* const properties = GetCustomProperties())
-        device.ApplyPropertySheet(*properties);
-    MeshVertexFormat* const format = GetMeshVertexFormatManager().GetDefaultMeshVertexFormat(kLineChannelMask);
-    const ChunkDrawRange range{kLineVertexStride, m_VertexByteOffset, 2 * static_cast<uint32_t>(pointCount), 0, 0};
-    vbo->DrawChunk(m_Chunk, channels, kLineChannelMask, format->GetVertexDeclaration(channels.channelMask, nullptr),
-                   &range, 1);
+    if (pointCount >= 2)
+        RenderCameraStrip(*this, m_Strip, 2 * static_cast<uint32_t>(pointCount), channels);
 }
 
 void LineRenderer::RenderMultiple(const RenderNode* const nodes, const int count, const VertexChannelBindings& channels)
 {
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO* const vbo = device.GetDynamicVBO();
-    if (vbo == nullptr)
-        return;
-    dynamic_array<ChunkDrawRange> ranges(MemoryLabel::TempAlloc);
-    const DynamicVBOChunkHandle* chunk = nullptr;
-    for (int i = 0; i < count; ++i)
-    {
-        const LineRenderer& line = *static_cast<const LineRenderer*>(nodes[i].renderer);
-        const int pointCount = line.GetPositionCount();
-        if (pointCount < 2)
-            continue;
-        if (chunk == nullptr)
-            chunk = &line.m_Chunk;
-        if (const ShaderPropertySheet* const properties = line.GetCustomProperties())
-            device.ApplyPropertySheet(*properties);
-        ranges.push_back(
-            ChunkDrawRange{kLineVertexStride, line.m_VertexByteOffset, 2 * static_cast<uint32_t>(pointCount), 0, 0});
-    }
-    if (ranges.empty())
-        return;
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrixAndType(identity, TransformType(0));
-    MeshVertexFormat* const format = GetMeshVertexFormatManager().GetDefaultMeshVertexFormat(kLineChannelMask);
-    vbo->DrawChunk(*chunk, channels, kLineChannelMask, format->GetVertexDeclaration(channels.channelMask, nullptr),
-                   ranges.data(), static_cast<int>(ranges.size()));
+    RenderCameraStrips(nodes, count, channels,
+                       [](const BaseRenderer& renderer, uint32_t& vertexCount) -> const CameraStrip&
+                       {
+                           const LineRenderer& line = static_cast<const LineRenderer&>(renderer);
+                           const int pointCount = line.GetPositionCount();
+                           vertexCount = pointCount >= 2 ? 2 * static_cast<uint32_t>(pointCount) : 0;
+                           return line.m_Strip;
+                       });
 }

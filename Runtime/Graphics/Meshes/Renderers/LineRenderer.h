@@ -5,7 +5,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Graphics/Device/DynamicVBO.h"
+#include "Runtime/Graphics/Meshes/Renderers/CameraStripBatch.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 
 class Camera;
@@ -36,10 +36,6 @@ struct LineParameters
         transfer.Transfer(m_EndColor, "m_EndColor");
     }
 };
-
-// The 24-byte strip vertex: world position, colour, texture coordinate.
-constexpr uint32_t kLineVertexStride = 24;
-constexpr uint32_t kLineChannelMask = 0x0D;
 
 // Two vertices per point (count >= 2, world space) across the view, at the
 // interpolated width and colour, into parameters.vertexOut.
@@ -72,8 +68,7 @@ public:
     void SetWidth(float startWidth, float endWidth);
     void SetColors(const ColorRGBA32& start, const ColorRGBA32& end);
     const LineParameters& GetParameters() const { return m_Parameters; }
-    const DynamicVBOChunkHandle& GetChunk() const { return m_Chunk; }
-    uint32_t GetVertexByteOffset() const { return m_VertexByteOffset; }
+    const CameraStrip& GetStrip() const { return m_Strip; }
 
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     // Draws a run of line nodes from the first one's chunk with one draw.
@@ -89,8 +84,5 @@ private:
     bool m_UseWorldSpace;
     LineParameters m_Parameters;
     dynamic_array<Vector3f> m_Positions;
-    DynamicVBOChunkHandle m_Chunk;
-    uint32_t m_VertexByteOffset;
-    Matrix4x4f m_BuiltForWorldToClip;
-    uint32_t m_BuiltForCullingMask;
+    CameraStrip m_Strip;
 };

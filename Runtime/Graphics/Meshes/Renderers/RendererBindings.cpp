@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -159,6 +160,16 @@ void LineRenderer_SetPositions(const ScriptingObjectArg self, const ScriptingArr
     line->SetPositions(static_cast<const Vector3f*>(ScriptingArrayElementPtr(positions, 0, sizeof(Vector3f))), count);
 }
 
+float TrailRenderer_get_time(const ScriptingObjectArg self)
+{
+    return self.GetNativeOrThrow<TrailRenderer>()->GetTime();
+}
+
+void TrailRenderer_set_time(const ScriptingObjectArg self, const float value)
+{
+    self.GetNativeOrThrow<TrailRenderer>()->SetTime(value);
+}
+
 void RegisterRendererBindings()
 {
     RegisterInternalCall("DerozEngine.Renderer::get_enabled", &Renderer_get_enabled);
@@ -182,4 +193,6 @@ void RegisterRendererBindings()
     RegisterInternalCall("DerozEngine.SpriteRenderer::SetSprite_INTERNAL", &SpriteRenderer_SetSprite_INTERNAL);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_get_color", &SpriteRenderer_INTERNAL_get_color);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_set_color", &SpriteRenderer_INTERNAL_set_color);
+    RegisterInternalCall("DerozEngine.TrailRenderer::get_time", &TrailRenderer_get_time);
+    RegisterInternalCall("DerozEngine.TrailRenderer::set_time", &TrailRenderer_set_time);
 }

@@ -42,4 +42,9 @@ void LineRenderer_INTERNAL_CALL_SetVertexCount(ScriptingObjectArg self, int32_t 
 void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectArg self, int32_t index, const Vector3f* position);
 void LineRenderer_SetPositions(ScriptingObjectArg self, ScriptingArray positions);
 
+// DerozEngine.TrailRenderer: the seconds a point lives; setting changes
+// nothing else.
+float TrailRenderer_get_time(ScriptingObjectArg self);
+void TrailRenderer_set_time(ScriptingObjectArg self, float value);
+
 void RegisterRendererBindings();

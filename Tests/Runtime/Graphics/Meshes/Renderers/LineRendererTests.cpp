@@ -97,12 +97,12 @@ TEST(LineStripTests, GradientSamplesItsFiveColours)
     EXPECT_NEAR(SampleColorGradient5(colors, 1.0f).r, 240, 1);
 }
 
-class LineRendererTest : public RendererDeviceTest
+class LineRendererTest : public RendererCameraTest
 {
 protected:
     void RegisterTestClasses() override
     {
-        RendererDeviceTest::RegisterTestClasses();
+        RendererCameraTest::RegisterTestClasses();
         RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
                                nullptr, &LineRenderer::CleanupClass);
     }
@@ -167,4 +167,36 @@ TEST_F(LineRendererTest, OutOfRangeIndicesAreRefused)
 
     line.SetPositions(seven.data(), -2);
     EXPECT_EQ(line.GetPositions()[0], Vector3f(7, 7, 7)) << "a negative count copies nothing";
+}
+
+TEST_F(LineRendererTest, ASecondCameraWithTheSameViewReusesTheVertices)
+{
+    LineRenderer& line = MakeLine(3);
+    LineRenderer& other = MakeLine(2);
+    BaseRenderer* renderers[] = {&line, &other};
+    Camera& first = MakeCamera("First", Vector3f(0, 0, 10), Quaternionf());
+    Camera& second = MakeCamera("Second", Vector3f(0, 0, 10), Quaternionf());
+    LineRenderer::PrepareForCamera(renderers, 2, first);
+    ASSERT_EQ(device.DynamicChunks().size(), 1u);
+    EXPECT_EQ(device.DynamicChunks()[0]->vertexCount, 6u + 4u) << "both lines in one chunk";
+    EXPECT_EQ(other.GetStrip().vertexByteOffset, 6u * kLineVertexStride);
+
+    LineRenderer::PrepareForCamera(renderers, 2, second);
+    EXPECT_EQ(device.DynamicChunks().size(), 1u) << "same culling mask and world-to-clip matrix";
+
+    second.SetCullingMask(1);
+    LineRenderer::PrepareForCamera(renderers, 2, second);
+    EXPECT_EQ(device.DynamicChunks().size(), 2u) << "another culling mask";
+
+    RenderNode nodes[2] = {};
+    nodes[0].renderer = &line;
+    nodes[1].renderer = &other;
+    VertexChannelBindings channels;
+    channels.channelMask = kLineChannelMask;
+    LineRenderer::RenderMultiple(nodes, 2, channels);
+    const auto& ranges = device.DynamicChunks()[1]->drawnRanges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].vertexCount, 6u);
+    EXPECT_EQ(ranges[1].vertexOffset, 6u * kLineVertexStride);
+    EXPECT_EQ(ranges[1].vertexCount, 4u);
 }

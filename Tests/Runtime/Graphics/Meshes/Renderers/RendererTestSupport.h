@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -11,6 +14,8 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Names/TagManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 // The real MeshFilter and SpriteRenderer replace the scene tests' stand-ins.
 #define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
@@ -150,4 +155,51 @@ protected:
 
 private:
     GraphicsCaps m_SavedCaps;
+};
+
+// A screen of a fixed size for the cameras.
+class RendererTestScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 1000; }
+    int GetHeight() const override { return 500; }
+};
+
+// The renderer classes over the recording device with real cameras.
+class RendererCameraTest : public RendererDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        gSceneTestsUseCameraStandIn = false;
+        SetScreenManager(&screen);
+        RendererDeviceTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        RendererDeviceTest::TearDown();
+        DestroyRenderManager();
+        SetScreenManager(nullptr);
+        gSceneTestsUseCameraStandIn = true;
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererDeviceTest::RegisterTestClasses();
+        RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
+                               nullptr);
+    }
+
+    // A camera at position looking along rotation's forward.
+    static Camera& MakeCamera(const char* name, const Vector3f& position, const Quaternionf& rotation)
+    {
+        Deroz::GameObject* const gameObject = MakeGameObject(name, {Camera::kClassID});
+        Transform& transform = TransformOf(*gameObject);
+        transform.SetPosition(position);
+        transform.SetRotation(rotation);
+        return ComponentOf<Camera>(*gameObject);
+    }
+
+    RendererTestScreen screen;
 };
