@@ -11,8 +11,11 @@
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Graphics/Cameras/StartupOverlays.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -207,6 +210,29 @@ TEST_F(SceneLoadTests, BuiltinShadersComeFromTheResourceFileAndTheScriptMapper)
         DestroyObjectNow(shader);
     SetGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+TEST_F(SceneLoadTests, TheSpriteDefaultMaterialLoadsWhenGraphicsStartEvenWithoutADevice)
+{
+    // Graphics started without a device: the material and its shader loaded,
+    // their programs wait for a device.
+    Deroz::Material* const material = static_cast<Deroz::Material*>(
+        GetBuiltinResourceManager().GetResource(Deroz::Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    Shader* const shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Sprites/Default");
+    EXPECT_TRUE(shader->IsBaked());
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().GetPassCount(), 1);
+
+    // New sprite renderers get it.
+    SpriteRenderer* const renderer = static_cast<SpriteRenderer*>(
+        Object::CreateByClassID(SpriteRenderer::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    renderer->ResetToDefaults();
+    EXPECT_EQ(renderer->GetMaterial(0), material->GetInstanceID());
+    DestroyObjectNow(renderer);
 }
 
 TEST_F(SceneLoadTests, AStartupOverlayTextureTheResourceTableLacksIsSkippedWithoutAnError)

@@ -1,11 +1,13 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBaking.h"
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
@@ -24,11 +26,15 @@ struct BuiltinShaderFile
 };
 
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
-    {"Internal-ErrorShader.shader", 17},
-    {"Internal-Clear.shader", 68},
-    {"Internal-GUITexture.shader", 9002},
-    {"Standard.shader", 46},
+    {"Internal-ErrorShader.shader", 17},  {"Internal-Clear.shader", 68},
+    {"Internal-GUITexture.shader", 9002}, {"Standard.shader", 46},
+    {"Sprites-Default.shader", 10753},
 };
+
+// The sprite renderers' default material, over the shader of the same name.
+constexpr const char* kSpriteDefaultShaderName = "Sprites/Default";
+constexpr const char* kSpriteDefaultMaterialName = "Sprites-Default";
+constexpr int64_t kSpriteDefaultMaterialIdentifier = 10754;
 
 constexpr const char* kBuiltinResourceFileName = "deroz default resources";
 
@@ -46,6 +52,8 @@ bool ReadBuiltinShaderText(const std::string& path, std::string& text)
 
 BuiltinShaderResources::~BuiltinShaderResources()
 {
+    if (m_SpriteMaterial != nullptr)
+        DestroyObjectNow(m_SpriteMaterial);
     for (Shader* const shader : m_Shaders)
         DestroyObjectNow(shader);
 }
@@ -87,6 +95,13 @@ bool BuiltinShaderResources::Bake(const char* const sourceFolder)
             std::fprintf(stderr, "Could not compress the programs of the built-in shader '%s'\n", path.c_str());
             return false;
         }
+        if (std::strcmp(baked.name.c_str(), kSpriteDefaultShaderName) == 0)
+        {
+            m_SpriteMaterial = Deroz::Material::CreateWithShader(shader, 0);
+            if (m_SpriteMaterial == nullptr)
+                return false;
+            m_SpriteMaterial->SetName(kSpriteDefaultMaterialName);
+        }
     }
     return true;
 }
@@ -96,6 +111,8 @@ bool BuiltinShaderResources::Write(const char* const dataFolder) const
     SerializedFileWriter writer({});
     for (size_t i = 0; i < m_Shaders.size(); ++i)
         writer.AddObject(*m_Shaders[i], m_LocalIdentifiers[i]);
+    if (m_SpriteMaterial != nullptr)
+        writer.AddObject(*m_SpriteMaterial, kSpriteDefaultMaterialIdentifier);
     const EngineString path = AppendPathName(dataFolder, kBuiltinResourceFileName);
     if (writer.WriteToFile(path.c_str()))
         return true;

@@ -5,9 +5,14 @@
 
 class SerializedFileWriter;
 class Shader;
+namespace Deroz
+{
+class Material;
+}
 
 // The engine's own shaders, read from their ShaderLab sources and baked (the
-// sub-programs moved into each shader's LZ4-compressed binary data), written
+// sub-programs moved into each shader's LZ4-compressed binary data), and the
+// sprite renderers' default material over its shader, written
 // as the built-in resource file "deroz default resources" under the local
 // identifiers the built-in resource table knows them by. The engine must be
 // initialised (classes registered, shader registries created).
@@ -35,4 +40,5 @@ public:
 private:
     std::vector<Shader*> m_Shaders;
     std::vector<int64_t> m_LocalIdentifiers;
+    Deroz::Material* m_SpriteMaterial = nullptr;
 };

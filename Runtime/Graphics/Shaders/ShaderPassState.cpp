@@ -170,6 +170,11 @@ GfxBlendState BuildBlendDescriptor(const PassState& state, const ShaderPropertyS
 void PassState::GetOrCreateDeviceStates(const int32_t key, const ShaderPropertySheet* const local,
                                         const ShaderPropertySheet* const global)
 {
+    // Without a device (a run without a graphics backend) nothing is ever
+    // applied: the states are made on the device a pass is applied on.
+    GfxDevice* const device = PeekGfxDevice();
+    if (device == nullptr)
+        return;
     for (const DeviceStates& entry : deviceStates)
         if (entry.key == key)
             return;
@@ -219,13 +224,12 @@ void PassState::GetOrCreateDeviceStates(const int32_t key, const ShaderPropertyS
         stencilDesc.stencilEnable = 1;
     }
 
-    GfxDevice& device = GetGfxDevice();
     DeviceStates entry;
     entry.key = key;
-    entry.blend = device.CreateBlendState(blendDesc);
-    entry.depth = device.CreateDepthState(depthDesc);
-    entry.raster = device.CreateRasterState(rasterDesc);
-    entry.stencil = device.CreateStencilState(stencilDesc);
+    entry.blend = device->CreateBlendState(blendDesc);
+    entry.depth = device->CreateDepthState(depthDesc);
+    entry.raster = device->CreateRasterState(rasterDesc);
+    entry.stencil = device->CreateStencilState(stencilDesc);
     deviceStates.push_back(entry);
 }
 

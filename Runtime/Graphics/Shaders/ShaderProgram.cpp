@@ -11,9 +11,12 @@
 
 namespace
 {
+// Without a device (a run without a graphics backend) programs are kept as
+// code, as for the null renderer.
 bool IsNullDeviceForPrograms()
 {
-    return GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    const GfxDevice* const device = PeekGfxDevice();
+    return device == nullptr || device->GetRenderer() == kGfxRendererNull;
 }
 
 // SHADOWS_DEPTH, SHADOWS_SCREEN and SHADOWS_CUBE.
@@ -50,15 +53,16 @@ ShaderSubProgram::~ShaderSubProgram()
 
 void ShaderSubProgram::EnsureGpuProgram()
 {
-    if (m_GpuProgram != nullptr)
+    // Without a device the program is made at its first use on one.
+    GfxDevice* const device = PeekGfxDevice();
+    if (m_GpuProgram != nullptr || device == nullptr)
         return;
     // The device reads the code as text: hand it a terminated copy.
     TempString source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
     CreateGpuProgramOutput output(m_PropertyNames, m_ShaderName.c_str());
-    GfxDevice& device = GetGfxDevice();
-    m_GpuProgram = device.CreateGpuProgram(m_ProgramType, source.c_str(), output);
+    m_GpuProgram = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
     if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())
-        device.SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
+        device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
     // The device's layout replaces ours; whatever the output keeps dies with it.
     if (output.paramLayout != nullptr)
     {

@@ -193,3 +193,31 @@ TEST(ShaderProgramVariantTests, NullDeviceKeepsVariantsWhoseProgramsDoNotRun)
     EXPECT_EQ(status, 0);
     program->Release();
 }
+
+TEST(ShaderProgramVariantTests, WithoutADeviceProgramsAndStatesWaitForTheFirstUseOnOne)
+{
+    // A run without a graphics backend still loads shaders (built-in
+    // materials load when graphics start); nothing is made until a device is.
+    ShaderDeviceScope scope;
+    SetGfxDevice(nullptr);
+    ShaderLab::Program* const program = NewWithLabel<ShaderLab::Program>(MemoryLabel::Shader, 1, kShaderVertex);
+    ShaderLab::SubProgram* const variant = NewTestSubProgram("", "code");
+    variant->EnsureGpuProgram();
+    program->AddSubProgram(variant);
+    EXPECT_EQ(variant->GetGpuProgram(), nullptr);
+    EXPECT_EQ(variant->GetCode().size(), 4u);
+    ShaderLab::PassState state;
+    state.GetOrCreateDeviceStates(0, nullptr, nullptr);
+    EXPECT_TRUE(state.deviceStates.empty());
+
+    SetGfxDevice(&scope.device);
+    ShaderKeywordSet chosen;
+    int status = -1;
+    EXPECT_EQ(program->FindSubProgram(ShaderKeywordSet(), chosen, status), variant);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(variant->GetGpuProgram(), nullptr);
+    EXPECT_EQ(scope.device.createdPrograms, 1);
+    state.GetOrCreateDeviceStates(0, nullptr, nullptr);
+    EXPECT_EQ(state.deviceStates.size(), 1u);
+    program->Release();
+}
