@@ -44,6 +44,28 @@ enum ShadowCastingMode : uint8_t
     kShadowCastingShadowsOnly = 3,
 };
 
+class BaseRenderer;
+
+// One queued draw of the render loops' batcher (88 bytes).
+struct PendingDraw
+{
+    Matrix4x4f worldMatrix;
+    BaseRenderer* renderer;
+    int32_t customIndex; // -1 for a renderer draw
+    int32_t subsetIndex;
+    int32_t transformType;
+};
+static_assert(sizeof(PendingDraw) == 88, "pending draws are 88 bytes");
+
+// Consecutive draws of one pass and renderer kind handed over as one
+// multi-draw; the renderer may merge their geometry when dynamicBatching is set.
+struct PendingDrawBatch
+{
+    const PendingDraw* first;
+    int count;
+    bool dynamicBatching;
+};
+
 // What every cullable, drawable renderer offers the culling and the render
 // loops: the component renderers, the one-frame renderers and the canvas
 // batches derive from it. Not serialized itself; the renderer component
@@ -61,6 +83,11 @@ public:
 
     // --- Drawing
     virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    // Whether consecutive draws of this renderer may be queued into one batch.
+    virtual bool MayBatch() const { return false; }
+    // Draws a batch of this renderer kind in one go; false (the default)
+    // leaves the caller to draw each entry alone under its own matrix.
+    virtual bool RenderBatch(const PendingDrawBatch&, const VertexChannelBindings&) { return false; }
     // Appends this renderer's node to the queue; a and b are the caller's own
     // values, tag a shader tag whose value each material entry carries.
     virtual void FillRenderNode(RenderNodeQueue& queue, int a, int b, int32_t tag);

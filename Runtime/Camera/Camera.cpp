@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
@@ -88,7 +89,17 @@ Camera::Camera(const MemoryLabel label)
     m_NonObliqueProjectionMatrix.SetIdentity();
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    delete m_RenderLoop;
+}
+
+CameraRenderLoop& Camera::GetRenderLoop()
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = new CameraRenderLoop(*this);
+    return *m_RenderLoop;
+}
 
 Object* Camera::Produce(const MemoryLabel label, const CreationMode mode)
 {

@@ -18,6 +18,7 @@ class RenderTexture;
 class Shader;
 class Transform;
 class CullResults;
+class CameraRenderLoop;
 struct ShaderPassContext;
 namespace Deroz
 {
@@ -293,6 +294,8 @@ public:
     bool DetachFromDisplaySurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
     void CopyFrom(const Camera& other);
+    // The camera's render-loop record, made on first use.
+    CameraRenderLoop& GetRenderLoop();
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
     void ClearIntermediateRenderers(int start);
@@ -357,6 +360,7 @@ private:
     RenderTexture* m_TargetRenderTextures[kMaxCameraTargets];
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    CameraRenderLoop* m_RenderLoop = nullptr;
     RenderTexture* m_CurrentTarget;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;

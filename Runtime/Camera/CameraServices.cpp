@@ -5,6 +5,8 @@
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -83,6 +85,7 @@ void InitializeCameraServices(void*)
 
 void CleanupCameraServices(void*)
 {
+    ReleaseSkyBuffers();
     DestroyRenderManager();
 }
 } // namespace
@@ -102,6 +105,7 @@ void RegisterCameraServices()
 {
     InstallCameraRenderStepHooks();
     InstallSceneCullHooks();
+    InstallRenderLoopHooks();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;

@@ -29,6 +29,8 @@ class RenderManager
 {
 public:
     using CameraList = dynamic_array<int32_t>;
+    using RenderObjectMap = std::multimap<int, Renderable*, std::less<int>,
+                                          STLLabelAllocator<std::pair<const int, Renderable*>, MemoryLabel::Renderer>>;
 
     RenderManager();
     ~RenderManager();
@@ -48,6 +50,8 @@ public:
     void RemoveRenderObject(Renderable* renderable);
     // Calls the objects of the queue range [first, last], in queue and insertion order.
     void RenderRenderObjects(int firstQueue, int lastQueue);
+    // Ascending by queue; the render loops walk it with a cursor.
+    const RenderObjectMap& GetRenderObjects() const { return m_RenderObjects; }
 
     // Behaviours receiving OnRenderObject; the node's owner is the behaviour.
     void AddOnRenderObject(ListNode<Behaviour>& node) { m_OnRenderObjectBehaviours.push_back(node); }
@@ -78,9 +82,7 @@ private:
     bool m_InsideRendering = false;
     bool m_SkipStereoCameras = false;
     bool m_ClearBeforeRendering = false;
-    std::multimap<int, Renderable*, std::less<int>,
-                  STLLabelAllocator<std::pair<const int, Renderable*>, MemoryLabel::Renderer>>
-        m_RenderObjects;
+    RenderObjectMap m_RenderObjects;
     List<Behaviour> m_OnRenderObjectBehaviours;
     OnRenderObjectCall m_OnRenderObjectCall = nullptr;
 };

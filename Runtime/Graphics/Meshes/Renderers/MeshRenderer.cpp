@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/MeshBatching.h"
 #include "Runtime/Graphics/Device/MeshDraws.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -174,6 +175,33 @@ void MeshRenderer::Render(const int subsetIndex, const VertexChannelBindings& ch
     if (const ShaderPropertySheet* const properties = GetCustomProperties())
         device.ApplyPropertySheet(*properties);
     DrawMeshRaw(device, channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreamsMesh());
+}
+
+bool MeshRenderer::RenderBatch(const PendingDrawBatch& batch, const VertexChannelBindings& channels)
+{
+    dynamic_array<MeshBatchItem> items(MemoryLabel::TempAlloc);
+    items.reserve(size_t(batch.count));
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const PendingDraw& draw = batch.first[i];
+        const MeshRenderer& renderer = *static_cast<const MeshRenderer*>(draw.renderer);
+        if (renderer.m_CachedMesh == nullptr)
+            continue;
+        MeshBatchItem item{};
+        item.mesh = renderer.m_CachedMesh;
+        item.additionalStreams = renderer.GetAdditionalVertexStreamsMesh();
+        item.worldMatrix = draw.worldMatrix;
+        item.transformType = TransformType(draw.transformType);
+        item.subMeshIndex = draw.subsetIndex;
+        item.staticBatchKey = renderer.GetStaticBatchMeshID();
+        items.push_back(item);
+    }
+    // The render loops batch only draws whose custom properties are equal.
+    const ShaderPropertySheet* const properties =
+        batch.count > 0 ? batch.first[0].renderer->GetCustomProperties() : nullptr;
+    const MeshBatchPass pass{&channels, properties, false, batch.dynamicBatching};
+    DrawMeshBatch(GetGfxDevice(), items.data(), int(items.size()), pass);
+    return true;
 }
 
 void MeshRenderingData::Init(Mesh& mesh, Mesh* const additionalMesh, const int32_t rendererInstanceID,

@@ -44,6 +44,9 @@ public:
 
     // Draws one sub-mesh with the renderer's custom properties applied.
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    bool MayBatch() const override { return SupportsBatching(); }
+    // A run of mesh renderers' draws: static-batch runs and small meshes merged.
+    bool RenderBatch(const PendingDrawBatch& batch, const VertexChannelBindings& channels) override;
 
     static void RegisterClassInfo();
     static void InitializeClass();

@@ -1,0 +1,241 @@
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+
+namespace
+{
+constexpr int kLinearColorSpace = 1;
+constexpr int kCameraEventAfterImageEffectsOpaqueBegin = 12;
+constexpr int kCameraEventAfterImageEffectsOpaqueEnd = 13;
+constexpr int kCameraEventImageEffectsBegin = 18;
+constexpr int kCameraEventImageEffectsEnd = 19;
+
+void FireEvent(Camera& camera, const int event)
+{
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.fireCameraEvent != nullptr)
+        hooks.fireCameraEvent(camera, event);
+}
+
+Deroz::Material* ResolveMaterial(const int32_t instanceID)
+{
+    if (instanceID != 0)
+    {
+        PPtr<Deroz::Material> reference;
+        reference.SetInstanceID(instanceID);
+        if (Deroz::Material* const material = reference)
+            return material;
+    }
+    return Deroz::Material::GetDefaultMaterial();
+}
+
+// The replacement subshader of the object's tag value; -1: no render object.
+int FindReplacementSubShader(const Deroz::Material& material, Shader* const shader, const Shader& replacement,
+                             const int32_t tag)
+{
+    if (tag == 0)
+        return 0;
+    int32_t value = material.GetTag(tag);
+    if (value == -1 && shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        value = shader->GetRuntimeShader()->GetTag(tag, true);
+    if (value == -1)
+        return -1;
+    return replacement.FindSubShaderWithTagValue(tag, value);
+}
+
+void AddRenderObjects(CameraRenderLoop& loop, const VisibleNode& node, Shader* const replacement,
+                      const int32_t replacementTag)
+{
+    BaseRenderer& renderer = *node.renderer;
+    const Vector3f center = node.transform.worldAABB.m_Center;
+    const float viewZ = loop.worldToCamera.MultiplyPoint3(center).z;
+    float sortDistance = loop.sortAlongViewAxis ? viewZ : -SqrMagnitude(center - loop.cameraPosition);
+    sortDistance -= renderer.GetSortingFudge();
+    const uint16_t mirrored =
+        (node.transform.transformType & kTransformTypeOddNegativeScale) != 0 ? kSubShaderOddNegativeScale : uint16_t(0);
+    const uint32_t lightmapIndices =
+        uint32_t(renderer.GetLightmapIndex()) | (uint32_t(renderer.GetLightmapIndexDynamic()) << 16);
+
+    const int count = renderer.GetMaterialCount();
+    for (int slot = 0; slot < count; ++slot)
+    {
+        Deroz::Material* const material = ResolveMaterial(renderer.GetMaterial(slot));
+        if (material == nullptr)
+            continue;
+        Shader* const ownShader = material->GetShader();
+        int subShader = kSubShaderUnset;
+        int queue = material->GetActualRenderQueue();
+        Shader* shader = ownShader;
+        if (replacement != nullptr)
+        {
+            subShader = FindReplacementSubShader(*material, ownShader, *replacement, replacementTag);
+            if (subShader < 0 || replacement->GetRuntimeShader() == nullptr ||
+                subShader >= replacement->GetRuntimeShader()->GetSubShaderCount())
+                continue;
+            if (material->GetCustomRenderQueue() < 0)
+                queue = replacement->GetRuntimeShader()->GetSubShaderQueue(subShader);
+            shader = replacement;
+        }
+
+        RenderObjectEntry entry;
+        entry.material = material;
+        entry.queue = int16_t(queue);
+        entry.subsetIndex = uint16_t(renderer.GetSubsetIndex(slot));
+        entry.subShaderWord = uint16_t(subShader) | mirrored;
+        entry.materialSlot = uint16_t(slot);
+        entry.lightmapIndices = lightmapIndices;
+        entry.staticBatchIndex = renderer.GetSharedMeshValueA();
+        entry.sortDistance = sortDistance;
+        entry.viewDepth = -viewZ;
+        entry.node = &node;
+        entry.shader = shader;
+        entry.sortIndex = uint16_t(renderer.GetSortIndex());
+        entry.layeringKey = renderer.GetSortingKey();
+        (queue <= kQueueOpaqueLast ? loop.opaqueObjects : loop.transparentObjects).push_back(entry);
+    }
+}
+
+void RenderLoopHook(Camera& camera, CameraCullOutput& results, ShaderPassContext& context)
+{
+    CullResults* const scene = results.sceneResults;
+    DoRenderLoop(camera.GetRenderLoop(), camera.GetRenderingPath(), scene, results.replacementShader,
+                 results.replacementTag, context);
+}
+
+void ReleaseRenderLoopTemporariesHook(Camera& camera)
+{
+    camera.GetRenderLoop().ReleaseTemporaries();
+}
+
+void DrawSkyboxHook(Deroz::Material* const material, Camera& camera)
+{
+    DrawSkybox(material, camera);
+}
+} // namespace
+
+CameraRenderLoop::CameraRenderLoop(Camera& camera)
+    : opaqueObjects(MemoryLabel::Renderer), transparentObjects(MemoryLabel::Renderer), m_Camera(camera)
+{
+    worldToCamera.SetIdentity();
+}
+
+CameraRenderLoop::~CameraRenderLoop() = default;
+
+void CameraRenderLoop::Prepare()
+{
+    worldToCamera = m_Camera.GetWorldToCameraMatrix();
+    const Rectf rect = m_Camera.GetCurrentTargetRect();
+    viewport[0] = rect.x;
+    viewport[1] = rect.y;
+    viewport[2] = rect.width;
+    viewport[3] = rect.height;
+    cameraPosition = m_Camera.GetPosition();
+    const int sortMode = m_Camera.GetTransparencySortMode();
+    sortAlongViewAxis = sortMode == 2 ? true : sortMode == 1 ? false : m_Camera.GetOrthographic();
+    opaqueObjects.clear();
+    transparentObjects.clear();
+    for (RenderTexture*& texture : m_Textures)
+        texture = nullptr;
+}
+
+void CameraRenderLoop::RenderImageFilters(RenderTexture* const, const bool afterOpaque)
+{
+    // No image filter runs here yet: only the events around the step.
+    FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueBegin : kCameraEventImageEffectsBegin);
+    FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueEnd : kCameraEventImageEffectsEnd);
+}
+
+void CameraRenderLoop::SetTexture(const int slot, RenderTexture* const texture)
+{
+    if (slot < 0 || slot >= kCameraTextureSlotCount || slot == kCameraTextureSlotActive)
+        return;
+    m_Textures[slot] = texture;
+}
+
+RenderTexture* CameraRenderLoop::GetTexture(const int slot) const
+{
+    if (slot == kCameraTextureSlotActive)
+        return RenderTexture::GetActive(0);
+    if (slot < 0 || slot >= kCameraTextureSlotCount)
+        return nullptr;
+    return m_Textures[slot];
+}
+
+void CameraRenderLoop::ReleaseTemporaries()
+{
+    TempRenderTexturePool* const pool = GetTempRenderTexturePool();
+    for (RenderTexture*& texture : m_Textures)
+    {
+        if (texture != nullptr && pool != nullptr)
+            pool->Release(texture);
+        texture = nullptr;
+    }
+}
+
+void BuildRenderObjects(CameraRenderLoop& loop, const CullResults& results, Shader* const replacement,
+                        const int32_t replacementTag)
+{
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        if (node.renderer == nullptr || node.renderer->GetCastShadows() == kShadowCastingShadowsOnly)
+            continue;
+        AddRenderObjects(loop, node, replacement, replacementTag);
+    }
+}
+
+void DoRenderLoop(CameraRenderLoop& loop, const int renderingPath, CullResults* const results,
+                  Shader* const replacement, const int32_t replacementTag, ShaderPassContext& context)
+{
+    GfxDevice* const device = IsGfxDeviceAvailable() ? &GetGfxDevice() : nullptr;
+    const bool wireframe = device != nullptr && device->GetWireframe();
+    loop.cullResults = results;
+    loop.passContext = &context;
+    loop.renderingPath = renderingPath;
+
+    loop.Prepare();
+    if (results != nullptr)
+        BuildRenderObjects(loop, *results, replacement, replacementTag);
+    if (device != nullptr)
+        device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
+
+    // Deferred paths draw forward until their loops exist.
+    const dynamic_array<ActiveLight>* const lights = results != nullptr ? &results->activeLights : nullptr;
+    loop.queueRange[0] = 0;
+    loop.queueRange[1] = kQueueTransparentFirst;
+    DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, lights, true, 0);
+
+    Camera& camera = loop.GetCamera();
+    camera.RenderSkybox();
+    loop.RenderImageFilters(camera.GetTargetTexture(), true);
+
+    loop.queueRange[0] = kQueueTransparentFirst;
+    loop.queueRange[1] = kQueueLast;
+    DoForwardRenderLoop(loop, loop.transparentObjects, false, false, lights, false, 0);
+
+    loop.cullResults = nullptr;
+    loop.passContext = nullptr;
+    if (device != nullptr)
+        device->SetWireframe(wireframe);
+}
+
+void InstallRenderLoopHooks()
+{
+    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    hooks.doRenderLoop = &RenderLoopHook;
+    hooks.drawSkybox = &DrawSkyboxHook;
+    hooks.releaseRenderLoopTemporaries = &ReleaseRenderLoopTemporariesHook;
+}

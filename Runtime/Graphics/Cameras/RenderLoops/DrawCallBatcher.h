@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+
+class GfxDevice;
+struct VisibleNode;
+struct ShaderPassContext;
+namespace ShaderLab
+{
+class Pass;
+}
+
+// The render loops' draw submission: consecutive draws of one shader pass and
+// one renderer kind that both allow batching are queued and handed to the
+// renderer as one multi-draw; anything else is drawn at once. It is also the
+// per-draw property sheet: properties set on it are applied to the device
+// before the next draw is queued. Lives on the stack of one pass.
+class DrawCallBatcher : public ShaderPropertySheet
+{
+public:
+    DrawCallBatcher();
+    ~DrawCallBatcher() override;
+
+    // The bindings are those the pass's application returned.
+    void AddRendererDraw(BaseRenderer& renderer, const VisibleNode& node, int subsetIndex, const ShaderLab::Pass& pass,
+                         const VertexChannelBindings& bindings);
+    // Pending properties applied, no batching.
+    void DrawRendererNow(BaseRenderer& renderer, const VisibleNode& node, int subsetIndex,
+                         const VertexChannelBindings& bindings);
+    void Flush();
+    void ApplyProperties();
+
+    bool HasPendingDraws() const { return !m_Pending.empty(); }
+    void SetAllowDynamicBatching(const bool allow) { m_AllowDynamicBatching = allow; }
+
+private:
+    GfxDevice* m_Device;
+    dynamic_array<PendingDraw> m_Pending;
+    const ShaderLab::Pass* m_CurrentPass;
+    int32_t m_CurrentRendererType;
+    VertexChannelBindings m_CurrentBindings;
+    bool m_AllowDynamicBatching;
+};
+
+// Whether a pass may join batches.
+bool IsPassBatchable(const ShaderLab::Pass& pass);
+
+// Stores |fade| as the device's LOD fade and sets LOD_FADE_CROSSFADE for a
+// positive fade, LOD_FADE_PERCENTAGE for a negative one, neither for 0.
+void SetLODFade(GfxDevice& device, ShaderPassContext& context, float fade);
+// deroz_WorldTransformParams.w: -1 when mirrored, else +1.
+void SetMirroredTransformSign(GfxDevice& device, bool mirrored);

@@ -1,0 +1,617 @@
+#include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+
+namespace
+{
+constexpr size_t kLightBytesPerObject = 160;
+constexpr int kCameraEventBeforeForwardOpaque = 10;
+constexpr int kCameraEventAfterForwardOpaque = 11;
+constexpr int kCameraEventBeforeForwardAlpha = 16;
+constexpr int kCameraEventAfterForwardAlpha = 17;
+constexpr uint32_t kSetupRenderTargetAndViewport = 1u << 1;
+
+// Built-in keywords of the shadow state, in registration order.
+constexpr int kKeywordShadowsOff = 5;
+constexpr int kKeywordShadowsFirst = 6;
+constexpr int kKeywordShadowsLast = 12;
+
+enum ForwardObjectFlags : uint32_t
+{
+    kObjectLightmapped = 1u << 0,
+    kObjectVertexLit = 1u << 1,
+};
+
+void ResetShadowKeywords(ShaderPassContext& context)
+{
+    for (int keyword = kKeywordShadowsFirst; keyword <= kKeywordShadowsLast; ++keyword)
+        context.keywords.Disable(keyword);
+    context.keywords.Enable(kKeywordShadowsOff);
+}
+
+uint32_t TopBits(const float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits >> 24;
+}
+
+int32_t InstanceIDOf(const Object* const object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// Signed comparison of two instance identifiers, only when the objects differ.
+int CompareObjects(const Object* const a, const Object* const b)
+{
+    if (a == b)
+        return 0;
+    const int32_t ia = InstanceIDOf(a);
+    const int32_t ib = InstanceIDOf(b);
+    return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+template <class T>
+int Compare(const T a, const T b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int CompareFirstPass(const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    // Entries with the first-pass bit come first.
+    return Compare(b.flags & kForwardEntryFirstPass, a.flags & kForwardEntryFirstPass);
+}
+
+bool CanUseScreenSpaceShadows(const Camera& camera, const QualitySetting* const quality)
+{
+    if (quality == nullptr || quality->shadows == 0 || quality->shadowDistance <= 0.0f)
+        return false;
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    return projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+}
+
+// The lighting seam's base-pass lights for no light.
+void SetupForwardBaseLightsOff(GfxDevice& device)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.GetVector(kShaderVecLightColor0) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    values.GetVector(kShaderVecWorldSpaceLightPos0) = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    SetupVertexLightsOff(values);
+}
+
+struct ForwardCall
+{
+    CameraRenderLoop& loop;
+    dynamic_array<RenderObjectEntry>& objects;
+    dynamic_array<int32_t> lightOffsets{MemoryLabel::TempAlloc};
+    dynamic_array<uint8_t> lightBuffer{MemoryLabel::TempAlloc};
+    dynamic_array<ForwardPassEntry> entries{MemoryLabel::TempAlloc};
+    dynamic_array<ShadowedLight> additionalShadows{MemoryLabel::TempAlloc};
+    const ActiveLight* mainShadowLight = nullptr;
+    float shadowFade[2] = {0.0f, 0.0f};
+
+    const ForwardObjectLights* LightsOf(const int objectIndex) const
+    {
+        return reinterpret_cast<const ForwardObjectLights*>(lightBuffer.data() + lightOffsets[size_t(objectIndex)]);
+    }
+};
+
+// The renderables of the queue range from the cursor on, up to and including maxQueue.
+template <class Iterator>
+void DrawRenderables(Iterator& cursor, const Iterator end, const int lowerQueue, const int maxQueue)
+{
+    for (; cursor != end && cursor->first <= maxQueue; ++cursor)
+    {
+        if (cursor->first < lowerQueue)
+            continue;
+        cursor->second->RenderRenderable(cursor->first);
+    }
+}
+
+void FireForwardEvent(Camera& camera, const int event)
+{
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.fireCameraEvent != nullptr)
+        hooks.fireCameraEvent(camera, event);
+}
+
+void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<ActiveLight>* const activeLights)
+{
+    const QualitySettings* const qualitySettings = GetQualitySettingsPtr();
+    const QualitySetting* const quality = qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr;
+    const bool vertexLitPath = call.loop.renderingPath == 0;
+    const uint32_t options = quality != nullptr && quality->softVegetation ? kForwardOptionSoftVegetation : 0u;
+    const bool rgbmLightmaps = false;
+
+    ForwardLightSelectionSettings settings = {};
+    settings.pixelLightLimit = vertexLitPath || quality == nullptr ? 0 : quality->pixelLightCount;
+    settings.ambientProbe = ZeroSphericalHarmonics();
+
+    const bool receiveShadows = opaque && !vertexLitPath && CanUseScreenSpaceShadows(call.loop.GetCamera(), quality);
+    const BuildSettings* const build = GetBuildSettingsPtr();
+    const bool localShadows = receiveShadows && build != nullptr && build->hasLocalLightShadows;
+    const float shadowDistance = quality != nullptr && !vertexLitPath ? quality->shadowDistance : 0.0f;
+
+    call.lightOffsets.reserve(call.objects.size());
+    call.lightBuffer.reserve(call.objects.size() * kLightBytesPerObject);
+    for (size_t index = 0; index < call.objects.size(); ++index)
+    {
+        RenderObjectEntry& object = call.objects[index];
+        uint32_t flags = (object.lightmapIndices & 0xFFFFu) < kFirstNoLightmapIndex ? kObjectLightmapped : 0u;
+        call.lightOffsets.push_back(int32_t(call.lightBuffer.size()));
+
+        const ShaderLab::RuntimeShader* const runtime =
+            object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        {
+            ForwardLightSelection::Compute(settings, object, activeLights, call.lightBuffer);
+            continue;
+        }
+        int subShader = object.GetSubShaderIndex();
+        if (subShader == kSubShaderUnset)
+        {
+            subShader = runtime->pathSubShaders[ShaderLab::kRenderPathForward];
+            if (vertexLitPath || subShader == -1)
+            {
+                const int path = (flags & kObjectLightmapped) != 0 ? ShaderLab::kRenderPathVertexLitLightmaps
+                                                                   : ShaderLab::kRenderPathVertexLit;
+                subShader = runtime->pathSubShaders[path];
+                flags |= kObjectVertexLit;
+            }
+        }
+        ForwardLightSelection::Compute(settings, object, activeLights, call.lightBuffer);
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            continue;
+        object.subShaderWord = uint16_t(subShader) | (object.subShaderWord & kSubShaderOddNegativeScale);
+
+        const ForwardObjectLights& lights = *call.LightsOf(int(index));
+        const ShaderLab::SubShader& sub = runtime->GetSubShader(subShader);
+        if (receiveShadows && object.node != nullptr && object.node->renderer->GetReceiveShadows())
+        {
+            const AABB& bounds = object.node->transform.worldAABB;
+            const ActiveLight* const main = lights.mainLight;
+            if (main != nullptr && main->lightData != nullptr && main->lightData->shadowType != 0)
+            {
+                if (call.mainShadowLight == nullptr)
+                    call.mainShadowLight = main;
+                if (main != call.mainShadowLight)
+                    AddShadowReceiver(bounds.GetMin(), bounds.GetMax(), *main, call.loop.worldToCamera,
+                                      call.additionalShadows, shadowDistance);
+            }
+            if (localShadows && sub.forwardAddShadows)
+            {
+                for (int i = 0; i < lights.pixelLightCount; ++i)
+                {
+                    const ActiveLight* const light = lights.GetLights()[i];
+                    if (light != nullptr && light != call.mainShadowLight && light->lightData != nullptr &&
+                        light->lightData->shadowType != 0 && light->visible)
+                        AddShadowReceiver(bounds.GetMin(), bounds.GetMax(), *light, call.loop.worldToCamera,
+                                          call.additionalShadows, shadowDistance);
+                }
+            }
+        }
+
+        const bool lightmapped = (flags & kObjectLightmapped) != 0;
+        const bool vertexLit = (flags & kObjectVertexLit) != 0;
+        const bool hasPixelLights = lights.pixelLightCount != 0;
+        int suitable = 0;
+        for (int i = 0; i < sub.GetPassCount() && suitable < 2; ++i)
+        {
+            const ShaderLab::Pass& pass = *sub.GetPass(i);
+            if (IsForwardPassSuitable(options, pass.softVegetation ? kForwardOptionSoftVegetation : 0u, pass.lightMode,
+                                      lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
+                ++suitable;
+        }
+        bool first = true;
+        for (int i = 0; i < sub.GetPassCount(); ++i)
+        {
+            ShaderLab::Pass* const pass = sub.GetPass(i);
+            if (!IsForwardPassSuitable(options, pass->softVegetation ? kForwardOptionSoftVegetation : 0u,
+                                       pass->lightMode, lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
+                continue;
+            uint32_t entryFlags = uint32_t(i & 0xFF) | (uint32_t(pass->lightMode & 0xFF) << 8);
+            if (first)
+                entryFlags |= kForwardEntryFirstPass;
+            if (suitable >= 2)
+                entryFlags |= kForwardEntryMultiPass;
+            first = false;
+            call.entries.push_back(ForwardPassEntry{pass, int32_t(index), entryFlags});
+        }
+    }
+}
+
+void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disableDynamicBatching, const bool clearTarget,
+                      const bool opaque, const uint32_t setupFlags)
+{
+    Camera& camera = call.loop.GetCamera();
+    ShaderPassContext& context = call.loop.passContext != nullptr ? *call.loop.passContext : GetDefaultPassContext();
+    GfxDevice& device = GetGfxDevice();
+
+    const RenderManager::RenderObjectMap& renderables = GetRenderManager().GetRenderObjects();
+    auto cursor = renderables.begin();
+    const int lowerQueue = call.loop.queueRange[0];
+    const int upperQueue = call.loop.queueRange[1];
+    ResetShadowKeywords(context);
+    const bool scissorEnabled = device.IsScissorEnabled();
+    const RectInt scissorRect = device.GetScissorRect();
+
+    // Shadow maps come from the lighting subsystem; until it renders them no
+    // record has a texture, so every object draws with "SHADOWS_OFF".
+    if (call.mainShadowLight != nullptr || !call.additionalShadows.empty())
+    {
+        camera.SetupRender(context, camera.GetCameraMatrices(), setupFlags | kSetupRenderTargetAndViewport);
+        ResetShadowKeywords(context);
+    }
+
+    device.SetViewMatrix(call.loop.worldToCamera);
+    int currentQueue = lowerQueue;
+    if (clearTarget)
+        camera.ClearCamera(false);
+    else
+        device.ResetActiveSurfaceMarks();
+    FireForwardEvent(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+
+    SyncJobFence(sortFence);
+    DrawCallBatcher batcher;
+    batcher.SetAllowDynamicBatching(!disableDynamicBatching);
+    ObjectLightmapSTCache lightmapCache;
+    lightmapCache.Init(batcher, batcher);
+    ObjectSHCache shCache;
+    shCache.Init(batcher, batcher);
+    SphericalHarmonicsL2 lastSH = ZeroSphericalHarmonics();
+    ObjectReflectionProbeCache probeCache;
+    probeCache.Init(batcher, batcher);
+
+    ForwardDrawKey previous = {};
+    previous.lodFade = -1.0f;
+    const VertexChannelBindings* applied = nullptr;
+    for (const ForwardPassEntry& entry : call.entries)
+    {
+        RenderObjectEntry& object = call.objects[size_t(entry.objectIndex)];
+        const ForwardObjectLights* const lights = call.LightsOf(entry.objectIndex);
+        const int lightMode = int((entry.flags >> 8) & 0xFF);
+        BaseRenderer& renderer = *object.node->renderer;
+
+        if (object.queue > currentQueue)
+        {
+            batcher.Flush();
+            DrawRenderables(cursor, renderables.end(), lowerQueue, object.queue);
+            currentQueue = object.queue;
+        }
+
+        const ShaderPropertySheet* const block = renderer.GetCustomProperties();
+        ForwardDrawKey key;
+        key.material = object.material;
+        key.shader = object.shader;
+        key.propertyBlock = block != nullptr ? int32_t(block->GetHash()) : 0;
+        key.subShaderWord = object.subShaderWord;
+        key.lightmapIndices = object.lightmapIndices;
+        key.lodFade = object.node->lodFade;
+        key.pass = entry.pass;
+        key.lights = lights;
+
+        const bool cannotBatch =
+            object.staticBatchIndex == 0 && (disableDynamicBatching || (entry.flags & kForwardEntryMultiPass) != 0);
+        bool stateChanged = false;
+        if (lightMode != ShaderLab::kLightModeForwardAdd && ForwardDrawKeysEqual(key, previous))
+        {
+            if (cannotBatch || (object.shader != nullptr && object.shader->IsBatchingDisabled(key.lodFade)))
+                batcher.Flush();
+        }
+        else
+        {
+            batcher.Flush();
+            previous = key;
+            SetLODFade(device, context, key.lodFade);
+            SetMirroredTransformSign(device, object.IsMirrored());
+            stateChanged = true;
+        }
+
+        lightmapCache.Set(renderer, object.staticBatchIndex);
+        const SphericalHarmonicsL2& sh =
+            lightMode == ShaderLab::kLightModeForwardBase ? lights->ambient : shCache.GetZero();
+        if (std::memcmp(sh.sh, lastSH.sh, sizeof(sh.sh)) != 0)
+        {
+            lastSH = sh;
+            shCache.Set(sh);
+        }
+        // No reflection probes exist yet: every object sees the empty data.
+        const ReflectionProbeBlendData probes = {};
+        probeCache.Set(probes);
+
+        Shader* const shader = object.shader;
+        if (lightMode == ShaderLab::kLightModeForwardAdd)
+        {
+            // One draw per additional per-pixel light; none without lights.
+            for (int i = 0; i < lights->pixelLightCount; ++i)
+            {
+                const VertexChannelBindings* const bindings =
+                    object.material->ApplyMaterialPass(*entry.pass, context, shader, int(entry.flags & 0xFF));
+                if (bindings != nullptr)
+                    batcher.DrawRendererNow(renderer, *object.node, object.subsetIndex, *bindings);
+            }
+            applied = nullptr;
+            continue;
+        }
+        if (stateChanged)
+        {
+            if (lightMode >= ShaderLab::kLightModeVertex && lightMode <= ShaderLab::kLightModeVertexLMRGBM)
+            {
+                Matrix4x4f identity;
+                identity.SetIdentity();
+                device.SetWorldMatrix(identity);
+                SetupVertexLightsOff(device.GetBuiltinParamValues());
+            }
+            else if (lightMode == ShaderLab::kLightModeForwardBase)
+                SetupForwardBaseLightsOff(device);
+            else
+                SetupVertexLightsOff(device.GetBuiltinParamValues());
+            applied = object.material->ApplyMaterialPass(*entry.pass, context, shader, int(entry.flags & 0xFF));
+        }
+        if (applied != nullptr)
+            batcher.AddRendererDraw(renderer, *object.node, object.subsetIndex, *entry.pass, *applied);
+        if (lightMode == ShaderLab::kLightModeForwardBase)
+            ResetShadowKeywords(context);
+    }
+
+    batcher.Flush();
+    ResetShadowKeywords(context);
+    if (scissorEnabled)
+        device.SetScissorRect(scissorRect);
+    else
+        device.DisableScissor();
+    DrawRenderables(cursor, renderables.end(), lowerQueue, upperQueue - 1);
+
+    device.SetViewMatrix(call.loop.worldToCamera);
+    FireForwardEvent(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+}
+} // namespace
+
+void ForwardLightSelection::Compute(const ForwardLightSelectionSettings& settings, const RenderObjectEntry&,
+                                    const dynamic_array<ActiveLight>*, dynamic_array<uint8_t>& buffer)
+{
+    ForwardObjectLights block;
+    std::memset(&block, 0, sizeof(block));
+    block.ambient = settings.ambientProbe;
+    block.ambient.SetZero();
+    const size_t offset = buffer.size();
+    buffer.resize_uninitialized(offset + sizeof(block));
+    std::memcpy(buffer.data() + offset, &block, sizeof(block));
+}
+
+bool IsForwardPassSuitable(const uint32_t options, const uint32_t requiredOptions, const int lightMode,
+                           const bool lightmapped, const bool rgbmLightmaps, const bool vertexLit,
+                           const bool hasPixelLights)
+{
+    if ((requiredOptions & options) != requiredOptions)
+        return false;
+    if (vertexLit)
+    {
+        return lightMode == ShaderLab::kLightModeAlways || (lightMode == ShaderLab::kLightModeVertex && !lightmapped) ||
+               (lightMode == ShaderLab::kLightModeVertexLM && lightmapped && !rgbmLightmaps) ||
+               (lightMode == ShaderLab::kLightModeVertexLMRGBM && lightmapped && rgbmLightmaps);
+    }
+    return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase ||
+           (lightMode == ShaderLab::kLightModeForwardAdd && hasPixelLights);
+}
+
+bool ForwardLODFadesEqual(const float a, const float b)
+{
+    const int signA = a > 0.0f ? 1 : a < 0.0f ? -1 : 0;
+    const int signB = b > 0.0f ? 1 : b < 0.0f ? -1 : 0;
+    if (signA != signB)
+        return false;
+    if (signA >= 0)
+        return std::floor(16.0f * a) == std::floor(16.0f * b);
+    return std::fabs(a - b) <= 1e-6f;
+}
+
+bool ForwardLightBlocksEquivalent(const ForwardObjectLights* const a, const ForwardObjectLights* const b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount ||
+        a->vertexLightCount != b->vertexLightCount)
+        return false;
+    const int count = a->pixelLightCount + a->vertexLightCount;
+    for (int i = 0; i < count; ++i)
+    {
+        if (a->GetLights()[i] != b->GetLights()[i])
+            return false;
+    }
+    return std::fabs(a->lastPixelLightFade - b->lastPixelLightFade) <= 1e-6f &&
+           std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6f;
+}
+
+bool ForwardDrawKeysEqual(const ForwardDrawKey& a, const ForwardDrawKey& b)
+{
+    return a.material == b.material && a.shader == b.shader && a.propertyBlock == b.propertyBlock &&
+           a.subShaderWord == b.subShaderWord && a.lightmapIndices == b.lightmapIndices &&
+           ForwardLODFadesEqual(a.lodFade, b.lodFade) && a.pass == b.pass &&
+           ForwardLightBlocksEquivalent(a.lights, b.lights);
+}
+
+ForwardOpaqueOrder::ForwardOpaqueOrder(const JobSortContext& context)
+    : objects(static_cast<const RenderObjectEntry*>(context.first)), distanceBuckets(context.second != nullptr)
+{
+}
+
+bool ForwardOpaqueOrder::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderObjectEntry& ra = objects[a.objectIndex];
+    const RenderObjectEntry& rb = objects[b.objectIndex];
+    int c = Compare(ra.layeringKey, rb.layeringKey);
+    if (c == 0)
+        c = Compare(ra.queue, rb.queue);
+    if (c == 0)
+        c = CompareFirstPass(a, b);
+    if (c == 0 && distanceBuckets)
+        c = Compare(TopBits(ra.sortDistance), TopBits(rb.sortDistance));
+    if (c == 0)
+        c = Compare(ra.lightmapIndices, rb.lightmapIndices);
+    if (c == 0)
+        c = Compare(rb.staticBatchIndex, ra.staticBatchIndex);
+    if (c == 0)
+        c = CompareObjects(ra.shader, rb.shader);
+    if (c == 0)
+        c = CompareObjects(ra.material, rb.material);
+    if (c == 0)
+        c = Compare(a.flags & 0xFFu, b.flags & 0xFFu);
+    if (c == 0)
+        c = Compare(rb.sortDistance, ra.sortDistance);
+    if (c == 0)
+        c = Compare(rb.sortIndex, ra.sortIndex);
+    if (c == 0)
+        c = Compare(a.objectIndex, b.objectIndex);
+    return c < 0;
+}
+
+ForwardTransparentOrder::ForwardTransparentOrder(const JobSortContext& context)
+    : objects(static_cast<const RenderObjectEntry*>(context.first)), distanceBuckets(context.second != nullptr)
+{
+}
+
+bool ForwardTransparentOrder::operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    const RenderObjectEntry& ra = objects[a.objectIndex];
+    const RenderObjectEntry& rb = objects[b.objectIndex];
+    int c = Compare(ra.layeringKey, rb.layeringKey);
+    if (c == 0)
+        c = Compare(ra.queue, rb.queue);
+    if (c == 0)
+        c = Compare(ra.sortDistance, rb.sortDistance);
+    if (c == 0)
+        c = Compare(ra.sortIndex, rb.sortIndex);
+    if (c == 0)
+        c = Compare(ra.materialSlot, rb.materialSlot);
+    if (c == 0)
+        c = CompareFirstPass(a, b);
+    if (c == 0 && distanceBuckets)
+        c = Compare(TopBits(ra.sortDistance), TopBits(rb.sortDistance));
+    if (c == 0)
+        c = Compare(ra.lightmapIndices, rb.lightmapIndices);
+    if (c == 0)
+        c = Compare(rb.staticBatchIndex, ra.staticBatchIndex);
+    if (c == 0)
+        c = CompareObjects(ra.shader, rb.shader);
+    if (c == 0)
+        c = CompareObjects(ra.material, rb.material);
+    if (c == 0)
+        c = Compare(a.flags & 0xFFu, b.flags & 0xFFu);
+    if (c == 0)
+        c = Compare(a.objectIndex, b.objectIndex);
+    return c < 0;
+}
+
+bool ForwardDistanceBucketsEnabled(const int opaqueSortMode)
+{
+    // Both graphics backends of this platform report the capability that
+    // turns the default off.
+    return opaqueSortMode == 1;
+}
+
+void AddShadowReceiver(const Vector3f& boundsMin, const Vector3f& boundsMax, const ActiveLight& light,
+                       const Matrix4x4f& worldToCamera, dynamic_array<ShadowedLight>& records,
+                       const float shadowDistance)
+{
+    for (ShadowedLight& record : records)
+    {
+        if (record.light != &light)
+            continue;
+        record.receiverMin =
+            Vector3f(std::fmin(record.receiverMin.x, boundsMin.x), std::fmin(record.receiverMin.y, boundsMin.y),
+                     std::fmin(record.receiverMin.z, boundsMin.z));
+        record.receiverMax =
+            Vector3f(std::fmax(record.receiverMax.x, boundsMax.x), std::fmax(record.receiverMax.y, boundsMax.y),
+                     std::fmax(record.receiverMax.z, boundsMax.z));
+        return;
+    }
+    const SharedLightData* const data = light.lightData;
+    if (data != nullptr && data->type != kLightDirectional)
+    {
+        const float viewDepth = -worldToCamera.MultiplyPoint3(data->worldPosition).z;
+        if (shadowDistance < viewDepth - data->range)
+            return;
+    }
+    ShadowedLight record = {};
+    record.light = &light;
+    record.worldToShadow.SetIdentity();
+    record.receiverMin = boundsMin;
+    record.receiverMax = boundsMax;
+    records.push_back(record);
+}
+
+void SetupForwardShadowParams(GfxDevice& device, ShaderPassContext& context, const ActiveLight& light,
+                              const ShadowedLight& record, const float shadowFade[2])
+{
+    static FastPropertyName shadowMapTexture("_ShadowMapTexture");
+    context.properties.SetTextureID(shadowMapTexture, record.shadowTextureID, kTexDim2D);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.GetMatrix(kShaderMatWorldToShadow) = record.worldToShadow;
+    const SharedLightData* const data = light.lightData;
+    if (data != nullptr && data->type == kLightPoint)
+    {
+        const Vector3f& p = data->worldPosition;
+        values.GetVector(kShaderVecLightPositionRange) = Vector4f(p.x, p.y, p.z, 1.0f / data->range);
+    }
+    // The lighting subsystem's light shadow data: strength against the fades.
+    const Vector4f shadowData(0.0f, shadowFade[0], shadowFade[1], 0.0f);
+    values.GetVector(kShaderVecLightmapFade) = shadowData;
+    values.GetVector(kShaderVecLightShadowData) = shadowData;
+    const float w = record.shadowTextureWidth > 0 ? float(record.shadowTextureWidth) : 1.0f;
+    const float h = record.shadowTextureHeight > 0 ? float(record.shadowTextureHeight) : 1.0f;
+    const float dx = 0.5f / w;
+    const float dy = 0.5f / h;
+    values.GetVector(kShaderVecShadowOffsets0) = Vector4f(-dx, -dy, 0.0f, 0.0f);
+    values.GetVector(kShaderVecShadowOffsets0 + 1) = Vector4f(dx, -dy, 0.0f, 0.0f);
+    values.GetVector(kShaderVecShadowOffsets0 + 2) = Vector4f(-dx, dy, 0.0f, 0.0f);
+    values.GetVector(kShaderVecShadowOffsets0 + 3) = Vector4f(dx, dy, 0.0f, 0.0f);
+}
+
+void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEntry>& objects, const bool opaque,
+                         const bool disableDynamicBatching, const dynamic_array<ActiveLight>* const activeLights,
+                         const bool clearTarget, const uint32_t setupFlags)
+{
+    if (!IsGfxDeviceAvailable())
+        return;
+    ForwardCall call{context, objects};
+    PrepareEntries(call, opaque, activeLights);
+
+    // The lighting subsystem starts shadow maps; none exist yet, so the main
+    // light draws unshadowed.
+    call.mainShadowLight = nullptr;
+
+    const bool buckets = ForwardDistanceBucketsEnabled(context.GetCamera().GetOpaqueSortMode());
+    const JobSortContext sortContext = {objects.data(), buckets ? objects.data() : nullptr};
+    JobFence fence;
+    if (opaque)
+        StartJobSort<ForwardPassEntry, ForwardOpaqueOrder>(call.entries.data(), uint32_t(call.entries.size()),
+                                                           sortContext, fence);
+    else
+        StartJobSort<ForwardPassEntry, ForwardTransparentOrder>(call.entries.data(), uint32_t(call.entries.size()),
+                                                                sortContext, fence);
+    PerformRendering(call, fence, disableDynamicBatching, clearTarget, opaque, setupFlags);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/JobSort.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+
+class GfxDevice;
+class Shader;
+struct ShaderPassContext;
+namespace ShaderLab
+{
+class Pass;
+}
+namespace Deroz
+{
+class Material;
+}
+
+// The unit the forward loop sorts.
+struct ForwardPassEntry
+{
+    ShaderLab::Pass* pass;
+    int32_t objectIndex;
+    // Bits 0-7 pass index, 8-15 light mode, bit 24 first suitable pass of
+    // the object, bit 25 the object has two or more suitable passes.
+    uint32_t flags;
+};
+constexpr uint32_t kForwardEntryFirstPass = 1u << 24;
+constexpr uint32_t kForwardEntryMultiPass = 1u << 25;
+
+// One object's lights, written into the loop's light buffer by the light
+// selection; lightCount (P + V) light pointers follow it, per-pixel first.
+struct ForwardObjectLights
+{
+    SphericalHarmonicsL2 ambient;
+    const ActiveLight* mainLight;
+    int32_t pixelLightCount;
+    int32_t vertexLightCount;
+    float lastPixelLightFade;
+    float lastVertexLightFade;
+
+    const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+};
+
+// What the light selection needs of the frame.
+struct ForwardLightSelectionSettings
+{
+    uint32_t flags;
+    int32_t pixelLightLimit;
+    SphericalHarmonicsL2 ambientProbe;
+};
+
+// The lighting subsystem's seam: until it lands every object is lit by no
+// light and a zero ambient probe.
+class ForwardLightSelection
+{
+public:
+    // Appends the object's block to the buffer.
+    static void Compute(const ForwardLightSelectionSettings& settings, const RenderObjectEntry& object,
+                        const dynamic_array<ActiveLight>* activeLights, dynamic_array<uint8_t>& buffer);
+};
+
+// Options a pass may require of the quality level.
+enum ForwardPassOptions : uint32_t
+{
+    kForwardOptionSoftVegetation = 1u << 0,
+};
+
+// The forward pass filter.
+bool IsForwardPassSuitable(uint32_t options, uint32_t requiredOptions, int lightMode, bool lightmapped,
+                           bool rgbmLightmaps, bool vertexLit, bool hasPixelLights);
+
+// Two LOD fades share a batch when they have the same sign (zero counts as
+// its own) and, for zero or positive values, the same floor(16 fade), for
+// negative values differ by at most 1e-6.
+bool ForwardLODFadesEqual(float a, float b);
+// The same block, or the same main light, counts, lights in order and fades
+// within 1e-6.
+bool ForwardLightBlocksEquivalent(const ForwardObjectLights* a, const ForwardObjectLights* b);
+
+// What decides whether consecutive entries share their state.
+struct ForwardDrawKey
+{
+    const Deroz::Material* material;
+    const Shader* shader;
+    int32_t propertyBlock;
+    uint16_t subShaderWord;
+    uint32_t lightmapIndices;
+    float lodFade;
+    const ShaderLab::Pass* pass;
+    const ForwardObjectLights* lights;
+};
+bool ForwardDrawKeysEqual(const ForwardDrawKey& a, const ForwardDrawKey& b);
+
+// The two sort orders; the context's first word is the render object array,
+// the second non-null when distance buckets are on.
+struct ForwardOpaqueOrder
+{
+    explicit ForwardOpaqueOrder(const JobSortContext& context);
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
+    const RenderObjectEntry* objects;
+    bool distanceBuckets;
+};
+struct ForwardTransparentOrder
+{
+    explicit ForwardTransparentOrder(const JobSortContext& context);
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
+    const RenderObjectEntry* objects;
+    bool distanceBuckets;
+};
+// Opaque sort mode 1 enables buckets, 2 disables them, 0 leaves them off on
+// this platform's backends.
+bool ForwardDistanceBucketsEnabled(int opaqueSortMode);
+
+// One shadow-casting light of a forward call.
+struct ShadowedLight
+{
+    const ActiveLight* light;
+    // The shadow map, or the screen-space shadow texture; null when none.
+    int32_t shadowTextureID;
+    int32_t shadowTextureWidth;
+    int32_t shadowTextureHeight;
+    Matrix4x4f worldToShadow;
+    Vector3f receiverMin;
+    Vector3f receiverMax;
+    const void* cachedData;
+    void* shadowJob;
+};
+
+// Grows the light's record by the receiver's bounds or appends one; a light
+// that is not directional and lies wholly beyond the shadow distance (view
+// depth minus range) gets none.
+void AddShadowReceiver(const Vector3f& boundsMin, const Vector3f& boundsMax, const ActiveLight& light,
+                       const Matrix4x4f& worldToCamera, dynamic_array<ShadowedLight>& records, float shadowDistance);
+
+// Loads one light's shadow values into the context and the device.
+void SetupForwardShadowParams(GfxDevice& device, ShaderPassContext& context, const ActiveLight& light,
+                              const ShadowedLight& record, const float shadowFade[2]);
+
+// Draws the list for the loop's camera: preparation, the job sort, drawing.
+void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEntry>& objects, bool opaque,
+                         bool disableDynamicBatching, const dynamic_array<ActiveLight>* activeLights, bool clearTarget,
+                         uint32_t setupFlags);
