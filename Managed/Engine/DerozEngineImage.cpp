@@ -10,6 +10,7 @@
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/EventRegistration.h"
+#include "Managed/Engine/EventType.h"
 #include "Managed/Engine/GUILayoutItem.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
@@ -139,6 +140,8 @@ void RegisterInputClasses(ManagedImage* image)
     RegisterManagedValueType<TouchPhase>(image, "DerozEngine", "TouchPhase");
     RegisterManagedValueType<TouchType>(image, "DerozEngine", "TouchType");
     RegisterManagedValueType<KeyCode>(image, "DerozEngine", "KeyCode");
+    RegisterManagedValueType<EventType>(image, "DerozEngine", "EventType");
+    RegisterManagedValueType<EventModifiers>(image, "DerozEngine", "EventModifiers");
     RegisterManagedValueType<IMECompositionMode>(image, "DerozEngine", "IMECompositionMode");
     RegisterPlainValueType<Touch>(image, "Touch")
         .Field(DEROZ_FIELD(Touch, m_FingerId), kFieldAttributePrivate)

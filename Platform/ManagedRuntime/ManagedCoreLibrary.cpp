@@ -8,6 +8,7 @@
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
+#include "Platform/ManagedRuntime/SystemReflection.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Platform/ManagedRuntime/SystemValueType.h"
 
@@ -54,6 +55,10 @@ struct ManagedCoreLibrary
         RegisterException<NotSupportedException>(image, "NotSupportedException", SystemException::s_Class);
         RegisterException<MissingMethodException>(image, "MissingMethodException", SystemException::s_Class);
         RegisterException<OutOfMemoryException>(image, "OutOfMemoryException", SystemException::s_Class);
+        RegisterException<NotImplementedException>(image, "NotImplementedException", SystemException::s_Class);
+        RegisterManagedClass<Collections::Generic::KeyNotFoundException>(image, "System.Collections.Generic",
+                                                                         "KeyNotFoundException")
+            .Parent(SystemException::s_Class);
         RegisterManagedClass<ArgumentException>(image, "System", "ArgumentException")
             .Parent(SystemException::s_Class)
             .Field(DEROZ_FIELD(ArgumentException, m_ParamName), kFieldAttributePrivate);
@@ -230,6 +235,8 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
                                                                         "RandomNumberGenerator")
         .Method<&Security::Cryptography::RandomNumberGenerator::GetBytes>(
             "GetBytes", kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
+
+    RegisterManagedReflection(image);
 
     s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
     s_ListDefinition->parent = Object::s_Class;

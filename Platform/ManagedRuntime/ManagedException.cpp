@@ -125,6 +125,21 @@ void ThrowInvalidOperationException(const char* message)
     ThrowNew<System::InvalidOperationException>(message);
 }
 
+void ThrowNotSupportedException(const char* message)
+{
+    ThrowNew<System::NotSupportedException>(message);
+}
+
+void ThrowNotImplementedException(const char* message)
+{
+    ThrowNew<System::NotImplementedException>(message);
+}
+
+void ThrowKeyNotFoundException()
+{
+    ThrowNew<System::Collections::Generic::KeyNotFoundException>("The given key was not present in the dictionary.");
+}
+
 void ThrowInvalidCastException()
 {
     ThrowNew<System::InvalidCastException>("Cannot cast from source type to destination type.");

@@ -50,6 +50,11 @@ DEROZ_DECLARE_EXCEPTION(InvalidCastException, SystemException)
 DEROZ_DECLARE_EXCEPTION(NotSupportedException, SystemException)
 DEROZ_DECLARE_EXCEPTION(MissingMethodException, SystemException)
 DEROZ_DECLARE_EXCEPTION(OutOfMemoryException, SystemException)
+DEROZ_DECLARE_EXCEPTION(NotImplementedException, SystemException)
+namespace Collections::Generic
+{
+DEROZ_DECLARE_EXCEPTION(KeyNotFoundException, SystemException)
+} // namespace Collections::Generic
 
 class ArgumentException : public SystemException
 {
@@ -105,6 +110,10 @@ System::Exception* ManagedExceptionFromName(const ManagedImage* image, const cha
 // "Unable to cast object of type 'source' to type 'target'.", full class names.
 [[noreturn]] void ThrowInvalidCastException(const ManagedClass* source, const ManagedClass* target);
 [[noreturn]] void ThrowNotSupportedException();
+[[noreturn]] void ThrowNotSupportedException(const char* message);
+[[noreturn]] void ThrowNotImplementedException(const char* message);
+// "The given key was not present in the dictionary."
+[[noreturn]] void ThrowKeyNotFoundException();
 [[noreturn]] void ThrowMissingMethodException(const char* message);
 // Raises the OutOfMemoryException made at start-up: raising needs no memory.
 [[noreturn]] void ThrowOutOfMemoryException();

@@ -7,6 +7,13 @@ struct ManagedCoreLibrary;
 
 namespace System
 {
+template <class T>
+class ArrayOf;
+namespace Reflection
+{
+class Assembly;
+} // namespace Reflection
+
 // What the unhandled-exception event hands its handlers.
 class UnhandledExceptionEventArgs final : public Object
 {
@@ -41,6 +48,8 @@ class AppDomain final : public Object
 
 public:
     static AppDomain* get_CurrentDomain();
+    // The domain's images as assemblies, in load order (SystemReflection.cpp).
+    ArrayOf<Reflection::Assembly*>* GetAssemblies();
 
     void add_UnhandledException(UnhandledExceptionEventHandler* handler);
     void remove_UnhandledException(UnhandledExceptionEventHandler* handler);
