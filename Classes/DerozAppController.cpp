@@ -9,6 +9,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Game/DerozGameImage.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -266,6 +267,7 @@ void InitPlayerEngine(const char* applicationPath)
         FailPlayerStartUp("AOT intialization failed");
     // The managed images compiled into the player, opened by the data's assemblies.
     RegisterDerozEngineImage();
+    RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
 
     gPlayerEngineStarted = true;

@@ -1,0 +1,27 @@
+#include "Game/DerozGameImage.h"
+
+#include "Game/NodeGraph/NodeGraphRegistration.h"
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
+namespace
+{
+ManagedImage* s_GameImage = nullptr;
+} // namespace
+
+ManagedImage* GetDerozGameImage()
+{
+    return s_GameImage;
+}
+
+ManagedImage* RegisterDerozGameImage()
+{
+    if (s_GameImage != nullptr)
+        return s_GameImage;
+    // Game classes derive from the engine API's classes.
+    RegisterDerozEngineImage();
+    ManagedImage* const image = ManagedImageCreate("DerozGame", "DerozGame.dll");
+    RegisterNodeGraphClasses(image);
+    s_GameImage = image;
+    return image;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace DerozGame
+{
+class GraphCanvas;
+
+// Keeps a canvas with the scene.
+class CanvasSceneHolder final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    GraphCanvas* canvas;
+};
+} // namespace DerozGame

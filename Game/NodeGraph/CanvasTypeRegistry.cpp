@@ -1,0 +1,44 @@
+#include "Game/NodeGraph/CanvasTypeRegistry.h"
+
+#include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
+#include "Game/NodeGraph/NodeGraphScan.h"
+#include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+namespace DerozGame
+{
+void CanvasTypeRegistry::FetchCanvasTypes()
+{
+    Registry* const registry = ManagedNew<Registry>();
+    registry->Construct();
+    s_Registry = registry;
+
+    System::Type* const attributeType = ManagedClassGetSystemType(CanvasTypeAttribute::s_Class);
+    ForEachScannedType(false,
+                       [&](System::Reflection::Assembly*, System::Type* type)
+                       {
+                           if (!IsConcreteClass(type))
+                               return;
+                           System::ArrayOf<System::Object*>* const marks =
+                               type->GetCustomAttributes(attributeType, false);
+                           if (marks->Length() == 0)
+                               return;
+                           CanvasTypeAttribute* const mark = static_cast<CanvasTypeAttribute*>((*marks)[0]);
+                           registry->Add(type, CanvasTypeEntry{mark->displayName, type});
+                       });
+}
+
+bool CanvasTypeRegistry::IsNodeAllowedOn(Node* node, System::Type* canvasType)
+{
+    const NodeTypeEntry entry = NodeTypeRegistry::GetEntry(node);
+    if (entry.canvasTypeLimits == nullptr || entry.canvasTypeLimits->Length() == 0)
+        return true;
+    for (int32_t index = 0; index < entry.canvasTypeLimits->Length(); ++index)
+    {
+        if ((*entry.canvasTypeLimits)[index] == canvasType)
+            return true;
+    }
+    return false;
+}
+} // namespace DerozGame

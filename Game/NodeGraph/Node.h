@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Vector2.h"
+
+namespace System
+{
+class String;
+template <class T>
+class ArrayOf;
+namespace Collections::Generic
+{
+template <class T>
+class List;
+} // namespace Collections::Generic
+} // namespace System
+
+namespace DerozGame
+{
+class InputPort;
+class OutputPort;
+class Port;
+
+// Abstract base of every node type; node types are found by their
+// NodeTypeAttribute. Serialized fields in declaration order.
+class Node : public DerozEngine::ScriptableObject
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: empty port lists, calculated set.
+    void Construct();
+
+    // The node-type identifier.
+    virtual System::String* GetID() = 0;
+    // A new node of this type at the position, with its ports.
+    virtual Node* Create(DerozEngine::Vector2 position) = 0;
+    // Draws the node body with the immediate-mode GUI.
+    virtual void NodeGUI() = 0;
+    // A hook the framework never calls.
+    virtual void OnNodeHook() {}
+    // Computes the outputs from the inputs; false means "not yet".
+    virtual bool Calculate() { return true; }
+    // The node may sit in a loop.
+    virtual bool AllowRecursion() { return false; }
+    // Calculation goes on into the nodes this node feeds.
+    virtual bool ContinueCalculation() { return true; }
+    // After the delete notification.
+    virtual void OnDelete() {}
+    virtual void OnAddInputConnection(InputPort* input) { (void)input; }
+    virtual void OnAddOutputConnection(OutputPort* output) { (void)output; }
+    // Further ScriptableObjects the node owns, copied with it.
+    virtual System::ArrayOf<DerozEngine::ScriptableObject*>* GetScriptableObjects();
+
+    // Saved nodes may have an empty ports list: refills it from the inputs,
+    // then the outputs.
+    void CheckPortMigration();
+
+    DerozEngine::Rect rect;
+    DerozEngine::Vector2 contentOffset;
+    System::Collections::Generic::List<Port*>* ports;
+    System::Collections::Generic::List<InputPort*>* inputs;
+    System::Collections::Generic::List<OutputPort*>* outputs;
+    bool calculated;
+    System::Collections::Generic::List<Node*>* recursionVisits; // run-time cache
+    Node* recursionStart;                                       // run-time cache
+};
+} // namespace DerozGame

@@ -1,0 +1,397 @@
+#include "Game/NodeGraph/NodeGraphRegistration.h"
+
+#include "Game/NodeGraph/CanvasEditorState.h"
+#include "Game/NodeGraph/CanvasSceneHolder.h"
+#include "Game/NodeGraph/CanvasTypeRegistry.h"
+#include "Game/NodeGraph/EditorInputContext.h"
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/GraphEvents.h"
+#include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
+#include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Game/NodeGraph/Port.h"
+#include "Game/NodeGraph/PortType.h"
+#include "Game/NodeGraph/PortTypeRegistry.h"
+#include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/GUILayoutItem.h"
+#include "Managed/Engine/SerializeField.h"
+#include "Managed/Engine/Texture.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+#include "Platform/ManagedRuntime/SystemReflection.h"
+
+namespace DerozGame
+{
+namespace
+{
+constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
+constexpr uint16_t kPublicAbstract = kPublicVirtual | kMethodAttributeAbstract;
+constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
+constexpr uint16_t kPublicStaticField = kFieldAttributePublic | kFieldAttributeStatic;
+
+template <class T>
+void RegisterListOf()
+{
+    if (System::Collections::Generic::List<T>::s_Class == nullptr)
+        RegisterManagedListInstance<T>();
+}
+
+System::Object* NewDefaultCanvasType()
+{
+    CanvasTypeAttribute* const mark = ManagedNew<CanvasTypeAttribute>();
+    mark->Construct(System::String::NewUtf8("Default"));
+    return mark;
+}
+
+System::Object* NewWaveDelayRange()
+{
+    DerozEngine::ValueRangeAttribute* const range = ManagedNew<DerozEngine::ValueRangeAttribute>();
+    range->Construct(GraphCanvas::kMinWaveDelay, GraphCanvas::kMaxWaveDelay);
+    return range;
+}
+
+// The classes first (list instances name them), then the lists, then fields.
+void RegisterGraphClassNames(ManagedImage* image)
+{
+    RegisterManagedValueType<PortSide>(image, "", "PortSide");
+    RegisterManagedClass<GraphCanvas>(image, "", "GraphCanvas").Parent(DerozEngine::ScriptableObject::s_Class);
+    RegisterManagedClass<Node>(image, "", "Node").Parent(DerozEngine::ScriptableObject::s_Class);
+    RegisterManagedClass<Port>(image, "", "Port").Parent(DerozEngine::ScriptableObject::s_Class);
+    RegisterManagedClass<InputPort>(image, "", "InputPort").Parent(Port::s_Class);
+    RegisterManagedClass<OutputPort>(image, "", "OutputPort").Parent(Port::s_Class);
+    RegisterManagedClass<CanvasEditorState>(image, "", "CanvasEditorState")
+        .Parent(DerozEngine::ScriptableObject::s_Class);
+    RegisterManagedClass<CanvasSceneHolder>(image, "", "CanvasSceneHolder").Parent(DerozEngine::MonoBehaviour::s_Class);
+    RegisterManagedInterface<IPortTypeDeclaration>(image, "", "IPortTypeDeclaration")
+        .Method<&IPortTypeDeclaration::get_Identifier>("get_Identifier", kPublicAbstract)
+        .Method<&IPortTypeDeclaration::get_Type>("get_Type", kPublicAbstract)
+        .Method<&IPortTypeDeclaration::get_Color>("get_Color", kPublicAbstract)
+        .Method<&IPortTypeDeclaration::get_InputKnobTexturePath>("get_InputKnobTexturePath", kPublicAbstract)
+        .Method<&IPortTypeDeclaration::get_OutputKnobTexturePath>("get_OutputKnobTexturePath", kPublicAbstract);
+    RegisterManagedClass<PortType>(image, "", "PortType");
+    RegisterManagedClass<DefaultPortTypeDeclaration>(image, "", "DefaultPortTypeDeclaration")
+        .Interface(IPortTypeDeclaration::s_Class)
+        .Method<&DefaultPortTypeDeclaration::get_Identifier>("get_Identifier", kPublicVirtual)
+        .Method<&DefaultPortTypeDeclaration::get_Type>("get_Type", kPublicVirtual)
+        .Method<&DefaultPortTypeDeclaration::get_Color>("get_Color", kPublicVirtual)
+        .Method<&DefaultPortTypeDeclaration::get_InputKnobTexturePath>("get_InputKnobTexturePath", kPublicVirtual)
+        .Method<&DefaultPortTypeDeclaration::get_OutputKnobTexturePath>("get_OutputKnobTexturePath", kPublicVirtual);
+    RegisterManagedClass<PortTypeRegistry>(image, "", "PortTypeRegistry")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<CachedTexture>(image, "", "CachedTexture");
+    RegisterManagedClass<NodeGraphUtility>(image, "", "NodeGraphUtility")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<RuntimeEditorGui>(image, "", "RuntimeEditorGui")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<GraphEventReceiver>(image, "", "GraphEventReceiver")
+        .Parent(DerozEngine::MonoBehaviour::s_Class);
+    RegisterManagedClass<GraphEvents>(image, "", "GraphEvents")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<EditorInputContext>(image, "", "EditorInputContext");
+    RegisterManagedClass<CanvasContextMenu>(image, "", "CanvasContextMenu");
+    RegisterManagedValueType<NodeTypeEntry>(image, "", "NodeTypeEntry")
+        .Field(DEROZ_FIELD(NodeTypeEntry, displayPath))
+        .Field(DEROZ_FIELD(NodeTypeEntry, canvasTypeLimits));
+    RegisterManagedClass<NodeTypeRegistry>(image, "", "NodeTypeRegistry")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedValueType<CanvasTypeEntry>(image, "", "CanvasTypeEntry")
+        .Field(DEROZ_FIELD(CanvasTypeEntry, displayName))
+        .Field(DEROZ_FIELD(CanvasTypeEntry, canvasType));
+    RegisterManagedClass<CanvasTypeRegistry>(image, "", "CanvasTypeRegistry")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+
+    RegisterListOf<Node*>();
+    RegisterListOf<Port*>();
+    RegisterListOf<InputPort*>();
+    RegisterListOf<OutputPort*>();
+    RegisterListOf<DerozEngine::Rect>();
+    RegisterListOf<GraphEventReceiver*>();
+    RegisterManagedActionInstance<>();
+    RegisterManagedActionInstance<System::Object*>();
+    RegisterManagedActionInstance<GraphCanvas*>();
+    RegisterManagedActionInstance<Node*>();
+    RegisterManagedActionInstance<Port*>();
+    RegisterManagedActionInstance<InputPort*>();
+    RegisterManagedActionInstance<System::Type*>();
+    RegisterManagedDictionaryInstance<Node*, NodeTypeEntry>();
+    RegisterManagedDictionaryInstance<System::String*, PortType*>();
+    RegisterListOf<CachedTexture*>();
+    RegisterListOf<DerozEngine::ScriptableObject*>();
+    RegisterManagedDictionaryInstance<System::Type*, CanvasTypeEntry>();
+}
+
+// The marks node types, canvas types and editor handlers carry.
+void RegisterAttributeClasses(ManagedImage* image)
+{
+    using DerozEngine::EventModifiers;
+    using DerozEngine::EventType;
+    using DerozEngine::KeyCode;
+    using System::ArrayOf;
+    using System::String;
+    using System::Type;
+    ManagedClass* const attribute = System::Attribute::s_Class;
+    RegisterManagedClass<NodeTypeAttribute>(image, "", "NodeTypeAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(NodeTypeAttribute, hide))
+        .Field(DEROZ_FIELD(NodeTypeAttribute, menuPath))
+        .Field(DEROZ_FIELD(NodeTypeAttribute, limitToCanvasTypes))
+        .Method<static_cast<void (NodeTypeAttribute::*)(bool, String*)>(&NodeTypeAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (NodeTypeAttribute::*)(bool, String*, ArrayOf<Type*>*)>(
+            &NodeTypeAttribute::Construct)>(".ctor");
+    RegisterManagedClass<CanvasTypeAttribute>(image, "", "CanvasTypeAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(CanvasTypeAttribute, displayName))
+        .Method<&CanvasTypeAttribute::Construct>(".ctor");
+    RegisterManagedValueType<MenuContext>(image, "", "MenuContext");
+    RegisterManagedClass<MenuEntryAttribute>(image, "", "MenuEntryAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(MenuEntryAttribute, context))
+        .Field(DEROZ_FIELD(MenuEntryAttribute, entryPath))
+        .Method<&MenuEntryAttribute::Construct>(".ctor")
+        .Method<&MenuEntryAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+    RegisterManagedClass<MenuFillerAttribute>(image, "", "MenuFillerAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(MenuFillerAttribute, context))
+        .Method<&MenuFillerAttribute::Construct>(".ctor")
+        .Method<&MenuFillerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+    // The optional fields have no class-library Nullable here: C++ reads them.
+    RegisterManagedClass<InputHandlerAttribute>(image, "", "InputHandlerAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(InputHandlerAttribute, priority))
+        .Method<static_cast<void (InputHandlerAttribute::*)(EventType, int32_t)>(&InputHandlerAttribute::Construct)>(
+            ".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)(int32_t)>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)(EventType)>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<static_cast<void (InputHandlerAttribute::*)()>(&InputHandlerAttribute::Construct)>(".ctor")
+        .Method<&InputHandlerAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+    using K = KeyBindingAttribute;
+    RegisterManagedClass<KeyBindingAttribute>(image, "", "KeyBindingAttribute")
+        .Parent(attribute)
+        .Field(DEROZ_FIELD(KeyBindingAttribute, key))
+        .Field(DEROZ_FIELD(KeyBindingAttribute, priority))
+        .Method<static_cast<void (K::*)(KeyCode)>(&K::Construct)>(".ctor")
+        .Method<static_cast<void (K::*)(KeyCode, EventModifiers)>(&K::Construct)>(".ctor")
+        .Method<static_cast<void (K::*)(KeyCode, EventType)>(&K::Construct)>(".ctor")
+        .Method<static_cast<void (K::*)(KeyCode, EventType, int32_t)>(&K::Construct)>(".ctor")
+        .Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType)>(&K::Construct)>(".ctor")
+        .Method<static_cast<void (K::*)(KeyCode, EventModifiers, EventType, int32_t)>(&K::Construct)>(".ctor")
+        .Method<&KeyBindingAttribute::IsValidHandler>("IsValidHandler", kPublicStatic);
+}
+
+void RegisterRegistryMembers()
+{
+    ManagedClassBuilder(PortTypeRegistry::s_Class)
+        .StaticField("registry", &PortTypeRegistry::s_Registry, TypeOf<PortTypeRegistry::Registry*>(),
+                     kPrivateStaticField)
+        .Method<&PortTypeRegistry::FetchPortTypes>("FetchPortTypes", kPublicStatic)
+        .Method<&PortTypeRegistry::GetPortType>("GetPortType", kPublicStatic)
+        .Method<&PortTypeRegistry::GetPortTypeOf>("GetPortTypeOf", kPublicStatic)
+        .Method<&PortTypeRegistry::GetManagedType>("GetManagedType", kPublicStatic)
+        .Method<&PortTypeRegistry::GetFallbackType>("GetFallbackType", kPublicStatic);
+    ManagedClassBuilder(CachedTexture::s_Class)
+        .Field(DEROZ_FIELD(CachedTexture, path))
+        .Field(DEROZ_FIELD(CachedTexture, texture))
+        .Field(DEROZ_FIELD(CachedTexture, modifications));
+    using U = NodeGraphUtility;
+    ManagedClassBuilder(U::s_Class)
+        .StaticField("resourceFolder", &U::s_ResourceFolder, TypeOf<System::String*>(), kPrivateStaticField)
+        .StaticField("textureCache", &U::s_TextureCache, TypeOf<decltype(U::s_TextureCache)>(), kPrivateStaticField)
+        .Method<&U::ToResourcesPath>("ToResourcesPath", kPublicStatic)
+        .Method<&U::SetResourceFolder>("SetResourceFolder", kPublicStatic)
+        .Method<&U::LoadCachedTexture>("LoadCachedTexture", kPublicStatic)
+        .Method<&U::GetTintVariant>("GetTintVariant", kPublicStatic)
+        .Method<&U::CacheTexture>("CacheTexture", kPublicStatic)
+        .Method<&U::FindCacheRecord>("FindCacheRecord", kPublicStatic)
+        .Method<&U::IsCached>("IsCached", kPublicStatic)
+        .Method<&U::GetCacheRecord>("GetCacheRecord", kPublicStatic)
+        .Method<&U::GetCachedVariant>("GetCachedVariant", kPublicStatic)
+        .Method<&U::SameModifications>("SameModifications", kPublicStatic);
+    ManagedClassBuilder(RuntimeEditorGui::s_Class).Method<&RuntimeEditorGui::TintCopy>("TintCopy", kPublicStatic);
+
+    ManagedClassBuilder(NodeTypeRegistry::s_Class)
+        .StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes, TypeOf<NodeTypeRegistry::Registry*>(),
+                     kPublicStaticField)
+        .Method<&NodeTypeRegistry::FetchNodeTypes>("FetchNodeTypes", kPublicStatic)
+        .Method<&NodeTypeRegistry::GetEntry>("GetEntry", kPublicStatic)
+        .Method<static_cast<Node* (*)(System::String*)>(&NodeTypeRegistry::GetTemplate)>("GetTemplate", kPublicStatic);
+    ManagedClassBuilder(CanvasTypeRegistry::s_Class)
+        .StaticField("registry", &CanvasTypeRegistry::s_Registry, TypeOf<CanvasTypeRegistry::Registry*>(),
+                     kPrivateStaticField)
+        .StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
+                     TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(), kPrivateStaticField)
+        .Method<&CanvasTypeRegistry::FetchCanvasTypes>("FetchCanvasTypes", kPublicStatic)
+        .Method<&CanvasTypeRegistry::IsNodeAllowedOn>("IsNodeAllowedOn", kPublicStatic);
+}
+
+} // namespace
+
+struct NodeGraphClassRegistration
+{
+    static void RegisterGraphDataMembers();
+    static void Register(ManagedImage* image);
+};
+
+void NodeGraphClassRegistration::RegisterGraphDataMembers()
+{
+    ManagedClassBuilder(GraphCanvas::s_Class)
+        .Attribute(CanvasTypeAttribute::s_Class, &NewDefaultCanvasType)
+        .Field(DEROZ_FIELD(GraphCanvas, nodes))
+        .Field(DEROZ_FIELD(GraphCanvas, editorStates))
+        .Field(DEROZ_FIELD(GraphCanvas, livesInScene))
+        .Field(DEROZ_FIELD(GraphCanvas, startNode))
+        .Field("defaultWaveDelay", offsetof(GraphCanvas, defaultWaveDelay), TypeOf<float>(), kFieldAttributePrivate)
+        .Attribute<DerozEngine::SerializeField>()
+        .Attribute(DerozEngine::ValueRangeAttribute::s_Class, &NewWaveDelayRange)
+        .Method<&GraphCanvas::Construct>(".ctor")
+        .Method<&GraphCanvas::GetCanvasName>("GetCanvasName", kPublicVirtual)
+        .Method<&GraphCanvas::OnCanvasHook>("OnCanvasHook", kPublicVirtual)
+        .Method<&GraphCanvas::get_StartNode>("get_StartNode")
+        .Method<&GraphCanvas::set_StartNode>("set_StartNode")
+        .Method<&GraphCanvas::get_DefaultWaveDelay>("get_DefaultWaveDelay")
+        .Method<&GraphCanvas::Validate>("Validate");
+
+    ManagedClassBuilder(Node::s_Class)
+        .Field(DEROZ_FIELD(Node, rect))
+        .Field(DEROZ_FIELD(Node, contentOffset))
+        .Field(DEROZ_FIELD(Node, ports))
+        .Field(DEROZ_FIELD(Node, inputs))
+        .Field(DEROZ_FIELD(Node, outputs))
+        .Field(DEROZ_FIELD(Node, calculated))
+        .Field(DEROZ_FIELD(Node, recursionVisits), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(Node, recursionStart), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&Node::Construct>(".ctor")
+        .Method<&Node::GetID>("GetID", kPublicAbstract)
+        .Method<&Node::Create>("Create", kPublicAbstract)
+        .Method<&Node::NodeGUI>("NodeGUI", kPublicAbstract)
+        .Method<&Node::OnNodeHook>("OnNodeHook", kPublicVirtual)
+        .Method<&Node::Calculate>("Calculate", kPublicVirtual)
+        .Method<&Node::AllowRecursion>("AllowRecursion", kPublicVirtual)
+        .Method<&Node::ContinueCalculation>("ContinueCalculation", kPublicVirtual)
+        .Method<&Node::OnDelete>("OnDelete", kPublicVirtual)
+        .Method<&Node::OnAddInputConnection>("OnAddInputConnection", kPublicVirtual)
+        .Method<&Node::OnAddOutputConnection>("OnAddOutputConnection", kPublicVirtual)
+        .Method<&Node::GetScriptableObjects>("GetScriptableObjects", kPublicVirtual)
+        .Method<&Node::CheckPortMigration>("CheckPortMigration");
+
+    ManagedClassBuilder(Port::s_Class)
+        .Field(DEROZ_FIELD(Port, node))
+        .Field(DEROZ_FIELD(Port, texture))
+        .Field(DEROZ_FIELD(Port, side))
+        .Field(DEROZ_FIELD(Port, sidePosition))
+        .Field(DEROZ_FIELD(Port, sideOffset))
+        .Method<&Port::Construct>(".ctor");
+    ManagedClassBuilder(InputPort::s_Class)
+        .Field(DEROZ_FIELD(InputPort, connection))
+        .Field(DEROZ_FIELD(InputPort, typeId))
+        .Field(DEROZ_FIELD(InputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&InputPort::Construct>(".ctor");
+    ManagedClassBuilder(OutputPort::s_Class)
+        .Field(DEROZ_FIELD(OutputPort, connections))
+        .Field(DEROZ_FIELD(OutputPort, typeId))
+        .Field(DEROZ_FIELD(OutputPort, typeInfo), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(OutputPort, value), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(OutputPort, blocksCalculation))
+        .StaticField("s_LabelStyle", &OutputPort::s_LabelStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
+        .Method<&OutputPort::Construct>(".ctor");
+
+    ManagedClassBuilder(CanvasEditorState::s_Class)
+        .Field(DEROZ_FIELD(CanvasEditorState, canvas))
+        .Field(DEROZ_FIELD(CanvasEditorState, unusedReference))
+        .Field(DEROZ_FIELD(CanvasEditorState, drawing))
+        .Field(DEROZ_FIELD(CanvasEditorState, selectedNode))
+        .Field(DEROZ_FIELD(CanvasEditorState, focusedNode))
+        .Field(DEROZ_FIELD(CanvasEditorState, focusedPort))
+        .Field(DEROZ_FIELD(CanvasEditorState, panOffset))
+        .Field(DEROZ_FIELD(CanvasEditorState, zoom))
+        .Field(DEROZ_FIELD(CanvasEditorState, connectingOutput))
+        .Field(DEROZ_FIELD(CanvasEditorState, draggingNode))
+        .Field(DEROZ_FIELD(CanvasEditorState, panning))
+        .Field(DEROZ_FIELD(CanvasEditorState, dragStart))
+        .Field(DEROZ_FIELD(CanvasEditorState, dragNodeStart))
+        .Field(DEROZ_FIELD(CanvasEditorState, dragOffset))
+        .Field(DEROZ_FIELD(CanvasEditorState, drawNavigationLine))
+        .Field(DEROZ_FIELD(CanvasEditorState, canvasRect))
+        .Field(DEROZ_FIELD(CanvasEditorState, zoomPanAdjust))
+        .Field(DEROZ_FIELD(CanvasEditorState, ignoreInputRects))
+        .Method<&CanvasEditorState::Construct>(".ctor");
+
+    ManagedClassBuilder(PortType::s_Class)
+        .Field(DEROZ_FIELD(PortType, declaration))
+        .Field(DEROZ_FIELD(PortType, identifier))
+        .Field(DEROZ_FIELD(PortType, type))
+        .Field(DEROZ_FIELD(PortType, color))
+        .Field(DEROZ_FIELD(PortType, inputKnobTexture))
+        .Field(DEROZ_FIELD(PortType, outputKnobTexture));
+
+    ManagedClassBuilder(CanvasSceneHolder::s_Class).Field(DEROZ_FIELD(CanvasSceneHolder, canvas));
+}
+
+namespace
+{
+void RegisterGraphEventMembers()
+{
+    ManagedClassBuilder(GraphEventReceiver::s_Class)
+        .Method<&GraphEventReceiver::OnEditorStartUp>("OnEditorStartUp", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnLoadCanvas>("OnLoadCanvas", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnSpareNotification1>("OnSpareNotification1", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnSpareNotification2>("OnSpareNotification2", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnSpareNotification3>("OnSpareNotification3", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnAddNode>("OnAddNode", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnDeleteNode>("OnDeleteNode", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnMoveNode>("OnMoveNode", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnAddConnectionPort>("OnAddConnectionPort", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnAddConnection>("OnAddConnection", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnRemoveConnection>("OnRemoveConnection", kPublicVirtual)
+        .Method<&GraphEventReceiver::OnUnusedNotification>("OnUnusedNotification", kPublicVirtual);
+
+    using G = GraphEvents;
+    ManagedClassBuilder(G::s_Class)
+        .StaticField("receiverCount", &G::s_ReceiverCount, TypeOf<int32_t>(), kPrivateStaticField)
+        .StaticField("receivers", &G::s_Receivers, TypeOf<decltype(G::s_Receivers)>(), kPrivateStaticField)
+        .StaticField("OnEditorStartUp", &G::OnEditorStartUp, TypeOf<decltype(G::OnEditorStartUp)>(), kPublicStaticField)
+        .StaticField("OnLoadCanvas", &G::OnLoadCanvas, TypeOf<decltype(G::OnLoadCanvas)>(), kPublicStaticField)
+        .StaticField("OnSpareNotification1", &G::OnSpareNotification1, TypeOf<decltype(G::OnSpareNotification1)>(),
+                     kPublicStaticField)
+        .StaticField("OnSpareNotification2", &G::OnSpareNotification2, TypeOf<decltype(G::OnSpareNotification2)>(),
+                     kPublicStaticField)
+        .StaticField("OnSpareNotification3", &G::OnSpareNotification3, TypeOf<decltype(G::OnSpareNotification3)>(),
+                     kPublicStaticField)
+        .StaticField("OnAddNode", &G::OnAddNode, TypeOf<decltype(G::OnAddNode)>(), kPublicStaticField)
+        .StaticField("OnDeleteNode", &G::OnDeleteNode, TypeOf<decltype(G::OnDeleteNode)>(), kPublicStaticField)
+        .StaticField("OnMoveNode", &G::OnMoveNode, TypeOf<decltype(G::OnMoveNode)>(), kPublicStaticField)
+        .StaticField("OnAddConnectionPort", &G::OnAddConnectionPort, TypeOf<decltype(G::OnAddConnectionPort)>(),
+                     kPublicStaticField)
+        .StaticField("OnAddConnection", &G::OnAddConnection, TypeOf<decltype(G::OnAddConnection)>(), kPublicStaticField)
+        .StaticField("OnRemoveConnection", &G::OnRemoveConnection, TypeOf<decltype(G::OnRemoveConnection)>(),
+                     kPublicStaticField)
+        .Method<&G::SetupReceivers>("SetupReceivers", kPublicStatic)
+        .Method<&G::RaiseEditorStartUp>("RaiseEditorStartUp", kPublicStatic)
+        .Method<&G::RaiseLoadCanvas>("RaiseLoadCanvas", kPublicStatic)
+        .Method<&G::RaiseAddNode>("RaiseAddNode", kPublicStatic)
+        .Method<&G::RaiseDeleteNode>("RaiseDeleteNode", kPublicStatic)
+        .Method<&G::RaiseMoveNode>("RaiseMoveNode", kPublicStatic)
+        .Method<&G::RaiseAddConnectionPort>("RaiseAddConnectionPort", kPublicStatic)
+        .Method<&G::RaiseAddConnection>("RaiseAddConnection", kPublicStatic)
+        .Method<&G::RaiseRemoveConnection>("RaiseRemoveConnection", kPublicStatic);
+}
+} // namespace
+
+void NodeGraphClassRegistration::Register(ManagedImage* image)
+{
+    RegisterAttributeClasses(image);
+    RegisterGraphClassNames(image);
+    RegisterGraphDataMembers();
+    RegisterGraphEventMembers();
+    RegisterRegistryMembers();
+}
+} // namespace DerozGame
+
+void RegisterNodeGraphClasses(ManagedImage* image)
+{
+    DerozGame::NodeGraphClassRegistration::Register(image);
+}
