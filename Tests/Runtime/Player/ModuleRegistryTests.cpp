@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Objects/MeshCollision/MeshCollisionData.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -9,10 +10,18 @@
 
 namespace
 {
+// The animation module's stand-in: the renderer classes register their
+// bindings with it while they initialise.
+class NullAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(int32_t, int32_t, IAnimationBinding*) override {}
+};
+
 // Stand-ins for the modules' interface objects: the slots only store them.
 struct FakeModuleObjects
 {
-    int animation;
+    NullAnimation animation;
     int enlighten;
     int imgui;
     int textRendering;
@@ -31,7 +40,7 @@ Interface* Fake(int& object)
 // particle system and 2D physics (their own modules register themselves).
 void InitializeFakeModules()
 {
-    SetIAnimation(Fake<IAnimation>(gFakeModules.animation));
+    SetIAnimation(&gFakeModules.animation);
     SetIEnlighten(Fake<IEnlighten>(gFakeModules.enlighten));
     SetIIMGUI(Fake<IIMGUI>(gFakeModules.imgui));
     SetITextRendering(Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));

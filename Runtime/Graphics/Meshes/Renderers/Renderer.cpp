@@ -158,6 +158,7 @@ void Renderer::InitializeClass()
                                               kMessageArgumentInt);
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnLayersChanged, &OnRendererLayersChanged,
                                               kMessageArgumentNone);
+    InitializeAnimationBindings();
 }
 
 void Renderer::PostInitializeClass()
@@ -186,6 +187,7 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    CleanupAnimationBindings();
     // The hidden pair goes with the class: nothing else ever destroys it.
     if (Transform* const transform = GetIdentityFallbackTransform())
     {

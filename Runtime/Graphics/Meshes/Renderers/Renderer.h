@@ -120,6 +120,10 @@ public:
     static void InitializeClass();
     static void PostInitializeClass();
     static void CleanupClass();
+    // The material slot and material property bindings, registered with the
+    // animation module when there is one (defined with the bindings).
+    static void InitializeAnimationBindings();
+    static void CleanupAnimationBindings();
 
     // Handles the queued renderers: the pending list first (most recently
     // queued first), then, with includeDeferred, the deferred list. Renderers

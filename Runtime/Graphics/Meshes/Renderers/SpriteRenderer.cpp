@@ -206,10 +206,12 @@ void SpriteRenderer::RegisterClassInfo()
 void SpriteRenderer::InitializeClass()
 {
     EngineCallbackRegistry::Get().afterGraphicsInitialized.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
+    InitializeAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    CleanupAnimationBinding();
     EngineCallbackRegistry::Get().afterGraphicsInitialized.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     s_DefaultSpriteMaterialID = 0;
 }

@@ -57,6 +57,10 @@ public:
     static void RegisterClassInfo();
     static void InitializeClass();
     static void CleanupClass();
+    // The sprite binding, registered with the animation module when there
+    // is one (defined with the bindings).
+    static void InitializeAnimationBinding();
+    static void CleanupAnimationBinding();
     // The built-in "Sprites-Default.mat", run when graphics start.
     static void LoadDefaultSpriteMaterial();
     static void SetDefaultSpriteMaterial(int32_t materialInstanceID);

@@ -11,6 +11,14 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Names/TagManager.h"
@@ -18,6 +26,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 // The real MeshFilter and SpriteRenderer replace the scene tests' stand-ins.
 #define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
+#include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -151,7 +160,8 @@ protected:
                                &Mesh::CleanupClass);
     }
 
-    RecordingGfxDevice device;
+    // Programs of the materials' shaders are made as the shader tests make them.
+    ShaderTestDevice device;
 
 private:
     GraphicsCaps m_SavedCaps;
@@ -202,4 +212,64 @@ protected:
     }
 
     RendererTestScreen screen;
+};
+
+// The renderer classes over the recording device with shaders, materials,
+// textures and sprites. The shader registries live for the test; the
+// property-name table, once made, for the whole run, as in the engine: the
+// renderers' property names are interned once.
+class RendererMaterialTest : public RendererDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderKeywordRegistry::Initialize();
+        ShaderTagRegistry::Initialize();
+        InstallShaderDeviceHooks();
+        FastPropertyName::InitializeNameTable();
+        RendererDeviceTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        RendererDeviceTest::TearDown();
+        CleanupShaders();
+        ShaderTagRegistry::Cleanup();
+        ShaderKeywordRegistry::Cleanup();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererDeviceTest::RegisterTestClasses();
+        RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
+                               &Deroz::Material::CleanupClass);
+        RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
+                               &Texture::CleanupClass);
+        RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
+                               &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+    }
+
+    // A material over a one-pass shader declaring the given properties.
+    static Deroz::Material& MakeMaterial(const std::string& properties)
+    {
+        Shader* const shader = Create<Shader>(Shader::kClassID);
+        const std::string text = "Shader \"S\" { Properties { " + properties +
+                                 " } SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } "
+                                 "Program \"fp\" { SubProgram { \"f\" } } } } }";
+        shader->SetScript(text.data(), text.size());
+        return *Deroz::Material::CreateWithShader(shader, 0);
+    }
+
+    static Texture2D& MakeTexture() { return *Create<Texture2D>(Texture2D::kClassID); }
+
+    static Sprite& MakeSprite(Texture2D* texture, Texture2D* alphaTexture)
+    {
+        Sprite& sprite = *Create<Sprite>(Sprite::kClassID);
+        sprite.GetRenderData().texture = PPtr<Texture2D>(texture);
+        sprite.GetRenderData().alphaTexture = PPtr<Texture2D>(alphaTexture);
+        return sprite;
+    }
 };

@@ -230,3 +230,35 @@ TEST_F(SpriteRendererTest, BatchBytesDoNotDependOnTheWorkerCount)
     EXPECT_EQ(vertices[0], vertices[1]);
     EXPECT_EQ(indices[0], indices[1]);
 }
+
+namespace
+{
+using SpriteRendererMaterialTest = RendererMaterialTest;
+} // namespace
+
+TEST_F(SpriteRendererMaterialTest, AnAlphaTextureSwitchesTheExternalAlphaKeywordOfEveryMaterial)
+{
+    Deroz::Material& first = MakeMaterial("");
+    Deroz::Material& second = MakeMaterial("");
+    Texture2D& texture = MakeTexture();
+    Sprite& withAlpha = MakeSprite(&texture, &MakeTexture());
+    Sprite& opaque = MakeSprite(&texture, nullptr);
+    Deroz::GameObject* const gameObject = MakeGameObject("Sprite", {SpriteRenderer::kClassID});
+    SpriteRenderer& renderer = ComponentOf<SpriteRenderer>(*gameObject);
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(first.GetInstanceID(), 0);
+    renderer.SetMaterial(second.GetInstanceID(), 1);
+    const auto hasKeyword = [](const Deroz::Material& material)
+    { return std::string(material.GetShaderKeywords().c_str()).find("ETC1_EXTERNAL_ALPHA") != std::string::npos; };
+
+    renderer.SetSprite(withAlpha.GetInstanceID());
+    EXPECT_TRUE(hasKeyword(first));
+    EXPECT_TRUE(hasKeyword(second));
+    const ShaderPropertySheet& properties = *renderer.GetCustomProperties();
+    EXPECT_NE(properties.FindTextureOffset(FastPropertyName("_AlphaTex")), -1);
+    EXPECT_NE(properties.FindTextureOffset(FastPropertyName("_MainTex")), -1);
+
+    renderer.SetSprite(opaque.GetInstanceID());
+    EXPECT_FALSE(hasKeyword(first));
+    EXPECT_FALSE(hasKeyword(second));
+}

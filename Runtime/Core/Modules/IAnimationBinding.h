@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+class IAnimationBinding;
+class Object;
+
+// What a clip animates: the path hash of the target game object below the
+// animated root, the attribute (a hash, or a number a custom binding gives
+// it), the script, the component class, the custom type and whether the
+// curve switches object references.
+struct GenericBinding
+{
+    uint32_t path;
+    uint32_t attribute;
+    int32_t scriptInstanceID;
+    uint16_t classID;
+    uint8_t customType;
+    uint8_t isPPtrCurve;
+};
+
+// A binding resolved against one target: for custom bindings the word holds
+// whatever the binding stored when it bound (a material slot, a property
+// index with the attribute's top bits).
+struct CurveTarget
+{
+    void* bindingData;
+    int32_t kind;
+    IAnimationBinding* customBinding;
+    Object* targetObject;
+};
+
+// Bound value types of Bind besides the class ID an object-reference curve
+// refers to.
+constexpr int32_t kAnimationNotBound = -1;
+constexpr int32_t kAnimationBoundBool = 100001;
+constexpr int32_t kAnimationBoundFloat = 100002;
+
+// The animation of a property a subsystem handles itself, one stateless
+// instance per custom type (IAnimation::RegisterAnimationBinding). The
+// animation system calls it on the main thread.
+class IAnimationBinding
+{
+public:
+    virtual ~IAnimationBinding() = default;
+
+    virtual float ReadFloat(const CurveTarget& target) const = 0;
+    virtual void WriteFloat(const CurveTarget& target, float value) const = 0;
+    virtual void WriteObjectReference(const CurveTarget& target, int32_t instanceID) const = 0;
+    virtual int32_t ReadObjectReference(const CurveTarget& target) const = 0;
+    // Fills binding.attribute from a property path; false when the path is
+    // not this binding's.
+    virtual bool ParseAttribute(const char* path, bool isObjectReference, GenericBinding& binding) const = 0;
+    // The bound value type, or kAnimationNotBound; may store its binding
+    // data in *bindingData.
+    virtual int32_t Bind(Object& component, const GenericBinding& binding, void** bindingData) const = 0;
+};
