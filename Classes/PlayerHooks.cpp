@@ -93,10 +93,21 @@ bool EncodeScreenshotPNG(const uint8_t* rgb, const int width, const int height, 
     return EncodePNG(rgb, width, height, width * 3, TextureFormat::RGB24, &output, &AppendPngBytes);
 }
 
+struct PlayerScreenshot
+{
+    EngineString path;
+    long frame = 0;
+    long presented = 0;
+};
+PlayerScreenshot gPlayerScreenshot;
+
 // The platform's present step: a pending screenshot is taken of the
 // finished frame first.
 void PresentFrame()
 {
+    PlayerScreenshot& screenshot = gPlayerScreenshot;
+    if (++screenshot.presented == screenshot.frame && !screenshot.path.empty())
+        RequestScreenshot(screenshot.path.c_str(), 1);
     if (IsScreenshotRequested())
         CaptureRequestedScreenshot();
     if (IsGfxDeviceAvailable())
@@ -188,6 +199,14 @@ bool DeviceSupportsSRGB()
     return IsGfxDeviceAvailable() && GetGraphicsCaps().hasSRGBReadWrite;
 }
 } // namespace
+
+void SetPlayerScreenshot(const char* const path, const long frame)
+{
+    // A cleared path gives its memory back: the run reports what it holds at shutdown.
+    gPlayerScreenshot.path = path != nullptr ? EngineString(path) : EngineString();
+    gPlayerScreenshot.frame = path != nullptr ? frame : 0;
+    gPlayerScreenshot.presented = 0;
+}
 
 void InstallPlayerHooks()
 {

@@ -7,6 +7,10 @@
 void InstallPlayerHooks();
 void RemovePlayerHooks();
 
+// The presented frame (counted from 1) whose picture is written to the file
+// as PNG; a null path takes none.
+void SetPlayerScreenshot(const char* path, long frame);
+
 // After the frames: what the level holds and how far the player ran.
 void ReportPlayerRun();
 // After shutdown: how many objects are still alive (none when all went well).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/Deroz/DisplaySurfaceGLES.h"
+#include "Classes/PlayerHooks.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
@@ -24,10 +25,11 @@ struct KnownOption
 
 // Options read by the engine; the player accepts no others.
 const KnownOption kKnownOptions[] = {
-    {"batchmode", 0},      {"automated", 0},      {"runNativeTests", 0}, {"stackTraceLogType", 1},
-    {"debugallocator", 0}, {"no-extensions", 0},  {"force-clamped", 0},  {"fmoddebuglevel", 1},
-    {"fmodprofiler", 0},   {"frames", 1},         {"device", 1},         {"events", 1},
-    {"window", 0},         {"memoryoverview", 0}, {"record-events", 1},  {"audio-wav", 1},
+    {"batchmode", 0},      {"automated", 0},        {"runNativeTests", 0}, {"stackTraceLogType", 1},
+    {"debugallocator", 0}, {"no-extensions", 0},    {"force-clamped", 0},  {"fmoddebuglevel", 1},
+    {"fmodprofiler", 0},   {"frames", 1},           {"device", 1},         {"events", 1},
+    {"window", 0},         {"memoryoverview", 0},   {"record-events", 1},  {"audio-wav", 1},
+    {"screenshot", 1},     {"screenshot-frame", 1},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -65,6 +67,38 @@ struct PlayerEventSources
 };
 
 PlayerEventSources gPlayerEventSources;
+
+// -screenshot <file> writes the last frame (-frames N), or frame
+// -screenshot-frame N, as PNG.
+void ReadScreenshotOption(const long frameLimit)
+{
+    SetPlayerScreenshot(nullptr, 0);
+    if (!HasCommandLineArgument("screenshot"))
+    {
+        if (HasCommandLineArgument("screenshot-frame"))
+            WarningString("Ignoring -screenshot-frame: it needs -screenshot <file>");
+        return;
+    }
+    const EngineString path = GetCommandLineValue("screenshot");
+    long frame = frameLimit;
+    if (HasCommandLineArgument("screenshot-frame"))
+    {
+        const EngineString value = GetCommandLineValue("screenshot-frame");
+        char* end = nullptr;
+        const long parsed = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || parsed < 1)
+            WarningString(
+                FormatString("Ignoring -screenshot-frame '%s': expected a frame number from 1", value.c_str()));
+        else
+            frame = parsed;
+    }
+    if (path.empty() || frame < 1)
+    {
+        WarningString("Ignoring -screenshot: give the file and -frames N or -screenshot-frame N");
+        return;
+    }
+    SetPlayerScreenshot(path.c_str(), frame);
+}
 } // namespace
 
 void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
@@ -133,6 +167,7 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
         else
             options.frameLimit = frames;
     }
+    ReadScreenshotOption(options.frameLimit);
     PlayerEventSources& sources = gPlayerEventSources;
     if (HasCommandLineArgument("events"))
     {

@@ -100,6 +100,7 @@ int RunApplication()
     DerozAppController* const controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);
     controller->Init();
     const int exitCode = UIApplicationMain(*controller, loop);
+    SetPlayerScreenshot(nullptr, 0);
     PrintMemoryOverviewIfAsked("After the last frame");
     // A loop ended by exit() after a quit request has shut the engine down.
     ShutdownPlayer();

@@ -16,6 +16,7 @@
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Tests/Classes/PlayerFolderTest.h"
+#include "Tests/Support/GoldenImage.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -84,6 +85,31 @@ size_t CountOf(const std::string& output, const std::string& text)
     for (size_t found = output.find(text); found != std::string::npos; found = output.find(text, found + 1))
         ++count;
     return count;
+}
+
+TEST_F(PlayerStartUpTests, ScreenshotsOfTheLastOrAChosenFrameAreWrittenAsPNG)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    const std::string last = (m_Folder / "last.png").string();
+    const std::string second = (m_Folder / "second.png").string();
+    const PlayerRun lastRun = Run(("-batchmode -frames 3 -screenshot " + last).c_str());
+    EXPECT_EQ(lastRun.exitCode, 0) << lastRun.output;
+    const PlayerRun secondRun = Run(("-batchmode -frames 3 -screenshot " + second + " -screenshot-frame 2").c_str());
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+
+    for (const std::string& path : {last, second})
+    {
+        GoldenImage image;
+        std::string error;
+        ASSERT_TRUE(ReadGoldenPng(path, image, error)) << path << ": " << error;
+        EXPECT_GT(image.width, 0);
+        EXPECT_GT(image.height, 0);
+    }
+
+    // Without a frame to take, the option is ignored with a warning.
+    const PlayerRun ignored = Run(("-batchmode -frames 0 -screenshot " + (m_Folder / "none.png").string()).c_str());
+    EXPECT_NE(ignored.output.find("Ignoring -screenshot"), std::string::npos) << ignored.output;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "none.png"));
 }
 
 TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
