@@ -455,7 +455,10 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         break;
     }
     case kUnitDescribed:
-        if (unit->bypass || unit->description.read == nullptr ||
+        // The input passes dry unless the callback writes the output: a
+        // callback that returns early or fails leaves the sound untouched.
+        std::memcpy(out, in, sizeof(float) * count);
+        if (!unit->bypass && unit->description.read != nullptr &&
             unit->description.read(&unit->state, in, out, frames, channels, channels) != kOK)
             std::memcpy(out, in, sizeof(float) * count);
         break;

@@ -17,7 +17,6 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingThreads.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 
@@ -53,26 +52,6 @@ AudioClip* ClipOfKitSound(AudioKit::Sound* sound)
     SampleClip* const clip = static_cast<SoundHandle::Instance*>(record->owner)->GetClip();
     return clip != nullptr && clip->IsDerivedFromClass(AudioClip::kClassID) ? static_cast<AudioClip*>(clip) : nullptr;
 }
-
-// Attaches a kit thread to the script domain while a callback runs.
-class ScriptThreadScope
-{
-public:
-    explicit ScriptThreadScope(ScriptingDomain domain)
-        : m_Attached(!Thread::CurrentThreadIsMainThread() && ScriptingAttachCurrentThread(domain) != 0)
-    {
-    }
-    ~ScriptThreadScope()
-    {
-        if (m_Attached)
-            ScriptingDetachCurrentThread();
-    }
-    ScriptThreadScope(const ScriptThreadScope&) = delete;
-    ScriptThreadScope& operator=(const ScriptThreadScope&) = delete;
-
-private:
-    bool m_Attached;
-};
 
 void ForEachAudioClip(void (*action)(AudioClip& clip))
 {

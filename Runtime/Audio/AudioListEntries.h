@@ -16,7 +16,7 @@ class Channel;
 class AudioSourceEntry
 {
 public:
-    AudioSourceEntry() : m_SourceNode(this), m_ScheduledNode(this) {}
+    AudioSourceEntry() : m_SourceNode(this), m_ScheduledNode(this), m_KitObjectsNode(this) {}
     AudioSourceEntry(const AudioSourceEntry&) = delete;
     AudioSourceEntry& operator=(const AudioSourceEntry&) = delete;
 
@@ -39,6 +39,9 @@ public:
 
     ListNode<AudioSourceEntry> m_SourceNode;
     ListNode<AudioSourceEntry> m_ScheduledNode;
+    // In the manager's list of sources holding kit groups, whether playing
+    // or not: the kit's shutdown cleans them all up.
+    ListNode<AudioSourceEntry> m_KitObjectsNode;
     // Seconds: 0 now, < 0 after -t seconds, > 0 on the unpaused DSP clock.
     double m_ScheduledTime = 0.0;
 

@@ -1,16 +1,21 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
+constexpr char kAudioListenerUnit[] = "Runtime/Audio/AudioListener";
 // Axes shorter than this (a zero scale) are handed over as zero vectors.
 constexpr float kMinAxisLength = 0.00001f;
-constexpr float kMinDeltaTime = 0.00001f;
 
 Vector3f UnitOrZero(const Vector3f& axis)
 {
@@ -18,14 +23,9 @@ Vector3f UnitOrZero(const Vector3f& axis)
     return length > kMinAxisLength ? axis / length : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-// The inverse delta time of the current step (the fixed step's inside the
-// fixed update), 1 when the step is too short to divide by.
-float InverseStepTime()
+void OnListenerComponentAdded(Object* receiver, int32_t, const MessageArgument&)
 {
-    const TimeManager* const time = GetTimeManagerPtr();
-    if (time == nullptr || time->GetDeltaTime() <= kMinDeltaTime)
-        return 1.0f;
-    return time->GetInvDeltaTime();
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
 }
 } // namespace
 
@@ -49,6 +49,12 @@ void AudioListener::RegisterClassInfo()
         AudioBehaviour::RegisterClassInfo();
     Object::RegisterClass(kClassID, AudioBehaviour::kClassID, "AudioListener", sizeof(AudioListener),
                           &ProduceObject<AudioListener>, false);
+}
+
+void AudioListener::InitializeClass()
+{
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnListenerComponentAdded,
+                                              Deroz::Component::kClassID);
 }
 
 void AudioListener::AddToManager()
@@ -94,7 +100,7 @@ void AudioListener::DoUpdate()
         return;
     const Vector3f position = transform->GetPosition();
     m_WorldToLocal = transform->GetWorldToLocalMatrix();
-    const Vector3f velocity = (position - m_LastPosition) * InverseStepTime();
+    const Vector3f velocity = (position - m_LastPosition) * AudioManager::GetInverseStepTime();
 
     // The axes of the world matrix, scale included: a zero scale gives zero.
     const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
@@ -109,4 +115,48 @@ void AudioListener::DoUpdate()
         manager->SetListener3DAttributes(kitPosition, kitVelocity, kitUp, kitForward);
     }
     m_LastPosition = position;
+}
+
+void AudioListener::ApplyFilters()
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    AudioManager* const manager = GetAudioManagerPtr();
+    if (gameObject == nullptr || manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        AudioKit::DSP* const dsp = behaviour != nullptr ? behaviour->GetOrCreateAudioCustomFilterDSP() : nullptr;
+        if (dsp == nullptr)
+            continue;
+        if (AudioCustomFilter* const filter = behaviour->GetAudioCustomFilter())
+        {
+            if (filter->m_PlayingSource != nullptr)
+            {
+                WarningStringObject(
+                    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like "
+                    "lowpass are instantiated separately, the custom script DSP filter components may only be used "
+                    "by either the AudioSource or AudioListener at a time. In this case it was attached to the "
+                    "AudioListener first, so it remains connected to this.",
+                    GetInstanceID());
+                continue;
+            }
+            filter->m_Listener = this;
+        }
+        AUDIO_KIT_REPORT(kAudioListenerUnit, dsp->remove());
+        AUDIO_KIT_REPORT(kAudioListenerUnit, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0));
+    }
+}
+
+void AudioListener::ReleaseFilters()
+{
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        if (AudioCustomFilter* const filter = behaviour != nullptr ? behaviour->GetAudioCustomFilter() : nullptr)
+            filter->Cleanup();
+    }
 }

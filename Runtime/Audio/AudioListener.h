@@ -28,18 +28,22 @@ public:
     int GetClassIDVirtual() const override { return kClassID; }
     DECLARE_OBJECT_TRANSFERS;
     static void RegisterClassInfo();
+    static void InitializeClass();
 
     void Update() override;
     void FixedUpdate() override;
     // Position, velocity and orientation to the kit; the position is kept.
     void DoUpdate();
 
-    // AudioListenerEntry: the manager's updates; script filters follow the
-    // listener onto "FX_IgnoreVol" once custom filters exist.
+    // AudioListenerEntry: the manager's updates.
     void AudioUpdate() override { Update(); }
     void AudioFixedUpdate() override { FixedUpdate(); }
-    void ReleaseFilters() override {}
-    void ApplyFilters() override {}
+    // Every script filter of the game object releases its unit (kit shutdown).
+    void ReleaseFilters() override;
+    // The units of the game object's script filters move onto "FX_IgnoreVol",
+    // except those an audio source already plays. Also run when a component
+    // is added to the game object.
+    void ApplyFilters() override;
 
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     const Matrix4x4f& GetWorldToLocal() const { return m_WorldToLocal; }

@@ -212,6 +212,12 @@ void AudioManager::RemoveSource(AudioSourceEntry& source)
     source.m_SourceNode.RemoveFromList();
 }
 
+void AudioManager::AddKitObjectsHolder(AudioSourceEntry& source)
+{
+    if (!source.m_KitObjectsNode.IsInList())
+        m_KitObjectsHolders.push_back(source.m_KitObjectsNode);
+}
+
 void AudioManager::UnscheduleSource(AudioSourceEntry& source)
 {
     source.m_ScheduledNode.RemoveFromList();
@@ -359,6 +365,15 @@ void AudioManager::SetListener3DAttributes(const float position[3], const float 
     const AudioKit::Vector kitForward{forward[0], forward[1], forward[2]};
     const AudioKit::Vector kitUp{up[0], up[1], up[2]};
     m_FMODSystem->set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
+}
+
+float AudioManager::GetInverseStepTime()
+{
+    constexpr float kMinDeltaTime = 0.00001f;
+    const TimeManager* const time = GetTimeManagerPtr();
+    if (time == nullptr || time->GetDeltaTime() <= kMinDeltaTime)
+        return 1.0f;
+    return time->GetInvDeltaTime();
 }
 
 int AudioManager::GetAutomaticUpdateMode(Deroz::GameObject& gameObject)

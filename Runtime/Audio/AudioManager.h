@@ -79,6 +79,8 @@ public:
     void RemoveSource(AudioSourceEntry& source);
     void UnscheduleSource(AudioSourceEntry& source);
     void ScheduleSource(AudioSourceEntry& source, double time);
+    // Sources that made kit objects register here until their Cleanup.
+    void AddKitObjectsHolder(AudioSourceEntry& source);
     void AddListener(AudioListenerEntry& listener);
     void RemoveListener(AudioListenerEntry& listener);
     AudioListenerEntry* GetActiveListener() const;
@@ -100,6 +102,10 @@ public:
                                  const float forward[3]);
     // 1 when the game object or one of its parents has a 3D rigid body (class 54), else 2.
     static int GetAutomaticUpdateMode(Deroz::GameObject& gameObject);
+    // The time manager's inverse delta time of the current step (the fixed
+    // step's inside the fixed update); 1 when the step is at most 0.00001 s
+    // or there is no time manager. Velocities of listeners and sources.
+    static float GetInverseStepTime();
     void ReapplyGroupRouting();
     bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
     AudioPluginEffect* GetSpatializerDefinition();
@@ -165,6 +171,7 @@ private:
     List<AudioSourceEntry> m_Sources;
     List<AudioListenerEntry> m_Listeners;
     List<AudioSourceEntry> m_ScheduledSources;
+    List<AudioSourceEntry> m_KitObjectsHolders;
     List<AudioMixerEntry> m_Mixers;
 
     AudioKit::System* m_FMODSystem;

@@ -435,6 +435,13 @@ void AudioManager::ShutdownFMOD()
         node->GetOwner()->Cleanup();
         node = next;
     }
+    // Sources that hold groups without playing release them too; each
+    // Cleanup leaves this list.
+    while (ListNode<AudioSourceEntry>* const node = m_KitObjectsHolders.first())
+    {
+        node->RemoveFromList();
+        node->GetOwner()->Cleanup();
+    }
     for (ListNode<AudioListenerEntry>* node = m_Listeners.first(); node != nullptr && node != m_Listeners.end();
          node = node->GetNext())
         node->GetOwner()->ReleaseFilters();
@@ -472,6 +479,7 @@ void AudioManager::PrepareForDelete()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    m_KitObjectsHolders.clear();
     DeleteWithLabel(m_ScriptBuffers, MemoryLabel::NewDelete);
     m_ScriptBuffers = nullptr;
     for (AudioPluginEffect* const effect : m_EffectList)

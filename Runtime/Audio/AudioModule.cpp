@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundLayerRegistration.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -123,7 +125,10 @@ AudioKit::DSP* AudioModule::GetFilterDSP(AudioCustomFilter* filter)
 
 int AudioModule::SetDSPBypass(AudioKit::DSP* dsp, const bool bypass)
 {
-    return dsp != nullptr ? dsp->setBypass(bypass) : AudioKit::kErrInvalidParam;
+    if (dsp == nullptr)
+        return AudioKit::kErrInvalidParam;
+    const AudioSoundManagerHooks& hooks = GetAudioSoundManagerHooks();
+    return hooks.setDSPBypass != nullptr ? hooks.setDSPBypass(dsp, bypass) : dsp->setBypass(bypass);
 }
 
 void AudioModule::ApplyAudioSettings(const int loadMode)
@@ -184,4 +189,6 @@ void RegisterAudioModule()
     callbacks.postInitialize.Register(&AudioModulePostInitialize);
     callbacks.cleanup.Register(&AudioModule::Destroy);
     RegisterSoundLayerHooks();
+    AudioCustomFilter::RegisterHooks();
+    AudioSource::RegisterHooks();
 }

@@ -37,6 +37,9 @@ struct AudioSoundManagerHooks
     void (*destroyCustomFilter)(AudioCustomFilter* filter);
     // The filter's unit, made first when create is set and it has none.
     AudioKit::DSP* (*getCustomFilterDSP)(AudioCustomFilter* filter, bool create);
+    // The bypass of a unit, which a script filter's unit mirrors as its
+    // behaviour's enabled state; the kit's own setter when null.
+    int (*setDSPBypass)(AudioKit::DSP* dsp, bool bypass);
 };
 
 AudioSoundManagerHooks& GetAudioSoundManagerHooks();

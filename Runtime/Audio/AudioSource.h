@@ -3,10 +3,15 @@
 #include <cstdint>
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListEntries.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class AudioClip;
+class AudioCustomFilter;
 
 // A persistent pointer to a mixer group, stored as "PPtr<AudioMixerGroup>".
 struct AudioMixerGroupPPtr
@@ -28,9 +33,12 @@ struct SerializeTraits<AudioMixerGroupPPtr> : SerializeTraitsForPPtr<AudioMixerG
 };
 
 // The component that plays sound for a game object: its stored settings,
-// their consistency rules and the conversion of data older versions wrote.
+// their consistency rules and the conversion of data older versions wrote;
+// its clip plays on a main channel plus one-shot channels, all in the dry
+// group, which sits in the wet group (holding the game object's script
+// filters) unless effects are bypassed, below the manager's output group.
 // Main thread only.
-class AudioSource : public AudioBehaviour
+class AudioSource : public AudioBehaviour, public AudioSourceEntry, public SoundChannelOwner
 {
 public:
     static constexpr int32_t kClassID = 82;
@@ -44,6 +52,7 @@ public:
     };
 
     explicit AudioSource(MemoryLabel label);
+    ~AudioSource() override;
 
     void Reset() override;
     void CheckConsistency() override;
@@ -75,6 +84,68 @@ public:
     // The kit's reverb room level (millibels) of a send level.
     static int ReverbZoneMixToRoomLevel(float level);
 
+    // Playback. Time: 0 now, < 0 after -time seconds, > 0 at that time on
+    // the DSP clock (seconds, global pauses excluded).
+    void Play(double time = 0.0);
+    void PlayOneShot(AudioClip* clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    bool IsPlaying();
+
+    // Setters: the stored (clamped) value, applied to every live channel.
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetPriority(int priority);
+    void SetDopplerLevel(float level);
+    void SetMinDistance(float distance);
+    void SetMaxDistance(float distance);
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetSpatialize(bool spatialize);
+    void SetAudioClip(AudioClip* clip);
+    AudioClip* GetAudioClip() const;
+    float GetVolume() const { return m_Volume; }
+    float GetPitch() const { return m_Pitch; }
+    bool GetLoop() const { return m_Loop; }
+
+    void ApplyCachedParameters();
+    void CreateGroups();
+    void AddFilterDSPsToWetGroup();
+
+    // AudioSourceEntry.
+    void AudioUpdate() override { Update(); }
+    void AudioFixedUpdate() override { FixedUpdate(); }
+    void ApplyPauseState() override;
+    void UpdateChannels3D() override;
+    void SetupGroups() override;
+    void UpdateEffectsActive(bool force) override;
+    void Cleanup() override;
+    void AudioPostLoadSetup() override { ApplyCachedParameters(); }
+    AudioKit::Channel* GetMainChannel() override;
+    void MarkScheduledStart() override { m_HasScheduledStart = true; }
+
+    // SoundChannelOwner.
+    void OnChannelEnded(SoundChannelInstance& channel) override;
+
+    void Update() override;
+    void FixedUpdate() override;
+    void UpdateChannel3D(SoundChannelInstance& channel);
+
+    const SoundChannel& GetChannel() const { return m_Channel; }
+    int GetOneShotCount() const;
+    // The newest one-shot's channel; null without one.
+    SoundChannelInstance* GetNewestOneShotChannel() const;
+    bool IsPaused() const { return m_Paused; }
+    AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
+    AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
+
+    // The kit's rolloff callback for source channels.
+    static float RolloffCallback(AudioKit::Channel* channel, float distance);
+    // Installs the sound manager hooks of the sources.
+    static void RegisterHooks();
+
     // Rebuilds the rolloff curve from the old volume model (distances as key times).
     void ConvertLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
     bool NeedsLegacyConversion() const { return m_NeedsLegacyConversion; }
@@ -104,10 +175,41 @@ public:
     AnimationCurve m_ReverbZoneMixCustomCurve;
 
 protected:
-    // Playback joins the audio manager's lists; the settings alone need none.
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    void AddToManager() override;
+    void RemoveFromManager() override;
 
 private:
+    // A clip played once beside the main channel; freed when its channel ends.
+    struct OneShot
+    {
+        OneShot() : node(this) {}
+        ListNode<OneShot> node;
+        SoundChannel channel;
+    };
+
+    void DecideUpdateMode();
+    void ApplySpatialParameters(SoundChannelInstance& channel, float distance);
+    void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
+    void ShiftScheduledDelays(uint64_t delta);
+    bool AreAllChannelsVirtual();
+    AudioKit::ChannelGroup* GetOutputGroup() const;
+    // Calls action with every live channel instance, one-shots first.
+    template <class Action>
+    void ForEachChannel(Action action);
+
     bool m_NeedsLegacyConversion;
+    SoundChannel m_Channel;
+    List<OneShot> m_OneShots;
+    AudioKit::ChannelGroup* m_dryGroup;
+    AudioKit::ChannelGroup* m_wetGroup;
+    AudioKit::DSP* m_PlayingDSP;
+    bool m_Paused;
+    uint64_t m_PauseDSPClock;
+    bool m_HasScheduledStart;
+    bool m_HasScheduledEnd;
+    Vector3f m_LastPosition;
+    int32_t m_UpdateMode;
+    // The velocity of the current refresh, shared by all channels of a source.
+    Vector3f m_RefreshVelocity;
+    bool m_RefreshStarted;
 };

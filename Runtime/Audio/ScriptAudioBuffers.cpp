@@ -1,10 +1,12 @@
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 
 namespace
 {
@@ -58,4 +60,15 @@ ScriptingArray ScriptAudioBuffers::GetReaderArray(const int32_t length)
 ScriptingArray ScriptAudioBuffers::GetFilterArray(const int32_t length)
 {
     return length == m_FilterLength && m_FilterArray != nullptr ? m_FilterArray : NewFloatArray(length);
+}
+
+ScriptThreadScope::ScriptThreadScope(ScriptingDomain domain)
+    : m_Attached(!Thread::CurrentThreadIsMainThread() && ScriptingAttachCurrentThread(domain) != 0)
+{
+}
+
+ScriptThreadScope::~ScriptThreadScope()
+{
+    if (m_Attached)
+        ScriptingDetachCurrentThread();
 }

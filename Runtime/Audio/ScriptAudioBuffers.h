@@ -50,3 +50,17 @@ private:
     Mutex m_FilterMutex;
     Mutex m_ReaderMutex;
 };
+
+// Attaches a kit thread (any thread but the main one) to the script domain
+// for the lifetime of the scope.
+class ScriptThreadScope
+{
+public:
+    explicit ScriptThreadScope(ScriptingDomain domain);
+    ~ScriptThreadScope();
+    ScriptThreadScope(const ScriptThreadScope&) = delete;
+    ScriptThreadScope& operator=(const ScriptThreadScope&) = delete;
+
+private:
+    bool m_Attached;
+};

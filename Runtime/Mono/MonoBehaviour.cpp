@@ -5,6 +5,8 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -53,7 +55,7 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
       m_UseGUILayout(true), m_IsDestroying(false), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_ActiveCoroutines{}
+      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr)
 {
     m_ActiveCoroutines.InitRoot();
 }
@@ -425,10 +427,40 @@ void MonoBehaviour::UnlinkListNodes()
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
 }
 
+AudioKit::DSP* MonoBehaviour::GetOrCreateAudioCustomFilterDSP()
+{
+    IAudio* const audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+        if (GetMethod(kScriptMessageOnAudioFilterRead).IsNull() || gameObject == nullptr ||
+            !gameObject->IsActiveInHierarchy())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+    }
+    return m_AudioCustomFilter != nullptr ? audio->GetOrCreateFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
+AudioKit::DSP* MonoBehaviour::GetAudioCustomFilterDSP() const
+{
+    IAudio* const audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioFilterBypass(const bool bypass)
+{
+    AudioKit::DSP* const dsp = bypass ? GetAudioCustomFilterDSP() : GetOrCreateAudioCustomFilterDSP();
+    if (dsp != nullptr)
+        GetIAudio()->SetDSPBypass(dsp, bypass);
+}
+
 void MonoBehaviour::AddToManager()
 {
     if (GetInstance() == nullptr || IsGuardedAsset())
         return;
+    SetAudioFilterBypass(false);
     const bool hasStart =
         !GetMethod(kScriptMessageCoroutineStart).IsNull() || !GetMethod(kScriptMessageCoroutineMain).IsNull();
     if (hasStart && !m_DidStart)
@@ -453,6 +485,7 @@ void MonoBehaviour::AddToManager()
 void MonoBehaviour::RemoveFromManager()
 {
     UnlinkListNodes();
+    SetAudioFilterBypass(true);
     if (IsGuardedAsset() || GetInstance() == nullptr)
         return;
     if (m_DidAwake)
@@ -512,6 +545,12 @@ void MonoBehaviour::PrepareForDelete()
     UnlinkListNodes();
     // Normally stopped by the deactivation; no record may keep pointing here.
     StopAllCoroutines();
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* const audio = GetIAudio())
+            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     ReleaseScriptCache();
 }
 

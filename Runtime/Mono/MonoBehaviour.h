@@ -8,8 +8,13 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+class AudioCustomFilter;
 class MonoScript;
 class MonoScriptCache;
+namespace AudioKit
+{
+class DSP;
+}
 struct MessageArgument;
 
 // The component that carries a script (class 114): a behaviour whose
@@ -114,6 +119,13 @@ public:
     void HandleNotifyMessage(int32_t messageID, const MessageArgument& argument);
     bool CanHandleNotifyMessage(int32_t messageID) const;
 
+    // Script audio filters (scripts with "OnAudioFilterRead"): the filter is
+    // made through the audio module when first asked for, only while the
+    // game object is active in the hierarchy. Null without one.
+    AudioKit::DSP* GetOrCreateAudioCustomFilterDSP();
+    AudioKit::DSP* GetAudioCustomFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
     // Runs Main and Start once; true when they ran now.
     bool CallStartIfNeeded();
     // The delayed-call callback that runs Start.
@@ -142,6 +154,8 @@ private:
     // Rebuilds the instance from a script (may be null) or a class.
     void RebuildInstance(MonoScript* script, ScriptingClass klass, ScriptingObject existing);
     const char* GameObjectNameForLog() const;
+    // Joining or leaving its managers switches the filter unit on or off.
+    void SetAudioFilterBypass(bool bypass);
 
     PPtr<MonoScript> m_Script;
     EngineString m_Name;
@@ -157,4 +171,5 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     CoroutineListNode m_ActiveCoroutines;
+    AudioCustomFilter* m_AudioCustomFilter;
 };

@@ -34,6 +34,9 @@ public:
     // Links this node right after (before) another; unlinks it first.
     void InsertAfter(ListNode& at)
     {
+        // Already in place (pushing the last node to the back again).
+        if (&at == this)
+            return;
         RemoveFromList();
         m_Prev = &at;
         m_Next = at.m_Next;

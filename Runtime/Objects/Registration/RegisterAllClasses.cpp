@@ -102,7 +102,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass,
+                           nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);
     RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,

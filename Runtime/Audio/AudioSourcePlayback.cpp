@@ -1,0 +1,696 @@
+#include <cmath>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioKitReport.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace
+{
+constexpr char kSourcePlaybackUnit[] = "Runtime/Audio/AudioSource";
+constexpr float kMaxDopplerLevel = 5.0f;
+constexpr int kMaxPriority = 256;
+
+#define SOURCE_KIT_CALL(call) AUDIO_KIT_REPORT(kSourcePlaybackUnit, call)
+
+float Clamp(const float value, const float minimum, const float maximum)
+{
+    if (!(value >= minimum))
+        return minimum;
+    return value > maximum ? maximum : value;
+}
+
+AudioKit::Vector KitVector(const Vector3f& v)
+{
+    return AudioKit::Vector{v.x, v.y, v.z};
+}
+
+// The custom filter units of the game object's script components, made
+// first when create is set; true when there is any.
+bool CollectFilterDSPs(Deroz::GameObject* gameObject, dynamic_array<AudioKit::DSP*>& dsps, const bool create)
+{
+    if (gameObject == nullptr)
+        return false;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        AudioKit::DSP* const dsp =
+            create ? behaviour->GetOrCreateAudioCustomFilterDSP() : behaviour->GetAudioCustomFilterDSP();
+        if (dsp != nullptr)
+            dsps.push_back(dsp);
+    }
+    return !dsps.empty();
+}
+
+float RolloffOfKitChannel(AudioKit::Channel* channel, const float distance)
+{
+    return AudioSource::RolloffCallback(channel, distance);
+}
+} // namespace
+
+AudioSource::~AudioSource()
+{
+    m_ScheduledNode.RemoveFromList();
+    m_SourceNode.RemoveFromList();
+    m_KitObjectsNode.RemoveFromList();
+}
+
+template <class Action>
+void AudioSource::ForEachChannel(Action action)
+{
+    for (ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end();)
+    {
+        ListNode<OneShot>* const next = node->GetNext();
+        if (SoundChannelInstance* const instance = node->GetOwner()->channel.GetInstance())
+            action(*instance, true);
+        node = next;
+    }
+    if (SoundChannelInstance* const instance = m_Channel.GetInstance())
+        action(*instance, false);
+}
+
+int AudioSource::GetOneShotCount() const
+{
+    int count = 0;
+    for (const ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end();
+         node = node->GetNext())
+        ++count;
+    return count;
+}
+
+SoundChannelInstance* AudioSource::GetNewestOneShotChannel() const
+{
+    const ListNode<OneShot>* const node = m_OneShots.first();
+    return node != nullptr ? node->GetOwner()->channel.GetInstance() : nullptr;
+}
+
+AudioClip* AudioSource::GetAudioClip() const
+{
+    return m_AudioClip;
+}
+
+AudioKit::Channel* AudioSource::GetMainChannel()
+{
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    return instance != nullptr ? instance->GetFMODChannel() : nullptr;
+}
+
+void AudioSource::AddToManager()
+{
+    if (m_PlayOnAwake && IsGameRunning())
+        Play(0.0);
+}
+
+void AudioSource::RemoveFromManager()
+{
+    Stop(true);
+    Cleanup();
+}
+
+void AudioSource::Play(const double time)
+{
+    AudioManager* const manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled())
+        return;
+    if (!IsActive() || !GetEnabled())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    CreateGroups();
+
+    AudioClip* const clip = m_AudioClip;
+    if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
+        clip->LoadAudioData();
+
+    if (SoundChannelInstance* const instance = m_Channel.GetInstance())
+    {
+        SOURCE_KIT_CALL(instance->setChannelGroup(m_dryGroup));
+        // A paused (or still scheduled) channel resumes instead of restarting.
+        if (instance->m_Paused)
+        {
+            ApplyCachedParameters();
+            m_Paused = false;
+            ApplyPauseState();
+            return;
+        }
+    }
+    Stop(false);
+
+    if (clip != nullptr)
+    {
+        m_Channel = clip->CreateChannel(true, 0);
+        if (SoundChannelInstance* const instance = m_Channel.GetInstance())
+            instance->m_Source = this;
+    }
+    else
+    {
+        dynamic_array<AudioKit::DSP*> dsps(MemoryLabel::TempAlloc);
+        if (!CollectFilterDSPs(GetGameObjectPtr(), dsps, true))
+        {
+            const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+            WarningString(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                       "audioclip to the audiosource (%s).",
+                                       gameObject != nullptr ? gameObject->GetName() : ""));
+            return;
+        }
+        void* userData = nullptr;
+        dsps[0]->getUserData(&userData);
+        const AudioCustomFilter* const filter = static_cast<const AudioCustomFilter*>(userData);
+        if (filter != nullptr && filter->m_Listener != nullptr)
+        {
+            WarningStringObject(
+                "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like "
+                "lowpass are instantiated separately, the custom script DSP filter components may only be used by "
+                "either the AudioSource or AudioListener at a time. In this case it was attached to the "
+                "AudioListener first, so it remains connected to this.",
+                GetInstanceID());
+            return;
+        }
+        // Playing a filter unit on a channel of its own needs the kit's
+        // playDSP, which the kit stand-in does not offer yet.
+        ErrorStringObject("Sound could not be played. FMOD Error: Unsupported playback of a custom filter",
+                          GetInstanceID());
+        return;
+    }
+
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    SOURCE_KIT_CALL(instance->setChannelGroup(m_dryGroup));
+    AddFilterDSPsToWetGroup();
+    ApplyCachedParameters();
+    m_Paused = false;
+    instance->SetPositionPCM(0);
+    manager->ScheduleSource(*this, time);
+}
+
+void AudioSource::PlayOneShot(AudioClip* clip, const float volumeScale)
+{
+    AudioManager* const manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled() || clip == nullptr)
+        return;
+    if (!IsActive() || !GetEnabled())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    CreateGroups();
+    if (clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
+        clip->LoadAudioData();
+
+    OneShot* const oneShot = NewWithLabel<OneShot>(MemoryLabel::Audio);
+    oneShot->channel = clip->CreateChannel(true, 0);
+    SoundChannelInstance* const instance = oneShot->channel.GetInstance();
+    if (instance == nullptr)
+    {
+        DeleteWithLabel(oneShot, MemoryLabel::Audio);
+        return;
+    }
+    instance->m_Flags |= 1;
+    instance->m_OneShotVolumeScale = volumeScale;
+    instance->UpdateVolume();
+    instance->SetLoop(false);
+    instance->m_Source = this;
+
+    AddFilterDSPsToWetGroup();
+    if (m_dryGroup != nullptr)
+        SOURCE_KIT_CALL(instance->setChannelGroup(m_dryGroup));
+    const Transform* const transform = static_cast<const Transform*>(GetGameObject().QueryTransform());
+    const AudioKit::Vector position =
+        KitVector(transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f));
+    const AudioKit::Vector still{0.0f, 0.0f, 0.0f};
+    instance->set3DAttributes(&position, &still);
+    m_OneShots.push_front(oneShot->node);
+
+    ApplyCachedParameters();
+    UpdateChannel3D(*instance);
+    manager->AddSource(*this);
+    m_Paused = false;
+    ApplyPauseState();
+}
+
+void AudioSource::Stop(const bool stopOneShots)
+{
+    m_HasScheduledStart = false;
+    m_HasScheduledEnd = false;
+    if (SoundChannelInstance* const instance = m_Channel.GetInstance())
+    {
+        instance->m_Source = nullptr;
+        instance->Stop();
+    }
+    m_Channel = SoundChannel();
+
+    if (stopOneShots)
+    {
+        // Each record leaves the list before its channel stops, so the end
+        // report of the stop finds nothing left to free.
+        while (ListNode<OneShot>* const node = m_OneShots.first())
+        {
+            OneShot* const oneShot = node->GetOwner();
+            node->RemoveFromList();
+            if (SoundChannelInstance* const instance = oneShot->channel.GetInstance())
+            {
+                instance->m_Source = nullptr;
+                instance->Stop();
+            }
+            DeleteWithLabel(oneShot, MemoryLabel::Audio);
+        }
+    }
+
+    if (m_PlayingDSP != nullptr)
+    {
+        SOURCE_KIT_CALL(m_PlayingDSP->remove());
+        AudioCustomFilter* filter = nullptr;
+        if (SOURCE_KIT_CALL(m_PlayingDSP->getUserData((void**)&filter)) && filter != nullptr)
+            filter->m_PlayingSource = nullptr;
+        m_PlayingDSP = nullptr;
+    }
+
+    if (m_OneShots.empty())
+    {
+        dynamic_array<AudioKit::DSP*> dsps(MemoryLabel::TempAlloc);
+        CollectFilterDSPs(GetGameObjectPtr(), dsps, false);
+        for (AudioKit::DSP* const dsp : dsps)
+            SOURCE_KIT_CALL(dsp->remove());
+        if (AudioManager* const manager = GetAudioManagerPtr())
+            manager->RemoveSource(*this);
+    }
+}
+
+void AudioSource::OnChannelEnded(SoundChannelInstance& channel)
+{
+    if (m_Channel.GetInstance() == &channel)
+    {
+        m_Channel = SoundChannel();
+        m_HasScheduledStart = false;
+        m_HasScheduledEnd = false;
+        if (AudioManager* const manager = GetAudioManagerPtr())
+            manager->UnscheduleSource(*this);
+        return;
+    }
+    for (ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end();)
+    {
+        ListNode<OneShot>* const next = node->GetNext();
+        if (node->GetOwner()->channel.GetInstance() == &channel)
+        {
+            node->RemoveFromList();
+            DeleteWithLabel(node->GetOwner(), MemoryLabel::Audio);
+        }
+        node = next;
+    }
+}
+
+void AudioSource::Pause()
+{
+    m_Paused = true;
+    ApplyPauseState();
+}
+
+void AudioSource::UnPause()
+{
+    m_Paused = false;
+    ApplyPauseState();
+}
+
+bool AudioSource::IsPlaying()
+{
+    if (m_ScheduledNode.IsInList() && !m_Paused)
+        return true;
+    if (!m_OneShots.empty() && !m_Paused)
+        return true;
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return false;
+    bool playing = false;
+    if (instance->isPlaying(&playing) != AudioKit::kOK)
+        return false;
+    if (!m_Paused)
+        return true;
+    if (!playing)
+        return false;
+    return !instance->m_Paused;
+}
+
+void AudioSource::SetVolume(const float volume)
+{
+    m_Volume = Clamp(volume, 0.0f, 1.0f);
+    ForEachChannel(
+        [this](SoundChannelInstance& channel, bool)
+        {
+            channel.m_Volume = m_Volume;
+            channel.UpdateVolume();
+        });
+}
+
+void AudioSource::SetPitch(const float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+                            GetInstanceID());
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    const AudioClip* const clip = m_AudioClip;
+    if (pitch < 0.0f && clip != nullptr && clip->GetCompressionFormat() != 0 && clip->m_LoadType != 0)
+    {
+        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
+                            "supported for AudioClips which are stored in an uncompressed format or will be "
+                            "decompressed at load time.",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    ForEachChannel(
+        [this](SoundChannelInstance& channel, bool)
+        {
+            channel.m_Pitch = m_Pitch;
+            channel.UpdatePitch();
+        });
+}
+
+void AudioSource::SetPriority(const int priority)
+{
+    m_Priority = priority < 0 ? 0 : priority > kMaxPriority ? kMaxPriority : priority;
+    ForEachChannel([this](SoundChannelInstance& channel, bool) { channel.setPriority(m_Priority); });
+}
+
+void AudioSource::SetDopplerLevel(const float level)
+{
+    m_DopplerLevel = Clamp(level, 0.0f, kMaxDopplerLevel);
+    ForEachChannel([this](SoundChannelInstance& channel, bool) { channel.set3DDopplerLevel(m_DopplerLevel); });
+}
+
+void AudioSource::SetMinDistance(const float distance)
+{
+    m_MinDistance = distance > 0.0f ? distance : 0.0f;
+    ForEachChannel([this](SoundChannelInstance& channel, bool)
+                   { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
+}
+
+void AudioSource::SetMaxDistance(const float distance)
+{
+    m_MaxDistance = distance < m_MinDistance ? m_MinDistance : distance;
+    ForEachChannel([this](SoundChannelInstance& channel, bool)
+                   { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
+}
+
+void AudioSource::SetLoop(const bool loop)
+{
+    m_Loop = loop;
+    // One-shots never loop.
+    ForEachChannel([loop](SoundChannelInstance& channel, const bool oneShot) { channel.SetLoop(!oneShot && loop); });
+}
+
+void AudioSource::SetMute(const bool mute)
+{
+    m_Mute = mute;
+    ForEachChannel([mute](SoundChannelInstance& channel, bool) { channel.setMute(mute); });
+}
+
+void AudioSource::SetSpatialize(const bool spatialize)
+{
+    m_Spatialize = spatialize;
+}
+
+void AudioSource::SetAudioClip(AudioClip* clip)
+{
+    const int32_t instanceID = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (instanceID == m_AudioClip.GetInstanceID())
+        return;
+    Stop(true);
+    m_AudioClip.SetInstanceID(instanceID);
+}
+
+void AudioSource::ApplyCachedParameters()
+{
+    SetupGroups();
+    SetDopplerLevel(m_DopplerLevel);
+    SetPitch(m_Pitch);
+    SetPriority(m_Priority);
+    SetMinDistance(m_MinDistance);
+    SetMaxDistance(m_MaxDistance);
+    m_Pan2D = Clamp(m_Pan2D, -1.0f, 1.0f);
+    UpdateChannels3D();
+    SetVolume(m_Volume);
+    SetLoop(m_Loop);
+    SetMute(m_Mute);
+    SetSpatialize(m_Spatialize);
+}
+
+void AudioSource::CreateGroups()
+{
+    AudioManager* const manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return;
+    if (m_dryGroup == nullptr)
+        SOURCE_KIT_CALL(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup));
+    if (m_wetGroup == nullptr)
+        SOURCE_KIT_CALL(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
+    manager->AddKitObjectsHolder(*this);
+    SetupGroups();
+    UpdateChannels3D();
+}
+
+AudioKit::ChannelGroup* AudioSource::GetOutputGroup() const
+{
+    const AudioManager& manager = GetAudioManager();
+    return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+}
+
+void AudioSource::SetupGroups()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr || GetAudioManagerPtr() == nullptr)
+        return;
+    AudioKit::ChannelGroup* const newParentGroup = GetOutputGroup();
+    if (newParentGroup == nullptr)
+        return;
+    AudioKit::ChannelGroup* parentGroup = nullptr;
+    if (m_BypassEffects)
+    {
+        SOURCE_KIT_CALL(m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != newParentGroup)
+            SOURCE_KIT_CALL(newParentGroup->addGroup(m_dryGroup));
+    }
+    else
+    {
+        SOURCE_KIT_CALL(m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != m_wetGroup)
+            SOURCE_KIT_CALL(m_wetGroup->addGroup(m_dryGroup));
+    }
+    SOURCE_KIT_CALL(m_wetGroup->getParentGroup(&parentGroup));
+    if (parentGroup != newParentGroup)
+        SOURCE_KIT_CALL(newParentGroup->addGroup(m_wetGroup));
+    UpdateEffectsActive(false);
+}
+
+void AudioSource::ApplyPauseState()
+{
+    AudioManager* const manager = GetAudioManagerPtr();
+    const bool globalPause = manager != nullptr && manager->IsPaused(false);
+    if (globalPause && m_PauseDSPClock == 0)
+        m_PauseDSPClock = manager->GetDSPClock();
+    else if (!globalPause && m_PauseDSPClock != 0)
+    {
+        if ((m_HasScheduledStart || m_HasScheduledEnd) && manager != nullptr)
+            ShiftScheduledDelays(manager->GetDSPClock() - m_PauseDSPClock);
+        m_PauseDSPClock = 0;
+    }
+    const bool paused = globalPause || m_Paused;
+    ForEachChannel(
+        [paused](SoundChannelInstance& channel, bool)
+        {
+            channel.m_Paused = paused;
+            channel.UpdatePauseState();
+        });
+    UpdateEffectsActive(false);
+}
+
+void AudioSource::ShiftScheduledDelays(const uint64_t delta)
+{
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    if (instance == nullptr)
+        return;
+    for (const int type :
+         {static_cast<int>(AudioKit::kDelayDSPClockStart), static_cast<int>(AudioKit::kDelayDSPClockEnd)})
+    {
+        if ((type == AudioKit::kDelayDSPClockStart && !m_HasScheduledStart) ||
+            (type == AudioKit::kDelayDSPClockEnd && !m_HasScheduledEnd))
+            continue;
+        uint32_t high = 0;
+        uint32_t low = 0;
+        instance->getDelay(type, &high, &low);
+        const uint64_t shifted = ((static_cast<uint64_t>(high) << 32) | low) + delta;
+        instance->setDelay(type, static_cast<uint32_t>(shifted >> 32), static_cast<uint32_t>(shifted & 0xFFFFFFFFu));
+    }
+}
+
+bool AudioSource::AreAllChannelsVirtual()
+{
+    bool allVirtual = true;
+    ForEachChannel(
+        [&allVirtual](SoundChannelInstance& channel, bool)
+        {
+            bool isVirtual = true;
+            channel.isVirtual(&isVirtual);
+            allVirtual = allVirtual && isVirtual;
+        });
+    return allVirtual;
+}
+
+void AudioSource::UpdateEffectsActive(const bool force)
+{
+    // Only the spatializer unit follows the state; sources have none yet.
+    const AudioManager* const manager = GetAudioManagerPtr();
+    if (manager == nullptr || (!force && !manager->m_VirtualizeEffects))
+        return;
+}
+
+void AudioSource::AddFilterDSPsToWetGroup()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    dynamic_array<AudioKit::DSP*> dsps(MemoryLabel::TempAlloc);
+    CollectFilterDSPs(GetGameObjectPtr(), dsps, true);
+    for (AudioKit::DSP* const dsp : dsps)
+    {
+        if (dsp == m_PlayingDSP)
+            continue;
+        SOURCE_KIT_CALL(dsp->remove());
+        SOURCE_KIT_CALL(m_wetGroup->addDSP(dsp, 0));
+    }
+}
+
+void AudioSource::Cleanup()
+{
+    Stop(true);
+    if (Deroz::GameObject* const gameObject = GetGameObjectPtr())
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+            if (AudioCustomFilter* const filter = behaviour != nullptr ? behaviour->GetAudioCustomFilter() : nullptr)
+                filter->Cleanup();
+        }
+    }
+    if (m_dryGroup != nullptr)
+        SOURCE_KIT_CALL(m_dryGroup->release());
+    if (m_wetGroup != nullptr)
+        SOURCE_KIT_CALL(m_wetGroup->release());
+    m_dryGroup = nullptr;
+    m_wetGroup = nullptr;
+    m_KitObjectsNode.RemoveFromList();
+}
+
+void AudioSource::DecideUpdateMode()
+{
+    if (m_UpdateMode == 0)
+        m_UpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObject());
+}
+
+void AudioSource::Update()
+{
+    DecideUpdateMode();
+    if (m_UpdateMode == 2 && IsActive() && GetEnabled())
+        UpdateChannels3D();
+}
+
+void AudioSource::FixedUpdate()
+{
+    DecideUpdateMode();
+    if (m_UpdateMode == 1)
+        UpdateChannels3D();
+}
+
+void AudioSource::UpdateChannels3D()
+{
+    // One velocity per refresh: every channel gets the displacement since the
+    // previous refresh, not only the first one refreshed.
+    m_RefreshStarted = false;
+    ForEachChannel([this](SoundChannelInstance& channel, bool) { UpdateChannel3D(channel); });
+    m_RefreshStarted = false;
+}
+
+void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
+{
+    bool playing = false;
+    if (channel.isPlaying(&playing) == AudioKit::kErrInvalidHandle)
+        return;
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const Transform* const transform =
+        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    if (!m_RefreshStarted)
+    {
+        m_RefreshVelocity = (position - m_LastPosition) * AudioManager::GetInverseStepTime();
+        m_RefreshStarted = true;
+    }
+    const AudioKit::Vector kitPosition = KitVector(position);
+    const AudioKit::Vector kitVelocity = KitVector(m_RefreshVelocity);
+    channel.set3DAttributes(&kitPosition, &kitVelocity);
+
+    const float distance = GetListenerDistance();
+    ApplySpatialParameters(channel, distance);
+    ApplyReverbZoneMix(channel, distance);
+    m_LastPosition = position;
+    SetVolume(m_Volume);
+}
+
+void AudioSource::ApplySpatialParameters(SoundChannelInstance& channel, const float distance)
+{
+    const float spatialBlendLevel = GetSpatialBlend(distance);
+    const float spread = GetSpreadDegrees(distance) / 360.0f;
+    const float stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
+    SOURCE_KIT_CALL(channel.set3DPanLevel(spatialBlendLevel));
+    SOURCE_KIT_CALL(channel.set3DSpread(spread * 360.0f));
+    SOURCE_KIT_CALL(channel.setPan(stereoPan));
+}
+
+void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, const float distance)
+{
+    const float level = GetReverbZoneMix(distance);
+    AudioKit::ReverbChannelProperties props{};
+    SOURCE_KIT_CALL(channel.getReverbProperties(&props));
+    props.room = ReverbZoneMixToRoomLevel(level);
+    SOURCE_KIT_CALL(channel.setReverbProperties(&props));
+}
+
+float AudioSource::RolloffCallback(AudioKit::Channel* channel, float)
+{
+    void* userData = nullptr;
+    if (channel == nullptr || channel->getUserData(&userData) != AudioKit::kOK || userData == nullptr)
+        return 1.0f;
+    const SoundUserDataGeneric* const record = static_cast<const SoundUserDataGeneric*>(userData);
+    if (record->typeTag != GetSoundChannelUserDataTag() || record->owner == nullptr)
+        return 1.0f;
+    SoundChannelOwner* const owner = static_cast<SoundChannelInstance*>(record->owner)->m_Source;
+    if (owner == nullptr)
+        return 1.0f;
+    return static_cast<AudioSource*>(owner)->GetAttenuation();
+}
+
+void AudioSource::RegisterHooks()
+{
+    GetAudioSoundManagerHooks().sourceRolloff = &RolloffOfKitChannel;
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundLayerRegistration.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+#include "SoundLayerTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Tests/Runtime/Objects/SceneObjectFixture.h"
+
+namespace
+{
+int CountLogged(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        count += entry.text.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void RegisterPlaybackTestClasses()
+{
+    AudioManager::RegisterClassInfo();
+    AudioListener::RegisterClassInfo();
+    AudioSource::RegisterClassInfo();
+    AudioClip::RegisterClassInfo();
+}
+
+// The tone files of the sound layer tests.
+struct ToneFiles : SoundLayerTest
+{
+    using SoundLayerTest::kFrames;
+    using SoundLayerTest::kRate;
+    using SoundLayerTest::WriteWav;
+};
+
+// Sources on game objects playing a 0.1 s tone through an audio manager
+// whose kit renders only when pulled.
+class AudioSourcePlaybackTest : public SceneObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneObjectTest::SetUp();
+        if (GetFileSystem() == nullptr)
+        {
+            InitializeFileSystem();
+            m_OwnsFileSystem = true;
+        }
+        AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
+        RegisterSoundLayerHooks();
+        AudioSource::RegisterHooks();
+        m_Manager = Create<AudioManager>(AudioManager::kClassID);
+        SetManagerInContext(kAudioManager, m_Manager);
+        m_Manager->PostLoadSetup(0);
+        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
+        m_Wav = ::testing::TempDir() + "source_playback_tone.wav";
+        ToneFiles::WriteWav(m_Wav, 1.0f);
+    }
+
+    void TearDown() override
+    {
+        m_Manager->PrepareForDelete();
+        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
+        SceneObjectTest::TearDown();
+        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
+        if (m_OwnsFileSystem)
+            CleanupFileSystem();
+        std::remove(m_Wav.c_str());
+    }
+
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(AudioSource::kClassID, &RegisterPlaybackTestClasses, nullptr, nullptr, nullptr);
+    }
+
+    AudioClip* MakeClip(const int loadType, const int compressionFormat)
+    {
+        AudioClip* const clip = Create<AudioClip>(AudioClip::kClassID);
+        clip->m_Channels = 1;
+        clip->m_Frequency = ToneFiles::kRate;
+        clip->m_Length = 0.1f;
+        clip->m_LoadType = loadType;
+        clip->m_CompressionFormat = compressionFormat;
+        clip->m_PreloadAudioData = true;
+        clip->m_Resource.m_Source = m_Wav.c_str();
+        clip->m_SubsoundIndex = 0;
+        return clip;
+    }
+
+    // An active source (not playing on awake) with the clip.
+    AudioSource& MakeSource(AudioClip* clip, const char* name = "Speaker")
+    {
+        Deroz::GameObject* const gameObject = MakeGameObject(name, {AudioSource::kClassID}, false);
+        AudioSource& source = ComponentOf<AudioSource>(*gameObject);
+        source.m_PlayOnAwake = false;
+        source.SetAudioClip(clip);
+        gameObject->Activate();
+        return source;
+    }
+
+    // The kit's update and the manager's: the sound layer, then the sources.
+    void Frame()
+    {
+        m_Manager->GetFMODSystem()->update();
+        if (SoundManager* const sounds = m_Manager->GetSoundManager())
+            sounds->Update();
+        m_Manager->Update();
+    }
+
+    AudioManager* m_Manager = nullptr;
+    std::string m_Wav;
+    bool m_OwnsFileSystem = false;
+};
+
+TEST_F(AudioSourcePlaybackTest, ADisabledSourceWarnsAndCreatesNothing)
+{
+    AudioSource& source = MakeSource(MakeClip(SampleClip::kDecompressOnLoad, 0));
+    source.SetEnabled(false);
+    LogCapture log;
+    source.Play();
+    source.PlayOneShot(source.GetAudioClip(), 1.0f);
+    EXPECT_EQ(CountLogged(log, "Can not play a disabled audio source"), 2);
+    EXPECT_TRUE(source.GetChannel().IsNull());
+    EXPECT_EQ(source.GetOneShotCount(), 0);
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+}
+
+TEST_F(AudioSourcePlaybackTest, PlayTwiceInAFrameKeepsOneChannelAndStartsIt)
+{
+    AudioSource& source = MakeSource(MakeClip(SampleClip::kDecompressOnLoad, 0));
+    source.Play();
+    SoundChannelInstance* const first = source.GetChannel().GetInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->m_Paused);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Play();
+    EXPECT_EQ(source.GetChannel().GetInstance(), first);
+    EXPECT_FALSE(first->m_Paused);
+    Frame();
+    EXPECT_EQ(source.GetChannel().GetInstance(), first);
+    EXPECT_TRUE(m_Manager->GetScheduledSources().empty());
+    EXPECT_TRUE(source.IsPlaying());
+
+    // Routing: channel -> dry group -> wet group -> "FX_UseVol".
+    AudioKit::ChannelGroup* group = nullptr;
+    first->GetFMODChannel()->getChannelGroup(&group);
+    EXPECT_EQ(group, source.GetDryGroup());
+    source.GetDryGroup()->getParentGroup(&group);
+    EXPECT_EQ(group, source.GetWetGroup());
+    source.GetWetGroup()->getParentGroup(&group);
+    EXPECT_EQ(group, m_Manager->GetChannelGroup_FX_UseVolume());
+}
+
+TEST_F(AudioSourcePlaybackTest, ADelayedPlayStartsThatManyDSPClocksAfterTheStartingUpdate)
+{
+    AudioSource& source = MakeSource(MakeClip(SampleClip::kDecompressOnLoad, 0));
+    int rate = 0;
+    m_Manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(rate, 48000);
+    m_Manager->GetFMODSystem()->renderBlock(nullptr);
+    source.Play(-0.5);
+    const uint64_t clock = m_Manager->GetDSPClock();
+    Frame();
+    EXPECT_TRUE(source.HasScheduledStart());
+    uint32_t high = 0;
+    uint32_t low = 0;
+    ASSERT_NE(source.GetChannel()->GetFMODChannel(), nullptr);
+    source.GetChannel()->GetFMODChannel()->getDelay(AudioKit::kDelayDSPClockStart, &high, &low);
+    EXPECT_EQ(((uint64_t(high) << 32) | low) - clock, 24000u);
+}
+
+TEST_F(AudioSourcePlaybackTest, OneShotsSurviveARestartAndEndWithAFullStop)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    source.PlayOneShot(clip, 0.5f);
+    source.PlayOneShot(clip, 0.25f);
+    EXPECT_EQ(source.GetOneShotCount(), 2);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(m_Manager->GetSources().first()->GetOwner(), &source);
+
+    source.Play();
+    source.Stop(false);
+    EXPECT_EQ(source.GetOneShotCount(), 2);
+    EXPECT_TRUE(source.GetChannel().IsNull());
+
+    source.Play();
+    source.Stop(true);
+    EXPECT_EQ(source.GetOneShotCount(), 0);
+    EXPECT_TRUE(source.GetChannel().IsNull());
+    EXPECT_TRUE(m_Manager->GetSources().empty());
+    EXPECT_TRUE(m_Manager->GetScheduledSources().empty());
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourcePlaybackTest, SetLoopLeavesOneShotsUnlooped)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    Frame();
+    source.SetLoop(true);
+    ASSERT_NE(source.GetNewestOneShotChannel(), nullptr);
+    EXPECT_TRUE(source.GetChannel()->GetBuffer().loop);
+    EXPECT_FALSE(source.GetNewestOneShotChannel()->GetBuffer().loop);
+    source.Stop(true);
+}
+
+TEST_F(AudioSourcePlaybackTest, NegativePitchNeedsAnUncompressedOrDecompressedClip)
+{
+    AudioSource& streamed = MakeSource(MakeClip(SampleClip::kStreaming, 1), "Streamed");
+    LogCapture log;
+    streamed.SetPitch(-1.0f);
+    EXPECT_EQ(streamed.GetPitch(), 1.0f);
+    EXPECT_EQ(CountLogged(log, "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored!"), 1);
+
+    AudioSource& pcm = MakeSource(MakeClip(SampleClip::kStreaming, 0), "PCM");
+    pcm.SetPitch(-1.0f);
+    EXPECT_EQ(pcm.GetPitch(), -1.0f);
+
+    pcm.SetPitch(std::numeric_limits<float>::infinity());
+    pcm.SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(pcm.GetPitch(), -1.0f);
+    EXPECT_EQ(CountLogged(log, "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"), 1);
+    EXPECT_EQ(CountLogged(log, "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"), 1);
+}
+
+TEST_F(AudioSourcePlaybackTest, ChangingTheClipStopsEverything)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    Frame();
+    source.SetAudioClip(clip);
+    EXPECT_FALSE(source.GetChannel().IsNull());
+    source.SetAudioClip(MakeClip(SampleClip::kDecompressOnLoad, 0));
+    EXPECT_TRUE(source.GetChannel().IsNull());
+    EXPECT_EQ(source.GetOneShotCount(), 0);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourcePlaybackTest, PauseHoldsTheChannelsAndPlayResumesWithoutRestarting)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    source.Play();
+    Frame();
+    SoundChannelInstance* const channel = source.GetChannel().GetInstance();
+    ASSERT_NE(channel, nullptr);
+    source.Pause();
+    EXPECT_TRUE(channel->m_Paused);
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    EXPECT_EQ(source.GetChannel().GetInstance(), channel);
+    EXPECT_FALSE(channel->m_Paused);
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST_F(AudioSourcePlaybackTest, EveryChannelOfASourceGetsTheSameVelocity)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    Frame();
+    TransformOf(source.GetGameObject()).SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    source.UpdateChannels3D();
+    const SoundChannelInstance& main = *source.GetChannel().GetInstance();
+    EXPECT_FLOAT_EQ(main.GetBuffer().position.x, 3.0f);
+    EXPECT_FLOAT_EQ(main.GetBuffer().velocity.x, 3.0f);
+    // The one-shot refreshed first; the main channel still gets the same velocity.
+    ASSERT_NE(source.GetNewestOneShotChannel(), nullptr);
+    EXPECT_FLOAT_EQ(source.GetNewestOneShotChannel()->GetBuffer().velocity.x, 3.0f);
+    source.Stop(true);
+}
+
+TEST_F(AudioSourcePlaybackTest, ListenerDistanceAttenuatesThroughTheRolloffCallback)
+{
+    AudioClip* const clip = MakeClip(SampleClip::kDecompressOnLoad, 0);
+    AudioSource& source = MakeSource(clip);
+    TransformOf(source.GetGameObject()).SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    source.Play();
+    Frame();
+    EXPECT_FLOAT_EQ(AudioSource::RolloffCallback(source.GetChannel()->GetFMODChannel(), 0.0f), 0.1f);
+    EXPECT_EQ(AudioSource::RolloffCallback(nullptr, 0.0f), 1.0f);
+    source.Stop(true);
+}
+} // namespace
