@@ -60,7 +60,9 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
+#include "Runtime/Physics2D/Components/DistanceJoint2D.h"
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Components/HingeJoint2D.h"
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
@@ -128,6 +130,10 @@ void RegisterAllClasses()
                            &PolygonCollider2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Joint2D::kClassID, &Joint2D::RegisterClassInfo, &Joint2D::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(HingeJoint2D::kClassID, &HingeJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,
                            nullptr, nullptr);
     RegisterClassCallbacks(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClassInfo, nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Messages/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
+#include "Runtime/Physics2D/Components/Joint2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/Joints/SolverJoint.h"
@@ -361,8 +362,16 @@ void Rigidbody2D::Deactivate(const int reason)
     if (Physics2DManager* const manager = GetPhysics2DManagerObject())
         manager->RemoveRigidbodyContacts(*this);
     UpdateConstraints(true);
-    // Joints of the 2D joint components attached to the body go with it; the
-    // world destroys every solver joint still attached.
+    // The joint components drop their solver joints before the body goes; the
+    // world destroys any other joint still attached.
+    dynamic_array<Joint2D*> joints(MemoryLabel::DynamicArray);
+    for (const SolverJointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->joint->GetOwner() != nullptr)
+            joints.push_back(edge->joint->GetOwner());
+    }
+    for (Joint2D* const joint : joints)
+        joint->DestroyJoint(false);
     if (SolverWorld* const world = m_Body->GetWorld())
         world->DestroyBody(m_Body);
     m_Body = nullptr;
@@ -618,9 +627,19 @@ void Rigidbody2D::RefilterColliders()
 
 void Rigidbody2D::ReCreateAttachedJoints()
 {
+    if (m_Body == nullptr)
+        return;
     // Only the solver joints of 2D joint components carry an owner; the
-    // constraint joints have none and stay. The joint components rebuild
-    // their solver joints themselves; until they exist no joint has an owner.
+    // constraint joints have none and stay. Owners are taken first: each
+    // re-creation replaces its solver joint in the body's list.
+    dynamic_array<Joint2D*> joints(MemoryLabel::DynamicArray);
+    for (const SolverJointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->joint->GetOwner() != nullptr)
+            joints.push_back(edge->joint->GetOwner());
+    }
+    for (Joint2D* const joint : joints)
+        joint->Recreate(false);
 }
 
 void Rigidbody2D::ReCreateHierarchyColliders()

@@ -10,11 +10,13 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
+#include "Runtime/Physics2D/Components/Joint2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/CollisionListener2D.h"
 #include "Runtime/Physics2D/Module/Physics2DQueries.h"
@@ -157,6 +159,7 @@ void Physics2DManager::SimulateStep(const float h)
             collider->Recreate(true, nullptr);
     }
     WriteBackPoses();
+    BreakJoints(h);
 
     // Scripts answering the reports may destroy objects, never at once: the
     // records hold plain pointers.
@@ -174,6 +177,54 @@ int Physics2DManager::CircleCastBatch(const ParticleCollisionRay* const rays, co
                                       const int32_t layerMask, const int limit)
 {
     return ::CircleCastBatch(rays, rayCount, results, capacity, layerMask, limit);
+}
+
+void Physics2DManager::AddBreakableJoint(Joint2D& joint)
+{
+    joint.GetBreakableNode().RemoveFromList();
+    m_BreakableJoints.push_back(joint.GetBreakableNode());
+}
+
+void Physics2DManager::RemoveBreakableJoint(Joint2D& joint)
+{
+    joint.GetBreakableNode().RemoveFromList();
+}
+
+void Physics2DManager::BreakJoints(const float h)
+{
+    // The joints that break are taken first: breaking destroys them.
+    dynamic_array<int32_t> broken(MemoryLabel::Physics2D);
+    for (ListNode<Joint2D>* node = m_BreakableJoints.first(); node != nullptr && node != m_BreakableJoints.end();
+         node = node->GetNext())
+    {
+        const Joint2D& joint = *node->GetOwner();
+        const float breakForce = joint.GetBreakForce();
+        const float breakTorque = joint.GetBreakTorque();
+        const Vector2f force = joint.GetReactionForce(h);
+        // The torque's magnitude: a joint breaks turning either way.
+        if ((breakForce != INFINITY && std::sqrt(force.x * force.x + force.y * force.y) > breakForce) ||
+            (breakTorque != INFINITY && std::fabs(joint.GetReactionTorque(h)) > breakTorque))
+            broken.push_back(joint.GetInstanceID());
+    }
+    for (const int32_t instanceID : broken)
+    {
+        Joint2D* joint = dynamic_cast<Joint2D*>(Object::IDToPointer(instanceID));
+        if (joint == nullptr || joint->GetGameObjectPtr() == nullptr)
+            continue;
+        const bool wasForbidden = IsImmediateDestroyForbidden();
+        SetImmediateDestroyForbidden(true);
+        MessageArgument argument = {};
+        argument.type = Joint2D::kClassID;
+        argument.value.pointerValue = joint;
+        joint->GetGameObject().SendNativeMessage(kOnJointBreak2D, argument);
+        SetImmediateDestroyForbidden(wasForbidden);
+        joint = dynamic_cast<Joint2D*>(Object::IDToPointer(instanceID));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            if (const auto destroy = GetSceneObjectHooks().destroyObjectWithChecks)
+                destroy(joint, 0);
+        }
+    }
 }
 
 void Physics2DManager::InvalidateColliderContacts(const Collider2D& collider, const ContactState2D state)

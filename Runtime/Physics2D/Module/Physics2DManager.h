@@ -7,6 +7,7 @@
 #include "Runtime/Core/Modules/IPhysics2D.h"
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 enum ContactState2D : int32_t;
 
@@ -47,6 +48,12 @@ public:
     void AddRigidbody(Rigidbody2D& rigidbody);
     void RemoveRigidbody(Rigidbody2D& rigidbody);
 
+    // Joints whose break force or torque is finite, checked after each step
+    // in the order they were filed.
+    void AddBreakableJoint(Joint2D& joint);
+    void RemoveBreakableJoint(Joint2D& joint);
+    const List<Joint2D>& GetBreakableJoints() const { return m_BreakableJoints; }
+
     // Silences "OnTransformChanged" for every collider class that receives it,
     // or gives it back; the flag tells components that the module itself is
     // writing transforms.
@@ -71,10 +78,14 @@ public:
 private:
     // Finishes the body's moves and writes its pose into its Transform.
     void WriteBackPose(Rigidbody2D& rigidbody);
+    // Sends "OnJointBreak2D" for each joint past its break force or torque
+    // over the step h, then destroys it.
+    void BreakJoints(float h);
 
     List<Rigidbody2D> m_DepthLists[kDepthListCount];
     // In depth order; rebuilt by the step after any list change.
     List<Rigidbody2D> m_InterpolatedBodies;
+    List<Joint2D> m_BreakableJoints;
     // Every concrete collider class, gathered once.
     dynamic_array<int32_t> m_ColliderClassIDs;
     // The collider classes silenced while the module writes transforms.

@@ -10,7 +10,9 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/ConstantForce2D.h"
+#include "Runtime/Physics2D/Components/DistanceJoint2D.h"
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Components/HingeJoint2D.h"
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
@@ -41,6 +43,8 @@ inline void RegisterPhysics2DSceneClasses()
     CircleCollider2D::RegisterClassInfo();
     EdgeCollider2D::RegisterClassInfo();
     PolygonCollider2D::RegisterClassInfo();
+    DistanceJoint2D::RegisterClassInfo();
+    HingeJoint2D::RegisterClassInfo();
 }
 
 inline void InitializePhysics2DSceneClasses()
@@ -49,6 +53,7 @@ inline void InitializePhysics2DSceneClasses()
     Rigidbody2D::InitializeClass();
     Collider2D::InitializeClass();
     PolygonCollider2D::InitializeClass();
+    Joint2D::InitializeClass();
     Physics2DSettings::InitializeClass();
 }
 
