@@ -7,6 +7,8 @@
 namespace System
 {
 class String;
+template <class A, class R>
+class Func;
 template <class T>
 class ArrayOf;
 namespace Collections::Generic
@@ -52,6 +54,13 @@ public:
     virtual void OnAddOutputConnection(OutputPort* output) { (void)output; }
     // Further ScriptableObjects the node owns, copied with it.
     virtual System::ArrayOf<DerozEngine::ScriptableObject*>* GetScriptableObjects();
+    // Replaces references to owned ScriptableObjects by their copies; the
+    // base owns none.
+    virtual void CopyScriptableObjects(
+        System::Func<DerozEngine::ScriptableObject*, DerozEngine::ScriptableObject*>* replaceSerializableObject)
+    {
+        (void)replaceSerializableObject;
+    }
 
     // Saved nodes may have an empty ports list: refills it from the inputs,
     // then the outputs.

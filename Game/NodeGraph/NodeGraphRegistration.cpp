@@ -118,6 +118,7 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterManagedActionInstance<Port*>();
     RegisterManagedActionInstance<InputPort*>();
     RegisterManagedActionInstance<System::Type*>();
+    RegisterManagedFuncInstance<DerozEngine::ScriptableObject*, DerozEngine::ScriptableObject*>();
     RegisterManagedDictionaryInstance<Node*, NodeTypeEntry>();
     RegisterManagedDictionaryInstance<System::String*, PortType*>();
     RegisterListOf<CachedTexture*>();
@@ -276,6 +277,7 @@ void NodeGraphClassRegistration::RegisterGraphDataMembers()
         .Method<&Node::OnAddInputConnection>("OnAddInputConnection", kPublicVirtual)
         .Method<&Node::OnAddOutputConnection>("OnAddOutputConnection", kPublicVirtual)
         .Method<&Node::GetScriptableObjects>("GetScriptableObjects", kPublicVirtual)
+        .Method<&Node::CopyScriptableObjects>("CopyScriptableObjects", kPublicVirtual)
         .Method<&Node::CheckPortMigration>("CheckPortMigration");
 
     ManagedClassBuilder(Port::s_Class)

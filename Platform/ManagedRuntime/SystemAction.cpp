@@ -12,3 +12,12 @@ ManagedClass* ManagedActionClass(const int argumentCount)
         klass->parent = System::MulticastDelegate::s_Class;
     return klass;
 }
+
+ManagedClass* ManagedFuncDefinition()
+{
+    ManagedClass* const klass = ManagedClassCreate(ManagedGetCoreLibrary(), "System", "Func`2");
+    klass->isGenericDefinition = true;
+    if (klass->parent == nullptr)
+        klass->parent = System::MulticastDelegate::s_Class;
+    return klass;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "Platform/ManagedRuntime/ManagedDelegate.h"
@@ -41,11 +42,56 @@ private:
             return &value;
     }
 };
+
+// The class library's System.Func`2 instances: one argument, one result.
+template <class A, class R>
+class Func final : public MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static_assert(std::is_pointer_v<A> && std::is_pointer_v<R>, "Func here takes and answers references");
+
+    // Calls every target in order and answers the last result; exceptions
+    // pass to the caller.
+    R Invoke(A argument)
+    {
+        void* slots[] = {const_cast<void*>(static_cast<const void*>(argument))};
+        Object* const result = DynamicInvoke(slots);
+        return result != nullptr ? dynamic_cast<R>(result) : nullptr;
+    }
+};
 } // namespace System
 
 // "System.Action" (argumentCount 0) or the generic definition
 // "System.Action`1" (1) of the core library, made on first request.
 ManagedClass* ManagedActionClass(int argumentCount);
+
+// The generic definition "System.Func`2" of the core library, made on first
+// request.
+ManagedClass* ManagedFuncDefinition();
+
+// Registers Func<A, R> once per instantiation.
+template <class A, class R>
+ManagedClass* RegisterManagedFuncInstance()
+{
+    using FuncType = System::Func<A, R>;
+    if (FuncType::s_Class != nullptr)
+        return FuncType::s_Class;
+    ManagedClass* const result = ManagedClassOf<R>();
+    ManagedClass* const klass = ManagedClassCreateInstance(ManagedFuncDefinition(), ManagedClassOf<A>());
+    klass->genericArguments.push_back(result);
+    klass->fullName = klass->fullName.substr(0, klass->fullName.size() - 1) + "," +
+                      (result != nullptr ? result->fullName : std::string()) + "]";
+    klass->byValue = ManagedType{kManagedTypeGenericInst, false, nullptr, klass};
+    FuncType::s_Class = klass;
+    klass->instanceSize = sizeof(FuncType);
+    klass->construct = &ManagedConstructInPlace<FuncType>;
+    ManagedClassBuilder(klass)
+        .Parent(System::MulticastDelegate::s_Class)
+        .template Method<&FuncType::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+    return klass;
+}
 
 // Registers System.Action or Action<T>, once per instantiation.
 template <class... T>

@@ -15,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
+#include "Platform/ManagedRuntime/SystemNumbers.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
 namespace
@@ -338,6 +339,10 @@ void RegisterManagedReflection(ManagedImage* image)
         .Method<&MethodInfo::get_IsGenericMethod>("get_IsGenericMethod")
         .Method<&MethodInfo::get_ReturnType>("get_ReturnType")
         .Method<&MethodInfo::GetParameters>("GetParameters");
+
+    RegisterManagedClass<System::Math>(image, "System", "Math")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed)
+        .Method<&System::Math::Round>("Round", kMethodAttributePublic | kMethodAttributeStatic);
 
     s_DictionaryDefinition = ManagedClassCreate(image, "System.Collections.Generic", "Dictionary`2");
     s_DictionaryDefinition->parent = System::Object::s_Class;

@@ -5,15 +5,41 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 using namespace DerozGame;
 using System::ArrayOf;
 
 namespace
 {
+using CopyFunction = System::Func<DerozEngine::ScriptableObject*, DerozEngine::ScriptableObject*>;
+
+// The copy function canvas cloning hands to nodes: counts its calls.
+class CopyFunctions final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static DerozEngine::ScriptableObject* Replace(DerozEngine::ScriptableObject* original)
+    {
+        ++s_Calls;
+        return original;
+    }
+    static inline int s_Calls = 0;
+};
+
 class GraphDataTest : public NodeGraphTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        NodeGraphTest::SetUpTestSuite();
+        if (CopyFunctions::s_Class == nullptr)
+            RegisterManagedClass<CopyFunctions>(TestImage(), "", "CopyFunctions")
+                .Method<&CopyFunctions::Replace>("Replace", kMethodAttributePublic | kMethodAttributeStatic);
+    }
+
     static ArrayOf<CanvasEditorState*>* States(std::initializer_list<CanvasEditorState*> states)
     {
         ArrayOf<CanvasEditorState*>* const array =
@@ -160,5 +186,23 @@ TEST_F(GraphDataTest, PortMigrationRefillsPortsInputsFirst)
     node->ports->RemoveAt(2);
     node->CheckPortMigration();
     EXPECT_EQ(node->ports->get_Count(), 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GraphDataTest, NodesOwnNoFurtherObjectsByDefault)
+{
+    TestWaveNode* const node = MakeNode("plain", 1, 1);
+    EXPECT_EQ(node->GetScriptableObjects()->Length(), 0);
+
+    CopyFunction* const copy = static_cast<CopyFunction*>(
+        System::Delegate::Create(CopyFunction::s_Class, nullptr, TestMethod("CopyFunctions", "Replace")));
+    ASSERT_NE(copy, nullptr);
+    CopyFunctions::s_Calls = 0;
+    node->CopyScriptableObjects(copy);
+    EXPECT_EQ(CopyFunctions::s_Calls, 0) << "the base owns nothing to replace";
+    EXPECT_EQ(copy->Invoke(node), node);
+    EXPECT_EQ(CopyFunctions::s_Calls, 1);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -8,6 +9,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemLinq.h"
+#include "Platform/ManagedRuntime/SystemNumbers.h"
 #include "Platform/ManagedRuntime/SystemReflection.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Tests/Platform/ManagedRuntime/ManagedTestClasses.h"
@@ -241,5 +243,44 @@ TEST_F(ManagedReflectionTests, FirstRaisesWhenNothingMatches)
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->GetManagedClass(), System::InvalidOperationException::s_Class);
     EXPECT_EQ(ManagedExceptionMessage(raised), "Sequence contains no matching element");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ManagedReflectionTests, RoundGoesToEvenAtHalves)
+{
+    const double cases[][2] = {{0.5, 0.0},   {1.5, 2.0},  {2.5, 2.0},  {-0.5, 0.0},  {-1.5, -2.0},
+                               {-2.5, -2.0}, {2.49, 2.0}, {2.51, 3.0}, {-2.6, -3.0}, {7.0, 7.0}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(System::Math::Round(entry[0]), entry[1]) << entry[0];
+}
+
+TEST_F(ManagedReflectionTests, SingleTryParseTable)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5f},  {" -2e3 ", true, -2000.0f}, {"+.25", true, 0.25f}, {"7.", true, 7.0f},
+        {"abc", false, 0.0f}, {"", false, 0.0f},          {"1.5x", false, 0.0f}, {"0x10", false, 0.0f},
+        {"1e", false, 0.0f},  {".", false, 0.0f},         {"1e40", false, 0.0f}, {"1,5", false, 0.0f},
+        {"inf", false, 0.0f},
+    };
+    for (const Case& entry : cases)
+    {
+        float value = -1.0f;
+        EXPECT_EQ(System::Single::TryParse(Text(entry.text), value), entry.parses) << entry.text;
+        EXPECT_EQ(value, entry.value) << entry.text;
+    }
+    float value = 0.0f;
+    EXPECT_TRUE(System::Single::TryParse(Text("-Infinity"), value));
+    EXPECT_TRUE(std::isinf(value) && value < 0.0f);
+    EXPECT_TRUE(System::Single::TryParse(Text("NaN"), value));
+    EXPECT_TRUE(std::isnan(value));
+    EXPECT_FALSE(System::Single::TryParse(nullptr, value));
 }
 } // namespace
