@@ -34,6 +34,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Runtime/Text/Font.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -233,6 +234,34 @@ TEST_F(SceneLoadTests, TheSpriteDefaultMaterialLoadsWhenGraphicsStartEvenWithout
     renderer->ResetToDefaults();
     EXPECT_EQ(renderer->GetMaterial(0), material->GetInstanceID());
     DestroyObjectNow(renderer);
+}
+
+TEST_F(SceneLoadTests, TheBuiltinFontIsADynamicFontThatLaysOutOnItsOwnAtlas)
+{
+    // The font makes its atlas on the device when it loads; both go before the device does.
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+
+    Object* const object = GetBuiltinResourceManager().GetResource(TextRenderingPrivate::Font::kClassID, "Arial.ttf");
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsDerivedFromClass(TextRenderingPrivate::Font::kClassID));
+    TextRenderingPrivate::Font& font = *static_cast<TextRenderingPrivate::Font*>(object);
+    EXPECT_TRUE(font.IsDynamic());
+    EXPECT_EQ(font.m_FontSize, 16);
+    ASSERT_EQ(font.m_FontNames.size(), 2u);
+    EXPECT_STREQ(font.m_FontNames[0].c_str(), "Liberation Sans") << "the file's own family first";
+    EXPECT_STREQ(font.m_FontNames[1].c_str(), "Arial");
+
+    Texture2D* const texture = font.GetDynamicTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 256);
+    const uint16_t text[] = {'D', 'e', 'r', 'o', 'z'};
+    EXPECT_TRUE(font.CacheFontForText(text, 5, 0, 0, 1.0f));
+    EXPECT_GT(font.GetCharacterAdvance('D', 0, 0), 0.0f);
+
+    DestroyObjectNow(&font);
+    DestroyObjectNow(texture);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(SceneLoadTests, AStartupOverlayTextureTheResourceTableLacksIsSkippedWithoutAnError)

@@ -36,8 +36,6 @@ constexpr const char* kSpriteDefaultShaderName = "Sprites/Default";
 constexpr const char* kSpriteDefaultMaterialName = "Sprites-Default";
 constexpr int64_t kSpriteDefaultMaterialIdentifier = 10754;
 
-constexpr const char* kBuiltinResourceFileName = "deroz default resources";
-
 bool ReadBuiltinShaderText(const std::string& path, std::string& text)
 {
     std::ifstream stream(path, std::ios::binary);
@@ -106,18 +104,12 @@ bool BuiltinShaderResources::Bake(const char* const sourceFolder)
     return true;
 }
 
-bool BuiltinShaderResources::Write(const char* const dataFolder) const
+void BuiltinShaderResources::AddTo(SerializedFileWriter& writer) const
 {
-    SerializedFileWriter writer({});
     for (size_t i = 0; i < m_Shaders.size(); ++i)
         writer.AddObject(*m_Shaders[i], m_LocalIdentifiers[i]);
     if (m_SpriteMaterial != nullptr)
         writer.AddObject(*m_SpriteMaterial, kSpriteDefaultMaterialIdentifier);
-    const EngineString path = AppendPathName(dataFolder, kBuiltinResourceFileName);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
 }
 
 void BuiltinShaderResources::MapInto(SerializedFileWriter& writer) const

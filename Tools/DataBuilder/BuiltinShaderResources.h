@@ -12,8 +12,8 @@ class Material;
 
 // The engine's own shaders, read from their ShaderLab sources and baked (the
 // sub-programs moved into each shader's LZ4-compressed binary data), and the
-// sprite renderers' default material over its shader, written
-// as the built-in resource file "deroz default resources" under the local
+// sprite renderers' default material over its shader, written into the
+// built-in resource file "deroz default resources" under the local
 // identifiers the built-in resource table knows them by. The engine must be
 // initialised (classes registered, shader registries created).
 class BuiltinShaderResources
@@ -27,9 +27,9 @@ public:
     // Reads and bakes every built-in shader source of the folder; false, with
     // the failure printed, when one is missing or does not bake.
     bool Bake(const char* sourceFolder);
-    // "deroz default resources" in the Data folder; false, printed, when it
-    // cannot be written.
-    bool Write(const char* dataFolder) const;
+    // Adds the shaders and the material to the writer of "deroz default
+    // resources".
+    void AddTo(SerializedFileWriter& writer) const;
     // Maps the shaders' pointers in the writer to the resource file, which
     // becomes one of its external files.
     void MapInto(SerializedFileWriter& writer) const;

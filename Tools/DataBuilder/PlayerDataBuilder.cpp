@@ -19,6 +19,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -243,6 +244,23 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
     return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds);
 }
 // The bundle is the folder holding Data: its "Info.json" goes there.
+// "deroz default resources": the built-in shaders and font that are described.
+bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& description,
+                           BuiltinShaderResources& shaders)
+{
+    if (description.builtinShaderFolder.empty() && description.builtinFontFile.empty())
+        return true;
+    if (!description.builtinShaderFolder.empty() && !shaders.Bake(description.builtinShaderFolder.c_str()))
+        return false;
+    BuiltinFontResource font;
+    if (!description.builtinFontFile.empty() && !font.Make(description.builtinFontFile.c_str()))
+        return false;
+    SerializedFileWriter writer({});
+    shaders.AddTo(writer);
+    font.AddTo(writer);
+    return WriteFile(writer, folder, "deroz default resources");
+}
+
 bool WriteBundleInfo(const char* dataFolder, const PlayerDataDescription& description)
 {
     nlohmann::json info = nlohmann::json::object();
@@ -282,6 +300,7 @@ PlayerDataDescription GetSamplePlayerData()
     description.statusBarStyle = "UIStatusBarStyleBlackTranslucent";
     description.loadingActivityIndicatorStyle = 2;
     description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
+    description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
     description.sounds = GetSampleSounds();
     return description;
 }
@@ -304,8 +323,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     }
 
     BuiltinShaderResources shaders;
-    const bool built = (description.builtinShaderFolder.empty() ||
-                        (shaders.Bake(description.builtinShaderFolder.c_str()) && shaders.Write(folder))) &&
+    const bool built = WriteBuiltinResources(folder, description, shaders) &&
                        WriteGlobalManagers(folder, description, shaders) &&
                        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
                        WriteLevel(folder, description) && WriteBundleInfo(folder, description);

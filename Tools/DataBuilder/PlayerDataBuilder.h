@@ -50,6 +50,10 @@ struct PlayerDataDescription
     // The folder of the built-in shaders' sources, baked into "deroz default
     // resources" and listed by the script mapper; none written when empty.
     std::string builtinShaderFolder;
+    // The TrueType file of the built-in font "Arial.ttf", written into "deroz
+    // default resources" as a dynamic font with its atlas texture; none
+    // written when empty.
+    std::string builtinFontFile;
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;

@@ -202,8 +202,13 @@ void ReloadAllTextures(const bool unload, const bool reload, const bool force)
 
 // --- Texture
 
+TextureID Texture::CreateTextureIDIfDeviceExists()
+{
+    return IsGfxDeviceAvailable() ? GetGfxDevice().CreateTextureID() : TextureID(0);
+}
+
 Texture::Texture(const MemoryLabel label)
-    : NamedObject(label), m_TexID(GetGfxDevice().CreateTextureID()), m_LightmapFormat(0), m_ColorSpace(0),
+    : NamedObject(label), m_TexID(CreateTextureIDIfDeviceExists()), m_LightmapFormat(0), m_ColorSpace(0),
       m_TexelSizeX(1.0f), m_TexelSizeY(1.0f), m_MipCount(1)
 {
 }

@@ -82,6 +82,11 @@ public:
     static void SetMasterTextureLimit(int limit, bool reloadNow);
 
 protected:
+    // A new device texture identifier; 0 (none, as a deleted texture has)
+    // without a device: tools such as the data builder create and write
+    // textures with no graphics device.
+    static TextureID CreateTextureIDIfDeviceExists();
+
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;
     int32_t m_LightmapFormat;

@@ -71,7 +71,7 @@ Texture2D::Texture2D(const MemoryLabel label)
     : Texture(label), m_TexData(nullptr), m_TextureDimension(0), m_Width(0), m_Height(0), m_TextureFormat(-1),
       m_GLWidth(0), m_GLHeight(0), m_InitFlags(0), m_IsPowerOfTwo(true), m_Uploaded(false), m_EnlargedUploaded(false),
       m_IsReadable(true), m_ReadAllowed(true), m_MadeUnreadable(false),
-      m_SecondTexID(GetGfxDevice().CreateTextureID()), m_AsyncUploadHandle{0, 0}
+      m_SecondTexID(CreateTextureIDIfDeviceExists()), m_AsyncUploadHandle{0, 0}
 {
 }
 
@@ -169,11 +169,11 @@ void Texture2D::ReleaseTextureData()
 
 void Texture2D::DeleteDeviceTextures()
 {
-    GfxDevice& device = GetGfxDevice();
+    // Only an uploaded texture has device textures, and it had a device.
     if (m_Uploaded)
-        device.DeleteTexture(m_TexID);
+        GetGfxDevice().DeleteTexture(m_TexID);
     if (m_EnlargedUploaded)
-        device.DeleteTexture(GetPaddedTextureID());
+        GetGfxDevice().DeleteTexture(GetPaddedTextureID());
     m_Uploaded = false;
     m_EnlargedUploaded = false;
 }
