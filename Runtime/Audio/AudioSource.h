@@ -123,7 +123,9 @@ public:
     void Cleanup() override;
     void AudioPostLoadSetup() override { ApplyCachedParameters(); }
     AudioKit::Channel* GetMainChannel() override;
-    void MarkScheduledStart() override { m_HasScheduledStart = true; }
+    // The manager wrote the start delay to the kit channel: the channel
+    // instance keeps it too, so that pauses can shift it.
+    void MarkScheduledStart() override;
 
     // SoundChannelOwner.
     void OnChannelEnded(SoundChannelInstance& channel) override;

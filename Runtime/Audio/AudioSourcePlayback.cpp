@@ -109,6 +109,19 @@ AudioKit::Channel* AudioSource::GetMainChannel()
     return instance != nullptr ? instance->GetFMODChannel() : nullptr;
 }
 
+void AudioSource::MarkScheduledStart()
+{
+    m_HasScheduledStart = true;
+    SoundChannelInstance* const instance = m_Channel.GetInstance();
+    AudioKit::Channel* const channel = instance != nullptr ? instance->GetFMODChannel() : nullptr;
+    if (channel == nullptr)
+        return;
+    unsigned int high = 0;
+    unsigned int low = 0;
+    if (channel->getDelay(AudioKit::kDelayDSPClockStart, &high, &low) == AudioKit::kOK)
+        instance->setDelay(AudioKit::kDelayDSPClockStart, high, low);
+}
+
 void AudioSource::AddToManager()
 {
     if (m_PlayOnAwake && IsGameRunning())

@@ -177,6 +177,16 @@ TEST_F(AudioSourcePlaybackTest, ADelayedPlayStartsThatManyDSPClocksAfterTheStart
     ASSERT_NE(source.GetChannel()->GetFMODChannel(), nullptr);
     source.GetChannel()->GetFMODChannel()->getDelay(AudioKit::kDelayDSPClockStart, &high, &low);
     EXPECT_EQ(((uint64_t(high) << 32) | low) - clock, 24000u);
+
+    // A global pause of one block moves the start by that block.
+    unsigned int block = 0;
+    int buffers = 0;
+    m_Manager->GetFMODSystem()->getDSPBufferSize(&block, &buffers);
+    m_Manager->SetPause(true);
+    m_Manager->GetFMODSystem()->renderBlock(nullptr);
+    m_Manager->SetPause(false);
+    source.GetChannel()->GetFMODChannel()->getDelay(AudioKit::kDelayDSPClockStart, &high, &low);
+    EXPECT_EQ(((uint64_t(high) << 32) | low) - clock, 24000u + block);
 }
 
 TEST_F(AudioSourcePlaybackTest, OneShotsSurviveARestartAndEndWithAFullStop)
