@@ -65,6 +65,7 @@
 #include "Runtime/Physics2D/Components/HingeJoint2D.h"
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Components/SpringJoint2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
@@ -132,6 +133,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Joint2D::kClassID, &Joint2D::RegisterClassInfo, &Joint2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(SpringJoint2D::kClassID, &SpringJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(HingeJoint2D::kClassID, &HingeJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,

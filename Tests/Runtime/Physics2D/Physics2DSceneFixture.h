@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Components/HingeJoint2D.h"
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Components/SpringJoint2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
@@ -45,6 +46,7 @@ inline void RegisterPhysics2DSceneClasses()
     PolygonCollider2D::RegisterClassInfo();
     DistanceJoint2D::RegisterClassInfo();
     HingeJoint2D::RegisterClassInfo();
+    SpringJoint2D::RegisterClassInfo();
 }
 
 inline void InitializePhysics2DSceneClasses()

@@ -243,6 +243,58 @@ TEST_F(Joint2DTests, ABodyGoingAwayTakesItsJointsSolverJointsWithIt)
     EXPECT_EQ(hinge.GetSolverJoint(), nullptr);
     EXPECT_EQ(GetPhysics2DWorld()->GetJointCount(), 0);
 }
+TEST_F(Joint2DTests, SpringJointsStartAtTheirBodiesDistanceAndHoldItRigidlyWithoutFrequency)
+{
+    Rigidbody2D* other = nullptr;
+    MakeJointedBody<HingeJoint2D>("Other", 3.0f, 0.0f, &other);
+    other->SetGravityScale(0.0f);
+    Rigidbody2D* body = nullptr;
+    auto& spring = MakeJointedBody<SpringJoint2D>("Spring", 0.0f, 0.0f, &body);
+    body->SetGravityScale(0.0f);
+    spring.SetConnectedBody(other->GetInstanceID());
+    ASSERT_NE(spring.GetSolverJoint(), nullptr);
+    EXPECT_NEAR(spring.GetDistance(), 3.0f, 1e-5f);
+    EXPECT_EQ(static_cast<SolverDistanceJoint*>(spring.GetSolverJoint())->GetFrequency(), 1.0f);
+
+    // Frequency 0: a rod. Pushed together, the bodies stay 3 apart.
+    spring.SetFrequency(0.0f);
+    spring.Recreate(false);
+    body->SetVelocity(Vector2f(5.0f, 0.0f));
+    Step(10);
+    EXPECT_NEAR(other->GetPosition().x - body->GetPosition().x, 3.0f, 0.02f);
+
+    spring.SetDistance(0.0f);
+    spring.SetDampingRatio(2.0f);
+    spring.CheckConsistency();
+    EXPECT_EQ(spring.GetDistance(), 0.005f);
+    EXPECT_EQ(spring.GetDampingRatio(), 1.0f);
+}
+
+// A spring as version 3 stored it: its distance kept, no auto-configuration.
+struct SpringJoint2DVersion3
+{
+    float m_Distance = 7.0f;
+    static const char* GetTypeString() { return "SpringJoint2D"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(3);
+        TRANSFER(m_Distance);
+    }
+};
+
+TEST_F(Joint2DTests, AVersion3SpringKeepsItsDistance)
+{
+    SpringJoint2D* const spring = Create<SpringJoint2D>(SpringJoint2D::kClassID);
+    spring->Reset();
+    SpringJoint2DVersion3 stored;
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ReadObjectConverted(tree, WriteBinary(stored), *spring);
+    EXPECT_FALSE(spring->GetAutoConfigureDistance());
+    EXPECT_EQ(spring->GetDistance(), 7.0f);
+}
+
 // A hinge as version 3 stored it: the collision flag under its older name,
 // no automatic connected anchor yet.
 struct HingeJoint2DVersion3
