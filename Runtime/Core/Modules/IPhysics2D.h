@@ -3,6 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+struct RaycastHit2D;
+struct Vector3f;
+namespace Deroz
+{
+class GameObject;
+} // namespace Deroz
+
 // A particle's collision test against the 2D world: a circle swept from start
 // to end (only x and y are cast).
 struct ParticleCollisionRay
@@ -38,6 +45,13 @@ public:
     // Once per frame after the fixed steps: moves the transforms of
     // interpolated and extrapolated rigid bodies.
     virtual void Interpolate() = 0;
+    // Whether a 3D ray (unit direction) meets a 2D collider within distance
+    // on the layers; hit receives the first (the 2D queries' camera ray).
+    virtual bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                                    int32_t layerMask, RaycastHit2D& hit) = 0;
+    // The GameObject of the hit collider's attached rigid body, else of the
+    // collider; null without a collider.
+    virtual Deroz::GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;
     // Sweeps each ray's circle through the 2D world: see CircleCastBatch of
     // the 2D queries. Returns the number of results written.
     virtual int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,

@@ -172,6 +172,21 @@ void Physics2DManager::SimulateStep(const float h)
     }
 }
 
+bool Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, const float distance,
+                                          const int32_t layerMask, RaycastHit2D& hit)
+{
+    return GetRayIntersection2D(origin, direction, layerMask, &hit, 1, distance) > 0;
+}
+
+Deroz::GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    if (const Rigidbody2D* const rigidbody = hit.collider->GetAttachedRigidbody(false))
+        return rigidbody->GetGameObjectPtr();
+    return hit.collider->GetGameObjectPtr();
+}
+
 int Physics2DManager::CircleCastBatch(const ParticleCollisionRay* const rays, const size_t rayCount,
                                       ParticleCollisionHit* const results, const size_t capacity,
                                       const int32_t layerMask, const int limit)

@@ -30,6 +30,9 @@ public:
     void Simulate() override;
     // Reads the frame's and the last fixed step's time of the time manager.
     void Interpolate() override;
+    bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
+                            RaycastHit2D& hit) override;
+    Deroz::GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
     int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,
                         size_t capacity, int32_t layerMask, int limit) override;
 

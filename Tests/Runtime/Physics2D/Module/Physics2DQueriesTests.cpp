@@ -156,6 +156,27 @@ TEST_F(Physics2DQueriesTests, CameraRaysMeetTheNearerPlaneFirst)
               2);
     EXPECT_EQ(hits[0].collider, &back);
 
+    // Through the module's interface: the first hit, and the game object of
+    // the collider's rigid body when it has one.
+    RaycastHit2D first;
+    ASSERT_TRUE(m_Manager->GetRayIntersection(Vector3f(0.1f, 0.1f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), kInf,
+                                              kAllLayers, first));
+    EXPECT_EQ(first.collider, &front);
+    EXPECT_EQ(m_Manager->GetHitGameObject(first), front.GetGameObjectPtr());
+    EXPECT_EQ(m_Manager->GetHitGameObject(RaycastHit2D{}), nullptr);
+    Rigidbody2D& body = MakeBody("Body", 20.0f, 0.0f);
+    body.SetGravityScale(0.0f);
+    Deroz::GameObject* const child = MakeGameObject("Child", {});
+    TransformOf(*child).SetParent(&TransformOfBody(body), kSetParentWorldPositionStays);
+    TransformOf(*child).SetPosition(Vector3f(20.0f, 0.0f, 2.0f));
+    AddComponent<BoxCollider2D>(*child);
+    ASSERT_TRUE(m_Manager->GetRayIntersection(Vector3f(20.1f, 0.1f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), kInf,
+                                              kAllLayers, first));
+    EXPECT_EQ(first.collider->GetGameObjectPtr(), child);
+    EXPECT_EQ(m_Manager->GetHitGameObject(first), body.GetGameObjectPtr());
+    EXPECT_FALSE(m_Manager->GetRayIntersection(Vector3f(50.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f), kInf,
+                                               kAllLayers, first));
+
     // A ray of constant z finds nothing.
     EXPECT_EQ(GetRayIntersectionAll2D(Vector3f(-5.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f), kAllLayers, hits, kInf),
               0);
