@@ -340,6 +340,13 @@ void Rigidbody2D::CreateBody()
         manager->AddRigidbody(*this);
 }
 
+void Rigidbody2D::PrepareForDelete()
+{
+    if (m_Body != nullptr)
+        Deactivate(Deroz::kDeactivateDestroying);
+    Component::PrepareForDelete();
+}
+
 void Rigidbody2D::Deactivate(const int reason)
 {
     Component::Deactivate(reason);

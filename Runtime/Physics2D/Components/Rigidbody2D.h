@@ -102,6 +102,9 @@ public:
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }
     void Deactivate(int reason) override;
+    // Deleted without a deactivation first (an unload): the body still goes,
+    // so that no collider or solver body keeps pointing at this component.
+    void PrepareForDelete() override;
     DECLARE_OBJECT_TRANSFERS;
 
     // SolverBodyOwner.

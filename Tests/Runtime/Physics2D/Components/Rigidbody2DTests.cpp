@@ -254,6 +254,31 @@ TEST_F(Rigidbody2DTests, ANewBodyTakesOverTheHierarchysCollidersAndListsThemInCr
     EXPECT_FALSE(body.GetDepthNode().IsInList());
 }
 
+TEST_F(Rigidbody2DTests, ABodyDeletedWithoutDeactivationStillHandsOverItsColliders)
+{
+    // As an unload deletes objects: the collider made first, the body later,
+    // the body deleted before the collider.
+    Deroz::GameObject* const child = MakeGameObject("Child", {});
+    auto& collider = *static_cast<Collider2D*>(FakeAddComponent(*child, CircleCollider2D::kClassID));
+    Rigidbody2D& body = MakeFloatingBody("Body", 0.0f);
+    TransformOf(*child).SetParent(&TransformOfBody(body), kSetParentWorldPositionStays);
+    collider.Recreate(true, nullptr);
+    ASSERT_EQ(body.GetBody()->GetFixtureCount(), 1);
+    const int bodies = GetPhysics2DWorld()->GetBodyCount();
+
+    Deroz::GameObject& owner = body.GetGameObject();
+    for (int i = 0; i < owner.GetComponentCount(); ++i)
+    {
+        if (owner.GetComponentPtrAtIndex(i) == &body)
+            owner.RemoveComponentAtIndex(i);
+    }
+    DestroyObjectNow(&body);
+    EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), bodies - 1);
+    EXPECT_TRUE(collider.GetFixtures().empty());
+    collider.Recreate(true, nullptr);
+    EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureCount(), 1);
+}
+
 TEST_F(Rigidbody2DTests, DeactivatingTheGameObjectDropsBodyAndFixturesAndActivatingBuildsThemAgain)
 {
     Rigidbody2D& body = MakeBody("Toggled", 1.0f, 2.0f);
