@@ -9,8 +9,13 @@
 // the two poses (spherical interpolation) and write again.
 #include <benchmark/benchmark.h>
 
+#if DEROZ_BENCH_WITH_CHIPMUNK
+#include <chipmunk/chipmunk.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "Runtime/Core/Geometry/Tess2.h"
@@ -20,9 +25,11 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
+#include "Runtime/Physics2D/Module/Physics2DQueries.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -309,6 +316,137 @@ void BM_StarTessellationAndFixturesFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StarTessellationAndFixturesFloor);
+
+constexpr int kRaycastBoxes = 1000;
+constexpr int kRaycasts = 10000;
+// Far from the other scenes that share the world.
+constexpr float kRaycastOriginX = -1000.0f;
+
+// 1,000 static unit boxes 3 units apart on a 40 x 25 grid, and 10,000 segments
+// between random points over the grid (fixed seed).
+struct RaycastScene
+{
+    RaycastScene()
+    {
+        GetModuleBenchmarkScene();
+        for (int i = 0; i < kRaycastBoxes; ++i)
+        {
+            const float x = kRaycastOriginX + static_cast<float>(i % 40) * 3.0f;
+            const float y = static_cast<float>(i / 40) * 3.0f;
+            centers.push_back(Vector2f(x, y));
+            Deroz::GameObject* const gameObject = MakeModuleBenchmarkObject(x, y);
+            auto* const box = static_cast<BoxCollider2D*>(Object::CreateByClassID(
+                BoxCollider2D::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+            box->Reset();
+            gameObject->AddComponentInternal(box);
+            box->PostLoadSetup(4);
+        }
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> across(kRaycastOriginX - 2.0f, kRaycastOriginX + 119.0f);
+        std::uniform_real_distribution<float> up(-2.0f, 74.0f);
+        for (int i = 0; i < kRaycasts; ++i)
+        {
+            starts.push_back(Vector2f(across(random), up(random)));
+            ends.push_back(Vector2f(across(random), up(random)));
+        }
+    }
+
+    std::vector<Vector2f> centers;
+    std::vector<Vector2f> starts;
+    std::vector<Vector2f> ends;
+};
+
+RaycastScene& GetRaycastScene()
+{
+    static RaycastScene scene;
+    return scene;
+}
+
+void BM_Linecast2DFirstHit10000(benchmark::State& state)
+{
+    RaycastScene& scene = GetRaycastScene();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        RaycastHit2D hit;
+        for (int i = 0; i < kRaycasts; ++i)
+            hits += Linecast2D(scene.starts[i], scene.ends[i], -1, false, &hit, 1, -INFINITY, INFINITY);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetItemsProcessed(state.iterations() * kRaycasts);
+}
+BENCHMARK(BM_Linecast2DFirstHit10000);
+
+// The floor of the module's ray cast: the solver's cast over the whole
+// segment, every fixture kept (the query finds every collider on the segment
+// before it sorts them), without the filters, the hit records or the sort.
+class CountingRayCast final : public SolverRayCastCallback
+{
+public:
+    float ReportFixture(SolverFixture*, const SolverVec2&, const SolverVec2&, float) override
+    {
+        ++count;
+        return 1.0f;
+    }
+    int count = 0;
+};
+
+void BM_SolverRayCastWholeSegmentFloor10000(benchmark::State& state)
+{
+    RaycastScene& scene = GetRaycastScene();
+    const SolverWorld& world = *GetPhysics2DWorld();
+    for (auto _ : state)
+    {
+        CountingRayCast callback;
+        for (int i = 0; i < kRaycasts; ++i)
+            world.RayCast(&callback, SolverVec2(scene.starts[i].x, scene.starts[i].y),
+                          SolverVec2(scene.ends[i].x, scene.ends[i].y));
+        benchmark::DoNotOptimize(callback.count);
+    }
+    state.SetItemsProcessed(state.iterations() * kRaycasts);
+}
+BENCHMARK(BM_SolverRayCastWholeSegmentFloor10000);
+
+#if DEROZ_BENCH_WITH_CHIPMUNK
+void BM_ChipmunkSegmentQueryFirst10000(benchmark::State& state)
+{
+    RaycastScene& scene = GetRaycastScene();
+    cpSpace* const space = cpSpaceNew();
+    std::vector<cpShape*> shapes;
+    for (const Vector2f& center : scene.centers)
+    {
+        const cpBB box = cpBBNew(center.x - 0.5, center.y - 0.5, center.x + 0.5, center.y + 0.5);
+        shapes.push_back(cpSpaceAddShape(space, cpBoxShapeNew2(cpSpaceGetStaticBody(space), box, 0.0)));
+    }
+    cpSpaceReindexStatic(space);
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (int i = 0; i < kRaycasts; ++i)
+        {
+            cpSegmentQueryInfo info;
+            hits += cpSpaceSegmentQueryFirst(space, cpv(scene.starts[i].x, scene.starts[i].y),
+                                             cpv(scene.ends[i].x, scene.ends[i].y), 0.0, CP_SHAPE_FILTER_ALL,
+                                             &info) != nullptr
+                        ? 1
+                        : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetItemsProcessed(state.iterations() * kRaycasts);
+    for (cpShape* const shape : shapes)
+    {
+        cpSpaceRemoveShape(space, shape);
+        cpShapeFree(shape);
+    }
+    cpSpaceFree(space);
+}
+BENCHMARK(BM_ChipmunkSegmentQueryFirst10000);
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -328,6 +466,13 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Polygon collider rebuild of a 200-point star (engine rebuild vs the floor: the same "
                         "decomposition with the solver fixtures made and the broad-phase pass)",
                         "BM_PolygonColliderRebuildStar200", "BM_StarTessellationAndFixturesFloor");
+    reporter.PrintRatio("10,000 first-hit ray casts over 1,000 boxes (module Linecast2D vs chipmunk "
+                        "cpSpaceSegmentQueryFirst)",
+                        "BM_Linecast2DFirstHit10000", "BM_ChipmunkSegmentQueryFirst10000");
+    reporter.PrintRatio("The ray-cast floor (the solver's whole-segment cast) against chipmunk",
+                        "BM_SolverRayCastWholeSegmentFloor10000", "BM_ChipmunkSegmentQueryFirst10000");
+    reporter.PrintRatio("The module's ray casts against their floor", "BM_Linecast2DFirstHit10000",
+                        "BM_SolverRayCastWholeSegmentFloor10000");
     reporter.PrintRatio("The rebuild floor against libtess2's decomposition alone",
                         "BM_StarTessellationAndFixturesFloor", "BM_Libtess2ConvexStar200");
     reporter.PrintRatio("The floor against the plain write loop", "BM_UnavoidablePoseWorkFloor1000Transforms",
