@@ -11,11 +11,6 @@
 namespace
 {
 constexpr int32_t kDistanceJoint2DVersion = 4;
-
-float ClampDistance(const float distance)
-{
-    return std::min(std::max(distance, DistanceJoint2D::kMinimumDistance), DistanceJoint2D::kMaximumDistance);
-}
 } // namespace
 
 DistanceJoint2D::DistanceJoint2D(const MemoryLabel label)

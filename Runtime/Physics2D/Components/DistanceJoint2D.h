@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Runtime/Physics2D/Components/Joint2D.h"
 
 // Keeps its two anchors at a distance: rigidly (a distance joint) or only as
@@ -10,6 +12,8 @@ public:
     static constexpr int32_t kClassID = 232;
     static constexpr float kMinimumDistance = 0.005f;
     static constexpr float kMaximumDistance = 1000000.0f;
+    // Into [kMinimumDistance, kMaximumDistance]; the spring joint's range too.
+    static float ClampDistance(float distance) { return std::clamp(distance, kMinimumDistance, kMaximumDistance); }
 
     explicit DistanceJoint2D(MemoryLabel label);
 

@@ -13,21 +13,16 @@ constexpr int32_t kHingeJoint2DVersion = 4;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kHingeLimit = 1000000.0f;
 
-float Clamp(const float value, const float low, const float high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 JointMotor2D ClampMotor(const JointMotor2D& motor)
 {
-    return JointMotor2D{Clamp(motor.m_MotorSpeed, -kHingeLimit, kHingeLimit),
-                        Clamp(motor.m_MaximumMotorForce, 0.0f, kHingeLimit)};
+    return JointMotor2D{std::clamp(motor.m_MotorSpeed, -kHingeLimit, kHingeLimit),
+                        std::clamp(motor.m_MaximumMotorForce, 0.0f, kHingeLimit)};
 }
 
 JointAngleLimits2D ClampLimits(const JointAngleLimits2D& limits)
 {
-    return JointAngleLimits2D{Clamp(limits.m_LowerAngle, -kHingeLimit, kHingeLimit),
-                              Clamp(limits.m_UpperAngle, -kHingeLimit, kHingeLimit)};
+    return JointAngleLimits2D{std::clamp(limits.m_LowerAngle, -kHingeLimit, kHingeLimit),
+                              std::clamp(limits.m_UpperAngle, -kHingeLimit, kHingeLimit)};
 }
 
 SolverRevoluteJoint* Revolute(SolverJoint* joint)

@@ -340,6 +340,20 @@ void Rigidbody2D::CreateBody()
         manager->AddRigidbody(*this);
 }
 
+namespace
+{
+// The joint components whose solver joints hang on the body, taken first:
+// destroying or re-creating one changes the body's joint list.
+void CollectJointComponents(const SolverBody& body, dynamic_array<Joint2D*>& joints)
+{
+    for (const SolverJointEdge* edge = body.GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->joint->GetOwner() != nullptr)
+            joints.push_back(edge->joint->GetOwner());
+    }
+}
+} // namespace
+
 void Rigidbody2D::PrepareForDelete()
 {
     if (m_Body != nullptr)
@@ -372,11 +386,7 @@ void Rigidbody2D::Deactivate(const int reason)
     // The joint components drop their solver joints before the body goes; the
     // world destroys any other joint still attached.
     dynamic_array<Joint2D*> joints(MemoryLabel::DynamicArray);
-    for (const SolverJointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-    {
-        if (edge->joint->GetOwner() != nullptr)
-            joints.push_back(edge->joint->GetOwner());
-    }
+    CollectJointComponents(*m_Body, joints);
     for (Joint2D* const joint : joints)
         joint->DestroyJoint(false);
     if (SolverWorld* const world = m_Body->GetWorld())
@@ -637,14 +647,9 @@ void Rigidbody2D::ReCreateAttachedJoints()
     if (m_Body == nullptr)
         return;
     // Only the solver joints of 2D joint components carry an owner; the
-    // constraint joints have none and stay. Owners are taken first: each
-    // re-creation replaces its solver joint in the body's list.
+    // constraint joints have none and stay.
     dynamic_array<Joint2D*> joints(MemoryLabel::DynamicArray);
-    for (const SolverJointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-    {
-        if (edge->joint->GetOwner() != nullptr)
-            joints.push_back(edge->joint->GetOwner());
-    }
+    CollectJointComponents(*m_Body, joints);
     for (Joint2D* const joint : joints)
         joint->Recreate(false);
 }

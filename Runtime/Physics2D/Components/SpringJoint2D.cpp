@@ -13,10 +13,6 @@ namespace
 constexpr int32_t kSpringJoint2DVersion = 4;
 constexpr float kMaximumFrequency = 1000000.0f;
 
-float ClampSpringValue(const float value, const float low, const float high)
-{
-    return std::min(std::max(value, low), high);
-}
 } // namespace
 
 SpringJoint2D::SpringJoint2D(const MemoryLabel label)
@@ -42,9 +38,9 @@ void SpringJoint2D::CheckConsistency()
 
 void SpringJoint2D::ClampSpring()
 {
-    m_Distance = ClampSpringValue(m_Distance, DistanceJoint2D::kMinimumDistance, DistanceJoint2D::kMaximumDistance);
-    m_DampingRatio = ClampSpringValue(m_DampingRatio, 0.0f, 1.0f);
-    m_Frequency = ClampSpringValue(m_Frequency, 0.0f, kMaximumFrequency);
+    m_Distance = DistanceJoint2D::ClampDistance(m_Distance);
+    m_DampingRatio = std::clamp(m_DampingRatio, 0.0f, 1.0f);
+    m_Frequency = std::clamp(m_Frequency, 0.0f, kMaximumFrequency);
 }
 
 template <class TransferFunction>
@@ -93,8 +89,8 @@ void SpringJoint2D::CreateJoint()
     definition.dampingRatio = 0.0f;
     ComputeLocalAnchors(definition.localAnchorA, definition.localAnchorB);
     if (m_AutoConfigureDistance && !m_Configured)
-        m_Distance = ClampSpringValue(GetAnchorDistance(definition.localAnchorA, definition.localAnchorB),
-                                      DistanceJoint2D::kMinimumDistance, DistanceJoint2D::kMaximumDistance);
+        m_Distance =
+            DistanceJoint2D::ClampDistance(GetAnchorDistance(definition.localAnchorA, definition.localAnchorB));
     definition.length = m_Distance;
     definition.frequencyHz = m_Frequency;
     definition.dampingRatio = m_DampingRatio;

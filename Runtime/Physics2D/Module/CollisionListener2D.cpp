@@ -182,11 +182,8 @@ void CollisionListener2D::InvalidateColliderContacts(const Collider2D& collider,
             (entry.first.colliderA == &collider || entry.first.colliderB == &collider))
             entry.second.state = state;
     }
-    for (ContactRecord2D& queued : m_Queue)
-    {
-        if (queued.colliderA == &collider || queued.colliderB == &collider)
-            queued.state = kContactStateNone;
-    }
+    DropQueued([&collider](const ContactRecord2D& queued)
+               { return queued.colliderA == &collider || queued.colliderB == &collider; });
 }
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
@@ -196,11 +193,8 @@ void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
         if (entry->first.colliderA == &collider || entry->first.colliderB == &collider)
             m_Contacts.erase(entry);
     }
-    for (ContactRecord2D& queued : m_Queue)
-    {
-        if (queued.colliderA == &collider || queued.colliderB == &collider)
-            queued.state = kContactStateNone;
-    }
+    DropQueued([&collider](const ContactRecord2D& queued)
+               { return queued.colliderA == &collider || queued.colliderB == &collider; });
 }
 
 void CollisionListener2D::RemoveRigidbodyContacts(const Rigidbody2D& rigidbody)
@@ -210,11 +204,8 @@ void CollisionListener2D::RemoveRigidbodyContacts(const Rigidbody2D& rigidbody)
         if (entry->second.rigidbodyA == &rigidbody || entry->second.rigidbodyB == &rigidbody)
             m_Contacts.erase(entry);
     }
-    for (ContactRecord2D& queued : m_Queue)
-    {
-        if (queued.rigidbodyA == &rigidbody || queued.rigidbodyB == &rigidbody)
-            queued.state = kContactStateNone;
-    }
+    DropQueued([&rigidbody](const ContactRecord2D& queued)
+               { return queued.rigidbodyA == &rigidbody || queued.rigidbodyB == &rigidbody; });
 }
 
 const ContactRecord2D* CollisionListener2D::FindRecord(const Collider2D& first, const Collider2D& second) const

@@ -96,6 +96,16 @@ private:
                                STLLabelAllocator<std::pair<const ColliderPair2D, ContactRecord2D>, MemoryLabel::STL>>;
 
     void Deliver(size_t queueIndex);
+    // Queued records the predicate names are not delivered (state None).
+    template <class Predicate>
+    void DropQueued(Predicate names)
+    {
+        for (ContactRecord2D& queued : m_Queue)
+        {
+            if (names(queued))
+                queued.state = kContactStateNone;
+        }
+    }
 
     ContactMap m_Contacts;
     dynamic_array<ContactRecord2D> m_Queue;

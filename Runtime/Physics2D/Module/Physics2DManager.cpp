@@ -207,6 +207,8 @@ void Physics2DManager::RemoveBreakableJoint(Joint2D& joint)
 
 void Physics2DManager::BreakJoints(const float h)
 {
+    if (m_BreakableJoints.empty())
+        return;
     // The joints that break are taken first: breaking destroys them.
     dynamic_array<int32_t> broken(MemoryLabel::Physics2D);
     for (ListNode<Joint2D>* node = m_BreakableJoints.first(); node != nullptr && node != m_BreakableJoints.end();
