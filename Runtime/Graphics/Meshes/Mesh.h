@@ -66,6 +66,12 @@ public:
     void UnshareMeshData();
     void UnshareMeshRenderingData();
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
+    // The record after a copy-on-write, for code rebuilding the whole mesh.
+    SharedMeshData& GetWritableSharedMeshData()
+    {
+        UnshareMeshData();
+        return *m_SharedData;
+    }
     const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
 
     // --- Queries
@@ -75,6 +81,9 @@ public:
     void SetKeepVertices(const bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(const bool keep) { m_KeepIndices = keep; }
     uint8_t GetState() const { return m_State; }
+    // 0 stores raw vertex data; 1-3 the compressed form at that level.
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(const uint8_t level) { m_MeshCompression = level; }
     void SetStateBits(const uint8_t bits) { m_State |= bits; }
     uint32_t GetSubMeshCount() const override { return static_cast<uint32_t>(m_SharedData->subMeshes.size()); }
     const SubMesh& GetSubMeshRecord(const uint32_t index) const { return m_SharedData->subMeshes[index]; }
