@@ -451,7 +451,9 @@ void Mesh::SetChannelsDirty(const uint32_t channels, const bool indicesChanged)
 
 void Mesh::NotifyUsers(const MessageDefinition& message)
 {
-    const MessageArgument argument{};
+    // Users that follow several meshes tell them apart by the pointer.
+    MessageArgument argument{};
+    argument.value.pointerValue = this;
     for (ListNode<Object>* node = m_Users.first(); node != nullptr && node != m_Users.end();)
     {
         ListNode<Object>* const next = node->GetNext();

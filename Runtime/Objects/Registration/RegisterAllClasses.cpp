@@ -55,6 +55,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
@@ -160,6 +161,8 @@ void RegisterAllClasses()
                            &WindZone::CleanupClass);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
+    RegisterClassCallbacks(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
+                           &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
     RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,

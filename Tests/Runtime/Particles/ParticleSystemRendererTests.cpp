@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Particles/MeshParticles.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+double s_Clock = 100.0;
+double TestClock()
+{
+    return s_Clock;
+}
+} // namespace
+
+// Particle systems and their renderers over the recording device, with real
+// cameras, a time manager and quality settings.
+class ParticleRendererTest : public RendererCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererCameraTest::SetUp();
+        InitializeJobSystem(m_Workers);
+        m_Time = Create<TimeManager>(TimeManager::kClassID);
+        ASSERT_TRUE(SetManagerInContext(kTimeManager, m_Time));
+        m_Time->SetClock(&TestClock);
+        m_Time->ResetTime(true);
+        m_Time->Update();
+        m_Quality = Create<QualitySettings>(QualitySettings::kClassID);
+        m_Quality->Reset();
+        ASSERT_TRUE(SetManagerInContext(kQualitySettings, m_Quality));
+        GetGraphicsCaps().hasNativeQuad = false;
+    }
+
+    void TearDown() override
+    {
+        ParticleSystem::WaitForUpdates(true);
+        SetManagerInContext(kTimeManager, nullptr);
+        SetManagerInContext(kQualitySettings, nullptr);
+        RendererCameraTest::TearDown();
+        CleanupJobSystem();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererCameraTest::RegisterTestClasses();
+        RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
+                               &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
+        RegisterClassCallbacks(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
+                               &ParticleSystemRenderer::InitializeClass, nullptr,
+                               &ParticleSystemRenderer::CleanupClass);
+        RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+    }
+
+    // A system with count particles at z = -5 - i and its renderer.
+    static ParticleSystemRenderer& MakeSystem(const char* name, const size_t count)
+    {
+        Deroz::GameObject* const gameObject =
+            MakeGameObject(name, {ParticleSystem::kClassID, ParticleSystemRenderer::kClassID});
+        ParticleSystem& system = ComponentOf<ParticleSystem>(*gameObject);
+        ParticleBuffer& buffer = system.GetParticleBuffer();
+        buffer.Resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            buffer.position[i] = Vector3f(0, 0, -5.0f - float(i));
+            buffer.velocity[i] = Vector3f(0, 0, 0);
+            buffer.animatedVelocity[i] = Vector3f(0, 0, 0);
+            buffer.rotation[i] = 0.0f;
+            buffer.size[i] = 1.0f;
+            buffer.color[i] = ColorRGBA32(255, 128, 64, 255);
+            buffer.randomSeed[i] = uint32_t(i + 1);
+            buffer.agePercent[i] = 0.0f;
+            buffer.invStartLifetime[i] = 1.0f;
+        }
+        return ComponentOf<ParticleSystemRenderer>(*gameObject);
+    }
+
+    static Mesh& MakeMesh(const uint32_t vertexCount, const uint32_t subMeshCount = 1)
+    {
+        Mesh& mesh = *static_cast<Mesh*>(
+            Object::CreateByClassID(Mesh::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+        mesh.Reset();
+        std::vector<Vector3f> positions(vertexCount);
+        for (uint32_t i = 0; i < vertexCount; ++i)
+            positions[i] = Vector3f(float(i % 2), float(i / 2 % 2), 0.0f);
+        mesh.SetVertices(positions.data(), vertexCount);
+        mesh.SetSubMeshCount(subMeshCount, false);
+        for (uint32_t subMesh = 0; subMesh < subMeshCount; ++subMesh)
+        {
+            const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+            EXPECT_TRUE(mesh.SetTriangles(indices, vertexCount >= 4 ? 6 : 3, subMesh, kPrimitiveTriangles));
+        }
+        mesh.RecalculateBounds();
+        return mesh;
+    }
+
+    int m_Workers = 0;
+    TimeManager* m_Time = nullptr;
+    QualitySettings* m_Quality = nullptr;
+};
+
+TEST_F(ParticleRendererTest, ConsistencyClampsSizesAndNormalDirection)
+{
+    struct Case
+    {
+        float minSize, maxSize, normal;
+        float expectedMin, expectedMax, expectedNormal;
+    };
+    const Case cases[] = {
+        {-0.1f, 0.05f, 1.5f, 0.0f, 0.05f, 1.0f},
+        {0.2f, 0.1f, -0.5f, 0.2f, 0.2f, 0.0f},
+        {0.1f, 0.3f, 0.25f, 0.1f, 0.3f, 0.25f},
+    };
+    ParticleSystemRenderer& renderer = MakeSystem("P", 0);
+    for (const Case& c : cases)
+    {
+        renderer.SetMinParticleSize(c.minSize);
+        renderer.SetMaxParticleSize(c.maxSize);
+        renderer.SetNormalDirection(c.normal);
+        renderer.CheckConsistency();
+        EXPECT_EQ(renderer.GetMinParticleSize(), c.expectedMin);
+        EXPECT_EQ(renderer.GetMaxParticleSize(), c.expectedMax);
+        EXPECT_EQ(renderer.GetNormalDirection(), c.expectedNormal);
+    }
+}
+
+TEST_F(ParticleRendererTest, ResetOfASystemAddsARendererWhenThereIsNone)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject("P", {ParticleSystem::kClassID});
+    EXPECT_EQ(gameObject->QueryComponent<ParticleSystemRenderer>(), nullptr);
+    ComponentOf<ParticleSystem>(*gameObject).ResetToDefaults();
+    const ParticleSystemRenderer* const renderer = gameObject->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaxParticleSize(), 0.5f);
+    EXPECT_EQ(renderer->GetLengthScale(), 2.0f);
+    ComponentOf<ParticleSystem>(*gameObject).ResetToDefaults();
+    EXPECT_EQ(gameObject->GetComponentCount(), 3) << "no second renderer";
+}
+
+TEST_F(ParticleRendererTest, TransferRoundTripsTheSettingsAndMeshes)
+{
+    Mesh& mesh = MakeMesh(4);
+    ParticleSystemRenderer& source = MakeSystem("Source", 0);
+    source.SetRenderMode(kParticleRenderMesh);
+    source.SetSortMode(kParticleSortOldestFirst);
+    source.SetMinParticleSize(0.1f);
+    source.SetMaxParticleSize(0.7f);
+    source.SetCameraVelocityScale(0.5f);
+    source.SetVelocityScale(0.25f);
+    source.SetLengthScale(3.0f);
+    source.SetSortingFudge(4.0f);
+    source.SetNormalDirection(0.5f);
+    source.SetRenderAlignment(2);
+    source.SetPivot(Vector3f(1, 2, 3));
+    source.SetMesh(2, PPtr<Mesh>(&mesh));
+
+    const std::vector<uint8_t> bytes = WriteObject(source);
+    const size_t rendererBytes = WriteBinary(static_cast<Renderer&>(source)).size();
+    EXPECT_EQ(bytes.size() - rendererBytes, 2u + 2 + 7 * 4 + 4 + 12 + 4 * 12);
+
+    ParticleSystemRenderer& copy = MakeSystem("Copy", 0);
+    ReadObject<BinaryReadTransfer>(bytes, copy);
+    EXPECT_EQ(copy.GetRenderMode(), kParticleRenderMesh);
+    EXPECT_EQ(copy.GetSortMode(), kParticleSortOldestFirst);
+    EXPECT_EQ(copy.GetMinParticleSize(), 0.1f);
+    EXPECT_EQ(copy.GetMaxParticleSize(), 0.7f);
+    EXPECT_EQ(copy.GetCameraVelocityScale(), 0.5f);
+    EXPECT_EQ(copy.GetVelocityScale(), 0.25f);
+    EXPECT_EQ(copy.GetLengthScale(), 3.0f);
+    EXPECT_EQ(copy.GetSortingFudge(), 4.0f);
+    EXPECT_EQ(copy.GetNormalDirection(), 0.5f);
+    EXPECT_EQ(copy.GetRenderAlignment(), 2);
+    EXPECT_EQ(copy.GetPivot(), Vector3f(1, 2, 3));
+    EXPECT_EQ(copy.GetMesh(2).GetInstanceID(), mesh.GetInstanceID());
+    EXPECT_EQ(copy.GetMesh(0).GetInstanceID(), 0);
+}
+
+TEST_F(ParticleRendererTest, UsableMeshesPackFirstAndLeaveWhenDeleted)
+{
+    Mesh& mesh = MakeMesh(4);
+    Mesh& twoSubMeshes = MakeMesh(4, 2);
+    ParticleSystemRenderer& renderer = MakeSystem("P", 0);
+    renderer.SetMesh(1, PPtr<Mesh>(&twoSubMeshes));
+    renderer.SetMesh(2, PPtr<Mesh>(&mesh));
+    renderer.ResolveMeshes();
+    EXPECT_EQ(renderer.GetUsableMesh(0), &mesh) << "null and multi-sub-mesh slots are skipped";
+    EXPECT_EQ(renderer.GetUsableMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetMeshIndices(0).size(), 6u);
+    EXPECT_NEAR(renderer.GetMaxMeshExtent(), Magnitude(mesh.GetLocalAABB().m_Extent), 1e-6f);
+
+    const int32_t meshID = mesh.GetInstanceID();
+    DestroyObjectNow(&mesh);
+    EXPECT_EQ(renderer.GetUsableMesh(0), nullptr);
+    EXPECT_EQ(renderer.GetMesh(2).GetInstanceID(), meshID) << "the serialized reference stays";
+}
+
+TEST_F(ParticleRendererTest, BillboardBatchSharesOneChunkAndOneIndexJob)
+{
+    ParticleSystemRenderer& a = MakeSystem("A", 10);
+    ParticleSystemRenderer& b = MakeSystem("B", 20);
+    ParticleSystemRenderer& empty = MakeSystem("Empty", 0);
+    BaseRenderer* renderers[] = {&a, &b, &empty};
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, 0), Quaternionf());
+
+    ParticleSystem::RenderCameraCallback(renderers, 3, camera);
+    ASSERT_EQ(device.DynamicChunks().size(), 1u);
+    EXPECT_EQ(a.geometry.vertexByteOffset, 0);
+    EXPECT_EQ(b.geometry.vertexByteOffset, 2080);
+    EXPECT_EQ(device.DynamicChunks()[0]->vertexCount, 120u);
+    EXPECT_EQ(device.DynamicChunks()[0]->indexCount, 120u) << "one index job for the largest renderer";
+    EXPECT_EQ(empty.geometry.renderedParticleCount, 0u);
+    const std::vector<uint16_t>& indices = device.DynamicChunks()[0]->indices;
+    ASSERT_EQ(indices.size(), 120u);
+    EXPECT_EQ(indices[6], 4);
+    EXPECT_EQ(indices[119], 79);
+
+    ParticleSystem::RenderCameraCallback(renderers, 3, camera);
+    EXPECT_EQ(device.DynamicChunks().size(), 1u) << "same camera state: reused";
+
+    camera.SetCullingMask(1);
+    ParticleSystem::RenderCameraCallback(renderers, 3, camera);
+    EXPECT_EQ(device.DynamicChunks().size(), 2u) << "another culling mask rebuilds";
+
+    TransformOf(*camera.GetGameObjectPtr()).SetPosition(Vector3f(0, 1, 0));
+    ParticleSystem::RenderCameraCallback(renderers, 3, camera);
+    EXPECT_EQ(device.DynamicChunks().size(), 3u) << "another camera matrix rebuilds";
+
+    RenderNode nodes[3] = {};
+    for (int i = 0; i < 3; ++i)
+        nodes[i].renderer = renderers[i];
+    VertexChannelBindings channels;
+    channels.channelMask = kParticleVertexChannelMask;
+    ParticleSystemRenderer::RenderMultiple(nodes, 3, channels);
+    const auto& ranges = device.DynamicChunks()[2]->drawnRanges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].vertexCount, 40u);
+    EXPECT_EQ(ranges[1].vertexOffset, 2080u);
+    EXPECT_EQ(ranges[1].indexCount, 120u);
+}
+
+TEST_F(ParticleRendererTest, ManyBillboardsDrawInSectionsOf16384)
+{
+    ParticleGeometryCache cache;
+    cache.renderedParticleCount = 40000;
+    cache.vertexByteOffset = 520;
+    dynamic_array<ParticleDrawSection> sections(MemoryLabel::TempAlloc);
+    ParticleSystemRenderer::AppendQuadSections(cache, sections);
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].vertexCount, 4 * 16384);
+    EXPECT_EQ(sections[1].vertexCount, 4 * 16384);
+    EXPECT_EQ(sections[2].vertexCount, 4 * 7232);
+    EXPECT_EQ(sections[1].vertexByteOffset, 520 + 208 * 16384);
+    EXPECT_EQ(sections[2].indexCount, 6 * 7232);
+    EXPECT_EQ(sections[2].indexByteOffset, 0);
+}
+
+TEST_F(ParticleRendererTest, MeshParticlesSplitIntoSectionsBelow32768Vertices)
+{
+    Mesh& mesh = MakeMesh(4);
+    ParticleSystemRenderer& renderer = MakeSystem("P", 8192);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, PPtr<Mesh>(&mesh));
+    renderer.ResolveMeshes();
+    ParticleSystem& system = *renderer.GetParticleSystem();
+
+    MeshParticleSections sections;
+    PrepareMeshParticleSections(renderer, sections, system.GetParticleBuffer());
+    ASSERT_EQ(sections.sectionCount, 2);
+    EXPECT_EQ(sections.sections[0].endParticle, 8191);
+    EXPECT_EQ(sections.sections[0].endVertex, 8191 * 4);
+    EXPECT_EQ(sections.sections[1].endParticle, 8192);
+    EXPECT_EQ(sections.sections[1].endIndex, 8192 * 6);
+    EXPECT_EQ(sections.channelMask, 5u) << "positions and colours only";
+    EXPECT_EQ(sections.stride, 16);
+    ReleaseMeshParticleMeshes(sections);
+
+    // Past eight sections: one warning, the rest dropped.
+    system.GetParticleBuffer().Resize(9 * 8191);
+    for (size_t i = 8192; i < 9 * 8191; ++i)
+        system.GetParticleBuffer().randomSeed[i] = uint32_t(i);
+    LogCapture capture;
+    PrepareMeshParticleSections(renderer, sections, system.GetParticleBuffer());
+    EXPECT_EQ(sections.sectionCount, 8);
+    EXPECT_EQ(sections.sections[7].endParticle, 8 * 8191);
+    int warnings = 0;
+    for (const LogCapture::Entry& entry : capture.Entries())
+        warnings += entry.text.find("Mesh particle system has too many vertices - some particles will be ignored") !=
+                    std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    ReleaseMeshParticleMeshes(sections);
+}
+
+TEST_F(ParticleRendererTest, AMeshAtTheVertexLimitGetsASectionOfItsOwn)
+{
+    Mesh& mesh = MakeMesh(40000);
+    ParticleSystemRenderer& renderer = MakeSystem("P", 3);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, PPtr<Mesh>(&mesh));
+    renderer.ResolveMeshes();
+    MeshParticleSections sections;
+    PrepareMeshParticleSections(renderer, sections, renderer.GetParticleSystem()->GetParticleBuffer());
+    ASSERT_EQ(sections.sectionCount, 3) << "never an empty section";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(sections.sections[k].endVertex, 40000 * (k + 1));
+    ReleaseMeshParticleMeshes(sections);
+
+    BaseRenderer* renderers[] = {&renderer};
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, 0), Quaternionf());
+    ParticleSystem::RenderCameraCallback(renderers, 1, camera);
+    ASSERT_EQ(device.DynamicChunks().size(), 1u);
+    EXPECT_EQ(device.DynamicChunks()[0]->vertexCount * device.DynamicChunks()[0]->stride, 3u * 40000 * 16);
+    RenderNode node{};
+    node.renderer = &renderer;
+    VertexChannelBindings channels;
+    channels.channelMask = 5;
+    ParticleSystemRenderer::RenderMultiple(&node, 1, channels);
+    const auto& ranges = device.DynamicChunks()[0]->drawnRanges;
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_EQ(ranges[2].vertexOffset, 2u * 40000 * 16);
+    EXPECT_EQ(ranges[2].vertexCount, 40000u);
+}
+
+TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshAndColour)
+{
+    Mesh& first = MakeMesh(4);
+    Mesh& second = MakeMesh(3);
+    EXPECT_EQ(ChooseParticleMesh(7, 2), ChooseParticleMesh(7, 2)) << "a pure function of the seed";
+    int counts[2] = {0, 0};
+    for (uint32_t seed = 1; seed <= 200; ++seed)
+        ++counts[ChooseParticleMesh(seed, 2)];
+    EXPECT_GT(counts[0], 50);
+    EXPECT_GT(counts[1], 50);
+
+    ParticleSystemRenderer& renderer = MakeSystem("P", 1);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, PPtr<Mesh>(&first));
+    renderer.SetMesh(1, PPtr<Mesh>(&second));
+    renderer.ResolveMeshes();
+    BaseRenderer* renderers[] = {&renderer};
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, 0), Quaternionf());
+    ParticleSystem::RenderCameraCallback(renderers, 1, camera);
+    ASSERT_EQ(device.DynamicChunks().size(), 1u);
+    const auto& chunk = *device.DynamicChunks()[0];
+    const uint32_t expectedVertices = ChooseParticleMesh(1, 2) == 0 ? 4u : 3u;
+    ASSERT_EQ(renderer.geometry.meshSections.sections[0].endVertex, int32_t(expectedVertices));
+    // No mesh colours: exactly the particle colour.
+    ColorRGBA32 color;
+    std::memcpy(&color, chunk.vertices.data() + 12, 4);
+    EXPECT_EQ(color.GetUInt32(), ColorRGBA32(255, 128, 64, 255).GetUInt32());
+}
