@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/Bounds.h"
 
 namespace DerozEngine
 {
@@ -14,5 +15,7 @@ class Collider2D : public Behaviour
 public:
     // The body the collider is attached to, or null.
     Rigidbody2D* get_attachedRigidbody();
+    // The collider's world bounds.
+    Bounds get_bounds();
 };
 } // namespace DerozEngine

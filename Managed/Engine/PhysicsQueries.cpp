@@ -52,7 +52,7 @@ RaycastHit2D Physics2D::Linecast(const Vector2 start, const Vector2 end, const i
 void Physics2D::Internal_Linecast(Vector2 start, Vector2 end, const int32_t layerMask, const float minDepth,
                                   const float maxDepth, RaycastHit2D& hit)
 {
-    DEROZ_EXTERN(void (*)(Vector2*, Vector2*, int32_t, float, float, RaycastHit2D*),
+    DEROZ_EXTERN(int32_t(*)(Vector2*, Vector2*, int32_t, float, float, RaycastHit2D*),
                  "DerozEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(DerozEngine.Vector2&,DerozEngine.Vector2&,"
                  "System.Int32,System.Single,System.Single,DerozEngine.RaycastHit2D&)")
     (&start, &end, layerMask, minDepth, maxDepth, &hit);
@@ -75,7 +75,7 @@ RaycastHit2D Physics2D::Raycast(const Vector2 origin, const Vector2 direction, c
 void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, const float distance, const int32_t layerMask,
                                  const float minDepth, const float maxDepth, RaycastHit2D& hit)
 {
-    DEROZ_EXTERN(void (*)(Vector2*, Vector2*, float, int32_t, float, float, RaycastHit2D*),
+    DEROZ_EXTERN(int32_t(*)(Vector2*, Vector2*, float, int32_t, float, float, RaycastHit2D*),
                  "DerozEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector2&,DerozEngine.Vector2&,"
                  "System.Single,System.Int32,System.Single,System.Single,DerozEngine.RaycastHit2D&)")
     (&origin, &direction, distance, layerMask, minDepth, maxDepth, &hit);

@@ -1,12 +1,16 @@
 #include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Collision2D.h"
+#include "Managed/Engine/ConstantForce2D.h"
 #include "Managed/Engine/DerozString.h"
+#include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Ray.h"
 #include "Managed/Engine/RaycastHit2D.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/ValueTypeTexts.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -15,6 +19,57 @@ namespace DerozEngine
 Rigidbody2D* Collider2D::get_attachedRigidbody()
 {
     return DEROZ_EXTERN(Rigidbody2D * (*)(Collider2D*), "DerozEngine.Collider2D::get_attachedRigidbody()")(this);
+}
+
+Bounds Collider2D::get_bounds()
+{
+    Bounds bounds{};
+    DEROZ_EXTERN(void (*)(Collider2D*, Bounds*), "DerozEngine.Collider2D::INTERNAL_get_bounds(DerozEngine.Bounds&)")
+    (this, &bounds);
+    return bounds;
+}
+
+void EdgeCollider2D::set_points(System::ArrayOf<Vector2>* points)
+{
+    DEROZ_EXTERN(void (*)(EdgeCollider2D*, System::ArrayOf<Vector2>*),
+                 "DerozEngine.EdgeCollider2D::set_points(DerozEngine.Vector2[])")
+    (this, points);
+}
+
+void ConstantForce2D::set_relativeForce(Vector2 value)
+{
+    DEROZ_EXTERN(void (*)(ConstantForce2D*, Vector2*),
+                 "DerozEngine.ConstantForce2D::INTERNAL_set_relativeForce(DerozEngine.Vector2&)")
+    (this, &value);
+}
+
+void ConstantForce2D::set_torque(const float value)
+{
+    DEROZ_EXTERN(void (*)(ConstantForce2D*, float), "DerozEngine.ConstantForce2D::set_torque(System.Single)")
+    (this, value);
+}
+
+namespace
+{
+// The other body while it lives, else the collider; null raises.
+Component* CollisionSubject(Rigidbody2D* rigidbody, Collider2D* collider)
+{
+    Component* const subject = Object::op_Inequality(rigidbody, nullptr) ? static_cast<Component*>(rigidbody)
+                                                                         : static_cast<Component*>(collider);
+    if (subject == nullptr)
+        ThrowNullReferenceException();
+    return subject;
+}
+} // namespace
+
+Transform* Collision2D::get_transform()
+{
+    return CollisionSubject(m_Rigidbody, m_Collider)->get_transform();
+}
+
+GameObject* Collision2D::get_gameObject()
+{
+    return CollisionSubject(m_Rigidbody, m_Collider)->get_gameObject();
 }
 
 Vector2 BoxCollider2D::get_size()

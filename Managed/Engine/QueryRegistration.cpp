@@ -1,7 +1,11 @@
 #include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Collision2D.h"
+#include "Managed/Engine/ConstantForce2D.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/EdgeCollider2D.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/LayerMask.h"
@@ -30,6 +34,10 @@ static_assert(offsetof(RaycastHit2D, m_Point) == 8 && offsetof(RaycastHit2D, m_N
                   offsetof(RaycastHit2D, m_Distance) == 24 && offsetof(RaycastHit2D, m_Fraction) == 28 &&
                   offsetof(RaycastHit2D, m_Collider) == 32 && sizeof(RaycastHit2D) == 40,
               "2D hit record layout");
+// 2D collision records are filled by the engine field by field in this order.
+static_assert(offsetof(ContactPoint2D, m_Normal) == 8 && offsetof(ContactPoint2D, m_Collider) == 16 &&
+                  offsetof(ContactPoint2D, m_OtherCollider) == 24 && sizeof(ContactPoint2D) == 32,
+              "2D contact layout");
 static_assert(sizeof(Keyframe) == 16, "a key is copied as one 16-byte block");
 static_assert(sizeof(Plane) == 16, "plane: normal, distance");
 
@@ -69,10 +77,18 @@ void RegisterQueryComponentClasses(ManagedImage* image)
     RegisterManagedClass<Rigidbody2D>(image, "DerozEngine", "Rigidbody2D").Parent(Component::s_Class);
     RegisterManagedClass<Collider2D>(image, "DerozEngine", "Collider2D")
         .Parent(Behaviour::s_Class)
-        .Method<&Collider2D::get_attachedRigidbody>("get_attachedRigidbody");
+        .Method<&Collider2D::get_attachedRigidbody>("get_attachedRigidbody")
+        .Method<&Collider2D::get_bounds>("get_bounds");
     RegisterManagedClass<BoxCollider2D>(image, "DerozEngine", "BoxCollider2D")
         .Parent(Collider2D::s_Class)
         .Method<&BoxCollider2D::get_size>("get_size");
+    RegisterManagedClass<EdgeCollider2D>(image, "DerozEngine", "EdgeCollider2D")
+        .Parent(Collider2D::s_Class)
+        .Method<&EdgeCollider2D::set_points>("set_points");
+    RegisterManagedClass<ConstantForce2D>(image, "DerozEngine", "ConstantForce2D")
+        .Parent(Behaviour::s_Class)
+        .Method<&ConstantForce2D::set_relativeForce>("set_relativeForce")
+        .Method<&ConstantForce2D::set_torque>("set_torque");
     RegisterManagedClass<Joint2D>(image, "DerozEngine", "Joint2D")
         .Parent(Behaviour::s_Class)
         .Method<&Joint2D::set_connectedBody>("set_connectedBody");
@@ -120,6 +136,29 @@ void RegisterQueryRecords(ManagedImage* image)
         .Method<&RaycastHit2D::get_collider>("get_collider")
         .Method<&RaycastHit2D::get_rigidbody>("get_rigidbody")
         .Method<&RaycastHit2D::get_transform>("get_transform");
+    RegisterManagedValueType<ContactPoint2D>(image, "DerozEngine", "ContactPoint2D")
+        .Field(DEROZ_FIELD(ContactPoint2D, m_Point), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint2D, m_Normal), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint2D, m_Collider), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint2D, m_OtherCollider), kFieldAttributePrivate)
+        .Method<&ContactPoint2D::get_point>("get_point")
+        .Method<&ContactPoint2D::get_normal>("get_normal")
+        .Method<&ContactPoint2D::get_collider>("get_collider")
+        .Method<&ContactPoint2D::get_otherCollider>("get_otherCollider");
+    RegisterManagedClass<Collision2D>(image, "DerozEngine", "Collision2D")
+        .Field(DEROZ_FIELD(Collision2D, m_Rigidbody), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision2D, m_Collider), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision2D, m_Contacts), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision2D, m_RelativeVelocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision2D, m_Enabled), kFieldAttributePrivate)
+        .Method<&Collision2D::Construct>(".ctor")
+        .Method<&Collision2D::get_enabled>("get_enabled")
+        .Method<&Collision2D::get_rigidbody>("get_rigidbody")
+        .Method<&Collision2D::get_collider>("get_collider")
+        .Method<&Collision2D::get_contacts>("get_contacts")
+        .Method<&Collision2D::get_relativeVelocity>("get_relativeVelocity")
+        .Method<&Collision2D::get_transform>("get_transform")
+        .Method<&Collision2D::get_gameObject>("get_gameObject");
     ManagedClassBuilder plane = RegisterManagedValueType<Plane>(image, "DerozEngine", "Plane");
     plane.Get()->hasReferences = false;
     plane.Field(DEROZ_FIELD(Plane, m_Normal), kFieldAttributePrivate)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -934,10 +935,17 @@ void MonoBehaviour::HandleNotifyMessage(const int32_t messageID, const MessageAr
         break;
     }
     case kMessageArgumentCollision:
-    case kMessageArgumentCollision2D:
-        // Collision records are made by the physics modules, which register
-        // no converter here: such messages are not forwarded.
+        // No 3D physics module makes collision records: not forwarded.
         return;
+    case kMessageArgumentCollision2D:
+    {
+        IPhysics2D* const physics = GetIPhysics2D();
+        if (physics == nullptr || argument.value.pointerValue == nullptr)
+            return;
+        invocation.AddObject(
+            physics->CreateCollision2DObject(*static_cast<const ContactRecord2D*>(argument.value.pointerValue)));
+        break;
+    }
     default:
         invocation.AddObject(GetOrCreateScriptingWrapper(static_cast<Object*>(argument.value.pointerValue)));
         break;

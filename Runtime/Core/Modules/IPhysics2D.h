@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ContactRecord2D;
 struct RaycastHit2D;
 struct Vector3f;
 namespace Deroz
 {
 class GameObject;
 } // namespace Deroz
+namespace System
+{
+class Object;
+} // namespace System
 
 // A particle's collision test against the 2D world: a circle swept from start
 // to end (only x and y are cast).
@@ -45,6 +50,10 @@ public:
     // Once per frame after the fixed steps: moves the transforms of
     // interpolated and extrapolated rigid bodies.
     virtual void Interpolate() = 0;
+    // The managed Collision2D a script's collision message receives for the
+    // record (seen from the record's side flag); null without the managed
+    // class.
+    virtual System::Object* CreateCollision2DObject(const ContactRecord2D& record) = 0;
     // Whether a 3D ray (unit direction) meets a 2D collider within distance
     // on the layers; hit receives the first (the 2D queries' camera ray).
     virtual bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,

@@ -67,6 +67,7 @@
 #include "Runtime/Physics2D/Components/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Components/SpringJoint2D.h"
+#include "Runtime/Physics2D/Module/Physics2DBindings.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Platform/InputBindings.h"
@@ -215,6 +216,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
+    RegisterPhysics2DBindings();
     RegisterPlayerPrefsBindings();
     RegisterRectTransformUtilityBindings();
     RegisterRendererBindings();

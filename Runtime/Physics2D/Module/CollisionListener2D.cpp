@@ -1,10 +1,17 @@
 #include "Runtime/Physics2D/Module/CollisionListener2D.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Effector2DHooks.h"
+#include "Runtime/Physics2D/Module/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -305,6 +312,56 @@ void CollisionListener2D::Deliver(const size_t queueIndex)
         if (turn < 3 && StopsCallbacks(m_Queue[queueIndex]))
             return;
     }
+}
+
+namespace
+{
+template <class T>
+void WriteAt(void* const base, const int offset, const T& value)
+{
+    std::memcpy(static_cast<uint8_t*>(base) + offset, &value, sizeof(T));
+}
+} // namespace
+
+System::Object* CollisionListener2D::CreateCollision2DObject(const ContactRecord2D& record)
+{
+    const Physics2DScriptingClasses& classes = GetPhysics2DScriptingClasses();
+    if (classes.collision2D == nullptr)
+        return nullptr;
+    const ScriptingObject collision = ScriptingObjectNew(classes.collision2D);
+    if (collision == nullptr)
+        return nullptr;
+
+    const bool sideA = record.sideA != 0;
+    const ScriptingObject rigidbody = GetOrCreateScriptingWrapper(sideA ? record.rigidbodyB : record.rigidbodyA);
+    const ScriptingObject collider = GetOrCreateScriptingWrapper(sideA ? record.colliderB : record.colliderA);
+    const ScriptingObject ownCollider = GetOrCreateScriptingWrapper(sideA ? record.colliderA : record.colliderB);
+    const float sign = sideA ? -1.0f : 1.0f;
+
+    ScriptingArray contacts = nullptr;
+    if (classes.contactPoint2D != nullptr)
+    {
+        const int pointCount = std::clamp(record.pointCount, 0, static_cast<int>(kSolverMaxManifoldPoints));
+        contacts = ScriptingArrayNew(classes.contactPoint2D, classes.contactElementSize, pointCount);
+        const SolverWorldManifold& manifold = record.worldManifold;
+        const Vector2f normal(manifold.normal.x * sign, manifold.normal.y * sign);
+        for (int index = 0; contacts != nullptr && index < pointCount; ++index)
+        {
+            void* const element = ScriptingArrayElementPtr(contacts, index, classes.contactElementSize);
+            WriteAt(element, classes.contactPointOffset, Vector2f(manifold.points[index].x, manifold.points[index].y));
+            WriteAt(element, classes.contactNormalOffset, normal);
+            WriteAt(element, classes.contactColliderOffset, collider);
+            WriteAt(element, classes.contactOtherColliderOffset, ownCollider);
+        }
+    }
+
+    WriteAt(collision, classes.collisionRigidbodyOffset, rigidbody);
+    WriteAt(collision, classes.collisionColliderOffset, collider);
+    WriteAt(collision, classes.collisionContactsOffset, contacts);
+    WriteAt(collision, classes.collisionRelativeVelocityOffset,
+            Vector2f(record.relativeVelocity.x * sign, record.relativeVelocity.y * sign));
+    WriteAt(collision, classes.collisionEnabledOffset, record.enabled);
+    return collision;
 }
 
 CollisionListener2D* GetCollisionListener2D()

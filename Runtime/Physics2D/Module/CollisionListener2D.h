@@ -12,6 +12,10 @@
 
 class Collider2D;
 class Rigidbody2D;
+namespace System
+{
+class Object;
+} // namespace System
 
 enum ContactState2D : int32_t
 {
@@ -84,6 +88,11 @@ public:
     void RemoveRigidbodyContacts(const Rigidbody2D& rigidbody);
     // Delivers the step's enter, stay and exit messages.
     void ReportContacts();
+    // The managed Collision2D of a record as its receiver sees it (sideA set:
+    // the receiver is on A's side): the other body and collider, the normals
+    // pointing towards the receiver, its velocity relative to the other's.
+    // Null without the managed class.
+    static System::Object* CreateCollision2DObject(const ContactRecord2D& record);
 
     // Null when the pair has no record.
     const ContactRecord2D* FindRecord(const Collider2D& first, const Collider2D& second) const;

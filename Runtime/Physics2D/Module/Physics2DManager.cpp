@@ -172,6 +172,11 @@ void Physics2DManager::SimulateStep(const float h)
     }
 }
 
+System::Object* Physics2DManager::CreateCollision2DObject(const ContactRecord2D& record)
+{
+    return CollisionListener2D::CreateCollision2DObject(record);
+}
+
 bool Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, const float distance,
                                           const int32_t layerMask, RaycastHit2D& hit)
 {

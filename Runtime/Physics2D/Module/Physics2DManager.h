@@ -30,6 +30,7 @@ public:
     void Simulate() override;
     // Reads the frame's and the last fixed step's time of the time manager.
     void Interpolate() override;
+    System::Object* CreateCollision2DObject(const ContactRecord2D& record) override;
     bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
                             RaycastHit2D& hit) override;
     Deroz::GameObject* GetHitGameObject(const RaycastHit2D& hit) override;

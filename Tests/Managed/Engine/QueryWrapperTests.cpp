@@ -104,17 +104,19 @@ System::ArrayOf<RaycastHit>* StandInRaycastAll3D(const Vector3* origin, const Ve
     return nullptr;
 }
 
-void StandInLinecast2D(const Vector2* start, const Vector2* end, const int32_t layerMask, const float minDepth,
-                       const float maxDepth, RaycastHit2D* hit)
+int32_t StandInLinecast2D(const Vector2* start, const Vector2* end, const int32_t layerMask, const float minDepth,
+                          const float maxDepth, RaycastHit2D* hit)
 {
     s_Query = {{}, {}, *start, *end, 0.0f, layerMask, minDepth, maxDepth, 0};
     hit->m_Fraction = 0.25f;
+    return 1;
 }
 
-void StandInRaycast2D(const Vector2* origin, const Vector2* direction, const float distance, const int32_t layerMask,
-                      const float minDepth, const float maxDepth, RaycastHit2D*)
+int32_t StandInRaycast2D(const Vector2* origin, const Vector2* direction, const float distance, const int32_t layerMask,
+                         const float minDepth, const float maxDepth, RaycastHit2D*)
 {
     s_Query = {{}, {}, *origin, *direction, distance, layerMask, minDepth, maxDepth, 0};
+    return 0;
 }
 
 System::ArrayOf<Collider2D*>* StandInOverlapCircleAll(const Vector2* point, const float radius, const int32_t layerMask,

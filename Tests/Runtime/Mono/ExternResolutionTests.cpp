@@ -42,8 +42,8 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
 }
 
 // Externs of the managed math and query types whose internal calls belong to
-// subsystems not built yet (rotations and layers of the value bindings, 3D and
-// 2D physics queries, line renderers, rect offsets of the immediate-mode GUI).
+// subsystems not built yet (rotations and layers of the value bindings, 3D
+// physics queries, line renderers, rect offsets of the immediate-mode GUI).
 // Their tests register stand-ins; an entry may go once its binding lands.
 const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 {
@@ -63,16 +63,6 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "System.Int32,DerozEngine.QueryTriggerInteraction)",
         "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
         "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
-        "DerozEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(DerozEngine.Vector2&,DerozEngine.Vector2&,System.Int32,"
-        "System.Single,System.Single,DerozEngine.RaycastHit2D&)",
-        "DerozEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector2&,DerozEngine.Vector2&,System.Single,"
-        "System.Int32,System.Single,System.Single,DerozEngine.RaycastHit2D&)",
-        "DerozEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll(DerozEngine.Ray&,System.Single,System.Int32)",
-        "DerozEngine.Physics2D::INTERNAL_CALL_OverlapCircleAll(DerozEngine.Vector2&,System.Single,System.Int32,"
-        "System.Single,System.Single)",
-        "DerozEngine.Collider2D::get_attachedRigidbody()",
-        "DerozEngine.BoxCollider2D::INTERNAL_get_size(DerozEngine.Vector2&)",
-        "DerozEngine.Joint2D::set_connectedBody(DerozEngine.Rigidbody2D)",
         "DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth(DerozEngine.LineRenderer,System.Single,System.Single)",
         "DerozEngine.LineRenderer::INTERNAL_CALL_SetColors(DerozEngine.LineRenderer,DerozEngine.Color&,"
         "DerozEngine.Color&)",
@@ -97,8 +87,8 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 
 // Classes whose managed side is complete while their native internal calls
 // belong to subsystems not built yet (animation, audio, the legacy
-// networking, rendering, rectangle transforms and the canvas geometry, 2D
-// bodies, quality settings); their tests register recording fakes. Remove an
+// networking, rendering, rectangle transforms and the canvas geometry,
+// quality settings); their tests register recording fakes. Remove an
 // entry when its bindings land.
 bool NativeSideIsPending(const std::string& name)
 {
@@ -128,9 +118,8 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
         "DerozEngine.SystemInfo::",
-        // Rectangle transforms, 2D bodies.
+        // Rectangle transforms.
         "DerozEngine.RectTransform::",
-        "DerozEngine.Rigidbody2D::",
     };
     for (const char* prefix : kPendingClasses)
     {
