@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleGeometry.h"
@@ -102,6 +103,12 @@ void ComputeTexCoords(const ParticleGeometryParams& params, const ParticleRender
     out.blend = cell.blend;
 }
 
+float CameraDepth(const Matrix4x4f& systemToCamera, const Vector3f& p)
+{
+    return systemToCamera.m_Data[2] * p.x + systemToCamera.m_Data[6] * p.y + systemToCamera.m_Data[10] * p.z +
+           systemToCamera.m_Data[14];
+}
+
 // Half the particle's size after the view-width limits at its depth.
 float HalfSize(const ParticleGeometryParams& params, const float size, const float depth)
 {
@@ -160,43 +167,79 @@ Basis BillboardRotation(const ParticleBuffer& buffer, const size_t i)
     return Basis{Vector3f(c, -s, 0), Vector3f(s, c, 0), Vector3f(0, 0, 1)};
 }
 
-template <bool kPivot>
+// The bent normal directions of corners 0 and 1 of an unpivoted quad in the
+// basis: they do not depend on the half size, only on whether it is 0.
+void ComputeCornerBends(const Basis& basis, const float bend, Vector3f (&bends)[2])
+{
+    bends[0] = NormalizeOrZero(basis.Apply(-1.0f, 1.0f)) * bend;
+    bends[1] = NormalizeOrZero(basis.Apply(1.0f, 1.0f)) * bend;
+}
+
+template <bool kPivot, bool kFrames>
 void GenerateBillboards(const ParticleGeometryParams& params, const ParticleRenderSettings& settings,
                         const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, ParticleVertex* out)
 {
     const size_t count = buffer.Count();
     const Basis aligned = ScaleRows(AlignmentBasis(params, settings), params.sizeScale);
+    // With one rotation for every particle the basis is folded once.
     const bool uniform = params.uniformRotation && count > 0;
     Basis basis = uniform ? Compose(aligned, BillboardRotation(buffer, 0)) : aligned;
+    Vector3f bends[2];
+    if (!kPivot && uniform)
+        ComputeCornerBends(basis, params.bendFactor, bends);
     const Vector3f pivot = settings.pivot;
+    const Vector3f base = params.baseNormal;
+    // World-space systems (the common case) skip the identity transform.
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const bool systemInWorld = std::memcmp(identity.m_Data, params.systemToWorld.m_Data, sizeof(identity.m_Data)) == 0;
     QuadTexCoords tex;
+    if constexpr (!kFrames)
+        ComputeTexCoords(params, scratch, 0, tex);
     for (size_t i = 0; i < count; ++i, out += 4)
     {
         const Vector3f& p = buffer.position[i];
         const float size = scratch.sizes[i];
-        const float h = HalfSize(params, size, params.systemToCamera.MultiplyPoint3(p).z);
-        const Vector3f centre = params.systemToWorld.MultiplyPoint3(p);
+        const float h = HalfSize(params, size, CameraDepth(params.systemToCamera, p));
+        const Vector3f centre = systemInWorld ? p : params.systemToWorld.MultiplyPoint3(p);
+        if constexpr (kFrames)
+            ComputeTexCoords(params, scratch, i, tex);
         if (!uniform)
             basis = Compose(aligned, BillboardRotation(buffer, i));
-        Vector3f offsets[4];
         if constexpr (kPivot)
         {
             const float px = size * pivot.x, py = size * pivot.y, pz = size * pivot.z;
-            offsets[0] = basis.Apply(Vector3f(px - h, py + h, pz));
-            offsets[1] = basis.Apply(Vector3f(px + h, py + h, pz));
-            offsets[2] = basis.Apply(Vector3f(px + h, py - h, pz));
-            offsets[3] = basis.Apply(Vector3f(px - h, py - h, pz));
+            const Vector3f offsets[4] = {
+                basis.Apply(Vector3f(px - h, py + h, pz)), basis.Apply(Vector3f(px + h, py + h, pz)),
+                basis.Apply(Vector3f(px + h, py - h, pz)), basis.Apply(Vector3f(px - h, py - h, pz))};
+            WriteQuad(out, params, centre, offsets, scratch.colors[i], tex);
         }
         else
         {
-            offsets[0] = basis.Apply(-h, h);
-            offsets[1] = basis.Apply(h, h);
-            offsets[2] = -offsets[0];
-            offsets[3] = -offsets[1];
+            if (!uniform)
+                ComputeCornerBends(basis, params.bendFactor, bends);
+            const Vector3f corner0 = basis.Apply(-h, h);
+            const Vector3f corner1 = basis.Apply(h, h);
+            const Vector3f bend0 = h > 0.0f ? bends[0] : Vector3f(0.0f, 0.0f, 0.0f);
+            const Vector3f bend1 = h > 0.0f ? bends[1] : Vector3f(0.0f, 0.0f, 0.0f);
+            const ColorRGBA32 color = scratch.colors[i];
+            WriteVertex(out[0], centre + corner0, base + bend0, color, tex, 0);
+            WriteVertex(out[1], centre + corner1, base + bend1, color, tex, 1);
+            WriteVertex(out[2], centre - corner0, base - bend0, color, tex, 2);
+            WriteVertex(out[3], centre - corner1, base - bend1, color, tex, 3);
         }
-        ComputeTexCoords(params, scratch, i, tex);
-        WriteQuad(out, params, centre, offsets, scratch.colors[i], tex);
     }
+}
+
+template <bool kPivot>
+void GenerateBillboardsWithSheet(const ParticleGeometryParams& params, const ParticleRenderSettings& settings,
+                                 const ParticleBuffer& buffer, const ParticleRenderScratch& scratch,
+                                 ParticleVertex* out)
+{
+    if (params.HasFrames())
+        GenerateBillboards<kPivot, true>(params, settings, buffer, scratch, out);
+    else
+        GenerateBillboards<kPivot, false>(params, settings, buffer, scratch, out);
 }
 
 void GenerateFlatBillboards(const ParticleGeometryParams& params, const ParticleRenderSettings& settings,
@@ -288,9 +331,9 @@ void GenerateParticleQuads(const ParticleGeometryParams& params, const ParticleR
         break;
     default:
         if (SqrMagnitude(settings.pivot) > kPivotEpsilon)
-            GenerateBillboards<true>(params, settings, buffer, scratch, out);
+            GenerateBillboardsWithSheet<true>(params, settings, buffer, scratch, out);
         else
-            GenerateBillboards<false>(params, settings, buffer, scratch, out);
+            GenerateBillboardsWithSheet<false>(params, settings, buffer, scratch, out);
         break;
     }
 }

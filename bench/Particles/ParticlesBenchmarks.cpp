@@ -1,7 +1,9 @@
 // One particle system's frame (gravity, constant velocity over lifetime and
 // constant force over lifetime) against a plain structure-of-arrays loop doing
 // the same integration on identical arrays, and against the floor of one fused
-// pass. Prints the ratios after the runs.
+// pass. Then the quad geometry of 100,000 billboards against a plain loop
+// writing the same four vertices per particle from the same arrays and
+// camera axes. Prints the ratios after the runs.
 
 #include <cstdio>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleFrame.h"
+#include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -208,6 +211,109 @@ void BM_FusedStepFloor(benchmark::State& benchState)
     benchState.SetItemsProcessed(int64_t(benchState.iterations()) * int64_t(kParticleCount));
 }
 BENCHMARK(BM_FusedStepFloor);
+
+constexpr size_t kBillboardCount = 100000;
+
+// 100,000 unit billboards in front of a camera at the origin, with their
+// render values evaluated and the job's parameters finalised.
+struct BenchBillboards
+{
+    ParticleBuffer particles;
+    ParticleRenderSettings settings{};
+    ParticleGeometryParams params{};
+    std::vector<ColorRGBA32> colors;
+    std::vector<float> sizes;
+    std::vector<ParticleVertex> vertices;
+
+    BenchBillboards() : colors(kBillboardCount), sizes(kBillboardCount), vertices(4 * kBillboardCount)
+    {
+        particles.Resize(kBillboardCount);
+        for (size_t i = 0; i < kBillboardCount; ++i)
+        {
+            particles.position[i] =
+                Vector3f(float(i % 300) - 150.0f, float(i / 300 % 300) - 150.0f, -10.0f - float(i % 17));
+            particles.velocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            particles.rotation[i] = 0.0f;
+            particles.size[i] = 1.0f + float(i % 3);
+            particles.color[i] = ColorRGBA32(uint8_t(i), 128, 64, 255);
+            particles.randomSeed[i] = uint32_t(i);
+            particles.agePercent[i] = float(i % 100);
+            particles.invStartLifetime[i] = 1.0f;
+        }
+        settings.renderMode = kParticleRenderBillboard;
+        settings.maxParticleSize = 0.5f;
+        settings.lengthScale = 2.0f;
+        settings.normalDirection = 1.0f;
+        params.worldToCamera.SetIdentity();
+        params.systemToWorld.SetIdentity();
+        params.systemRotation.SetIdentity();
+        params.sizeScale = Vector3f(1.0f, 1.0f, 1.0f);
+        params.tilesX = 1;
+        params.tilesY = 1;
+        // A perspective camera 100 wide at its far plane 1000 away.
+        params.maxSizeSlope = -0.5f * 100.0f / 1000.0f;
+        ParticleRenderScratch scratch = Scratch();
+        FinalizeParticleGeometryParams(nullptr, nullptr, scratch, particles, params, settings);
+    }
+
+    ParticleRenderScratch Scratch() { return ParticleRenderScratch{colors.data(), sizes.data(), nullptr}; }
+};
+
+void BM_GenerateParticleQuads(benchmark::State& benchState)
+{
+    BenchBillboards bench;
+    const ParticleRenderScratch scratch = bench.Scratch();
+    for (auto _ : benchState)
+    {
+        GenerateParticleQuads(bench.params, bench.settings, bench.particles, scratch, bench.vertices.data());
+        benchmark::DoNotOptimize(bench.vertices.data());
+        benchmark::ClobberMemory();
+    }
+    benchState.SetItemsProcessed(int64_t(benchState.iterations()) * int64_t(kBillboardCount));
+}
+BENCHMARK(BM_GenerateParticleQuads);
+
+// The peer: four vertices per particle straight from the position, size and
+// colour arrays along the camera's right and up axes, fixed normal and
+// texture coordinates.
+void BM_PlainQuadLoop(benchmark::State& benchState)
+{
+    BenchBillboards bench;
+    const Vector3f right = bench.params.cameraToWorld.GetAxisX();
+    const Vector3f up = bench.params.cameraToWorld.GetAxisY();
+    const Vector3f normal = bench.params.baseNormal;
+    const Vector3f* const positions = bench.particles.position.data();
+    const float* const sizes = bench.sizes.data();
+    const ColorRGBA32* const colors = bench.colors.data();
+    static const float kCorners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    static const float kUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (auto _ : benchState)
+    {
+        ParticleVertex* out = bench.vertices.data();
+        for (size_t i = 0; i < kBillboardCount; ++i, out += 4)
+        {
+            const float h = sizes[i] * 0.5f;
+            for (int k = 0; k < 4; ++k)
+            {
+                ParticleVertex& v = out[k];
+                v.position = positions[i] + right * (h * kCorners[k][0]) + up * (h * kCorners[k][1]);
+                v.normal = normal;
+                v.color = colors[i];
+                v.uv[0] = kUVs[k][0];
+                v.uv[1] = kUVs[k][1];
+                v.tangent[0] = kUVs[k][0];
+                v.tangent[1] = kUVs[k][1];
+                v.tangent[2] = 0.0f;
+                v.tangent[3] = 0.0f;
+            }
+        }
+        benchmark::DoNotOptimize(bench.vertices.data());
+        benchmark::ClobberMemory();
+    }
+    benchState.SetItemsProcessed(int64_t(benchState.iterations()) * int64_t(kBillboardCount));
+}
+BENCHMARK(BM_PlainQuadLoop);
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,6 +325,8 @@ int main(int argc, char** argv)
                         "BM_ParticleSimulateFrame", "BM_PlainArrayIntegration");
     reporter.PrintRatio("Frame of 10,000 particles against the fused-pass floor (arithmetic and memory alone)",
                         "BM_ParticleSimulateFrame", "BM_FusedStepFloor");
+    reporter.PrintRatio("Quads of 100,000 billboards (GenerateParticleQuads vs plain four-vertex loop)",
+                        "BM_GenerateParticleQuads", "BM_PlainQuadLoop");
     benchmark::Shutdown();
     return 0;
 }

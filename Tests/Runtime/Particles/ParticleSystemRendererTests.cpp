@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Particles/MeshParticles.h"
+#include "Runtime/Particles/ParticleDrawModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -360,4 +361,85 @@ TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshAndColour)
     ColorRGBA32 color;
     std::memcpy(&color, chunk.vertices.data() + 12, 4);
     EXPECT_EQ(color.GetUInt32(), ColorRGBA32(255, 128, 64, 255).GetUInt32());
+}
+
+TEST_F(ParticleRendererTest, ThreeComponentTexCoordsReceiveTheSheetBlend)
+{
+    Mesh& mesh = MakeMesh(4);
+    const float uvw[12] = {0, 0, 9, 1, 0, 9, 0, 1, 9, 1, 1, 9};
+    mesh.SetUV(0, uvw, 3, 4);
+    ParticleSystemRenderer& renderer = MakeSystem("P", 1);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, PPtr<Mesh>(&mesh));
+    renderer.ResolveMeshes();
+    UVModule& sheet = renderer.GetParticleSystem()->GetDrawModules().uv;
+    sheet.enabled = true;
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+
+    MeshParticleSections sections;
+    PrepareMeshParticleSections(renderer, sections, renderer.GetParticleSystem()->GetParticleBuffer());
+    EXPECT_EQ(sections.texCoordChannelCount, 1);
+    EXPECT_EQ(sections.layout.channels[kShaderChannelTexCoord0].dimension, 3);
+    EXPECT_EQ(sections.stride, 12 + 4 + 12);
+
+    ParticleGeometryParams params{};
+    params.sizeScale = Vector3f(1, 1, 1);
+    params.tilesX = 4;
+    params.tilesY = 2 | 0x8000;
+    params.frameCount = 8;
+    params.invTilesX = 0.25f;
+    params.invTilesY = 0.5f;
+    ColorRGBA32 color(255, 255, 255, 255);
+    float size = 1.0f;
+    float frame = 0.6f;
+    const ParticleRenderScratch scratch{&color, &size, &frame};
+    std::vector<uint8_t> vertices(4 * sections.stride);
+    std::vector<uint16_t> indices(6);
+    WriteMeshParticles(sections, params, scratch, renderer.GetParticleSystem()->GetParticleBuffer(), true,
+                       Vector3f(0, 0, 0), vertices.data(), indices.data());
+    float uv[3];
+    // Vertex 3 has (1, 1): the top-right of frame 4's cell, then the blend.
+    std::memcpy(uv, vertices.data() + 3 * sections.stride + 16, sizeof(uv));
+    EXPECT_FLOAT_EQ(uv[0], 0.25f);
+    EXPECT_FLOAT_EQ(uv[1], 0.5f);
+    EXPECT_NEAR(uv[2], 0.8f, 1e-5f);
+    EXPECT_EQ(indices[5], 3);
+    ReleaseMeshParticleMeshes(sections);
+}
+
+TEST_F(ParticleRendererTest, SortedGeometryBytesDoNotDependOnTheWorkers)
+{
+    ParticleSystemRenderer& a = MakeSystem("A", 300);
+    ParticleSystemRenderer& b = MakeSystem("B", 200);
+    a.SetSortMode(kParticleSortOldestFirst);
+    b.SetRenderMode(kParticleRenderStretched);
+    const auto fill = [&]()
+    {
+        for (ParticleSystemRenderer* renderer : {&a, &b})
+        {
+            ParticleBuffer& buffer = renderer->GetParticleSystem()->GetParticleBuffer();
+            for (size_t i = 0; i < buffer.Count(); ++i)
+            {
+                buffer.position[i] = Vector3f(float(i % 11), 0, -5.0f - float(i));
+                buffer.agePercent[i] = float(i % 7);
+                buffer.velocity[i] = Vector3f(float(i % 5), 1, 0);
+            }
+            renderer->geometry.geometryChunk = DynamicVBOChunkHandle();
+        }
+    };
+    fill();
+    BaseRenderer* renderers[] = {&a, &b};
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, 0), Quaternionf());
+    ParticleSystem::RenderCameraCallback(renderers, 2, camera);
+    ASSERT_EQ(device.DynamicChunks().size(), 1u);
+    const std::vector<uint8_t> serial = device.DynamicChunks()[0]->vertices;
+
+    // The same particles in the same order, built on three workers.
+    fill();
+    CleanupJobSystem();
+    InitializeJobSystem(3);
+    ParticleSystem::RenderCameraCallback(renderers, 2, camera);
+    ASSERT_EQ(device.DynamicChunks().size(), 2u);
+    EXPECT_EQ(device.DynamicChunks()[1]->vertices, serial);
 }
