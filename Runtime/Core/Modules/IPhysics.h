@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Mesh;
@@ -18,6 +20,15 @@ public:
     virtual void* CreateMeshShape(Mesh* mesh, int variant, const Matrix4x4f& transform, bool transformPoints) = 0;
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+    // A collision mesh from baked data stored with a mesh: triangle mesh (kind
+    // 0) or convex mesh (kind 1); null when the data cannot be used.
+    virtual void* CreateCollisionMeshFromData(int kind, const uint8_t* bytes, uint32_t size)
+    {
+        (void)kind;
+        (void)bytes;
+        (void)size;
+        return nullptr;
+    }
     // The world's gravity acceleration; a module without a world answers the
     // usual (0, -9.81, 0).
     virtual Vector3f GetGravity() const { return Vector3f(0.0f, -9.81f, 0.0f); }

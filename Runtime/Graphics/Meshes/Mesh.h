@@ -47,6 +47,8 @@ public:
     void PostLoadSetupThreaded() override;
     bool ExtraQuery() const override { return true; }
     int GetClassIDVirtual() const override { return kClassID; }
+    // Raw or compressed by m_MeshCompression; older stored forms are converted.
+    DECLARE_OBJECT_TRANSFERS;
 
     static void RegisterClassInfo();
     // The mesh handle table's and the vertex format manager's life.
@@ -196,6 +198,17 @@ public:
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
 private:
+    struct PerChannelVertexArrays;
+
+    template <class TransferFunction>
+    void TransferMeshFields(TransferFunction& transfer);
+    void ApplyPerChannelArrays(const PerChannelVertexArrays& arrays);
+    void CreateBakedCollisionMeshes(const dynamic_array<uint8_t>& convex, const dynamic_array<uint8_t>& triangles);
+    // A description of the first loaded range or index that points outside
+    // the data, or null.
+    const char* FindCorruptLoadedData() const;
+    // Logs a corrupt mesh by name and leaves it empty.
+    void ValidateLoadedData();
     template <class Color, class FromBytes>
     void ExtractColors(Color* out, ChannelFormat packed, FromBytes fromBytes) const;
     void SetIndicesData(const void* indices, uint32_t count, uint32_t subMesh, GfxPrimitiveType topology,

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Meshes/VertexData.h"
 #include "Runtime/Objects/Strings/ConstantString.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 class GfxBuffer;
 class MeshVertexFormat;
@@ -32,6 +33,8 @@ struct SubMesh
     uint32_t triangleListFirstByte;
     uint32_t triangleListIndexCount;
     AABB localAABB;
+
+    DECLARE_SERIALIZE(SubMesh)
 };
 
 // The two heaviest bones of a vertex, weights renormalised to sum to 1.
@@ -48,6 +51,8 @@ struct BlendShapeVertex
     Vector3f normal;
     Vector3f tangent;
     uint32_t index;
+
+    DECLARE_SERIALIZE(BlendShapeVertex)
 };
 
 // One frame: a range of BlendShapeData::vertices.
@@ -57,6 +62,8 @@ struct MeshBlendShape
     uint32_t vertexCount;
     bool hasNormals;
     bool hasTangents;
+
+    DECLARE_SERIALIZE(MeshBlendShape)
 };
 
 // A named channel of frames: fullWeights[frameIndex .. frameIndex + frameCount - 1]
@@ -67,6 +74,8 @@ struct MeshBlendShapeChannel
     uint32_t nameHash;
     int32_t frameIndex;
     int32_t frameCount;
+
+    DECLARE_SERIALIZE(MeshBlendShapeChannel)
 };
 
 struct BlendShapeData
@@ -77,6 +86,8 @@ struct BlendShapeData
     dynamic_array<float> fullWeights{MemoryLabel::DynamicArray};
 
     void Clear();
+
+    DECLARE_SERIALIZE(BlendShapeData)
 };
 
 // The vertex, index, sub-mesh and skin data of a mesh, shared by reference
