@@ -338,6 +338,8 @@ const char* Mesh::FindCorruptLoadedData() const
     const uint32_t vertexCount = GetVertexCount();
     const uint32_t indexCount = shared.GetIndexCount();
     const uint16_t* const indices = shared.GetIndices();
+    if (vertexCount > kMaxVertexCount)
+        return "the vertex count passes what 16-bit indices address";
     for (const SubMesh& subMesh : shared.subMeshes)
     {
         if (subMesh.firstByte % 2 != 0 || subMesh.firstByte / 2 > indexCount ||
