@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
 #include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
@@ -54,6 +55,7 @@ void RegisterEngineLayers()
     RegisterAssetBundleManagerInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
+    RegisterBillboardPropertyNames();
     RegisterRenderTargetServices();
     RegisterCameraServices();
     RegisterRendererServices();
