@@ -11,6 +11,9 @@ int main(int argc, char** argv)
                         "BM_SkinVertices4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
     reporter.PrintRatio("The same skinning, portable scalar reference vs Eigen",
                         "BM_SkinVerticesScalar4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
+    reporter.PrintRatio("Compressed 65,535-vertex mesh decoded (level 2) vs zlib uncompress of its raw vertex bytes "
+                        "(level 6), same output bytes",
+                        "BM_CompressedMeshDecode", "BM_ZlibUncompressVertices");
     reporter.PrintRatio("Bilinear downscale 2048^2 to 1024^2 BGRA32 (engine vs pixman)", "BM_BlitDownscaleBilinear",
                         "BM_PixmanDownscaleBilinear");
     reporter.PrintRatio("ARGB32 to RGBA32 2048^2 (engine vs memcpy)", "BM_ConvertARGB32ToRGBA32", "BM_MemcpyImage");
