@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Serialize/Blob/BlobArrayRef.h"
 
 namespace
 {
@@ -339,4 +340,16 @@ bool TypeTreeReadTransfer::IsCurrentVersion() const
 void TypeTreeReadTransfer::SetExpectedTypeName(const char* typeName)
 {
     m_Frames.back().expectedType = typeName;
+}
+
+void TypeTreeReadTransfer::TransferNamedBlobArray(OffsetPtr<uint32_t>& data, const char* const name, uint32_t& count)
+{
+    BlobArrayRef<uint32_t> ref{&data, &count, static_cast<zivizad::memory::Allocator*>(m_UserData)};
+    // Matched by name alone: the field may have been stored with another type.
+    if (BeginTransfer(name, "vector", nullptr, true) == kFieldAbsent)
+    {
+        return;
+    }
+    ref.Transfer(*this);
+    EndTransfer();
 }

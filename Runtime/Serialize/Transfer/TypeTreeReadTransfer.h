@@ -14,6 +14,9 @@
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTrees/TypeTree.h"
 
+template <class T>
+class OffsetPtr;
+
 // One open field of the stored layout.
 struct TypeTreeReadFrame
 {
@@ -53,6 +56,9 @@ public:
     void Setup(const TypeTreeIterator& storedBase, uint64_t startPosition, uint64_t dataSize, uint32_t options,
                MemoryLabel label);
     void SetRenamedFieldTable(const RenamedFieldTable* table) { m_RenamedFields = table; }
+    // What the object being read hands to its fields (a blob's allocator, for one).
+    void SetUserData(void* userData) { m_UserData = userData; }
+    void* GetUserData() const { return m_UserData; }
 
     uint32_t GetFlags() const { return m_Options; }
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }
@@ -123,6 +129,10 @@ public:
     void TransferTypelessDataHeader(const char* name, uint32_t& byteCount, uint32_t = kNoTransferMetaFlags);
     void TransferTypelessData(uint32_t byteCount, void* destination);
     void TransferPPtr(int32_t& instanceID);
+    // Reads the named field holding a UInt32 blob array, matched by its name whatever type
+    // it was stored with, into storage from the allocator in the user data; the array keeps
+    // its values when the field is absent.
+    void TransferNamedBlobArray(OffsetPtr<uint32_t>& data, const char* name, uint32_t& count);
 
     void Align() {}
     // Only type trees record meta flags added to the open field.
@@ -163,6 +173,7 @@ private:
     bool m_TypelessDataOpen = false;
     int64_t m_TypelessDataPosition = 0;
     const RenamedFieldTable* m_RenamedFields = nullptr;
+    void* m_UserData = nullptr;
 };
 
 template <class Container>
