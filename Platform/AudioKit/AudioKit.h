@@ -29,6 +29,7 @@ class Sound;
 class Channel;
 class ChannelGroup;
 class DSP;
+class DSPConnection;
 
 using Result = int;
 
@@ -51,6 +52,7 @@ enum ResultCode : int
     kErrInitialization = 32,
     kErrInitialized = 33,
     kErrInternal = 34,
+    kErrInvalidFloat = 35,
     kErrInvalidHandle = 36,
     kErrInvalidParam = 37,
     kErrInvalidSpeaker = 39,
@@ -419,11 +421,28 @@ public:
     Result setMute(bool mute);
     Result getName(char* name, int nameLength);
     Result getNumChannels(int* count);
+    // The index-th channel playing in this group (not in its subgroups).
+    Result getChannel(int index, Channel** channel);
+    Result getNumGroups(int* count);
+    Result getGroup(int index, ChannelGroup** group);
+    // Scales the playback rate of every channel in this group and its subgroups.
+    Result setPitch(float pitch);
+    Result getPitch(float* pitch);
     // Magnitudes (0..1) of numValues bins over the newest numValues output
     // samples of one channel; numValues a power of two in 64..8192.
     Result getSpectrum(float* spectrum, int numValues, int channelOffset, int windowType);
     Result setUserData(void* userData);
     Result getUserData(void** userData);
+};
+
+// The link from one unit's output into another's input; the getters and connecting
+// calls of units and groups hand it out as a void*. Valid until the link is removed.
+class DSPConnection
+{
+public:
+    // The share of the input unit's signal mixed into the output unit (1 when made).
+    Result setMix(float mix);
+    Result getMix(float* mix);
 };
 
 class DSP

@@ -193,7 +193,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         }
         end = static_cast<unsigned int>(channel.endClock - blockStart);
     }
-    double ratio = channel.frequency * channel.doppler / static_cast<double>(system.sampleRate);
+    const double pitch = channel.group != nullptr ? channel.group->EffectivePitch() : 1.0;
+    double ratio = channel.frequency * channel.doppler * pitch / static_cast<double>(system.sampleRate);
     if (!(ratio > 0.0))
         return;
     if (ratio > kMaxStep)

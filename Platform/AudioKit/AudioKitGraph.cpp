@@ -166,6 +166,12 @@ void AddInto(float* dest, const float* source, const size_t count)
         dest[i] += source[i];
 }
 
+void AddScaledInto(float* dest, const float* source, const size_t count, const float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] += source[i] * scale;
+}
+
 void RecordHistory(ChannelGroupImpl& group, const float* out, const unsigned int frames, const int channels)
 {
     if (group.history == nullptr || group.historyChannels != static_cast<unsigned int>(channels))
@@ -246,22 +252,57 @@ DSPImpl::~DSPImpl()
     KitFree(delayLine, kMemoryDSPBuffer);
 }
 
+float ChannelGroupImpl::EffectivePitch() const
+{
+    float product = 1.0f;
+    for (const ChannelGroupImpl* group = this; group != nullptr; group = group->parent)
+        product *= group->pitch;
+    return product;
+}
+
 bool ChannelGroupImpl::IsAudible() const
 {
     return !paused && !mute;
 }
 
-void ConnectUnits(DSPImpl* const output, DSPImpl* const input)
+DSPConnectionImpl* FindConnection(const DSPImpl* const output, const DSPImpl* const input)
 {
-    if (!ContainsUnit(output->inputs, input))
-        output->inputs.push_back(input);
+    for (size_t i = 0; i < output->inputs.size(); ++i)
+    {
+        if (output->inputs[i] == input)
+            return output->inputConnections[i];
+    }
+    return nullptr;
+}
+
+DSPConnectionImpl* ConnectUnits(DSPImpl* const output, DSPImpl* const input)
+{
+    if (DSPConnectionImpl* const existing = FindConnection(output, input))
+        return existing;
+    DSPConnectionImpl* const connection = KitNew<DSPConnectionImpl>(kMemoryNormal);
+    if (connection == nullptr)
+        return nullptr;
+    connection->output = output;
+    connection->input = input;
+    output->inputs.push_back(input);
+    output->inputConnections.push_back(connection);
     if (!ContainsUnit(input->outputs, output))
         input->outputs.push_back(output);
+    return connection;
 }
 
 void DisconnectUnits(DSPImpl* const output, DSPImpl* const input)
 {
-    RemoveUnit(output->inputs, input);
+    for (size_t i = 0; i < output->inputs.size(); ++i)
+    {
+        if (output->inputs[i] == input)
+        {
+            KitDelete(output->inputConnections[i], kMemoryNormal);
+            output->inputs.erase(output->inputs.begin() + i);
+            output->inputConnections.erase(output->inputConnections.begin() + i);
+            break;
+        }
+    }
     RemoveUnit(input->outputs, output);
 }
 
@@ -403,8 +444,10 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
     const int channels = system.outputChannels;
     const size_t count = static_cast<size_t>(frames) * channels;
     float* const out = unit->buffer;
-    const bool effect = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin;
-    if (effect && !unit->active)
+    // An inactive unit (an effect, or a suspended group's head) neither pulls its
+    // inputs nor makes sound.
+    const bool switchable = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin || unit->kind == kUnitGroupHead;
+    if (switchable && !unit->active)
     {
         std::memset(out, 0, sizeof(float) * count);
         return out;
@@ -418,9 +461,10 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
     for (size_t i = 0; i < unit->inputs.size(); ++i)
     {
         DSPImpl* const input = unit->inputs[i];
+        const float mix = unit->inputConnections[i]->mix;
         // A plain channel that plays only into this unit mixes straight into
         // its input, saving a buffer pass per voice.
-        if (input->kind == kUnitChannel && input->channel != nullptr && input->inputs.empty() &&
+        if (mix == 1.0f && input->kind == kUnitChannel && input->channel != nullptr && input->inputs.empty() &&
             input->outputs.size() == 1 && input->channel->reverbLevel <= 0.0f)
         {
             input->renderedTick = system.tick;
@@ -428,7 +472,12 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
             continue;
         }
         if (const float* const rendered = RenderUnit(input, frames))
-            AddInto(in, rendered, count);
+        {
+            if (mix == 1.0f)
+                AddInto(in, rendered, count);
+            else
+                AddScaledInto(in, rendered, count, mix);
+        }
     }
     switch (unit->kind)
     {
@@ -540,7 +589,8 @@ Result DSP::getActive(bool* const active)
     if (active == nullptr)
         return kErrInvalidParam;
     DSPImpl* const unit = Impl(this);
-    *active = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin ? unit->active : true;
+    const bool switchable = unit->kind == kUnitDescribed || unit->kind == kUnitBuiltin || unit->kind == kUnitGroupHead;
+    *active = switchable ? unit->active : true;
     return kOK;
 }
 
@@ -617,7 +667,7 @@ Result DSP::getInput(const int index, DSP** const input, void** const connection
         return kErrInvalidParam;
     *input = unit->inputs[static_cast<size_t>(index)];
     if (connection != nullptr)
-        *connection = nullptr;
+        *connection = static_cast<DSPConnection*>(unit->inputConnections[static_cast<size_t>(index)]);
     return kOK;
 }
 
@@ -631,7 +681,7 @@ Result DSP::getOutput(const int index, DSP** const output, void** const connecti
         return kErrInvalidParam;
     *output = unit->outputs[static_cast<size_t>(index)];
     if (connection != nullptr)
-        *connection = nullptr;
+        *connection = static_cast<DSPConnection*>(FindConnection(unit->outputs[static_cast<size_t>(index)], unit));
     return kOK;
 }
 
@@ -668,9 +718,11 @@ Result DSP::addInput(DSP* const target, void** const connection)
     AutoLock guard(unit->system->lock);
     if (input->system != unit->system || ReachesThroughInputs(input, unit, 0))
         return kErrDSPConnection;
-    ConnectUnits(unit, input);
+    DSPConnectionImpl* const made = ConnectUnits(unit, input);
+    if (made == nullptr)
+        return kErrMemory;
     if (connection != nullptr)
-        *connection = nullptr;
+        *connection = static_cast<DSPConnection*>(made);
     return kOK;
 }
 
@@ -854,10 +906,10 @@ Result ChannelGroup::addDSP(DSP* const dsp, void** const connection)
         DisconnectUnits(head, input);
         ConnectUnits(unit, input);
     }
-    ConnectUnits(head, unit);
+    DSPConnectionImpl* const made = ConnectUnits(head, unit);
     unit->active = true;
     if (connection != nullptr)
-        *connection = nullptr;
+        *connection = static_cast<DSPConnection*>(made);
     return kOK;
 }
 
@@ -936,6 +988,99 @@ Result ChannelGroup::getNumChannels(int* const count)
     }
     *count = playing;
     return kOK;
+}
+
+Result ChannelGroup::getChannel(const int index, Channel** const channel)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getChannel"))
+        return fault;
+    if (channel == nullptr || index < 0)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const group = Impl(this);
+    AutoLock guard(group->system->lock);
+    int found = 0;
+    for (int i = 0; i < group->system->maxChannels; ++i)
+    {
+        ChannelImpl& candidate = group->system->channels[i];
+        if (candidate.inUse && candidate.group == group && found++ == index)
+        {
+            *channel = &candidate;
+            return kOK;
+        }
+    }
+    return kErrInvalidParam;
+}
+
+Result ChannelGroup::getNumGroups(int* const count)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getNumGroups"))
+        return fault;
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const group = Impl(this);
+    AutoLock guard(group->system->lock);
+    int children = 0;
+    for (const ChannelGroupImpl* const candidate : group->system->groups)
+        children += candidate->parent == group ? 1 : 0;
+    *count = children;
+    return kOK;
+}
+
+Result ChannelGroup::getGroup(const int index, ChannelGroup** const child)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getGroup"))
+        return fault;
+    if (child == nullptr || index < 0)
+        return kErrInvalidParam;
+    ChannelGroupImpl* const group = Impl(this);
+    AutoLock guard(group->system->lock);
+    int found = 0;
+    for (ChannelGroupImpl* const candidate : group->system->groups)
+    {
+        if (candidate->parent == group && found++ == index)
+        {
+            *child = candidate;
+            return kOK;
+        }
+    }
+    return kErrInvalidParam;
+}
+
+Result ChannelGroup::setPitch(const float pitch)
+{
+    if (const Result fault = EnterCall("ChannelGroup::setPitch"))
+        return fault;
+    if (!(pitch >= 0.0f))
+        return kErrInvalidFloat;
+    AutoLock guard(Impl(this)->system->lock);
+    Impl(this)->pitch = pitch;
+    return kOK;
+}
+
+Result ChannelGroup::getPitch(float* const pitch)
+{
+    if (const Result fault = EnterCall("ChannelGroup::getPitch"))
+        return fault;
+    return ReturnThrough(pitch, Impl(this)->pitch);
+}
+
+Result DSPConnection::setMix(const float mix)
+{
+    if (const Result fault = EnterCall("DSPConnection::setMix"))
+        return fault;
+    if (!(mix >= 0.0f))
+        return kErrInvalidFloat;
+    DSPConnectionImpl* const connection = Impl(this);
+    AutoLock guard(connection->output->system->lock);
+    connection->mix = mix;
+    return kOK;
+}
+
+Result DSPConnection::getMix(float* const mix)
+{
+    if (const Result fault = EnterCall("DSPConnection::getMix"))
+        return fault;
+    return ReturnThrough(mix, Impl(this)->mix);
 }
 
 Result ChannelGroup::getSpectrum(float* const spectrum, const int numValues, const int channelOffset,

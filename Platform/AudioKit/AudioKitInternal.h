@@ -66,6 +66,15 @@ enum UnitKind : int
     kUnitChannel,
 };
 
+struct DSPImpl;
+
+struct DSPConnectionImpl final : public DSPConnection
+{
+    DSPImpl* output = nullptr;
+    DSPImpl* input = nullptr;
+    float mix = 1.0f;
+};
+
 struct DSPImpl final : public DSP
 {
     SystemImpl* system = nullptr;
@@ -78,6 +87,8 @@ struct DSPImpl final : public DSP
     bool active = false;
     bool created = false; // the create callback ran
     dynamic_array<DSPImpl*> inputs{MemoryLabel::FMOD};
+    // The connection of each input, at the input's index.
+    dynamic_array<DSPConnectionImpl*> inputConnections{MemoryLabel::FMOD};
     dynamic_array<DSPImpl*> outputs{MemoryLabel::FMOD};
     ChannelGroupImpl* group = nullptr;
     ChannelImpl* channel = nullptr;
@@ -107,6 +118,7 @@ struct ChannelGroupImpl final : public ChannelGroup
     DSPImpl* mix = nullptr;
     ChannelGroupImpl* parent = nullptr;
     float volume = 1.0f;
+    float pitch = 1.0f;
     bool paused = false;
     bool mute = false;
     void* userData = nullptr;
@@ -116,6 +128,8 @@ struct ChannelGroupImpl final : public ChannelGroup
     unsigned int historyChannels = 0;
 
     bool IsAudible() const;
+    // The product of the pitches of this group and its ancestors.
+    float EffectivePitch() const;
 };
 
 struct SoundImpl final : public Sound
@@ -299,6 +313,10 @@ inline SystemImpl* Impl(System* system)
 {
     return static_cast<SystemImpl*>(system);
 }
+inline DSPConnectionImpl* Impl(DSPConnection* connection)
+{
+    return static_cast<DSPConnectionImpl*>(connection);
+}
 inline DSPImpl* Impl(DSP* dsp)
 {
     return static_cast<DSPImpl*>(dsp);
@@ -317,7 +335,11 @@ inline ChannelImpl* Impl(Channel* channel)
 }
 
 // Graph helpers (lock held).
-void ConnectUnits(DSPImpl* output, DSPImpl* input);
+// Answers the connection (the existing one when the units are already linked), or null
+// when it cannot be made.
+DSPConnectionImpl* ConnectUnits(DSPImpl* output, DSPImpl* input);
+// The connection of output's input, or null.
+DSPConnectionImpl* FindConnection(const DSPImpl* output, const DSPImpl* input);
 void DisconnectUnits(DSPImpl* output, DSPImpl* input);
 float* RenderUnit(DSPImpl* unit, unsigned int frames);
 // Mixes a playing channel into out (frames x system output channels).

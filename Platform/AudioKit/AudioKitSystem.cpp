@@ -155,6 +155,7 @@ ChannelGroupImpl* SystemImpl::NewGroup(const char* const name)
     }
     group->head->group = group;
     group->mix->group = group;
+    group->head->active = true;
     ConnectUnits(group->head, group->mix);
     groups.push_back(group);
     return group;

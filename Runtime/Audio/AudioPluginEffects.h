@@ -91,6 +91,7 @@ struct SpatializerData
 
 enum AudioEffectStateFlags : uint32_t
 {
+    kAudioEffectStateIsMuted = 1u << 2,
     kAudioEffectStateIsSideChainTarget = 1u << 3,
 };
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <sndfile.h>
 
 #include "Platform/AudioKit/AudioKit.h"
 
@@ -63,3 +66,16 @@ protected:
     AudioKit::System* system = nullptr;
     AudioKit::ChannelGroup* master = nullptr;
 };
+
+// The samples of a WAV file as 16-bit integers (empty when it cannot be read).
+inline std::vector<short> ReadWavSamples(const std::string& path, SF_INFO& info)
+{
+    info = SF_INFO{};
+    SNDFILE* const file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}

@@ -392,3 +392,60 @@ TEST(AudioKitOutputs, NullOutputAdvancesTheClockOnItsThread)
     EXPECT_EQ(system->close(), kOK);
     EXPECT_EQ(system->release(), kOK);
 }
+
+TEST_F(AudioKitFixture, ConnectionsCarryAMixGroupsAPitchAndInactiveHeadsFallSilent)
+{
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("mixed", &group), kOK);
+    ASSERT_EQ(master->addGroup(group), kOK);
+    int children = 0;
+    ASSERT_EQ(master->getNumGroups(&children), kOK);
+    ASSERT_EQ(children, 1);
+    ChannelGroup* found = nullptr;
+    ASSERT_EQ(master->getGroup(0, &found), kOK);
+    EXPECT_EQ(found, group);
+    EXPECT_EQ(master->getGroup(1, &found), kErrInvalidParam);
+
+    // A ramp at half the output rate: a pitch of 2 plays every source frame once.
+    std::vector<float> ramp(2000);
+    for (int i = 0; i < 2000; ++i)
+        ramp[i] = 0.001f * static_cast<float>(i);
+    Sound* sound = MakeSound(ramp, sampleRate / 2);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, true, &channel), kOK);
+    ASSERT_EQ(channel->setChannelGroup(group), kOK);
+    ASSERT_EQ(group->setPitch(2.0f), kOK);
+    EXPECT_EQ(group->setPitch(-1.0f), kErrInvalidFloat);
+    ASSERT_EQ(channel->setPaused(false), kOK);
+    Channel* listed = nullptr;
+    ASSERT_EQ(group->getChannel(0, &listed), kOK);
+    EXPECT_EQ(listed, channel);
+    std::vector<float> block = Pull();
+    EXPECT_FLOAT_EQ(block[2 * 10], 0.010f);
+
+    // The group's head takes its input through a connection whose mix scales it.
+    DSP* head = nullptr;
+    ASSERT_EQ(group->getDSPHead(&head), kOK);
+    DSP* input = nullptr;
+    void* connection = nullptr;
+    ASSERT_EQ(head->getInput(0, &input, &connection), kOK);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_EQ(static_cast<DSPConnection*>(connection)->setMix(0.5f), kOK);
+    float mix = 0.0f;
+    ASSERT_EQ(static_cast<DSPConnection*>(connection)->getMix(&mix), kOK);
+    EXPECT_EQ(mix, 0.5f);
+    DSP* output = nullptr;
+    void* same = nullptr;
+    ASSERT_EQ(input->getOutput(0, &output, &same), kOK);
+    EXPECT_EQ(output, head);
+    EXPECT_EQ(same, connection);
+    block = Pull();
+    EXPECT_FLOAT_EQ(block[2 * 10], 0.5f * 0.001f * static_cast<float>(kBlock + 10));
+
+    // An inactive head neither plays nor moves its channels on.
+    ASSERT_EQ(head->setActive(false), kOK);
+    EXPECT_EQ(Pull()[2 * 10], 0.0f);
+    ASSERT_EQ(head->setActive(true), kOK);
+    EXPECT_FLOAT_EQ(Pull()[2 * 10], 0.5f * 0.001f * static_cast<float>(2 * kBlock + 10));
+    EXPECT_EQ(group->release(), kOK);
+}

@@ -9,23 +9,12 @@
 #include <sndfile.h>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
 using namespace AudioKit;
 
 namespace
 {
-std::vector<short> ReadWavSamples(const std::string& path, SF_INFO& info)
-{
-    info = SF_INFO{};
-    SNDFILE* const file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
-    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_short(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
-
 // Renders 1024 frames of a 440 Hz sine at half scale, mono at 8 kHz, into a WAV file.
 void RenderSineWav(const std::string& path)
 {
