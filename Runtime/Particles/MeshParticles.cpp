@@ -123,7 +123,6 @@ void PrepareMeshParticleSections(const ParticleSystemRenderer& renderer, MeshPar
                                  const ParticleBuffer& buffer)
 {
     sections = MeshParticleSections();
-    int highestTexCoord = -1;
     for (int m = 0; m < kMaxParticleMeshes; ++m)
     {
         Mesh* const mesh = renderer.GetUsableMesh(m);
@@ -132,11 +131,7 @@ void PrepareMeshParticleSections(const ParticleSystemRenderer& renderer, MeshPar
         MeshParticleMesh& entry = sections.meshes[m];
         const VertexData& data = mesh->GetSharedMeshData().vertexData;
         for (int channel = 0; channel < 4; ++channel)
-        {
             entry.texCoordDimensions[channel] = data.GetChannel(kShaderChannelTexCoord0 + channel).dimension;
-            if (entry.texCoordDimensions[channel] != 0)
-                highestTexCoord = std::max(highestTexCoord, channel);
-        }
         const dynamic_array<uint16_t>& indices = renderer.GetMeshIndices(m);
         entry.indices = indices.data();
         entry.indexCount = int32_t(indices.size());
@@ -144,8 +139,18 @@ void PrepareMeshParticleSections(const ParticleSystemRenderer& renderer, MeshPar
         sections.maxMeshVertexCount = std::max(sections.maxMeshVertexCount, int32_t(mesh->GetVertexCount()));
         ++sections.meshCount;
     }
+    FinishMeshParticleSections(sections, buffer);
+}
+
+void FinishMeshParticleSections(MeshParticleSections& sections, const ParticleBuffer& buffer)
+{
     if (sections.meshCount == 0)
         return;
+    int highestTexCoord = -1;
+    for (int m = 0; m < sections.meshCount; ++m)
+        for (int channel = 0; channel < 4; ++channel)
+            if (sections.meshes[m].texCoordDimensions[channel] != 0)
+                highestTexCoord = std::max(highestTexCoord, channel);
     sections.texCoordChannelCount = uint16_t(highestTexCoord + 1);
 
     const VertexData& first = sections.meshes[0].sharedData->vertexData;

@@ -61,6 +61,9 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
 // particles need more than eight sections.
 void PrepareMeshParticleSections(const ParticleSystemRenderer& renderer, MeshParticleSections& sections,
                                  const ParticleBuffer& buffer);
+// The layout and sections of the meshes already in place (their dimensions,
+// indices and shared data filled in).
+void FinishMeshParticleSections(MeshParticleSections& sections, const ParticleBuffer& buffer);
 // Writes every particle's mesh instance and the offset indices; stops after
 // the last section.
 void WriteMeshParticles(const MeshParticleSections& sections, const ParticleGeometryParams& params,
