@@ -85,13 +85,6 @@ void SetBoundsDirtyUpward(Canvas* canvas)
         canvas->SetBoundsDirty();
 }
 
-MinMaxAABB Unite(const MinMaxAABB& a, const MinMaxAABB& b)
-{
-    return MinMaxAABB(
-        Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
-        Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
-}
-
 bool IsIdentity(const Quaternionf& q)
 {
     return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
@@ -468,7 +461,7 @@ const MinMaxAABB& Canvas::GetCombinedBounds()
         return m_CombinedBounds;
     m_CombinedBounds = m_BatchData.bounds;
     for (Canvas* const nested : m_NestedCanvases)
-        m_CombinedBounds = Unite(m_CombinedBounds, nested->GetCombinedBounds());
+        m_CombinedBounds = UniteMinMaxAABB(m_CombinedBounds, nested->GetCombinedBounds());
     m_BoundsDirty = false;
     return m_CombinedBounds;
 }

@@ -46,6 +46,13 @@ MinMaxAABB EmptyMinMaxAABB()
     return MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
 }
 
+MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
+{
+    return MinMaxAABB(
+        Vector3f(std::min(a.m_Min.x, b.m_Min.x), std::min(a.m_Min.y, b.m_Min.y), std::min(a.m_Min.z, b.m_Min.z)),
+        Vector3f(std::max(a.m_Max.x, b.m_Max.x), std::max(a.m_Max.y, b.m_Max.y), std::max(a.m_Max.z, b.m_Max.z)));
+}
+
 void UpdateCanvasElementBounds(CanvasElement& element)
 {
     element.canvasBounds = TransformAABBCorners(element.localBounds, element.matrix);

@@ -70,6 +70,7 @@ struct alignas(16) CanvasElement
 
 // An empty box: +inf low corner, -inf high corner.
 MinMaxAABB EmptyMinMaxAABB();
+MinMaxAABB UniteMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 // The canvas bounds and rect vectors of an element from its local bounds and matrix.
 void UpdateCanvasElementBounds(CanvasElement& element);
 

@@ -1,0 +1,614 @@
+#include "Runtime/Canvas/CanvasBatchJobs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <type_traits>
+
+#include "Runtime/Canvas/CanvasBatchData.h"
+#include "Runtime/Canvas/CanvasElementList.h"
+#include "Runtime/Canvas/CanvasGeometryJob.h"
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+
+namespace UI
+{
+
+static_assert(std::is_trivially_copyable_v<DrawRecord>, "records are moved as bytes");
+
+namespace
+{
+// Draw records reserved per element: one per sub-mesh.
+constexpr int32_t kRecordsPerElement = kMaxCanvasElementSubMeshes;
+constexpr int32_t kMinElementsPerFillJob = 1024;
+// A sub-batch's vertices must stay addressable by 16-bit indices.
+constexpr int32_t kMaxSubBatchVertices = 65536;
+constexpr float kClipRectTolerance = 1e-6f;
+
+struct FillBlock
+{
+    int32_t visibleCount;
+    int32_t vertexCount;
+    int32_t indexCount;
+    MinMaxAABB bounds;
+};
+
+struct FillJobData
+{
+    BlockRange ranges[kMaxBlockRanges];
+    FillBlock blocks[kMaxBlockRanges];
+    int32_t blockCount;
+    bool notWorld;
+    const CanvasElement* elements;
+    BatchJobData* jobData;
+};
+
+struct SortJobData
+{
+    BatchJobData* jobData;
+    float bucketSize;
+    int32_t pixelBucket;
+};
+
+struct MergeJobData
+{
+    ColorRGBA32 tint;
+    bool linearColorSpace;
+    BatchJobData* jobData;
+    CanvasBatchData* batchData;
+};
+
+void* AllocateJobMemory(const size_t bytes)
+{
+    return DEROZ_MALLOC_ALIGNED(MemoryLabel::TempJobAlloc, bytes, 16);
+}
+
+void FreeJobMemory(void* const pointer)
+{
+    if (pointer != nullptr)
+        FreeWithLabel(pointer, MemoryLabel::TempJobAlloc);
+}
+
+// Interned on every build: the name table is thread-safe, and a name
+// object of static lifetime would go stale when the table is rebuilt.
+FastPropertyName InternedName(const char* const text)
+{
+    FastPropertyName name;
+    name.index = FastPropertyName::InternName(text);
+    return name;
+}
+
+bool SameClipRect(const Rectf& a, const Rectf& b)
+{
+    return std::fabs(a.x - b.x) <= kClipRectTolerance && std::fabs(a.y - b.y) <= kClipRectTolerance &&
+           std::fabs(a.width - b.width) <= kClipRectTolerance && std::fabs(a.height - b.height) <= kClipRectTolerance;
+}
+
+// The same draw state as the sub-batch's first record.
+bool SameSubBatchState(const DrawRecord& first, const DrawRecord& next)
+{
+    if (next.nestedPlaceholder || next.material != first.material || next.clipEnabled != first.clipEnabled ||
+        next.texture != first.texture || next.alphaTexture != first.alphaTexture)
+        return false;
+    return !first.clipEnabled || SameClipRect(first.clipRect, next.clipRect);
+}
+
+// A cell coordinate of the overlap grid; coordinates beyond int range (or
+// NaN) are clamped, so a stray bound never makes an unbounded cell walk.
+int32_t CellCoordinate(const double value)
+{
+    if (!(value > double(INT_MIN)))
+        return INT_MIN;
+    if (!(value < double(INT_MAX)))
+        return INT_MAX;
+    return static_cast<int32_t>(value);
+}
+
+bool KeyLess(const DrawSortKey& a, const DrawSortKey& b)
+{
+    if (a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.material != b.material)
+        return a.material < b.material;
+    if (a.texture != b.texture)
+        return a.texture < b.texture;
+    return a.sequence < b.sequence;
+}
+
+DrawSortKey MakeKey(const DrawRecord& record, const int32_t depth)
+{
+    DrawSortKey key;
+    key.sequence = record.sequence;
+    key.depth = depth;
+    key.material = record.material;
+    key.texture = static_cast<uint32_t>(record.texture);
+    std::memcpy(key.textureParameters, record.textureParameters, sizeof(key.textureParameters));
+    return key;
+}
+
+// Records placed so far, bucketed by the cells their rectangles cover.
+class OverlapGrid
+{
+public:
+    struct Entry
+    {
+        Vector4f rectVectors[2];
+        DrawSortKey key;
+    };
+    using Cell = dynamic_array<Entry>;
+
+    OverlapGrid() : m_DepthBase(0) {}
+
+    // Depth of r: above every overlapping record of different state.
+    int32_t PlaceRecord(const DrawRecord& r, const DrawRecord* records, const float cellSize)
+    {
+        const int32_t x0 = CellCoordinate(std::floor(double(r.rectVectors[0].x) / cellSize));
+        const int32_t y0 = CellCoordinate(std::floor(double(r.rectVectors[0].y) / cellSize));
+        const int32_t x1 = CellCoordinate(-std::floor(double(r.rectVectors[0].z) / cellSize));
+        const int32_t y1 = CellCoordinate(-std::floor(double(r.rectVectors[0].w) / cellSize));
+
+        m_Touched.clear();
+        int32_t depth = 0;
+        for (int64_t x = x0; x < x1; ++x)
+        {
+            for (int64_t y = y0; y < y1; ++y)
+            {
+                Cell& cell = m_Cells.try_emplace(CellKey{int32_t(x), int32_t(y)}, MemoryLabel::TempAlloc).first->second;
+                depth = std::max(depth, DepthInCell(cell, r, records));
+                m_Touched.push_back(&cell);
+            }
+        }
+        for (Cell* const cell : m_Touched)
+            AddToCell(*cell, r, depth);
+        return depth + m_DepthBase;
+    }
+
+    void Reset(const int32_t depthBase)
+    {
+        m_Cells.clear();
+        m_DepthBase = depthBase;
+    }
+
+private:
+    struct CellKey
+    {
+        int32_t x;
+        int32_t y;
+        bool operator<(const CellKey& other) const { return x != other.x ? x < other.x : y < other.y; }
+    };
+
+    static bool Overlaps(const Vector4f& high, const Vector4f& low)
+    {
+        return high.x > low.x && high.y > low.y && high.z > low.z && high.w > low.w;
+    }
+
+    int32_t DepthInCell(const Cell& cell, const DrawRecord& r, const DrawRecord* records)
+    {
+        int32_t best = -1;
+        m_Deepest.clear();
+        for (const Entry& entry : cell)
+        {
+            if (!Overlaps(r.rectVectors[1], entry.rectVectors[0]))
+                continue;
+            if (entry.key.depth > best)
+            {
+                m_Deepest.clear();
+                best = entry.key.depth;
+            }
+            if (entry.key.depth >= best)
+                m_Deepest.push_back(entry.key.sequence);
+        }
+        if (best < 0)
+            return 0;
+        for (const int32_t sequence : m_Deepest)
+        {
+            if (DrawRecordsDiffer(records[sequence], r))
+                return best + 1;
+        }
+        return best;
+    }
+
+    static void AddToCell(Cell& cell, const DrawRecord& r, const int32_t depth)
+    {
+        Entry& entry = cell.push_back();
+        entry.rectVectors[0] = r.rectVectors[0];
+        entry.rectVectors[1] = r.rectVectors[1];
+        entry.key = MakeKey(r, depth);
+    }
+
+    std::map<CellKey, Cell, std::less<CellKey>,
+             STLLabelAllocator<std::pair<const CellKey, Cell>, MemoryLabel::TempAlloc>>
+        m_Cells;
+    dynamic_array<int32_t> m_Deepest{MemoryLabel::TempAlloc};
+    dynamic_array<Cell*> m_Touched{MemoryLabel::TempAlloc};
+    int32_t m_DepthBase;
+};
+
+bool IsPlaceable(const DrawRecord& record)
+{
+    return record.flat && !record.nestedPlaceholder;
+}
+
+ColorRGBAf DrawColor(const ColorRGBAf& tint, const DrawRecord& record, const bool linear)
+{
+    ColorRGBAf t = tint;
+    ColorRGBAf e = record.color;
+    if (linear)
+    {
+        t = ColorRGBAf(GammaToLinearSpace(t.r), GammaToLinearSpace(t.g), GammaToLinearSpace(t.b), t.a);
+        e = ColorRGBAf(GammaToLinearSpace(e.r), GammaToLinearSpace(e.g), GammaToLinearSpace(e.b), e.a);
+    }
+    return ColorRGBAf(t.r * e.r, t.g * e.g, t.b * e.b, t.a * e.a * record.inheritedAlpha);
+}
+
+void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
+{
+    FillJobData& fill = *static_cast<FillJobData*>(userData);
+    const BlockRange& range = fill.ranges[blockIndex];
+    FillBlock& block = fill.blocks[blockIndex];
+    DrawRecord* const slots = fill.jobData->records + range.startIndex * kRecordsPerElement;
+
+    int32_t j = 0;
+    for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
+    {
+        const CanvasElement& element = fill.elements[e];
+        const int32_t recordCount = std::max(element.subMeshCount, 1);
+        for (int32_t k = 0; k < recordCount; ++k)
+        {
+            DrawRecord& record = slots[j];
+            MakeDrawRecord(record, element, k, fill.notWorld);
+            record.sequence = j;
+            if (!record.visible)
+                continue;
+            ++j;
+            block.vertexCount += static_cast<int32_t>(record.subMesh.vertexCount);
+            block.indexCount += static_cast<int32_t>(record.subMesh.indexCount);
+            block.bounds = UniteMinMaxAABB(block.bounds, record.canvasBounds);
+        }
+    }
+    block.visibleCount = j;
+}
+
+void CombineDrawRecordsJob(void* const userData)
+{
+    FillJobData* const fill = static_cast<FillJobData*>(userData);
+    BatchJobData& jobData = *fill->jobData;
+
+    int32_t count = 0;
+    for (int32_t b = 0; b < fill->blockCount; ++b)
+    {
+        const FillBlock& block = fill->blocks[b];
+        const DrawRecord* const source = jobData.records + fill->ranges[b].startIndex * kRecordsPerElement;
+        if (source != jobData.records + count && block.visibleCount > 0)
+            std::memmove(static_cast<void*>(jobData.records + count), source, sizeof(DrawRecord) * block.visibleCount);
+        count += block.visibleCount;
+        jobData.vertexCount += block.vertexCount;
+        jobData.indexCount += block.indexCount;
+        jobData.bounds = UniteMinMaxAABB(jobData.bounds, block.bounds);
+    }
+    jobData.recordCount = count;
+    for (int32_t i = 0; i < count; ++i)
+        jobData.records[i].sequence = i;
+
+    FreeJobMemory(fill);
+}
+
+void SortDrawRecordsJob(void* const userData)
+{
+    SortJobData* const sort = static_cast<SortJobData*>(userData);
+    BatchJobData& jobData = *sort->jobData;
+
+    const float width = jobData.bounds.m_Max.x - jobData.bounds.m_Min.x;
+    const float height = jobData.bounds.m_Max.y - jobData.bounds.m_Min.y;
+    const float scaled = std::trunc(sort->bucketSize * std::max(width, height));
+    const float cellSize = std::max(static_cast<float>(sort->pixelBucket), scaled);
+
+    if (jobData.recordCount > 0)
+    {
+        jobData.sortedRecords =
+            static_cast<DrawRecord*>(AllocateJobMemory(sizeof(DrawRecord) * size_t(jobData.recordCount)));
+        SortDrawRecords(jobData.records, jobData.recordCount, jobData.sortedRecords, cellSize);
+    }
+    FreeJobMemory(jobData.records);
+    jobData.records = nullptr;
+    FreeJobMemory(sort);
+}
+
+void MergeBatchesJob(void* const userData)
+{
+    MergeJobData* const merge = static_cast<MergeJobData*>(userData);
+    BatchJobData& jobData = *merge->jobData;
+
+    if (jobData.recordCount > 0)
+    {
+        jobData.draws =
+            static_cast<GeometryDraw*>(AllocateJobMemory(sizeof(GeometryDraw) * size_t(jobData.recordCount)));
+        const ColorRGBAf tint(merge->tint.r / 255.0f, merge->tint.g / 255.0f, merge->tint.b / 255.0f,
+                              merge->tint.a / 255.0f);
+        BuildBatches(*merge->batchData, jobData.sortedRecords, jobData.draws, jobData.recordCount, tint,
+                     merge->linearColorSpace);
+    }
+    FreeJobMemory(jobData.sortedRecords);
+    jobData.sortedRecords = nullptr;
+    FreeJobMemory(merge);
+}
+
+// Runs the chain on the calling thread when there is no job system (tools).
+void RunChainInline(FillJobData* fill, SortJobData* sort, MergeJobData* merge)
+{
+    for (int32_t b = 0; b < fill->blockCount; ++b)
+        FillDrawRecordsJob(fill, uint32_t(b));
+    CombineDrawRecordsJob(fill);
+    SortDrawRecordsJob(sort);
+    MergeBatchesJob(merge);
+}
+} // namespace
+
+void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t k, const bool notWorld)
+{
+    const bool hasSubMesh = k < element.subMeshCount;
+    rec.nestedPlaceholder = element.nestedPlaceholder;
+    rec.material = hasSubMesh ? element.materials[k] : 0;
+    if (hasSubMesh)
+        rec.subMesh = element.subMeshes[k];
+    else
+        std::memset(static_cast<void*>(&rec.subMesh), 0, sizeof(rec.subMesh));
+    rec.texture = element.texture;
+    std::memcpy(rec.textureParameters, element.textureParameters, sizeof(rec.textureParameters));
+    rec.meshData = element.meshData;
+    rec.matrix = element.matrix;
+    rec.rectVectors[0] = element.rectVectors[0];
+    rec.rectVectors[1] = element.rectVectors[1];
+    rec.canvasBounds = element.canvasBounds;
+    rec.color = element.color;
+    rec.inheritedAlpha = element.inheritedAlpha;
+    rec.clipRect = element.clipRect;
+    rec.alphaTexture = element.alphaTexture;
+    rec.clipEnabled = element.clipEnabled;
+    rec.flat = element.flat;
+    rec.cull = element.cull;
+
+    rec.visible = true;
+    if (rec.nestedPlaceholder)
+        return;
+
+    // Screen-space rectangles must have an area (rect vectors: min, then -max).
+    if (notWorld && !(rec.rectVectors[0].x < -rec.rectVectors[0].z && rec.rectVectors[0].y < -rec.rectVectors[0].w))
+        rec.visible = false;
+    if (rec.meshData == nullptr || rec.subMesh.vertexCount == 0 || rec.subMesh.indexCount == 0 || rec.cull ||
+        !(rec.color.a > 0.0f) || !(rec.inheritedAlpha > 0.0f))
+        rec.visible = false;
+    // Only a loaded material draws; the lookup never loads.
+    if (rec.visible && Object::IDToPointer(rec.material) == nullptr)
+        rec.visible = false;
+    if (rec.visible)
+        rec.meshData->Retain();
+}
+
+bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b)
+{
+    if (&a == &b)
+        return false;
+    if (!b.flat || b.nestedPlaceholder || a.material != b.material || a.clipEnabled != b.clipEnabled ||
+        a.texture != b.texture || a.alphaTexture != b.alphaTexture)
+        return true;
+    return a.clipEnabled && !SameClipRect(a.clipRect, b.clipRect);
+}
+
+void SortDrawRecords(const DrawRecord* const records, const int32_t n, DrawRecord* const out, const float cellSize)
+{
+    dynamic_array<DrawSortKey> keys(MemoryLabel::TempAlloc);
+    keys.resize_uninitialized(size_t(n));
+    OverlapGrid grid;
+    int32_t maxDepth = 0;
+
+    int32_t i = 0;
+    while (i < n)
+    {
+        if (IsPlaceable(records[i]))
+        {
+            const int32_t depth = grid.PlaceRecord(records[i], records, cellSize);
+            maxDepth = std::max(maxDepth, depth);
+            keys[size_t(i)] = MakeKey(records[i], depth);
+            ++i;
+            continue;
+        }
+
+        // A barrier: everything before draws before it, everything after
+        // draws after it, each barrier record at a depth of its own.
+        int32_t depth = maxDepth + 1;
+        for (; i < n && !IsPlaceable(records[i]); ++i)
+        {
+            DrawSortKey& key = keys[size_t(i)];
+            std::memset(&key, 0, sizeof(key));
+            key.sequence = records[i].sequence;
+            key.depth = depth;
+            ++depth;
+            maxDepth = depth;
+        }
+        grid.Reset(depth);
+    }
+
+    std::sort(keys.begin(), keys.end(), KeyLess);
+    for (int32_t j = 0; j < n; ++j)
+        out[j] = records[keys[size_t(j)].sequence];
+}
+
+void BuildBatches(CanvasBatchData& data, const DrawRecord* const records, GeometryDraw* const draws, const int32_t n,
+                  const ColorRGBAf& tint, const bool linearColorSpace)
+{
+    const FastPropertyName mainTex = InternedName("_MainTex");
+    const FastPropertyName textureSampleAdd = InternedName("_TextureSampleAdd");
+    const FastPropertyName useClipRect = InternedName("_UseClipRect");
+    const FastPropertyName clipRect = InternedName("_ClipRect");
+
+    // The tint as its 8-bit form gives it.
+    const ColorRGBA32 tintBytes(tint);
+    const ColorRGBAf tint8(tintBytes.r / 255.0f, tintBytes.g / 255.0f, tintBytes.b / 255.0f, tintBytes.a / 255.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+
+    MinMaxAABB bounds = EmptyMinMaxAABB();
+    int32_t vertexRunning = 0;
+    int32_t indexRunning = 0;
+    int32_t drawIndex = 0;
+    int32_t k = 0;
+    while (k < n)
+    {
+        // The batch reference may move as sub-batches are added; keep its index.
+        const int32_t batchIndex = data.GetBatchCount();
+        data.AddBatch();
+        if (records[k].nestedPlaceholder)
+        {
+            data.batches[size_t(batchIndex)].nested = 1;
+            std::memset(static_cast<void*>(&draws[drawIndex]), 0, sizeof(GeometryDraw));
+            ++drawIndex;
+            ++k;
+            continue;
+        }
+
+        const int32_t start = k;
+        data.batches[size_t(batchIndex)].material = records[k].material;
+        data.batches[size_t(batchIndex)].firstSubBatch = data.subBatchesInUse;
+        int32_t subBatchCount = 0;
+        do
+        {
+            const DrawRecord& first = records[k];
+            CanvasSubBatch& subBatch = data.AddSubBatch();
+            ShaderPropertySheet& sheet = *subBatch.properties;
+            sheet.Clear(true);
+            sheet.ReserveProperties(4);
+            sheet.SetTextureIDWithSize(mainTex, first.texture, int(first.textureParameters[2]),
+                                       int(first.textureParameters[3]), first.textureParameters[0],
+                                       first.textureParameters[1]);
+            sheet.SetVector(textureSampleAdd,
+                            first.alphaTexture ? Vector4f(1.0f, 1.0f, 1.0f, 0.0f) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+                            false);
+            sheet.SetFloat(useClipRect, false, first.clipEnabled ? 1.0f : 0.0f);
+            const Rectf& clip = first.clipRect;
+            sheet.SetVector(clipRect,
+                            first.clipEnabled ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                              : Vector4f(-inf, -inf, inf, inf),
+                            false);
+
+            std::memset(&subBatch.range, 0, sizeof(subBatch.range));
+            subBatch.range.firstIndexByte = uint32_t(2 * indexRunning);
+            subBatch.range.baseVertex = uint32_t(vertexRunning);
+
+            int32_t j = k;
+            for (; j < n; ++j)
+            {
+                const DrawRecord& record = records[j];
+                if (j > k && !SameSubBatchState(first, record))
+                    break;
+                const int32_t vertexCount = int32_t(record.subMesh.vertexCount);
+                if (vertexRunning - int32_t(subBatch.range.baseVertex) + vertexCount >= kMaxSubBatchVertices)
+                    break;
+                GeometryDraw& draw = draws[drawIndex];
+                draw.meshData = record.meshData;
+                draw.firstVertex = int32_t(record.subMesh.firstVertex);
+                draw.vertexCount = vertexCount;
+                draw.firstByte = int32_t(record.subMesh.firstByte);
+                draw.indexCount = int32_t(record.subMesh.indexCount);
+                draw.matrix = record.matrix;
+                draw.color = DrawColor(tint8, record, linearColorSpace);
+                draw.baseVertex = int32_t(subBatch.range.baseVertex);
+                draw.valid = true;
+                vertexRunning += vertexCount;
+                indexRunning += int32_t(record.subMesh.indexCount);
+                bounds = UniteMinMaxAABB(bounds, record.canvasBounds);
+                ++drawIndex;
+            }
+            subBatch.range.indexCount = uint32_t(indexRunning) - subBatch.range.firstIndexByte / 2;
+            subBatch.range.vertexCount = uint32_t(vertexRunning) - subBatch.range.baseVertex;
+            k = j;
+            ++subBatchCount;
+        } while (k < n && !records[k].nestedPlaceholder && records[k].material == records[start].material);
+        data.batches[size_t(batchIndex)].subBatchCount = subBatchCount;
+    }
+    data.bounds = bounds;
+}
+
+void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const CanvasElement* const elements,
+                                        const int32_t vertexTotal, const int32_t indexTotal,
+                                        const CanvasBatchSettings& settings, const float alpha)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.EndGeometryJob(geometryJobHandle);
+    geometryJobHandle = 0;
+    batches.clear();
+    subBatchesInUse = 0;
+    bounds = EmptyMinMaxAABB();
+
+    EnsureBuffers(vertexTotal, indexTotal);
+    if (elementCount <= 0 || vertexTotal <= 0 || indexTotal <= 0)
+        return;
+
+    const ColorRGBA32 tint(255, 255, 255, uint8_t(std::floor(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)));
+    const bool linear = GetActiveColorSpace() == 1;
+
+    BatchJobData* const jobData = static_cast<BatchJobData*>(AllocateJobMemory(sizeof(BatchJobData)));
+    std::memset(static_cast<void*>(jobData), 0, sizeof(BatchJobData));
+    jobData->bounds = EmptyMinMaxAABB();
+    jobData->records = static_cast<DrawRecord*>(
+        AllocateJobMemory(sizeof(DrawRecord) * size_t(elementCount) * size_t(kRecordsPerElement)));
+
+    FillJobData* const fill = static_cast<FillJobData*>(AllocateJobMemory(sizeof(FillJobData)));
+    std::memset(static_cast<void*>(fill), 0, sizeof(FillJobData));
+    fill->blockCount = ConfigureBlockRangesWithMinIndices(fill->ranges, elementCount, kMinElementsPerFillJob);
+    for (FillBlock& block : fill->blocks)
+        block.bounds = EmptyMinMaxAABB();
+    fill->notWorld = settings.notWorld;
+    fill->elements = elements;
+    fill->jobData = jobData;
+
+    SortJobData* const sort = static_cast<SortJobData*>(AllocateJobMemory(sizeof(SortJobData)));
+    *sort = SortJobData{jobData, settings.bucketSize, settings.pixelBucket};
+    MergeJobData* const merge = static_cast<MergeJobData*>(AllocateJobMemory(sizeof(MergeJobData)));
+    *merge = MergeJobData{tint, linear, jobData, this};
+
+    if (JobQueueExists())
+    {
+        JobFence filled;
+        ScheduleJobForEach(filled, FillDrawRecordsJob, fill, uint32_t(fill->blockCount), CombineDrawRecordsJob);
+        JobFence sorted;
+        ScheduleJobDepends(sorted, SortDrawRecordsJob, sort, filled);
+        ScheduleJobDepends(batchJobFence, MergeBatchesJob, merge, sorted);
+    }
+    else
+    {
+        RunChainInline(fill, sort, merge);
+    }
+
+    CanvasGeometryFillData* const geometry =
+        static_cast<CanvasGeometryFillData*>(AllocateJobMemory(sizeof(CanvasGeometryFillData)));
+    std::memset(static_cast<void*>(geometry), 0, sizeof(CanvasGeometryFillData));
+    geometry->mergeFence = batchJobFence;
+    geometry->jobData = jobData;
+    geometry->linearColorSpace = linear;
+
+    geometryJobHandle = device.CreateGeometryJobFence();
+    GeometryJobData job = {};
+    job.fence = geometryJobHandle;
+    job.jobData = &geometry->head;
+    job.dependency = batchJobFence;
+    job.vertexBuffer = vertexBuffer;
+    job.vertexOffset = 0;
+    job.vertexSize = uint32_t(vertexTotal) * kCanvasVertexStride;
+    job.indexBuffer = indexBuffer;
+    job.indexOffset = 0;
+    job.indexSize = uint32_t(indexTotal) * 2;
+    device.ScheduleGeometryJobs(FillCanvasGeometry, &job, 1);
+}
+
+} // namespace UI

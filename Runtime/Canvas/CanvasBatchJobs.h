@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBAf.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Graphics/Meshes/SharedMeshData.h"
+
+namespace UI
+{
+
+struct CanvasBatchData;
+struct CanvasElement;
+struct GeometryDraw;
+
+// One visible element sub-mesh as the sort and the merge see it.
+struct DrawRecord
+{
+    int32_t material;
+    TextureID texture;
+    float textureParameters[4]; // texel size x, texel size y, width, height
+    SharedMeshData* meshData;   // one reference taken while visible
+    SubMesh subMesh;
+    int32_t sequence;
+    Matrix4x4f matrix;
+    Vector4f rectVectors[2];
+    MinMaxAABB canvasBounds;
+    ColorRGBAf color;
+    float inheritedAlpha;
+    Rectf clipRect;
+    bool alphaTexture;
+    bool clipEnabled;
+    bool nestedPlaceholder;
+    bool flat;
+    bool cull;
+    bool visible;
+};
+
+struct DrawSortKey
+{
+    int32_t sequence;
+    int32_t depth;
+    int32_t material;
+    uint32_t texture;
+    float textureParameters[4];
+};
+
+// What the jobs of one build share; label TempJobAlloc, freed by the
+// geometry job, the last of the chain.
+struct BatchJobData
+{
+    int32_t vertexCount;
+    int32_t indexCount;
+    int32_t recordCount;
+    DrawRecord* records;
+    DrawRecord* sortedRecords;
+    GeometryDraw* draws;
+    MinMaxAABB bounds;
+};
+
+// Fills rec from sub-mesh k of the element and decides whether it is drawn;
+// a drawn record holds a reference to the mesh data.
+void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, int32_t k, bool notWorld);
+// Whether b must draw after a, when it overlaps it.
+bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b);
+// Orders n records by overlap depth, material, texture and sequence into out.
+// The records' sequences must be 0 .. n - 1.
+void SortDrawRecords(const DrawRecord* records, int32_t n, DrawRecord* out, float cellSize);
+// Merges sorted records into the data's batches and sub-batches and writes
+// one geometry draw per record. tint is the canvas alpha tint in 0..1.
+void BuildBatches(CanvasBatchData& data, const DrawRecord* records, GeometryDraw* draws, int32_t n,
+                  const ColorRGBAf& tint, bool linearColorSpace);
+
+} // namespace UI

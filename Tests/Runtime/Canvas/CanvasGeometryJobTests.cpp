@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Canvas/CanvasGeometryJob.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"
+
+namespace
+{
+struct WrittenVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float uv0[2];
+    float uv1[2];
+    float tangent[4];
+};
+static_assert(sizeof(WrittenVertex) == UI::kCanvasVertexStride);
+
+UI::GeometryDraw MakeDraw(SharedMeshData* mesh, const int32_t firstVertex, const int32_t vertexCount,
+                          const int32_t firstIndex, const int32_t indexCount, const int32_t baseVertex)
+{
+    UI::GeometryDraw draw;
+    std::memset(static_cast<void*>(&draw), 0, sizeof(draw));
+    draw.meshData = mesh;
+    draw.firstVertex = firstVertex;
+    draw.vertexCount = vertexCount;
+    draw.firstByte = firstIndex * 2;
+    draw.indexCount = indexCount;
+    draw.matrix.SetIdentity();
+    draw.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    draw.baseVertex = baseVertex;
+    draw.valid = true;
+    return draw;
+}
+} // namespace
+
+// The geometry job run as the device runs it, over buffers of the test's own.
+class CanvasGeometryJobTests : public CanvasBatchTest
+{
+protected:
+    // Hands the draws to the job as the merge job leaves them; each valid
+    // draw carries one reference to its mesh data, as the records took.
+    void Fill(const std::vector<UI::GeometryDraw>& draws, const bool linear, const bool mapped = true)
+    {
+        UI::BatchJobData* const jobData = static_cast<UI::BatchJobData*>(
+            DEROZ_MALLOC_ALIGNED(MemoryLabel::TempJobAlloc, sizeof(UI::BatchJobData), 16));
+        std::memset(static_cast<void*>(jobData), 0, sizeof(UI::BatchJobData));
+        jobData->recordCount = int32_t(draws.size());
+        jobData->draws = static_cast<UI::GeometryDraw*>(
+            DEROZ_MALLOC_ALIGNED(MemoryLabel::TempJobAlloc, sizeof(UI::GeometryDraw) * draws.size(), 16));
+        std::memcpy(static_cast<void*>(jobData->draws), draws.data(), sizeof(UI::GeometryDraw) * draws.size());
+        for (const UI::GeometryDraw& draw : draws)
+            if (draw.valid)
+                draw.meshData->Retain();
+
+        UI::CanvasGeometryFillData* const fill = static_cast<UI::CanvasGeometryFillData*>(
+            DEROZ_MALLOC_ALIGNED(MemoryLabel::TempJobAlloc, sizeof(UI::CanvasGeometryFillData), 16));
+        std::memset(static_cast<void*>(fill), 0, sizeof(UI::CanvasGeometryFillData));
+        fill->jobData = jobData;
+        fill->linearColorSpace = linear;
+        fill->head.vertexData = mapped ? vertices.data() : nullptr;
+        fill->head.indexData = indices.data();
+        fill->head.vertexBytes = uint32_t(vertices.size() * sizeof(WrittenVertex));
+        fill->head.indexBytes = uint32_t(indices.size() * 2);
+        UI::FillCanvasGeometry(fill);
+    }
+
+    std::vector<WrittenVertex> vertices = std::vector<WrittenVertex>(200);
+    std::vector<uint16_t> indices = std::vector<uint16_t>(64, 0xFFFF);
+};
+
+TEST_F(CanvasGeometryJobTests, IndicesAreRebasedOnTheirSubBatch)
+{
+    // A 200-vertex mesh whose indices 0..9 are 0..9.
+    Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
+    mesh.Reset();
+    std::vector<Vector3f> positions(200);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = Vector3f(float(i), 0.0f, 0.0f);
+    mesh.SetVertices(positions.data(), 200);
+    std::vector<uint32_t> triangles;
+    for (uint32_t i = 0; i < 12; ++i)
+        triangles.push_back(i);
+    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+
+    // 100 vertices of one sub-batch, then 30 and 4 of the next, based at 100.
+    const int32_t before = data->GetRefCount();
+    Fill({MakeDraw(data, 0, 100, 0, 3, 0), MakeDraw(data, 100, 30, 0, 3, 100), MakeDraw(data, 4, 4, 5, 1, 100)}, false);
+
+    EXPECT_EQ(30 + 5 - 4, indices[6]);
+    EXPECT_FLOAT_EQ(4.0f, vertices[130].position.x);
+    EXPECT_FLOAT_EQ(7.0f, vertices[133].position.x);
+    EXPECT_EQ(0xFFFF, indices[7]);
+    EXPECT_EQ(before, data->GetRefCount());
+    data->Release(MemoryLabel::VertexData);
+}
+
+TEST_F(CanvasGeometryJobTests, MissingChannelsTakeTheirDefaultsTransformed)
+{
+    const TestQuad quad = {"A", 0, 0, 1, 1};
+    Mesh& mesh = MakeQuadMesh(quad, ColorRGBA32(128, 128, 128, 255));
+    SharedMeshData* const data = mesh.AcquireSharedMeshData();
+
+    // Scale 2 and a quarter turn about y: the default normal (0, 0, -1)
+    // becomes (-1, 0, 0) at unit length.
+    UI::GeometryDraw draw = MakeDraw(data, 0, 4, 0, 6, 0);
+    Matrix4x4f rotation;
+    QuaternionToMatrix(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f), rotation);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    MultiplyMatrices4x4(rotation, scale, draw.matrix);
+    Fill({draw}, true);
+
+    const WrittenVertex& v = vertices[2];
+    EXPECT_NEAR(-1.0f, v.normal.x, 1e-6f);
+    EXPECT_NEAR(0.0f, v.normal.z, 1e-6f);
+    EXPECT_NEAR(1.0f, std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z), 1e-6f);
+    EXPECT_NEAR(-2.0f, v.position.z, 1e-5f);
+    EXPECT_NEAR(2.0f, v.position.y, 1e-5f);
+    // The default tangent (1, 0, 0, -1) turns with the normal, w kept.
+    EXPECT_NEAR(-1.0f, v.tangent[2], 1e-6f);
+    EXPECT_EQ(-1.0f, v.tangent[3]);
+    // Linear space: the colour byte 128 is converted from sRGB, alpha is not.
+    const uint8_t expected = ColorRGBA32(ColorRGBAf(std::pow((128.0f / 255.0f + 0.055f) / 1.055f, 2.4f), 0, 0, 0)).r;
+    EXPECT_EQ(expected, v.color.r);
+    EXPECT_EQ(55, v.color.r);
+    EXPECT_EQ(255, v.color.a);
+    EXPECT_EQ(0.0f, v.uv0[0]);
+    data->Release(MemoryLabel::VertexData);
+}
+
+TEST_F(CanvasGeometryJobTests, WithoutAMappedBufferNothingIsWrittenAndNothingIsKept)
+{
+    const TestQuad quad = {"A", 0, 0, 1, 1};
+    SharedMeshData* const data = MakeQuadMesh(quad).AcquireSharedMeshData();
+    const int32_t before = data->GetRefCount();
+    UI::GeometryDraw nested;
+    std::memset(static_cast<void*>(&nested), 0, sizeof(nested));
+
+    Fill({MakeDraw(data, 0, 4, 0, 6, 0), nested, MakeDraw(data, 0, 4, 0, 6, 4)}, false, false);
+
+    EXPECT_EQ(0xFFFF, indices[0]);
+    EXPECT_EQ(before, data->GetRefCount());
+    data->Release(MemoryLabel::VertexData);
+}
+
+TEST_F(CanvasGeometryJobTests, DrawsBeyondTheMappedRangeAreNotWritten)
+{
+    const TestQuad quad = {"A", 0, 0, 1, 1};
+    SharedMeshData* const data = MakeQuadMesh(quad).AcquireSharedMeshData();
+    indices.resize(8, 0xFFFF);
+
+    Fill({MakeDraw(data, 0, 4, 0, 6, 0), MakeDraw(data, 0, 4, 0, 6, 4)}, false);
+
+    EXPECT_EQ(0, indices[0]);
+    EXPECT_EQ(0xFFFF, indices[6]);
+    data->Release(MemoryLabel::VertexData);
+}
