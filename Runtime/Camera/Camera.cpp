@@ -767,8 +767,7 @@ void Camera::OnRenderTextureReleased(RenderTexture* const texture)
 
 void Camera::ClearIntermediateRenderers(const int start)
 {
-    if (GetCameraRenderHooks().clearIntermediateRenderers != nullptr)
-        GetCameraRenderHooks().clearIntermediateRenderers(*this, start);
+    m_IntermediateRenderers.Clear(start);
 }
 
 void Camera::CopyFrom(const Camera& other)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/IntermediateRendererList.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
@@ -298,6 +299,8 @@ public:
     CameraRenderLoop& GetRenderLoop();
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
+    // The one-frame renderers only this camera draws.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers(int start);
 
     // --- Cull and render.
@@ -361,6 +364,7 @@ private:
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     CameraRenderLoop* m_RenderLoop = nullptr;
+    IntermediateRendererList m_IntermediateRenderers;
     RenderTexture* m_CurrentTarget;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;

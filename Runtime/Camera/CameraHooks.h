@@ -51,8 +51,6 @@ struct CameraRenderHooks
     // Steps of the scene cull (CullCameraScene) owned by other layers.
     // Updates the renderers queued for update (not the deferred queue).
     void (*updateQueuedRenderers)();
-    // The camera's own one-frame renderers as culling input list 3.
-    void (*getCameraIntermediateRenderers)(Camera& camera, CullingInputList& input);
     // Fills the results' per-LOD-group-manager data for the camera.
     void (*calculateLODData)(Camera& camera, const CullingParameters& parameters, CullResults& results);
     // Prepares the shadow culling of a cull that asks for it.
@@ -92,8 +90,6 @@ struct CameraRenderHooks
     void (*renderDepthPass)(Camera& camera, CameraCullOutput& results);
     void (*renderDepthNormalsPass)(Camera& camera, CameraCullOutput& results, Shader* shader);
 
-    // Deletes the camera's one-frame renderers from the index on.
-    void (*clearIntermediateRenderers)(Camera& camera, int start);
     // Per-camera LOD state and shadow map textures.
     void (*removeLODCameraState)(Camera& camera);
     void (*releaseShadowMapTemporaries)(Camera& camera);

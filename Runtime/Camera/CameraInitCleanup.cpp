@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraInitCleanup.h"
 
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/CullingGroupBindings.h"
 #include "Runtime/Camera/RenderNodeServices.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -15,6 +16,7 @@ void CreateRendererSceneCallback(void*)
 void DestroyRendererSceneCallback(void*)
 {
     DestroyRendererScene();
+    CanvasBatchIntermediateRenderer::DestroyPool();
 }
 } // namespace
 

@@ -72,9 +72,7 @@ void CullCameraScene(Camera& camera, CameraCullOutput& output, const uint32_t re
 
     results->AllocateOcclusionList(nullptr);
     scene.PrepareCullingInputs(parameters);
-    parameters.inputs[kCullingListCameraIntermediate] = CullingInputList{nullptr, nullptr, 0};
-    if (hooks.getCameraIntermediateRenderers != nullptr)
-        hooks.getCameraIntermediateRenderers(camera, parameters.inputs[kCullingListCameraIntermediate]);
+    parameters.inputs[kCullingListCameraIntermediate] = camera.GetIntermediateRenderers().AsCullingInput();
     parameters.inputs[kCullingListModule] = CullingInputList{nullptr, nullptr, 0};
     results->AllocateVisibleLists();
 

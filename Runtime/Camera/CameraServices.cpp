@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraSceneCull.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
@@ -29,6 +30,9 @@ void EndCameraDeviceFrame()
 {
     if (IsGfxDeviceAvailable() && GetGfxDevice().IsInsideFrame())
         GetGfxDevice().EndFrame();
+    // The one-frame renderers every camera drew are done with.
+    if (RendererScene* const scene = GetRendererScenePointer())
+        scene->ClearIntermediateRenderers();
 }
 
 void SetBackBufferAsTarget()

@@ -12,7 +12,6 @@
 namespace
 {
 RendererScene* s_RendererScene = nullptr;
-IntermediateRendererReleaseFunction s_IntermediateRelease = nullptr;
 
 void NotifySceneVisible(CullingOutput& output, const CullingParameters& parameters)
 {
@@ -32,8 +31,7 @@ RendererSceneEntry MakeSceneEntry(BaseRenderer* const renderer, const int32_t la
 } // namespace
 
 RendererScene::RendererScene()
-    : m_IntermediateNodes(MemoryLabel::DynamicArray), m_IntermediateBounds(MemoryLabel::DynamicArray),
-      m_PendingRemovals(MemoryLabel::DynamicArray), m_PendingAdds(MemoryLabel::DynamicArray),
+    : m_PendingRemovals(MemoryLabel::DynamicArray), m_PendingAdds(MemoryLabel::DynamicArray),
       m_Nodes(MemoryLabel::DynamicArray), m_Bounds(MemoryLabel::DynamicArray), m_Visibility(MemoryLabel::DynamicArray),
       m_DirtyHandles(MemoryLabel::DynamicArray), m_LockCount(0), m_NeedsRebuild(0)
 {
@@ -282,30 +280,7 @@ void RendererScene::PrepareCullingInputs(CullingParameters& parameters) const
     parameters.inputs[kCullingListStaticScene] = CullingInputList{m_Bounds.data(), m_Nodes.data(), staticCount};
     parameters.inputs[kCullingListDynamicScene] =
         CullingInputList{m_Bounds.data() + staticCount, m_Nodes.data() + staticCount, GetDynamicCount()};
-    parameters.inputs[kCullingListIntermediate] = CullingInputList{
-        m_IntermediateBounds.data(), m_IntermediateNodes.data(), static_cast<int32_t>(m_IntermediateNodes.size())};
-}
-
-void RendererScene::AddIntermediateRenderer(BaseRenderer* const renderer, const AABB& worldBounds, const int32_t layer)
-{
-    m_IntermediateNodes.push_back(MakeSceneEntry(renderer, layer));
-    m_IntermediateBounds.push_back(worldBounds);
-}
-
-void RendererScene::ClearIntermediateRenderers()
-{
-    if (s_IntermediateRelease != nullptr)
-    {
-        for (const RendererSceneEntry& entry : m_IntermediateNodes)
-            s_IntermediateRelease(entry.renderer);
-    }
-    m_IntermediateNodes.clear();
-    m_IntermediateBounds.clear();
-}
-
-void RendererScene::SetIntermediateReleaseFunction(const IntermediateRendererReleaseFunction function)
-{
-    s_IntermediateRelease = function;
+    parameters.inputs[kCullingListIntermediate] = m_IntermediateRenderers.AsCullingInput();
 }
 
 RendererScene& GetRendererScene()

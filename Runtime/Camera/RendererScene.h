@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRendererList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 
@@ -15,10 +16,6 @@ enum RendererSceneVisibility : uint8_t
     kSceneVisibleLastFrame = 2,
     kSceneBecameVisibleSent = 4,
 };
-
-// Releases a one-frame renderer when the intermediate renderer list is
-// cleared; set by their owner.
-using IntermediateRendererReleaseFunction = void (*)(BaseRenderer* renderer);
 
 // The process-wide table of every cullable renderer. A renderer's scene
 // handle is its index in the node array; nodes, bounds and visibility bytes
@@ -67,10 +64,9 @@ public:
     // Inputs 0 and 1 (static and dynamic nodes) and 2 (the intermediate list).
     void PrepareCullingInputs(CullingParameters& parameters) const;
 
-    // The one-frame renderers drawn by every camera; cleared after rendering.
-    void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& worldBounds, int32_t layer);
-    void ClearIntermediateRenderers();
-    static void SetIntermediateReleaseFunction(IntermediateRendererReleaseFunction function);
+    // The one-frame renderers drawn by every camera; cleared after each frame's rendering.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
 
     int32_t GetStaticCount() const { return 0; }
     int32_t GetNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
@@ -87,8 +83,7 @@ private:
     void RemoveNow(int32_t handle);
     void DetachStaticScene();
 
-    dynamic_array<RendererSceneEntry> m_IntermediateNodes;
-    dynamic_array<AABB> m_IntermediateBounds;
+    IntermediateRendererList m_IntermediateRenderers;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<BaseRenderer*> m_PendingAdds;
     dynamic_array<RendererSceneNode> m_Nodes;

@@ -153,6 +153,7 @@ IMPLEMENT_OBJECT_TRANSFERS(Canvas, "Canvas", 2)
 
 void Canvas::PrepareForDelete()
 {
+    m_IntermediateUsers.NotifyDeletedAndClear();
     m_ElementList.Clear(m_BatchData.batchJobFence);
     m_BatchData.Clear();
     Behaviour::PrepareForDelete();

@@ -170,6 +170,8 @@ private:
     Matrix4x4f m_OverlayProjection;
     CanvasElementList m_ElementList;
     CanvasBatchData m_BatchData;
+    // The one-frame renderers drawing this canvas's batches; told when it goes.
+    IntermediateUserList m_IntermediateUsers;
     Canvas* m_ParentCanvas;
     float m_HierarchyOrder;
     float m_ScaleFactor;

@@ -78,7 +78,7 @@ void SharedMeshData::ClearDerivedSkinData()
     skin1.clear_dealloc();
 }
 
-void IntermediateRendererList::NotifyBoundsChanged()
+void IntermediateUserList::NotifyBoundsChanged()
 {
     for (ListNode<IntermediateRendererLink>* node = m_List.first(); node != nullptr && node != m_List.end();)
     {
@@ -88,7 +88,7 @@ void IntermediateRendererList::NotifyBoundsChanged()
     }
 }
 
-void IntermediateRendererList::NotifyDeletedAndClear()
+void IntermediateUserList::NotifyDeletedAndClear()
 {
     for (ListNode<IntermediateRendererLink>* node = m_List.first(); node != nullptr && node != m_List.end();)
     {

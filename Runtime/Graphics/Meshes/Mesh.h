@@ -136,7 +136,7 @@ public:
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void NotifyUsers(const MessageDefinition& message);
     void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
-    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    IntermediateUserList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ComputeBounds();
     void RecalculateBounds();
     void ComputeSubMeshVertexRange(uint32_t subMesh);
@@ -239,7 +239,7 @@ private:
     int32_t m_MeshUsageFlags;
     uint32_t m_MeshHandle;
     List<Object> m_Users;
-    IntermediateRendererList m_IntermediateRenderers;
+    IntermediateUserList m_IntermediateRenderers;
     mutable VertexBufferData m_VertexBufferView;
 };
 

@@ -188,7 +188,7 @@ private:
     ListNode<IntermediateRendererLink> m_Node;
 };
 
-class IntermediateRendererList
+class IntermediateUserList
 {
 public:
     void Add(IntermediateRendererLink& link) { m_List.push_back(link.GetNode()); }
