@@ -5,14 +5,20 @@
 #include <type_traits>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasManager.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
@@ -677,6 +683,179 @@ Deroz::Material* Canvas::GetDefaultCanvasMaterial()
         material->SetName("Default UI Material");
     gDefaultCanvasMaterial = PPtr<Deroz::Material>(material);
     return material;
+}
+
+// --- Batches and drawing
+
+void Canvas::UpdateBatches(const bool forceRect)
+{
+    if (m_BatchData.batchJobFence.HasGroup())
+        SyncJobFence(m_BatchData.batchJobFence);
+
+    bool forceNested = false;
+    if (forceRect || m_RectUpdatePending)
+    {
+        UpdateCanvasRectTransform(true);
+        m_RectUpdatePending = false;
+        forceNested = true;
+    }
+
+    const float alpha = GetCanvasGroupAlpha();
+    RebuildElementList();
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->SyncDirtyRenderers(*this);
+
+    if (m_ElementList.HasFlags(kCanvasRebuildBatches))
+    {
+        const Canvas& root = GetRootCanvas();
+        const float bucketSize = root.m_SortingBucketNormalizedSize != 0.0f ? root.m_SortingBucketNormalizedSize : 0.1f;
+        const CanvasBatchSettings settings = {GetRenderMode() != kCanvasWorldSpace, bucketSize,
+                                              GetSortingBucketPixelSize()};
+        const int32_t elementCount = alpha > 0.0f ? m_ElementList.GetElementCount() : 0;
+        m_BatchData.ScheduleBatchJobs(elementCount, m_ElementList.GetElements(), m_ElementList.GetVertexTotal(),
+                                      m_ElementList.GetIndexTotal(), settings, alpha);
+        m_ElementList.ClearFlags(kCanvasRebuildBatches);
+        for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+            canvas->SetBoundsDirty();
+    }
+
+    for (Canvas* const nested : m_NestedCanvases)
+        nested->UpdateBatches(forceNested);
+}
+
+void Canvas::WaitForBatchJobs()
+{
+    m_BatchData.WaitForJobs();
+}
+
+void Canvas::DrawOverlay()
+{
+    WaitForBatchJobs();
+    if (m_BatchData.batches.empty())
+    {
+        for (Canvas* const nested : m_NestedCanvases)
+            nested->DrawOverlay();
+        return;
+    }
+    size_t cursor = 0;
+    for (const CanvasBatch& batch : m_BatchData.batches)
+    {
+        if (batch.nested != 0)
+        {
+            if (cursor < m_NestedCanvases.size())
+                m_NestedCanvases[cursor++]->DrawOverlay();
+            continue;
+        }
+        SetupOverlayMatrices();
+        DrawBatch(batch);
+    }
+}
+
+Matrix4x4f Canvas::GetOverlayProjection() const
+{
+    const ScreenManager& screen = GetScreenManager();
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, float(screen.GetWidth()), 0.0f, float(screen.GetHeight()), -1000.0f, 1000.0f);
+    const Matrix4x4f rootToWorld = GetRootLocalToWorldMatrix();
+    Matrix4x4f projection;
+    MultiplyMatrices4x4(ortho, rootToWorld, projection);
+    return projection;
+}
+
+void Canvas::SetupOverlayMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(GetOverlayProjection());
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+}
+
+void Canvas::DrawBatch(const CanvasBatch& batch)
+{
+    Deroz::Material* const material = dynamic_cast<Deroz::Material*>(Object::IDToPointer(batch.material));
+    ShaderPassContext* const context = GetDefaultPassContextPtr();
+    if (material == nullptr || context == nullptr)
+        return;
+    const Shader* const shader = material->GetShader();
+    const ShaderLab::RuntimeShader* const runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const VertexStreamSource stream = {m_BatchData.vertexBuffer, uint32_t(m_BatchData.vertexStride)};
+    const int passCount = material->GetPassCount();
+    for (int pass = 0; pass < passCount; ++pass)
+    {
+        const VertexChannelBindings* const channels = material->SetPass(pass, *context, runtime->activeSubShader);
+        if (channels == nullptr)
+            continue;
+        for (int32_t i = 0; i < batch.subBatchCount; ++i)
+        {
+            if (m_BatchData.vertexBuffer == nullptr || m_BatchData.indexBuffer == nullptr)
+                break;
+            const CanvasSubBatch& subBatch = m_BatchData.subBatches[size_t(batch.firstSubBatch + i)];
+            device.ApplyPropertySheet(*subBatch.properties);
+            device.DrawBuffers(m_BatchData.indexBuffer, &stream, 1, &subBatch.range, 1, m_BatchData.vertexDeclaration,
+                               *channels);
+        }
+    }
+}
+
+void Canvas::EmitBatches(Camera* const camera, uint16_t& counter, const bool force)
+{
+    WaitForBatchJobs();
+    if (camera != nullptr && !force && !camera->IsAddedToManager())
+        return;
+    const int32_t layer = GetGameObject().GetLayer();
+    const Matrix4x4f matrix = GetRootLocalToWorldMatrix();
+
+    if (m_BatchData.batches.empty())
+    {
+        for (Canvas* const nested : m_NestedCanvases)
+            nested->EmitBatches(camera, counter, force);
+        return;
+    }
+    size_t cursor = 0;
+    for (const CanvasBatch& batch : m_BatchData.batches)
+    {
+        if (batch.nested != 0)
+        {
+            if (cursor < m_NestedCanvases.size())
+                m_NestedCanvases[cursor++]->EmitBatches(camera, counter, force);
+            continue;
+        }
+        ++counter;
+        EmitBatch(batch, matrix, layer, camera, counter);
+    }
+}
+
+void Canvas::EmitBatch(const CanvasBatch& batch, const Matrix4x4f& matrix, const int32_t layer, Camera* const camera,
+                       const uint16_t order)
+{
+    const Canvas& sorting = GetSortingCanvas();
+    const MinMaxAABB& bounds = const_cast<Canvas&>(sorting).GetCombinedBounds();
+    const float inf = std::numeric_limits<float>::infinity();
+    if ((bounds.m_Min.x == inf && bounds.m_Min.y == inf && bounds.m_Min.z == inf) ||
+        (bounds.m_Max.x == -inf && bounds.m_Max.y == -inf && bounds.m_Max.z == -inf))
+        return;
+
+    const AABB localBounds((bounds.m_Min + bounds.m_Max) * 0.5f, (bounds.m_Max - bounds.m_Min) * 0.5f);
+    CanvasBatchIntermediateRenderer* const renderer = CanvasBatchIntermediateRenderer::Create(
+        &m_IntermediateUsers, m_BatchData.vertexBuffer, m_BatchData.vertexDeclaration, m_BatchData.vertexStride,
+        m_BatchData.indexBuffer, matrix, order, localBounds, batch.material, layer, kShadowCastingOff, false, camera);
+    if (renderer == nullptr)
+        return;
+
+    const TagManager* const tags = GetTagManager();
+    const int32_t layerValue =
+        tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(uint32_t(sorting.m_SortingLayerID)) : 0;
+    renderer->SetSortingKey((uint32_t(layerValue + 0x8000) << 16) | uint32_t(int32_t(sorting.m_SortingOrder) + 0x8000));
+    for (int32_t i = 0; i < batch.subBatchCount; ++i)
+    {
+        const CanvasSubBatch& subBatch = m_BatchData.subBatches[size_t(batch.firstSubBatch + i)];
+        renderer->AddDrawCall(subBatch.range, subBatch.properties);
+    }
 }
 
 } // namespace UI

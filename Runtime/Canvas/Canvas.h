@@ -135,6 +135,22 @@ public:
     // Device buffers dropped (graphics reset); marks for a full rebuild.
     void ReleaseBatchResources();
 
+    // The frame: rebuilds what changed and starts the batch jobs of this
+    // canvas and its nested canvases; forceRect re-drives the rect first.
+    void UpdateBatches(bool forceRect);
+    // Waits for the batch jobs and the geometry job.
+    void WaitForBatchJobs();
+    // Draws an overlay canvas's batches, nested canvases at their placeholders.
+    void DrawOverlay();
+    void DrawBatch(const CanvasBatch& batch);
+    void SetupOverlayMatrices();
+    // The screen's orthographic projection times the root's local-to-world matrix.
+    Matrix4x4f GetOverlayProjection() const;
+    // Hands the batches to the camera (all cameras when null) as one-frame
+    // renderers; counter numbers them. Nothing for an inactive camera unless forced.
+    void EmitBatches(Camera* camera, uint16_t& counter, bool force);
+    void EmitBatch(const CanvasBatch& batch, const Matrix4x4f& matrix, int32_t layer, Camera* camera, uint16_t order);
+
     // Notifications.
     void TransformChanged(int mask);
     void CanvasHierarchyChanged();

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/DeviceUtility.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Canvas/CanvasScriptingClasses.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/ShaderPassContext.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace UI
 {
@@ -36,6 +50,99 @@ bool CompareCanvasesOfOneMode(const Canvas* a, const Canvas* b)
 }
 } // namespace
 
+namespace
+{
+void SetGUIZTestMode(const float mode)
+{
+    if (ShaderPassContext* const context = GetDefaultPassContextPtr())
+    {
+        FastPropertyName name;
+        name.index = FastPropertyName::InternName("deroz_GUIZTestMode");
+        context->properties.SetFloat(name, false, mode);
+    }
+}
+
+void UpdateCanvasRectTransformsHook()
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->UpdateCanvasRectTransforms();
+}
+
+void UpdateCameraCanvasPlacementHook()
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->UpdateCameraCanvasPlacement();
+}
+
+void WillRenderCanvasesHook()
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->WillRenderCanvases();
+}
+
+void EmitWorldCanvasesHook()
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->EmitWorldCanvases();
+}
+
+void EmitCameraCanvasesHook()
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->EmitCameraCanvases();
+}
+
+void RenderOverlaysHook(const int display)
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->RenderOverlays(display);
+}
+
+void PrepareStandaloneRenderHook(Camera&)
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+    {
+        manager->UpdateCameraCanvasPlacement();
+        manager->WillRenderCanvases();
+    }
+}
+
+void EmitCanvasesForCameraCallback(Camera& camera)
+{
+    if (CanvasManager* const manager = GetCanvasManager())
+        manager->EmitCanvasesForCamera(camera);
+}
+
+void InstallHooks(const bool install)
+{
+    PlayerLoopHooks& loop = GetPlayerLoopHooks();
+    loop.canvasUpdate = install ? &UpdateCanvasRectTransformsHook : nullptr;
+    loop.canvasLateUpdateA = install ? &UpdateCameraCanvasPlacementHook : nullptr;
+    loop.canvasLateUpdateB = install ? &WillRenderCanvasesHook : nullptr;
+    loop.canvasBeforeJobStep = install ? &EmitWorldCanvasesHook : nullptr;
+    loop.canvasAfterJobStep = install ? &EmitCameraCanvasesHook : nullptr;
+    loop.canvasRenderDisplay = install ? &RenderOverlaysHook : nullptr;
+    GetCameraRenderHooks().prepareStandaloneRender = install ? &PrepareStandaloneRenderHook : nullptr;
+}
+
+// Copies of the render manager's cameras that resolve, off-screen first.
+void CollectCameras(dynamic_array<Camera*>& out)
+{
+    const RenderManager* const renderManager = GetRenderManagerPtr();
+    if (renderManager == nullptr)
+        return;
+    for (const RenderManager::CameraList* list :
+         {&renderManager->GetOffscreenCameras(), &renderManager->GetOnscreenCameras()})
+    {
+        for (const int32_t id : *list)
+        {
+            if (Camera* const camera = dynamic_cast<Camera*>(Object::IDToPointer(id)))
+                out.push_back(camera);
+        }
+    }
+}
+} // namespace
+
 CanvasManager::CanvasManager() : m_Canvases(MemoryLabel::Renderer)
 {
 }
@@ -47,14 +154,21 @@ CanvasManager* GetCanvasManager()
 
 void CanvasManager::Create()
 {
-    if (gCanvasManager == nullptr)
-        gCanvasManager = NewWithLabel<CanvasManager>(MemoryLabel::Renderer);
+    if (gCanvasManager != nullptr)
+        return;
+    gCanvasManager = NewWithLabel<CanvasManager>(MemoryLabel::Renderer);
+    InstallHooks(true);
+    EngineCallbackRegistry::Get().standaloneCameraRender.Register(&EmitCanvasesForCameraCallback);
 }
 
 void CanvasManager::Destroy()
 {
+    if (gCanvasManager == nullptr)
+        return;
     DeleteWithLabel(gCanvasManager, MemoryLabel::Renderer);
     gCanvasManager = nullptr;
+    InstallHooks(false);
+    EngineCallbackRegistry::Get().standaloneCameraRender.Unregister(&EmitCanvasesForCameraCallback);
 }
 
 void CanvasManager::AddCanvas(Canvas& canvas)
@@ -144,6 +258,105 @@ size_t CanvasManager::GetDirtyRendererCount(const Canvas& canvas) const
 {
     const auto found = m_DirtyRenderers.find(&canvas);
     return found != m_DirtyRenderers.end() ? found->second.size() : 0;
+}
+
+// --- Frame hooks
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    for (Canvas* const canvas : m_Canvases)
+        canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::UpdateCameraCanvasPlacement()
+{
+    for (Canvas* const canvas : m_Canvases)
+    {
+        if (canvas->GetRenderMode() == kCanvasScreenSpaceCamera)
+            canvas->ApplyCameraPlacement();
+    }
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    const ScriptingMethod method = GetCanvasScriptingClasses().sendWillRenderCanvases;
+    if (!method.IsNull())
+    {
+        ScriptingInvocation invocation(method);
+        ScriptingException exception = nullptr;
+        invocation.Invoke(&exception);
+    }
+    // Scripts may add or remove canvases: walk a copy.
+    dynamic_array<Canvas*> canvases(m_Canvases);
+    for (Canvas* const canvas : canvases)
+        canvas->UpdateBatches(false);
+}
+
+void CanvasManager::EmitWorldCanvases()
+{
+    SetGUIZTestMode(kGUIZTestModeCamera);
+    dynamic_array<Camera*> cameras(MemoryLabel::TempAlloc);
+    CollectCameras(cameras);
+    uint16_t counter = 0;
+    for (Canvas* const canvas : m_Canvases)
+    {
+        if (canvas->GetRenderMode() != kCanvasWorldSpace)
+            continue;
+        for (Camera* const camera : cameras)
+            canvas->EmitBatches(camera, counter, false);
+    }
+}
+
+void CanvasManager::EmitCameraCanvases()
+{
+    SetGUIZTestMode(kGUIZTestModeCamera);
+    uint16_t counter = 0;
+    for (Canvas* const canvas : m_Canvases)
+    {
+        if (canvas->GetRenderMode() == kCanvasScreenSpaceCamera)
+            canvas->EmitBatches(canvas->GetRootCamera(), counter, false);
+    }
+}
+
+void CanvasManager::EmitCanvasesForCamera(Camera& camera)
+{
+    SetGUIZTestMode(kGUIZTestModeCamera);
+    uint16_t counter = 0;
+    for (Canvas* const canvas : m_Canvases)
+    {
+        const int32_t mode = canvas->GetRenderMode();
+        if (mode == kCanvasWorldSpace || (mode == kCanvasScreenSpaceCamera && canvas->GetRootCamera() == &camera))
+            canvas->EmitBatches(&camera, counter, true);
+    }
+}
+
+void CanvasManager::RenderOverlays(const int display)
+{
+    const ScreenManager& screen = GetScreenManager();
+    const RectInt viewport = RoundRectToPixels(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())));
+    GfxDevice& device = GetGfxDevice();
+    DeviceRectAdjustStub(device, viewport).SetViewport(viewport);
+    const float width = float(viewport.width);
+    const float height = float(viewport.height);
+    int index = -1;
+    if (BuiltinShaderParamNames::FindVector("_ScreenParams", index))
+        device.GetBuiltinParamValues().GetVector(index) =
+            Vector4f(width, height, 1.0f + 1.0f / width, 1.0f + 1.0f / height);
+    SetGUIZTestMode(kGUIZTestModeOverlay);
+
+    for (Canvas* const canvas : m_Canvases)
+    {
+        if (canvas->GetTargetDisplay() == display && canvas->GetRenderMode() == kCanvasScreenSpaceOverlay)
+            canvas->DrawOverlay();
+    }
+}
+
+void CanvasManager::ReleaseAllBatchResources()
+{
+    dynamic_array<Object*> canvases(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Canvas::kClassID, canvases, false);
+    for (Object* const object : canvases)
+        static_cast<Canvas*>(object)->ReleaseBatchResources();
 }
 
 } // namespace UI

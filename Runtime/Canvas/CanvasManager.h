@@ -6,10 +6,17 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 
+class Camera;
+
 namespace UI
 {
 
 class Canvas;
+
+// "deroz_GUIZTestMode" of the UI shaders: the depth compare while overlays
+// are drawn, and while canvases are handed to cameras.
+constexpr float kGUIZTestModeOverlay = 8.0f;
+constexpr float kGUIZTestModeCamera = 4.0f;
 class CanvasRenderer;
 
 // The process-wide owner of canvas drawing: the sorting-root canvases in
@@ -19,9 +26,29 @@ class CanvasManager
 public:
     CanvasManager();
 
-    // The manager of the process; Create replaces none that exists.
+    // The manager of the process and its frame hooks; Create replaces none
+    // that exists. The per-camera callback joins the on-demand camera
+    // render's list (a full list logs and leaves it out).
     static void Create();
     static void Destroy();
+
+    // --- The frame, in the order the player loop calls it.
+    // Rect sizing of every listed canvas (twice a frame).
+    void UpdateCanvasRectTransforms();
+    // Camera canvases placed in front of their cameras.
+    void UpdateCameraCanvasPlacement();
+    // Scripts' "SendWillRenderCanvases", then every canvas starts its batch jobs.
+    void WillRenderCanvases();
+    // World canvases to every camera, off-screen cameras first.
+    void EmitWorldCanvases();
+    // Camera canvases to their cameras.
+    void EmitCameraCanvases();
+    // The display's overlay canvases, after its cameras.
+    void RenderOverlays(int display);
+    // An on-demand render of the camera: its camera canvases and every world canvas.
+    void EmitCanvasesForCamera(Camera& camera);
+    // Every canvas drops its device buffers (graphics reset).
+    static void ReleaseAllBatchResources();
 
     // Overlay canvases go before the first listed canvas with a greater
     // sorting order; the others are appended.
