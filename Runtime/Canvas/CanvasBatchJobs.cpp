@@ -543,12 +543,15 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
                                         const int32_t vertexTotal, const int32_t indexTotal,
                                         const CanvasBatchSettings& settings, const float alpha)
 {
-    GfxDevice& device = GetGfxDevice();
-    device.EndGeometryJob(geometryJobHandle);
-    geometryJobHandle = 0;
     batches.clear();
     subBatchesInUse = 0;
     bounds = EmptyMinMaxAABB();
+    // Without a device (headless tools) there are no buffers to fill.
+    if (!IsGfxDeviceAvailable())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.EndGeometryJob(geometryJobHandle);
+    geometryJobHandle = 0;
 
     EnsureBuffers(vertexTotal, indexTotal);
     if (elementCount <= 0 || vertexTotal <= 0 || indexTotal <= 0)

@@ -332,7 +332,11 @@ void CanvasManager::EmitCanvasesForCamera(Camera& camera)
 
 void CanvasManager::RenderOverlays(const int display)
 {
-    const ScreenManager& screen = GetScreenManager();
+    // Frames without a screen or a device (headless tools) draw no overlays.
+    const ScreenManager* const screenPointer = GetScreenManagerPtr();
+    if (screenPointer == nullptr || !IsGfxDeviceAvailable())
+        return;
+    const ScreenManager& screen = *screenPointer;
     const RectInt viewport = RoundRectToPixels(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())));
     GfxDevice& device = GetGfxDevice();
     DeviceRectAdjustStub(device, viewport).SetViewport(viewport);
