@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
+#include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
 #include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
@@ -151,6 +152,9 @@ void RegisterAllClasses()
                            nullptr);
     RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
                            nullptr, nullptr);
+    RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo,
+                           &LightmapSettings::RegisterSceneCallbacks, nullptr,
+                           &LightmapSettings::UnregisterSceneCallbacks);
     RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
                            nullptr, &LineRenderer::CleanupClass);
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,

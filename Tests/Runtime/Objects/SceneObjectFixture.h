@@ -151,6 +151,8 @@ using CameraBehaviour = TestBehaviour<20>;
 inline bool gSceneTestsUseCameraStandIn = true;
 // Tests of the real mesh filter and sprite renderer classes clear it before SetUp.
 inline bool gSceneTestsUseRendererStandIns = true;
+// Tests of the real lightmap settings clear it before SetUp.
+inline bool gSceneTestsUseLightmapSettingsStandIn = true;
 
 // The engine's scene classes, with test stand-ins for the classes other
 // subsystems own, under the IDs and bases the engine gives them.
@@ -174,7 +176,9 @@ inline void RegisterSceneTestClasses()
     LevelGameManager::RegisterClassInfo();
     DelayedCallManager::RegisterClassInfo();
     Object::RegisterClass(104, 3, "RenderSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<104>, false);
-    Object::RegisterClass(157, 3, "LightmapSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<157>, false);
+    if (gSceneTestsUseLightmapSettingsStandIn)
+        Object::RegisterClass(157, 3, "LightmapSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<157>,
+                              false);
 }
 
 // Stands in for the player layer's checked destruction: a game object goes

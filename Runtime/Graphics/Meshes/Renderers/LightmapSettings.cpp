@@ -1,0 +1,427 @@
+#include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scenes/RuntimeScene.h"
+#include "Runtime/Serialize/Persistent/PostLoadQueue.h"
+
+const char* const kObjectReferenceTypeName = "PPtr<Object>";
+const char* const kLightProbesReferenceTypeName = "PPtr<LightProbes>";
+
+namespace
+{
+constexpr int kSettingsVersion = 6;
+constexpr int32_t kDefaultLightmapsMode = 1;
+constexpr int32_t kDefaultRuntimeCPUUsage = 25;
+// Scene loads that keep the scenes already present.
+constexpr int kAdditiveLoadMode = 1;
+constexpr int kAdditiveAsyncLoadMode = 5;
+
+LightmapSettings* LightmapSettingsOf(RuntimeScene* scene)
+{
+    if (scene == nullptr)
+        return nullptr;
+    Object* const manager = scene->GetLevelManager(kLightmapSettings);
+    return manager != nullptr && manager->IsDerivedFromClass(LightmapSettings::kClassID)
+               ? static_cast<LightmapSettings*>(manager)
+               : nullptr;
+}
+
+uint16_t ShiftedIndex(const uint16_t index, const uint32_t from, const int32_t shift)
+{
+    if (index < from || index >= LightmapSettings::kFirstSpecialLightmapIndex)
+        return index;
+    const int64_t shifted = int64_t(index) + shift;
+    // A shift never produces the "no lightmap" values or wraps around.
+    if (shifted < 0 || shifted >= LightmapSettings::kFirstSpecialLightmapIndex)
+        return index;
+    return static_cast<uint16_t>(shifted);
+}
+
+void SceneLoadedFromQueue(const int32_t sceneHandle, PostLoadQueue& queue, const int loadMode)
+{
+    dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+    for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
+    {
+        for (const PostLoadQueue::Record& record : queue.GetBucket(bucket))
+        {
+            if (record.object != nullptr)
+                objects.push_back(record.object);
+        }
+    }
+    LightmapSettings::OnSceneLoaded(sceneHandle, objects.data(), objects.size(), loadMode);
+}
+
+void SceneUnloading(const int32_t sceneHandle)
+{
+    LightmapSettings::OnSceneUnloaded(sceneHandle);
+}
+
+template <class Element>
+void AppendArray(dynamic_array<Element>& to, const dynamic_array<Element>& from)
+{
+    for (const Element& element : from)
+        to.push_back(element);
+}
+} // namespace
+
+// --- Records
+
+template <class TransferFunction>
+void GISettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_BounceScale, "m_BounceScale");
+    transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+    transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+    transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
+    transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
+    transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+    transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(renderer, "renderer");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    transfer.Transfer(systemId, "systemId");
+    transfer.Transfer(instanceHash, "instanceHash");
+}
+
+template <class TransferFunction>
+void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(rendererIndex, "rendererIndex");
+    transfer.Transfer(rendererSize, "rendererSize");
+    transfer.Transfer(atlasIndex, "atlasIndex");
+    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+    transfer.Transfer(inputSystemHash, "inputSystemHash");
+    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+}
+
+template <class TransferFunction>
+void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(atlasSize, "atlasSize");
+    transfer.Transfer(atlasHash, "atlasHash");
+    transfer.Transfer(firstSystemId, "firstSystemId");
+}
+
+template <class TransferFunction>
+void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstSystemId, "firstSystemId");
+    transfer.Transfer(numChunksInX, "numChunksInX");
+    transfer.Transfer(numChunksInY, "numChunksInY");
+}
+
+template <class TransferFunction>
+void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Renderers, "m_Renderers");
+    transfer.Transfer(m_Systems, "m_Systems");
+    transfer.Transfer(m_Probesets, "m_Probesets");
+    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+}
+
+BarycentricWeights TriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+{
+    const Vector3f ab = b - a;
+    const Vector3f ac = c - a;
+    const Vector3f n(ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x);
+    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    // The two coordinates kept: (y, z) dropping x, (x, z) dropping y, (x, y) dropping z.
+    int u = 1, v = 2;
+    float s = n.x;
+    if (ax >= ay && ax >= az)
+    {
+        u = 1;
+        v = 2;
+        s = n.x;
+    }
+    else if (ay >= az)
+    {
+        u = 0;
+        v = 2;
+        s = -n.y;
+    }
+    else
+    {
+        u = 0;
+        v = 1;
+        s = n.z;
+    }
+    const auto cross = [&](const Vector3f& first, const Vector3f& second)
+    { return first[u] * second[v] - first[v] * second[u]; };
+    BarycentricWeights weights;
+    weights.a = cross(p - b, b - c) / s;
+    weights.b = cross(p - c, c - a) / s;
+    weights.c = 1.0f - weights.a - weights.b;
+    return weights;
+}
+
+// --- Settings
+
+LightmapSettings::LightmapSettings(const MemoryLabel label)
+    : LevelGameManager(label), m_LightmapsMode(kDefaultLightmapsMode), m_RuntimeCPUUsage(kDefaultRuntimeCPUUsage)
+{
+}
+
+LightmapSettings::~LightmapSettings() = default;
+
+void LightmapSettings::Reset()
+{
+    LevelGameManager::Reset();
+    m_LightmapsMode = kDefaultLightmapsMode;
+    m_RuntimeCPUUsage = kDefaultRuntimeCPUUsage;
+    m_GISettings = GISettings();
+}
+
+void LightmapSettings::PostLoadSetup(const int mode)
+{
+    LevelGameManager::PostLoadSetup(mode);
+    RebuildLightmapTextureIDs();
+}
+
+template <class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
+    transfer.Transfer(m_LightProbes, "m_LightProbes");
+    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    transfer.Transfer(m_LightmapsMode, "m_LightmapsMode");
+    transfer.Align();
+    transfer.Transfer(m_GISettings, "m_GISettings");
+    transfer.Transfer(m_RuntimeCPUUsage, "m_RuntimeCPUUsage");
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        // Older settings had no mode (version 3) and no baked switch (version 1).
+        if (transfer.IsStoredVersionAtMost(3))
+            m_LightmapsMode = kDefaultLightmapsMode;
+        if (transfer.IsStoredVersionAtMost(1))
+            m_GISettings.m_EnableBakedLightmaps = true;
+    }
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(LightmapSettings, "LightmapSettings", kSettingsVersion)
+
+void LightmapSettings::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(LevelGameManager::kClassID) == nullptr)
+        LevelGameManager::RegisterClassInfo();
+    Object::RegisterClass(kClassID, LevelGameManager::kClassID, "LightmapSettings", sizeof(LightmapSettings),
+                          &ProduceObject<LightmapSettings>, false);
+}
+
+void LightmapSettings::RegisterSceneCallbacks()
+{
+    EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
+    registry.afterSceneAwake.Register(&SceneLoadedFromQueue);
+    registry.beforeSceneUnload.Register(&SceneUnloading);
+    registry.activeSceneChanged.Register(&LightmapSettings::OnActiveSceneChanged);
+}
+
+void LightmapSettings::UnregisterSceneCallbacks()
+{
+    EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
+    registry.afterSceneAwake.Unregister(&SceneLoadedFromQueue);
+    registry.beforeSceneUnload.Unregister(&SceneUnloading);
+    registry.activeSceneChanged.Unregister(&LightmapSettings::OnActiveSceneChanged);
+}
+
+void LightmapSettings::SetLightmaps(const LightmapData* const lightmaps, const size_t count)
+{
+    m_Lightmaps.assign(lightmaps, lightmaps + count);
+    RebuildLightmapTextureIDs();
+}
+
+void LightmapSettings::AppendLightmaps(const int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps)
+{
+    if (lightmaps.empty())
+        return;
+    if (m_Lightmaps.size() + lightmaps.size() >= kMaxLightmaps + 1)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ",
+                      static_cast<int>(lightmaps.size()), static_cast<int>(kMaxLightmaps));
+        ErrorString(message);
+        return;
+    }
+    const uint32_t first = static_cast<uint32_t>(m_Lightmaps.size());
+    AppendArray(m_Lightmaps, lightmaps);
+    m_SceneLightmapRanges.push_back(SceneLightmapRange{sceneHandle, first, static_cast<uint32_t>(lightmaps.size())});
+    RebuildLightmapTextureIDs();
+}
+
+LightmapSettings::IndexShift LightmapSettings::RemoveSceneLightmaps(const int32_t sceneHandle)
+{
+    const auto found = std::find_if(m_SceneLightmapRanges.begin(), m_SceneLightmapRanges.end(),
+                                    [&](const SceneLightmapRange& range) { return range.sceneHandle == sceneHandle; });
+    if (found == m_SceneLightmapRanges.end())
+        return IndexShift{kNoShiftFrom, 0};
+
+    const SceneLightmapRange removed = *found;
+    const size_t end = std::min<size_t>(size_t(removed.firstIndex) + removed.count, m_Lightmaps.size());
+    const size_t begin = std::min<size_t>(removed.firstIndex, end);
+    m_Lightmaps.erase(m_Lightmaps.begin() + begin, m_Lightmaps.begin() + end);
+    const bool wasLast = found + 1 == m_SceneLightmapRanges.end();
+    for (auto later = found + 1; later != m_SceneLightmapRanges.end(); ++later)
+        later->firstIndex -= removed.count;
+    m_SceneLightmapRanges.erase(found);
+    RebuildLightmapTextureIDs();
+
+    if (wasLast)
+        return IndexShift{kNoShiftFrom, 0};
+    return IndexShift{removed.firstIndex + removed.count, -static_cast<int32_t>(removed.count)};
+}
+
+void LightmapSettings::SetRealtimeLightmapTextures(const RealtimeLightmapTextures* const textures, const size_t count)
+{
+    m_RealtimeLightmapTextures.clear();
+    if (count != 0)
+        m_RealtimeLightmapTextures.assign(textures, textures + count);
+}
+
+void LightmapSettings::RebuildLightmapTextureIDs()
+{
+    const auto idOf = [](const PPtr<Texture2D>& texture)
+    {
+        const Texture2D* const resolved = texture;
+        return resolved != nullptr ? resolved->GetTextureID() : GetBlackTextureID();
+    };
+    m_LightmapTextureIDs.clear();
+    for (const LightmapData& lightmap : m_Lightmaps)
+        m_LightmapTextureIDs.push_back(
+            LightmapTextureIDPair{idOf(lightmap.m_Lightmap), idOf(lightmap.m_IndirectLightmap)});
+}
+
+// --- Scene hooks
+
+void LightmapSettings::MergeLoadedScene(const int32_t sceneHandle, Object* const* const loadedObjects,
+                                        const size_t count)
+{
+    LightmapSettings* loaded = nullptr;
+    for (size_t i = 0; i < count && loaded == nullptr; ++i)
+    {
+        if (loadedObjects[i] != nullptr && loadedObjects[i]->IsDerivedFromClass(kClassID))
+            loaded = static_cast<LightmapSettings*>(loadedObjects[i]);
+    }
+    LightmapSettings* const current = GetLightmapSettingsIfLoaded();
+    if (loaded == nullptr || current == nullptr || loaded == current)
+        return;
+    if (loaded->m_Lightmaps.empty() && loaded->m_EnlightenSceneMapping.m_Systems.empty())
+        return;
+
+    if (loaded->m_LightmapsMode != current->m_LightmapsMode)
+    {
+        char message[200];
+        std::snprintf(message, sizeof(message),
+                      "The loaded level has a different lightmaps mode than the current one. Current: %d. Loaded: "
+                      "%d. Will use: %d.",
+                      current->m_LightmapsMode, loaded->m_LightmapsMode, current->m_LightmapsMode);
+        WarningString(message);
+    }
+
+    // A refused append shifts nothing: the loaded renderers then keep indices
+    // that readers treat as out of range.
+    const size_t lightmapCount = current->m_Lightmaps.size();
+    const bool fits = lightmapCount + loaded->m_Lightmaps.size() < kMaxLightmaps + 1;
+    const uint32_t atlasCount = static_cast<uint32_t>(current->m_EnlightenSceneMapping.m_SystemAtlases.size());
+    if (fits && (lightmapCount != 0 || atlasCount != 0))
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Object* const object = loadedObjects[i];
+            if (object == nullptr || !object->IsDerivedFromClass(Renderer::kClassID))
+                continue;
+            Renderer& renderer = *static_cast<Renderer*>(object);
+            renderer.SetLightmapIndex(
+                ShiftedIndex(renderer.GetLightmapIndex(), 0, static_cast<int32_t>(lightmapCount)));
+            renderer.SetLightmapIndexDynamic(
+                ShiftedIndex(renderer.GetLightmapIndexDynamic(), 0, static_cast<int32_t>(atlasCount)));
+        }
+    }
+    current->AppendLightmaps(sceneHandle, loaded->m_Lightmaps);
+}
+
+void LightmapSettings::OnSceneLoaded(const int32_t sceneHandle, Object* const* const loadedObjects, const size_t count,
+                                     const int loadMode)
+{
+    if (loadMode == kAdditiveLoadMode || loadMode == kAdditiveAsyncLoadMode)
+    {
+        MergeLoadedScene(sceneHandle, loadedObjects, count);
+    }
+    else if (LightmapSettings* const current = GetLightmapSettingsIfLoaded())
+    {
+        current->m_SceneLightmapRanges.clear();
+        if (!current->m_Lightmaps.empty())
+            current->m_SceneLightmapRanges.push_back(
+                SceneLightmapRange{sceneHandle, 0, static_cast<uint32_t>(current->m_Lightmaps.size())});
+    }
+    if (IEnlighten* const enlighten = GetIEnlighten())
+        enlighten->SceneLoaded(sceneHandle);
+}
+
+void LightmapSettings::OnSceneUnloaded(const int32_t sceneHandle)
+{
+    LightmapSettings* const current = GetLightmapSettingsIfLoaded();
+    if (current == nullptr)
+        return;
+    const IndexShift realtime{kNoShiftFrom, 0};
+    const IndexShift baked = current->RemoveSceneLightmaps(sceneHandle);
+    if (baked.shift == 0 && realtime.shift == 0)
+        return;
+
+    dynamic_array<Object*> renderers(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Renderer::kClassID, renderers, false);
+    for (Object* const object : renderers)
+    {
+        if (object->IsPersistent())
+            continue;
+        Renderer& renderer = *static_cast<Renderer*>(object);
+        renderer.SetLightmapIndex(ShiftedIndex(renderer.GetLightmapIndex(), baked.from, baked.shift));
+        renderer.SetLightmapIndexDynamic(
+            ShiftedIndex(renderer.GetLightmapIndexDynamic(), realtime.from, realtime.shift));
+    }
+}
+
+void LightmapSettings::OnActiveSceneChanged(RuntimeScene* const previous, RuntimeScene* const active)
+{
+    LightmapSettings* const from = LightmapSettingsOf(previous);
+    LightmapSettings* const to = LightmapSettingsOf(active);
+    if (from == nullptr || to == nullptr)
+        return;
+    to->m_LightProbes = from->m_LightProbes;
+    if (from != to)
+    {
+        to->m_Lightmaps = from->m_Lightmaps;
+        to->m_SceneLightmapRanges = from->m_SceneLightmapRanges;
+        to->m_EnlightenSceneMapping = from->m_EnlightenSceneMapping;
+        to->m_RealtimeLightmapTextures = from->m_RealtimeLightmapTextures;
+    }
+    to->RebuildLightmapTextureIDs();
+}
+
+LightmapSettings* GetLightmapSettingsIfLoaded()
+{
+    Object* const manager = GetManagerPointerFromContext(kLightmapSettings);
+    return manager != nullptr && manager->IsDerivedFromClass(LightmapSettings::kClassID)
+               ? static_cast<LightmapSettings*>(manager)
+               : nullptr;
+}

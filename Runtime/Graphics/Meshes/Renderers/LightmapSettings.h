@@ -1,0 +1,241 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Hash/Hash128.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+
+class Texture2D;
+class RuntimeScene;
+
+// A persistent pointer held by instance ID, stored under the type name of the
+// class it names ("PPtr<Object>", "PPtr<LightProbes>").
+template <const char* const* kTypeName>
+struct LightmapObjectReference
+{
+    int32_t instanceID = 0;
+
+    static const char* GetTypeString() { return *kTypeName; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(instanceID);
+    }
+};
+
+template <const char* const* kTypeName>
+struct SerializeTraits<LightmapObjectReference<kTypeName>> : SerializeTraitsForPPtr<LightmapObjectReference<kTypeName>>
+{
+    static const char* GetTypeString() { return *kTypeName; }
+};
+
+extern const char* const kObjectReferenceTypeName;
+extern const char* const kLightProbesReferenceTypeName;
+using ObjectReference = LightmapObjectReference<&kObjectReferenceTypeName>;
+using LightProbesReference = LightmapObjectReference<&kLightProbesReferenceTypeName>;
+
+struct LightmapData
+{
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_IndirectLightmap;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Lightmap, "m_Lightmap");
+        transfer.Transfer(m_IndirectLightmap, "m_IndirectLightmap");
+    }
+};
+
+// The lightmaps (or realtime systems) one loaded scene brought.
+struct SceneLightmapRange
+{
+    int32_t sceneHandle;
+    uint32_t firstIndex;
+    uint32_t count;
+};
+
+struct LightmapTextureIDPair
+{
+    TextureID main;
+    TextureID indirect;
+};
+
+struct RealtimeLightmapTextures
+{
+    TextureID dynamicLightmap;
+    TextureID dynamicDirectionality;
+    TextureID dynamicNormal;
+};
+
+struct GISettings
+{
+    float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    float m_TemporalCoherenceThreshold = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenRendererInformation
+{
+    ObjectReference renderer;
+    Vector4f dynamicLightmapSTInSystem{0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenSystemInformation
+{
+    uint32_t rendererIndex = 0;
+    uint32_t rendererSize = 0;
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// How renderers map to the systems and atlases of the realtime GI kit, with
+// the per-scene ranges of the atlases additive loads brought.
+struct EnlightenSceneMapping
+{
+    dynamic_array<EnlightenRendererInformation> m_Renderers{MemoryLabel::DynamicArray};
+    dynamic_array<EnlightenSystemInformation> m_Systems{MemoryLabel::DynamicArray};
+    dynamic_array<Hash128> m_Probesets{MemoryLabel::DynamicArray};
+    dynamic_array<SceneLightmapRange> m_SceneRanges{MemoryLabel::DynamicArray};
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{MemoryLabel::DynamicArray};
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{MemoryLabel::DynamicArray};
+
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// A light-probe lookup's barycentric weights.
+struct BarycentricWeights
+{
+    float a;
+    float b;
+    float c;
+};
+
+// Weights of p in the triangle abc, computed in the plane of the two axes
+// that remain when the dominant axis of the triangle's normal is dropped.
+BarycentricWeights TriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);
+
+// The per-scene lighting data (class 157, manager slot 25): the lightmap
+// textures renderers index, the lightmaps mode, the GI settings and the
+// realtime GI scene mapping. The active scene's instance gathers the
+// lightmaps of additively loaded scenes and drops them when they unload.
+class LightmapSettings : public LevelGameManager
+{
+public:
+    static constexpr int32_t kClassID = 157;
+    // Renderer lightmap indices of 0xFFFE and above mean "no lightmap".
+    static constexpr uint16_t kFirstSpecialLightmapIndex = 0xFFFE;
+    static constexpr uint32_t kMaxLightmaps = 65533;
+    static constexpr uint32_t kNoShiftFrom = 0xFFFFFFFFu;
+
+    // Lightmap indices from `from` on move by `shift`.
+    struct IndexShift
+    {
+        uint32_t from;
+        int32_t shift;
+    };
+
+    explicit LightmapSettings(MemoryLabel label);
+    ~LightmapSettings() override;
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    void PostLoadSetup(int mode) override;
+    void Reset() override;
+    DECLARE_OBJECT_TRANSFERS;
+
+    static void RegisterClassInfo();
+    // The three scene hooks in the engine callback registry.
+    static void RegisterSceneCallbacks();
+    static void UnregisterSceneCallbacks();
+
+    const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    void SetLightmaps(const LightmapData* lightmaps, size_t count);
+    const dynamic_array<SceneLightmapRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
+    const dynamic_array<LightmapTextureIDPair>& GetLightmapTextureIDs() const { return m_LightmapTextureIDs; }
+    int32_t GetLightmapsMode() const { return m_LightmapsMode; }
+    void SetLightmapsMode(const int32_t mode) { m_LightmapsMode = mode; }
+    const GISettings& GetGISettings() const { return m_GISettings; }
+    int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
+    int32_t GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
+    void SetLightProbesInstanceID(const int32_t instanceID) { m_LightProbes.instanceID = instanceID; }
+
+    // Refused with the limit error (nothing changes) when the total would
+    // reach 65534.
+    void AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);
+    // {0xFFFFFFFF, 0} when the scene brought no lightmaps or its range was the last.
+    IndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    void SetRealtimeLightmapTextures(const RealtimeLightmapTextures* textures, size_t count);
+    void RebuildLightmapTextureIDs();
+
+    // The scene hooks.
+    static void MergeLoadedScene(int32_t sceneHandle, Object* const* loadedObjects, size_t count);
+    static void OnSceneLoaded(int32_t sceneHandle, Object* const* loadedObjects, size_t count, int loadMode);
+    static void OnSceneUnloaded(int32_t sceneHandle);
+    static void OnActiveSceneChanged(RuntimeScene* previous, RuntimeScene* active);
+
+private:
+    dynamic_array<LightmapTextureIDPair> m_LightmapTextureIDs{MemoryLabel::DynamicArray};
+    dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmapTextures{MemoryLabel::DynamicArray};
+    LightProbesReference m_LightProbes;
+    dynamic_array<LightmapData> m_Lightmaps{MemoryLabel::DynamicArray};
+    dynamic_array<SceneLightmapRange> m_SceneLightmapRanges{MemoryLabel::DynamicArray};
+    int32_t m_LightmapsMode;
+    GISettings m_GISettings;
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    int32_t m_RuntimeCPUUsage;
+};
+
+// The active scene's settings; null when it has none.
+LightmapSettings* GetLightmapSettingsIfLoaded();

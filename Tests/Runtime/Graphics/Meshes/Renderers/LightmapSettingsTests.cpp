@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
+#include "Runtime/Objects/Managers/LevelGameManager.h"
+#include "Support/LogCapture.h"
+#include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
+
+namespace
+{
+constexpr int32_t kSceneA = 101;
+constexpr int32_t kSceneB = 102;
+constexpr int kAdditiveLoad = 1;
+
+dynamic_array<LightmapData> Lightmaps(const size_t count)
+{
+    dynamic_array<LightmapData> lightmaps(MemoryLabel::TempAlloc);
+    lightmaps.resize_initialized(count);
+    return lightmaps;
+}
+
+// Lightmap settings as the active scene's manager, over the renderer classes.
+class LightmapSettingsTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        gSceneTestsUseLightmapSettingsStandIn = false;
+        RendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SetManagerInContext(kLightmapSettings, nullptr);
+        RendererTest::TearDown();
+        gSceneTestsUseLightmapSettingsStandIn = true;
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererTest::RegisterTestClasses();
+        RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+    }
+
+    static LightmapSettings& MakeSettings(const size_t lightmapCount)
+    {
+        LightmapSettings* const settings = Create<LightmapSettings>(LightmapSettings::kClassID);
+        settings->Reset();
+        const dynamic_array<LightmapData> lightmaps = Lightmaps(lightmapCount);
+        settings->SetLightmaps(lightmaps.data(), lightmaps.size());
+        return *settings;
+    }
+
+    // Scene A (2 lightmaps) active, scene B (3 lightmaps) loaded on top with
+    // renderers at indices 0, 2 and 0xFFFE.
+    void LoadBOntoA(std::vector<TestRenderer*>& renderers)
+    {
+        LightmapSettings& current = MakeSettings(0);
+        SetManagerInContext(kLightmapSettings, &current);
+        current.AppendLightmaps(kSceneA, Lightmaps(2));
+
+        LightmapSettings& loaded = MakeSettings(3);
+        std::vector<Object*> objects = {&loaded};
+        for (const uint16_t index : {uint16_t(0), uint16_t(2), uint16_t(0xFFFE)})
+        {
+            TestRenderer& renderer = MakeRenderer(("r" + std::to_string(index)).c_str());
+            renderer.SetLightmapIndex(index);
+            renderers.push_back(&renderer);
+            objects.push_back(&renderer);
+        }
+        LightmapSettings::OnSceneLoaded(kSceneB, objects.data(), objects.size(), kAdditiveLoad);
+    }
+
+    static std::vector<uint16_t> Indices(const std::vector<TestRenderer*>& renderers)
+    {
+        std::vector<uint16_t> indices;
+        for (const TestRenderer* renderer : renderers)
+            indices.push_back(renderer->GetLightmapIndex());
+        return indices;
+    }
+};
+
+void ReadConvertedObject(const TypeTree& stored, const std::vector<uint8_t>& bytes, Object& object,
+                         const uint32_t options = kTransferOptionsNone)
+{
+    TestBlocks blocks(bytes, 256);
+    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+    TypeTreeReadTransfer transfer;
+    transfer.Setup(stored.Root(), 0, bytes.size(), options, MemoryLabel::TempAlloc);
+    transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+    object.TransferTypeTreeRead(transfer);
+    transfer.GetCachedReader().End();
+}
+
+std::string Ranges(const LightmapSettings& settings)
+{
+    std::string text;
+    for (const SceneLightmapRange& range : settings.GetSceneLightmapRanges())
+        text += "{" + std::to_string(range.sceneHandle) + "," + std::to_string(range.firstIndex) + "," +
+                std::to_string(range.count) + "}";
+    return text;
+}
+} // namespace
+
+TEST_F(LightmapSettingsTest, AdditiveLoadShiftsAndUnloadShiftsBack)
+{
+    std::vector<TestRenderer*> renderers;
+    LoadBOntoA(renderers);
+    LightmapSettings& current = *GetLightmapSettingsIfLoaded();
+    EXPECT_EQ(Indices(renderers), std::vector<uint16_t>({2, 4, 0xFFFE}));
+    EXPECT_EQ(current.GetLightmaps().size(), 5u);
+    EXPECT_EQ(current.GetLightmapTextureIDs().size(), 5u);
+    EXPECT_EQ(Ranges(current), "{101,0,2}{102,2,3}");
+
+    LightmapSettings::OnSceneUnloaded(kSceneA);
+    EXPECT_EQ(current.GetLightmaps().size(), 3u);
+    EXPECT_EQ(Ranges(current), "{102,0,3}");
+    EXPECT_EQ(Indices(renderers), std::vector<uint16_t>({0, 2, 0xFFFE}));
+
+    // The last range: nothing moves.
+    const LightmapSettings::IndexShift shift = current.RemoveSceneLightmaps(kSceneB);
+    EXPECT_EQ(shift.from, 0xFFFFFFFFu);
+    EXPECT_EQ(shift.shift, 0);
+    EXPECT_TRUE(current.GetLightmaps().empty());
+    const LightmapSettings::IndexShift none = current.RemoveSceneLightmaps(999);
+    EXPECT_EQ(none.from, 0xFFFFFFFFu);
+}
+
+TEST_F(LightmapSettingsTest, ModeMismatchWarnsAndKeepsTheCurrentMode)
+{
+    LightmapSettings& current = MakeSettings(1);
+    SetManagerInContext(kLightmapSettings, &current);
+    LightmapSettings& loaded = MakeSettings(1);
+    loaded.SetLightmapsMode(2);
+    Object* objects[] = {&loaded};
+    LogCapture log;
+    LightmapSettings::MergeLoadedScene(kSceneB, objects, 1);
+    EXPECT_NE(log.Text().find("The loaded level has a different lightmaps mode than the current one. Current: 1. "
+                              "Loaded: 2. Will use: 1."),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(current.GetLightmapsMode(), 1);
+
+    // Without lightmaps or realtime systems nothing is logged.
+    LightmapSettings& empty = MakeSettings(0);
+    empty.SetLightmapsMode(0);
+    Object* emptyObjects[] = {&empty};
+    log.Clear();
+    LightmapSettings::MergeLoadedScene(kSceneA, emptyObjects, 1);
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(LightmapSettingsTest, AppendPastTheLimitIsRefusedBeforeAnyShift)
+{
+    LightmapSettings& current = MakeSettings(0);
+    SetManagerInContext(kLightmapSettings, &current);
+    current.AppendLightmaps(kSceneA, Lightmaps(65530));
+    LightmapSettings& loaded = MakeSettings(4);
+    TestRenderer& renderer = MakeRenderer("r");
+    renderer.SetLightmapIndex(1);
+    Object* objects[] = {&loaded, &renderer};
+    LogCapture log;
+    LightmapSettings::MergeLoadedScene(kSceneB, objects, 2);
+    EXPECT_NE(log.Text().find("Can't append 4 lightmaps, since that would exceed the 65533 lightmaps limit. "),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(renderer.GetLightmapIndex(), 1);
+    EXPECT_EQ(current.GetLightmaps().size(), 65530u);
+    EXPECT_EQ(Ranges(current), "{101,0,65530}");
+
+    // 65533 in all fits.
+    current.AppendLightmaps(kSceneB, Lightmaps(3));
+    EXPECT_EQ(current.GetLightmaps().size(), 65533u);
+}
+
+TEST_F(LightmapSettingsTest, AFullLoadAssignsEveryLightmapToTheScene)
+{
+    LightmapSettings& current = MakeSettings(2);
+    SetManagerInContext(kLightmapSettings, &current);
+    LightmapSettings::OnSceneLoaded(kSceneA, nullptr, 0, 0);
+    EXPECT_EQ(Ranges(current), "{101,0,2}");
+}
+
+TEST_F(LightmapSettingsTest, FieldsRoundTripAndOldVersionsConvert)
+{
+    LightmapSettings& settings = MakeSettings(2);
+    settings.SetLightmapsMode(2);
+    EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
+    mapping.m_Systems.push_back(EnlightenSystemInformation{});
+    mapping.m_Systems[0].atlasOffsetY = 7;
+    const std::vector<uint8_t> bytes = WriteBinary(settings);
+
+    LightmapSettings& read = MakeSettings(0);
+    EXPECT_EQ(ReadBinary<BinaryReadTransfer>(bytes, read), bytes.size());
+    EXPECT_EQ(read.GetLightmaps().size(), 2u);
+    EXPECT_EQ(read.GetLightmapsMode(), 2);
+    EXPECT_EQ(read.GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY, 7);
+    EXPECT_EQ(WriteBinary(read), bytes);
+
+    // Swapped and converting reads of the same fields.
+    const std::vector<uint8_t> swapped = WriteBinary(settings, kTransferOptionSwapBytes);
+    LightmapSettings& fromSwapped = MakeSettings(0);
+    ReadBinary<SwappedBinaryReadTransfer>(swapped, fromSwapped);
+    EXPECT_EQ(WriteBinary(fromSwapped), bytes);
+
+    // Stored versions 1 and 3: mode 1; version 1 also turns baked lightmaps on.
+    for (const int version : {1, 3, 4})
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, &settings, sizeof(settings));
+        settings.TransferTypeTreeBuild(build);
+        tree.GetNodes()[0].m_Version = version;
+        LightmapSettings& old = MakeSettings(0);
+        old.SetLightmapsMode(0);
+        ReadConvertedObject(tree, bytes, old);
+        EXPECT_EQ(old.GetLightmapsMode(), version <= 3 ? 1 : 2) << version;
+        EXPECT_TRUE(old.GetGISettings().m_EnableBakedLightmaps);
+
+        LightmapSettings& oldSwapped = MakeSettings(0);
+        ReadConvertedObject(tree, swapped, oldSwapped, kTransferOptionSwapBytes);
+        EXPECT_EQ(oldSwapped.GetLightmaps().size(), 2u) << version;
+        EXPECT_EQ(oldSwapped.GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY, 7) << version;
+    }
+}
+
+TEST(LightmapGeometryTests, TriangleBarycentricWeights)
+{
+    struct Case
+    {
+        Vector3f a, b, c, p;
+        float wa, wb, wc;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 0}, 0.5f, 0.25f, 0.25f},
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0.5f, 0, 0.25f}, 0.25f, 0.25f, 0.5f},
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, 1, 0, 0},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, -1, 2, 0},
+    };
+    for (const Case& test : cases)
+    {
+        const BarycentricWeights weights = TriangleBarycentric(test.a, test.b, test.c, test.p);
+        EXPECT_NEAR(weights.a, test.wa, 1e-6f);
+        EXPECT_NEAR(weights.b, test.wb, 1e-6f);
+        EXPECT_NEAR(weights.c, test.wc, 1e-6f);
+    }
+}
