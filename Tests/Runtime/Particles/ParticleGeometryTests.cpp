@@ -233,3 +233,36 @@ TEST(ParticleQuadIndexTests, QuadsShareTheSixIndexPattern)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(indices[i], expected[i]);
 }
+
+TEST(ParticleQuadTests, EachParticleKeepsItsOwnRotationUnlessAllAgree)
+{
+    // Different rotations: not uniform, each quad turns by its own angle.
+    QuadFixture quads;
+    quads.Add(Vector3f(0, 0, -5));
+    quads.Add(Vector3f(0, 0, -5));
+    quads.bed.particles.rotation[0] = 0.0f;
+    quads.bed.particles.rotation[1] = 1.5707964f;
+    std::vector<ParticleVertex> v = quads.Build();
+    EXPECT_FALSE(quads.params.uniformRotation);
+    ExpectNear(v[0].position, Vector3f(-0.5f, 0.5f, -5));
+    ExpectNear(v[4].position, Vector3f(0.5f, 0.5f, -5));
+
+    // The same rotation everywhere: folded once, same corners.
+    quads.bed.particles.rotation[0] = 1.5707964f;
+    v = quads.Build();
+    EXPECT_TRUE(quads.params.uniformRotation);
+    ExpectNear(v[0].position, Vector3f(0.5f, 0.5f, -5));
+    ExpectNear(v[4].position, Vector3f(0.5f, 0.5f, -5));
+}
+
+TEST(ParticleQuadTests, ThreeDimensionalRotationTurnsTheQuadOutOfThePlane)
+{
+    QuadFixture quads;
+    quads.Add(Vector3f(0, 0, -5));
+    quads.bed.particles.Enable3DRotation();
+    quads.bed.particles.rotationY[0] = 1.5707964f;
+    const std::vector<ParticleVertex> v = quads.Build();
+    // A quarter turn about y (negated): the right axis becomes +z.
+    ExpectNear(v[0].position, Vector3f(0, 0.5f, -5.5f));
+    ExpectNear(v[1].position, Vector3f(0, 0.5f, -4.5f));
+}
