@@ -23,6 +23,7 @@ namespace DerozGame
 class InputPort;
 class OutputPort;
 class Port;
+enum class PortSide : int32_t;
 
 // Abstract base of every node type; node types are found by their
 // NodeTypeAttribute. Serialized fields in declaration order.
@@ -65,6 +66,49 @@ public:
     // Saved nodes may have an empty ports list: refills it from the inputs,
     // then the outputs.
     void CheckPortMigration();
+
+    // A node of the registered type at the position, registered in the
+    // current canvas; a connecting output goes to the first input taking it.
+    // An unknown type id raises DerozException.
+    static Node* Create(System::String* nodeTypeId, DerozEngine::Vector2 position);
+    static Node* Create(System::String* nodeTypeId, DerozEngine::Vector2 position, OutputPort* connectingOutput);
+    // Recalculates from the node and adds it to the current canvas.
+    void Init();
+    void SetStartNode();
+    bool IsStartNode();
+    // Removes the node, its ports and connections from the current canvas; a
+    // node the canvas does not hold raises DerozException.
+    void Delete();
+
+    OutputPort* CreateOutput(System::String* name, System::String* typeId);
+    OutputPort* CreateOutput(System::String* name, System::String* typeId, PortSide side);
+    OutputPort* CreateOutput(System::String* name, System::String* typeId, PortSide side, float position);
+    InputPort* CreateInput(System::String* name, System::String* typeId);
+    InputPort* CreateInput(System::String* name, System::String* typeId, PortSide side);
+    InputPort* CreateInput(System::String* name, System::String* typeId, PortSide side, float position);
+
+    // Replace the port by one of the new type, keeping the connections the
+    // type still accepts; the reference then designates the new port.
+    static void ReassignOutputType(OutputPort*& output, System::Type* type);
+    static void ReassignInputType(InputPort*& input, System::Type* type);
+
+    bool AllInputsReady();
+    bool HasUnconnectedInputs();
+    bool SourcesCalculated();
+    bool IsRootNode();
+
+    // Walks with a per-node mark so that loops end.
+    // Whether other lies upstream of this node.
+    bool IsChildOf(Node* other);
+    bool IsInLoop();
+    // Whether this node or one upstream allows recursion.
+    bool AllowsLoopRecursion(Node* other);
+    // Clears calculated here and downstream.
+    void ClearCalculation();
+    // True when the node is already on the walk.
+    bool BeginRecursiveSearchLoop();
+    void EndRecursiveSearchLoop();
+    void StopRecursiveSearchLoop();
 
     DerozEngine::Rect rect;
     DerozEngine::Vector2 contentOffset;

@@ -128,6 +128,69 @@ bool Type::IsAssignableFrom(const Type* other) const
     return other != nullptr && ManagedClassIsSubclassOf(other->m_Class, m_Class, true);
 }
 
+namespace
+{
+bool IsPublicParameterlessConstructor(const ManagedMethod* method)
+{
+    constexpr uint16_t kMemberAccessMask = 0x7;
+    return method->name == ".ctor" && method->parameters.empty() && !method->IsStatic() &&
+           (method->flags & kMemberAccessMask) == kMethodAttributePublic;
+}
+
+const ManagedMethod* PublicParameterlessConstructor(const ManagedClass* klass)
+{
+    for (const ManagedMethod* const method : klass->methods)
+    {
+        if (IsPublicParameterlessConstructor(method))
+            return method;
+    }
+    return nullptr;
+}
+} // namespace
+
+Reflection::MethodInfo* Type::GetConstructor(ArrayOf<Type*>* types)
+{
+    if (types == nullptr)
+        ThrowArgumentNullException("types");
+    // Only the parameterless form is asked for: other lists find nothing.
+    if (types->Length() != 0 || m_Class == nullptr)
+        return nullptr;
+    const ManagedMethod* const constructor = PublicParameterlessConstructor(m_Class);
+    return constructor != nullptr ? Reflection::MethodInfo::ForMethod(constructor) : nullptr;
+}
+
+ArrayOf<Type*>* Type::EmptyTypes()
+{
+    static ArrayOf<Type*>* const empty = []
+    {
+        ArrayOf<Type*>* const array = NewReferenceArray<Type*>(Type::s_Class, 0);
+        ManagedHandleNew(array->AsArray()); // kept for the process
+        return array;
+    }();
+    return empty;
+}
+
+Object* Activator::CreateInstance(Type* type)
+{
+    if (type == nullptr)
+        ThrowArgumentNullException("type");
+    ManagedClass* const klass = type->GetClass();
+    if (klass->isValueType)
+    {
+        std::vector<uint8_t> zero(klass->GetElementSize(), 0);
+        return ManagedValueBox(klass, zero.data());
+    }
+    const ManagedMethod* const constructor = PublicParameterlessConstructor(klass);
+    Object* const instance = constructor != nullptr ? ManagedObjectNew(klass) : nullptr;
+    if (instance == nullptr)
+        ThrowMissingMethodException(("No parameterless constructor defined for " + klass->fullName).c_str());
+    Object* exception = nullptr;
+    ManagedMethodInvoke(constructor, instance, nullptr, &exception);
+    if (exception != nullptr)
+        ManagedRaise(static_cast<Exception*>(exception));
+    return instance;
+}
+
 ArrayOf<Type*>* Type::GetInterfaces()
 {
     std::vector<ManagedClass*> interfaces;
@@ -323,6 +386,9 @@ ManagedClass* ManagedDictionaryDefinition()
 void RegisterManagedReflection(ManagedImage* image)
 {
     using namespace System::Reflection;
+    RegisterManagedClass<System::Activator>(image, "System", "Activator")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeAbstract)
+        .Method<&System::Activator::CreateInstance>("CreateInstance", kMethodAttributePublic | kMethodAttributeStatic);
     RegisterManagedClass<AssemblyName>(image, "System.Reflection", "AssemblyName")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .Method<&AssemblyName::get_Name>("get_Name");

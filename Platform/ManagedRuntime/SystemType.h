@@ -9,6 +9,7 @@ class ArrayOf;
 namespace Reflection
 {
 class Assembly;
+class MethodInfo;
 } // namespace Reflection
 
 // The System.Type object of a class; one per class, kept for the process.
@@ -40,9 +41,26 @@ public:
     // order; "Namespace.Name, Assembly[, Version=...]" in that image only.
     // Null when nothing matches.
     static Type* GetType(String* typeName);
+    // The class's own public instance constructor taking exactly the given
+    // parameter types, or null (value types declare none).
+    Reflection::MethodInfo* GetConstructor(ArrayOf<Type*>* types);
+    // The shared empty type list.
+    static ArrayOf<Type*>* EmptyTypes();
 
 private:
     ManagedClass* m_Class;
+};
+
+// Instances from a type.
+class Activator final : public Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // A new instance through its public parameterless constructor; a value
+    // type gives its boxed zero value. Null raises ArgumentNullException; a
+    // class without such a constructor raises MissingMethodException.
+    static Object* CreateInstance(Type* type);
 };
 
 // Base of custom attributes.

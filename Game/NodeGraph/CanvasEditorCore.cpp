@@ -1,0 +1,212 @@
+#include "Game/NodeGraph/CanvasEditorCore.h"
+
+#include "Game/NodeGraph/CanvasEditorState.h"
+#include "Game/NodeGraph/CanvasTypeRegistry.h"
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/GraphEvents.h"
+#include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
+#include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Game/NodeGraph/Port.h"
+#include "Game/NodeGraph/PortTypeRegistry.h"
+#include "Managed/Engine/Rect.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+
+namespace DerozGame
+{
+namespace
+{
+System::String* ResourcePath()
+{
+    if (CanvasEditorCore::resourcePath == nullptr)
+        CanvasEditorCore::resourcePath = System::String::NewUtf8(CanvasEditorCore::kResourcePath);
+    return CanvasEditorCore::resourcePath;
+}
+} // namespace
+
+void CanvasEditorCore::CheckInit(const bool withGui)
+{
+    if (initiationError)
+        return;
+    if (!initiated)
+        Setup();
+    if (withGui && !initiatedGUI)
+        InitGUI();
+}
+
+void CanvasEditorCore::ReInit(const bool withGui)
+{
+    initiatedGUI = false;
+    initiated = false;
+    initiationError = false;
+    Setup();
+    if (withGui)
+        InitGUI();
+}
+
+void CanvasEditorCore::Setup()
+{
+    NodeGraphUtility::SetResourceFolder(ManagedText(Utf8Text(ResourcePath()) + kResourceFolder));
+    PortTypeRegistry::FetchPortTypes();
+    NodeTypeRegistry::FetchNodeTypes();
+    CanvasTypeRegistry::FetchCanvasTypes();
+    GraphEvents::SetupReceivers();
+    GraphEvents::RaiseEditorStartUp();
+    initiated = true;
+}
+
+void CanvasEditorCore::InitGUI()
+{
+    if (!initiated)
+        Setup();
+    // The GUI resources come with the canvas editor's drawing; until they
+    // load, nothing of the GUI is initiated.
+    initiatedGUI = false;
+}
+
+void CanvasEditorCore::RepaintClients()
+{
+    if (ClientRepaints != nullptr)
+        ClientRepaints->Invoke();
+}
+
+void CanvasEditorCore::RepaintNodes()
+{
+    if (NodeRepaints != nullptr)
+        NodeRepaints->Invoke();
+}
+
+void CanvasEditorCore::DrawCanvas(GraphCanvas* canvas, CanvasEditorState* state)
+{
+    if (!state->drawing)
+        return;
+    CheckInit(true);
+    DrawSubCanvas(canvas, state);
+}
+
+void CanvasEditorCore::DrawSubCanvas(GraphCanvas* canvas, CanvasEditorState* state)
+{
+    if (!state->drawing)
+        return;
+    GraphCanvas* const previousCanvas = currentCanvas;
+    CanvasEditorState* const previousState = currentEditorState;
+    currentCanvas = canvas;
+    currentEditorState = state;
+    // The drawing pass itself comes with the canvas editor's drawing toolkit.
+    currentCanvas = previousCanvas;
+    currentEditorState = previousState;
+}
+
+Node* CanvasEditorCore::NodeAtPosition(const DerozEngine::Vector2 canvasPosition)
+{
+    Port* port = nullptr;
+    return NodeAtPosition(currentEditorState, port, canvasPosition);
+}
+
+Node* CanvasEditorCore::NodeAtPosition(const DerozEngine::Vector2 canvasPosition, Port*& port)
+{
+    return NodeAtPosition(currentEditorState, port, canvasPosition);
+}
+
+Node* CanvasEditorCore::NodeAtPosition(CanvasEditorState* state, Port*& port, const DerozEngine::Vector2 canvasPosition)
+{
+    port = nullptr;
+    System::Collections::Generic::List<Node*>* const nodes = state->canvas->nodes;
+    for (int32_t index = nodes->get_Count() - 1; index >= 0; --index)
+    {
+        Node* const node = nodes->get_Item(index);
+        if (node->rect.Contains(canvasPosition))
+            return node;
+    }
+    return nullptr;
+}
+
+DerozEngine::Vector2 CanvasEditorCore::ScreenToCanvasSpace(const DerozEngine::Vector2 guiPosition)
+{
+    return ScreenToCanvasSpace(currentEditorState, guiPosition);
+}
+
+DerozEngine::Vector2 CanvasEditorCore::ScreenToCanvasSpace(CanvasEditorState* state,
+                                                           const DerozEngine::Vector2 guiPosition)
+{
+    const DerozEngine::Rect& area = state->canvasRect;
+    const DerozEngine::Vector2 fromCentre(guiPosition.x - area.get_x() - area.get_width() / 2.0f,
+                                          guiPosition.y - area.get_y() - area.get_height() / 2.0f);
+    return DerozEngine::Vector2(fromCentre.x * state->zoom - state->panOffset.x,
+                                fromCentre.y * state->zoom - state->panOffset.y);
+}
+
+void CanvasEditorCore::RecalculateAll(GraphCanvas* canvas)
+{
+    workList = NewEmptyList<Node*>();
+    for (int32_t index = 0; index < canvas->nodes->get_Count(); ++index)
+    {
+        Node* const node = canvas->nodes->get_Item(index);
+        if (!node->IsRootNode())
+            continue;
+        node->ClearCalculation();
+        workList->Add(node);
+    }
+    StartCalculation();
+}
+
+void CanvasEditorCore::RecalculateFrom(Node* node)
+{
+    node->ClearCalculation();
+    workList = NewEmptyList<Node*>();
+    workList->Add(node);
+    StartCalculation();
+}
+
+void CanvasEditorCore::StartCalculation()
+{
+    CheckInit(false);
+    if (initiationError || workList == nullptr || workList->get_Count() == 0)
+        return;
+    calculationCount = 0;
+    bool progressed = true;
+    while (progressed)
+    {
+        progressed = false;
+        // The list shrinks while a pass runs: a pass can skip entries, the
+        // next one sees them.
+        for (int32_t index = 0; index < workList->get_Count(); ++index)
+        {
+            if (ContinueCalculation(workList->get_Item(index)))
+                progressed = true;
+        }
+    }
+}
+
+bool CanvasEditorCore::ContinueCalculation(Node* node)
+{
+    if (node->calculated)
+        return false;
+    if ((node->SourcesCalculated() || node->IsInLoop()) && node->Calculate())
+    {
+        node->calculated = true;
+        ++calculationCount;
+        workList->Remove(node);
+        if (node->ContinueCalculation() && calculationCount < kCalculationLimit)
+        {
+            for (int32_t outputIndex = 0; outputIndex < node->outputs->get_Count(); ++outputIndex)
+            {
+                OutputPort* const output = node->outputs->get_Item(outputIndex);
+                if (output->blocksCalculation)
+                    continue;
+                for (int32_t index = 0; index < output->connections->get_Count(); ++index)
+                    ContinueCalculation(output->connections->get_Item(index)->node);
+            }
+        }
+        if (calculationCount >= kCalculationLimit)
+            LogNodeGraphError("Graph calculation stopped after 1000 nodes: the graph may loop without end");
+        return true;
+    }
+    if (workList->IndexOf(node) < 0)
+        workList->Add(node);
+    return false;
+}
+} // namespace DerozGame
