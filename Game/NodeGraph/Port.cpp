@@ -10,6 +10,7 @@
 #include "Game/NodeGraph/PortType.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
