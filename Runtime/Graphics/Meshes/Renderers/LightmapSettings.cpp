@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -424,4 +425,15 @@ LightmapSettings* GetLightmapSettingsIfLoaded()
     return manager != nullptr && manager->IsDerivedFromClass(LightmapSettings::kClassID)
                ? static_cast<LightmapSettings*>(manager)
                : nullptr;
+}
+
+Vector4f GetDynamicLightmapDecodeParams()
+{
+    const float exponent = GetActiveColorSpace() == 0 ? 0.45454547f : 1.0f;
+    return Vector4f(5.0f, exponent, 0.0f, 0.0f);
+}
+
+TextureID GetTextureIDOrBlack(const Texture* const texture)
+{
+    return texture != nullptr ? texture->GetTextureID() : GetBlackTextureID();
 }

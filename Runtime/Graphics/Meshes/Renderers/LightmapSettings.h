@@ -10,8 +10,9 @@
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
-class Texture2D;
 class RuntimeScene;
+class Texture;
+class Texture2D;
 
 // A persistent pointer held by instance ID, stored under the type name of the
 // class it names ("PPtr<Object>", "PPtr<LightProbes>").
@@ -239,3 +240,9 @@ private:
 
 // The active scene's settings; null when it has none.
 LightmapSettings* GetLightmapSettingsIfLoaded();
+
+// "deroz_DynamicLightmap_HDR": (5, the float nearest 1/2.2 in gamma space or 1
+// otherwise, 0, 0).
+Vector4f GetDynamicLightmapDecodeParams();
+// The texture's ID, or the built-in black texture's without a texture.
+TextureID GetTextureIDOrBlack(const Texture* texture);

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
@@ -246,4 +248,17 @@ TEST(LightmapGeometryTests, TriangleBarycentricWeights)
         EXPECT_NEAR(weights.b, test.wb, 1e-6f);
         EXPECT_NEAR(weights.c, test.wc, 1e-6f);
     }
+}
+
+TEST(LightmapGeometryTests, DynamicLightmapDecodeParamsFollowTheColourSpace)
+{
+    SetActiveColorSpaceQuery([] { return 0; });
+    const Vector4f gamma = GetDynamicLightmapDecodeParams();
+    EXPECT_EQ(gamma.x, 5.0f);
+    EXPECT_EQ(gamma.y, 0.45454547f);
+    EXPECT_EQ(gamma.z, 0.0f);
+    SetActiveColorSpaceQuery([] { return 1; });
+    EXPECT_EQ(GetDynamicLightmapDecodeParams().y, 1.0f);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_EQ(GetTextureIDOrBlack(nullptr), GetBlackTextureID());
 }
