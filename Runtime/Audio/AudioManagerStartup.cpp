@@ -18,7 +18,6 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/FileSystem/FileAccessor.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
@@ -150,16 +149,7 @@ bool SameDeviceID(const uint8_t* a, const uint8_t* b)
 void InvokeConfigurationChangedScript(const bool deviceWasChanged)
 {
     if (gSoundManagerHooks.invokeConfigurationChangedScript != nullptr)
-    {
         gSoundManagerHooks.invokeConfigurationChangedScript(deviceWasChanged);
-        return;
-    }
-    ScriptingInvocation invocation("DerozEngine.dll", "DerozEngine", "AudioSettings",
-                                   "InvokeOnAudioConfigurationChanged");
-    if (invocation.method.IsNull())
-        return;
-    invocation.Arguments().AddBoolean(deviceWasChanged);
-    invocation.InvokeChecked();
 }
 } // namespace
 

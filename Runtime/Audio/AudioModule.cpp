@@ -6,6 +6,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundLayerRegistration.h"
@@ -191,4 +192,5 @@ void RegisterAudioModule()
     RegisterSoundLayerHooks();
     AudioCustomFilter::RegisterHooks();
     AudioSource::RegisterHooks();
+    GetAudioSoundManagerHooks().invokeConfigurationChangedScript = &InvokeAudioConfigurationChangedScript;
 }

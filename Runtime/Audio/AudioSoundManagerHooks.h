@@ -29,7 +29,7 @@ struct AudioSoundManagerHooks
     void (*saveScriptFilterStates)();
     void (*restoreScriptFilters)();
     // The managed "AudioSettings.InvokeOnAudioConfigurationChanged" with the
-    // device flag; the scripting default when null.
+    // device flag (InvokeAudioConfigurationChangedScript); nothing when null.
     void (*invokeConfigurationChangedScript)(bool deviceWasChanged);
     // Clips and script filters, for the module interface.
     AudioClip* (*createClipFromStream)(WWW* download, bool stream, bool secondFlag, int audioType);

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -213,6 +214,7 @@ void RegisterAllInternalCalls()
     RegisterAdvertisingIdentifierBindings();
     RegisterApplicationBindings();
     RegisterAssetBundleBindings();
+    RegisterAudioBindings();
     RegisterBehaviourBindings();
     RegisterCullingGroupBindings();
     RegisterInputBindings();

@@ -86,7 +86,7 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 }
 
 // Classes whose managed side is complete while their native internal calls
-// belong to subsystems not built yet (animation, audio, the legacy
+// belong to subsystems not built yet (animation, the legacy
 // networking, rendering, rectangle transforms and the canvas geometry,
 // quality settings); their tests register recording fakes. Remove an
 // entry when its bindings land.
@@ -95,8 +95,6 @@ bool NativeSideIsPending(const std::string& name)
     static const char* const kPendingClasses[] = {
         "DerozEngine.AnimationCurve::",
         "DerozEngine.Animator::",
-        "DerozEngine.AudioListener::",
-        "DerozEngine.AudioSource::",
         "DerozEngine.BitStream::",
         // Rendering wrappers: renderers, materials and shaders, meshes,
         // textures, sprites and sorting layers.
