@@ -1,5 +1,6 @@
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/RectTransformUtility.h"
@@ -88,6 +89,15 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Method<&ReapplyDrivenProperties::Invoke>("Invoke", kScenePublicVirtual);
 
     RegisterManagedClass<Canvas>(image, "DerozEngine", "Canvas").Parent(Behaviour::s_Class);
+    RegisterManagedClass<CanvasGroup>(image, "DerozEngine", "CanvasGroup")
+        .Parent(Behaviour::s_Class)
+        .Method<&CanvasGroup::get_alpha>("get_alpha")
+        .Method<&CanvasGroup::set_alpha>("set_alpha")
+        .Method<&CanvasGroup::get_interactable>("get_interactable")
+        .Method<&CanvasGroup::set_interactable>("set_interactable")
+        .Method<&CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
+        .Method<&CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
+        .Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups");
     RegisterManagedClass<RectTransformUtility>(image, "DerozEngine", "RectTransformUtility")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .StaticField("s_Corners", &RectTransformUtility::s_Corners, TypeOf<System::ArrayOf<Vector3>*>(),

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroupBindings.h"
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasBindings.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Canvas/RectTransformUtility.h"
@@ -216,6 +217,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAudioBindings();
     RegisterBehaviourBindings();
+    RegisterCanvasBindings();
     RegisterCullingGroupBindings();
     RegisterInputBindings();
     RegisterKeyboardBindings();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Managed/Engine/Behaviour.h"
+
+namespace DerozEngine
+{
+// Wrapper of a UI canvas group: fades, disables or makes click-through a subtree.
+class CanvasGroup : public Behaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    float get_alpha();
+    // Kept in 0..1 by the engine.
+    void set_alpha(float value);
+    bool get_interactable();
+    void set_interactable(bool value);
+    bool get_blocksRaycasts();
+    void set_blocksRaycasts(bool value);
+    bool get_ignoreParentGroups();
+};
+} // namespace DerozEngine

@@ -1,0 +1,81 @@
+#include <cstring>
+
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Runtime/Canvas/CanvasBindings.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Support/ManagedExceptionCapture.h"
+#include "Tests/Runtime/Canvas/CanvasTestSupport.h"
+
+namespace
+{
+// Real canvas components reached from the managed engine API through the
+// engine's own canvas bindings.
+class CanvasBindingsTest : public CanvasTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        RegisterCanvasBindings();
+    }
+
+    // A wrapper bound to the object as the engine binds one.
+    template <class Managed>
+    static Managed* WrapperOf(Object& object)
+    {
+        Managed* const wrapper = ManagedNew<Managed>();
+        const int32_t instanceID = object.GetInstanceID();
+        Object* const native = &object;
+        std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 16, &instanceID, sizeof(instanceID));
+        std::memcpy(reinterpret_cast<uint8_t*>(wrapper) + 24, &native, sizeof(native));
+        return wrapper;
+    }
+
+    template <class Body>
+    static void ExpectNullReference(Body body)
+    {
+        const System::Exception* const raised = RaisedManagedException(body);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+        EXPECT_EQ(ManagedExceptionMessage(raised), "");
+    }
+};
+
+TEST_F(CanvasBindingsTest, CanvasGroupPropertiesReachTheComponent)
+{
+    Deroz::GameObject* const node = MakeUI("Node", {UI::CanvasGroup::kClassID, ScriptBehaviour::kClassID});
+    UI::CanvasGroup& native = ComponentOf<UI::CanvasGroup>(*node);
+    DerozEngine::CanvasGroup* const group = WrapperOf<DerozEngine::CanvasGroup>(native);
+
+    EXPECT_EQ(1.0f, group->get_alpha());
+    EXPECT_TRUE(group->get_interactable());
+    EXPECT_TRUE(group->get_blocksRaycasts());
+    EXPECT_FALSE(group->get_ignoreParentGroups());
+
+    // The setters go through the component: clamped, and the subtree told.
+    SceneJournal::entries.clear();
+    group->set_alpha(2.0f);
+    EXPECT_EQ(1.0f, native.GetAlpha());
+    group->set_alpha(0.25f);
+    EXPECT_EQ(0.25f, group->get_alpha());
+    group->set_interactable(false);
+    group->set_blocksRaycasts(false);
+    EXPECT_FALSE(native.GetInteractable());
+    EXPECT_FALSE(group->get_blocksRaycasts());
+    EXPECT_FALSE(SceneJournal::Matching("Node/MonoBehaviour OnCanvasGroupChanged").empty());
+
+    SetIgnoreParentGroupsAsLoaded(native);
+    EXPECT_TRUE(group->get_ignoreParentGroups());
+}
+
+TEST_F(CanvasBindingsTest, AWrapperWithoutItsComponentRaisesNullReference)
+{
+    DerozEngine::CanvasGroup* const group = ManagedNew<DerozEngine::CanvasGroup>();
+    ExpectNullReference([&] { group->get_alpha(); });
+    ExpectNullReference([&] { group->set_blocksRaycasts(true); });
+}
+} // namespace
