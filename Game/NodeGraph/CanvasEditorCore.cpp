@@ -12,6 +12,7 @@
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
 #include "Managed/Engine/Rect.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Vector2.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace System
 {
@@ -26,8 +27,10 @@ class Port;
 // The static centre of the node-graph framework: the canvas and editor state
 // node and port operations act on, the framework's set-up, picking, GUI to
 // canvas conversion and the calculation of a graph. Main thread only.
-class CanvasEditorCore
+class CanvasEditorCore final : public System::Object
 {
+    DEROZ_MANAGED_CLASS()
+
 public:
     // Forward propagation stops after this many nodes in one run.
     static constexpr int32_t kCalculationLimit = 1000;

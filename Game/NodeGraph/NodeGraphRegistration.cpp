@@ -1,9 +1,13 @@
 #include "Game/NodeGraph/NodeGraphRegistration.h"
 
+#include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/CanvasSceneHolder.h"
+#include "Game/NodeGraph/CanvasStorage.h"
 #include "Game/NodeGraph/CanvasTypeRegistry.h"
+#include "Game/NodeGraph/CanvasWorkspace.h"
 #include "Game/NodeGraph/EditorInputContext.h"
+#include "Game/NodeGraph/FrameRateCounter.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
@@ -16,6 +20,7 @@
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/GUILayoutItem.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -381,6 +386,48 @@ void RegisterGraphEventMembers()
         .Method<&G::RaiseAddConnection>("RaiseAddConnection", kPublicStatic)
         .Method<&G::RaiseRemoveConnection>("RaiseRemoveConnection", kPublicStatic);
 }
+// The editor core, storage, workspace and frame counter; their statics are
+// registered so that what they hold stays alive.
+void RegisterOperationClasses(ManagedImage* image)
+{
+    using Core = CanvasEditorCore;
+    constexpr uint16_t kSealedStatic = kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed;
+    RegisterManagedClass<Core>(image, "", "CanvasEditorCore")
+        .Flags(kSealedStatic)
+        .StaticField("resourcePath", &Core::resourcePath, TypeOf<System::String*>(), kPublicStaticField)
+        .StaticField("currentCanvas", &Core::currentCanvas, TypeOf<GraphCanvas*>(), kPublicStaticField)
+        .StaticField("currentEditorState", &Core::currentEditorState, TypeOf<CanvasEditorState*>(), kPublicStaticField)
+        .StaticField("ClientRepaints", &Core::ClientRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
+        .StaticField("NodeRepaints", &Core::NodeRepaints, TypeOf<System::Action<>*>(), kPublicStaticField)
+        .StaticField("initiated", &Core::initiated, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("initiatedGUI", &Core::initiatedGUI, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("initiationError", &Core::initiationError, TypeOf<bool>(), kPublicStaticField)
+        .StaticField("workList", &Core::workList, TypeOf<System::Collections::Generic::List<Node*>*>(),
+                     kPublicStaticField)
+        .StaticField("calculationCount", &Core::calculationCount, TypeOf<int32_t>(), kPublicStaticField);
+    RegisterManagedClass<CanvasStorage>(image, "", "CanvasStorage")
+        .Flags(kSealedStatic)
+        .StaticField("saveObject", &CanvasStorage::s_SaveObject, TypeOf<DerozEngine::GameObject*>(),
+                     kPrivateStaticField);
+    RegisterManagedClass<WorkingCopyMap>(image, "", "WorkingCopyMap")
+        .Field(DEROZ_FIELD(WorkingCopyMap, sources))
+        .Field(DEROZ_FIELD(WorkingCopyMap, copies))
+        .Method<&WorkingCopyMap::Map>("Map");
+    RegisterManagedClass<CanvasWorkspace>(image, "", "CanvasWorkspace")
+        .Field(DEROZ_FIELD(CanvasWorkspace, canvas))
+        .Field(DEROZ_FIELD(CanvasWorkspace, editorState))
+        .Field(DEROZ_FIELD(CanvasWorkspace, cacheFolder))
+        .Field(DEROZ_FIELD(CanvasWorkspace, unusedFlag))
+        .Field(DEROZ_FIELD(CanvasWorkspace, currentPath))
+        .Method<static_cast<void (CanvasWorkspace::*)()>(&CanvasWorkspace::Construct)>(".ctor")
+        .Method<static_cast<void (CanvasWorkspace::*)(GraphCanvas*)>(&CanvasWorkspace::Construct)>(".ctor");
+    RegisterManagedClass<FrameRateCounter>(image, "", "FrameRateCounter")
+        .Field(DEROZ_FIELD(FrameRateCounter, frames))
+        .Field(DEROZ_FIELD(FrameRateCounter, nextUpdate))
+        .StaticField("interval", &FrameRateCounter::interval, TypeOf<float>(), kPublicStaticField)
+        .StaticField("framesPerSecond", &FrameRateCounter::framesPerSecond, TypeOf<int32_t>(), kPublicStaticField)
+        .StaticField("instance", &FrameRateCounter::instance, TypeOf<FrameRateCounter*>(), kPublicStaticField);
+}
 } // namespace
 
 void NodeGraphClassRegistration::Register(ManagedImage* image)
@@ -390,6 +437,7 @@ void NodeGraphClassRegistration::Register(ManagedImage* image)
     RegisterGraphDataMembers();
     RegisterGraphEventMembers();
     RegisterRegistryMembers();
+    RegisterOperationClasses(image);
 }
 } // namespace DerozGame
 

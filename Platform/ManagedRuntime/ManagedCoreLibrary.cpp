@@ -7,6 +7,7 @@
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemCollectionsStack.h"
 #include "Platform/ManagedRuntime/SystemDiagnostics.h"
+#include "Platform/ManagedRuntime/SystemIO.h"
 #include "Platform/ManagedRuntime/SystemRandomNumberGenerator.h"
 #include "Platform/ManagedRuntime/SystemReflection.h"
 #include "Platform/ManagedRuntime/SystemType.h"
@@ -237,6 +238,7 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
             "GetBytes", kMethodAttributePublic | kMethodAttributeAbstract | kMethodAttributeVirtual);
 
     RegisterManagedReflection(image);
+    RegisterManagedFileQueries(image);
 
     s_ListDefinition = ManagedClassCreate(image, "System.Collections.Generic", "List`1");
     s_ListDefinition->parent = Object::s_Class;

@@ -218,6 +218,63 @@ void FakeApply(DerozEngine::Texture2D*, bool, bool)
 {
 }
 
+// As the engine's clone reads serialized fields back, lists and arrays of
+// the clone are its own (their elements still the original's).
+System::Array* CopyArray(const System::Array* array)
+{
+    if (array == nullptr)
+        return nullptr;
+    ManagedClass* const elementClass = array->GetManagedClass()->elementClass;
+    System::Array* const copy = System::Array::New(elementClass, array->GetLength());
+    std::memcpy(copy->GetData(), array->GetData(), array->GetLength() * elementClass->GetElementSize());
+    return copy;
+}
+
+uint32_t ListItemsOffset(const ManagedClass* listClass)
+{
+    for (const ManagedField* const field : listClass->fields)
+    {
+        if (field->name == "_items")
+            return field->offset;
+    }
+    return 0;
+}
+
+void CopyCollectionFields(System::Object* clone)
+{
+    for (const ManagedClass* klass = clone->GetManagedClass(); klass != nullptr; klass = klass->parent)
+    {
+        for (const ManagedField* const field : klass->fields)
+        {
+            if ((field->flags & kFieldAttributeStatic) != 0 || field->type->byRef)
+                continue;
+            ManagedClass* const fieldClass = field->type->GetClass();
+            if (fieldClass == nullptr || fieldClass->isValueType)
+                continue;
+            System::Object** const slot =
+                reinterpret_cast<System::Object**>(reinterpret_cast<uint8_t*>(clone) + field->offset);
+            if (*slot == nullptr)
+                continue;
+            if (fieldClass->IsArray())
+            {
+                *slot = CopyArray(static_cast<System::Array*>(*slot));
+            }
+            else if (fieldClass->genericDefinition == ManagedListDefinition())
+            {
+                // Lists share one layout: the backing array, the size, the version.
+                System::Object* const list = ManagedObjectNew(fieldClass);
+                std::memcpy(reinterpret_cast<uint8_t*>(list) + kManagedObjectHeaderSize,
+                            reinterpret_cast<const uint8_t*>(*slot) + kManagedObjectHeaderSize,
+                            fieldClass->instanceSize - kManagedObjectHeaderSize);
+                System::Array** const items =
+                    reinterpret_cast<System::Array**>(reinterpret_cast<uint8_t*>(list) + ListItemsOffset(fieldClass));
+                *items = CopyArray(*items);
+                *slot = list;
+            }
+        }
+    }
+}
+
 // A copy of the object's fields after the engine's two; textures copy their
 // pixels. The clone's name gets the engine's clone marking.
 Object* FakeCloneSingle(Object* original)
@@ -228,6 +285,7 @@ Object* FakeCloneSingle(Object* original)
     std::memcpy(reinterpret_cast<uint8_t*>(clone) + kFirstScriptField,
                 reinterpret_cast<const uint8_t*>(original) + kFirstScriptField,
                 klass->instanceSize - kFirstScriptField);
+    CopyCollectionFields(clone);
     BindNew(clone);
     s_Engine.names[clone->GetInstanceID()] = s_Engine.names[original->GetInstanceID()] + "(Clone)";
     const auto pixels = s_Engine.textures.find(original->GetInstanceID());
@@ -364,6 +422,11 @@ DerozEngine::Color NodeGraphTest::PixelOf(DerozEngine::Texture2D* texture, const
     DerozEngine::Color color{};
     FakeGetPixel(texture, x, y, &color);
     return color;
+}
+
+void NodeGraphTest::RegisterResource(const char* resourcePath, Object* object)
+{
+    s_Engine.resources[resourcePath] = object->GetInstanceID();
 }
 
 int NodeGraphTest::ResourceLoads()

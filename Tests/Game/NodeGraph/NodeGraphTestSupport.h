@@ -57,6 +57,8 @@ public:
     static void AddPortsForTests(DerozGame::Node* node, std::initializer_list<const char*> inputTypes,
                                  std::initializer_list<const char*> outputTypes);
     static std::string TextForTests(const System::String* text);
+    // A scene component of the class bound to a stand-in engine object.
+    static DerozEngine::Object* MakeSceneObjectForTests(ManagedClass* klass) { return MakeSceneObject(klass); }
 
 protected:
     static void SetUpTestSuite();
@@ -87,6 +89,8 @@ protected:
     // engine object; with a path, Resources.Load finds it there.
     static DerozEngine::Texture2D* MakeTexture(int width, int height, DerozEngine::Color color,
                                                const char* resourcePath = nullptr);
+    // Resources.Load finds the object at the path.
+    static void RegisterResource(const char* resourcePath, DerozEngine::Object* object);
     static DerozEngine::Color PixelOf(DerozEngine::Texture2D* texture, int x, int y);
     // Resources.Load calls made so far.
     static int ResourceLoads();
