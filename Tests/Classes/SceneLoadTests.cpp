@@ -10,7 +10,9 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Graphics/Cameras/StartupOverlays.h"
+#include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -83,8 +85,8 @@ protected:
         std::filesystem::create_directories(m_Folder / "Data");
         const std::string data = (m_Folder / "Data").string();
 
-        // The builder's run, then the player's.
-        InitializeEngineRuntime();
+        // The builder's run, then the player's; both with the shader property names.
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         const char* const arguments[] = {"deroz_player_scene_load_tests"};
         InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
         RegisterDerozEngineImage();
@@ -100,7 +102,7 @@ protected:
         CleanupScriptingClassesCallbacks();
         ShutdownEngineRuntime();
 
-        InitializeEngineRuntime();
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         RegisterClassCallbacks(ReferenceHolder::kClassID, &ReferenceHolder::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
         ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));
@@ -238,7 +240,10 @@ TEST_F(SceneLoadTests, TheSpriteDefaultMaterialLoadsWhenGraphicsStartEvenWithout
 
 TEST_F(SceneLoadTests, TheBuiltinFontIsADynamicFontThatLaysOutOnItsOwnAtlas)
 {
-    // The font makes its atlas on the device when it loads; both go before the device does.
+    // The font makes its atlas on the device when it loads, and its material's
+    // shader parses for it; all go before the device does.
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().gles.level = kGLESLevelES3;
     RecordingGfxDevice device;
     SetGfxDevice(&device);
 
@@ -259,9 +264,29 @@ TEST_F(SceneLoadTests, TheBuiltinFontIsADynamicFontThatLaysOutOnItsOwnAtlas)
     EXPECT_TRUE(font.CacheFontForText(text, 5, 0, 0, 1.0f));
     EXPECT_GT(font.GetCharacterAdvance('D', 0, 0), 0.0f);
 
+    // Its material: the text shader over the atlas texture.
+    Deroz::Material* const material =
+        static_cast<Deroz::Material*>(GetBuiltinResourceManager().GetResource(Deroz::Material::kClassID, "Arial.ttf"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetInstanceID(), font.m_DefaultMaterial.m_InstanceID);
+    EXPECT_STREQ(material->GetName(), "Font Material");
+    Shader* const shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Font.shader"), shader);
+    EXPECT_STREQ(shader->GetName(), "GUI/Text Shader");
+    EXPECT_TRUE(shader->IsBaked());
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().GetPassCount(), 1);
+    FastPropertyName mainTexture;
+    mainTexture.index = FastPropertyName::InternName("_MainTex");
+    EXPECT_EQ(material->GetTexture(mainTexture), texture);
+
+    DestroyObjectNow(material);
+    DestroyObjectNow(shader);
     DestroyObjectNow(&font);
     DestroyObjectNow(texture);
     SetGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
 
 TEST_F(SceneLoadTests, AStartupOverlayTextureTheResourceTableLacksIsSkippedWithoutAnError)

@@ -28,7 +28,7 @@ struct BuiltinShaderFile
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", 17},  {"Internal-Clear.shader", 68},
     {"Internal-GUITexture.shader", 9002}, {"Standard.shader", 46},
-    {"Sprites-Default.shader", 10753},
+    {"Sprites-Default.shader", 10753},    {"Font.shader", 10101},
 };
 
 // The sprite renderers' default material, over the shader of the same name.
@@ -102,6 +102,14 @@ bool BuiltinShaderResources::Bake(const char* const sourceFolder)
         }
     }
     return true;
+}
+
+Shader* BuiltinShaderResources::FindShader(const char* const name) const
+{
+    for (Shader* const shader : m_Shaders)
+        if (std::strcmp(shader->GetParsedName().c_str(), name) == 0)
+            return shader;
+    return nullptr;
 }
 
 void BuiltinShaderResources::AddTo(SerializedFileWriter& writer) const

@@ -36,6 +36,8 @@ public:
 
     // The baked shaders with their names (the names their texts give them).
     const std::vector<Shader*>& GetShaders() const { return m_Shaders; }
+    // The baked shader of that name; null when none has it.
+    Shader* FindShader(const char* name) const;
 
 private:
     std::vector<Shader*> m_Shaders;

@@ -253,8 +253,19 @@ bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& desc
     if (!description.builtinShaderFolder.empty() && !shaders.Bake(description.builtinShaderFolder.c_str()))
         return false;
     BuiltinFontResource font;
-    if (!description.builtinFontFile.empty() && !font.Make(description.builtinFontFile.c_str()))
-        return false;
+    if (!description.builtinFontFile.empty())
+    {
+        // Shaders baked from a folder must hold the font's.
+        Shader* const textShader = shaders.FindShader(BuiltinFontResource::kTextShaderName);
+        if (!description.builtinShaderFolder.empty() && textShader == nullptr)
+        {
+            std::fprintf(stderr, "The built-in shaders lack the text shader '%s'\n",
+                         BuiltinFontResource::kTextShaderName);
+            return false;
+        }
+        if (!font.Make(description.builtinFontFile.c_str(), textShader))
+            return false;
+    }
     SerializedFileWriter writer({});
     shaders.AddTo(writer);
     font.AddTo(writer);

@@ -6,6 +6,7 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    InitializeEngineRuntime();
+    // The shader property names, which materials save their values under.
+    InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
     // The scripts it writes are found in their managed images, as the player finds them.
     if (!InitializeScriptingRuntime(argv[1], argv[1], argc, argv))
     {
