@@ -8,6 +8,7 @@
 
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -25,7 +26,8 @@ class PlayerFolderTest : public ::testing::Test
 protected:
     static void StartEngineForProgram(const char* programName)
     {
-        InitializeEngineRuntime();
+        // With the shader property names the built-in materials save under.
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         const char* const arguments[] = {programName};
         InitializeScriptingRuntime(DEROZ_PLAYER_TEST_FOLDER, DEROZ_PLAYER_TEST_FOLDER, 1, arguments);
         RegisterDerozEngineImage();

@@ -17,6 +17,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Views.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -55,8 +56,8 @@ protected:
         std::filesystem::create_directories(s_Folder / "Data");
         const std::string data = (s_Folder / "Data").string();
 
-        // The builder's run, then the shell's.
-        InitializeEngineRuntime();
+        // The builder's run (with the shader property names), then the shell's.
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         const char* const arguments[] = {"deroz_classes_life_cycle_tests"};
         InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
         RegisterDerozEngineImage();
