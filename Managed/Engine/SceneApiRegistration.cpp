@@ -2,6 +2,7 @@
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/RectTransformUtility.h"
 #include "Managed/Engine/Rigidbody2D.h"
@@ -88,7 +89,26 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Nested(rectTransform)
         .Method<&ReapplyDrivenProperties::Invoke>("Invoke", kScenePublicVirtual);
 
-    RegisterManagedClass<Canvas>(image, "DerozEngine", "Canvas").Parent(Behaviour::s_Class);
+    RegisterManagedValueType<RenderMode>(image, "DerozEngine", "RenderMode");
+    RegisterManagedClass<Canvas>(image, "DerozEngine", "Canvas")
+        .Parent(Behaviour::s_Class)
+        .Method<&Canvas::get_renderMode>("get_renderMode")
+        .Method<&Canvas::get_isRootCanvas>("get_isRootCanvas")
+        .Method<&Canvas::get_worldCamera>("get_worldCamera")
+        .Method<&Canvas::get_scaleFactor>("get_scaleFactor")
+        .Method<&Canvas::set_scaleFactor>("set_scaleFactor")
+        .Method<&Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
+        .Method<&Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
+        .Method<&Canvas::get_pixelPerfect>("get_pixelPerfect")
+        .Method<&Canvas::get_renderOrder>("get_renderOrder")
+        .Method<&Canvas::get_overrideSorting>("get_overrideSorting")
+        .Method<&Canvas::set_overrideSorting>("set_overrideSorting")
+        .Method<&Canvas::get_sortingOrder>("get_sortingOrder")
+        .Method<&Canvas::set_sortingOrder>("set_sortingOrder")
+        .Method<&Canvas::get_sortingLayerID>("get_sortingLayerID")
+        .Method<&Canvas::set_sortingLayerID>("set_sortingLayerID")
+        .Method<&Canvas::get_rootCanvas>("get_rootCanvas")
+        .Method<&Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial", kScenePublicStatic);
     RegisterManagedClass<CanvasGroup>(image, "DerozEngine", "CanvasGroup")
         .Parent(Behaviour::s_Class)
         .Method<&CanvasGroup::get_alpha>("get_alpha")

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -70,6 +71,40 @@ TEST_F(CanvasBindingsTest, CanvasGroupPropertiesReachTheComponent)
 
     SetIgnoreParentGroupsAsLoaded(native);
     EXPECT_TRUE(group->get_ignoreParentGroups());
+}
+
+TEST_F(CanvasBindingsTest, CanvasSettingsComeFromTheRootAndSortingFromTheNearestOverride)
+{
+    UI::Canvas& root = MakeRootCanvas("Root", 0, 7);
+    Deroz::GameObject* const nestedObject = MakeUI("Nested", {UI::Canvas::kClassID}, &root.GetGameObject());
+    UI::Canvas& nestedNative = ComponentOf<UI::Canvas>(*nestedObject);
+    DerozEngine::Canvas* const canvas = WrapperOf<DerozEngine::Canvas>(root);
+    DerozEngine::Canvas* const nested = WrapperOf<DerozEngine::Canvas>(nestedNative);
+
+    EXPECT_TRUE(canvas->get_isRootCanvas());
+    EXPECT_FALSE(nested->get_isRootCanvas());
+    EXPECT_EQ(DerozEngine::RenderMode::ScreenSpaceOverlay, nested->get_renderMode());
+    canvas->set_scaleFactor(2.0f);
+    canvas->set_referencePixelsPerUnit(50.0f);
+    EXPECT_EQ(2.0f, nested->get_scaleFactor());
+    EXPECT_EQ(50.0f, nested->get_referencePixelsPerUnit());
+
+    // The order is cut to 16 bits; a nested canvas without an override reports its root's.
+    canvas->set_sortingOrder(40000);
+    EXPECT_EQ(-25536, root.GetSortingOrder());
+    EXPECT_EQ(-25536, nested->get_sortingOrder());
+    EXPECT_FALSE(nested->get_overrideSorting());
+    nested->set_overrideSorting(true);
+    nested->set_sortingOrder(3);
+    EXPECT_TRUE(nested->get_overrideSorting());
+    EXPECT_EQ(3, nested->get_sortingOrder());
+    EXPECT_EQ(-25536, canvas->get_sortingOrder());
+    EXPECT_EQ(Manager().GetRenderOrder(root), canvas->get_renderOrder());
+
+    // A wrapper bound to no canvas raises null reference.
+    DerozEngine::Canvas* const orphan = ManagedNew<DerozEngine::Canvas>();
+    ExpectNullReference([&] { orphan->set_sortingOrder(1); });
+    ExpectNullReference([&] { orphan->get_renderMode(); });
 }
 
 TEST_F(CanvasBindingsTest, AWrapperWithoutItsComponentRaisesNullReference)
