@@ -1,8 +1,7 @@
 #include "Runtime/Audio/AudioScriptingClasses.h"
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingClassTable.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
@@ -10,15 +9,9 @@ namespace
 constexpr const char* kEngineAssembly = "DerozEngine.dll";
 constexpr const char* kEngineNamespace = "DerozEngine";
 
-AudioScriptingClasses* s_AudioScriptingClasses = nullptr;
-} // namespace
-
-void AudioScriptingClasses::Build()
+void FillAudioScriptingClasses(AudioScriptingClasses& entries)
 {
-    Release();
-    AudioScriptingClasses* const table = NewWithLabel<AudioScriptingClasses>(MemoryLabel::ScriptManager);
-    if (table == nullptr)
-        return; // reported by the memory manager
+    AudioScriptingClasses* const table = &entries;
     table->invokePCMReaderCallback_Internal =
         RequireScriptingMethod(kEngineAssembly, kEngineNamespace, "AudioClip", "InvokePCMReaderCallback_Internal");
     table->invokePCMSetPositionCallback_Internal =
@@ -26,26 +19,24 @@ void AudioScriptingClasses::Build()
     table->invokeOnAudioConfigurationChanged =
         RequireScriptingMethod(kEngineAssembly, kEngineNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged");
     table->webCamDevice = OptionalScriptingClass(kEngineAssembly, kEngineNamespace, "WebCamDevice");
-    s_AudioScriptingClasses = table;
+}
+
+using AudioTable = ScriptingClassTable<AudioScriptingClasses, &FillAudioScriptingClasses>;
+} // namespace
+
+void AudioScriptingClasses::Build()
+{
+    AudioTable::Build();
 }
 
 void AudioScriptingClasses::Release()
 {
-    DeleteWithLabel(s_AudioScriptingClasses, MemoryLabel::ScriptManager);
-    s_AudioScriptingClasses = nullptr;
+    AudioTable::Release();
 }
 
 const AudioScriptingClasses& GetAudioScriptingClasses()
 {
-    if (s_AudioScriptingClasses == nullptr)
-    {
-        AudioScriptingClasses::Build();
-        // The scripting clean-up runs the release function and forgets both.
-        if (s_AudioScriptingClasses != nullptr)
-            RegisterScriptingClassesCallbacks(&AudioScriptingClasses::Build, &AudioScriptingClasses::Release);
-    }
-    static const AudioScriptingClasses kEmpty{};
-    return s_AudioScriptingClasses != nullptr ? *s_AudioScriptingClasses : kEmpty;
+    return AudioTable::Get();
 }
 
 void InvokeAudioConfigurationChangedScript(const bool deviceWasChanged)

@@ -1,26 +1,21 @@
 #include "Runtime/Text/TextScriptingClasses.h"
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingClassTable.h"
 
 namespace
 {
 constexpr const char* kEngineAssembly = "DerozEngine.dll";
 constexpr const char* kEngineNamespace = "DerozEngine";
 
-TextScriptingClasses* s_TextScriptingClasses = nullptr;
-
 ScriptingClass EngineClass(const char* name)
 {
     return OptionalScriptingClass(kEngineAssembly, kEngineNamespace, name);
 }
 
-void CreateTextScriptingClasses()
+void FillTextScriptingClasses(TextScriptingClasses& entries)
 {
-    TextScriptingClasses* const table = NewWithLabel<TextScriptingClasses>(MemoryLabel::ScriptManager);
-    if (table == nullptr)
-        return; // reported by the memory manager
+    TextScriptingClasses* const table = &entries;
     table->characterInfo = EngineClass("CharacterInfo");
     table->fontInvokeTextureRebuiltInternal =
         RequireScriptingMethod(kEngineAssembly, kEngineNamespace, "Font", "InvokeTextureRebuilt_Internal");
@@ -28,32 +23,10 @@ void CreateTextScriptingClasses()
     table->uiCharInfo = EngineClass("UICharInfo");
     table->uiLineInfo = EngineClass("UILineInfo");
     table->uiVertex = EngineClass("UIVertex");
-    s_TextScriptingClasses = table;
-}
-
-void DestroyTextScriptingClasses()
-{
-    DeleteWithLabel(s_TextScriptingClasses, MemoryLabel::ScriptManager);
-    s_TextScriptingClasses = nullptr;
-}
-
-// Runs when the scripting classes are set up again: the classes may have moved.
-void RebuildTextScriptingClasses()
-{
-    DestroyTextScriptingClasses();
-    CreateTextScriptingClasses();
 }
 } // namespace
 
 const TextScriptingClasses& GetTextScriptingClasses()
 {
-    if (s_TextScriptingClasses == nullptr)
-    {
-        CreateTextScriptingClasses();
-        // The scripting clean-up runs the destroy function and forgets both.
-        if (s_TextScriptingClasses != nullptr)
-            RegisterScriptingClassesCallbacks(&RebuildTextScriptingClasses, &DestroyTextScriptingClasses);
-    }
-    static const TextScriptingClasses kEmpty{};
-    return s_TextScriptingClasses != nullptr ? *s_TextScriptingClasses : kEmpty;
+    return ScriptingClassTable<TextScriptingClasses, &FillTextScriptingClasses>::Get();
 }

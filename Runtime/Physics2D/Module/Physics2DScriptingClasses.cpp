@@ -1,16 +1,13 @@
 #include "Runtime/Physics2D/Module/Physics2DScriptingClasses.h"
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingClassTable.h"
 
 namespace
 {
 constexpr const char* kEngineAssembly = "DerozEngine.dll";
 constexpr const char* kEngineNamespace = "DerozEngine";
 constexpr int kStaticFieldFlag = 0x10;
-
-Physics2DScriptingClasses* s_Physics2DScriptingClasses = nullptr;
 
 // The offsets of the class's first count instance fields (for a value type
 // within the unboxed value: fields report their boxed offsets); false when it
@@ -32,12 +29,9 @@ bool ReadFieldOffsets(const ScriptingClass klass, int* const* offsets, const int
     return found == count;
 }
 
-void CreatePhysics2DScriptingClasses()
+void FillPhysics2DScriptingClasses(Physics2DScriptingClasses& entries)
 {
-    Physics2DScriptingClasses* const table = NewWithLabel<Physics2DScriptingClasses>(MemoryLabel::ScriptManager);
-    if (table == nullptr)
-        return; // reported by the memory manager
-    *table = {};
+    Physics2DScriptingClasses* const table = &entries;
     table->collision2D = RequireScriptingClass(kEngineAssembly, kEngineNamespace, "Collision2D");
     table->contactPoint2D = OptionalScriptingClass(kEngineAssembly, kEngineNamespace, "ContactPoint2D");
     table->raycastHit2D = OptionalScriptingClass(kEngineAssembly, kEngineNamespace, "RaycastHit2D");
@@ -53,32 +47,10 @@ void CreatePhysics2DScriptingClasses()
         table->contactPoint2D = nullptr;
     if (table->contactPoint2D != nullptr)
         table->contactElementSize = ScriptingClassGetElementSize(table->contactPoint2D);
-    s_Physics2DScriptingClasses = table;
-}
-
-void DestroyPhysics2DScriptingClasses()
-{
-    DeleteWithLabel(s_Physics2DScriptingClasses, MemoryLabel::ScriptManager);
-    s_Physics2DScriptingClasses = nullptr;
-}
-
-// Runs when the scripting classes are set up again: the classes may have moved.
-void RebuildPhysics2DScriptingClasses()
-{
-    DestroyPhysics2DScriptingClasses();
-    CreatePhysics2DScriptingClasses();
 }
 } // namespace
 
 const Physics2DScriptingClasses& GetPhysics2DScriptingClasses()
 {
-    if (s_Physics2DScriptingClasses == nullptr)
-    {
-        CreatePhysics2DScriptingClasses();
-        // The scripting clean-up runs the destroy function and forgets both.
-        if (s_Physics2DScriptingClasses != nullptr)
-            RegisterScriptingClassesCallbacks(&RebuildPhysics2DScriptingClasses, &DestroyPhysics2DScriptingClasses);
-    }
-    static const Physics2DScriptingClasses kEmpty{};
-    return s_Physics2DScriptingClasses != nullptr ? *s_Physics2DScriptingClasses : kEmpty;
+    return ScriptingClassTable<Physics2DScriptingClasses, &FillPhysics2DScriptingClasses>::Get();
 }
