@@ -2,10 +2,16 @@
 
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Material.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 
 namespace DerozEngine
 {
+void WillRenderCanvasesCallback::Invoke()
+{
+    DynamicInvoke(nullptr);
+}
+
 RenderMode Canvas::get_renderMode()
 {
     return DEROZ_EXTERN(RenderMode(*)(Canvas*), "DerozEngine.Canvas::get_renderMode()")(this);
@@ -90,5 +96,28 @@ Canvas* Canvas::get_rootCanvas()
 Material* Canvas::GetDefaultCanvasMaterial()
 {
     return DEROZ_EXTERN(Material * (*)(), "DerozEngine.Canvas::GetDefaultCanvasMaterial()")();
+}
+
+void Canvas::add_willRenderCanvases(WillRenderCanvasesCallback* handler)
+{
+    willRenderCanvases =
+        ManagedCastChecked<WillRenderCanvasesCallback*>(System::Delegate::Combine(willRenderCanvases, handler));
+}
+
+void Canvas::remove_willRenderCanvases(WillRenderCanvasesCallback* handler)
+{
+    willRenderCanvases =
+        ManagedCastChecked<WillRenderCanvasesCallback*>(System::Delegate::Remove(willRenderCanvases, handler));
+}
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (willRenderCanvases != nullptr)
+        willRenderCanvases->Invoke();
+}
+
+void Canvas::ForceUpdateCanvases()
+{
+    SendWillRenderCanvases();
 }
 } // namespace DerozEngine

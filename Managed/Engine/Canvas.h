@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Behaviour.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
 
 namespace DerozEngine
 {
@@ -16,6 +17,16 @@ enum class RenderMode : int32_t
     ScreenSpaceOverlay = 0,
     ScreenSpaceCamera = 1,
     WorldSpace = 2,
+};
+
+// Canvas/WillRenderCanvasesCallback: told once a frame before the canvases
+// build their batches.
+class WillRenderCanvasesCallback final : public System::MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Invoke();
 };
 
 // Wrapper of a UI canvas component. Render settings read from a nested
@@ -45,5 +56,13 @@ public:
     void set_sortingLayerID(int32_t value);
     Canvas* get_rootCanvas();
     static Material* GetDefaultCanvasMaterial();
+
+    static void add_willRenderCanvases(WillRenderCanvasesCallback* handler);
+    static void remove_willRenderCanvases(WillRenderCanvasesCallback* handler);
+    // Called by the engine's canvas manager by name, once a frame.
+    static void SendWillRenderCanvases();
+    static void ForceUpdateCanvases();
+
+    inline static WillRenderCanvasesCallback* willRenderCanvases = nullptr;
 };
 } // namespace DerozEngine

@@ -8,10 +8,8 @@ namespace
 {
 void FillCanvasScriptingClasses(CanvasScriptingClasses& table)
 {
-    // Looked up quietly: a managed engine API without the method (one without
-    // the UI toolkit) simply has no scripts to tell.
     table.sendWillRenderCanvases =
-        OptionalScriptingMethod("DerozEngine.dll", "DerozEngine", "Canvas", "SendWillRenderCanvases");
+        RequireScriptingMethod("DerozEngine.dll", "DerozEngine", "Canvas", "SendWillRenderCanvases");
 }
 
 using CanvasTable = ScriptingClassTable<CanvasScriptingClasses, &FillCanvasScriptingClasses>;

@@ -3,10 +3,14 @@
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Canvas/CanvasBindings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Support/LogCapture.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
@@ -112,5 +116,72 @@ TEST_F(CanvasBindingsTest, AWrapperWithoutItsComponentRaisesNullReference)
     DerozEngine::CanvasGroup* const group = ManagedNew<DerozEngine::CanvasGroup>();
     ExpectNullReference([&] { group->get_alpha(); });
     ExpectNullReference([&] { group->set_blocksRaycasts(true); });
+}
+
+// The engine API opened by a MonoManager, as in a player run: the canvas
+// manager finds the managed "SendWillRenderCanvases" through it.
+class CanvasWillRenderTest : public CanvasBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasBindingsTest::SetUp();
+        MonoManager* const mono = Create<MonoManager>(MonoManager::kClassID);
+        mono->SetAssemblyNames({"DerozEngine.dll"});
+        SetManagerInContext(kMonoManager, mono);
+        // The core table's messages about classes this image lacks are not looked at.
+        LogCapture quiet;
+        mono->PostLoadSetup(4);
+    }
+
+    void TearDown() override
+    {
+        DerozEngine::Canvas::willRenderCanvases = nullptr;
+        CanvasBindingsTest::TearDown();
+        CleanupScriptingClassesCallbacks();
+    }
+
+    void RegisterTestClasses() override
+    {
+        CanvasBindingsTest::RegisterTestClasses();
+        RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    static inline int s_Calls = 0;
+};
+
+TEST_F(CanvasWillRenderTest, TheFrameHookRaisesTheManagedEventUntilTheHandlerIsRemoved)
+{
+    MakeRootCanvas("Root", 0);
+    static ManagedMethod method;
+    method.name = "OnWillRenderCanvases";
+    method.flags = kMethodAttributePublic | kMethodAttributeStatic;
+    method.invoker = [](const ManagedMethod*, void*, void**) -> System::Object*
+    {
+        ++s_Calls;
+        return nullptr;
+    };
+    using DerozEngine::WillRenderCanvasesCallback;
+    auto* const handler = static_cast<WillRenderCanvasesCallback*>(
+        System::Delegate::Create(WillRenderCanvasesCallback::s_Class, nullptr, &method));
+
+    LogCapture log;
+    s_Calls = 0;
+    const PlayerLoopHooks& loop = GetPlayerLoopHooks();
+    ASSERT_NE(loop.canvasLateUpdateB, nullptr);
+    loop.canvasLateUpdateB(); // nobody subscribed: nothing to tell
+    DerozEngine::Canvas::add_willRenderCanvases(handler);
+    loop.canvasLateUpdateB();
+    loop.canvasLateUpdateB();
+    EXPECT_EQ(s_Calls, 2);
+    DerozEngine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(s_Calls, 3);
+
+    // The last handler removed leaves the slot empty.
+    DerozEngine::Canvas::remove_willRenderCanvases(handler);
+    EXPECT_EQ(DerozEngine::Canvas::willRenderCanvases, nullptr);
+    loop.canvasLateUpdateB();
+    EXPECT_EQ(s_Calls, 3);
+    EXPECT_EQ(log.Text(), "");
 }
 } // namespace
