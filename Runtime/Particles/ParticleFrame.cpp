@@ -14,6 +14,7 @@
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleBuffer.h"
@@ -107,11 +108,12 @@ void InitializeNewParticles(ParticleFrame& frame, const size_t first, const floa
         if (FrameParticleDead(particles.agePercent[i]))
         {
             // The last particle takes the slot and is examined with the same share.
-            particles.CopyElement(i, count - 1);
-            --count;
+            KillParticle(frame.settings, state, particles, i, count);
             continue;
         }
         MoveParticles(particles, i, i + 1, a);
+        if (FrameModuleEnabled(frame.modules.sub))
+            frame.modules.sub->UpdateBirth(frame.settings, state, particles, i, i + 1, a);
         ++i;
     }
     particles.Resize(count);
@@ -201,23 +203,26 @@ void IntegrateParticles(ParticleFrame& frame, const size_t first, const float dt
     {
         particles.agePercent[i] += dt * 100.0f * particles.invStartLifetime[i];
         if (FrameParticleDead(particles.agePercent[i]))
-        {
-            particles.CopyElement(i, count - 1);
-            --count;
-        }
+            KillParticle(frame.settings, frame.state, particles, i, count);
         else
-        {
             ++i;
-        }
     }
     particles.Resize(count);
     MoveParticles(particles, first, count, dt);
+}
+
+void RunPostSimulationModules(ParticleFrame& frame, const size_t first, const float dt)
+{
+    if (FrameModuleEnabled(frame.modules.sub))
+        frame.modules.sub->UpdateBirth(frame.settings, frame.state, frame.particles, first, frame.particles.Count(),
+                                       dt);
 }
 
 void StepParticles(ParticleFrame& frame, const size_t first, const float dt)
 {
     RunPreSimulationModules(frame, first, frame.particles.Count(), dt);
     IntegrateParticles(frame, first, dt);
+    RunPostSimulationModules(frame, first, dt);
 }
 
 void AdvanceSteps(ParticleFrame& frame, const float baseStep)

@@ -106,6 +106,8 @@ void InitializeNewParticles(ParticleFrame& frame, size_t first, float step, floa
 void RunPreSimulationModules(ParticleFrame& frame, size_t first, size_t end, float dt);
 // Ages, removes the dead, then moves the survivors from first on.
 void IntegrateParticles(ParticleFrame& frame, size_t first, float dt);
+// Birth sub-emitters over [first, count), then collisions.
+void RunPostSimulationModules(ParticleFrame& frame, size_t first, float dt);
 void StepParticles(ParticleFrame& frame, size_t first, float dt);
 // Steps pendingTime away in steps of baseStep (grown for long spans).
 void AdvanceSteps(ParticleFrame& frame, float baseStep);

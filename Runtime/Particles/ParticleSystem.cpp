@@ -23,6 +23,7 @@
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleDrawModules.h"
 #include "Runtime/Particles/ParticleRuntimeState.h"
+#include "Runtime/Particles/ParticleSystemTransfer.h"
 #include "Runtime/Particles/ParticleTime.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -205,8 +206,11 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Component::Transfer(transfer);
     const int32_t previousScalingMode = mainSettings->scalingMode;
-    mainSettings->Transfer(transfer);
-    mainSettings->Validate();
+    ParticleSystemSerializedData data{*mainSettings,          *initialModule,   shapeModule,
+                                      emissionModule,         *drawModules,     *velocityModule,
+                                      *inheritVelocityModule, *forceModule,     *externalForcesModule,
+                                      *clampVelocityModule,   *collisionModule, *subModule};
+    TransferParticleSystemData(transfer, data);
 
     if (transfer.IsReading())
     {

@@ -122,6 +122,8 @@ public:
     // Upper estimate of the sub-emission requests of one frame.
     int32_t EstimateSubEmissions(bool fixed, float dt);
     void ProcessSubEmitQueue();
+    // The live system in one sub-emitter slot, or null.
+    ParticleSystem* GetSubEmitter(int kind, int slot) const;
     // Emits a queued request into the target's staging or main buffer and
     // catches its particles up with the time since the request.
     static void EmitFromSubEmitRecord(ParticleSystem& target, const PendingSubEmission& record, bool intoStaging);
@@ -218,8 +220,13 @@ private:
     bool HasRenderer() const;
     bool GetRendererSettings(ParticleRendererSettings& settings) const;
     void PushRendererBounds();
-    // The systems in the sub-emitter slots of one kind, resolved and compacted.
+    // The systems in the sub-emitter slots of one kind, resolved and
+    // compacted; systems that lead back to this one are left out.
     int GetSubEmitters(int kind, ParticleSystem* out[]) const;
+    // Whether target is this system or reachable down its sub-emitters.
+    bool ReachesSubEmitter(const ParticleSystem& target, dynamic_array<const ParticleSystem*>& visited) const;
+    // A trigger of a frame that is not deferred: into the target's staging.
+    static void EmitSubEmissionNow(ParticleSystem& target, const PendingSubEmission& request);
     void BuildSubEmitterSnapshots();
     void FreeFrameStorage();
     void ReseedModules();

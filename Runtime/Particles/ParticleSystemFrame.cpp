@@ -54,20 +54,63 @@ void ParticleSystem::UpdateLocalBoundsCallback(void* system)
     static_cast<ParticleSystem*>(system)->UpdateLocalBounds();
 }
 
+ParticleSystem* ParticleSystem::GetSubEmitter(const int kind, const int slot) const
+{
+    if (kind < 0 || kind >= SubModule::kKindCount || slot < 0 || slot >= SubModule::kSlotsPerKind)
+        return nullptr;
+    const int32_t id = subModule->subEmitters[kind][slot];
+    if (id == 0)
+        return nullptr;
+    // The live object, else the one loaded on demand.
+    Object* object = ResolveInstanceID(id, false);
+    if (object == nullptr || object->GetClassIDVirtual() != kClassID)
+        return nullptr;
+    return static_cast<ParticleSystem*>(object);
+}
+
+bool ParticleSystem::ReachesSubEmitter(const ParticleSystem& target,
+                                       dynamic_array<const ParticleSystem*>& visited) const
+{
+    if (this == &target)
+        return true;
+    for (const ParticleSystem* seen : visited)
+    {
+        if (seen == this)
+            return false;
+    }
+    visited.push_back(this);
+    for (int kind = 0; kind < SubModule::kKindCount; ++kind)
+    {
+        for (int slot = 0; slot < SubModule::kSlotsPerKind; ++slot)
+        {
+            const ParticleSystem* child = GetSubEmitter(kind, slot);
+            if (child != nullptr && child->ReachesSubEmitter(target, visited))
+                return true;
+        }
+    }
+    return false;
+}
+
 int ParticleSystem::GetSubEmitters(const int kind, ParticleSystem* out[]) const
 {
     int count = 0;
     for (int slot = 0; slot < SubModule::kSlotsPerKind; ++slot)
     {
-        const int32_t id = subModule->subEmitters[kind][slot];
-        if (id == 0)
+        ParticleSystem* system = GetSubEmitter(kind, slot);
+        if (system == nullptr)
             continue;
-        Object* object = Object::IDToPointer(id);
-        if (object == nullptr || object->GetClassIDVirtual() != kClassID)
+        // A system that leads back to this one would feed itself without end.
+        dynamic_array<const ParticleSystem*> visited(MemoryLabel::TempAlloc);
+        if (system->ReachesSubEmitter(*this, visited))
             continue;
-        out[count++] = static_cast<ParticleSystem*>(object);
+        out[count++] = system;
     }
     return count;
+}
+
+void ParticleSystem::EmitSubEmissionNow(ParticleSystem& target, const PendingSubEmission& request)
+{
+    EmitFromSubEmitRecord(target, request, true);
 }
 
 void ParticleSystem::EnsureBufferChannels()
@@ -123,6 +166,8 @@ void ParticleSystem::BuildSubEmitterSnapshots()
             record->startDelay = 0.0f;
             record->cycleLength = 0.0f;
             record->startLifetime = 0.0f;
+            record->system = &sub;
+            record->emit = &ParticleSystem::EmitSubEmissionNow;
             if (kind == SubModule::kBirth)
             {
                 const ParticleSystemSettings& subSettings = *sub.mainSettings;

@@ -3,6 +3,9 @@
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 
+class ParticleSystem;
+struct PendingSubEmission;
+
 // A frame's copy of one sub-emitter's emission settings, so that the parent's
 // job counts emissions without touching the sub-emitter. Lives from
 // PrepareFrame to FinishFrame.
@@ -15,4 +18,8 @@ struct SubEmitterRecord
     float startDelay;
     float cycleLength;
     float startLifetime;
+    // The sub-emitter and how it emits a request at once (frames that are not
+    // deferred); emit is null where no component stands behind the record.
+    ParticleSystem* system;
+    void (*emit)(ParticleSystem& system, const PendingSubEmission& request);
 };

@@ -7,9 +7,9 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Particles/Modules/ParticleObjectReference.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
-#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 class Mesh;
 class MeshRenderer;
@@ -22,46 +22,9 @@ struct ParticleSystemSettings;
 struct SharedMeshData;
 struct SkinningData;
 
-// The serialized type name of a shape reference's target class.
+// A mesh or renderer the shape emits from.
 template <class Target>
-struct ShapeReferenceTypeName;
-template <>
-struct ShapeReferenceTypeName<Mesh>
-{
-    static const char* Get() { return "PPtr<Mesh>"; }
-};
-template <>
-struct ShapeReferenceTypeName<MeshRenderer>
-{
-    static const char* Get() { return "PPtr<MeshRenderer>"; }
-};
-template <>
-struct ShapeReferenceTypeName<SkinnedMeshRenderer>
-{
-    static const char* Get() { return "PPtr<SkinnedMeshRenderer>"; }
-};
-
-// A persistent pointer to a mesh or renderer by instance ID (0 = none),
-// stored as the engine's (m_FileID, m_PathID) pair. The particle code holds
-// it without seeing the target class.
-template <class Target>
-struct ShapeReference
-{
-    int32_t m_InstanceID = 0;
-
-    static const char* GetTypeString() { return ShapeReferenceTypeName<Target>::Get(); }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.TransferPPtr(m_InstanceID);
-    }
-};
-
-template <class Target>
-struct SerializeTraits<ShapeReference<Target>> : SerializeTraitsForPPtr<ShapeReference<Target>>
-{
-    static const char* GetTypeString() { return ShapeReference<Target>::GetTypeString(); }
-};
+using ShapeReference = ParticleObjectReference<Target>;
 
 // One triangle of a mesh shape, for area-weighted emission.
 struct ShapeTriangle
