@@ -220,6 +220,15 @@ void ParticleBuffer::CopyFromRecords(const ScriptParticle* records, const size_t
             rotationX[k] = record.rotationX;
             rotationY[k] = record.rotationY;
         }
+        if (hasAngularVelocity)
+        {
+            angularVelocity[k] = record.angularVelocity;
+            if (has3DRotation)
+            {
+                angularVelocityX[k] = record.angularVelocityX;
+                angularVelocityY[k] = record.angularVelocityY;
+            }
+        }
         if (hasEmitterVelocity)
             emitterVelocity[k] = record.emitterVelocity;
         size[k] = record.size;
@@ -246,9 +255,10 @@ void ParticleBuffer::CopyToRecords(ScriptParticle* records, const size_t n) cons
         record.rotationX = has3DRotation ? rotationX[k] : 0.0f;
         record.rotationY = has3DRotation ? rotationY[k] : 0.0f;
         record.rotation = rotation[k];
-        record.angularVelocityX = 0.0f;
-        record.angularVelocityY = 0.0f;
-        record.angularVelocity = 0.0f;
+        const bool angularXY = hasAngularVelocity && has3DRotation;
+        record.angularVelocityX = angularXY ? angularVelocityX[k] : 0.0f;
+        record.angularVelocityY = angularXY ? angularVelocityY[k] : 0.0f;
+        record.angularVelocity = hasAngularVelocity ? angularVelocity[k] : 0.0f;
         record.emitterVelocity = hasEmitterVelocity ? emitterVelocity[k] : Vector3f(0.0f, 0.0f, 0.0f);
         record.size = size[k];
         record.color = color[k];

@@ -116,7 +116,8 @@ public:
 
     // Records into elements [0, n) and back. The caller has turned on the axis
     // and two accumulator arrays and sized the buffer; angular velocities are
-    // not exchanged (written as 0, ignored when read).
+    // exchanged only where the arrays exist (written as 0, ignored when read
+    // otherwise).
     void CopyFromRecords(const ScriptParticle* records, size_t n);
     void CopyToRecords(ScriptParticle* records, size_t n) const;
 

@@ -51,24 +51,6 @@ float LargestOf(const CurveRange& range)
     return range.max > range.min ? range.max : range.min;
 }
 
-// Particles past their lifetime leave by moving the last particle into the
-// hole; the caller resizes once.
-size_t RemoveDeadParticles(ParticleBuffer& particles, size_t count)
-{
-    for (size_t i = 0; i < count;)
-    {
-        if (particles.agePercent[i] > 100.0f)
-        {
-            particles.CopyElement(i, count - 1);
-            --count;
-        }
-        else
-        {
-            ++i;
-        }
-    }
-    return count;
-}
 } // namespace
 
 void SetParticleRendererHooks(const ParticleRendererHooks& hooks)
@@ -565,23 +547,42 @@ void ParticleSystem::PrepareRecordExchange()
     }
 }
 
-void ParticleSystem::SetParticles(const ScriptParticle* records, const size_t n)
+void ParticleSystem::SetParticles(ScriptParticle* const records, const size_t n)
 {
     ParticleRuntimeState& state = *runtimeState;
     state.proceduralBlocked = true;
+    for (size_t k = 0; k < n; ++k)
+    {
+        // A remaining lifetime above the start lifetime is clamped, in the caller's records too.
+        if (records[k].remainingLifetime > records[k].startLifetime)
+            records[k].remainingLifetime = records[k].startLifetime;
+        const float size = records[k].size;
+        state.maxParticleSize = size > state.maxParticleSize ? size : state.maxParticleSize;
+    }
 
     PrepareRecordExchange();
     particles->Resize(n);
     particles->CopyFromRecords(records, n);
-    for (size_t k = 0; k < n; ++k)
+
+    // The dead leave through the kill routine, so that their death
+    // sub-emitters fire at once.
+    const bool subEmitters = subModule->enabled;
+    if (subEmitters)
     {
-        const float size = records[k].size;
-        state.maxParticleSize = size > state.maxParticleSize ? size : state.maxParticleSize;
-        // A remaining lifetime above the start lifetime is stored as the start lifetime.
-        if (records[k].remainingLifetime > records[k].startLifetime)
-            particles->agePercent[k] = 0.0f;
+        state.deferredWork = false;
+        BuildSubEmitterSnapshots();
     }
-    particles->Resize(RemoveDeadParticles(*particles, n));
+    size_t count = n;
+    for (size_t i = 0; i < count;)
+    {
+        if (!(particles->agePercent[i] <= 100.0f))
+            KillParticle(*mainSettings, state, *particles, i, count);
+        else
+            ++i;
+    }
+    particles->Resize(count);
+    if (subEmitters)
+        FreeFrameStorage();
     UpdateLocalBounds();
 
     if (HasRenderer())

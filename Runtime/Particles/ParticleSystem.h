@@ -175,8 +175,9 @@ public:
     void DeliverCollisionMessages();
 
     // Script access. n is clamped to what the caller's array holds; Get
-    // returns the number written.
-    void SetParticles(const ScriptParticle* records, size_t n);
+    // returns the number written. Set clamps each record's remaining
+    // lifetime to its start lifetime in place; dead records are killed.
+    void SetParticles(ScriptParticle* records, size_t n);
     size_t GetParticles(ScriptParticle* records, size_t n);
     // Axis-of-rotation arrays and two accumulator arrays in both buffers.
     void PrepareRecordExchange();

@@ -58,6 +58,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemBindings.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
@@ -224,6 +225,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterMeshBindings();
     RegisterObjectBindings();
+    RegisterParticleSystemBindings();
     RegisterPhysics2DBindings();
     RegisterPlayerPrefsBindings();
     RegisterRectTransformUtilityBindings();

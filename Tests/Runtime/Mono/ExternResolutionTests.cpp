@@ -109,10 +109,7 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.SpriteRenderer::",
         "DerozEngine.SortingLayer::",
         "DerozEngine.Sprites.DataUtility::",
-        // Particle systems, and the camera and GUI-layer
-        // queries of the mouse-event dispatch.
-        "DerozEngine.ParticleSystem::",
-        "DerozEngine.ParticleSystem/",
+        // The camera and GUI-layer queries of the mouse-event dispatch.
         "DerozEngine.Camera::",
         "DerozEngine.GUILayer::",
         "DerozEngine.SystemInfo::",

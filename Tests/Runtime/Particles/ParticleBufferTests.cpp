@@ -107,6 +107,17 @@ TEST(ParticleBufferTests, ScriptRecordsRoundTripTheLifetime)
     EXPECT_EQ(back.subEmitterAccumulators[1], 0.25f);
     EXPECT_EQ(back.angularVelocity, 0.0f);
     EXPECT_EQ(back.emitterVelocity, Vector3f(0, 0, 0));
+
+    // With rotation speeds (and 3D rotation) the three angular fields are exchanged.
+    bed.particles.Enable3DRotation();
+    bed.particles.EnableAngularVelocity();
+    record.angularVelocityX = 7.0f;
+    bed.particles.CopyFromRecords(&record, 1);
+    EXPECT_EQ(bed.particles.angularVelocity[0], 9.0f);
+    bed.particles.CopyToRecords(&back, 1);
+    EXPECT_EQ(back.angularVelocity, 9.0f);
+    EXPECT_EQ(back.angularVelocityX, 7.0f);
+    EXPECT_EQ(back.angularVelocityY, 0.0f);
 }
 
 TEST(ParticleBufferTests, CollisionListsFollowTheMode)

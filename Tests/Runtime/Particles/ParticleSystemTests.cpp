@@ -79,12 +79,14 @@ TEST_F(ParticleSystemTest, ANewSystemPlaysOnAwakeWithDefaultSettings)
 TEST_F(ParticleSystemTest, SetParticlesClampsLifetimesAndDropsTheDead)
 {
     ParticleSystem& system = MakeSystem("Sparks");
-    const ScriptParticle records[3] = {
+    ScriptParticle records[3] = {
         Record(Vector3f(1, 0, 0), 9.0f, 2.0f),
         Record(Vector3f(0, 3, 0), 0.0f, 2.0f),
         Record(Vector3f(0, 0, 5), -1.0f, 2.0f),
     };
     system.SetParticles(records, 3);
+    // The clamp is written back into the caller's records.
+    EXPECT_EQ(records[0].remainingLifetime, 2.0f);
 
     ParticleBuffer& particles = system.GetParticleBuffer();
     ASSERT_EQ(particles.Count(), 2u);
@@ -109,7 +111,7 @@ TEST_F(ParticleSystemTest, SetParticlesClampsLifetimesAndDropsTheDead)
 TEST_F(ParticleSystemTest, AMoveShiftsTheRendererBoundsAtOnce)
 {
     ParticleSystem& system = MakeSystem("Sparks");
-    const ScriptParticle record = Record(Vector3f(0, 0, 0), 1.0f, 1.0f);
+    ScriptParticle record = Record(Vector3f(0, 0, 0), 1.0f, 1.0f);
     system.SetParticles(&record, 1);
     RendererProbe::bounds.clear();
 
