@@ -1,13 +1,17 @@
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Material.h"
+#include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/RectTransformUtility.h"
 #include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Texture.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/TouchScreenKeyboard.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace
@@ -51,6 +55,50 @@ void RegisterKeyboardAndPreferenceClasses(ManagedImage* image)
     RegisterManagedClass<QualitySettings>(image, "DerozEngine", "QualitySettings")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .Method<&QualitySettings::set_vSyncCount>("set_vSyncCount", kScenePublicStatic);
+}
+
+template <class T>
+void RegisterStreamList()
+{
+    if (System::Collections::Generic::List<T>::s_Class == nullptr)
+        RegisterManagedListInstance<T>();
+}
+
+void RegisterCanvasRendererClass(ManagedImage* image)
+{
+    // The vertex builder's streams.
+    RegisterStreamList<Vector3>();
+    RegisterStreamList<Vector2>();
+    RegisterStreamList<Vector4>();
+    RegisterStreamList<Color32>();
+    RegisterStreamList<int32_t>();
+    using SetMaterialAt = void (CanvasRenderer::*)(Material*, int32_t);
+    using SetMaterialAndTexture = void (CanvasRenderer::*)(Material*, Texture*);
+    RegisterManagedClass<CanvasRenderer>(image, "DerozEngine", "CanvasRenderer")
+        .Parent(Component::s_Class)
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Method<&CanvasRenderer::SetColor>("SetColor")
+        .Method<&CanvasRenderer::GetColor>("GetColor")
+        .Method<&CanvasRenderer::EnableRectClipping>("EnableRectClipping")
+        .Method<&CanvasRenderer::DisableRectClipping>("DisableRectClipping")
+        .Method<&CanvasRenderer::set_hasPopInstruction>("set_hasPopInstruction")
+        .Method<&CanvasRenderer::get_materialCount>("get_materialCount")
+        .Method<&CanvasRenderer::set_materialCount>("set_materialCount")
+        .Method<static_cast<SetMaterialAt>(&CanvasRenderer::SetMaterial)>("SetMaterial")
+        .Method<static_cast<SetMaterialAndTexture>(&CanvasRenderer::SetMaterial)>("SetMaterial")
+        .Method<&CanvasRenderer::set_popMaterialCount>("set_popMaterialCount")
+        .Method<&CanvasRenderer::SetPopMaterial>("SetPopMaterial")
+        .Method<&CanvasRenderer::SetTexture>("SetTexture")
+        .Method<&CanvasRenderer::SetMesh>("SetMesh")
+        .Method<&CanvasRenderer::Clear>("Clear")
+        .Method<&CanvasRenderer::get_cull>("get_cull")
+        .Method<&CanvasRenderer::set_cull>("set_cull")
+        .Method<&CanvasRenderer::get_absoluteDepth>("get_absoluteDepth")
+        .Method<&CanvasRenderer::get_hasMoved>("get_hasMoved")
+        .Method<&CanvasRenderer::SplitUIVertexStreams>("SplitUIVertexStreams", kScenePublicStatic)
+        .Method<&CanvasRenderer::SplitUIVertexStreamsWithoutIndices>("SplitUIVertexStreamsWithoutIndices",
+                                                                     kScenePublicStatic)
+        .Method<&CanvasRenderer::CreateUIVertexStream>("CreateUIVertexStream", kScenePublicStatic);
 }
 
 void RegisterRectTransformClasses(ManagedImage* image)
@@ -130,6 +178,7 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Method<&CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
         .Method<&CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
         .Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups");
+    RegisterCanvasRendererClass(image);
     RegisterManagedClass<RectTransformUtility>(image, "DerozEngine", "RectTransformUtility")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .StaticField("s_Corners", &RectTransformUtility::s_Corners, TypeOf<System::ArrayOf<Vector3>*>(),
