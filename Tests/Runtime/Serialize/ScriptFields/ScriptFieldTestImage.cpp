@@ -159,7 +159,9 @@ void RegisterSelectionClasses(ManagedImage* image)
     RegisterManagedClass<ForeignList>(image, "System.Collections.Generic", "List`1")
         .Flags(kSerializableClass)
         .Field(DEROZ_FIELD(ForeignList, m_Count));
-    RegisterManagedListInstance<int32_t>();
+    // The engine image may have made List<int> already.
+    if (System::Collections::Generic::List<int32_t>::s_Class == nullptr)
+        RegisterManagedListInstance<int32_t>();
     RegisterManagedListInstance<ArrayOf<int32_t>*>();
     static const ManagedType rectangularType{kManagedTypeArray, false, nullptr,
                                              ManagedArrayClassOf(ManagedClassOf<int32_t>(), 2)};
