@@ -22,8 +22,9 @@ public:
         {
             return nullptr;
         }
-        // Integer arithmetic: the target may lie anywhere relative to this record.
-        return reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + static_cast<intptr_t>(m_Offset));
+        // Unsigned arithmetic wraps, so an offset read from outside data gives some address
+        // (which validation then refuses) rather than undefined behaviour.
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(m_Offset));
     }
 
     void Set(const T* const target)
