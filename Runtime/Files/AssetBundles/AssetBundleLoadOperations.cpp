@@ -467,7 +467,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
     m_ArchiveSize = m_Converter->GetArchiveSize();
     DeleteWithLabel(m_Converter, MemoryLabel::File);
     m_Converter = nullptr;
-    if (!ended)
+    // The converter's thread may have refused the archive after the last piece was fed:
+    // a refused archive is never committed to the cache.
+    if (!ended || GetResult() != kAssetBundleResultNone)
         return false;
 
     if (m_ExpectedCrc != 0 && crc != 0)
