@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
@@ -124,6 +125,12 @@ void Camera::InitializeClass()
         ShaderKeywordRegistry::GetOrCreate("DEROZ_HDR_ON");
         ShaderKeywordRegistry::GetOrCreate("DEROZ_COLORSPACE_GAMMA");
     }
+    GfxDeviceCallbacks::Get().releaseResources.Register(&ClearAllCameraIntermediateRenderers);
+}
+
+void Camera::CleanupClass()
+{
+    GfxDeviceCallbacks::Get().releaseResources.Unregister(&ClearAllCameraIntermediateRenderers);
 }
 
 template <class TransferFunction>

@@ -185,6 +185,7 @@ public:
     static void RegisterClassInfo();
     // The renamed field, the camera's keywords and the transform-changed handler.
     static void InitializeClass();
+    static void CleanupClass();
     static Object* Produce(MemoryLabel label, CreationMode mode);
 
     // --- Properties.

@@ -186,6 +186,11 @@ void RenderManager::CleanupWithoutRendering()
 {
     if (GetCameraRenderHooks().rendererSceneUpdateDirtyBounds != nullptr)
         GetCameraRenderHooks().rendererSceneUpdateDirtyBounds();
+    ClearIntermediateRenderers();
+}
+
+void RenderManager::ClearIntermediateRenderers()
+{
     for (const CameraList* list : {&m_OffScreenCameras, &m_OnScreenCameras})
     {
         for (const int32_t id : *list)
@@ -194,6 +199,12 @@ void RenderManager::CleanupWithoutRendering()
                 camera->ClearIntermediateRenderers(0);
         }
     }
+}
+
+void ClearAllCameraIntermediateRenderers()
+{
+    if (RenderManager* const manager = GetRenderManagerPtr())
+        manager->ClearIntermediateRenderers();
 }
 
 void RenderManager::UpdateCameraAspects()

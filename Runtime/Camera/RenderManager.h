@@ -42,6 +42,8 @@ public:
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
     void CleanupWithoutRendering();
+    // Every camera's one-frame renderers.
+    void ClearIntermediateRenderers();
     void UpdateCameraAspects();
     void OnTextureReleased(RenderSurfaceHandle surface, RenderTexture* texture);
     void OnTargetTextureDestroyed(RenderTexture* texture);
@@ -89,5 +91,8 @@ private:
 
 // The process-wide manager: created on first use, destroyed by DestroyRenderManager.
 RenderManager& GetRenderManager();
+// The render manager's clearing of every camera's one-frame renderers, when it exists
+// (a graphics device callback).
+void ClearAllCameraIntermediateRenderers();
 RenderManager* GetRenderManagerPtr();
 void DestroyRenderManager();

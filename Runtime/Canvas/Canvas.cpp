@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -123,10 +124,12 @@ void Canvas::InitializeClass()
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnCanvasHierarchyChanged, &OnCanvasHierarchyChanged,
                                               kMessageArgumentNone);
     CanvasManager::Create();
+    GfxDeviceCallbacks::Get().releaseResources.Register(&CanvasManager::ReleaseAllBatchResources);
 }
 
 void Canvas::CleanupClass()
 {
+    GfxDeviceCallbacks::Get().releaseResources.Unregister(&CanvasManager::ReleaseAllBatchResources);
     CanvasManager::Destroy();
 }
 

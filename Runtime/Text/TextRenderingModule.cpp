@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Text/CachedTextMesh.h"
@@ -73,6 +74,9 @@ void TextRenderingModule::Create()
     GetPlayerLoopHooks().textRenderingUpdate = &TextRendering::CachedTextMesh::GarbageCollect;
     EngineCallbackRegistry::Get().afterLevelLoad.Register(&TextRendering::CachedTextMesh::Flush);
     TextRenderingPrivate::SetTextUsersRefreshCallback(&TextRendering::CachedTextMesh::Flush);
+    // Cached meshes hold device buffers; dynamic atlases are rebuilt from their fonts.
+    GfxDeviceCallbacks::Get().releaseResources.Register(&TextRendering::CachedTextMesh::Flush);
+    GfxDeviceCallbacks::Get().recreateResources.Register(&TextRenderingPrivate::RecreateDynamicFontTextures);
 }
 
 void TextRenderingModule::Destroy()
@@ -83,6 +87,8 @@ void TextRenderingModule::Destroy()
     // Unregistered here: the callbacks must not outlive the module's state.
     EngineCallbackRegistry::Get().afterLevelLoad.Unregister(&TextRendering::CachedTextMesh::Flush);
     TextRenderingPrivate::SetTextUsersRefreshCallback(nullptr);
+    GfxDeviceCallbacks::Get().releaseResources.Unregister(&TextRendering::CachedTextMesh::Flush);
+    GfxDeviceCallbacks::Get().recreateResources.Unregister(&TextRenderingPrivate::RecreateDynamicFontTextures);
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.textRenderingUpdate == static_cast<void (*)()>(&TextRendering::CachedTextMesh::GarbageCollect))
         hooks.textRenderingUpdate = nullptr;

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"
 #include "Runtime/Graphics/Device/GfxDeviceAsyncCommand.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/GfxDeviceStates.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -885,12 +886,14 @@ void SetDeviceResourceReloadHooks(const DeviceResourceReloadHooks& hooks)
 
 void ReloadDeviceResources(const uint32_t flags)
 {
+    GfxDeviceCallbacks::Get().releaseResources.Invoke();
     if ((flags & kReloadTextures) != 0 && gDeviceResourceReloadHooks.reloadAllTextures != nullptr)
         gDeviceResourceReloadHooks.reloadAllTextures();
     if ((flags & kReloadShaders) != 0)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & kReloadRenderTextures) != 0 && gDeviceResourceReloadHooks.releaseAllRenderTextures != nullptr)
         gDeviceResourceReloadHooks.releaseAllRenderTextures();
+    GfxDeviceCallbacks::Get().recreateResources.Invoke();
 }
 
 namespace

@@ -617,6 +617,7 @@ void SetDeviceResourceReloadHooks(const DeviceResourceReloadHooks& hooks);
 // again as at process start (the next texture identifier is 11).
 void ResetGfxDeviceIdentifierCounters();
 
-// In this order: textures, shaders (which this platform cannot reload: an
-// error), render textures.
+// In this order: the release callbacks (GfxDeviceCallbacks), textures, shaders
+// (which this platform cannot reload: an error), render textures, the recreate
+// callbacks.
 void ReloadDeviceResources(uint32_t flags);

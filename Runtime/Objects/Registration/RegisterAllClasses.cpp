@@ -164,7 +164,8 @@ void RegisterAllClasses()
                            &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
     RegisterClassCallbacks(TrailRenderer::kClassID, &TrailRenderer::RegisterClassInfo, &TrailRenderer::InitializeClass,
                            nullptr, &TrailRenderer::CleanupClass);
-    RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
+                           &Camera::CleanupClass);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,

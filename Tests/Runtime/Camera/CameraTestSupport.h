@@ -155,7 +155,7 @@ protected:
     void RegisterTestClasses() override
     {
         RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
-                               nullptr);
+                               &Camera::CleanupClass);
         RegisterClassCallbacks(RenderTexture::kClassID, &RegisterCameraTestAssetClasses,
                                &InitializeCameraTestAssetClasses, nullptr, &CleanupCameraTestAssetClasses);
     }

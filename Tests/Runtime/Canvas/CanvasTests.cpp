@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
 namespace
@@ -235,3 +239,14 @@ TEST_F(CanvasTests, TheDefaultMaterialIsMadeOnceAndAgainWhenItWasDestroyed)
     EXPECT_NE(instanceID, again->GetInstanceID());
 }
 } // namespace
+
+TEST_F(CanvasTests, TheCanvasAndCameraClassesReleaseTheirBatchesAndOneFrameRenderersWithTheDevice)
+{
+    // The fixture initialised both classes; cleaning them up (its tear-down) takes the callbacks away.
+    const CallbackArray<GfxDeviceCallbacks::Callback>& release = GfxDeviceCallbacks::Get().releaseResources;
+    std::vector<GfxDeviceCallbacks::Callback> registered;
+    for (uint32_t i = 0; i < release.GetNumRegistered(); ++i)
+        registered.push_back(release.GetCallback(i));
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), &UI::CanvasManager::ReleaseAllBatchResources), 1);
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), &ClearAllCameraIntermediateRenderers), 1);
+}

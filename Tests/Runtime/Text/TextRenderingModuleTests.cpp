@@ -1,8 +1,11 @@
 #include "Runtime/Core/Handles/UTF16String.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontTestSupport.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
@@ -80,11 +83,23 @@ TEST_F(TextRenderingModuleTests, ModulesLiveFromInitialisationToCleanup)
     lists.cleanup.Register(&TextRenderingModule::Destroy);
     lists.cleanup.Register(&IMGUIModule::Destroy);
 
+    // The text module's device callbacks: cached meshes let go, dynamic atlases are rebuilt.
+    const CallbackArray<GfxDeviceCallbacks::Callback>& release = GfxDeviceCallbacks::Get().releaseResources;
+    const CallbackArray<GfxDeviceCallbacks::Callback>& recreate = GfxDeviceCallbacks::Get().recreateResources;
+    const uint32_t releaseCount = release.GetNumRegistered();
+    const uint32_t recreateCount = recreate.GetNumRegistered();
+
     lists.initialize.Invoke();
     EXPECT_NE(GetITextRendering(), nullptr);
     EXPECT_NE(GetIIMGUI(), nullptr);
     EXPECT_NE(GetPlayerLoopHooks().textRenderingUpdate, nullptr);
+    ASSERT_EQ(release.GetNumRegistered(), releaseCount + 1);
+    ASSERT_EQ(recreate.GetNumRegistered(), recreateCount + 1);
+    EXPECT_EQ(release.GetCallback(releaseCount), &TextRendering::CachedTextMesh::Flush);
+    EXPECT_EQ(recreate.GetCallback(recreateCount), &TextRenderingPrivate::RecreateDynamicFontTextures);
     lists.cleanup.Invoke();
+    EXPECT_EQ(release.GetNumRegistered(), releaseCount);
+    EXPECT_EQ(recreate.GetNumRegistered(), recreateCount);
     EXPECT_EQ(GetITextRendering(), nullptr);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     // The text module took its frame hook with it.

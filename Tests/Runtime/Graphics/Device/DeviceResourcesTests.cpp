@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingGfxDevice.h"
 
@@ -173,13 +174,20 @@ TEST(DeviceResourcesTests, ReloadRunsTexturesShadersAndRenderTexturesInOrder)
     gReloadSteps.clear();
     SetDeviceResourceReloadHooks(DeviceResourceReloadHooks{[] { gReloadSteps.push_back("textures"); },
                                                            [] { gReloadSteps.push_back("render textures"); }});
+    // The layers above let their device objects go first and rebuild last.
+    const GfxDeviceCallbacks::Callback release = [] { gReloadSteps.push_back("release"); };
+    const GfxDeviceCallbacks::Callback recreate = [] { gReloadSteps.push_back("recreate"); };
+    GfxDeviceCallbacks::Get().releaseResources.Register(release);
+    GfxDeviceCallbacks::Get().recreateResources.Register(recreate);
     LogCapture capture;
     ReloadDeviceResources(kReloadAll);
-    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{"textures", "render textures"}));
+    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{"release", "textures", "render textures", "recreate"}));
     EXPECT_NE(capture.Text().find("Cannot reload shaders on this platform"), std::string::npos);
 
     gReloadSteps.clear();
     ReloadDeviceResources(kReloadRenderTextures);
-    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{"render textures"}));
+    EXPECT_EQ(gReloadSteps, (std::vector<std::string>{"release", "render textures", "recreate"}));
+    GfxDeviceCallbacks::Get().releaseResources.Unregister(release);
+    GfxDeviceCallbacks::Get().recreateResources.Unregister(recreate);
     SetDeviceResourceReloadHooks(DeviceResourceReloadHooks{});
 }

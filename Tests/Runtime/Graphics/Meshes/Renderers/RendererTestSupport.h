@@ -198,7 +198,7 @@ protected:
     {
         RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
-                               nullptr);
+                               &Camera::CleanupClass);
     }
 
     // A camera at position looking along rotation's forward.
