@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
@@ -88,11 +89,13 @@ Camera::Camera(const MemoryLabel label)
     m_ProjectionMatrix.SetIdentity();
     m_WorldToClipMatrix.SetIdentity();
     m_NonObliqueProjectionMatrix.SetIdentity();
+    m_CommandBuffers = CreateCommandBufferEventLists(kCameraEventCount);
 }
 
 Camera::~Camera()
 {
     delete m_RenderLoop;
+    DestroyCommandBufferEventLists(m_CommandBuffers);
 }
 
 CameraRenderLoop& Camera::GetRenderLoop()

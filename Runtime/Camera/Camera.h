@@ -20,6 +20,7 @@ class Shader;
 class Transform;
 class CullResults;
 class CameraRenderLoop;
+class CommandBufferEventLists;
 struct ShaderPassContext;
 namespace Deroz
 {
@@ -300,6 +301,8 @@ public:
     CameraRenderLoop& GetRenderLoop();
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
+    // The command buffers attached to the camera's events.
+    CommandBufferEventLists* GetCommandBuffers() const { return m_CommandBuffers; }
     // The one-frame renderers only this camera draws.
     IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers(int start);
@@ -365,6 +368,7 @@ private:
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     CameraRenderLoop* m_RenderLoop = nullptr;
+    CommandBufferEventLists* m_CommandBuffers = nullptr;
     IntermediateRendererList m_IntermediateRenderers;
     RenderTexture* m_CurrentTarget;
     int32_t m_TargetDisplay;

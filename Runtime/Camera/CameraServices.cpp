@@ -6,6 +6,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -90,6 +92,7 @@ void InitializeCameraServices(void*)
 void CleanupCameraServices(void*)
 {
     ReleaseSkyBuffers();
+    CleanupBlitCopyMaterial();
     DestroyRenderManager();
 }
 } // namespace
@@ -110,6 +113,7 @@ void RegisterCameraServices()
     InstallCameraRenderStepHooks();
     InstallSceneCullHooks();
     InstallRenderLoopHooks();
+    InstallCommandBufferHooks();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;

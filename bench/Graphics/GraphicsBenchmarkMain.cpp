@@ -7,6 +7,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio(
+        "10,000 commands (clears and global vectors) through RenderingCommandBuffer::Execute vs the same "
+        "device calls and sheet writes made directly",
+        "BM_CommandBufferExecute", "BM_DirectDeviceCalls");
+    reporter.PrintRatio("The floor (the stream walked with known sizes, the same calls) vs the direct calls",
+                        "BM_CommandStreamWalkFloor", "BM_DirectDeviceCalls");
+    reporter.PrintRatio("Execute vs the floor", "BM_CommandBufferExecute", "BM_CommandStreamWalkFloor");
     reporter.PrintRatio("4-bone skinning with normals and tangents, 65,535 vertices, one thread (engine vs Eigen)",
                         "BM_SkinVertices4BonesNormalsTangents", "BM_EigenSkin4BonesNormalsTangents");
     reporter.PrintRatio("The same skinning, portable scalar reference vs Eigen",

@@ -48,7 +48,44 @@ void RemoveGfxDeviceEventCallback(const GfxDeviceEventCallback callback)
 }
 
 GraphicsPluginInterface gGraphicsPluginInterface{};
+
+PluginRenderEventCallback gRenderEventCallbacks[kMaxPluginRenderEventCallbacks] = {};
+int gRenderEventCallbackCount = 0;
 } // namespace
+
+bool RegisterPluginRenderEventCallback(const PluginRenderEventCallback callback)
+{
+    if (callback == nullptr)
+        return false;
+    if (FindPluginRenderEventCallback(reinterpret_cast<uintptr_t>(callback)) != nullptr)
+        return true;
+    if (gRenderEventCallbackCount == kMaxPluginRenderEventCallbacks)
+        return false;
+    gRenderEventCallbacks[gRenderEventCallbackCount++] = callback;
+    return true;
+}
+
+void UnregisterPluginRenderEventCallback(const PluginRenderEventCallback callback)
+{
+    for (int i = 0; i < gRenderEventCallbackCount; ++i)
+    {
+        if (gRenderEventCallbacks[i] != callback)
+            continue;
+        gRenderEventCallbacks[i] = gRenderEventCallbacks[--gRenderEventCallbackCount];
+        gRenderEventCallbacks[gRenderEventCallbackCount] = nullptr;
+        return;
+    }
+}
+
+PluginRenderEventCallback FindPluginRenderEventCallback(const uint64_t address)
+{
+    for (int i = 0; i < gRenderEventCallbackCount; ++i)
+    {
+        if (reinterpret_cast<uintptr_t>(gRenderEventCallbacks[i]) == address)
+            return gRenderEventCallbacks[i];
+    }
+    return nullptr;
+}
 
 PluginInterfaceRegistry& GetPluginInterfaceRegistry()
 {

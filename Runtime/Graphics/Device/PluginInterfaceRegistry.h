@@ -55,3 +55,16 @@ constexpr PluginInterfaceGUID kGraphicsPluginInterfaceGUID{0x7CBA0A9CA4DDB544ull
 
 // Fills the interface table and adds it to the registry (an order-0 init callback).
 void RegisterGraphicsPluginInterface(void* userData);
+
+// --- Render-event callbacks
+// The native functions that recorded command streams may call on the device:
+// a stream names a callback by address, and only a registered address is
+// called. At most kMaxPluginRenderEventCallbacks; main thread.
+
+using PluginRenderEventCallback = void (*)(int eventData);
+constexpr int kMaxPluginRenderEventCallbacks = 64;
+// False when the table is full; a registered callback stays registered once.
+bool RegisterPluginRenderEventCallback(PluginRenderEventCallback callback);
+void UnregisterPluginRenderEventCallback(PluginRenderEventCallback callback);
+// The registered callback at the address, else null.
+PluginRenderEventCallback FindPluginRenderEventCallback(uint64_t address);

@@ -115,6 +115,8 @@ public:
     // The render texture owning the active colour surface of the index (else
     // the active depth surface); null for the back buffer.
     static RenderTexture* GetActive(int index);
+    // The cube face of the last target set through this class (-1 for none).
+    static int GetActiveCubemapFace();
 
     void ResolveAntiAliasedSurface();
     // For null, the back buffer's surfaces.

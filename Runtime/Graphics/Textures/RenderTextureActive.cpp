@@ -24,6 +24,7 @@ using RenderSurfaceTable =
 RenderSurfaceTable* gRenderSurfaceMap = nullptr;
 RenderTextureCameraHooks gCameraHooks = {};
 RenderTextureScreenSizeQuery gScreenSizeQuery = nullptr;
+int gActiveCubemapFace = -1;
 
 uintptr_t SurfaceKey(const RenderSurfaceHandle surface)
 {
@@ -211,6 +212,7 @@ bool RenderTexture::ActivateSetup(RenderTargetSetup& setup, RenderTexture* const
     }
 
     device.SetRenderTargets(setup);
+    gActiveCubemapFace = setup.cubemapFace;
 
     const bool backBuffer = first == nullptr;
     if ((flags & kActivateKeepViewport) == 0)
@@ -245,6 +247,11 @@ bool RenderTexture::ActivateSetup(RenderTargetSetup& setup, RenderTexture* const
         flip = first->m_FlipOption;
     device.SetInvertProjectionMatrix(flip);
     return true;
+}
+
+int RenderTexture::GetActiveCubemapFace()
+{
+    return gActiveCubemapFace;
 }
 
 RenderTexture* RenderTexture::GetActive(const int index)
