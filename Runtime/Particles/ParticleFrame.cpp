@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
@@ -216,6 +217,8 @@ void RunPostSimulationModules(ParticleFrame& frame, const size_t first, const fl
     if (FrameModuleEnabled(frame.modules.sub))
         frame.modules.sub->UpdateBirth(frame.settings, frame.state, frame.particles, first, frame.particles.Count(),
                                        dt);
+    if (FrameModuleEnabled(frame.modules.collision))
+        frame.modules.collision->Update(frame.settings, frame.state, frame.particles, first, dt);
 }
 
 void StepParticles(ParticleFrame& frame, const size_t first, const float dt)

@@ -210,6 +210,7 @@ void ParticleSystem::ReseedModules()
     initialModule->Seed(*mainSettings);
     shapeModule.Attach(this, *mainSettings);
     emissionModule.Seed(*mainSettings);
+    collisionModule->SeedRandom(*mainSettings);
 }
 
 void ParticleSystem::PostLoadSetup(const int mode)

@@ -264,6 +264,9 @@ void ParticleSystem::PrepareFrame(const bool fixed, const float dt)
         }
     }
 
+    if (collisionModule->enabled)
+        collisionModule->BuildPlanes(state);
+
     if (externalForcesModule->enabled)
     {
         ExternalForcesModule::AllocateWindSamples(state);
@@ -276,6 +279,8 @@ void ParticleSystem::SimulateFrame(ParticleBuffer& buffer, const bool fixed, con
 {
     ParticleRuntimeState& state = *runtimeState;
     state.frameCollisionBudget = collisionBudget;
+    if (collisionModule->enabled)
+        collisionModule->TransformPlanesToLocal(*mainSettings, state);
     EnsureBufferChannels();
     ParticleFrame frame = MakeFrame(buffer, procedural);
     if (ParticleSimulation::SimulateFrame(frame, fixed, dt))
@@ -299,6 +304,7 @@ void ParticleSystem::FreeFrameStorage()
     state.subEmitQueueCount = 0;
     state.subEmitQueueCapacity = 0;
     ExternalForcesModule::FreeWindSamples(state);
+    CollisionModule::FreePlanes(state);
 }
 
 void ParticleSystem::FinishFrame()

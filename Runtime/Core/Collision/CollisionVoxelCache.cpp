@@ -54,6 +54,19 @@ CollisionVoxelCache::CollisionVoxelCache()
     m_Table = NewWithLabel<Table>(MemoryLabel::STL);
 }
 
+CollisionVoxelCache::CollisionVoxelCache(const CollisionVoxelCache& other)
+{
+    m_Table = NewWithLabel<Table>(MemoryLabel::STL);
+    m_Table->map = other.m_Table->map;
+}
+
+CollisionVoxelCache& CollisionVoxelCache::operator=(const CollisionVoxelCache& other)
+{
+    if (this != &other)
+        m_Table->map = other.m_Table->map;
+    return *this;
+}
+
 CollisionVoxelCache::~CollisionVoxelCache()
 {
     DeleteWithLabel(m_Table, MemoryLabel::STL);

@@ -18,8 +18,9 @@ public:
 
     CollisionVoxelCache();
     ~CollisionVoxelCache();
-    CollisionVoxelCache(const CollisionVoxelCache&) = delete;
-    CollisionVoxelCache& operator=(const CollisionVoxelCache&) = delete;
+    // Copies every entry.
+    CollisionVoxelCache(const CollisionVoxelCache& other);
+    CollisionVoxelCache& operator=(const CollisionVoxelCache& other);
 
     // Stores the entry, replacing the one of an equal key. False when the key
     // cannot be stored (it equals the table's empty key).

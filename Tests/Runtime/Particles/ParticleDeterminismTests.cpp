@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
+#include "Tests/Runtime/Particles/ParticleCollisionFakes.h"
 #include "Tests/Runtime/Particles/ParticleSceneFixture.h"
 
 namespace
@@ -76,6 +78,28 @@ protected:
         systems[6]->GetForceModule().randomizePerFrame = true;
         systems[6]->GetForceModule().z = SceneConstant(1.0f);
         systems[7]->GetSettings().prewarm = true;
+        // Death sub-emission from the bursting system, and collisions with a
+        // 2D floor: every particle cast, and a shared budget with the cache.
+        ParticleSystem& sparks = MakeQuietSystem((prefix + "sparks").c_str(), 0.5f, 2000);
+        sparks.GetInitialModule().startSpeed = SceneConstant(2.0f);
+        sparks.GetShapeModule().enabled = true;
+        sparks.GetShapeModule().Attach(&sparks, sparks.GetSettings());
+        Burst(sparks, 3);
+        systems[0]->GetSubModule().enabled = true;
+        systems[0]->GetSubModule().subEmitters[SubModule::kDeath][0] = sparks.GetInstanceID();
+        m_Floor.floorY = -0.5f;
+        SetIPhysics2D(&m_Floor);
+        for (const size_t k : {1, 4})
+        {
+            CollisionModule& collision = systems[k]->GetCollisionModule();
+            collision.enabled = true;
+            collision.type = CollisionModule::kWorld;
+            collision.collisionMode = CollisionModule::kMode2D;
+            collision.quality = k == 1 ? 1 : 0;
+            collision.bounce = SceneConstant(0.5f);
+            collision.collisionMessages = true;
+            collision.SeedRandom(systems[k]->GetSettings());
+        }
         for (ParticleSystem* system : systems)
         {
             system->GetShapeModule().Attach(system, system->GetSettings());
@@ -93,21 +117,26 @@ protected:
         }
 
         DeterminismSnapshot snapshot;
+        systems.push_back(&sparks);
         for (ParticleSystem* system : systems)
         {
             EXPECT_GT(system->GetParticleBuffer().Count(), 0u);
             AppendBufferBytes(snapshot, system->GetParticleBuffer());
         }
+        EXPECT_GT(m_Floor.hitCount.exchange(0), 0);
+        SetIPhysics2D(nullptr);
         // Deactivated systems stop, clear and leave the update list.
         for (ParticleSystem* system : systems)
             system->GetGameObject().SetActive(false);
         EXPECT_EQ(ParticleSystem::GetUpdateListCount(), 0u);
         return snapshot;
     }
+
+    FloorPhysics2D m_Floor;
 };
 } // namespace
 
-TEST_F(ParticleDeterminismTest, EightSystemsGiveTheSameBytesWithAndWithoutWorkers)
+TEST_F(ParticleDeterminismTest, EightSystemsWithSubEmittersAndCollisionsGiveTheSameBytesWithAndWithoutWorkers)
 {
     const DeterminismSnapshot serial = Run(0);
     const DeterminismSnapshot parallel = Run(4);

@@ -105,3 +105,23 @@ TEST(CollisionVoxelCacheTests, GrowsPastHalfFullAndClearsBackTo32Buckets)
     EXPECT_EQ(cache.GetBucketCount(), 32u);
     EXPECT_FALSE(cache.Lookup(Vector3f(500.5f, 1.0f, 0.0f), Vector3f(1, 0, 0), 1.0f, payload, a, b));
 }
+
+TEST(CollisionVoxelCacheTests, CopiesHoldEveryEntryAndStayApart)
+{
+    CollisionVoxelCache cache;
+    ASSERT_TRUE(cache.Insert(Vector3f(1.1f, 2.1f, 3.1f), Vector3f(0.0f, 0.0f, 2.0f), kPayload, 7, -8, kVoxel));
+    CollisionVoxelCache copy(cache);
+    CollisionVoxelCache assigned;
+    assigned = cache;
+    ASSERT_TRUE(cache.Insert(Vector3f(9.0f, 9.0f, 9.0f), Vector3f(1.0f, 0.0f, 0.0f), kPayload, 1, 1, kVoxel));
+
+    for (const CollisionVoxelCache* held : {&copy, &assigned})
+    {
+        float payload[4] = {};
+        int32_t a = 0, b = 0;
+        EXPECT_TRUE(held->Lookup(Vector3f(1.1f, 2.1f, 3.1f), Vector3f(0.0f, 0.0f, 1.0f), kVoxel, payload, a, b));
+        EXPECT_EQ(a, 7);
+        EXPECT_EQ(held->GetEntryCount(), 1u);
+    }
+    EXPECT_EQ(cache.GetEntryCount(), 2u);
+}
