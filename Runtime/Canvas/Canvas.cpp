@@ -861,4 +861,118 @@ void Canvas::EmitBatch(const CanvasBatch& batch, const Matrix4x4f& matrix, const
     }
 }
 
+// The element list of a canvas is rebuilt from the transform hierarchy: its
+// own renderers in depth-first order, a placeholder for each nested canvas at
+// its first renderer, pop elements after their renderer's subtree.
+
+namespace
+{
+bool CompareNestedCanvases(const Canvas* a, const Canvas* b)
+{
+    if (a->GetRenderMode() != kCanvasScreenSpaceOverlay && a->GetSortingLayerValue() != b->GetSortingLayerValue())
+        return a->GetSortingLayerValue() < b->GetSortingLayerValue();
+    if (a->GetSortingOrder() != b->GetSortingOrder())
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    // A nested canvas not met by the rebuild (-1) goes last.
+    if (a->GetHierarchyOrder() == -1.0f)
+        return false;
+    return a->GetHierarchyOrder() < b->GetHierarchyOrder() || b->GetHierarchyOrder() == -1.0f;
+}
+} // namespace
+
+void Canvas::RebuildElementList()
+{
+    if (!m_ElementList.HasFlags(kCanvasRebuildElements))
+        return;
+    m_ElementList.Clear(m_BatchData.batchJobFence);
+    for (Canvas* const nested : m_NestedCanvases)
+        nested->m_HierarchyOrder = -1.0f;
+
+    int order = 0;
+    Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (Transform* const transform =
+            gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr)
+        CollectElements(*transform, order);
+    std::stable_sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), &CompareNestedCanvases);
+
+    int counter = 0;
+    const_cast<Canvas&>(GetSortingCanvas()).AssignAbsoluteDepths(counter);
+    m_ElementList.ClearFlags(kCanvasRebuildElements);
+    m_ElementList.SetFlags(kCanvasRebuildBatches);
+}
+
+void Canvas::CollectElements(Transform& node, int& order)
+{
+    Deroz::GameObject* const gameObject = node.GetGameObjectPtr();
+    CanvasRenderer* const renderer =
+        gameObject != nullptr
+            ? static_cast<CanvasRenderer*>(gameObject->QueryComponentExactClass(CanvasRenderer::kClassID))
+            : nullptr;
+    bool own = false;
+    if (renderer != nullptr && gameObject->IsActiveInHierarchy())
+    {
+        Canvas* owner = static_cast<Canvas*>(FindComponentInParents(*gameObject, kClassID));
+        if (owner == this)
+        {
+            CanvasRenderer::AttachToCanvas(*renderer, this, false);
+            own = true;
+        }
+        else
+        {
+            while (owner != nullptr && owner->m_ParentCanvas != this && owner->m_ParentCanvas != nullptr)
+                owner = owner->m_ParentCanvas;
+            if (owner != nullptr && owner->m_HierarchyOrder == -1.0f)
+            {
+                CanvasElement& placeholder = m_ElementList.AddElement();
+                placeholder.orderIndex = m_ElementList.GetElementCount() - 1;
+                placeholder.nestedPlaceholder = true;
+                if (RectTransform* const rect = owner->GetRectTransform())
+                {
+                    Matrix4x4f localToWorld;
+                    rect->CalculateTransformMatrix(localToWorld);
+                    MultiplyMatrices3x4(m_ElementList.GetRootMatrix(), localToWorld, placeholder.matrix);
+                    const Rectf bounds = rect->GetRect();
+                    placeholder.localBounds =
+                        MinMaxAABB(Vector3f(bounds.x, bounds.y, 0.0f),
+                                   Vector3f(bounds.x + bounds.width, bounds.y + bounds.height, 0.0f));
+                }
+                UpdateCanvasElementBounds(placeholder);
+                owner->m_HierarchyOrder = static_cast<float>(order);
+                ++order;
+            }
+            // The subtree belongs to the nested canvas.
+            return;
+        }
+    }
+
+    for (size_t i = 0; i < node.GetChildrenCount(); ++i)
+    {
+        if (Transform* const child = node.GetChild(i))
+            CollectElements(*child, order);
+    }
+
+    if (own && renderer->GetHasPopInstruction() && gameObject->IsActiveInHierarchy())
+        CanvasRenderer::AttachToCanvas(*renderer, this, true);
+}
+
+void Canvas::AssignAbsoluteDepths(int& counter)
+{
+    int32_t slot = 0;
+    size_t cursor = 0;
+    for (int32_t i = 0; i < m_ElementList.GetHandleCount(); ++i)
+    {
+        CanvasElementHandle* const handle = m_ElementList.GetHandle(i);
+        // Each gap between the slot and the handle's element is a placeholder.
+        while (handle != nullptr && handle->elementIndex > slot && cursor < m_NestedCanvases.size())
+        {
+            m_NestedCanvases[cursor++]->AssignAbsoluteDepths(counter);
+            ++slot;
+        }
+        if (handle != nullptr)
+            handle->absoluteDepth = counter++;
+        ++slot;
+    }
+    while (cursor < m_NestedCanvases.size())
+        m_NestedCanvases[cursor++]->AssignAbsoluteDepths(counter);
+}
 } // namespace UI

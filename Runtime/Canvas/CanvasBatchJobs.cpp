@@ -543,6 +543,9 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
                                         const int32_t vertexTotal, const int32_t indexTotal,
                                         const CanvasBatchSettings& settings, const float alpha)
 {
+    // The previous chain writes these until it ends: its merge job appends
+    // batches, its geometry job fills the buffers.
+    WaitForJobs();
     batches.clear();
     subBatchesInUse = 0;
     bounds = EmptyMinMaxAABB();
@@ -550,8 +553,6 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     if (!IsGfxDeviceAvailable())
         return;
     GfxDevice& device = GetGfxDevice();
-    device.EndGeometryJob(geometryJobHandle);
-    geometryJobHandle = 0;
 
     EnsureBuffers(vertexTotal, indexTotal);
     if (elementCount <= 0 || vertexTotal <= 0 || indexTotal <= 0)
