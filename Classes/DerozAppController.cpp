@@ -12,6 +12,7 @@
 #include "Game/DerozGameImage.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
+#include "Managed/UI/DerozUIImage.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/Device.h"
@@ -267,6 +268,7 @@ void InitPlayerEngine(const char* applicationPath)
         FailPlayerStartUp("AOT intialization failed");
     // The managed images compiled into the player, opened by the data's assemblies.
     RegisterDerozEngineImage();
+    RegisterDerozUIImage();
     RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
 

@@ -17,6 +17,11 @@ int32_t Camera::GetAllCameras(System::ArrayOf<Camera*>* cameras)
                         "DerozEngine.Camera::GetAllCameras(DerozEngine.Camera[])")(cameras);
 }
 
+float Camera::get_depth()
+{
+    return DEROZ_EXTERN(float (*)(Camera*), "DerozEngine.Camera::get_depth()")(this);
+}
+
 float Camera::get_nearClipPlane()
 {
     return DEROZ_EXTERN(float (*)(Camera*), "DerozEngine.Camera::get_nearClipPlane()")(this);

@@ -38,6 +38,8 @@ public:
     // Fills the array from index 0, nulls the rest; the camera count.
     static int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras);
 
+    // Cameras with greater depth draw later, over those with less.
+    float get_depth();
     float get_nearClipPlane();
     float get_farClipPlane();
     int32_t get_cullingMask();

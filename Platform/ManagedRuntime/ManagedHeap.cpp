@@ -1,5 +1,6 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -106,13 +107,20 @@ HandleTable& GetHandleTable()
 }
 } // namespace
 
+namespace
+{
+std::atomic<uint64_t> s_AllocatedBytes{0};
+} // namespace
+
 void* ManagedAllocate(const size_t size)
 {
+    s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     return GC_MALLOC(size); // the collector hands out cleared memory
 }
 
 void* ManagedAllocateAtomic(const size_t size)
 {
+    s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     void* const memory = GC_MALLOC_ATOMIC(size);
     if (memory != nullptr)
         std::memset(memory, 0, size);
@@ -158,6 +166,11 @@ int ManagedRunPendingFinalizers()
 bool ManagedHasPendingFinalizers()
 {
     return GC_should_invoke_finalizers() != 0;
+}
+
+uint64_t ManagedHeapAllocatedBytes()
+{
+    return s_AllocatedBytes.load(std::memory_order_relaxed);
 }
 
 size_t ManagedHeapSize()

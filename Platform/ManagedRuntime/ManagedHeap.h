@@ -38,6 +38,9 @@ void ManagedCollect();
 int ManagedRunPendingFinalizers();
 bool ManagedHasPendingFinalizers();
 size_t ManagedHeapSize();
+// Bytes requested from the managed heap since start-up, by every thread: the
+// counter that shows a code path allocates nothing.
+uint64_t ManagedHeapAllocatedBytes();
 
 // Strong handles: an uncollectable table of references. 0 is no handle, also
 // what New gives when the table cannot grow.

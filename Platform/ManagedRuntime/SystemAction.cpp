@@ -21,3 +21,25 @@ ManagedClass* ManagedFuncDefinition()
         klass->parent = System::MulticastDelegate::s_Class;
     return klass;
 }
+
+namespace
+{
+ManagedClass* GenericDelegateDefinition(const char* name)
+{
+    ManagedClass* const klass = ManagedClassCreate(ManagedGetCoreLibrary(), "System", name);
+    klass->isGenericDefinition = true;
+    if (klass->parent == nullptr)
+        klass->parent = System::MulticastDelegate::s_Class;
+    return klass;
+}
+} // namespace
+
+ManagedClass* ManagedComparisonDefinition()
+{
+    return GenericDelegateDefinition("Comparison`1");
+}
+
+ManagedClass* ManagedPredicateDefinition()
+{
+    return GenericDelegateDefinition("Predicate`1");
+}

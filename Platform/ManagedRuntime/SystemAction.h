@@ -9,6 +9,23 @@
 
 namespace System
 {
+// A delegate argument slot: references are passed as the objects (an
+// interface reference as its object), values by address.
+template <class U>
+void* DelegateArgumentSlot(U& value)
+{
+    if constexpr (std::is_pointer_v<U>)
+    {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_base_of_v<Object, P> || !std::is_polymorphic_v<P>)
+            return const_cast<void*>(static_cast<const void*>(value));
+        else
+            return value != nullptr ? static_cast<void*>(dynamic_cast<Object*>(value)) : nullptr;
+    }
+    else
+        return &value;
+}
+
 // The class library's System.Action (no type argument) and System.Action`1
 // instances: multicast delegates without a result.
 template <class... T>
@@ -61,7 +78,100 @@ public:
         return result != nullptr ? dynamic_cast<R>(result) : nullptr;
     }
 };
+
+// The class library's System.Comparison`1 and System.Predicate`1 instances.
+// A delegate made by FromFunction over a registered static method also keeps
+// the method's C++ function and calls it directly; combined delegates and
+// those made by the runtime call through the method's invoker.
+template <class T>
+class Comparison final : public MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using Function = int32_t (*)(T, T);
+
+    static Comparison* FromFunction(Function function, const ManagedMethod* method)
+    {
+        Comparison* const comparison = static_cast<Comparison*>(Create(s_Class, nullptr, method));
+        comparison->m_Function = function;
+        return comparison;
+    }
+
+    int32_t Invoke(T x, T y)
+    {
+        if (m_Function != nullptr)
+            return m_Function(x, y);
+        void* slots[] = {DelegateArgumentSlot(x), DelegateArgumentSlot(y)};
+        return *static_cast<int32_t*>(ManagedValueUnbox(NullCheck(DynamicInvoke(slots))));
+    }
+
+private:
+    Function m_Function;
+};
+
+template <class T>
+class Predicate final : public MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using Function = bool (*)(T);
+
+    static Predicate* FromFunction(Function function, const ManagedMethod* method)
+    {
+        Predicate* const predicate = static_cast<Predicate*>(Create(s_Class, nullptr, method));
+        predicate->m_Function = function;
+        return predicate;
+    }
+
+    bool Invoke(T item)
+    {
+        if (m_Function != nullptr)
+            return m_Function(item);
+        void* slots[] = {DelegateArgumentSlot(item)};
+        return *static_cast<bool*>(ManagedValueUnbox(NullCheck(DynamicInvoke(slots))));
+    }
+
+private:
+    Function m_Function;
+};
 } // namespace System
+
+// "System.Comparison`1" (comparison) or "System.Predicate`1" of the core
+// library, made on first request.
+ManagedClass* ManagedComparisonDefinition();
+ManagedClass* ManagedPredicateDefinition();
+
+// Registers Comparison<T> or Predicate<T> once per instantiation.
+template <template <class> class D, class T>
+ManagedClass* RegisterManagedGenericDelegateInstance(ManagedClass* definition)
+{
+    using DelegateType = D<T>;
+    if (DelegateType::s_Class != nullptr)
+        return DelegateType::s_Class;
+    ManagedClass* const klass = ManagedClassCreateInstance(definition, ManagedClassOf<T>());
+    klass->byValue = ManagedType{kManagedTypeGenericInst, false, nullptr, klass};
+    DelegateType::s_Class = klass;
+    klass->instanceSize = sizeof(DelegateType);
+    klass->construct = &ManagedConstructInPlace<DelegateType>;
+    ManagedClassBuilder(klass)
+        .Parent(System::MulticastDelegate::s_Class)
+        .template Method<&DelegateType::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+    return klass;
+}
+
+template <class T>
+ManagedClass* RegisterManagedComparisonInstance()
+{
+    return RegisterManagedGenericDelegateInstance<System::Comparison, T>(ManagedComparisonDefinition());
+}
+
+template <class T>
+ManagedClass* RegisterManagedPredicateInstance()
+{
+    return RegisterManagedGenericDelegateInstance<System::Predicate, T>(ManagedPredicateDefinition());
+}
 
 // "System.Action" (argumentCount 0) or the generic definition
 // "System.Action`1" (1) of the core library, made on first request.

@@ -1,0 +1,18 @@
+#pragma once
+
+struct ManagedImage;
+
+// The UI toolkit's image ("DerozEngine.UI", assembly "DerozEngine.UI.dll"):
+// the event system (namespace DerozEngine.EventSystems) and the components
+// and helpers of DerozEngine.UI. The registration function creates it on
+// first call, after the engine API's image, whose classes it derives from.
+ManagedImage* RegisterDerozUIImage();
+ManagedImage* GetDerozUIImage();
+
+// The pools, the indexed set and the property-setting utility.
+void RegisterUIPoolClasses(ManagedImage* image);
+// Event data, the handler interfaces, event execution, the behaviour base,
+// the event system with its module and raycaster bases.
+void RegisterEventSystemClasses(ManagedImage* image);
+// The canvas element interface and the canvas update registry.
+void RegisterCanvasUpdateClasses(ManagedImage* image);
