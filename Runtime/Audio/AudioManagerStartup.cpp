@@ -435,9 +435,12 @@ void AudioManager::ShutdownFMOD()
     for (ListNode<AudioListenerEntry>* node = m_Listeners.first(); node != nullptr && node != m_Listeners.end();
          node = node->GetNext())
         node->GetOwner()->ReleaseFilters();
-    for (ListNode<AudioMixerEntry>* node = m_Mixers.first(); node != nullptr && node != m_Mixers.end();
-         node = node->GetNext())
+    // A mixer leaves the list as it releases its run time.
+    while (ListNode<AudioMixerEntry>* const node = m_Mixers.first())
+    {
+        node->RemoveFromList();
         node->GetOwner()->ReleaseRuntime();
+    }
     for (AudioKit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol,
                                            &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol})
     {

@@ -18,6 +18,8 @@ struct AudioMixerGroupPPtr
 {
     int32_t m_InstanceID = 0;
 
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(const int32_t instanceID) { m_InstanceID = instanceID; }
     static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -119,6 +121,8 @@ public:
     void ApplyPauseState() override;
     void UpdateChannels3D() override;
     void SetupGroups() override;
+    // The output mixer group's mixer made ready and woken, with its chain.
+    void MakeOutputMixerReady();
     void UpdateEffectsActive(bool force) override;
     void Cleanup() override;
     void AudioPostLoadSetup() override { ApplyCachedParameters(); }

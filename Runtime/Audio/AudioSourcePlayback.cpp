@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -145,6 +146,7 @@ void AudioSource::Play(const double time)
         return;
     }
     CreateGroups();
+    MakeOutputMixerReady();
 
     AudioClip* const clip = m_AudioClip;
     if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
@@ -223,6 +225,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, const float volumeScale)
         return;
     }
     CreateGroups();
+    MakeOutputMixerReady();
     if (clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
         clip->LoadAudioData();
 
@@ -486,8 +489,24 @@ void AudioSource::CreateGroups()
 
 AudioKit::ChannelGroup* AudioSource::GetOutputGroup() const
 {
+    // A resolved mixer group takes the place of the manager's group once its mixer is ready.
+    AudioMixerGroupRef group;
+    if (ResolveAudioMixerGroup(m_OutputAudioMixerGroup.m_InstanceID, group) && group.mixer->GetMemory() != nullptr)
+    {
+        if (AudioKit::ChannelGroup* const mixerGroup = group.mixer->GetGroupChannelGroup(group.guid))
+            return mixerGroup;
+    }
     const AudioManager& manager = GetAudioManager();
     return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+}
+
+void AudioSource::MakeOutputMixerReady()
+{
+    AudioMixerGroupRef group;
+    if (!ResolveAudioMixerGroup(m_OutputAudioMixerGroup.m_InstanceID, group) || !group.mixer->EnsureInitialized())
+        return;
+    group.mixer->WakeChain();
+    SetupGroups();
 }
 
 void AudioSource::SetupGroups()

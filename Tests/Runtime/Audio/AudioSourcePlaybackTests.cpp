@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,11 @@
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundLayerRegistration.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "SoundLayerTestSupport.h"
+#include "Support/AudioMixerConstantBuilder.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 
@@ -307,5 +312,157 @@ TEST_F(AudioSourcePlaybackTest, ListenerDistanceAttenuatesThroughTheRolloffCallb
     EXPECT_FLOAT_EQ(AudioSource::RolloffCallback(source.GetChannel()->GetFMODChannel(), 0.0f), 0.1f);
     EXPECT_EQ(AudioSource::RolloffCallback(nullptr, 0.0f), 1.0f);
     source.Stop(true);
+}
+
+// Mixers from test constants: "Master" with "Music" below it. The resolver maps the
+// instance identifiers 77 and 78 to the mixers' "Music" groups.
+class AudioMixerObjectTest : public AudioSourcePlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioSourcePlaybackTest::SetUp();
+        m_Builder.AddGroup("Master", -1);
+        m_Music = m_Builder.AddGroup("Music", 0);
+        m_Block = m_Builder.Build();
+        s_Groups.clear();
+        SetAudioMixerGroupResolver(&Resolve);
+    }
+
+    void TearDown() override
+    {
+        SetAudioMixerGroupResolver(nullptr);
+        s_Groups.clear();
+        m_Mixers.clear();
+        AudioSourcePlaybackTest::TearDown();
+    }
+
+    AudioMixer& MakeMixer(const char* name, const AudioMixerSettings& settings = AudioMixerSettings{})
+    {
+        m_Mixers.push_back(std::make_unique<AudioMixer>(name, m_Block.Constant(), m_Block.size, settings));
+        return *m_Mixers.back();
+    }
+
+    GUID MusicGUID() const
+    {
+        const uint32_t* const words = m_Builder.groups[m_Music].guid;
+        return GUID(words[0], words[1], words[2], words[3]);
+    }
+
+    static AudioKit::ChannelGroup* ParentOf(AudioKit::ChannelGroup* group)
+    {
+        AudioKit::ChannelGroup* parent = nullptr;
+        group->getParentGroup(&parent);
+        return parent;
+    }
+
+    static bool Resolve(const int32_t instanceID, AudioMixerGroupRef& group)
+    {
+        const auto found = s_Groups.find(instanceID);
+        if (found == s_Groups.end())
+            return false;
+        group = found->second;
+        return true;
+    }
+
+    AudioMixerConstantBuilder m_Builder;
+    AudioMixerConstantBuilder::Block m_Block;
+    uint32_t m_Music = 0;
+    std::vector<std::unique_ptr<AudioMixer>> m_Mixers; // destroyed before the manager
+
+    static inline std::map<int32_t, AudioMixerGroupRef> s_Groups;
+};
+
+TEST_F(AudioMixerObjectTest, AMixerIsUpdatedOnlyOnceItsRunTimeExists)
+{
+    AudioMixer& mixer = MakeMixer("Main");
+    {
+        LogCapture log;
+        Frame(); // not listed yet: the manager's update leaves it alone
+        EXPECT_EQ(CountLogged(log, "Mixer is not initialized"), 0);
+        mixer.Update(0.02f);
+        EXPECT_EQ(mixer.GetGroupChannelGroup(MusicGUID()), nullptr);
+        EXPECT_EQ(CountLogged(log, "Mixer is not initialized"), 2);
+    }
+    ASSERT_TRUE(mixer.EnsureInitialized());
+    ASSERT_NE(mixer.GetMemory(), nullptr);
+    // Routed into the manager's output, and updated by the manager's frames without errors.
+    EXPECT_EQ(ParentOf(mixer.GetMemory()->groups[0]), m_Manager->GetChannelGroup_FX_UseVolume());
+    LogCapture log;
+    Frame();
+    EXPECT_TRUE(log.Entries().empty());
+    mixer.ReleaseRuntime();
+    EXPECT_EQ(mixer.GetMemory(), nullptr);
+    Frame();
+    EXPECT_EQ(CountLogged(log, "Mixer is not initialized"), 0);
+}
+
+TEST_F(AudioMixerObjectTest, ASourcePlaysIntoItsResolvedGroupOnceTheMixerIsReady)
+{
+    AudioMixer& mixer = MakeMixer("Main");
+    s_Groups[77] = {&mixer, MusicGUID()};
+    AudioSource& source = MakeSource(MakeClip(0, 0));
+    source.m_OutputAudioMixerGroup.m_InstanceID = 77;
+    source.Play(0.0);
+    ASSERT_NE(mixer.GetMemory(), nullptr); // made ready by the play
+    AudioKit::ChannelGroup* const music = mixer.GetGroupChannelGroup(MusicGUID());
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(ParentOf(source.GetWetGroup()), music);
+
+    // An unresolved group plays into the manager's output.
+    AudioSource& plain = MakeSource(MakeClip(0, 0), "Plain");
+    plain.m_OutputAudioMixerGroup.m_InstanceID = 5;
+    plain.Play(0.0);
+    EXPECT_EQ(ParentOf(plain.GetWetGroup()), m_Manager->GetChannelGroup_FX_UseVolume());
+    source.Stop(true);
+    plain.Stop(true);
+}
+
+TEST_F(AudioMixerObjectTest, AMutedGroupGivesSourcesTheMuteGroup)
+{
+    m_Builder.groups[m_Music].mute = true;
+    m_Block = m_Builder.Build();
+    AudioMixer& mixer = MakeMixer("Main");
+    s_Groups[77] = {&mixer, MusicGUID()};
+    AudioSource& source = MakeSource(MakeClip(0, 0));
+    source.m_OutputAudioMixerGroup.m_InstanceID = 77;
+    source.Play(0.0);
+    ASSERT_NE(mixer.GetMemory(), nullptr);
+    EXPECT_EQ(ParentOf(source.GetWetGroup()), mixer.GetMemory()->muteGroup);
+    source.Stop(true);
+}
+
+TEST_F(AudioMixerObjectTest, MixersChainThroughTheirOutputsAndALoopRoutesToTheDevice)
+{
+    AudioMixer& top = MakeMixer("Top");
+    AudioMixerSettings below;
+    below.output = {&top, MusicGUID()};
+    AudioMixer& sub = MakeMixer("Sub", below);
+    ASSERT_TRUE(sub.EnsureInitialized());
+    ASSERT_NE(top.GetMemory(), nullptr); // the output's mixer was made ready for the routing
+    EXPECT_EQ(ParentOf(sub.GetMemory()->groups[0]), top.GetGroupChannelGroup(MusicGUID()));
+
+    // Waking the lower mixer wakes the chain above it.
+    AudioMixerRuntime::SetSuspended(*const_cast<AudioMixerMemory*>(sub.GetMemory()), true);
+    AudioMixerRuntime::SetSuspended(*const_cast<AudioMixerMemory*>(top.GetMemory()), true);
+    sub.WakeChain();
+    for (AudioMixer* mixer : {&sub, &top})
+    {
+        AudioKit::DSP* head = nullptr;
+        bool active = false;
+        mixer->GetMemory()->groups[0]->getDSPHead(&head);
+        head->getActive(&active);
+        EXPECT_TRUE(active) << mixer->GetName();
+    }
+
+    // Two mixers naming each other as output would close a loop: routed to the device output.
+    AudioMixer& a = MakeMixer("A");
+    AudioMixer& b = MakeMixer("B");
+    a.SetOutputGroup({&b, MusicGUID()});
+    b.SetOutputGroup({&a, MusicGUID()});
+    LogCapture log;
+    ASSERT_TRUE(a.EnsureInitialized());
+    EXPECT_EQ(CountLogged(log, "Invalid AudioMixerGroup output for mixer: A, routing directly to device output."), 1);
+    EXPECT_EQ(ParentOf(a.GetMemory()->groups[0]), m_Manager->GetChannelGroup_FX_UseVolume());
 }
 } // namespace
