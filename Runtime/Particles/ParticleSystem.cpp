@@ -41,6 +41,18 @@ void OnParticleSystemTransformChanged(Object* receiver, int32_t, const MessageAr
     static_cast<ParticleSystem*>(receiver)->OnTransformChanged(uint32_t(argument.value.intValue));
 }
 
+void OnParticleSystemMeshModified(Object* receiver, int32_t, const MessageArgument& argument)
+{
+    static_cast<ParticleSystem*>(receiver)->OnShapeMeshChanged(static_cast<const Mesh*>(argument.value.pointerValue),
+                                                               false);
+}
+
+void OnParticleSystemMeshDeleted(Object* receiver, int32_t, const MessageArgument& argument)
+{
+    static_cast<ParticleSystem*>(receiver)->OnShapeMeshChanged(static_cast<const Mesh*>(argument.value.pointerValue),
+                                                               true);
+}
+
 Vector3f ColumnLengths(const Matrix4x4f& matrix)
 {
     return Vector3f(Magnitude(matrix.GetAxisX()), Magnitude(matrix.GetAxisY()), Magnitude(matrix.GetAxisZ()));
@@ -93,11 +105,11 @@ void ParticleSystem::PushRendererBounds()
 }
 
 ParticleSystem::ParticleSystem(const MemoryLabel label)
-    : Component(label), particles(nullptr), mainSettings(nullptr), runtimeState(nullptr), initialModule(nullptr),
-      drawModules(nullptr), velocityModule(nullptr), inheritVelocityModule(nullptr), forceModule(nullptr),
-      externalForcesModule(nullptr), clampVelocityModule(nullptr), collisionModule(nullptr), subModule(nullptr),
-      frameFixedDeltaTime(0.0f), frameCurrentTime(0.0), jobDeltaTime(1.0f), cachedCollisionQuality(0),
-      collisionInterval(0), collisionCountdown(0), collisionBudget(0), updateListIndex(-1)
+    : Component(label), particles(nullptr), shapeMeshListener(this), mainSettings(nullptr), runtimeState(nullptr),
+      initialModule(nullptr), drawModules(nullptr), velocityModule(nullptr), inheritVelocityModule(nullptr),
+      forceModule(nullptr), externalForcesModule(nullptr), clampVelocityModule(nullptr), collisionModule(nullptr),
+      subModule(nullptr), frameFixedDeltaTime(0.0f), frameCurrentTime(0.0), jobDeltaTime(1.0f),
+      cachedCollisionQuality(0), collisionInterval(0), collisionCountdown(0), collisionBudget(0), updateListIndex(-1)
 {
     runtimeState = NewWithLabel<ParticleRuntimeState>(kParticleHeapLabel);
     mainSettings = NewWithLabel<ParticleSystemSettings>(kParticleHeapLabel);
@@ -180,6 +192,10 @@ void ParticleSystem::InitializeClass()
 {
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnParticleSystemTransformChanged,
                                               kMessageArgumentInt);
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMesh, &OnParticleSystemMeshModified,
+                                              kOnDidModifyMesh.parameterClassID);
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &OnParticleSystemMeshDeleted,
+                                              kOnDidModifyMeshDelete.parameterClassID);
     InitializeScheduling();
 }
 
@@ -211,6 +227,8 @@ void ParticleSystem::ReseedModules()
     shapeModule.Attach(this, *mainSettings);
     emissionModule.Seed(*mainSettings);
     collisionModule->SeedRandom(*mainSettings);
+    if (shapeModule.IsMeshType())
+        shapeModule.RebuildMeshData(shapeMeshListener);
 }
 
 void ParticleSystem::PostLoadSetup(const int mode)
@@ -599,4 +617,27 @@ size_t ParticleSystem::GetParticles(ScriptParticle* records, const size_t n)
     const size_t count = n < particles->Count() ? n : particles->Count();
     particles->CopyToRecords(records, count);
     return count;
+}
+
+bool ParticleSystem::AcquireShapeMesh()
+{
+    if (!shapeModule.enabled || !shapeModule.IsMeshType() || shapeModule.HoldsMeshData())
+        return false;
+    shapeModule.AcquireMeshData(shapeMeshListener);
+    return shapeModule.HoldsMeshData();
+}
+
+void ParticleSystem::ReleaseShapeMesh(const bool acquired)
+{
+    if (acquired)
+        shapeModule.ReleaseMeshData();
+}
+
+void ParticleSystem::OnShapeMeshChanged(const Mesh* const mesh, const bool deleted)
+{
+    // An update job may be emitting from the mesh.
+    WaitForUpdates(false);
+    shapeModule.OnMeshChanged(mesh, deleted);
+    if (deleted)
+        shapeMeshListener.RemoveFromList();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
@@ -18,6 +19,7 @@ class ExternalForcesModule;
 class ForceModule;
 class InheritVelocityModule;
 class InitialModule;
+class Mesh;
 class ParticleSystem;
 class SubModule;
 class Transform;
@@ -122,6 +124,12 @@ public:
     // Upper estimate of the sub-emission requests of one frame.
     int32_t EstimateSubEmissions(bool fixed, float dt);
     void ProcessSubEmitQueue();
+    // Mesh shapes hold their mesh's vertex data around emission; Release
+    // only when this call acquired it.
+    bool AcquireShapeMesh();
+    void ReleaseShapeMesh(bool acquired);
+    // "OnDidModifyMesh" and "OnDidModifyMeshDelete" for the shape's mesh.
+    void OnShapeMeshChanged(const Mesh* mesh, bool deleted);
     // The live system in one sub-emitter slot, or null.
     ParticleSystem* GetSubEmitter(int kind, int slot) const;
     // Emits a queued request into the target's staging or main buffer and
@@ -234,6 +242,8 @@ private:
 
     ParticleBuffer* particles;
     ParticleBuffer stagingParticles;
+    // The shape module's link into its mesh's users.
+    ListNode<Object> shapeMeshListener;
     ParticleSystemSettings* mainSettings;
     ParticleRuntimeState* runtimeState;
     // Render-shared: live as long as the main buffer.

@@ -266,6 +266,7 @@ void ParticleSystem::PrepareFrame(const bool fixed, const float dt)
 
     if (collisionModule->enabled)
         collisionModule->BuildPlanes(state);
+    AcquireShapeMesh();
 
     if (externalForcesModule->enabled)
     {
@@ -305,6 +306,7 @@ void ParticleSystem::FreeFrameStorage()
     state.subEmitQueueCapacity = 0;
     ExternalForcesModule::FreeWindSamples(state);
     CollisionModule::FreePlanes(state);
+    shapeModule.ReleaseMeshData();
 }
 
 void ParticleSystem::FinishFrame()
@@ -377,6 +379,7 @@ void ParticleSystem::EmitFromSubEmitRecord(ParticleSystem& target, const Pending
         t = std::fmod(t, settings.lengthInSec);
 
     const ParticleTime time = GetParticleTime();
+    const bool acquired = target.AcquireShapeMesh();
     ParticleBuffer& buffer = intoStaging ? target.stagingParticles : *target.particles;
     ParticleFrame frame = target.MakeFrame(buffer, false);
     frame.staging = nullptr;
@@ -396,4 +399,5 @@ void ParticleSystem::EmitFromSubEmitRecord(ParticleSystem& target, const Pending
         for (float remaining = record.elapsed; f <= remaining; remaining -= f)
             ParticleSimulation::StepParticles(frame, first, f);
     }
+    target.ReleaseShapeMesh(acquired);
 }

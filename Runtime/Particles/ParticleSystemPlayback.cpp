@@ -280,7 +280,9 @@ void ParticleSystem::Emit(const int32_t count)
     frame.staging = nullptr;
     frame.fixedDeltaTime = time.fixedDeltaTime;
     frame.currentTime = time.currentTime;
+    const bool acquired = AcquireShapeMesh();
     ParticleSimulation::EmitParticles(frame, 0, count, state.time, 0.0f, 0.0f);
+    ReleaseShapeMesh(acquired);
 
     state.localToWorld = localToWorld;
     state.worldToLocal = worldToLocal;

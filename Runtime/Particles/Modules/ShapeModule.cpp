@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Modules/ShapeModule.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -115,6 +116,7 @@ ShapeModule& ShapeModule::operator=(const ShapeModule& other)
     sharedMeshData = nullptr;
     triangles = other.triangles;
     skinningData = nullptr;
+    meshStreams = ShapeMeshStreams{};
     randomDirection = other.randomDirection;
     m_UseMeshMaterialIndex = other.m_UseMeshMaterialIndex;
     m_UseMeshColors = other.m_UseMeshColors;
@@ -152,6 +154,40 @@ void ShapeModule::Emit(const ParticleSystemSettings& /*settings*/, const Particl
     for (size_t n = first; n < end; ++n)
         EmitOne(matrix, state.shapeScale, particles, n, setAxis);
 }
+
+namespace
+{
+struct MeshShapeVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+};
+
+Vector3f ReadStreamVector(const uint8_t* base, const uint32_t stride, const uint32_t vertex)
+{
+    if (base == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f value;
+    std::memcpy(&value, base + size_t(vertex) * stride, sizeof(value));
+    return value;
+}
+
+MeshShapeVertex FetchMeshVertex(const ShapeMeshStreams& streams, const uint32_t vertex)
+{
+    MeshShapeVertex out{ReadStreamVector(streams.positions, streams.positionStride, vertex),
+                        ReadStreamVector(streams.normals, streams.normalStride, vertex),
+                        ColorRGBA32(255, 255, 255, 255)};
+    if (streams.colors != nullptr)
+        std::memcpy(&out.color, streams.colors + size_t(vertex) * streams.colorStride, sizeof(out.color));
+    return out;
+}
+
+uint8_t ModulateShapeColor(const uint8_t particle, const uint8_t mesh)
+{
+    return uint8_t((uint32_t(particle) * (uint32_t(mesh) + 1)) >> 8);
+}
+} // namespace
 
 void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles,
                           const size_t index, const bool setAxis)
@@ -277,12 +313,109 @@ void ShapeModule::EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, Parti
         d = Vector3f(0.0f, 1.0f, 0.0f);
         break;
     }
+    case kMeshShape:
+    case kMeshRendererShape:
+    case kSkinnedMeshRendererShape:
+    {
+        ColorRGBA32 tint;
+        if (!EmitOnMesh(p, d, tint))
+            return;
+        p += d * m_MeshNormalOffset;
+        PlaceParticle(matrix, scale, particles, index, p, d, randomDirectionFlag, setAxis);
+        ColorRGBA32& color = particles.color[index];
+        color = ColorRGBA32(ModulateShapeColor(color.r, tint.r), ModulateShapeColor(color.g, tint.g),
+                            ModulateShapeColor(color.b, tint.b), ModulateShapeColor(color.a, tint.a));
+        return;
+    }
     default:
-        // Mesh types (and anything unknown) leave the particle at the
-        // emitter with the initial module's direction.
+        // Anything unknown leaves the particle at the emitter with the
+        // initial module's direction.
         return;
     }
     PlaceParticle(matrix, scale, particles, index, p, d, randomDirectionFlag, setAxis);
+}
+
+bool ShapeModule::EmitOnMesh(Vector3f& position, Vector3f& normal, ColorRGBA32& color)
+{
+    const ShapeMeshStreams& streams = meshStreams;
+    if (cachedMesh == nullptr || sharedMeshData == nullptr || streams.positions == nullptr || triangles.empty() ||
+        placementMode < kVertex || placementMode > kTriangle)
+        return false;
+    const bool vertexColors = m_UseMeshColors && streams.colors != nullptr;
+
+    if (placementMode == kVertex)
+    {
+        // Vertices in proportion to how often the triangles name them.
+        const uint32_t n = 3u * uint32_t(triangles.size());
+        const uint32_t k = random.Next() % n;
+        const ShapeTriangle& triangle = triangles[k / 3];
+        const uint16_t indices[3] = {triangle.index0, triangle.index1, triangle.index2};
+        const uint32_t vertex = indices[k % 3];
+        if (vertex >= streams.vertexCount)
+            return false;
+        const MeshShapeVertex fetched = FetchMeshVertex(streams, vertex);
+        position = fetched.position;
+        normal = fetched.normal;
+        color = vertexColors ? fetched.color : triangle.color;
+        return true;
+    }
+
+    // Triangles by area: the first whose running sum reaches the target.
+    const float target = (1.0f - Xorshift128::ToFloat(random.Next())) * totalArea;
+    const ShapeTriangle* chosen = &triangles[0];
+    float sum = 0.0f;
+    for (const ShapeTriangle& triangle : triangles)
+    {
+        sum += triangle.area;
+        if (sum >= target)
+        {
+            chosen = &triangle;
+            break;
+        }
+    }
+    float a = Xorshift128::ToFloat(random.Next());
+    float b = Xorshift128::ToFloat(random.Next());
+    if (a + b > 1.0f)
+    {
+        a = 1.0f - a;
+        b = 1.0f - b;
+    }
+    float c = 1.0f - a - b;
+    if (placementMode == kEdge)
+    {
+        // Onto the edges from vertex 2 to vertices 0 and 1.
+        if ((random.Next() & 1u) != 0)
+        {
+            a = a + b * 0.5f;
+            c = c + b * 0.5f;
+            b = 0.0f;
+        }
+        else
+        {
+            b = b + a * 0.5f;
+            c = c + a * 0.5f;
+            a = 0.0f;
+        }
+    }
+    if (chosen->index0 >= streams.vertexCount || chosen->index1 >= streams.vertexCount ||
+        chosen->index2 >= streams.vertexCount)
+        return false;
+    const MeshShapeVertex v0 = FetchMeshVertex(streams, chosen->index0);
+    const MeshShapeVertex v1 = FetchMeshVertex(streams, chosen->index1);
+    const MeshShapeVertex v2 = FetchMeshVertex(streams, chosen->index2);
+    position = v0.position * a + v1.position * b + v2.position * c;
+    normal = v0.normal * a + v1.normal * b + v2.normal * c;
+    if (!vertexColors)
+    {
+        color = chosen->color;
+        return true;
+    }
+    const auto blend = [&](const uint8_t x, const uint8_t y, const uint8_t z)
+    { return (float(x) * a + float(y) * b + float(z) * c) / 255.0f; };
+    color =
+        ColorRGBA32(ColorRGBAf(blend(v0.color.r, v1.color.r, v2.color.r), blend(v0.color.g, v1.color.g, v2.color.g),
+                               blend(v0.color.b, v1.color.b, v2.color.b), blend(v0.color.a, v1.color.a, v2.color.a)));
+    return true;
 }
 
 void ShapeModule::PlaceParticle(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles,

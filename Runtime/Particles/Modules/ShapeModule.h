@@ -22,6 +22,24 @@ struct ParticleSystemSettings;
 struct SharedMeshData;
 struct SkinningData;
 
+template <class T>
+class ListNode;
+class Object;
+
+// The vertex streams of the cached mesh while its vertex data is held: the
+// start of each channel and its stride (null where absent).
+struct ShapeMeshStreams
+{
+    const uint8_t* positions = nullptr;
+    uint32_t positionStride = 0;
+    const uint8_t* normals = nullptr;
+    uint32_t normalStride = 0;
+    // 32-bit colours.
+    const uint8_t* colors = nullptr;
+    uint32_t colorStride = 0;
+    uint32_t vertexCount = 0;
+};
+
 // A mesh or renderer the shape emits from.
 template <class Target>
 using ShapeReference = ParticleObjectReference<Target>;
@@ -81,9 +99,30 @@ public:
     // Clamps the type, placement, angle, radius, length, box sizes and arc.
     void Validate();
 
+    bool IsMeshType() const
+    {
+        return type == kMeshShape || type == kMeshRendererShape || type == kSkinnedMeshRendererShape;
+    }
+    // Mesh types, main thread. Resolves the mesh (the renderer's for type 13;
+    // none for type 14: no skinned renderer exists here), links listener into
+    // the mesh's users, clamps the material index and builds the triangles.
+    void RebuildMeshData(ListNode<Object>& listener);
+    // The selected sub-meshes' triangles, largest area first; a sub-mesh
+    // without list or strip indices forgets the mesh.
+    void BuildTriangleList();
+    // Before an update: resolves the mesh when none is cached and holds its
+    // vertex data; nothing when data is already held.
+    void AcquireMeshData(ListNode<Object>& listener);
+    void ReleaseMeshData();
+    bool HoldsMeshData() const { return sharedMeshData != nullptr; }
+    // The mesh reported a change (triangles rebuilt) or its deletion (the
+    // cached mesh is forgotten); other meshes are ignored.
+    void OnMeshChanged(const Mesh* mesh, bool deleted);
+
     // Places and aims the particles [first, Count()) that the initial module
     // has just started: matrix is the emission matrix, setAxis asks for an
-    // axis of rotation where the buffer has one. Mesh types emit nothing yet.
+    // axis of rotation where the buffer has one. Mesh types emit only while
+    // their vertex data is held.
     void Emit(const ParticleSystemSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& particles,
               const Matrix4x4f& matrix, size_t first, bool setAxis);
     // The last step for one particle: local position and direction into the
@@ -128,6 +167,7 @@ public:
     ParticleSystem* owner;
     // Held only during an update.
     SkinningData* skinningData;
+    ShapeMeshStreams meshStreams;
 
     Xorshift128 random;
     bool randomDirection;
@@ -139,4 +179,7 @@ private:
     // seed gives depends on them.
     void EmitOne(const Matrix4x4f& matrix, const Vector3f& scale, ParticleBuffer& particles, size_t index,
                  bool setAxis);
+    // A point, normal and colour on the held mesh by the placement mode;
+    // false when the mesh cannot emit.
+    bool EmitOnMesh(Vector3f& position, Vector3f& normal, ColorRGBA32& color);
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Particles/MeshParticles.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ParticleSystemSettings.h"
 #include "Runtime/Particles/ParticleDrawModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -442,4 +445,97 @@ TEST_F(ParticleRendererTest, SortedGeometryBytesDoNotDependOnTheWorkers)
     ParticleSystem::RenderCameraCallback(renderers, 2, camera);
     ASSERT_EQ(device.DynamicChunks().size(), 2u);
     EXPECT_EQ(device.DynamicChunks()[1]->vertices, serial);
+}
+
+namespace
+{
+// A mesh of the given triangles (three positions each, no shared vertices
+// unless the indices share them).
+Mesh& MakeShapeMesh(const std::vector<Vector3f>& positions, const std::vector<uint32_t>& indices)
+{
+    Mesh& mesh = *static_cast<Mesh*>(
+        Object::CreateByClassID(Mesh::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    mesh.Reset();
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetSubMeshCount(1, false);
+    EXPECT_TRUE(mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles));
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+// count particles emitted at once on the mesh with the placement mode.
+std::vector<Vector3f> EmitOnMesh(ParticleSystem& system, const int32_t meshID, const int32_t placement,
+                                 const int32_t count)
+{
+    system.Stop();
+    system.Clear(false, false);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMeshShape;
+    shape.placementMode = placement;
+    shape.m_Mesh.m_InstanceID = meshID;
+    // Set up as after loading: the mesh is resolved again.
+    system.PostLoadSetup(0);
+    system.GetInitialModule().maxNumParticles = count;
+    system.Emit(count);
+    const ParticleBuffer& buffer = system.GetParticleBuffer();
+    return std::vector<Vector3f>(buffer.position.begin(), buffer.position.end());
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, MeshTrianglesAreChosenByAreaAndVerticesByHowOftenTheyAppear)
+{
+    ParticleSystem& system = ComponentOf<ParticleSystem>(MakeSystem("OnMesh", 0).GetGameObject());
+    system.GetSettings().randomSeed = 5;
+    system.GetShapeModule().Attach(&system, system.GetSettings());
+
+    // Areas 3 and 1, far apart.
+    Mesh& areas = MakeShapeMesh({Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(0, 2, 0), Vector3f(10, 0, 0),
+                                 Vector3f(11, 0, 0), Vector3f(10, 2, 0)},
+                                {0, 1, 2, 3, 4, 5});
+    const std::vector<Vector3f> inTriangles = EmitOnMesh(system, areas.GetInstanceID(), ShapeModule::kTriangle, 20000);
+    ASSERT_EQ(inTriangles.size(), 20000u);
+    size_t onLarger = 0;
+    for (const Vector3f& p : inTriangles)
+        onLarger += p.x < 5.0f ? 1 : 0;
+    EXPECT_NEAR(double(onLarger) / 20000.0, 0.75, 0.01);
+
+    // A quad of two triangles: vertices 0 and 2 belong to both.
+    Mesh& quad =
+        MakeShapeMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)}, {0, 1, 2, 0, 2, 3});
+    const std::vector<Vector3f> onVertices = EmitOnMesh(system, quad.GetInstanceID(), ShapeModule::kVertex, 12000);
+    size_t hits[4] = {};
+    for (const Vector3f& p : onVertices)
+        hits[p.x == 0.0f ? (p.y == 0.0f ? 0 : 3) : (p.y == 0.0f ? 1 : 2)] += 1;
+    EXPECT_NEAR(double(hits[0]) / double(hits[1]), 2.0, 0.15);
+    EXPECT_NEAR(double(hits[2]) / double(hits[3]), 2.0, 0.15);
+
+    // Edge points lie on the edges from vertex 2, never between vertices 0 and 1.
+    Mesh& triangle = MakeShapeMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {0, 1, 2});
+    const std::vector<Vector3f> onEdges = EmitOnMesh(system, triangle.GetInstanceID(), ShapeModule::kEdge, 2000);
+    for (const Vector3f& p : onEdges)
+    {
+        const bool fromVertex2 = p.x == 0.0f || std::fabs(p.x + p.y - 1.0f) < 1e-5f;
+        EXPECT_TRUE(fromVertex2) << p.x << ", " << p.y;
+        EXPECT_FALSE(p.y == 0.0f && p.x > 1e-3f && p.x < 0.999f) << p.x;
+    }
+}
+
+TEST_F(ParticleRendererTest, ADestroyedMeshTurnsMeshEmissionOff)
+{
+    ParticleSystem& system = ComponentOf<ParticleSystem>(MakeSystem("OnMesh", 0).GetGameObject());
+    Mesh& mesh = MakeShapeMesh({Vector3f(5, 5, 0), Vector3f(6, 5, 0), Vector3f(5, 6, 0)}, {0, 1, 2});
+    const int32_t meshID = mesh.GetInstanceID();
+    const std::vector<Vector3f> before = EmitOnMesh(system, meshID, ShapeModule::kTriangle, 10);
+    ASSERT_EQ(before.size(), 10u);
+    EXPECT_GE(before[0].x, 5.0f);
+    EXPECT_EQ(system.GetShapeModule().cachedMesh, &mesh);
+
+    DestroyObjectNow(&mesh);
+    EXPECT_EQ(system.GetShapeModule().cachedMesh, nullptr);
+    // The reference no longer resolves: particles stay at the emitter.
+    const std::vector<Vector3f> after = EmitOnMesh(system, meshID, ShapeModule::kTriangle, 10);
+    ASSERT_EQ(after.size(), 10u);
+    for (const Vector3f& p : after)
+        EXPECT_EQ(p, Vector3f(0, 0, 0));
 }
