@@ -98,6 +98,17 @@ Camera::~Camera()
     DestroyCommandBufferEventLists(m_CommandBuffers);
 }
 
+void Camera::AddImageFilter(const ImageFilterRecord& record)
+{
+    GetRenderLoop().imageFilters.Add(record);
+}
+
+void Camera::RemoveImageFilter(const ImageFilterRecord& record)
+{
+    if (m_RenderLoop != nullptr)
+        m_RenderLoop->imageFilters.Remove(record);
+}
+
 CameraRenderLoop& Camera::GetRenderLoop()
 {
     if (m_RenderLoop == nullptr)

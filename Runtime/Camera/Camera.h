@@ -21,6 +21,7 @@ class Transform;
 class CullResults;
 class CameraRenderLoop;
 class CommandBufferEventLists;
+struct ImageFilterRecord;
 struct ShaderPassContext;
 namespace Deroz
 {
@@ -299,6 +300,10 @@ public:
     void CopyFrom(const Camera& other);
     // The camera's render-loop record, made on first use.
     CameraRenderLoop& GetRenderLoop();
+    const CameraRenderLoop* PeekRenderLoop() const { return m_RenderLoop; }
+    // Image filters of behaviours with an image-filter callback, kept by the render loop.
+    void AddImageFilter(const ImageFilterRecord& record);
+    void RemoveImageFilter(const ImageFilterRecord& record);
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
     // The command buffers attached to the camera's events.

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
@@ -114,6 +115,7 @@ void RegisterCameraServices()
     InstallSceneCullHooks();
     InstallRenderLoopHooks();
     InstallCommandBufferHooks();
+    InstallGUILayerHooks();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;

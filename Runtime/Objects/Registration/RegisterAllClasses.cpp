@@ -15,6 +15,8 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Canvas/RectTransformUtility.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
+#include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
@@ -168,6 +170,8 @@ void RegisterAllClasses()
                            &Camera::CleanupClass);
     RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
                            &WindZone::CleanupClass);
+    RegisterClassCallbacks(GUILayer::kClassID, &GUILayer::RegisterClassInfo, &GUILayer::InitializeClass, nullptr,
+                           &GUILayer::CleanupClass);
     RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterClassCallbacks(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
@@ -219,6 +223,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAudioBindings();
     RegisterBehaviourBindings();
+    RegisterCameraEffectBindings();
     RegisterCanvasBindings();
     RegisterCullingGroupBindings();
     RegisterInputBindings();

@@ -1,10 +1,14 @@
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -152,10 +156,34 @@ void CameraRenderLoop::Prepare()
         texture = nullptr;
 }
 
-void CameraRenderLoop::RenderImageFilters(RenderTexture* const, const bool afterOpaque)
+void CameraRenderLoop::RenderImageFilters(RenderTexture* const target, const bool afterOpaque)
 {
-    // No image filter runs here yet: only the events around the step.
     FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueBegin : kCameraEventImageEffectsBegin);
+
+    const bool useTemporaries = m_Camera.NeedsIntermediateTarget();
+    const bool wentToBackBuffer = imageFilters.HasFilters() && m_Camera.CanRenderDirectly(useTemporaries);
+    if (wentToBackBuffer && IsGfxDeviceAvailable())
+    {
+        // The camera drew straight into the back buffer: the chain starts from a copy of it.
+        RenderTexture* const source =
+            afterOpaque ? (imageFilters.HasOpaqueFilters() ? imageFilters.GetFirstTemporary() : nullptr)
+                        : imageFilters.GetSourceTexture(useTemporaries, true);
+        if (source != nullptr)
+        {
+            GfxDevice& device = GetGfxDevice();
+            device.ResetActiveSurfaceMarks();
+            const RectInt rect = RoundRectToPixels(m_Camera.GetPixelRect());
+            DeviceRectAdjustStub(device, rect);
+            source->GrabPixels(rect.x, rect.y, std::min(rect.width, source->GetWidth()),
+                               std::min(rect.height, source->GetHeight()));
+            source->FixTexelSizeSign(false);
+        }
+    }
+    imageFilters.Render(target, useTemporaries, afterOpaque, wentToBackBuffer, m_Camera.IsUsingHDR());
+    // Without a temporary the camera goes on drawing where it was.
+    if (afterOpaque && !wentToBackBuffer && imageFilters.GetFirstTemporary() != nullptr)
+        m_Camera.SetCurrentTarget(imageFilters.GetSourceTexture(useTemporaries, false));
+
     FireEvent(m_Camera, afterOpaque ? kCameraEventAfterImageEffectsOpaqueEnd : kCameraEventImageEffectsEnd);
 }
 
@@ -235,6 +263,18 @@ void DoRenderLoop(CameraRenderLoop& loop, const int renderingPath, CullResults* 
 void InstallRenderLoopHooks()
 {
     CameraRenderHooks& hooks = GetCameraRenderHooks();
+    hooks.prepareImageFilters = [](Camera& camera, const bool force, const bool hdr, const int antiAliasing)
+    { camera.GetRenderLoop().imageFilters.Prepare(force, hdr, antiAliasing); };
+    hooks.hasImageFilters = [](const Camera& camera)
+    { return camera.PeekRenderLoop() != nullptr && camera.PeekRenderLoop()->imageFilters.HasFilters(); };
+    hooks.getImageFilterActiveTarget = [](Camera& camera)
+    { return camera.GetRenderLoop().imageFilters.GetActiveTarget(); };
+    hooks.getImageFilterFirstTemporary = [](Camera& camera)
+    { return camera.GetRenderLoop().imageFilters.GetFirstTemporary(); };
+    hooks.blitTexture = [](RenderTexture* const source, RenderTexture* const destination)
+    { BlitTexture(source, destination); };
+    hooks.renderImageFilters = [](Camera& camera, RenderTexture* const target)
+    { camera.GetRenderLoop().RenderImageFilters(target, false); };
     hooks.doRenderLoop = &RenderLoopHook;
     hooks.drawSkybox = &DrawSkyboxHook;
     hooks.releaseRenderLoopTemporaries = &ReleaseRenderLoopTemporariesHook;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 
 class Camera;
 class CullResults;
@@ -66,7 +67,8 @@ public:
     // Copies the camera's matrix, rectangle and position, empties the lists
     // and the texture slots.
     void Prepare();
-    // The after-opaque image-filter step: the camera events around it.
+    // The opaque (after opaque geometry) or final image-filter chain, between
+    // the camera events around it.
     void RenderImageFilters(RenderTexture* target, bool afterOpaque);
 
     // Slot 1 answers the device's active render texture and is never stored.
@@ -88,6 +90,7 @@ public:
     ShaderPassContext* passContext = nullptr;
     dynamic_array<RenderObjectEntry> opaqueObjects;
     dynamic_array<RenderObjectEntry> transparentObjects;
+    CameraImageFilters imageFilters;
 
 private:
     Camera& m_Camera;
@@ -105,5 +108,5 @@ void BuildRenderObjects(CameraRenderLoop& loop, const CullResults& results, Shad
 void DoRenderLoop(CameraRenderLoop& loop, int renderingPath, CullResults* results, Shader* replacement,
                   int32_t replacementTag, ShaderPassContext& context);
 
-// Fills the cameras' render-loop, skybox and render-loop temporaries hooks.
+// Fills the cameras' render-loop, skybox, image-filter and render-loop temporaries hooks.
 void InstallRenderLoopHooks();
