@@ -9,6 +9,7 @@
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasManager.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Canvas/CanvasTransfer.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -39,7 +40,6 @@ constexpr float kMinimumScaleFactorValid = 0.001f;
 constexpr float kPi = 3.1415927f;
 constexpr int kDefaultMaterialHideFlags = 61;
 constexpr int32_t kDefaultSortingBucketPixels = 120;
-constexpr float kDefaultSortingBucketSize = 0.1f;
 
 // Kept by identifier: a material destroyed with every object is made again.
 PPtr<Deroz::Material> gDefaultCanvasMaterial;
@@ -143,18 +143,11 @@ void Canvas::Transfer(TransferFunction& transfer)
     }
     else
     {
-        transfer.Transfer(m_RenderMode, "m_RenderMode");
-        transfer.Transfer(m_Camera, "m_Camera");
-        transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
-        transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
-        transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
-        transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
-        transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
-        transfer.Transfer(m_SortingBucketNormalizedSize, "m_SortingBucketNormalizedSize");
-        transfer.Align();
-        transfer.Transfer(m_SortingLayerID, "m_SortingLayerID");
-        transfer.Transfer(m_SortingOrder, "m_SortingOrder");
-        transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+        CanvasSerializedData<PPtr<Camera>> data{
+            m_RenderMode,     m_Camera,          m_PlaneDistance,        m_PixelPerfect,
+            m_ReceivesEvents, m_OverrideSorting, m_OverridePixelPerfect, m_SortingBucketNormalizedSize,
+            m_SortingLayerID, m_SortingOrder,    m_TargetDisplay};
+        TransferCanvasData(transfer, data);
     }
 }
 
@@ -665,12 +658,8 @@ int Canvas::GetSortingBucketPixelSize() const
     const RectTransform* const rectTransform = GetRectTransform();
     if (rectTransform == nullptr)
         return kDefaultSortingBucketPixels;
-    float bucket = GetRootCanvas().m_SortingBucketNormalizedSize;
-    if (bucket == 0.0f)
-        bucket = kDefaultSortingBucketSize;
     const Vector2f& size = rectTransform->GetSizeDelta();
-    const int pixels = static_cast<int>((size.x >= size.y ? size.x : size.y) * bucket);
-    return pixels > 1 ? pixels : 1;
+    return SortingBucketPixels(GetRootCanvas().m_SortingBucketNormalizedSize, size.x, size.y);
 }
 
 Deroz::Material* Canvas::GetDefaultCanvasMaterial()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Runtime/Canvas/CanvasTransfer.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -48,11 +49,8 @@ void CanvasGroup::Transfer(TransferFunction& transfer)
     Behaviour::Transfer(transfer);
     if constexpr (!std::is_same_v<TransferFunction, PPtrRemapTransfer>)
     {
-        transfer.Transfer(m_Alpha, "m_Alpha");
-        transfer.Transfer(m_Interactable, "m_Interactable");
-        transfer.Transfer(m_BlocksRaycasts, "m_BlocksRaycasts");
-        transfer.Transfer(m_IgnoreParentGroups, "m_IgnoreParentGroups");
-        transfer.Align();
+        CanvasGroupSerializedData data{m_Alpha, m_Interactable, m_BlocksRaycasts, m_IgnoreParentGroups};
+        TransferCanvasGroupData(transfer, data);
     }
 }
 
@@ -68,7 +66,7 @@ void CanvasGroup::PostLoadSetup(const int mode)
 void CanvasGroup::CheckConsistency()
 {
     Behaviour::CheckConsistency();
-    m_Alpha = std::clamp(m_Alpha, 0.0f, 1.0f);
+    m_Alpha = ClampCanvasGroupAlpha(m_Alpha);
 }
 
 void CanvasGroup::SetAlpha(const float alpha)

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <limits>
+
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
 namespace
@@ -98,7 +101,7 @@ TEST_F(CanvasElementListTests, AbsoluteDepthsRunOverTheWholeSortingTreeInDrawing
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4}), depths);
 }
 
-TEST_F(CanvasElementListTests, SortingBucketComesFromTheRootsSizeWithAFloorOfOne)
+TEST_F(CanvasElementListTests, SortingBucketComesFromTheRootsSizeWithinOneAndTheIntRange)
 {
     UI::Canvas& root = MakeRootCanvas("Root", UI::kCanvasWorldSpace);
     UI::RectTransform& rect = *CastToRectTransform(&TransformOf(root.GetGameObject()));
@@ -111,7 +114,11 @@ TEST_F(CanvasElementListTests, SortingBucketComesFromTheRootsSizeWithAFloorOfOne
     const Case cases[] = {{Vector2f(1000.0f, 400.0f), 0.0f, 100},
                           {Vector2f(300.0f, 900.0f), 0.5f, 450},
                           {Vector2f(10.0f, 5.0f), 0.0f, 1},
-                          {Vector2f(0.0f, 0.0f), 0.2f, 1}};
+                          {Vector2f(0.0f, 0.0f), 0.2f, 1},
+                          // Stored sizes whose product leaves the int range.
+                          {Vector2f(1000.0f, 400.0f), 1.0e30f, INT32_MAX},
+                          {Vector2f(1000.0f, 400.0f), -1.0e30f, 1},
+                          {Vector2f(1000.0f, 400.0f), std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const Case& c : cases)
     {
         rect.SetSizeDelta(c.size);
