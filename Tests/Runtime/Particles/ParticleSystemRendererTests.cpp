@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Particles/MeshParticles.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ParticleSystemSettings.h"
@@ -538,4 +539,60 @@ TEST_F(ParticleRendererTest, ADestroyedMeshTurnsMeshEmissionOff)
     ASSERT_EQ(after.size(), 10u);
     for (const Vector3f& p : after)
         EXPECT_EQ(p, Vector3f(0, 0, 0));
+}
+
+namespace
+{
+// Particle systems beside mesh renderers with materials over the recording device.
+class ParticleMeshColourTest : public RendererMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererMaterialTest::SetUp();
+        InitializeJobSystem(0);
+    }
+
+    void TearDown() override
+    {
+        ParticleSystem::WaitForUpdates(true);
+        RendererMaterialTest::TearDown();
+        CleanupJobSystem();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererMaterialTest::RegisterTestClasses();
+        RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
+                               &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
+    }
+};
+} // namespace
+
+TEST_F(ParticleMeshColourTest, ATintColourWithoutAColourTintsParticlesOnAMeshRenderer)
+{
+    Mesh& mesh = MakeShapeMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {0, 1, 2});
+    Deroz::Material& material = MakeMaterial("_TintColor (\"Tint\", Color) = (1,1,1,1)");
+    material.SetColor(FastPropertyName("_TintColor"), ColorRGBAf(0.5f, 1.0f, 0.0f, 1.0f));
+    MeshRenderer& renderer = ComponentOf<MeshRenderer>(*MakeGameObject("Statue", {MeshRenderer::kClassID}));
+    renderer.SetSharedMesh(PPtr<Mesh>(&mesh));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+
+    ParticleSystem& system = ComponentOf<ParticleSystem>(*MakeGameObject("Glow", {ParticleSystem::kClassID}));
+    system.Stop();
+    system.Clear(false, false);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMeshRendererShape;
+    shape.placementMode = ShapeModule::kTriangle;
+    shape.m_MeshRenderer.m_InstanceID = renderer.GetInstanceID();
+    shape.m_UseMeshColors = true;
+    system.PostLoadSetup(0);
+    system.Emit(4);
+    const ParticleBuffer& particles = system.GetParticleBuffer();
+    ASSERT_EQ(particles.Count(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(particles.color[i], ColorRGBA32(128, 255, 0, 255)) << i;
 }
