@@ -4,6 +4,7 @@
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
+#include "Support/ManagedExceptionCapture.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 
 namespace
@@ -131,6 +132,20 @@ TEST_F(CanvasUpdateRegistryTest, ARaisingRebuildIsLoggedAndTheElementStillComple
                                 "o:LatePreRender", "x:GraphicComplete", "o:GraphicComplete"};
     EXPECT_EQ(Update(), expected);
     EXPECT_EQ(CountContaining(log, "rebuild failed"), 2);
+}
+
+TEST_F(CanvasUpdateRegistryTest, AnErrorEscapingThePassLeavesNoStageFlagSet)
+{
+    UICanvasElement* const element = AddElement(Make("element"), 'e');
+    Registry::RegisterCanvasElementForLayoutRebuild(element);
+    element->m_ThrowOnComplete = true;
+    // A completion call is not caught per element: the error leaves the pass.
+    EXPECT_NE(RaisedManagedException([] { DerozEngine::Canvas::SendWillRenderCanvases(); }), nullptr);
+    EXPECT_FALSE(Registry::IsRebuildingLayout());
+    element->m_ThrowOnComplete = false;
+    EXPECT_TRUE(Registry::TryRegisterCanvasElementForGraphicRebuild(element));
+    Update();
+    EXPECT_EQ(Update(), EventList{});
 }
 
 TEST_F(CanvasUpdateRegistryTest, UnregisteringCompletesEvenWhenNotQueued)

@@ -29,6 +29,13 @@ void UICanvasElement::Rebuild(const DerozEngine::UI::CanvasUpdate executing)
         ThrowInvalidOperationException("rebuild failed");
 }
 
+void UICanvasElement::LayoutComplete()
+{
+    Record("LayoutComplete");
+    if (m_ThrowOnComplete)
+        ThrowInvalidOperationException("completion failed");
+}
+
 void UISceneTest::SetUp()
 {
     ScriptingInitializeRuntime();

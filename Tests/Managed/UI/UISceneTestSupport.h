@@ -61,7 +61,7 @@ class UICanvasElement final : public DerozEngine::EventSystems::UIBehaviour, pub
 public:
     void Rebuild(DerozEngine::UI::CanvasUpdate executing) override;
     DerozEngine::Transform* get_transform() override { return Component::get_transform(); }
-    void LayoutComplete() override { Record("LayoutComplete"); }
+    void LayoutComplete() override;
     void GraphicUpdateComplete() override { Record("GraphicComplete"); }
     bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
 
@@ -69,6 +69,7 @@ public:
 
     char m_Tag;
     bool m_Throw;
+    bool m_ThrowOnComplete;
     static inline void (*s_OnRebuild)(UICanvasElement& self, DerozEngine::UI::CanvasUpdate stage) = nullptr;
 };
 
