@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundLayerRegistration.h"
@@ -314,6 +316,33 @@ TEST_F(AudioSourcePlaybackTest, ListenerDistanceAttenuatesThroughTheRolloffCallb
     source.Stop(true);
 }
 
+// A native plugin offering one pass-through effect: enough for a mixer to make its unit.
+int PassThrough(AudioEffectState*, float* in, float* out, const unsigned int length, const int inChannels, int)
+{
+    std::memcpy(out, in, sizeof(float) * length * static_cast<unsigned int>(inChannels));
+    return 0;
+}
+
+AudioEffectDefinition MakeProbeDefinition()
+{
+    AudioEffectDefinition definition{};
+    definition.structSize = sizeof(AudioEffectDefinition);
+    definition.parameterStructSize = sizeof(AudioEffectParameterDefinition);
+    definition.pluginVersion = 1;
+    definition.process = &PassThrough;
+    std::strncpy(definition.name, "MuteProbe", sizeof(definition.name) - 1);
+    return definition;
+}
+
+AudioEffectDefinition gMuteProbe = MakeProbeDefinition();
+
+int MuteProbeDefinitions(AudioEffectDefinition*** definitions)
+{
+    static AudioEffectDefinition* list[1] = {&gMuteProbe};
+    *definitions = list;
+    return 1;
+}
+
 // Mixers from test constants: "Master" with "Music" below it. The resolver maps the
 // instance identifiers 77 and 78 to the mixers' "Music" groups.
 class AudioMixerObjectTest : public AudioSourcePlaybackTest
@@ -464,5 +493,36 @@ TEST_F(AudioMixerObjectTest, MixersChainThroughTheirOutputsAndALoopRoutesToTheDe
     ASSERT_TRUE(a.EnsureInitialized());
     EXPECT_EQ(CountLogged(log, "Invalid AudioMixerGroup output for mixer: A, routing directly to device output."), 1);
     EXPECT_EQ(ParentOf(a.GetMemory()->groups[0]), m_Manager->GetChannelGroup_FX_UseVolume());
+}
+
+TEST_F(AudioMixerObjectTest, AMutedGroupFlagsItsPluginUnitsAsMuted)
+{
+    RegisterStaticAudioPlugin(&MuteProbeDefinitions);
+    AudioMixerConstantBuilder::Effect probe;
+    probe.type = 1000;
+    probe.group = m_Music;
+    m_Builder.AddEffect(probe);
+    m_Builder.effectNames = {"MuteProbe"};
+    m_Builder.groups[m_Music].mute = true;
+    m_Block = m_Builder.Build();
+    AudioMixer& mixer = MakeMixer("Main");
+    ASSERT_TRUE(mixer.EnsureInitialized());
+
+    AudioKit::DSP* const dsp = mixer.GetMemory()->effects[0].dsp;
+    ASSERT_NE(dsp, nullptr);
+    void* user = nullptr;
+    ASSERT_EQ(dsp->getUserData(&user), AudioKit::kOK);
+    ASSERT_NE(user, nullptr);
+    const AudioEffectState& state = *static_cast<const AudioEffectState*>(user);
+    EXPECT_NE(state.flags & kAudioEffectStateIsMuted, 0u); // the group's mute reached the plugin
+
+    AudioMixerMemory& memory = *const_cast<AudioMixerMemory*>(mixer.GetMemory());
+    AudioMixerRuntime::SetGroupMuted(m_Block.Constant(), memory, 0, false); // another group's units stay
+    EXPECT_NE(state.flags & kAudioEffectStateIsMuted, 0u);
+    AudioMixerRuntime::SetGroupMuted(m_Block.Constant(), memory, m_Music, false);
+    EXPECT_EQ(state.flags & kAudioEffectStateIsMuted, 0u);
+
+    m_Mixers.clear();
+    UnregisterStaticAudioPlugin(&MuteProbeDefinitions);
 }
 } // namespace
