@@ -13,7 +13,10 @@ int FindKeySegment(const uint16_t* times, const int count, uint32_t& u, uint32_t
     while (i < count - 2 && times[i + 1] < u)
         ++i;
     const uint32_t span = times[i + 1] > times[i] ? uint32_t(times[i + 1] - times[i]) : 1u;
-    fraction = (((u - times[i]) << 16) / span) >> 8;
+    // At most 256 (the segment's end): stored times out of order would otherwise give
+    // fractions far outside the segment and overflow the blends.
+    const uint32_t scaled = (((u - times[i]) << 16) / span) >> 8;
+    fraction = scaled < 256u ? scaled : 256u;
     return i;
 }
 } // namespace

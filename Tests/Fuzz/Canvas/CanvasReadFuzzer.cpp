@@ -7,10 +7,7 @@
 
 #include "Runtime/Canvas/CanvasTransfer.h"
 #include "Runtime/Core/Containers/TempString.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
-#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
-#include "Runtime/Serialize/TypeTrees/TypeTree.h"
+#include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
 #include "Tests/Fuzz/Serialize/FuzzStreams.h"
 
 // The corrupted-stream report of the cached reader; its text is not needed here.
@@ -136,15 +133,6 @@ struct StoredCanvasRenderer
     void Exercise() const {}
 };
 
-template <class ReadTransfer, class Stored>
-void ReadBinaryKind(Stored& stored, MemoryCacherReadBlocks& cacher, const size_t size)
-{
-    ReadTransfer transfer(kTransferOptionsNone, MemoryLabel::TempAlloc);
-    transfer.GetCachedReader().Init(&cacher, 0, size);
-    stored.Transfer(transfer);
-    transfer.GetCachedReader().End();
-}
-
 template <class Stored>
 void ReadAndExercise(const uint8_t selector, const std::vector<uint8_t>& bytes, const size_t blockSize)
 {
@@ -163,20 +151,9 @@ void ReadAndExercise(const uint8_t selector, const std::vector<uint8_t>& bytes, 
         break;
     default:
     {
-        Stored layout;
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, &layout, 0);
-        build.BeginTransfer(CommonString::kBase, Stored::GetTypeString(), &layout, kNoTransferMetaFlags);
-        layout.Transfer(build);
-        build.EndTransfer();
-        TypeTreeReadTransfer transfer;
-        transfer.Setup(tree.Root(), 0, bytes.size(), (selector & 4) ? kTransferOptionSwapBytes : 0,
-                       MemoryLabel::TempAlloc);
-        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
-        transfer.BeginTransfer(CommonString::kBase, Stored::GetTypeString(), nullptr, true);
-        stored.Transfer(transfer);
-        transfer.EndTransfer();
-        transfer.GetCachedReader().End();
+        BuildStoredTypeTree<Stored>(tree);
+        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
         break;
     }
     }

@@ -7,10 +7,7 @@
 
 #include "Runtime/Particles/ParticleRuntimeState.h"
 #include "Runtime/Particles/ParticleSystemTransfer.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
-#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
-#include "Runtime/Serialize/TypeTrees/TypeTree.h"
+#include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
 #include "Tests/Fuzz/Serialize/FuzzStreams.h"
 
 namespace
@@ -55,15 +52,6 @@ struct StoredParticleSystem
     }
 };
 
-template <class ReadTransfer>
-void ReadBinaryKind(StoredParticleSystem& system, MemoryCacherReadBlocks& cacher, const size_t size)
-{
-    ReadTransfer transfer(kTransferOptionsNone, MemoryLabel::TempAlloc);
-    transfer.GetCachedReader().Init(&cacher, 0, size);
-    system.Transfer(transfer);
-    transfer.GetCachedReader().End();
-}
-
 void ReadInto(StoredParticleSystem& system, const uint8_t selector, const std::vector<uint8_t>& bytes,
               const size_t blockSize)
 {
@@ -82,12 +70,8 @@ void ReadInto(StoredParticleSystem& system, const uint8_t selector, const std::v
     default:
     {
         // The current tree, stored as version 2 or as version 1.
-        StoredParticleSystem layout;
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferOptionsNone, &layout, 0);
-        build.BeginTransfer(CommonString::kBase, StoredParticleSystem::GetTypeString(), &layout, kNoTransferMetaFlags);
-        layout.Transfer(build);
-        build.EndTransfer();
+        BuildStoredTypeTree<StoredParticleSystem>(tree);
         if (selector % 4 == 3)
         {
             for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
@@ -96,14 +80,7 @@ void ReadInto(StoredParticleSystem& system, const uint8_t selector, const std::v
                     tree.GetNodes()[i].m_Version = 1;
             }
         }
-        TypeTreeReadTransfer transfer;
-        transfer.Setup(tree.Root(), 0, bytes.size(), (selector & 4) ? kTransferOptionSwapBytes : 0,
-                       MemoryLabel::TempAlloc);
-        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
-        transfer.BeginTransfer(CommonString::kBase, StoredParticleSystem::GetTypeString(), nullptr, true);
-        system.Transfer(transfer);
-        transfer.EndTransfer();
-        transfer.GetCachedReader().End();
+        ReadTypeTreeKind(system, tree, cacher, bytes.size(), (selector & 4) != 0);
         break;
     }
     }

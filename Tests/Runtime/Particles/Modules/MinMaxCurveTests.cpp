@@ -150,6 +150,29 @@ TEST(MinMaxGradientTests, OptimizedGradientMatchesTheKeyEvaluation)
     }
 }
 
+TEST(MinMaxGradientTests, KeyTimesOutOfOrderStayBetweenTheirKeys)
+{
+    // Stored gradients are read as they come: times out of order must not blend past a segment.
+    Gradient gradient;
+    gradient.m_NumColorKeys = 3;
+    gradient.m_NumAlphaKeys = 3;
+    const uint16_t times[3] = {1000, 500, 50}; // falling: the last before the first
+    for (int k = 0; k < 3; ++k)
+    {
+        gradient.m_ColorTimes[k] = times[k];
+        gradient.m_AlphaTimes[k] = times[k];
+    }
+    gradient.m_Keys[0] = ColorRGBA32(0, 0, 0, 0);
+    gradient.m_Keys[1] = ColorRGBA32(200, 200, 200, 200);
+    gradient.m_Keys[2] = ColorRGBA32(0, 0, 0, 0);
+    for (const uint32_t time : {0u, 50u, 1500u, 30000u, 65535u})
+    {
+        const ColorRGBA32 color = ColorRGBA32::FromUInt32(EvaluateGradient(gradient, time));
+        EXPECT_LE(color.a, 200) << time;
+        EXPECT_LE(color.r, 200) << time;
+    }
+}
+
 TEST(MinMaxGradientTests, ColourMultiply)
 {
     const uint32_t color = ColorRGBA32(10, 100, 200, 255).GetUInt32();
