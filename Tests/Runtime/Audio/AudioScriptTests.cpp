@@ -10,6 +10,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "PulledAudioTest.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -40,44 +41,15 @@ void RegisterAudioScriptTestClasses()
 struct ToneFiles : SoundLayerTest
 {
     using SoundLayerTest::kRate;
-    using SoundLayerTest::WriteWav;
 };
 
 // Audio sources driven through the engine API's own calls: the real engine
 // image with every internal call registered, and an audio manager whose kit
 // renders only when pulled (48 kHz stereo).
-class AudioScriptTest : public EngineScriptingTest
+class AudioScriptTest : public PulledAudioTest<EngineScriptingTest>
 {
 protected:
-    void SetUp() override
-    {
-        EngineScriptingTest::SetUp();
-        if (GetFileSystem() == nullptr)
-        {
-            InitializeFileSystem();
-            m_OwnsFileSystem = true;
-        }
-        AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
-        RegisterSoundLayerHooks();
-        AudioSource::RegisterHooks();
-        m_Manager = Create<AudioManager>(AudioManager::kClassID);
-        SetManagerInContext(kAudioManager, m_Manager);
-        m_Manager->PostLoadSetup(0);
-        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
-        m_Wav = ::testing::TempDir() + "audio_script_tone.wav";
-        ToneFiles::WriteWav(m_Wav, 1.0f);
-    }
-
-    void TearDown() override
-    {
-        m_Manager->PrepareForDelete();
-        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
-        EngineScriptingTest::TearDown();
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
-        if (m_OwnsFileSystem)
-            CleanupFileSystem();
-        std::remove(m_Wav.c_str());
-    }
+    AudioScriptTest() : PulledAudioTest("audio_script_tone.wav") {}
 
     void RegisterTestClasses() override
     {
@@ -116,22 +88,10 @@ protected:
         return static_cast<Managed*>(GetOrCreateScriptingWrapper(object));
     }
 
-    void Frame()
-    {
-        m_Manager->GetFMODSystem()->update();
-        if (SoundManager* const sounds = m_Manager->GetSoundManager())
-            sounds->Update();
-        m_Manager->Update();
-    }
-
     static FloatArray* NewFloats(const uintptr_t length)
     {
         return FloatArray::From(System::Array::New(ManagedClassOf<float>(), length));
     }
-
-    AudioManager* m_Manager = nullptr;
-    std::string m_Wav;
-    bool m_OwnsFileSystem = false;
 };
 
 TEST_F(AudioScriptTest, CallsReachTheNativeSource)

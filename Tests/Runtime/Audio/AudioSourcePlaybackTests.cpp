@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "PulledAudioTest.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -47,43 +48,14 @@ struct ToneFiles : SoundLayerTest
 {
     using SoundLayerTest::kFrames;
     using SoundLayerTest::kRate;
-    using SoundLayerTest::WriteWav;
 };
 
 // Sources on game objects playing a 0.1 s tone through an audio manager
 // whose kit renders only when pulled.
-class AudioSourcePlaybackTest : public SceneObjectTest
+class AudioSourcePlaybackTest : public PulledAudioTest<SceneObjectTest>
 {
 protected:
-    void SetUp() override
-    {
-        SceneObjectTest::SetUp();
-        if (GetFileSystem() == nullptr)
-        {
-            InitializeFileSystem();
-            m_OwnsFileSystem = true;
-        }
-        AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
-        RegisterSoundLayerHooks();
-        AudioSource::RegisterHooks();
-        m_Manager = Create<AudioManager>(AudioManager::kClassID);
-        SetManagerInContext(kAudioManager, m_Manager);
-        m_Manager->PostLoadSetup(0);
-        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
-        m_Wav = ::testing::TempDir() + "source_playback_tone.wav";
-        ToneFiles::WriteWav(m_Wav, 1.0f);
-    }
-
-    void TearDown() override
-    {
-        m_Manager->PrepareForDelete();
-        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
-        SceneObjectTest::TearDown();
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
-        if (m_OwnsFileSystem)
-            CleanupFileSystem();
-        std::remove(m_Wav.c_str());
-    }
+    AudioSourcePlaybackTest() : PulledAudioTest("source_playback_tone.wav") {}
 
     void RegisterTestClasses() override
     {
@@ -114,19 +86,6 @@ protected:
         gameObject->Activate();
         return source;
     }
-
-    // The kit's update and the manager's: the sound layer, then the sources.
-    void Frame()
-    {
-        m_Manager->GetFMODSystem()->update();
-        if (SoundManager* const sounds = m_Manager->GetSoundManager())
-            sounds->Update();
-        m_Manager->Update();
-    }
-
-    AudioManager* m_Manager = nullptr;
-    std::string m_Wav;
-    bool m_OwnsFileSystem = false;
 };
 
 TEST_F(AudioSourcePlaybackTest, ADisabledSourceWarnsAndCreatesNothing)

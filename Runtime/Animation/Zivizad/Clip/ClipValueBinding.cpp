@@ -34,6 +34,21 @@ float4 ThreeCurves(const float* const samples, const int32_t first, const float 
     return {samples[first], samples[first + 1], samples[first + 2], w};
 }
 
+// Positions (w 0) and scales (w 1): three curves from each value's index, or the default
+// with the caller's mask value.
+void FillThreeCurveSection(const uint32_t count, const int16_t* const indices, const float* const samples,
+                           const float w, const OffsetPtr<float4>& defaults, const OffsetPtr<float4>& output,
+                           const OffsetPtr<uint8_t>& mask, const uint8_t defaultMaskValue)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int16_t k = indices[i];
+        const bool animated = k != -1;
+        output[i] = animated ? ThreeCurves(samples, k, w) : defaults[i];
+        mask[i] = animated ? 1 : defaultMaskValue;
+    }
+}
+
 // Three (or four) consecutive curves from first, when they all lie within count.
 bool CurvesInside(const int32_t first, const int32_t width, const uint32_t count)
 {
@@ -63,13 +78,8 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* const sa
                                const uint32_t integerTableStride, ValueArray& output, ValueArrayMask& outputMask,
                                const uint8_t defaultMaskValue)
 {
-    for (uint32_t i = 0; i < output.m_PositionCount; ++i)
-    {
-        const int16_t k = binding.m_PositionIndex[i];
-        const bool animated = k != -1;
-        output.m_PositionValues[i] = animated ? ThreeCurves(samples, k, 0.0f) : defaults.m_PositionValues[i];
-        outputMask.m_PositionValues[i] = animated ? 1 : defaultMaskValue;
-    }
+    FillThreeCurveSection(output.m_PositionCount, binding.m_PositionIndex, samples, 0.0f, defaults.m_PositionValues,
+                          output.m_PositionValues, outputMask.m_PositionValues, defaultMaskValue);
 
     for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
     {
@@ -92,13 +102,8 @@ void ValueArrayFromClipSamples(const ValueArray& defaults, const float* const sa
         }
     }
 
-    for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
-    {
-        const int16_t k = binding.m_ScaleIndex[i];
-        const bool animated = k != -1;
-        output.m_ScaleValues[i] = animated ? ThreeCurves(samples, k, 1.0f) : defaults.m_ScaleValues[i];
-        outputMask.m_ScaleValues[i] = animated ? 1 : defaultMaskValue;
-    }
+    FillThreeCurveSection(output.m_ScaleCount, binding.m_ScaleIndex, samples, 1.0f, defaults.m_ScaleValues,
+                          output.m_ScaleValues, outputMask.m_ScaleValues, defaultMaskValue);
 
     for (uint32_t i = 0; i < output.m_FloatCount; ++i)
     {

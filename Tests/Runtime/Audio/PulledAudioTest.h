@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundLayerRegistration.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Files/FileSystem/FileSystem.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "SoundLayerTestSupport.h"
+
+// A scene fixture (Base) with an audio manager whose kit renders only when pulled, the
+// sound layer's and the sources' hooks, and a 0.1 s tone written to a temporary WAV.
+template <class Base>
+class PulledAudioTest : public Base
+{
+protected:
+    explicit PulledAudioTest(const char* toneFileName) : m_ToneFileName(toneFileName) {}
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (GetFileSystem() == nullptr)
+        {
+            InitializeFileSystem();
+            m_OwnsFileSystem = true;
+        }
+        AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
+        RegisterSoundLayerHooks();
+        AudioSource::RegisterHooks();
+        m_Manager = this->template Create<AudioManager>(AudioManager::kClassID);
+        SetManagerInContext(kAudioManager, m_Manager);
+        m_Manager->PostLoadSetup(0);
+        ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
+        m_Wav = ::testing::TempDir() + m_ToneFileName;
+        ToneWriter::WriteWav(m_Wav, 1.0f);
+    }
+
+    void TearDown() override
+    {
+        m_Manager->PrepareForDelete();
+        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
+        Base::TearDown();
+        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
+        if (m_OwnsFileSystem)
+            CleanupFileSystem();
+        std::remove(m_Wav.c_str());
+    }
+
+    // The kit's update and the manager's: the sound layer, then the sources.
+    void Frame()
+    {
+        m_Manager->GetFMODSystem()->update();
+        if (SoundManager* const sounds = m_Manager->GetSoundManager())
+            sounds->Update();
+        m_Manager->Update();
+    }
+
+    AudioManager* m_Manager = nullptr;
+    std::string m_Wav;
+
+private:
+    // The tone writer of the sound layer tests.
+    struct ToneWriter : SoundLayerTest
+    {
+        using SoundLayerTest::WriteWav;
+    };
+
+    const char* m_ToneFileName;
+    bool m_OwnsFileSystem = false;
+};
