@@ -11,11 +11,13 @@
 class TextureObjectModelGLESTest : public GfxDeviceGLESTestBase
 {
 protected:
-    // Creates the device and starts the object model with the classes
-    // registerClasses registers under the texture class's callbacks.
-    void StartTextureObjectModel(void (*registerClasses)())
+    // Creates the device over a displaySize square display and starts the
+    // object model with the classes registerClasses registers under the
+    // texture class's callbacks.
+    void StartTextureObjectModel(void (*registerClasses)(), const int displaySize = kDisplaySize)
     {
         GfxDeviceGLESTestBase::SetUp();
+        SetMainDisplaySize(displaySize, displaySize);
         ASSERT_TRUE(CreateDevice());
         if (GetEventManager() == nullptr)
         {
