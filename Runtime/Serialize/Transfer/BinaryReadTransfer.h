@@ -28,6 +28,8 @@ public:
 
     uint32_t GetFlags() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    // What the object being read hands to its fields (a blob's allocator, for one).
+    void SetUserData(void* userData) { m_UserData = userData; }
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }

@@ -22,6 +22,8 @@ public:
 
     uint32_t GetFlags() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    // What the object being written hands to its fields (a blob's allocator, for one).
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool IsReading() const { return false; }
     bool IsWriting() const { return true; }
     BinaryWriteTransfer& GetTransfer() { return *this; }

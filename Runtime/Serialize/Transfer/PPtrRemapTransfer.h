@@ -24,6 +24,7 @@ public:
 
     uint32_t GetFlags() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool IsReading() const { return false; }
     bool IsWriting() const { return false; }
     bool IsWritingBack() const { return m_WriteBack; }

@@ -18,6 +18,11 @@ struct StreamedClip
     uint32_t dataSize;
     OffsetPtr<uint32_t> data;
     uint32_t curveCount;
+
+    // Serialized as "data" (a vector of unsigned int) and "curveCount".
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Uniform frames of m_CurveCount samples each.
@@ -29,12 +34,20 @@ struct DenseClip
     float m_BeginTime;  // seconds
     uint32_t m_SampleArraySize;
     OffsetPtr<float> m_SampleArray;
+
+    static const char* GetTypeString() { return "DenseClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct ConstantClip
 {
     uint32_t dataSize;
     OffsetPtr<float> data;
+
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Curve indices run through the streamed, then the dense, then the constant curves.
@@ -44,6 +57,10 @@ struct Clip
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
     OffsetPtr<ValueArrayConstant> m_Binding;
+
+    static const char* GetTypeString() { return "Clip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The streamed curves' current keys for one playing clip.

@@ -28,6 +28,10 @@ struct ValueDelta
 {
     float m_Start;
     float m_Stop;
+
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Fills the position, quaternion, scale, float and int sections of output from the clip

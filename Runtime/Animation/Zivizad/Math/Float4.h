@@ -15,12 +15,22 @@ namespace zivizad::math
 struct alignas(16) float4
 {
     float x, y, z, w;
+
+    // Serialized as "float4": "x", "y", "z", "w".
+    static const char* GetTypeString() { return "float4"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Translation, rotation quaternion (x, y, z, w with w the scalar part) and scale.
 struct alignas(16) xform
 {
     float4 t, q, s;
+
+    // Serialized as "xform": "t", "q", "s".
+    static const char* GetTypeString() { return "xform"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 inline constexpr float4 kQuaternionIdentity = {0.0f, 0.0f, 0.0f, 1.0f};

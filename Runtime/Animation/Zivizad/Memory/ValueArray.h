@@ -22,18 +22,30 @@ enum ValueType : uint32_t
     kTriggerValue = 9, // held in the bool section
 };
 
+// The type a value constant carries until data is read over it.
+constexpr uint32_t kUnreadValueType = 10;
+
 struct ValueConstant
 {
-    uint32_t m_ID;     // CRC-32 of the binding or parameter name
-    uint32_t m_TypeID; // carried, not interpreted here
-    uint32_t m_Type;   // ValueType
-    uint32_t m_Index;  // slot inside the section of its type
+    uint32_t m_ID;                      // CRC-32 of the binding or parameter name
+    uint32_t m_TypeID;                  // carried, not interpreted here
+    uint32_t m_Type = kUnreadValueType; // ValueType
+    uint32_t m_Index;                   // slot inside the section of its type
+
+    static const char* GetTypeString() { return "ValueConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
+// Serialized as "m_ValueArray", a vector of ValueConstant.
 struct ValueArrayConstant
 {
     uint32_t m_Count;
     OffsetPtr<ValueConstant> m_Values;
+
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct ValueArray
@@ -50,6 +62,11 @@ struct ValueArray
     OffsetPtr<math::float4> m_QuaternionValues;
     uint32_t m_ScaleCount;
     OffsetPtr<math::float4> m_ScaleValues;
+
+    // Serialized section by section in the order above; the bools are padded to 4 bytes.
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // One byte per value, 1 where an evaluation wrote it. Built from a constant the bool
