@@ -61,6 +61,18 @@ class HideInInspector final : public System::Attribute
     DEROZ_MANAGED_CLASS()
 };
 
+// On OnRenderImage: the image filter runs after the opaque geometry.
+class ImageEffectOpaque final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+// On OnRenderImage: the filter's output is low dynamic range.
+class ImageEffectTransformsToLDR final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+};
+
 // A menu entry of the game's scripts; nothing reads it at run time.
 class CommandMenuAttribute final : public System::Attribute
 {

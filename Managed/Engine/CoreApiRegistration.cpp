@@ -235,6 +235,8 @@ void RegisterAttributeClasses(ManagedImage* image)
     attribute(static_cast<RunInEditModeAttribute*>(nullptr), "RunInEditModeAttribute");
     attribute(static_cast<AssemblyIsEditorAssembly*>(nullptr), "AssemblyIsEditorAssembly");
     attribute(static_cast<HideInInspector*>(nullptr), "HideInInspector");
+    attribute(static_cast<ImageEffectOpaque*>(nullptr), "ImageEffectOpaque");
+    attribute(static_cast<ImageEffectTransformsToLDR*>(nullptr), "ImageEffectTransformsToLDR");
     attribute(static_cast<CommandMenuAttribute*>(nullptr), "CommandMenuAttribute")
         .Field(DEROZ_FIELD(CommandMenuAttribute, m_Label), kFieldAttributePrivate);
     attribute(static_cast<PropertyDrawerAttribute*>(nullptr), "PropertyDrawerAttribute")

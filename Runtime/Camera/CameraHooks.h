@@ -87,8 +87,9 @@ struct CameraRenderHooks
     void (*drawSkybox)(Deroz::Material* material, Camera& camera);
     // Depth passes: the visible nodes into the active depth target, and with
     // the replacement shader paired by "RenderType".
-    void (*renderDepthPass)(Camera& camera, CameraCullOutput& results);
-    void (*renderDepthNormalsPass)(Camera& camera, CameraCullOutput& results, Shader* shader);
+    void (*renderDepthPass)(Camera& camera, CameraCullOutput& results, ShaderPassContext& context);
+    void (*renderDepthNormalsPass)(Camera& camera, CameraCullOutput& results, Shader* shader,
+                                   ShaderPassContext& context);
 
     // Per-camera LOD state and shadow map textures.
     void (*removeLODCameraState)(Camera& camera);

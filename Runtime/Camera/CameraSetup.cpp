@@ -364,7 +364,7 @@ void Camera::RenderDepthTexture(CameraCullOutput& results, ShaderPassContext& co
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventBeforeDepthTexture);
     if (hooks.renderDepthPass != nullptr)
-        hooks.renderDepthPass(*this, results);
+        hooks.renderDepthPass(*this, results, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthTexture", m_DepthTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthTexture", m_DepthTexture);
@@ -396,7 +396,7 @@ void Camera::RenderDepthNormalsTexture(CameraCullOutput& results, ShaderPassCont
     if (hooks.fireCameraEvent != nullptr)
         hooks.fireCameraEvent(*this, kCameraEventBeforeDepthNormalsTexture);
     if (hooks.renderDepthNormalsPass != nullptr)
-        hooks.renderDepthNormalsPass(*this, results, shader);
+        hooks.renderDepthNormalsPass(*this, results, shader, context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     SetGlobalCameraTexture(context, "_CameraDepthNormalsTexture", m_DepthNormalsTexture);
     SetGlobalCameraTexture(context, "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);

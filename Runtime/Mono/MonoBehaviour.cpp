@@ -51,7 +51,22 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
 {
     LogScriptingException(exception, instanceID, {});
 }
+
+// The camera class, matched exactly: image filters belong to cameras only.
+constexpr int32_t kCameraClassID = 20;
+
+ScriptImageFilterHooks gImageFilterHooks{};
+
+bool MethodHasAttribute(const ScriptingMethod method, ScriptingClass attributeClass)
+{
+    return attributeClass != nullptr && ScriptingMethodHasAttribute(method, attributeClass);
+}
 } // namespace
+
+void SetScriptImageFilterHooks(const ScriptImageFilterHooks& hooks)
+{
+    gImageFilterHooks = hooks;
+}
 
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
@@ -480,13 +495,56 @@ void MonoBehaviour::AddToManager()
     const ScriptingMethod onEnable = GetMethod(kScriptMessageOnEnable);
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     if (!onEnable.IsNull() && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    {
         CallMethod(onEnable);
+        // A filter added now would outlive a disable made by OnEnable.
+        if (!InstanceAlive() || !GetEnabled())
+            return;
+    }
+
+    Deroz::Component* const camera = GetImageFilterCamera();
+    if (camera != nullptr && gImageFilterHooks.add != nullptr)
+    {
+        const ScriptingMethod onRenderImage = GetMethod(kScriptMessageOnRenderImage);
+        const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+        gImageFilterHooks.add(*camera, *this, MethodHasAttribute(onRenderImage, classes.imageEffectTransformsToLDR),
+                              MethodHasAttribute(onRenderImage, classes.imageEffectOpaque));
+    }
+}
+
+Deroz::Component* MonoBehaviour::GetImageFilterCamera() const
+{
+    if (GetMethod(kScriptMessageOnRenderImage).IsNull())
+        return nullptr;
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponentExactClass(kCameraClassID) : nullptr;
+}
+
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (GetInstance() == nullptr || IsGuardedAsset())
+        return;
+    if (!m_DidStart && CallStartIfNeeded() && !InstanceAlive())
+        return;
+    const ScriptingMethod onRenderImage = GetMethod(kScriptMessageOnRenderImage);
+    if (onRenderImage.IsNull())
+        return;
+    void* arguments[] = {GetOrCreateScriptingWrapper(source), GetOrCreateScriptingWrapper(destination)};
+    ScriptingException exception = nullptr;
+    ScriptingMethodInvoke(onRenderImage, GetInstance(), arguments, &exception, false);
+    if (exception != nullptr)
+        LogBehaviourException(exception, GetInstanceID());
 }
 
 void MonoBehaviour::RemoveFromManager()
 {
     UnlinkListNodes();
     SetAudioFilterBypass(true);
+    if (GetInstance() != nullptr && gImageFilterHooks.remove != nullptr)
+    {
+        if (Deroz::Component* const camera = GetImageFilterCamera())
+            gImageFilterHooks.remove(*camera, *this);
+    }
     if (IsGuardedAsset() || GetInstance() == nullptr)
         return;
     if (m_DidAwake)

@@ -16,6 +16,21 @@ namespace AudioKit
 class DSP;
 }
 struct MessageArgument;
+class MonoBehaviour;
+namespace Deroz
+{
+class Component;
+}
+
+// Image filters: a script with "OnRenderImage" draws the image of the camera
+// (class 20) on its game object. The camera side installs the registration;
+// unset, no filter is registered.
+struct ScriptImageFilterHooks
+{
+    void (*add)(Deroz::Component& camera, MonoBehaviour& behaviour, bool transformsToLDR, bool opaque);
+    void (*remove)(Deroz::Component& camera, MonoBehaviour& behaviour);
+};
+void SetScriptImageFilterHooks(const ScriptImageFilterHooks& hooks);
 
 // The component that carries a script (class 114): a behaviour whose
 // messages come from an instance of a managed class. The engine object owns
@@ -126,6 +141,10 @@ public:
     AudioKit::DSP* GetAudioCustomFilterDSP() const;
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
+    // A camera's image filter: Start when pending, then OnRenderImage with the
+    // wrappers of the two render textures (either may be null).
+    void RenderImageFilter(Object* source, Object* destination);
+
     // Runs Main and Start once; true when they ran now.
     bool CallStartIfNeeded();
     // The delayed-call callback that runs Start.
@@ -156,6 +175,8 @@ private:
     const char* GameObjectNameForLog() const;
     // Joining or leaving its managers switches the filter unit on or off.
     void SetAudioFilterBypass(bool bypass);
+    // The camera on the game object when the script has OnRenderImage.
+    Deroz::Component* GetImageFilterCamera() const;
 
     PPtr<MonoScript> m_Script;
     EngineString m_Name;

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/EngineTestScripts.h"
 
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -134,6 +135,23 @@ void Receiver::DestroyDoomed()
     DerozEngine::Object::DestroyImmediate(s_DoomedWrapper);
 }
 
+void OpaqueFilter::OnRenderImage(DerozEngine::RenderTexture* source, DerozEngine::RenderTexture* destination)
+{
+    Record(std::string("OpaqueFilter OnRenderImage ") + (source != nullptr ? "source" : "null") + " " +
+           (destination != nullptr ? "destination" : "null"));
+}
+
+void FinalFilter::OnEnable()
+{
+    if (s_DisableInOnEnable)
+        set_enabled(false);
+}
+
+void FinalFilter::OnRenderImage(DerozEngine::RenderTexture*, DerozEngine::RenderTexture*)
+{
+    ThrowInvalidOperationException("filter failed");
+}
+
 void RegisterEngineTestScripts()
 {
     static bool registered = false;
@@ -176,5 +194,15 @@ void RegisterEngineTestScripts()
         .Method<&Receiver::DestroyDoomed>("DestroyDoomed")
         .Method<&Receiver::OnTransformParentChanged>("OnTransformParentChanged")
         .Method<&Receiver::OnGUI>("OnGUI");
+    RegisterManagedClass<OpaqueFilter>(image, "", "OpaqueFilter")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&OpaqueFilter::Start>("Start")
+        .Method<&OpaqueFilter::OnRenderImage>("OnRenderImage")
+        .Attribute<DerozEngine::ImageEffectOpaque>()
+        .Attribute<DerozEngine::ImageEffectTransformsToLDR>();
+    RegisterManagedClass<FinalFilter>(image, "", "FinalFilter")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&FinalFilter::OnEnable>("OnEnable")
+        .Method<&FinalFilter::OnRenderImage>("OnRenderImage");
 }
 } // namespace EngineTestScripts

@@ -6,6 +6,7 @@
 #include "Managed/Engine/AsyncOperation.h"
 #include "Managed/Engine/Coroutine.h"
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
@@ -102,6 +103,30 @@ public:
 
 private:
     ManagedIterator RoutineBody();
+};
+
+// Image filters: OnRenderImage records which textures arrived. The opaque
+// one carries ImageEffectOpaque and ImageEffectTransformsToLDR on the method.
+class OpaqueFilter : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Start() { Record("OpaqueFilter Start"); }
+    void OnRenderImage(DerozEngine::RenderTexture* source, DerozEngine::RenderTexture* destination);
+};
+
+// Disables itself in OnEnable while s_DisableInOnEnable is set; raises in
+// OnRenderImage.
+class FinalFilter : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnEnable();
+    void OnRenderImage(DerozEngine::RenderTexture* source, DerozEngine::RenderTexture* destination);
+
+    static inline bool s_DisableInOnEnable = false;
 };
 
 void RegisterEngineTestScripts();

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
@@ -88,7 +90,27 @@ void RebindSourceDepth()
     RenderTexture* const textures[1] = {destination};
     RenderTexture::SetRenderTargets(1, &color, sourceDepth, textures, 0, -1, 0);
 }
+void InvokeScriptImageFilter(Deroz::Component* behaviour, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<MonoBehaviour*>(behaviour)->RenderImageFilter(source, destination);
+}
+
+void AddScriptImageFilter(Deroz::Component& camera, MonoBehaviour& behaviour, const bool transformsToLDR,
+                          const bool opaque)
+{
+    static_cast<Camera&>(camera).AddImageFilter({&behaviour, &InvokeScriptImageFilter, transformsToLDR, opaque});
+}
+
+void RemoveScriptImageFilter(Deroz::Component& camera, MonoBehaviour& behaviour)
+{
+    static_cast<Camera&>(camera).RemoveImageFilter({&behaviour, &InvokeScriptImageFilter, false, false});
+}
 } // namespace
+
+void InstallScriptImageFilterHooks()
+{
+    SetScriptImageFilterHooks(ScriptImageFilterHooks{&AddScriptImageFilter, &RemoveScriptImageFilter});
+}
 
 bool ImageFiltersSupported(const bool logRefusal)
 {

@@ -77,3 +77,7 @@ bool ImageFiltersSupported(bool logRefusal);
 // "ImageEffects Temp"; null when none can be made.
 RenderTexture* GetImageFilterTemporary(bool depth, bool hdr, int antiAliasing, bool halfWidth = false,
                                        bool halfHeight = false);
+
+// Lets scripts with OnRenderImage register as image filters of the camera on
+// their game object.
+void InstallScriptImageFilterHooks();

@@ -9,7 +9,9 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DepthPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/ReplacementPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -48,17 +50,29 @@ Deroz::Material* ResolveMaterial(const int32_t instanceID)
 }
 
 // The replacement subshader of the object's tag value; -1: no render object.
+// The camera's tag 0 stands for no tag.
 int FindReplacementSubShader(const Deroz::Material& material, Shader* const shader, const Shader& replacement,
                              const int32_t tag)
 {
-    if (tag == 0)
-        return 0;
-    int32_t value = material.GetTag(tag);
-    if (value == -1 && shader != nullptr && shader->GetRuntimeShader() != nullptr)
-        value = shader->GetRuntimeShader()->GetTag(tag, true);
-    if (value == -1)
-        return -1;
-    return replacement.FindSubShaderWithTagValue(tag, value);
+    const int32_t replacementTag = tag == 0 ? -1 : tag;
+    const int32_t value = replacementTag >= 0 ? material.GetTag(replacementTag) : -1;
+    return GetReplacementSubShader(shader, replacement, replacementTag, value);
+}
+
+// The camera's depth texture and depth-normals texture.
+void RenderDepthPassHook(Camera&, CameraCullOutput& results, ShaderPassContext& context)
+{
+    if (results.sceneResults == nullptr)
+        return;
+    const DepthPassReplacement replacement = {results.replacementShader,
+                                              results.replacementTag == 0 ? -1 : results.replacementTag};
+    DepthPass::RenderNodes(results.sceneResults->visibleNodes, replacement, false, context);
+}
+
+void RenderDepthNormalsPassHook(Camera&, CameraCullOutput& results, Shader* const shader, ShaderPassContext& context)
+{
+    if (results.sceneResults != nullptr && shader != nullptr)
+        ReplacementPass::RenderNodes(results.sceneResults->visibleNodes, *shader, "RenderType", context);
 }
 
 void AddRenderObjects(CameraRenderLoop& loop, const VisibleNode& node, Shader* const replacement,
@@ -278,4 +292,6 @@ void InstallRenderLoopHooks()
     hooks.doRenderLoop = &RenderLoopHook;
     hooks.drawSkybox = &DrawSkyboxHook;
     hooks.releaseRenderLoopTemporaries = &ReleaseRenderLoopTemporariesHook;
+    hooks.renderDepthPass = &RenderDepthPassHook;
+    hooks.renderDepthNormalsPass = &RenderDepthNormalsPassHook;
 }

@@ -108,5 +108,6 @@ void BuildRenderObjects(CameraRenderLoop& loop, const CullResults& results, Shad
 void DoRenderLoop(CameraRenderLoop& loop, int renderingPath, CullResults* results, Shader* replacement,
                   int32_t replacementTag, ShaderPassContext& context);
 
-// Fills the cameras' render-loop, skybox, image-filter and render-loop temporaries hooks.
+// Fills the cameras' render-loop, skybox, image-filter, render-loop temporaries
+// and depth-pass hooks.
 void InstallRenderLoopHooks();

@@ -46,6 +46,30 @@ DrawCallBatcher::~DrawCallBatcher() = default;
 void DrawCallBatcher::AddRendererDraw(BaseRenderer& renderer, const VisibleNode& node, const int subsetIndex,
                                       const ShaderLab::Pass& pass, const VertexChannelBindings& bindings)
 {
+    AddDraw(renderer, node.transform.worldMatrix, node.transform.transformType, subsetIndex, pass, bindings);
+}
+
+void DrawCallBatcher::DrawRendererNow(BaseRenderer& renderer, const VisibleNode& node, const int subsetIndex,
+                                      const VertexChannelBindings& bindings)
+{
+    DrawNow(renderer, node.transform.worldMatrix, node.transform.transformType, subsetIndex, bindings);
+}
+
+void DrawCallBatcher::AddCustomDraw(const RenderNode& node, const int subsetIndex, const ShaderLab::Pass& pass,
+                                    const VertexChannelBindings& bindings)
+{
+    AddDraw(*node.renderer, node.worldMatrix, node.transformType, subsetIndex, pass, bindings);
+}
+
+void DrawCallBatcher::DrawCustomNow(const RenderNode& node, const int subsetIndex,
+                                    const VertexChannelBindings& bindings)
+{
+    DrawNow(*node.renderer, node.worldMatrix, node.transformType, subsetIndex, bindings);
+}
+
+void DrawCallBatcher::AddDraw(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, const int transformType,
+                              const int subsetIndex, const ShaderLab::Pass& pass, const VertexChannelBindings& bindings)
+{
     if (GetPropertyCount() > 0)
         ApplyProperties();
 
@@ -61,24 +85,23 @@ void DrawCallBatcher::AddRendererDraw(BaseRenderer& renderer, const VisibleNode&
 
     if (batchable)
     {
-        m_Pending.push_back(
-            PendingDraw{node.transform.worldMatrix, &renderer, -1, subsetIndex, node.transform.transformType});
+        m_Pending.push_back(PendingDraw{worldMatrix, &renderer, -1, subsetIndex, transformType});
         return;
     }
     if (m_Device == nullptr)
         return;
-    SetObjectMatrix(*m_Device, node.transform.worldMatrix, node.transform.transformType);
+    SetObjectMatrix(*m_Device, worldMatrix, transformType);
     renderer.Render(subsetIndex, bindings);
 }
 
-void DrawCallBatcher::DrawRendererNow(BaseRenderer& renderer, const VisibleNode& node, const int subsetIndex,
-                                      const VertexChannelBindings& bindings)
+void DrawCallBatcher::DrawNow(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, const int transformType,
+                              const int subsetIndex, const VertexChannelBindings& bindings)
 {
     if (GetPropertyCount() > 0)
         ApplyProperties();
     if (m_Device == nullptr)
         return;
-    SetObjectMatrix(*m_Device, node.transform.worldMatrix, node.transform.transformType);
+    SetObjectMatrix(*m_Device, worldMatrix, transformType);
     renderer.Render(subsetIndex, bindings);
 }
 

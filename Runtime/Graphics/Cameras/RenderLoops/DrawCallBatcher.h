@@ -32,6 +32,11 @@ public:
     // Pending properties applied, no batching.
     void DrawRendererNow(BaseRenderer& renderer, const VisibleNode& node, int subsetIndex,
                          const VertexChannelBindings& bindings);
+    // The same for a node of a render node queue (passes that keep their own
+    // copy of the renderers' draw data).
+    void AddCustomDraw(const RenderNode& node, int subsetIndex, const ShaderLab::Pass& pass,
+                       const VertexChannelBindings& bindings);
+    void DrawCustomNow(const RenderNode& node, int subsetIndex, const VertexChannelBindings& bindings);
     void Flush();
     void ApplyProperties();
 
@@ -39,6 +44,11 @@ public:
     void SetAllowDynamicBatching(const bool allow) { m_AllowDynamicBatching = allow; }
 
 private:
+    void AddDraw(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
+                 const ShaderLab::Pass& pass, const VertexChannelBindings& bindings);
+    void DrawNow(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
+                 const VertexChannelBindings& bindings);
+
     GfxDevice* m_Device;
     dynamic_array<PendingDraw> m_Pending;
     const ShaderLab::Pass* m_CurrentPass;
