@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/GUILayer.h"
+#include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
@@ -89,12 +90,14 @@ void CameraTargetTextureDeleted(RenderTexture* const texture)
 
 void InitializeCameraServices(void*)
 {
+    CreateHaloManager();
 }
 
 void CleanupCameraServices(void*)
 {
     ReleaseSkyBuffers();
     CleanupBlitCopyMaterial();
+    DestroyHaloManager();
     DestroyRenderManager();
 }
 } // namespace
