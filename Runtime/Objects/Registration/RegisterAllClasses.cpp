@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -111,6 +112,9 @@ void RegisterAllClasses()
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, &AnimationClip::InitializeClass,
+                           nullptr, nullptr);
     RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass,
