@@ -17,6 +17,11 @@ int32_t Camera::GetAllCameras(System::ArrayOf<Camera*>* cameras)
                         "DerozEngine.Camera::GetAllCameras(DerozEngine.Camera[])")(cameras);
 }
 
+Camera* Camera::get_main()
+{
+    return DEROZ_EXTERN(Camera * (*)(), "DerozEngine.Camera::get_main()")();
+}
+
 float Camera::get_depth()
 {
     return DEROZ_EXTERN(float (*)(Camera*), "DerozEngine.Camera::get_depth()")(this);

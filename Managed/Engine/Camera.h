@@ -37,6 +37,8 @@ public:
     static int32_t get_allCamerasCount();
     // Fills the array from index 0, nulls the rest; the camera count.
     static int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras);
+    // The first enabled camera tagged "MainCamera"; null when none.
+    static Camera* get_main();
 
     // Cameras with greater depth draw later, over those with less.
     float get_depth();

@@ -46,6 +46,9 @@ ManagedImage* RegisterDerozUIImage()
     s_UIImage = image;
     RegisterUIPoolClasses(image);
     RegisterEventSystemClasses(image);
+    RegisterInputModuleClasses(image);
+    RegisterRaycasterClasses(image);
+    RegisterEventTriggerClasses(image);
     RegisterCanvasUpdateClasses(image);
     return image;
 }

@@ -14,5 +14,11 @@ void RegisterUIPoolClasses(ManagedImage* image);
 // Event data, the handler interfaces, event execution, the behaviour base,
 // the event system with its module and raycaster bases.
 void RegisterEventSystemClasses(ManagedImage* image);
+// The pointer, standalone and touch input modules.
+void RegisterInputModuleClasses(ManagedImage* image);
+// The physics raycasters.
+void RegisterRaycasterClasses(ManagedImage* image);
+// The event trigger with its entries and event.
+void RegisterEventTriggerClasses(ManagedImage* image);
 // The canvas element interface and the canvas update registry.
 void RegisterCanvasUpdateClasses(ManagedImage* image);

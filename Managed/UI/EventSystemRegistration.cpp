@@ -16,20 +16,13 @@
 #include "Managed/UI/RaycasterManager.h"
 #include "Managed/UI/SetPropertyUtility.h"
 #include "Managed/UI/UIBehaviour.h"
+#include "Managed/UI/UIRegistrationFlags.h"
 
 namespace
 {
 using namespace DerozEngine;
 using namespace DerozEngine::EventSystems;
-
-constexpr char kEventSystemsNamespace[] = "DerozEngine.EventSystems";
-constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
-constexpr uint16_t kPublicAbstract = kPublicVirtual | kMethodAttributeAbstract;
-// Protected methods (member access "family").
-constexpr uint16_t kProtectedVirtual = 0x4 | kMethodAttributeVirtual;
-constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
-constexpr uint16_t kPrivateStatic = kMethodAttributePrivate | kMethodAttributeStatic;
-constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
+using namespace DerozEngine::UI::Registration;
 
 // Older scenes stored the event system's first selection under this name.
 System::Object* NewFormerSelectedName()

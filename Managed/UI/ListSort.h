@@ -12,11 +12,9 @@ namespace DerozEngine::UI
 // ever swap, so it stays inside the list and loses no element whatever the
 // comparison answers or raises.
 template <class T>
-void SortList(System::Collections::Generic::List<T>* list, System::Comparison<T>* comparison)
+void SortItems(T* const items, const int32_t count, System::Comparison<T>* comparison)
 {
     NullCheck(comparison);
-    T* const items = NullCheck(list)->GetItems()->Data();
-    const int32_t count = list->get_Count();
     const auto siftDown = [items, comparison](int32_t root, const int32_t end)
     {
         for (int32_t child = 2 * root + 1; child < end; child = 2 * root + 1)
@@ -36,5 +34,11 @@ void SortList(System::Collections::Generic::List<T>* list, System::Comparison<T>
         std::swap(items[0], items[end]);
         siftDown(0, end);
     }
+}
+
+template <class T>
+void SortList(System::Collections::Generic::List<T>* list, System::Comparison<T>* comparison)
+{
+    SortItems(NullCheck(list)->GetItems()->Data(), list->get_Count(), comparison);
 }
 } // namespace DerozEngine::UI
