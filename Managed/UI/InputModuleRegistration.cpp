@@ -1,4 +1,5 @@
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/PointerInputModule.h"

@@ -1,10 +1,12 @@
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/Camera.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/Physics2DRaycaster.h"
 #include "Managed/UI/PhysicsRaycaster.h"
+#include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/UIRegistrationFlags.h"
 
 namespace

@@ -1,0 +1,275 @@
+// Physics2DSceneFixture first: it selects the scene classes of a 2D scene.
+#include "Tests/Runtime/Physics2D/Physics2DSceneFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/UI/DerozUIImage.h"
+#include "Managed/UI/EventInterfaces.h"
+#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/Physics2DRaycaster.h"
+#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/StandaloneInputModule.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Objects/SceneObjectServices.h"
+#include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Support/UIInputTimeline.h"
+
+namespace
+{
+using namespace DerozEngine::EventSystems;
+using DerozEngine::Camera;
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+using EventList = std::vector<std::string>;
+using ResultList = System::Collections::Generic::List<RaycastResult>;
+
+// The camera's calls, whose engine side is not built, as an orthographic
+// camera at (0, 0, -10) looking down +z: 32 screen pixels a world unit,
+// the screen's centre on the axis.
+Camera* gMainCamera = nullptr;
+
+Camera* FakeMainCamera()
+{
+    return gMainCamera;
+}
+
+float FakeNearClip(Camera*)
+{
+    return 0.3f;
+}
+
+float FakeFarClip(Camera*)
+{
+    return 1000.0f;
+}
+
+int32_t FakeCullingMask(Camera*)
+{
+    return -1;
+}
+
+void FakeScreenPointToRay(Camera*, Vector3* position, DerozEngine::Ray* ray)
+{
+    ray->m_Origin = Vector3{(position->x - UIInputTimeline::kViewWidth / 2.0f) / 32.0f,
+                            (position->y - UIInputTimeline::kViewHeight / 2.0f) / 32.0f, -10.0f};
+    ray->m_Direction = Vector3{0.0f, 0.0f, 1.0f};
+}
+
+// A script that records the pointer events of its object.
+class ClickScript : public DerozEngine::MonoBehaviour,
+                    public IPointerDownHandler,
+                    public IPointerUpHandler,
+                    public IPointerClickHandler
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnPointerDown(PointerEventData*) override { Record("down"); }
+    void OnPointerUp(PointerEventData*) override { Record("up"); }
+    void OnPointerClick(PointerEventData* eventData) override
+    {
+        Record("click " + std::to_string(eventData->get_clickCount()));
+    }
+
+    void Record(const std::string& event)
+    {
+        char name[64];
+        ManagedStringToUtf8(get_name(), name, sizeof(name));
+        EngineTestScripts::Record(std::string(name) + ":" + event);
+    }
+};
+
+void RegisterClasses()
+{
+    RegisterEngineTestClasses();
+    RegisterPhysics2DSceneClasses();
+    InputManager::RegisterClassInfo();
+}
+
+void InitializeClasses()
+{
+    MonoBehaviour::InitializeClass();
+    InitializePhysics2DSceneClasses();
+    InputManager::InitializeClass();
+}
+
+void CleanupClasses()
+{
+    InputManager::CleanupClass();
+    CleanupPhysics2DSceneClasses();
+    MonoBehaviour::CleanupClass();
+}
+
+// A 2D scene with real colliders and queries, the UI image, an event system
+// and a camera whose Physics2DRaycaster finds them, driven by the timeline.
+class Physics2DRaycasterTest : public EngineScriptingTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozUIImage();
+        EngineTestScripts::RegisterEngineTestScripts();
+        if (ClickScript::s_Class == nullptr)
+        {
+            RegisterManagedClass<ClickScript>(ManagedImageFind("EngineTestScripts"), "", "ClickScript")
+                .Parent(DerozEngine::MonoBehaviour::s_Class)
+                .Interface(IPointerDownHandler::s_Class)
+                .Interface(IPointerUpHandler::s_Class)
+                .Interface(IPointerClickHandler::s_Class);
+        }
+        EngineScriptingTest::SetUp();
+        RegisterInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
+        RegisterInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
+        RegisterInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
+        RegisterInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCullingMask);
+        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
+        InstallSceneObjectServices();
+        m_Settings = Create<Physics2DSettings>(Physics2DSettings::kClassID);
+        m_Settings->Reset();
+        SetManagerInContext(kPhysics2DSettings, m_Settings);
+        m_Time = Create<TimeManager>(TimeManager::kClassID);
+        m_Time->Reset();
+        SetManagerInContext(kTimeManager, m_Time);
+        m_Input = Create<InputManager>(InputManager::kClassID);
+        m_Input->Reset();
+        SetManagerInContext(kInputManager, m_Input);
+        EventSystem::set_current(nullptr);
+        m_Timeline.Install();
+    }
+
+    void TearDown() override
+    {
+        m_Timeline.Uninstall();
+        for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
+            (*made)->SetActive(false);
+        EventSystem::set_current(nullptr);
+        gMainCamera = nullptr;
+        SetManagerInContext(kInputManager, nullptr);
+        EngineScriptingTest::TearDown();
+        GetSolverTuning() = kSolverDefaultTuning;
+    }
+
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(0, &RegisterClasses, &InitializeClasses, nullptr, &CleanupClasses);
+    }
+
+    Deroz::GameObject& Make(const char* name, const float x = 0.0f, const float y = 0.0f, const float z = 0.0f)
+    {
+        Deroz::GameObject* const gameObject = MakeGameObject(name, {});
+        TransformOf(*gameObject).SetPosition(Vector3f(x, y, z));
+        m_Made.push_back(gameObject);
+        return *gameObject;
+    }
+
+    template <class T>
+    static T* AddScriptOf(Deroz::GameObject& gameObject)
+    {
+        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
+        behaviour->Reset();
+        gameObject.AppendComponentRaw(behaviour);
+        behaviour->SetScriptingClass(T::s_Class, nullptr);
+        behaviour->PostLoadSetup(4);
+        return ManagedOf<T>(*behaviour);
+    }
+
+    // A box of one unit at (x, y), with the click script.
+    Deroz::GameObject& MakeBox(const char* name, const float x, const float y)
+    {
+        Deroz::GameObject& box = Make(name, x, y);
+        Deroz::Component* const collider = FakeAddComponent(box, BoxCollider2D::kClassID);
+        collider->PostLoadSetup(4);
+        AddScriptOf<ClickScript>(box);
+        return box;
+    }
+
+    // The camera with the raycaster; the event system with its module.
+    Physics2DRaycaster* MakeCameraAndEventSystem()
+    {
+        Deroz::GameObject& camera = Make("camera", 0.0f, 0.0f, -10.0f);
+        FakeAddComponent(camera, 20);
+        Physics2DRaycaster* const raycaster = AddScriptOf<Physics2DRaycaster>(camera);
+        Deroz::GameObject& system = Make("event system");
+        AddScriptOf<EventSystem>(system);
+        AddScriptOf<StandaloneInputModule>(system);
+        return raycaster;
+    }
+
+    EventList RunUntil(const double time)
+    {
+        Events().clear();
+        while (static_cast<double>(m_Timeline.GetTick() + 1) / 60.0 <= time + 1e-9)
+        {
+            m_Timeline.BeginFrame();
+            RunFrame();
+            m_Timeline.EndFrame();
+        }
+        EventList events;
+        for (const std::string& event : Events())
+        {
+            if (event.rfind("frame ", 0) != 0)
+                events.push_back(event);
+        }
+        return events;
+    }
+
+    Physics2DSettings* m_Settings = nullptr;
+    TimeManager* m_Time = nullptr;
+    InputManager* m_Input = nullptr;
+    UIInputTimeline m_Timeline;
+    std::vector<Deroz::GameObject*> m_Made;
+};
+
+TEST_F(Physics2DRaycasterTest, HitsComeInThe2DOrderWithTheCameraDistanceAndNoSortingWithoutASpriteRenderer)
+{
+    Physics2DRaycaster* const raycaster = MakeCameraAndEventSystem();
+    Deroz::GameObject& box = MakeBox("box", 1.0f, 2.0f);
+    PointerEventData* const pointer = PointerEventData::New(nullptr);
+    // Screen (192, 304) is world (1, 2).
+    pointer->set_position(Vector2{192.0f, 304.0f});
+    ResultList* const results = ManagedNew<ResultList>();
+    results->Construct();
+    results->Add(RaycastResult{});
+
+    raycaster->Raycast(pointer, results);
+    ASSERT_EQ(results->get_Count(), 2);
+    const RaycastResult hit = results->get_Item(1);
+    EXPECT_EQ(hit.get_gameObject(), GetOrCreateScriptingWrapper(&box));
+    EXPECT_EQ(hit.module, raycaster);
+    EXPECT_EQ(hit.index, 1.0f);
+    EXPECT_NEAR(hit.distance, std::sqrt(1.0f + 4.0f + 100.0f), 1e-4f) << "camera to the box's transform";
+    EXPECT_EQ(hit.worldPosition.z, 0.0f);
+    EXPECT_EQ(hit.sortingLayer, 0);
+    EXPECT_EQ(hit.sortingOrder, 0);
+    EXPECT_EQ(hit.depth, 0);
+    EXPECT_EQ(hit.screenPosition.x, 192.0f);
+
+    // A miss appends nothing.
+    results->Clear();
+    pointer->set_position(Vector2{0.0f, 0.0f});
+    raycaster->Raycast(pointer, results);
+    EXPECT_EQ(results->get_Count(), 0);
+}
+
+// The log a tap on a 2D box gives: the same input as a headless run's events
+// file (see the player's UI run) and the handler calls it must produce.
+constexpr char kTapEvents[] = "// a tap on the box at world (1, 2)\n"
+                              "100 touch 1 began 192 176\n"
+                              "150 touch 1 ended 192 176\n";
+
+TEST_F(Physics2DRaycasterTest, ATapOnA2DColliderClicksItsHandler)
+{
+    MakeCameraAndEventSystem();
+    MakeBox("box", 1.0f, 2.0f);
+    MakeBox("other", -3.0f, 0.0f);
+    ASSERT_TRUE(m_Timeline.AddEventsText(kTapEvents));
+
+    EXPECT_EQ(RunUntil(0.5), (EventList{"box:down", "box:up", "box:click 1"}));
+}
+} // namespace
