@@ -16,6 +16,7 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class RenderTexture;
+class Texture;
 class Shader;
 class Transform;
 class CullResults;
@@ -321,6 +322,11 @@ public:
     void Render(CameraCullOutput& results, ShaderPassContext& context, const CameraMatrices* matrices,
                 uint32_t renderFlags);
     void StandaloneRender(uint32_t renderFlags, Shader* replacement, const char* tag);
+    // Renders the faces of the mask (bit i: face i, +x -x +y -y +z -z) from the
+    // camera's position into a readable Cubemap or a cube render texture, with
+    // a 90 degree square view and the forward path. False (logged against the
+    // camera) for a target that cannot take it; the camera is left as it was.
+    bool RenderToCubemap(Texture* target, uint32_t faceMask);
 
     // --- Per-render set-up.
     void SetupRender(ShaderPassContext& context, const CameraMatrices& matrices, uint32_t renderFlags);
