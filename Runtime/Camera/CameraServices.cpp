@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
+#include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -98,6 +99,7 @@ void CleanupCameraServices(void*)
     ReleaseSkyBuffers();
     CleanupBlitCopyMaterial();
     DestroyHaloManager();
+    DestroyLensFlareManager();
     DestroyRenderManager();
 }
 } // namespace
@@ -121,6 +123,7 @@ void RegisterCameraServices()
     InstallCommandBufferHooks();
     InstallGUILayerHooks();
     InstallScriptImageFilterHooks();
+    InstallLensFlareHooks();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;
