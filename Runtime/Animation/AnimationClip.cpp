@@ -36,21 +36,6 @@ constexpr uint32_t kBindScale = 3;
 constexpr int kQuaternionXName = 95;
 constexpr int kScaleXName = 99;
 
-// What is left of a read from the muscle record's place on (the whole range for the
-// converting reader, whose fields are not read in order).
-template <class TransferFunction>
-uint64_t BytesLeftToRead(TransferFunction& transfer)
-{
-    CachedReader& reader = transfer.GetCachedReader();
-    if constexpr (blob::kIsBinaryRead<TransferFunction>)
-    {
-        return reader.GetRangeEnd() > reader.GetPosition() ? reader.GetRangeEnd() - reader.GetPosition() : 0;
-    }
-    else
-    {
-        return reader.GetRangeEnd();
-    }
-}
 } // namespace
 
 AnimationClip::AnimationClip(const MemoryLabel label) : Motion(label), m_ClipAllocator(kBlockSize)
@@ -315,7 +300,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         {
             // The stored size is a hint from the data: reserve no more than the data could
             // fill, plus the alignment slack of the record's first allocation.
-            CreateMuscleClip(std::min<uint64_t>(m_MuscleClipSize, 2 * BytesLeftToRead(transfer)) + 15);
+            CreateMuscleClip(std::min<uint64_t>(m_MuscleClipSize, 2 * blob::BytesLeftToRead(transfer)) + 15);
         }
         else if (m_MuscleClip == nullptr)
         {

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -115,6 +116,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, &AnimationClip::InitializeClass,
                            nullptr, nullptr);
+    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassInfo, nullptr,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
+                           &AnimatorController::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass,

@@ -106,6 +106,22 @@ uint32_t ReadBoundedCount(TransferFunction& transfer)
                                                                                                                 : 0;
 }
 
+// What is left of a read from its current place on; for the converting reader, whose
+// fields are not read in order, the whole range. Bounds what a stored size may reserve.
+template <class TransferFunction>
+uint64_t BytesLeftToRead(TransferFunction& transfer)
+{
+    auto& reader = transfer.GetCachedReader();
+    if constexpr (kIsBinaryRead<TransferFunction>)
+    {
+        return reader.GetRangeEnd() > reader.GetPosition() ? reader.GetRangeEnd() - reader.GetPosition() : 0;
+    }
+    else
+    {
+        return reader.GetRangeEnd();
+    }
+}
+
 // Reads count stored elements into nothing, so that the next field reads from its place.
 template <class T, class TransferFunction>
 void SkipElements(TransferFunction& transfer, const uint64_t count)

@@ -1,0 +1,222 @@
+#include "Runtime/Animation/AnimatorController.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Serialize/Blob/BlobTransfer.h"
+#include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
+
+namespace
+{
+using NameTableEntries = SerializedMap<SerializedPair<uint32_t, EngineString>, MemoryLabel::TempAlloc>;
+
+} // namespace
+
+RuntimeAnimatorController::RuntimeAnimatorController(const MemoryLabel label)
+    : NamedObject(label), m_Users(this, MemoryLabel::DynamicArray), m_Dependencies(this, MemoryLabel::DynamicArray)
+{
+}
+
+void RuntimeAnimatorController::PrepareForDelete()
+{
+    m_Users.SendMessage(kOnDidModifyAnimatorController, MessageArgument{});
+    m_Users.Clear();
+    m_Dependencies.Clear();
+}
+
+template <class TransferFunction>
+void RuntimeAnimatorController::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(RuntimeAnimatorController, "RuntimeAnimatorController", 1)
+
+void RuntimeAnimatorController::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
+    {
+        NamedObject::RegisterClassInfo();
+    }
+    Object::RegisterClass(kClassID, NamedObject::kClassID, "RuntimeAnimatorController",
+                          sizeof(RuntimeAnimatorController), nullptr, true);
+}
+
+AnimatorController::AnimatorController(const MemoryLabel label)
+    : RuntimeAnimatorController(label), m_Allocator(kBlockSize)
+{
+}
+
+AnimatorController::~AnimatorController()
+{
+    ReleaseRuntimeData();
+}
+
+void AnimatorController::PrepareForDelete()
+{
+    ReleaseRuntimeData();
+    RuntimeAnimatorController::PrepareForDelete();
+}
+
+void AnimatorController::ReleaseRuntimeData()
+{
+    m_Controller = nullptr;
+    m_TOS.clear();
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
+}
+
+const EngineString& AnimatorController::GetStringFromID(const uint32_t id) const
+{
+    static const EngineString kEmpty;
+    const auto found = m_TOS.find(id);
+    return found != m_TOS.end() ? found->second : kEmpty;
+}
+
+template <class TransferFunction>
+void AnimatorController::TransferController(TransferFunction& transfer)
+{
+    transfer.Transfer(m_ControllerSize, "m_ControllerSize");
+    if constexpr (blob::kIsReading<TransferFunction> || blob::kIsBinaryWrite<TransferFunction>)
+    {
+        if (m_Controller == nullptr)
+        {
+            // The stored size is a hint from the data: reserve no more than the data could
+            // fill, plus the alignment slack of the root's first allocation.
+            if constexpr (blob::kIsReading<TransferFunction>)
+            {
+                if (m_ControllerSize != 0)
+                {
+                    m_Allocator.Reserve(std::min<uint64_t>(m_ControllerSize, 2 * blob::BytesLeftToRead(transfer)) + 15);
+                }
+            }
+            m_Controller = blob::NewElements<zivizad::ControllerConstant>(&m_Allocator, 1);
+        }
+        if (m_Controller != nullptr)
+        {
+            transfer.Transfer(*m_Controller, "m_Controller");
+        }
+        else
+        {
+            zivizad::ControllerConstant scratch;
+            transfer.Transfer(scratch, "m_Controller");
+        }
+    }
+    else if constexpr (blob::kIsTypeTreeBuild<TransferFunction>)
+    {
+        zivizad::ControllerConstant layout;
+        transfer.Transfer(layout, "m_Controller");
+    }
+}
+
+template <class TransferFunction>
+void AnimatorController::TransferNameTable(TransferFunction& transfer)
+{
+    NameTableEntries entries;
+    if constexpr (blob::kIsReading<TransferFunction>)
+    {
+        transfer.Transfer(entries, "m_TOS");
+        bool present = true;
+        if constexpr (blob::kIsTypeTreeRead<TransferFunction>)
+        {
+            present = transfer.DidReadLastField();
+        }
+        if (present)
+        {
+            // The first entry of an identifier stays.
+            m_TOS.clear();
+            for (const SerializedPair<uint32_t, EngineString>& entry : entries)
+            {
+                m_TOS.emplace(entry.first, entry.second);
+            }
+        }
+    }
+    else
+    {
+        for (const auto& [id, name] : m_TOS)
+        {
+            entries.push_back({id, name});
+        }
+        transfer.Transfer(entries, "m_TOS");
+    }
+}
+
+template <class TransferFunction>
+void AnimatorController::Transfer(TransferFunction& transfer)
+{
+    RuntimeAnimatorController::Transfer(transfer);
+    transfer.Align();
+
+    SetTransferBlobAllocator(transfer, &m_Allocator);
+    TransferController(transfer);
+    TransferNameTable(transfer);
+    TRANSFER(m_AnimationClips);
+    TRANSFER(m_StateMachineBehaviourVectorDescription);
+    TRANSFER(m_StateMachineBehaviours);
+    transfer.Align();
+
+    if constexpr (blob::kIsReading<TransferFunction>)
+    {
+        if (!IsLoadedDataValid())
+        {
+            const EngineString message = FormatString(
+                "The animator controller '%s' holds indices outside its own data and cannot be used.", GetName());
+            LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+            m_Controller = nullptr;
+            m_Allocator.Reset();
+        }
+    }
+}
+
+bool AnimatorController::IsLoadedDataValid() const
+{
+    if (m_Controller != nullptr &&
+        !zivizad::ValidateControllerConstant(*m_Controller, static_cast<uint32_t>(m_AnimationClips.size())))
+    {
+        return false;
+    }
+    const uint64_t indexCount = m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.size();
+    for (const auto& [key, range] : m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges)
+    {
+        if (uint64_t(range.m_StartIndex) + range.m_Count > indexCount)
+        {
+            return false;
+        }
+    }
+    for (const uint32_t index : m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices)
+    {
+        if (index >= m_StateMachineBehaviours.size())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(AnimatorController, "AnimatorController", 5)
+
+void AnimatorController::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(RuntimeAnimatorController::kClassID) == nullptr)
+    {
+        RuntimeAnimatorController::RegisterClassInfo();
+    }
+    Object::RegisterClass(kClassID, RuntimeAnimatorController::kClassID, "AnimatorController",
+                          sizeof(AnimatorController), &ProduceObject<AnimatorController>, false);
+}
+
+void AnimatorController::InitializeClass()
+{
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    RegisterRenamedField("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+}

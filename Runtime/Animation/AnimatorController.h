@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/Names/NamedObject.h"
+#include "Runtime/Player/Support/UserList.h"
+#include "Runtime/Serialize/Transfer/SerializedPair.h"
+
+namespace zivizad
+{
+struct ControllerConstant;
+}
+
+// A state of a layer, as the behaviour ranges key it.
+struct StateKey
+{
+    uint32_t m_StateID = 0;
+    int32_t m_LayerIndex = -1;
+
+    static const char* GetTypeString() { return "StateKey"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StateID);
+        TRANSFER(m_LayerIndex);
+    }
+};
+
+// m_Count consecutive behaviour indices from m_StartIndex.
+struct StateRange
+{
+    uint32_t m_StartIndex = 0;
+    uint32_t m_Count = 0;
+
+    static const char* GetTypeString() { return "StateRange"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StartIndex);
+        TRANSFER(m_Count);
+    }
+};
+
+// Which state-machine behaviours belong to which state; the ranges keep their stored order.
+struct StateMachineBehaviourVectorDescription
+{
+    SerializedMap<SerializedPair<StateKey, StateRange>, MemoryLabel::DynamicArray> m_StateMachineBehaviourRanges;
+    dynamic_array<uint32_t> m_StateMachineBehaviourIndices{MemoryLabel::DynamicArray};
+
+    static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StateMachineBehaviourRanges);
+        TRANSFER(m_StateMachineBehaviourIndices);
+    }
+};
+
+// The abstract controller asset (class 93): the objects that use it, and its own use of its clips.
+class RuntimeAnimatorController : public NamedObject
+{
+public:
+    static constexpr int32_t kClassID = 93;
+
+    explicit RuntimeAnimatorController(MemoryLabel label);
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    void PrepareForDelete() override;
+    DECLARE_OBJECT_TRANSFERS;
+
+    virtual const zivizad::ControllerConstant* GetControllerConstant() const = 0;
+    virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
+    // The name of a hashed identifier; empty when the table has none.
+    virtual const EngineString& GetStringFromID(uint32_t id) const = 0;
+    virtual const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription& GetBehaviourDescription() const = 0;
+
+    UserList& GetUsers() { return m_Users; }
+    UserList& GetDependencies() { return m_Dependencies; }
+
+    static void RegisterClassInfo();
+
+protected:
+    UserList m_Users;
+    UserList m_Dependencies;
+};
+
+// The controller asset of this engine (class 91): the state-machine blob with its name
+// table, clip list and state-machine behaviours. The blob lives in the controller's own
+// chained allocator; a blob whose stored indices do not fit what they index is refused,
+// and the controller then acts as one that never loaded.
+class AnimatorController : public RuntimeAnimatorController
+{
+public:
+    static constexpr int32_t kClassID = 91;
+    static constexpr uint32_t kBlockSize = 4096;
+
+    explicit AnimatorController(MemoryLabel label);
+    ~AnimatorController() override;
+
+    int GetClassIDVirtual() const override { return kClassID; }
+    void PrepareForDelete() override;
+    DECLARE_OBJECT_TRANSFERS;
+
+    const zivizad::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
+    const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
+    const EngineString& GetStringFromID(uint32_t id) const override;
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourDescription() const override
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
+
+    // Forgets the blob and the name table and frees the allocator, the clip and behaviour lists.
+    void ReleaseRuntimeData();
+
+    static void RegisterClassInfo();
+    // The converting reader's former field names of the controller blob.
+    static void InitializeClass();
+
+    uint32_t m_ControllerSize = 0;
+    std::map<uint32_t, EngineString, std::less<uint32_t>,
+             STLLabelAllocator<std::pair<const uint32_t, EngineString>, MemoryLabel::Animation>>
+        m_TOS;
+    dynamic_array<PPtr<AnimationClip>> m_AnimationClips{MemoryLabel::DynamicArray};
+    StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{MemoryLabel::DynamicArray};
+
+private:
+    template <class TransferFunction>
+    void TransferController(TransferFunction& transfer);
+    template <class TransferFunction>
+    void TransferNameTable(TransferFunction& transfer);
+    // After a read: the blob's indices and the behaviour ranges against what they index.
+    bool IsLoadedDataValid() const;
+
+    zivizad::memory::ChainedAllocator m_Allocator;
+    zivizad::ControllerConstant* m_Controller = nullptr;
+};

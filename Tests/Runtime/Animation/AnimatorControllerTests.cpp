@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Serialize/Blob/BlobTransferInstances.h"
+#include "Tests/Runtime/Animation/Support/BlobTransferTestSupport.h"
+#include "Tests/Runtime/Objects/ObjectModelFixture.h"
+#include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+#include "Tests/Support/ControllerBuilder.h"
+
+using namespace zivizad;
+
+namespace
+{
+// A controller as a file stores it: the writer of test data.
+struct StoredController
+{
+    EngineString m_Name;
+    uint32_t m_ControllerSize = 0;
+    ControllerConstant* m_Controller = nullptr;
+    SerializedMap<SerializedPair<uint32_t, EngineString>, MemoryLabel::TempAlloc> m_TOS;
+    dynamic_array<PPtr<AnimationClip>> m_AnimationClips{MemoryLabel::TempAlloc};
+    StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{MemoryLabel::TempAlloc};
+    memory::ChainedAllocator allocator{4096};
+
+    static const char* GetTypeString() { return "AnimatorController"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        TRANSFER(m_Name);
+        transfer.Align();
+        SetTransferBlobAllocator(transfer, &allocator);
+        TRANSFER(m_ControllerSize);
+        if (m_Controller == nullptr)
+        {
+            m_Controller = ControllerBuilder(allocator).New<ControllerConstant>();
+        }
+        transfer.Transfer(*m_Controller, "m_Controller");
+        TRANSFER(m_TOS);
+        TRANSFER(m_AnimationClips);
+        TRANSFER(m_StateMachineBehaviourVectorDescription);
+        TRANSFER(m_StateMachineBehaviours);
+        transfer.Align();
+    }
+};
+
+void FillSample(StoredController& stored)
+{
+    stored.m_Name = "Hero";
+    stored.m_Controller = ControllerBuilder(stored.allocator).BuildSample();
+    stored.m_ControllerSize = 3000;
+    // A name table as files hold it: in ascending identifier order.
+    std::vector<std::pair<uint32_t, std::string>> names = ControllerBuilder::SampleNames();
+    std::sort(names.begin(), names.end());
+    for (const auto& [id, name] : names)
+    {
+        stored.m_TOS.push_back({id, EngineString(name.c_str())});
+    }
+    for (int32_t clip = 1; clip <= 3; ++clip)
+    {
+        PPtr<AnimationClip> pointer;
+        pointer.SetInstanceID(clip * 10);
+        stored.m_AnimationClips.push_back(pointer);
+    }
+    // Stored out of key order on purpose: the ranges keep their order.
+    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.push_back(
+        {{NameID("Locomotion"), 0}, {0, 1}});
+    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.push_back(
+        {{NameID("Idle"), 0}, {1, 1}});
+    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.push_back(0);
+    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.push_back(0);
+    PPtr<MonoBehaviour> behaviour;
+    behaviour.SetInstanceID(77);
+    stored.m_StateMachineBehaviours.push_back(behaviour);
+}
+
+class AnimatorControllerTests : public ObjectModelTest
+{
+protected:
+    void RegisterClasses() override
+    {
+        ObjectModelTest::RegisterClasses();
+        RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
+                               &AnimatorController::InitializeClass, nullptr, nullptr);
+    }
+
+    AnimatorController* NewController()
+    {
+        return static_cast<AnimatorController*>(Object::CreateByClassID(
+            AnimatorController::kClassID, 0, MemoryLabel::Animation, CreationMode::RegisterNow));
+    }
+
+    // kind 0 binary, 1 swapped, 2 type tree, 3 swapped type tree.
+    AnimatorController* ReadSample(StoredController& stored, const int kind)
+    {
+        AnimatorController* const controller = NewController();
+        const bool swap = kind == 1 || kind == 3;
+        const std::vector<uint8_t> bytes = WriteBinary(stored, swap ? kTransferOptionSwapBytes : 0);
+        TestBlocks blocks(bytes, 256);
+        MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+        if (kind < 2)
+        {
+            if (swap)
+            {
+                SwappedBinaryReadTransfer transfer(kTransferOptionSwapBytes);
+                transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+                controller->TransferSwappedBinaryRead(transfer);
+                transfer.GetCachedReader().End();
+            }
+            else
+            {
+                BinaryReadTransfer transfer;
+                transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+                controller->TransferBinaryRead(transfer);
+                transfer.GetCachedReader().End();
+            }
+            return controller;
+        }
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        TypeTreeReadTransfer transfer;
+        transfer.Setup(tree.Root(), 0, bytes.size(), swap ? kTransferOptionSwapBytes : 0, MemoryLabel::TempAlloc);
+        transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+        controller->TransferTypeTreeRead(transfer);
+        transfer.GetCachedReader().End();
+        return controller;
+    }
+};
+} // namespace
+
+TEST(ControllerRecordTests, RecordsTakeTheirStoredSizes)
+{
+    memory::ChainedAllocator chain(4096);
+    TransitionConstant transition;
+    StateConstant state;
+    SelectorStateConstant selector;
+    BlendTreeNodeConstant leaf;
+    EXPECT_EQ(WriteBlobRecord(transition, &chain).size(), 44u);
+    EXPECT_EQ(WriteBlobRecord(state, &chain).size(), 52u);
+    EXPECT_EQ(WriteBlobRecord(selector, &chain).size(), 12u);
+    EXPECT_EQ(WriteBlobRecord(leaf, &chain).size(), 64u);
+    // The leaf's three data records were created by the write and stay.
+    EXPECT_FALSE(leaf.m_Blend2dData.IsNull());
+
+    ValueArray values{};
+    for (const uint32_t bools : {4u, 5u})
+    {
+        values.m_BoolCount = bools;
+        values.m_BoolValues.Set(static_cast<bool*>(chain.Allocate(bools, 1)));
+        std::memset(values.m_BoolValues.Get(), 1, bools);
+        // The bools padded to 4 bytes, then five empty arrays.
+        EXPECT_EQ(WriteBlobRecord(values, &chain).size(), 4u + (bools + 3) / 4 * 4 + 5u * 4u);
+    }
+
+    LayerConstant layer;
+    ControllerBuilder builder(chain);
+    layer.m_SkeletonMask.Set(builder.New<SkeletonMask>());
+    builder.Values(layer.m_SkeletonMask->m_Data, {SkeletonMaskElement{1, 0.5f}, SkeletonMaskElement{2, 1.0f}});
+    // Two indices, the mask of 3 words, the mask's count and 2 x 8 bytes, the binding,
+    // blending mode, weight, two bools and 2 bytes of padding.
+    EXPECT_EQ(WriteBlobRecord(layer, &chain).size(), 8u + 12u + 4u + 16u + 12u + 4u);
+}
+
+TEST_F(AnimatorControllerTests, AnEmptyControllerWritesSixtyBytesAfterItsName)
+{
+    AnimatorController* const controller = NewController();
+    controller->m_ControllerSize = 123;
+    const std::vector<uint8_t> bytes = WriteBinary(*controller);
+    ASSERT_EQ(bytes.size(), 4u + 60u);
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + 4, 4);
+    EXPECT_EQ(size, 123u); // as held, not the size written
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 8, bytes.end()), std::vector<uint8_t>(56, 0));
+    EXPECT_NE(controller->GetControllerConstant(), nullptr);
+}
+
+TEST_F(AnimatorControllerTests, TheSampleRoundTripsByteForByteInEveryKind)
+{
+    StoredController stored;
+    FillSample(stored);
+    const std::vector<uint8_t> native = WriteBinary(stored);
+    const std::vector<uint8_t> swapped = WriteBinary(stored, kTransferOptionSwapBytes);
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        AnimatorController* const controller = ReadSample(stored, kind);
+        ASSERT_NE(controller->GetControllerConstant(), nullptr);
+        EXPECT_EQ(WriteBinary(*controller), native);
+        EXPECT_EQ(WriteBinary(*controller, kTransferOptionSwapBytes), swapped);
+        const ControllerConstant& blob = *controller->GetControllerConstant();
+        ASSERT_EQ(blob.m_LayerArray.size(), 2u);
+        EXPECT_EQ(blob.m_LayerArray[1]->m_SkeletonMask->m_Data[1].m_PathHash, NameID("Hips/Spine/Arm"));
+        EXPECT_EQ(controller->GetStringFromID(NameID("Jump")), "Jump");
+        EXPECT_EQ(controller->GetStringFromID(12345), "");
+        EXPECT_EQ(controller->GetBehaviourDescription().m_StateMachineBehaviourRanges[0].first.m_StateID,
+                  NameID("Locomotion"));
+        Object::DeleteLocked(controller);
+    }
+
+    // Reading twice into one controller keeps the blob root and rebuilds the name table.
+    AnimatorController* const controller = ReadSample(stored, 0);
+    const ControllerConstant* const root = controller->GetControllerConstant();
+    stored.m_TOS.resize(1);
+    BinaryReadTransfer transfer;
+    const std::vector<uint8_t> bytes = WriteBinary(stored);
+    TestBlocks blocks(bytes, 256);
+    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+    transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
+    controller->TransferBinaryRead(transfer);
+    transfer.GetCachedReader().End();
+    EXPECT_EQ(controller->GetControllerConstant(), root);
+    EXPECT_EQ(controller->m_TOS.size(), 1u);
+}
+
+TEST_F(AnimatorControllerTests, NameTablesKeepTheFirstEntryOfAnIdentifier)
+{
+    StoredController stored;
+    stored.m_TOS.push_back({5, EngineString("first")});
+    stored.m_TOS.push_back({5, EngineString("second")});
+    stored.m_TOS.push_back({3, EngineString("three")});
+    for (const int kind : {0, 2})
+    {
+        AnimatorController* const controller = ReadSample(stored, kind);
+        EXPECT_EQ(controller->m_TOS.size(), 2u);
+        EXPECT_EQ(controller->GetStringFromID(5), "first");
+        // Written in ascending identifier order.
+        const std::vector<uint8_t> bytes = WriteBinary(*controller);
+        uint32_t firstKey = 0;
+        std::memcpy(&firstKey, bytes.data() + 4 + 40 + 4, 4);
+        EXPECT_EQ(firstKey, 3u);
+        Object::DeleteLocked(controller);
+    }
+}
+
+TEST_F(AnimatorControllerTests, IndicesOutsideTheDataRefuseTheBlob)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(StoredController&);
+    };
+    const Case cases[] = {
+        {"layer state machine", [](StoredController& s) { s.m_Controller->m_LayerArray[1]->m_StateMachineIndex = 2; }},
+        {"layer motion set",
+         [](StoredController& s) { s.m_Controller->m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; }},
+        {"blend tree of a motion set", [](StoredController& s)
+         { s.m_Controller->m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantIndexArray[0] = 1; }},
+        {"leaf clip",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[1]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_ClipID = 3;
+         }},
+        {"child",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_ChildIndices[1] = 3;
+         }},
+        {"transition destination", [](StoredController& s)
+         { s.m_Controller->m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 3; }},
+        {"selector destination",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_SelectorStateConstantArray[0]
+                 ->m_TransitionConstantArray[0]
+                 ->m_Destination = 30001;
+         }},
+        {"default state", [](StoredController& s) { s.m_Controller->m_StateMachineArray[1]->m_DefaultState = 1; }},
+        {"behaviour range", [](StoredController& s)
+         { s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[1].second.m_Count = 2; }},
+        {"behaviour index",
+         [](StoredController& s) { s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices[0] = 1; }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        StoredController stored;
+        FillSample(stored);
+        test.spoil(stored);
+        for (const int kind : {0, 2})
+        {
+            ErrorLogCapture errors;
+            AnimatorController* const controller = ReadSample(stored, kind);
+            EXPECT_EQ(controller->GetControllerConstant(), nullptr);
+            ASSERT_EQ(errors.Messages().size(), 1u);
+            EXPECT_NE(errors.Messages()[0].find("'Hero'"), std::string::npos);
+            Object::DeleteLocked(controller);
+        }
+    }
+
+    // Destinations that name a selector, or nothing, are valid.
+    StoredController stored;
+    FillSample(stored);
+    stored.m_Controller->m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 30000;
+    stored.m_Controller->m_StateMachineArray[0]
+        ->m_StateConstantArray[0]
+        ->m_TransitionConstantArray[0]
+        ->m_DestinationState = kNoDestination;
+    AnimatorController* const controller = ReadSample(stored, 0);
+    EXPECT_NE(controller->GetControllerConstant(), nullptr);
+}
+
+namespace
+{
+// Older stored layouts of the state and blend-tree records.
+struct StoredStateV2
+{
+    BlobArray<OffsetPtr<BlendTreeConstant>> m_BlendTreeConstantArray;
+    float m_CycleOffset = 0.75f;
+    BlobArray<LeafInfoConstant> m_LeafInfoArray;
+
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(transfer, "m_BlendTreeConstantArray", m_BlendTreeConstantArray);
+        TRANSFER(m_CycleOffset);
+        TransferBlobArray(transfer, "m_LeafInfoArray", m_LeafInfoArray);
+    }
+};
+
+struct StoredNodeV1
+{
+    uint32_t m_BlendType = 0;
+    std::vector<float> m_ChildThresholdArray = {0.0f, 0.5f, 1.0f};
+
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_BlendType);
+        TRANSFER(m_ChildThresholdArray);
+    }
+};
+
+struct StoredTransitionWithoutExitTime
+{
+    uint32_t m_DestinationState = 2;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_DestinationState);
+    }
+};
+
+template <class Stored, class Record>
+void ReadOlder(Stored& stored, const int version, Record& record, memory::Allocator& allocator)
+{
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    tree.GetNodes()[0].m_Version = version;
+    ReadBlobRecordConverted(tree, WriteBlobRecord(stored, &allocator), record, &allocator);
+}
+} // namespace
+
+TEST_F(AnimatorControllerTests, ConvertingReadsUpgradeOlderStatesAndNodes)
+{
+    memory::ChainedAllocator chain(4096);
+    ControllerBuilder builder(chain);
+
+    // A version 2 state: leaves name clips by identifier, found through the leaf infos.
+    StoredStateV2 old;
+    BlendTreeConstant* const tree = builder.New<BlendTreeConstant>();
+    OffsetPtr<BlendTreeNodeConstant>* const nodes = builder.Array(tree->m_NodeArray, 3);
+    nodes[0].Set(builder.Leaf(kNoClip));
+    nodes[1].Set(builder.Leaf(0xBEEF));
+    nodes[2].Set(builder.Leaf(0xCAFE));
+    builder.Array(old.m_BlendTreeConstantArray, 1)[0].Set(tree);
+    LeafInfoConstant* const infos = builder.Array(old.m_LeafInfoArray, 2);
+    builder.Values(infos[0].m_IDArray, {0xCAFEu, 0x1u});
+    builder.Values(infos[1].m_IDArray, {0x2u, 0x3u, 0xBEEFu});
+    infos[1].m_IndexOffset = 5;
+    infos[0].m_IndexOffset = 10;
+
+    struct Case
+    {
+        int version;
+        uint32_t leaf1, leaf2;
+        float cycleOffset;
+    };
+    for (const Case& test : {Case{1, 7, 10, 0.0f}, Case{2, 7, 10, 0.75f}, Case{3, 0xBEEF, 0xCAFE, 0.75f}})
+    {
+        SCOPED_TRACE(test.version);
+        StateConstant state;
+        ReadOlder(old, test.version, state, chain);
+        ASSERT_EQ(state.m_BlendTreeConstantArray.size(), 1u);
+        const BlendTreeConstant& read = *state.m_BlendTreeConstantArray[0];
+        EXPECT_EQ(read.m_NodeArray[0]->m_ClipID, kNoClip);
+        EXPECT_EQ(read.m_NodeArray[1]->m_ClipID, test.leaf1);
+        EXPECT_EQ(read.m_NodeArray[2]->m_ClipID, test.leaf2);
+        EXPECT_EQ(state.m_CycleOffset, test.cycleOffset);
+    }
+
+    // A version 1 node held its thresholds; a node without m_ClipID keeps "no clip".
+    StoredNodeV1 node;
+    for (const int version : {1, 2})
+    {
+        BlendTreeNodeConstant read;
+        ReadOlder(node, version, read, chain);
+        EXPECT_EQ(read.m_ClipID, kNoClip);
+        if (version == 1)
+        {
+            ASSERT_FALSE(read.m_Blend1dData.IsNull());
+            ASSERT_EQ(read.m_Blend1dData->m_ChildThresholdArray.size(), 3u);
+            EXPECT_EQ(read.m_Blend1dData->m_ChildThresholdArray[1], 0.5f);
+        }
+        else
+        {
+            EXPECT_TRUE(read.m_Blend1dData.IsNull());
+        }
+    }
+
+    // A transition stored without an exit time keeps its initial 0.9 and ordered interruption.
+    StoredTransitionWithoutExitTime transition;
+    TransitionConstant read;
+    ReadOlder(transition, 1, read, chain);
+    EXPECT_EQ(read.m_DestinationState, 2u);
+    EXPECT_EQ(read.m_ExitTime, 0.9f);
+    EXPECT_TRUE(read.m_OrderedInterruption);
+}
