@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Managed/UI/TouchInputModule.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 
@@ -165,6 +166,27 @@ TEST_F(StandaloneModuleTest, WithoutNavigationEventsOnlyUpdateSelectedReachesThe
     for (const std::string& event : events)
         EXPECT_EQ(event, "b:updateSelected");
 }
+TEST_F(StandaloneModuleTest, FramesOfAHeldTouchOrAHoveringMouseAllocateNoManagedMemory)
+{
+    MakeButtonScene();
+    m_Timeline.Touch(0.1, 1, Phase::kBegan, kOnButtonX, kOnButtonY)
+        .Touch(0.2, 1, Phase::kMoved, kOnButtonX + 2.0, kOnButtonY)
+        .Touch(0.5, 1, Phase::kEnded, kOnButtonX + 2.0, kOnButtonY)
+        .MousePosition(0.6, 150.0f, 150.0f)
+        .MousePosition(0.8, 160.0f, 150.0f);
+
+    // The touch's record is made on its first frame; after that it is reused.
+    RunUntil(0.2);
+    uint64_t before = ManagedHeapAllocatedBytes();
+    RunUntil(0.45);
+    EXPECT_EQ(ManagedHeapAllocatedBytes() - before, 0u) << "a held touch";
+
+    RunUntil(0.65);
+    before = ManagedHeapAllocatedBytes();
+    EXPECT_EQ(RunUntil(1.0), (EventList{})) << "hovering over the button all along";
+    EXPECT_EQ(ManagedHeapAllocatedBytes() - before, 0u) << "a moving, hovering mouse";
+}
+
 TEST_F(StandaloneModuleTest, TheOlderTouchModuleTurnsATapIntoTheSameEvents)
 {
     Deroz::GameObject& system = Make("event system");
