@@ -25,12 +25,7 @@ using namespace DerozEngine::EventSystems;
 using namespace DerozEngine::UI::Registration;
 
 // Older scenes stored the event system's first selection under this name.
-System::Object* NewFormerSelectedName()
-{
-    FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
-    attribute->Construct(System::String::NewUtf8("m_Selected"));
-    return attribute;
-}
+constexpr char kFormerSelectedName[] = "m_Selected";
 
 void RegisterEventData(ManagedImage* image)
 {
@@ -259,7 +254,7 @@ void RegisterBehaviours(ManagedImage* image)
         .Field(DEROZ_FIELD(EventSystem, m_CurrentInputModule), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(EventSystem, m_FirstSelected), kFieldAttributePrivate)
         .Attribute<SerializeField>()
-        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerSelectedName)
+        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerSelectedName>)
         .Field(DEROZ_FIELD(EventSystem, m_sendNavigationEvents), kFieldAttributePrivate)
         .Attribute<SerializeField>()
         .Field(DEROZ_FIELD(EventSystem, m_DragThreshold), kFieldAttributePrivate)

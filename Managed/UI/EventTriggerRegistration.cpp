@@ -18,12 +18,7 @@ using namespace DerozEngine::EventSystems;
 using namespace DerozEngine::UI::Registration;
 
 // Older scenes stored the entries under this name.
-System::Object* NewFormerDelegatesName()
-{
-    FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
-    attribute->Construct(System::String::NewUtf8("delegates"));
-    return attribute;
-}
+constexpr char kFormerDelegatesName[] = "delegates";
 } // namespace
 
 void RegisterEventTriggerClasses(ManagedImage* image)
@@ -52,7 +47,7 @@ void RegisterEventTriggerClasses(ManagedImage* image)
     trigger.Field(DEROZ_FIELD(EventTrigger, delegates), kFieldAttributePublic | kFieldAttributeNotSerialized)
         .Field(DEROZ_FIELD(EventTrigger, m_Delegates), kFieldAttributePrivate)
         .Attribute<SerializeField>()
-        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerDelegatesName)
+        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerDelegatesName>)
         .Method<&EventTrigger::get_triggers>("get_triggers")
         .Method<&EventTrigger::set_triggers>("set_triggers");
 #define DEROZ_UI_EVENT_TRIGGER_HANDLER(Handler, Operation, Data, Name)                                                 \

@@ -15,14 +15,6 @@ using namespace DerozEngine;
 using namespace DerozEngine::EventSystems;
 using namespace DerozEngine::UI::Registration;
 
-template <const char* Name>
-System::Object* NewFormerName()
-{
-    FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
-    attribute->Construct(System::String::NewUtf8(Name));
-    return attribute;
-}
-
 // Older scenes stored the force-active flags under these names.
 constexpr char kStandaloneFormerForceName[] = "m_AllowActivationOnMobileDevice";
 constexpr char kTouchFormerForceName[] = "m_AllowActivationOnStandalone";
@@ -121,7 +113,7 @@ void RegisterStandaloneInputModule(ManagedImage* image)
         .Attribute<SerializeField>()
         .Field(DEROZ_FIELD(Module, m_ForceModuleActive), kFieldAttributePrivate)
         .Attribute<SerializeField>()
-        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerName<kStandaloneFormerForceName>)
+        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kStandaloneFormerForceName>)
         .Method<&Module::Construct>(".ctor", kProtected)
         .Method<&Module::get_inputMode>("get_inputMode")
         .Method<&Module::get_allowActivationOnMobileDevice>("get_allowActivationOnMobileDevice")
@@ -164,7 +156,7 @@ void RegisterTouchInputModule(ManagedImage* image)
         .Field(DEROZ_FIELD(Module, m_MousePosition), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Module, m_ForceModuleActive), kFieldAttributePrivate)
         .Attribute<SerializeField>()
-        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerName<kTouchFormerForceName>)
+        .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kTouchFormerForceName>)
         .Method<&Module::Construct>(".ctor", kProtected)
         .Method<&Module::get_allowActivationOnStandalone>("get_allowActivationOnStandalone")
         .Method<&Module::set_allowActivationOnStandalone>("set_allowActivationOnStandalone")

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+#include "Managed/Engine/Attributes.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
-// The member flags and namespace names the toolkit's registration files share.
+// The member flags, namespace names and attribute makers the toolkit's
+// registration files share.
 namespace DerozEngine::UI::Registration
 {
 inline constexpr char kEventSystemsNamespace[] = "DerozEngine.EventSystems";
@@ -18,4 +22,13 @@ inline constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttrib
 inline constexpr uint16_t kPrivateStatic = kMethodAttributePrivate | kMethodAttributeStatic;
 inline constexpr uint16_t kPrivateStaticField = kFieldAttributePrivate | kFieldAttributeStatic;
 inline constexpr uint32_t kSerializableClass = kTypeAttributePublic | kTypeAttributeSerializable;
+
+// The attribute of a field that older scene data stored under another name.
+template <const char* FormerName>
+System::Object* NewFormerlySerializedAs()
+{
+    FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
+    attribute->Construct(System::String::NewUtf8(FormerName));
+    return attribute;
+}
 } // namespace DerozEngine::UI::Registration

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/Attributes.h"
+#include "Managed/UI/EventTrigger.h"
 #include "Managed/UI/TouchInputModule.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -27,6 +29,43 @@ constexpr int kReturn = 13;
 constexpr float kButtonLeft = 100.0f, kButtonBottom = 100.0f, kButtonRight = 200.0f, kButtonTop = 200.0f;
 constexpr double kOnButtonX = 150.0, kOnButtonY = UIInputTimeline::kViewHeight - 150.0;
 constexpr double kOffX = 20.0, kOffY = 20.0;
+
+// The old stored name a field of the class is also read under; empty when none.
+std::string FormerNameOf(const ManagedClass* klass, const char* fieldName)
+{
+    for (const ManagedField* const field : klass->fields)
+    {
+        if (field->name != fieldName)
+            continue;
+        for (const ManagedAttribute& attribute : field->attributes)
+        {
+            if (attribute.klass == DerozEngine::FormerlySerializedAsAttribute::s_Class)
+                return ManagedText(
+                    static_cast<DerozEngine::FormerlySerializedAsAttribute*>(attribute.create())->get_oldName());
+        }
+    }
+    return "";
+}
+
+TEST(InputModuleDataTest, SerializedFieldsKeepTheirDefaultsAndFormerNames)
+{
+    ScriptingInitializeRuntime();
+    RegisterDerozUIImage();
+    EXPECT_EQ(FormerNameOf(StandaloneInputModule::s_Class, "m_ForceModuleActive"), "m_AllowActivationOnMobileDevice");
+    EXPECT_EQ(FormerNameOf(TouchInputModule::s_Class, "m_ForceModuleActive"), "m_AllowActivationOnStandalone");
+    EXPECT_EQ(FormerNameOf(EventTrigger::s_Class, "m_Delegates"), "delegates");
+
+    StandaloneInputModule* const module = ManagedNew<StandaloneInputModule>();
+    module->Construct();
+    EXPECT_EQ(ManagedText(module->get_horizontalAxis()), "Horizontal");
+    EXPECT_EQ(ManagedText(module->get_verticalAxis()), "Vertical");
+    EXPECT_EQ(ManagedText(module->get_submitButton()), "Submit");
+    EXPECT_EQ(ManagedText(module->get_cancelButton()), "Cancel");
+    EXPECT_EQ(module->get_inputActionsPerSecond(), 10.0f);
+    EXPECT_EQ(module->get_repeatDelay(), 0.5f);
+    EXPECT_FALSE(module->get_forceModuleActive());
+    EXPECT_EQ(module->get_inputMode(), StandaloneInputModule::InputMode::Mouse);
+}
 
 class StandaloneModuleTest : public UIInputSceneTest
 {
