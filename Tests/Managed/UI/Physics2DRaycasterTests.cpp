@@ -13,6 +13,9 @@
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/StandaloneInputModule.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Objects/SceneObjectServices.h"
@@ -89,6 +92,9 @@ void RegisterClasses()
     RegisterEngineTestClasses();
     RegisterPhysics2DSceneClasses();
     InputManager::RegisterClassInfo();
+    Renderer::RegisterClassInfo();
+    Sprite::RegisterClassInfo();
+    SpriteRenderer::RegisterClassInfo();
 }
 
 void InitializeClasses()
@@ -96,10 +102,14 @@ void InitializeClasses()
     MonoBehaviour::InitializeClass();
     InitializePhysics2DSceneClasses();
     InputManager::InitializeClass();
+    Renderer::InitializeClass();
+    SpriteRenderer::InitializeClass();
 }
 
 void CleanupClasses()
 {
+    SpriteRenderer::CleanupClass();
+    Renderer::CleanupClass();
     InputManager::CleanupClass();
     CleanupPhysics2DSceneClasses();
     MonoBehaviour::CleanupClass();
@@ -123,7 +133,10 @@ protected:
                 .Interface(IPointerUpHandler::s_Class)
                 .Interface(IPointerClickHandler::s_Class);
         }
+        // Sorting comes from the real sprite renderer.
+        gSceneTestsUseRendererStandIns = false;
         EngineScriptingTest::SetUp();
+        CreateRendererScene();
         RegisterInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
         RegisterInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
         RegisterInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
@@ -152,6 +165,8 @@ protected:
         gMainCamera = nullptr;
         SetManagerInContext(kInputManager, nullptr);
         EngineScriptingTest::TearDown();
+        DestroyRendererScene();
+        gSceneTestsUseRendererStandIns = true;
         GetSolverTuning() = kSolverDefaultTuning;
     }
 
@@ -179,10 +194,10 @@ protected:
         return ManagedOf<T>(*behaviour);
     }
 
-    // A box of one unit at (x, y), with the click script.
-    Deroz::GameObject& MakeBox(const char* name, const float x, const float y)
+    // A box of one unit at (x, y, z), with the click script.
+    Deroz::GameObject& MakeBox(const char* name, const float x, const float y, const float z = 0.0f)
     {
-        Deroz::GameObject& box = Make(name, x, y);
+        Deroz::GameObject& box = Make(name, x, y, z);
         Deroz::Component* const collider = FakeAddComponent(box, BoxCollider2D::kClassID);
         collider->PostLoadSetup(4);
         AddScriptOf<ClickScript>(box);
@@ -271,5 +286,16 @@ TEST_F(Physics2DRaycasterTest, ATapOnA2DColliderClicksItsHandler)
     ASSERT_TRUE(m_Timeline.AddEventsText(kTapEvents));
 
     EXPECT_EQ(RunUntil(0.5), (EventList{"box:down", "box:up", "box:click 1"}));
+}
+TEST_F(Physics2DRaycasterTest, ASpriteRenderersSortingOrderWinsOverANearerCollider)
+{
+    MakeCameraAndEventSystem();
+    MakeBox("near", 1.0f, 2.0f, -1.0f);
+    Deroz::GameObject& sorted = MakeBox("sorted", 1.0f, 2.0f);
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(FakeAddComponent(sorted, SpriteRenderer::kClassID));
+    renderer.SetSortingOrder(5);
+    ASSERT_TRUE(m_Timeline.AddEventsText(kTapEvents));
+
+    EXPECT_EQ(RunUntil(0.5), (EventList{"sorted:down", "sorted:up", "sorted:click 1"}));
 }
 } // namespace
