@@ -2,19 +2,29 @@
 // runtime, against a plain loop evaluating the same 320 keyed curves at the same times.
 // Prints the ratio and the time per clip evaluation after the runs; stops when a
 // streamed value differs from its keyed curve by more than 1e-5.
+//
+// A muscle record with 4 MB of streamed clip data read through BinaryReadTransfer into a
+// fresh chained allocator, against memcpy of the same bytes into a fresh heap block.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
+#include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Blob/BlobTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Tests/Support/ClipBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -131,6 +141,81 @@ void BM_KeyedCurveLoop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeyedCurveLoop);
+
+// The stored bytes of a muscle record whose clip holds 4 MB of streamed words.
+struct MuscleReadBench
+{
+    static constexpr uint32_t kWords = 1u << 20;
+    std::vector<uint8_t> bytes;
+
+    MuscleReadBench()
+    {
+        zivizad::memory::ChainedAllocator chain(4096);
+        zivizad::ClipMuscleConstant* const muscle = blob::NewElements<zivizad::ClipMuscleConstant>(&chain, 1);
+        zivizad::Clip* const clip = blob::NewElements<zivizad::Clip>(&chain, 1);
+        uint32_t* const words = blob::NewElements<uint32_t>(&chain, kWords);
+        for (uint32_t i = 0; i < kWords; ++i)
+        {
+            words[i] = i * 2654435761u;
+        }
+        clip->m_StreamedClip.dataSize = kWords;
+        clip->m_StreamedClip.data.Set(words);
+        muscle->m_Clip.Set(clip);
+
+        BlockMemoryCacheWriter cache(MemoryLabel::TempAlloc);
+        BinaryWriteTransfer transfer;
+        SetTransferBlobAllocator(transfer, &chain);
+        transfer.GetCachedWriter().Init(&cache);
+        muscle->Transfer(transfer);
+        transfer.GetCachedWriter().End();
+        bytes.resize(static_cast<size_t>(cache.GetFileLength()));
+        MemoryCacherReadBlocks reader(cache.GetBlocks(), cache.GetFileLength(), BlockMemoryCacheWriter::kBlockSize);
+        reader.DirectRead(bytes.data(), 0, bytes.size());
+    }
+};
+
+MuscleReadBench& MuscleBench()
+{
+    static MuscleReadBench bench;
+    return bench;
+}
+
+void BM_ReadMuscleClip4MB(benchmark::State& state)
+{
+    MuscleReadBench& bench = MuscleBench();
+    uint8_t* block = bench.bytes.data();
+    for (auto _ : state)
+    {
+        zivizad::memory::ChainedAllocator chain(4096);
+        chain.Reserve(bench.bytes.size() + sizeof(zivizad::ClipMuscleConstant) + 15);
+        MemoryCacherReadBlocks cacher(&block, bench.bytes.size(), bench.bytes.size());
+        BinaryReadTransfer transfer;
+        SetTransferBlobAllocator(transfer, &chain);
+        transfer.GetCachedReader().Init(&cacher, 0, bench.bytes.size());
+        zivizad::ClipMuscleConstant* const muscle = blob::NewElements<zivizad::ClipMuscleConstant>(&chain, 1);
+        muscle->Transfer(transfer);
+        transfer.GetCachedReader().End();
+        benchmark::DoNotOptimize(muscle->m_Clip->m_StreamedClip.data.Get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+}
+BENCHMARK(BM_ReadMuscleClip4MB);
+
+void BM_Memcpy4MB(benchmark::State& state)
+{
+    MuscleReadBench& bench = MuscleBench();
+    for (auto _ : state)
+    {
+        void* const copy = std::malloc(bench.bytes.size());
+        std::memcpy(copy, bench.bytes.data(), bench.bytes.size());
+        benchmark::DoNotOptimize(copy);
+        benchmark::ClobberMemory();
+        std::free(copy);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+}
+BENCHMARK(BM_Memcpy4MB);
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +228,8 @@ int main(int argc, char** argv)
         "Clip of 256 streamed + 64 dense curves at 60 Hz (EvaluateClip vs AnimationCurve::Evaluate loop)",
         "BM_EvaluateClip", "BM_KeyedCurveLoop");
     std::printf("EvaluateClip: %.3f us per call\n", reporter.Seconds("BM_EvaluateClip") * 1e6);
+    reporter.PrintRatio("Muscle record with 4 MB of streamed data (BinaryReadTransfer vs memcpy)",
+                        "BM_ReadMuscleClip4MB", "BM_Memcpy4MB");
     benchmark::Shutdown();
     return 0;
 }

@@ -91,6 +91,15 @@ T* NewElements(zivizad::memory::Allocator* const allocator, const uint32_t count
 template <class T>
 inline constexpr bool kIsBlockCopied = SerializeTraits<T>::kIsBasicType && !std::is_same_v<T, bool>;
 
+// The bytes that bound a stored count per element: the element's fewest stored bytes, and
+// at least half its size in memory, so that no array takes more than twice the bytes the
+// data has left.
+template <class T>
+uint64_t BoundingBytes()
+{
+    return std::max<uint64_t>(MinimumSerializedSize<T>(), (sizeof(T) + 1) / 2);
+}
+
 // A stored count, bounded by what is left of a binary read.
 template <class T, class TransferFunction>
 uint32_t ReadBoundedCount(TransferFunction& transfer)
@@ -102,8 +111,7 @@ uint32_t ReadBoundedCount(TransferFunction& transfer)
     {
         return 0;
     }
-    return transfer.GetCachedReader().CheckAvailable(static_cast<uint64_t>(count) * MinimumSerializedSize<T>()) ? count
-                                                                                                                : 0;
+    return transfer.GetCachedReader().CheckAvailable(static_cast<uint64_t>(count) * BoundingBytes<T>()) ? count : 0;
 }
 
 // What is left of a read from its current place on; for the converting reader, whose
@@ -208,7 +216,12 @@ void TransferBlobArray(TransferFunction& transfer, const char* const name, uint3
         if (transfer.BeginArrayTransfer(CommonString::kArray, CommonString::kArray, stored) !=
             TransferFunction::kFieldAbsent)
         {
-            const uint32_t bounded = static_cast<uint32_t>(transfer.BoundOpenArrayCount(stored));
+            uint32_t bounded = static_cast<uint32_t>(transfer.BoundOpenArrayCount(stored));
+            // The stored layout bounded the count; memory is bounded as in the binary reads.
+            if (static_cast<uint64_t>(bounded) * ((sizeof(T) + 1) / 2) > blob::BytesLeftToRead(transfer))
+            {
+                bounded = 0;
+            }
             T* const elements = blob::NewElements<T>(blob::GetAllocator(transfer), bounded);
             count = elements != nullptr ? bounded : 0;
             data.Set(elements);
@@ -220,7 +233,19 @@ void TransferBlobArray(TransferFunction& transfer, const char* const name, uint3
     else if constexpr (blob::kIsBinaryRead<TransferFunction>)
     {
         const uint32_t stored = blob::ReadBoundedCount<T>(transfer);
-        T* const elements = blob::NewElements<T>(blob::GetAllocator(transfer), stored);
+        T* elements = nullptr;
+        if constexpr (!blob::kIsSwappedRead<TransferFunction> && blob::kIsBlockCopied<T>)
+        {
+            // The block read writes every byte (zeros past the data): no fill first.
+            zivizad::memory::Allocator* const allocator = blob::GetAllocator(transfer);
+            elements = stored != 0 && allocator != nullptr
+                           ? static_cast<T*>(allocator->Allocate(static_cast<uint64_t>(stored) * sizeof(T), alignof(T)))
+                           : nullptr;
+        }
+        else
+        {
+            elements = blob::NewElements<T>(blob::GetAllocator(transfer), stored);
+        }
         count = elements != nullptr ? stored : 0;
         data.Set(elements);
         if (elements == nullptr)

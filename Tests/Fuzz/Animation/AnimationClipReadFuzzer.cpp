@@ -1,0 +1,128 @@
+// Reads arbitrary bytes as the outside-data part of a stored animation clip (the compressed
+// rotation curves, the muscle record and its clip blob) through the plain, swapped and
+// converting reads, then decodes the curves and walks every array the record claims.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/CompressedAnimationCurve.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Serialize/Blob/BlobTransfer.h"
+#include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
+#include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
+#include "Tests/Fuzz/Serialize/FuzzStreams.h"
+
+namespace
+{
+struct StoredClipData
+{
+    FuzzBlobAllocator* allocator = nullptr;
+    CompressedAnimationCurveList m_CompressedRotationCurves;
+    uint32_t m_MuscleClipSize = 0;
+    zivizad::ClipMuscleConstant* m_MuscleClip = nullptr;
+
+    static const char* GetTypeString() { return "AnimationClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(m_CompressedRotationCurves, "m_CompressedRotationCurves", 1);
+        TRANSFER(m_MuscleClipSize);
+        zivizad::ClipMuscleConstant layout;
+        if constexpr (blob::kIsReading<TransferFunction>)
+        {
+            SetTransferBlobAllocator(transfer, allocator);
+            allocator->Chain().Reserve(std::min<uint64_t>(m_MuscleClipSize, 2 * blob::BytesLeftToRead(transfer)) + 15);
+            m_MuscleClip = blob::NewElements<zivizad::ClipMuscleConstant>(allocator, 1);
+        }
+        transfer.Transfer(m_MuscleClip != nullptr ? *m_MuscleClip : layout, "m_MuscleClip");
+    }
+};
+
+template <class T>
+float Sum(const T* const values, const uint64_t count)
+{
+    float sum = 0.0f;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        float first;
+        __builtin_memcpy(&first, &values[i], sizeof(float));
+        sum += first;
+    }
+    return sum;
+}
+
+void Exercise(const StoredClipData& stored)
+{
+    QuaternionCurveList curves;
+    DecompressRotationCurves(stored.m_CompressedRotationCurves, curves);
+    volatile float sink = 0.0f;
+    for (const QuaternionCurve& curve : curves)
+    {
+        for (int k = 0; k < curve.curve.GetKeyCount(); ++k)
+            sink = sink + curve.curve.GetKey(k).time + curve.curve.GetKey(k).outSlope.w;
+    }
+
+    const zivizad::ClipMuscleConstant* const muscle = stored.m_MuscleClip;
+    if (muscle == nullptr)
+        return;
+    sink = sink + Sum(muscle->m_ValueArrayDelta.begin(), muscle->m_ValueArrayDelta.size()) +
+           Sum(muscle->m_ValueArrayReferencePose.begin(), muscle->m_ValueArrayReferencePose.size());
+    if (!muscle->m_Clip.IsNull())
+    {
+        const zivizad::Clip& clip = *muscle->m_Clip;
+        sink =
+            sink +
+            Sum(clip.m_StreamedClip.data.Get(), clip.m_StreamedClip.data.IsNull() ? 0 : clip.m_StreamedClip.dataSize) +
+            Sum(clip.m_DenseClip.m_SampleArray.Get(),
+                clip.m_DenseClip.m_SampleArray.IsNull() ? 0 : clip.m_DenseClip.m_SampleArraySize) +
+            Sum(clip.m_ConstantClip.data.Get(), clip.m_ConstantClip.data.IsNull() ? 0 : clip.m_ConstantClip.dataSize);
+        if (!clip.m_Binding.IsNull() && !clip.m_Binding->m_Values.IsNull())
+            sink = sink + Sum(clip.m_Binding->m_Values.Get(), clip.m_Binding->m_Count);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t selector = data[0];
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    const ExactSizeBlocks blocks(bytes, 64 + (selector >> 4) * 16);
+    if (blocks.Empty())
+        return 0;
+    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+
+    FuzzBlobAllocator allocator(bytes.size(), sizeof(zivizad::ClipMuscleConstant));
+    StoredClipData stored;
+    stored.allocator = &allocator;
+    switch (selector % 4)
+    {
+    case 0:
+        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, bytes.size());
+        break;
+    case 1:
+        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, bytes.size());
+        break;
+    default:
+    {
+        TypeTree tree;
+        BuildStoredTypeTree<StoredClipData>(tree);
+        if (selector % 4 == 3)
+        {
+            // The muscle record as version 1 stored it.
+            for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+            {
+                if (tree.GetNodes()[i].m_Level == 1)
+                    tree.GetNodes()[i].m_Version = 1;
+            }
+        }
+        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
+        break;
+    }
+    }
+    Exercise(stored);
+    return 0;
+}

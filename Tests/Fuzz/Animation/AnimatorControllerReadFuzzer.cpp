@@ -1,0 +1,164 @@
+// Reads arbitrary bytes as a stored controller blob through the plain, swapped and
+// converting reads (states and blend-tree nodes also as older versions stored them), then,
+// when the load-time check accepts the blob, follows every index it holds: an accepted
+// blob must keep them inside its arrays.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Serialize/Blob/BlobTransfer.h"
+#include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
+#include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
+#include "Tests/Fuzz/Serialize/FuzzStreams.h"
+
+namespace
+{
+using namespace zivizad;
+
+constexpr uint32_t kClipCount = 4;
+
+struct StoredControllerBlob
+{
+    FuzzBlobAllocator* allocator = nullptr;
+    uint32_t m_ControllerSize = 0;
+    ControllerConstant* m_Controller = nullptr;
+
+    static const char* GetTypeString() { return "AnimatorController"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        TRANSFER(m_ControllerSize);
+        ControllerConstant layout;
+        if constexpr (blob::kIsReading<TransferFunction>)
+        {
+            SetTransferBlobAllocator(transfer, allocator);
+            allocator->Chain().Reserve(std::min<uint64_t>(m_ControllerSize, 2 * blob::BytesLeftToRead(transfer)) + 15);
+            m_Controller = blob::NewElements<ControllerConstant>(allocator, 1);
+        }
+        transfer.Transfer(m_Controller != nullptr ? *m_Controller : layout, "m_Controller");
+    }
+};
+
+volatile uint32_t g_Sink;
+
+void Touch(const BlendTreeConstant& tree)
+{
+    for (const OffsetPtr<BlendTreeNodeConstant>& node : tree.m_NodeArray)
+    {
+        for (const uint32_t child : node->m_ChildIndices)
+            g_Sink = g_Sink + tree.m_NodeArray[child]->m_BlendType;
+        if (node->m_ClipID != kNoClip && node->m_ClipID >= kClipCount)
+            __builtin_trap();
+        for (const OffsetPtr<Blend1dDataConstant>* data : {&node->m_Blend1dData})
+        {
+            if (!data->IsNull())
+                g_Sink = g_Sink + (*data)->m_ChildThresholdArray.size();
+        }
+        if (!node->m_Blend2dData.IsNull())
+        {
+            for (const MotionNeighborList& list : node->m_Blend2dData->m_ChildNeighborListArray)
+            {
+                for (const uint32_t neighbor : list.m_NeighborArray)
+                    g_Sink = g_Sink + neighbor;
+            }
+        }
+    }
+}
+
+void Follow(const ControllerConstant& controller)
+{
+    for (const OffsetPtr<LayerConstant>& layer : controller.m_LayerArray)
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[layer->m_StateMachineIndex];
+        if (layer->m_StateMachineMotionSetIndex >= machine.m_MotionSetCount)
+            __builtin_trap();
+        if (!layer->m_SkeletonMask.IsNull())
+        {
+            for (const SkeletonMaskElement& element : layer->m_SkeletonMask->m_Data)
+                g_Sink = g_Sink + element.m_PathHash;
+        }
+    }
+    for (const OffsetPtr<StateMachineConstant>& machine : controller.m_StateMachineArray)
+    {
+        if (machine->m_StateConstantArray.size() != 0)
+            g_Sink = g_Sink + machine->m_StateConstantArray[machine->m_DefaultState]->m_NameID;
+        for (const OffsetPtr<StateConstant>& state : machine->m_StateConstantArray)
+        {
+            for (const int32_t tree : state->m_BlendTreeConstantIndexArray)
+            {
+                if (tree >= 0)
+                    Touch(*state->m_BlendTreeConstantArray[static_cast<uint32_t>(tree)]);
+            }
+            for (const OffsetPtr<TransitionConstant>& transition : state->m_TransitionConstantArray)
+            {
+                const uint32_t destination = transition->m_DestinationState;
+                if (destination < kSelectorStateEncoding)
+                    g_Sink = g_Sink + machine->m_StateConstantArray[destination]->m_NameID;
+                else if (destination != kNoDestination)
+                    g_Sink = g_Sink +
+                             machine->m_SelectorStateConstantArray[destination - kSelectorStateEncoding]->m_FullPathID;
+                for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
+                    g_Sink = g_Sink + condition->m_EventID;
+            }
+        }
+    }
+    if (!controller.m_DefaultValues.IsNull())
+    {
+        const ValueArray& values = *controller.m_DefaultValues;
+        for (uint32_t i = 0; i < values.m_ScaleCount && !values.m_ScaleValues.IsNull(); ++i)
+        {
+            float x;
+            std::memcpy(&x, &values.m_ScaleValues[i].x, sizeof(x));
+            g_Sink = g_Sink + static_cast<uint32_t>(x != 0.0f);
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t selector = data[0];
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    const ExactSizeBlocks blocks(bytes, 64 + (selector >> 4) * 16);
+    if (blocks.Empty())
+        return 0;
+    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
+
+    // Fixed-size records (the largest is a value array) are allowed whatever the input.
+    FuzzBlobAllocator allocator(bytes.size(), 256);
+    StoredControllerBlob stored;
+    stored.allocator = &allocator;
+    switch (selector % 4)
+    {
+    case 0:
+        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, bytes.size());
+        break;
+    case 1:
+        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, bytes.size());
+        break;
+    default:
+    {
+        TypeTree tree;
+        BuildStoredTypeTree<StoredControllerBlob>(tree);
+        if (selector % 4 == 3)
+        {
+            // States and nodes as version 1 stored them.
+            for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+            {
+                if (tree.GetNodes()[i].m_Version > 1)
+                    tree.GetNodes()[i].m_Version = 1;
+            }
+        }
+        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
+        break;
+    }
+    }
+    if (stored.m_Controller != nullptr && ValidateControllerConstant(*stored.m_Controller, kClipCount))
+        Follow(*stored.m_Controller);
+    return 0;
+}
