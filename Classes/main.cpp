@@ -36,6 +36,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 // Mesa's shader compiler (LLVM, behind llvmpipe) keeps allocations it never
 // frees; with the engine's operator new they show up as leaks at exit.
@@ -65,6 +66,7 @@ void RegisterEngineLayers()
     RegisterCameraInitCleanup();
     InstallLODCullingHooks();
     GenericDynamicVBO::RegisterFactory();
+    GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
     RegisterGfxDeviceGLES();
 }
 

@@ -865,6 +865,9 @@ void ReleaseDeviceBaseResources(GfxDevice& device)
 {
     device.m_GeometryJobs->EndAll();
     device.m_ImmediateMode->ReleaseBuffers();
+    // Its buffers go back through the backend, which is whole only here.
+    DeleteWithLabel(device.m_DynamicVBO, MemoryLabel::GfxDevice);
+    device.m_DynamicVBO = nullptr;
     for (int stream = 0; stream < 2; ++stream)
     {
         if (device.m_DefaultVertexStreams[stream] != nullptr)

@@ -591,7 +591,8 @@ void UnregisterGfxBuffer(GfxDevice& device, GfxBuffer& buffer);
 VertexBuffer* GetDefaultVertexStream(GfxDevice& device, int stream, uint32_t vertexCount, uint32_t& stride);
 
 // Finishes the pending geometry jobs and releases what the base class
-// created on demand (the immediate-mode buffers, the default streams); each
+// created on demand (the immediate-mode buffers, the default streams, the
+// dynamic vertex buffer and its buffers); each
 // backend's destructor calls it while its buffer operations still work.
 void ReleaseDeviceBaseResources(GfxDevice& device);
 

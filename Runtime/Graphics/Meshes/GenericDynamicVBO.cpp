@@ -6,6 +6,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 
@@ -90,6 +91,13 @@ uint16_t* WriteQuadIndices(uint16_t* destination, const uint16_t* const source, 
 void GenericDynamicVBO::RegisterFactory()
 {
     SetGenericDynamicVBOFactory(&CreateGenericDynamicVBOForDevice);
+}
+
+void GenericDynamicVBO::EndPlayerFrame(unsigned)
+{
+    const uint32_t finished = AdvanceFrame();
+    if (IsGfxDeviceAvailable())
+        GetGfxDevice().SetDynamicVBOFrameIndex(static_cast<uint16_t>(finished));
 }
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, const int32_t bufferMode, const uint32_t minVertexBufferSize,

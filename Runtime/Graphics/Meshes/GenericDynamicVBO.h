@@ -67,6 +67,10 @@ public:
 
     // Registers the factory devices create their pools with.
     static void RegisterFactory();
+    // The end of a player frame (the player loop's dynamic VBO frame hook): the frame number advances (handles of the
+    // frame are invalid from now on) and the device's dynamic buffer starts
+    // the next frame over the records of the one that ended.
+    static void EndPlayerFrame(unsigned loopFrame);
 
 private:
     struct SizedBuffer

@@ -196,3 +196,51 @@ TEST_F(GenericDynamicVBOTests, QuadIndicesNeedWholeQuads)
     EXPECT_EQ(std::vector<uint16_t>(out, out + 6), (std::vector<uint16_t>{10, 11, 12, 10, 12, 13}));
     EXPECT_EQ(WriteQuadIndices(out, nullptr, 3), out);
 }
+
+namespace
+{
+// A device whose dynamic vertex buffer is the generic one, as the GL device's is.
+class GenericVBORecordingDevice : public RecordingGfxDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        return NewWithLabel<GenericDynamicVBO>(MemoryLabel::GfxDevice, *this, 1, 0, 0);
+    }
+};
+} // namespace
+
+// The backend releases the dynamic vertex buffer while its buffer calls
+// still work: the chunk's buffers are deleted there, not leaked by the base
+// destructor after the backend has gone.
+TEST(GenericDynamicVBODeviceTests, TheDeviceReleaseDeletesTheChunkBuffers)
+{
+    GenericVBORecordingDevice device;
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(device.GetDynamicVBO()->GetChunk(24, 4, 6, kPrimitiveTriangles, handle));
+    device.GetDynamicVBO()->ReleaseChunk(handle, 4, 6);
+    ASSERT_FALSE(device.GetBufferList(kGfxBufferTargetVertex).empty());
+
+    ReleaseDeviceBaseResources(device);
+    EXPECT_EQ(device.CountCalls("DeleteBuffer"), 2u);
+    EXPECT_TRUE(device.GetBufferList(kGfxBufferTargetVertex).empty());
+    EXPECT_TRUE(device.GetBufferList(kGfxBufferTargetIndex).empty());
+}
+
+// The player loop's end of frame (its dynamic VBO frame hook): a chunk of
+// the frame that ended is invalid and the next request makes a new chunk
+// (geometry caches keyed on the handle are rebuilt every frame).
+TEST_F(GenericDynamicVBOTests, ThePlayerFrameHookEndsTheFrameOfTheDeviceBuffer)
+{
+    GenericVBORecordingDevice vboDevice;
+    SetGfxDevice(&vboDevice);
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vboDevice.GetDynamicVBO()->GetChunk(24, 4, 6, kPrimitiveTriangles, handle));
+    vboDevice.GetDynamicVBO()->ReleaseChunk(handle, 4, 6);
+    EXPECT_TRUE(vboDevice.GetDynamicVBO()->IsHandleValid(handle));
+
+    GenericDynamicVBO::EndPlayerFrame(1);
+    EXPECT_FALSE(vboDevice.GetDynamicVBO()->IsHandleValid(handle));
+    EXPECT_EQ(vboDevice.CountCalls("SetDynamicVBOFrameIndex"), 1u);
+    SetGfxDevice(&device);
+}
