@@ -334,6 +334,9 @@ void Texture2D::UploadTexture(const bool forceNew)
     }
     if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || m_TexData->GetDataSize() == 0)
         return;
+    // Without a device (headless tools, tests) the pixels stay on the CPU.
+    if (!IsGfxDeviceAvailable())
+        return;
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
 

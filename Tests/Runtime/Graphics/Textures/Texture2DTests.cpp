@@ -132,6 +132,20 @@ TEST_F(Texture2DTests, ReadabilityDecidesWhetherTheCpuPixelsOutliveTheUpload)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// Headless tools and tests load textures without a device: the upload
+// waits, the pixels stay.
+TEST_F(Texture2DTests, WithoutADeviceNothingIsUploadedAndThePixelsStay)
+{
+    Texture2D& texture = MakePatterned(4, 4, TextureFormat::ARGB32);
+    SetGfxDevice(nullptr);
+    texture.UploadTexture(false);
+    texture.Apply(false, false);
+    SetGfxDevice(&device);
+    EXPECT_FALSE(texture.IsUploaded());
+    EXPECT_NE(texture.GetTextureData(), nullptr);
+    EXPECT_TRUE(Uploads().empty());
+}
+
 TEST_F(Texture2DTests, RoundTripsThroughEveryKind)
 {
     Texture2D& source = MakePatterned(8, 4, TextureFormat::RGB565, Texture2D::kInitMipChain);
