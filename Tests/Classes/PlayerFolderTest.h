@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,6 +18,13 @@
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+
+// What a player process printed (standard output and error) and its exit code.
+struct PlayerRun
+{
+    std::string output;
+    int exitCode = -1;
+};
 
 // Tests that write a Data folder with the data builder and run the player
 // process on it. The suite starts the engine and the sample scripts the
@@ -62,6 +72,25 @@ protected:
     {
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);
+    }
+
+    // Runs the folder's player with the arguments; environment holds
+    // assignments put before the command, or nothing.
+    PlayerRun RunPlayer(const std::string& arguments, const char* environment = "") const
+    {
+        const std::string command =
+            std::string(environment) + " " + (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
+        PlayerRun run;
+        FILE* const pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, read);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
     }
 
     std::filesystem::path m_Folder;

@@ -57,18 +57,9 @@ protected:
     // The probe's lines of a run with these arguments.
     std::string RunProbe(const std::string& arguments) const
     {
-        const std::string command = (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
-        FILE* const pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return "";
-        std::string output;
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, read);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        std::istringstream lines(output);
+        const PlayerRun run = RunPlayer(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::istringstream lines(run.output);
         std::string probe;
         for (std::string line; std::getline(lines, line);)
         {

@@ -48,6 +48,42 @@ bool ReadBuiltinShaderText(const std::string& path, std::string& text)
 }
 } // namespace
 
+Shader* MakeBakedShader(const char* const path, const char* const objectName)
+{
+    std::string text;
+    if (!ReadBuiltinShaderText(path, text))
+    {
+        std::fprintf(stderr, "Could not read the shader '%s'\n", path);
+        return nullptr;
+    }
+    BakedShader baked;
+    ShaderMessageList messages;
+    if (!BakeShaderText(text.data(), text.size(), baked, messages))
+    {
+        for (const ShaderMessage& message : messages)
+            std::fprintf(stderr, "%s(%d): %s\n", path, message.line, message.text.c_str());
+        std::fprintf(stderr, "Could not bake the shader '%s'\n", path);
+        return nullptr;
+    }
+
+    Object* const object =
+        Object::CreateByClassID(Shader::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    Shader* const shader = static_cast<Shader*>(object);
+    shader->SetName(objectName);
+    shader->SetParsedName(baked.name.c_str());
+    shader->SetScriptText(baked.text.data(), baked.text.size());
+    if (!baked.binaryData.empty() && !shader->SetSubProgramData(baked.binaryData.data(), baked.binaryData.size()))
+    {
+        std::fprintf(stderr, "Could not compress the programs of the shader '%s'\n", path);
+        DestroyObjectNow(shader);
+        return nullptr;
+    }
+    return shader;
+}
+
 BuiltinShaderResources::~BuiltinShaderResources()
 {
     if (m_SpriteMaterial != nullptr)
@@ -61,39 +97,12 @@ bool BuiltinShaderResources::Bake(const char* const sourceFolder)
     for (const BuiltinShaderFile& source : kBuiltinShaderFiles)
     {
         const EngineString path = AppendPathName(sourceFolder, source.file);
-        std::string text;
-        if (!ReadBuiltinShaderText(path.c_str(), text))
-        {
-            std::fprintf(stderr, "Could not read the built-in shader '%s'\n", path.c_str());
+        Shader* const shader = MakeBakedShader(path.c_str(), DeletePathNameExtension(source.file).c_str());
+        if (shader == nullptr)
             return false;
-        }
-        BakedShader baked;
-        ShaderMessageList messages;
-        if (!BakeShaderText(text.data(), text.size(), baked, messages))
-        {
-            for (const ShaderMessage& message : messages)
-                std::fprintf(stderr, "%s(%d): %s\n", path.c_str(), message.line, message.text.c_str());
-            std::fprintf(stderr, "Could not bake the built-in shader '%s'\n", path.c_str());
-            return false;
-        }
-
-        Object* const object =
-            Object::CreateByClassID(Shader::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
-        if (object == nullptr)
-            return false;
-        object->Reset();
-        Shader* const shader = static_cast<Shader*>(object);
         m_Shaders.push_back(shader);
         m_LocalIdentifiers.push_back(source.localIdentifier);
-        shader->SetName(DeletePathNameExtension(source.file).c_str());
-        shader->SetParsedName(baked.name.c_str());
-        shader->SetScriptText(baked.text.data(), baked.text.size());
-        if (!baked.binaryData.empty() && !shader->SetSubProgramData(baked.binaryData.data(), baked.binaryData.size()))
-        {
-            std::fprintf(stderr, "Could not compress the programs of the built-in shader '%s'\n", path.c_str());
-            return false;
-        }
-        if (std::strcmp(baked.name.c_str(), kSpriteDefaultShaderName) == 0)
+        if (std::strcmp(shader->GetParsedName().c_str(), kSpriteDefaultShaderName) == 0)
         {
             m_SpriteMaterial = Deroz::Material::CreateWithShader(shader, 0);
             if (m_SpriteMaterial == nullptr)

@@ -10,6 +10,11 @@ namespace Deroz
 class Material;
 }
 
+// The ShaderLab source at path read and baked into a new shader object of
+// that name; null, with the failure printed, when it cannot be read or baked.
+// The caller destroys the shader.
+Shader* MakeBakedShader(const char* path, const char* objectName);
+
 // The engine's own shaders, read from their ShaderLab sources and baked (the
 // sub-programs moved into each shader's LZ4-compressed binary data), and the
 // sprite renderers' default material over its shader, written into the

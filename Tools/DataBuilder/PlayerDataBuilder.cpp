@@ -19,8 +19,10 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -29,38 +31,8 @@ namespace
 // Context slots 0 to 22 hold the global managers.
 constexpr int kGlobalManagerSlots = 23;
 constexpr const char* kSampleScenePath = "Assets/Scenes/Sample.deroz";
-
-// The objects made for one file; deleted once it is written.
-class BuiltObjects
-{
-public:
-    BuiltObjects() = default;
-    BuiltObjects(const BuiltObjects&) = delete;
-    BuiltObjects& operator=(const BuiltObjects&) = delete;
-    ~BuiltObjects()
-    {
-        // Game objects first: their components go with them.
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            if (Object* const object = Object::IDToPointer(*it))
-                DestroyObjectNow(object);
-        }
-    }
-
-    template <class T>
-    T* Create(const int32_t classID)
-    {
-        Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
-        if (object == nullptr)
-            return nullptr;
-        object->Reset();
-        m_Objects.push_back(object->GetInstanceID());
-        return static_cast<T*>(object);
-    }
-
-private:
-    std::vector<int32_t> m_Objects;
-};
+// The sample scene's assets in the shared assets, after the script and sounds.
+constexpr int64_t kSceneAssetsFirstIdentifier = 1000;
 
 bool WriteFile(SerializedFileWriter& writer, const char* folder, const char* name)
 {
@@ -128,6 +100,9 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         {
         case kBuildSettings:
             static_cast<BuildSettings*>(manager)->scenes.emplace_back(kSampleScenePath);
+            // OpenGL ES 3, else 2.
+            for (const int32_t api : {11, 8})
+                static_cast<BuildSettings*>(manager)->m_GraphicsAPIs.push_back(api);
             break;
         case kScriptMapper:
             for (Shader* const shader : shaders.GetShaders())
@@ -153,9 +128,9 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
 }
 
 // The preload data at 1, the script at 2, then the sounds' clips from 3 on,
-// their banks in the resource file beside it.
+// their banks in the resource file beside it, then the scene's assets.
 bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* script,
-                          const std::vector<SampleSoundDescription>& sounds = {})
+                          const std::vector<SampleSoundDescription>& sounds = {}, const SampleScene* scene = nullptr)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -179,26 +154,13 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
             writer.AddObject(*clip, localIdentifier++);
         }
     }
+    if (scene != nullptr)
+        scene->AddAssetsTo(writer, *preload, kSceneAssetsFirstIdentifier);
     writer.AddObject(*preload, 1);
     return WriteFile(writer, folder, name);
 }
 
-Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
-                                  int64_t& localIdentifier)
-{
-    Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
-    Transform* const transform = objects.Create<Transform>(Transform::kClassID);
-    gameObject->SetName(name.c_str());
-    gameObject->AddComponentInternal(transform);
-    // Stored active; activated before any script component joins it, so no
-    // script runs here.
-    gameObject->SetActive(true);
-    writer.AddObject(*gameObject, localIdentifier++);
-    writer.AddObject(*transform, localIdentifier++);
-    return gameObject;
-}
-
-bool WriteLevel(const char* folder, const PlayerDataDescription& description)
+bool WriteLevel(const char* folder, const PlayerDataDescription& description, const SampleScene* scene)
 {
     BuiltObjects objects;
     MonoScript* script = nullptr;
@@ -209,12 +171,16 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
                      description.behaviourAssembly.c_str(), false);
         script->ResolveClass();
     }
-    // The level names the script in the shared assets: external file 1.
+    // The level names the script and the scene's assets in the shared
+    // assets: external file 1.
     SerializedFileWriter writer({});
-    if (script != nullptr)
+    if (script != nullptr || scene != nullptr)
     {
         const int32_t sharedAssets = writer.AddExternal("sharedassets0.assets");
-        writer.MapInstanceID(script->GetInstanceID(), sharedAssets, 2);
+        if (script != nullptr)
+            writer.MapInstanceID(script->GetInstanceID(), sharedAssets, 2);
+        if (scene != nullptr)
+            scene->MapAssetsInto(writer, sharedAssets, kSceneAssetsFirstIdentifier);
     }
 
     int64_t localIdentifier = 1;
@@ -239,9 +205,11 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description)
                 ->SetParent(static_cast<Transform*>(parent->QueryTransform()), kSetParentWithoutMessages);
         }
     }
+    if (scene != nullptr)
+        scene->AddObjectsTo(objects, writer, localIdentifier);
     if (!WriteFile(writer, folder, "level0"))
         return false;
-    return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds);
+    return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds, scene);
 }
 // The bundle is the folder holding Data: its "Info.json" goes there.
 // "deroz default resources": the built-in shaders and font that are described.
@@ -312,6 +280,7 @@ PlayerDataDescription GetSamplePlayerData()
     description.loadingActivityIndicatorStyle = 2;
     description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
+    description.sampleShaderFolder = DEROZ_SAMPLE_SHADER_SOURCE_DIR;
     description.sounds = GetSampleSounds();
     return description;
 }
@@ -334,10 +303,13 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     }
 
     BuiltinShaderResources shaders;
-    const bool built = WriteBuiltinResources(folder, description, shaders) &&
-                       WriteGlobalManagers(folder, description, shaders) &&
-                       WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
-                       WriteLevel(folder, description) && WriteBundleInfo(folder, description);
+    SampleScene scene;
+    const bool withScene = !description.sampleShaderFolder.empty();
+    const bool built =
+        WriteBuiltinResources(folder, description, shaders) && WriteGlobalManagers(folder, description, shaders) &&
+        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
+        (!withScene || scene.MakeAssets(description.sampleShaderFolder.c_str())) &&
+        WriteLevel(folder, description, withScene ? &scene : nullptr) && WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
     return built;

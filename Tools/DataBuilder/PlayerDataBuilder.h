@@ -54,6 +54,10 @@ struct PlayerDataDescription
     // default resources" as a dynamic font with its atlas texture; none
     // written when empty.
     std::string builtinFontFile;
+    // The folder of the sample scene's shader sources: when given, level0
+    // holds the sample scene (camera, meshes, particle systems, see
+    // SampleScene.h) and the shared assets its assets.
+    std::string sampleShaderFolder;
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;

@@ -1,0 +1,70 @@
+// The sample scene rendered by the player process on Mesa: a frame of the
+// camera, the meshes and the particle systems the data builder writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Tests/Classes/PlayerFolderTest.h"
+#include "Tests/Support/GoldenImage.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+class PlayerFrameTests : public PlayerFolderTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineForProgram("deroz_player_frame_tests"); }
+
+    void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+
+    // A device of a 32 x 32 point screen at scale 2: a 64 x 64 frame.
+    std::string WriteSmallScreenProfile() const
+    {
+        const std::filesystem::path path = m_Folder / "device.json";
+        FILE* const file = std::fopen(path.string().c_str(), "w");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr)
+        {
+            std::fputs(R"({"screen": {"width": 32, "height": 32, "scale": 2}})", file);
+            std::fclose(file);
+        }
+        return path.string();
+    }
+
+    // The sample data's frame of that number, 64 x 64, against the golden.
+    void ExpectFrameMatches(const int frame, const char* golden)
+    {
+        ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+        const std::string shot = (m_Folder / "frame.png").string();
+        const PlayerRun run = RunPlayer("-batchmode -frames " + std::to_string(frame) + " -device " +
+                                        WriteSmallScreenProfile() + " -screenshot " + shot);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Objects alive after shutdown: 0\n"), std::string::npos) << run.output;
+
+        GoldenImage image;
+        std::string error;
+        ASSERT_TRUE(ReadGoldenPng(shot, image, error)) << error;
+        ASSERT_EQ(image.width, 64);
+        ASSERT_EQ(image.height, 64);
+        EXPECT_TRUE(MatchesGoldenImage(golden, image, 1));
+    }
+};
+} // namespace
+
+// The third frame of the sample scene: the clock is the display's virtual
+// 60 Hz ticks and every particle system has a fixed seed, so the frame
+// repeats exactly whatever the number of job workers.
+TEST_F(PlayerFrameTests, TheSampleSceneMatchesItsGolden)
+{
+    ExpectFrameMatches(3, "forward-scene");
+}
+
+// Later, the explosion's sparks have come down on the floor's 2D collider and
+// bounced, the trail's particles have risen and the burst has spread.
+TEST_F(PlayerFrameTests, TheSampleSceneParticlesMatchTheirGoldenLater)
+{
+    ExpectFrameMatches(45, "sample-scene-particles");
+}

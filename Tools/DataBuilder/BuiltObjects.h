@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+
+class SerializedFileWriter;
+namespace Deroz
+{
+class GameObject;
+}
+
+// The objects made for one file; deleted once it is written.
+class BuiltObjects
+{
+public:
+    BuiltObjects() = default;
+    BuiltObjects(const BuiltObjects&) = delete;
+    BuiltObjects& operator=(const BuiltObjects&) = delete;
+    ~BuiltObjects()
+    {
+        // Game objects first: their components go with them.
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            if (Object* const object = Object::IDToPointer(*it))
+                DestroyObjectNow(object);
+        }
+    }
+
+    template <class T>
+    T* Create(const int32_t classID)
+    {
+        Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+        if (object == nullptr)
+            return nullptr;
+        object->Reset();
+        m_Objects.push_back(object->GetInstanceID());
+        return static_cast<T*>(object);
+    }
+
+private:
+    std::vector<int32_t> m_Objects;
+};
+
+// An active game object with its transform, both added to the writer under
+// the next two local identifiers.
+Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
+                                  int64_t& localIdentifier);
