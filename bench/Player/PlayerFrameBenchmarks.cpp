@@ -48,6 +48,8 @@ PlayerDataDescription BenchmarkLevel()
     PlayerDataDescription description = GetSamplePlayerData();
     description.rootObjects = kBehaviourCount;
     description.childrenPerRoot = 0;
+    // The script work alone: no camera, meshes or particles.
+    description.sampleShaderFolder.clear();
     return description;
 }
 

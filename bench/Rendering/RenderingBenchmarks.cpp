@@ -459,6 +459,9 @@ int main(int argc, char** argv)
                         "BM_CullPlainLoopWithVisibleNodes");
     reporter.PrintRatio("Scene cull on the calling thread vs that floor", "BM_CullScene10000RenderersNoWorkers",
                         "BM_CullPlainLoopWithVisibleNodes");
+    reporter.PrintRatio("A camera frame of 1,000 mesh renderers (cull and forward loop, GL device on Mesa) vs the same "
+                        "1,000 draws in plain GL",
+                        "BM_ForwardFrame1000Renderers", "BM_RawGL1000Draws");
     benchmark::Shutdown();
     return 0;
 }
