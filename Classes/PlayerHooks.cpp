@@ -7,6 +7,8 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Camera/CameraInitCleanup.h"
+#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -14,9 +16,19 @@
 #include "Runtime/Files/Cache/CacheFolders.h"
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 #include "Runtime/Files/Web/WWW.h"
+#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
+#include "Runtime/Graphics/Cameras/RenderTargetServices.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/LOD/LODCullingHooks.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
+#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
+#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
+#include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
 #include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
@@ -206,6 +218,25 @@ void SetPlayerScreenshot(const char* const path, const long frame)
     gPlayerScreenshot.path = path != nullptr ? EngineString(path) : EngineString();
     gPlayerScreenshot.frame = path != nullptr ? frame : 0;
     gPlayerScreenshot.presented = 0;
+}
+
+void RegisterPlayerEngineLayers()
+{
+    RegisterAssetBundleManagerInitCleanup();
+    RegisterGraphicsDeviceInitCleanup();
+    RegisterShaderInitCleanup();
+    RegisterBillboardPropertyNames();
+    RegisterRenderTargetServices();
+    RegisterCameraServices();
+    RegisterRendererServices();
+    RegisterAsyncTextureUploaderInitCleanup();
+    RegisterSpriteOutlineTracerInitCleanup();
+    RegisterLODGroupManagerInitCleanup();
+    RegisterCameraInitCleanup();
+    InstallLODCullingHooks();
+    GenericDynamicVBO::RegisterFactory();
+    GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
+    RegisterGfxDeviceGLES();
 }
 
 void InstallPlayerHooks()

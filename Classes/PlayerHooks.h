@@ -1,5 +1,11 @@
 #pragma once
 
+// Registers the engine layers above the player in their fixed order (asset
+// bundles, graphics device, shaders, render targets, cameras, renderers, ...,
+// the dynamic vertex buffer and its frame hook, the GL backend); pass it to
+// InitializeEngineRuntime.
+void RegisterPlayerEngineLayers();
+
 // Installs what the layers above the player provide to the layers below it
 // (the scripting runtime, the graphics device layer), once the engine is
 // initialised without graphics; removes it again before the scripting

@@ -13,30 +13,15 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Notifications.h"
 #include "Platform/UIKit/RunLoop.h"
-#include "Runtime/Camera/CameraInitCleanup.h"
-#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
-#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
-#include "Runtime/Graphics/Cameras/RenderTargetServices.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
-#include "Runtime/Graphics/LOD/LODCullingHooks.h"
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
-#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
-#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
-#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
-#include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
-#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 // Mesa's shader compiler (LLVM, behind llvmpipe) keeps allocations it never
 // frees; with the engine's operator new they show up as leaks at exit.
@@ -49,26 +34,6 @@ namespace
 {
 // Its address is logged at start as the executable's constant data.
 extern const char kPlayerConstantData[] = "deroz-player";
-
-// The layers above the player, in their fixed order.
-void RegisterEngineLayers()
-{
-    RegisterAssetBundleManagerInitCleanup();
-    RegisterGraphicsDeviceInitCleanup();
-    RegisterShaderInitCleanup();
-    RegisterBillboardPropertyNames();
-    RegisterRenderTargetServices();
-    RegisterCameraServices();
-    RegisterRendererServices();
-    RegisterAsyncTextureUploaderInitCleanup();
-    RegisterSpriteOutlineTracerInitCleanup();
-    RegisterLODGroupManagerInitCleanup();
-    RegisterCameraInitCleanup();
-    InstallLODCullingHooks();
-    GenericDynamicVBO::RegisterFactory();
-    GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
-    RegisterGfxDeviceGLES();
-}
 
 // "-memoryoverview" (a debug option): every allocator's use after the last
 // frame and after shutdown, to compare runs of different lengths.
@@ -117,7 +82,7 @@ int RunApplication()
 int main(int argc, char** argv)
 {
     InitializeTimeSinceStartup();
-    InitializeEngineRuntime(&RegisterEngineLayers);
+    InitializeEngineRuntime(&RegisterPlayerEngineLayers);
     ParseCommandLineArguments(argc, argv);
     ReportUnrecognizedPlayerOptions(argc, argv);
     // The device profile decides the system version the flags are set from.

@@ -11,30 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "Classes/PlayerHooks.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Platform/GLContext/PlatformGLContext.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraInitCleanup.h"
-#include "Runtime/Camera/CameraServices.h"
-#include "Runtime/Files/AssetBundles/AssetBundleManager.h"
-#include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Cameras/RenderTargetServices.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
-#include "Runtime/Graphics/LOD/LODCullingHooks.h"
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
-#include "Runtime/Graphics/Meshes/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
-#include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/Material.h"
-#include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
-#include "Runtime/Graphics/Sprites/SpriteOutlineTracer.h"
-#include "Runtime/Graphics/Textures/AsyncTextureUploader.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
@@ -69,26 +57,6 @@ double Clock()
 int SelectOpenGLES3()
 {
     return kRenderingAPIOpenGLES3;
-}
-
-// The player's engine layers, as its main registers them.
-void RegisterBenchLayers()
-{
-    RegisterAssetBundleManagerInitCleanup();
-    RegisterGraphicsDeviceInitCleanup();
-    RegisterShaderInitCleanup();
-    RegisterBillboardPropertyNames();
-    RegisterRenderTargetServices();
-    RegisterCameraServices();
-    RegisterRendererServices();
-    RegisterAsyncTextureUploaderInitCleanup();
-    RegisterSpriteOutlineTracerInitCleanup();
-    RegisterLODGroupManagerInitCleanup();
-    RegisterCameraInitCleanup();
-    InstallLODCullingHooks();
-    GenericDynamicVBO::RegisterFactory();
-    GetPlayerLoopHooks().beginDynamicVBOFrame = &GenericDynamicVBO::EndPlayerFrame;
-    RegisterGfxDeviceGLES();
 }
 
 template <class T>
@@ -146,7 +114,7 @@ struct ForwardScene
         CleanupScriptingClassesCallbacks();
         ShutdownEngineRuntime();
 
-        InitializeEngineRuntime(&RegisterBenchLayers);
+        InitializeEngineRuntime(&RegisterPlayerEngineLayers);
         if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
             std::abort();
         InstallScriptBehaviourLoadingHooks();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "Platform/CoreText/SystemFontLocator.h"
 #include "Runtime/Canvas/CanvasBatchData.h"
 #include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Tests/Runtime/Graphics/Textures/GL/TextureObjectModelGLES.h"
+#include "Tests/Runtime/Text/GL/DejaVuSansGLES.h"
 
 namespace
 {
@@ -65,25 +65,6 @@ void RegisterCanvasGoldenClasses()
     Deroz::Material::RegisterClassInfo();
 }
 
-class NoInstalledFonts : public ISystemFontLocator
-{
-public:
-    SystemFontRecord FindSystemFontFile(const char*, bool, bool) override { return SystemFontRecord(); }
-};
-
-std::vector<uint8_t> ReadWholeFile(const char* path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    std::fclose(file);
-    return bytes;
-}
 } // namespace
 
 // An overlay canvas's element list batched by the real job chain, its
@@ -221,23 +202,6 @@ protected:
         return mesh;
     }
 
-    // DejaVu Sans, dynamic at 16, with an atlas texture of its own.
-    TextRenderingPrivate::Font& MakeDejaVuSans(Texture2D*& texture)
-    {
-        const std::vector<uint8_t> bytes = ReadWholeFile(DEROZ_TEST_DEJAVU_SANS);
-        EXPECT_FALSE(bytes.empty());
-        TextRenderingPrivate::Font& font = Make<TextRenderingPrivate::Font>();
-        font.SetName("DejaVu Sans");
-        font.m_ConvertCase = TextRenderingPrivate::Font::kDynamicConvertCase;
-        font.m_FontSize = 16;
-        font.m_FontNames.emplace_back("DejaVu Sans");
-        font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-        texture = &Make<Texture2D>();
-        font.m_Texture = PPtr<Texture>(texture);
-        font.PostLoadSetup(1);
-        return font;
-    }
-
     // Draws every batch as the canvas does: one program per material, one
     // device draw per sub-batch with its texture, alpha blended over black.
     void DrawBatches(const UI::CanvasBatchData& data)
@@ -301,15 +265,15 @@ private:
 TEST_F(CanvasGoldenGLESTest, OverlayImagesAndTextMatchTheirGolden)
 {
     Texture2D* atlas = nullptr;
-    TextRenderingPrivate::Font& font = MakeDejaVuSans(atlas);
-    ASSERT_FALSE(HasFailure());
+    TextRenderingPrivate::Font* const font = MakeDejaVuSans(atlas);
+    ASSERT_NE(font, nullptr) << DEROZ_TEST_DEJAVU_SANS;
     NativeTextGenerator layout;
     NativeTextGenerationSettings settings;
     settings.fontSize = 16;
     settings.anchor = 4;
     settings.extents = Vector2f(64.0f, 24.0f);
     settings.color = ColorRGBA32(255, 255, 64, 255);
-    ASSERT_TRUE(layout.Populate("Deroz", &font, settings));
+    ASSERT_TRUE(layout.Populate("Deroz", font, settings));
     ASSERT_GT(layout.vertexCount, 0);
 
     UI::CanvasElementList list;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "Platform/CoreText/SystemFontLocator.h"
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Tests/Runtime/Graphics/Textures/GL/TextureObjectModelGLES.h"
+#include "Tests/Runtime/Text/GL/DejaVuSansGLES.h"
 
 namespace
 {
@@ -16,27 +16,6 @@ void RegisterFontGLESClasses()
 {
     Texture2D::RegisterClassInfo();
     TextRenderingPrivate::Font::RegisterClassInfo();
-}
-
-// A system without fonts: the atlas holds only what the font's own data renders.
-class NoInstalledFonts : public ISystemFontLocator
-{
-public:
-    SystemFontRecord FindSystemFontFile(const char*, bool, bool) override { return SystemFontRecord(); }
-};
-
-std::vector<uint8_t> ReadWholeFile(const char* path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    std::fclose(file);
-    return bytes;
 }
 
 // Level 0 of the atlas read through a framebuffer: its single channel as grey.
@@ -212,30 +191,6 @@ protected:
         StopTextureObjectModel(&TextRenderingPrivate::Font::CleanupClass);
     }
 
-    template <class T>
-    T& Make()
-    {
-        return *static_cast<T*>(
-            Object::CreateByClassID(T::kClassID, 0, MemoryLabel::Default, CreationMode::RegisterNow));
-    }
-
-    // DejaVu Sans, dynamic at 16, with an atlas texture of its own.
-    TextRenderingPrivate::Font& MakeDejaVuSans(Texture2D*& texture)
-    {
-        const std::vector<uint8_t> bytes = ReadWholeFile(DEROZ_TEST_DEJAVU_SANS);
-        EXPECT_FALSE(bytes.empty());
-        TextRenderingPrivate::Font& font = Make<TextRenderingPrivate::Font>();
-        font.SetName("DejaVu Sans");
-        font.m_ConvertCase = TextRenderingPrivate::Font::kDynamicConvertCase;
-        font.m_FontSize = 16;
-        font.m_FontNames.emplace_back("DejaVu Sans");
-        font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-        texture = &Make<Texture2D>();
-        font.m_Texture = PPtr<Texture>(texture);
-        font.PostLoadSetup(1);
-        return font;
-    }
-
 private:
     NoInstalledFonts m_Locator;
 };
@@ -243,11 +198,11 @@ private:
 TEST_F(FontAtlasGLESTest, CachedTextMatchesItsGolden)
 {
     Texture2D* texture = nullptr;
-    TextRenderingPrivate::Font& font = MakeDejaVuSans(texture);
-    ASSERT_FALSE(HasFailure());
+    TextRenderingPrivate::Font* const font = MakeDejaVuSans(texture);
+    ASSERT_NE(font, nullptr) << DEROZ_TEST_DEJAVU_SANS;
 
     const uint16_t text[] = {'D', 'e', 'r', 'o', 'z', ' ', '0', '1', '2', '3'};
-    ASSERT_TRUE(font.CacheFontForText(text, 10, 0, 0, 1.0f));
+    ASSERT_TRUE(font->CacheFontForText(text, 10, 0, 0, 1.0f));
     const GoldenImage atlas = ReadAtlasLevel(*device, texture->GetTextureID(), 256, 256);
     ASSERT_EQ(atlas.width, 256);
     EXPECT_TRUE(MatchesGoldenImage("FontAtlasDejaVuSans16", atlas, 0));
@@ -258,8 +213,8 @@ TEST_F(FontAtlasGLESTest, CachedTextMatchesItsGolden)
 TEST_F(FontAtlasGLESTest, LaidOutUITextMatchesItsGolden)
 {
     Texture2D* texture = nullptr;
-    TextRenderingPrivate::Font& font = MakeDejaVuSans(texture);
-    ASSERT_FALSE(HasFailure());
+    TextRenderingPrivate::Font* const font = MakeDejaVuSans(texture);
+    ASSERT_NE(font, nullptr) << DEROZ_TEST_DEJAVU_SANS;
 
     NativeTextGenerator layout;
     NativeTextGenerationSettings settings;
@@ -267,7 +222,7 @@ TEST_F(FontAtlasGLESTest, LaidOutUITextMatchesItsGolden)
     settings.richText = true;
     settings.anchor = 4;
     settings.extents = Vector2f(96.0f, 64.0f);
-    ASSERT_TRUE(layout.Populate("Deroz <b>UI</b> <color=red>text</color>", &font, settings));
+    ASSERT_TRUE(layout.Populate("Deroz <b>UI</b> <color=red>text</color>", font, settings));
     ASSERT_EQ(layout.lines.size(), 2u) << "wrapped after \"UI\"";
 
     const GoldenImage picture = DrawTextLayout(*device, layout, texture->GetTextureID(), 96, 64);
