@@ -5,9 +5,12 @@
 #include <new>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/MuscleCurveNames.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
@@ -156,6 +159,32 @@ void AnimationClip::CreateMuscleClip(const uint64_t reserveBytes)
         std::memset(storage, 0, sizeof(zivizad::ClipMuscleConstant));
         m_MuscleClip = new (storage) zivizad::ClipMuscleConstant();
     }
+}
+
+void AnimationClip::RefuseInvalidMuscleClip()
+{
+    if (m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull())
+    {
+        return;
+    }
+    // A record whose stored size was too small spreads over several blocks: every array
+    // must lie inside one of them.
+    dynamic_array<zivizad::memory::BlobRange> ranges(MemoryLabel::TempAlloc);
+    m_ClipAllocator.ForEachBlock(
+        [&ranges](const void* const begin, const void* const end) {
+            ranges.push_back(zivizad::memory::BlobRange{begin, end});
+        });
+    if (zivizad::ValidateClip(*m_MuscleClip->m_Clip, zivizad::memory::BlobRanges{ranges.data(), ranges.size()}))
+    {
+        return;
+    }
+    const EngineString message = FormatString(
+        "The animation clip '%s' holds a muscle record outside its own data; the clip is used without its muscle data.",
+        GetName());
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
 }
 
 void AnimationClip::FireEvents(const AnimationEventList& events, const float previousTime, const float currentTime,
@@ -385,6 +414,10 @@ void AnimationClip::Transfer(TransferFunction& transfer)
 
     SetTransferBlobAllocator(transfer, &m_ClipAllocator);
     TransferMuscleClip(transfer);
+    if constexpr (blob::kIsReading<TransferFunction>)
+    {
+        RefuseInvalidMuscleClip();
+    }
 
     TRANSFER(m_ClipBindingConstant);
     if constexpr (blob::kIsTypeTreeRead<TransferFunction>)

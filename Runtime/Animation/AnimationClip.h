@@ -159,6 +159,8 @@ private:
     void TransferMuscleClip(TransferFunction& transfer);
     // A default muscle record in the allocator, after reserving reserveBytes there.
     void CreateMuscleClip(uint64_t reserveBytes);
+    // After a read: a muscle record whose clip fails its checks is dropped with an error.
+    void RefuseInvalidMuscleClip();
     void SendToUsers(const MessageDefinition& message);
     // Older data: generic bindings for the values of the muscle record's clip binding.
     void AppendBindingsOfMuscleValues();

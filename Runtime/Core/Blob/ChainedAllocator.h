@@ -31,6 +31,16 @@ public:
     int GetBlockCount() const;
     uint64_t GetLastBlockCapacity() const;
     bool Contains(const void* pointer) const;
+    // Calls visit(begin, end) with the data extent of every block, first block first.
+    template <class Visit>
+    void ForEachBlock(Visit&& visit) const
+    {
+        for (const Block* block = m_First; block != nullptr; block = block->next)
+        {
+            visit(static_cast<const void*>(block->dataStart),
+                  static_cast<const void*>(block->dataStart + block->capacity));
+        }
+    }
 
 private:
     struct Block

@@ -1,12 +1,15 @@
 // Reads arbitrary bytes as the outside-data part of a stored animation clip (the compressed
 // rotation curves, the muscle record and its clip blob) through the plain, swapped and
-// converting reads, then decodes the curves and walks every array the record claims.
+// converting reads, then decodes the curves and walks every array the record claims; a clip
+// that passes the load-time check block by block is sampled.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
@@ -53,6 +56,32 @@ float Sum(const T* const values, const uint64_t count)
     return sum;
 }
 
+// The check a clip load runs over the blocks the record was read into; an accepted clip
+// must sample without leaving its arrays.
+void Sample(const zivizad::Clip& clip, FuzzBlobAllocator& allocator)
+{
+    std::vector<zivizad::memory::BlobRange> ranges;
+    allocator.Chain().ForEachBlock(
+        [&ranges](const void* const begin, const void* const end) {
+            ranges.push_back({begin, end});
+        });
+    if (!zivizad::ValidateClip(clip, zivizad::memory::BlobRanges{ranges.data(), ranges.size()}))
+        return;
+    // Sampling state in an allocator of its own, freed as a whole.
+    zivizad::memory::ChainedAllocator heap(4096);
+    const uint32_t curveCount = zivizad::GetClipCurveCount(clip);
+    zivizad::ClipMemory* const memory = zivizad::CreateClipMemory(clip, curveCount, heap);
+    zivizad::ClipOutput* const output = zivizad::CreateClipOutput(clip, heap);
+    if (memory != nullptr && output != nullptr && output->m_Values != nullptr)
+    {
+        for (const float time : {0.0f, 0.75f, 0.25f, 1e9f, -2.0f, std::numeric_limits<float>::quiet_NaN()})
+            zivizad::EvaluateClip(clip, time, *memory, *output);
+        zivizad::EvaluateClipCurve(clip, 0.5f, *memory, curveCount > 0 ? curveCount - 1 : 0);
+    }
+    zivizad::DestroyClipOutput(output, heap);
+    zivizad::DestroyClipMemory(memory, heap);
+}
+
 void Exercise(const StoredClipData& stored)
 {
     QuaternionCurveList curves;
@@ -80,6 +109,7 @@ void Exercise(const StoredClipData& stored)
             Sum(clip.m_ConstantClip.data.Get(), clip.m_ConstantClip.data.IsNull() ? 0 : clip.m_ConstantClip.dataSize);
         if (!clip.m_Binding.IsNull() && !clip.m_Binding->m_Values.IsNull())
             sink = sink + Sum(clip.m_Binding->m_Values.Get(), clip.m_Binding->m_Count);
+        Sample(clip, *stored.allocator);
     }
 }
 } // namespace

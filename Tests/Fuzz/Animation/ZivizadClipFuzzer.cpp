@@ -10,21 +10,6 @@
 #include "Runtime/Animation/Zivizad/Clip/ClipValueBinding.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-
-// Allocation never fails here (the stub heap aborts first), so the out-of-memory report
-// of the create operations is never reached.
-constinit MemoryManager* MemoryManagerInstance::g_Manager = nullptr;
-
-MemoryManager& MemoryManagerInstance::Create()
-{
-    std::abort();
-}
-
-void MemoryManager::OutOfMemoryError(size_t, size_t, MemoryLabel, int, const char*)
-{
-    std::abort();
-}
 
 namespace
 {

@@ -420,6 +420,80 @@ TEST_F(AnimationClipTests, OlderClipsGetBindingsForTheirMuscleValues)
     EXPECT_TRUE(bindings[2].script.IsNull());
 }
 
+TEST_F(AnimationClipTests, AMuscleRecordPointingOutsideItsDataIsRefusedAndTheClipKept)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(zivizad::Clip&);
+    };
+    const Case cases[] = {
+        {"key of a curve past the streamed count", [](zivizad::Clip& c) { c.m_StreamedClip.data[2] = 1; }},
+        {"more streamed curves than data words",
+         [](zivizad::Clip& c) { c.m_StreamedClip.curveCount = c.m_StreamedClip.dataSize + 1; }},
+        {"dense frames past the samples",
+         [](zivizad::Clip& c)
+         {
+             c.m_DenseClip.m_CurveCount = 1;
+             c.m_DenseClip.m_FrameCount = 2;
+         }},
+        {"binding slot past its section", [](zivizad::Clip& c) { c.m_Binding->m_Values[1].m_Index = 2; }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        StoredClip stored;
+        FillStoredClip(stored);
+        test.spoil(*stored.m_MuscleClip->m_Clip);
+        TypeTree tree;
+        stored.BuildTree(tree);
+        const std::vector<uint8_t> bytes = stored.Write();
+        for (const bool converted : {false, true})
+        {
+            ErrorLogCapture errors;
+            AnimationClip* const clip = NewClip();
+            converted ? ReadConverted(*clip, tree, bytes) : Read<BinaryReadTransfer>(*clip, bytes);
+            EXPECT_EQ(clip->GetMuscleClip(), nullptr);
+            EXPECT_EQ(clip->GetLength(), 0.0f);
+            EXPECT_EQ(errors.Count("The animation clip 'Walk' holds a muscle record outside its own data; the clip is "
+                                   "used without its muscle data."),
+                      1u);
+            // Everything else the clip stores is kept, and it writes as a clip without muscle data.
+            EXPECT_EQ(clip->m_RotationCurves.size(), 1u);
+            EXPECT_EQ(clip->m_ClipBindingConstant.genericBindings.size(), 1u);
+            EXPECT_EQ(clip->m_Events.size(), 1u);
+            AnimationClip* const rewritten = NewClip();
+            Read<BinaryReadTransfer>(*rewritten, WriteBinary(*clip));
+            EXPECT_EQ(rewritten->GetMuscleClip(), nullptr);
+            EXPECT_EQ(rewritten->m_Events.size(), 1u);
+            Object::DeleteLocked(rewritten);
+            Object::DeleteLocked(clip);
+        }
+    }
+
+    // A sound record whose stored size is far too small spreads over several blocks, with
+    // its streamed data in a block of its own: it is checked block by block and kept.
+    StoredClip stored;
+    FillStoredClip(stored);
+    ClipBuilder builder;
+    AnimationCurve curve;
+    for (int key = 0; key < 400; ++key)
+    {
+        curve.AddKey(Keyframe(static_cast<float>(key) * 0.01f, static_cast<float>(key)));
+    }
+    builder.AddStreamed(curve, "Speed");
+    builder.AddConstant(3.0f, "Height");
+    stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+    stored.m_MuscleClipSize = 1;
+    ErrorLogCapture errors;
+    AnimationClip* const clip = NewClip();
+    Read<BinaryReadTransfer>(*clip, stored.Write());
+    EXPECT_TRUE(errors.Messages().empty());
+    ASSERT_NE(clip->GetMuscleClip(), nullptr);
+    EXPECT_EQ(clip->GetMuscleClip()->m_Clip->m_StreamedClip.curveCount, 1u);
+    EXPECT_EQ(clip->GetMuscleClip()->m_Clip->m_ConstantClip.data[0], 3.0f);
+}
+
 TEST_F(AnimationClipTests, CompressingLogsNegativeKeyTimesOnce)
 {
     AnimationClip* const clip = NewClip();

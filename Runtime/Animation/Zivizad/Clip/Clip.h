@@ -8,6 +8,10 @@
 namespace zivizad
 {
 struct ValueArrayConstant;
+namespace memory
+{
+struct BlobRanges;
+}
 
 // Cubic key segments ordered by time. The words of data form key frames: time (float),
 // key count k (int32), then k keys of curve index (int32) and coefficients a, b, c, d,
@@ -101,4 +105,6 @@ float EvaluateClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32
 // frames present with all their samples, the binding constant valid. The runtime reads a
 // clip only after this passed.
 bool ValidateClip(const Clip& clip, const void* blobBegin, const void* blobEnd);
+// The same for a blob spread over several extents (a blob read into allocator blocks).
+bool ValidateClip(const Clip& clip, memory::BlobRanges blob);
 } // namespace zivizad

@@ -260,8 +260,14 @@ float EvaluateClipCurve(const Clip& clip, const float time, ClipMemory& memory, 
 
 bool ValidateClip(const Clip& clip, const void* const blobBegin, const void* const blobEnd)
 {
+    const memory::BlobRange range{blobBegin, blobEnd};
+    return ValidateClip(clip, memory::BlobRanges{&range, 1});
+}
+
+bool ValidateClip(const Clip& clip, const memory::BlobRanges blob)
+{
     const StreamedClip& streamed = clip.m_StreamedClip;
-    if (!memory::IsArrayInsideBlob(streamed.data.Get(), streamed.dataSize, blobBegin, blobEnd))
+    if (!memory::IsArrayInsideBlob(streamed.data.Get(), streamed.dataSize, blob))
     {
         return false;
     }
@@ -299,7 +305,7 @@ bool ValidateClip(const Clip& clip, const void* const blobBegin, const void* con
     }
 
     const DenseClip& dense = clip.m_DenseClip;
-    if (!memory::IsArrayInsideBlob(dense.m_SampleArray.Get(), dense.m_SampleArraySize, blobBegin, blobEnd))
+    if (!memory::IsArrayInsideBlob(dense.m_SampleArray.Get(), dense.m_SampleArraySize, blob))
     {
         return false;
     }
@@ -311,7 +317,7 @@ bool ValidateClip(const Clip& clip, const void* const blobBegin, const void* con
     }
 
     const ConstantClip& constant = clip.m_ConstantClip;
-    if (!memory::IsArrayInsideBlob(constant.data.Get(), constant.dataSize, blobBegin, blobEnd))
+    if (!memory::IsArrayInsideBlob(constant.data.Get(), constant.dataSize, blob))
     {
         return false;
     }
@@ -326,7 +332,6 @@ bool ValidateClip(const Clip& clip, const void* const blobBegin, const void* con
     {
         return true;
     }
-    return memory::IsRecordInsideBlob(binding, blobBegin, blobEnd) &&
-           ValidateValueArrayConstant(*binding, blobBegin, blobEnd);
+    return memory::IsRecordInsideBlob(binding, blob) && ValidateValueArrayConstant(*binding, blob);
 }
 } // namespace zivizad

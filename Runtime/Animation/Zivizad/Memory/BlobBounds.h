@@ -35,4 +35,42 @@ bool IsRecordInsideBlob(const T* const record, const void* const begin, const vo
 {
     return record != nullptr && IsArrayInsideBlob(record, 1, begin, end);
 }
+
+// One contiguous extent [begin, end) of blob storage.
+struct BlobRange
+{
+    const void* begin;
+    const void* end;
+};
+
+// The extents a blob lies in: one for a blob built in place, one per allocator block for a
+// blob read from a stream. Every array and record must lie wholly inside one of them.
+struct BlobRanges
+{
+    const BlobRange* ranges;
+    uint64_t count;
+};
+
+template <class T>
+bool IsArrayInsideBlob(const T* const first, const uint64_t count, const BlobRanges blob)
+{
+    if (count == 0)
+    {
+        return true;
+    }
+    for (uint64_t i = 0; i < blob.count; ++i)
+    {
+        if (IsArrayInsideBlob(first, count, blob.ranges[i].begin, blob.ranges[i].end))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+bool IsRecordInsideBlob(const T* const record, const BlobRanges blob)
+{
+    return record != nullptr && IsArrayInsideBlob(record, 1, blob);
+}
 } // namespace zivizad::memory

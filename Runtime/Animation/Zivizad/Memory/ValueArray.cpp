@@ -256,7 +256,13 @@ int32_t FindValueIndex(const ValueArrayConstant* const constant, const uint32_t 
 bool ValidateValueArrayConstant(const ValueArrayConstant& constant, const void* const blobBegin,
                                 const void* const blobEnd)
 {
-    if (!memory::IsArrayInsideBlob(constant.m_Values.Get(), constant.m_Count, blobBegin, blobEnd))
+    const memory::BlobRange range{blobBegin, blobEnd};
+    return ValidateValueArrayConstant(constant, memory::BlobRanges{&range, 1});
+}
+
+bool ValidateValueArrayConstant(const ValueArrayConstant& constant, const memory::BlobRanges blob)
+{
+    if (!memory::IsArrayInsideBlob(constant.m_Values.Get(), constant.m_Count, blob))
     {
         return false;
     }

@@ -10,6 +10,11 @@
 // sections, laid out by a constant that names each value's identifier, type and slot.
 namespace zivizad
 {
+namespace memory
+{
+struct BlobRanges;
+}
+
 // Type codes of bound values; 0, 2 and 5 have no section and are skipped everywhere.
 enum ValueType : uint32_t
 {
@@ -115,6 +120,7 @@ int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
 // Checks a constant read from outside data once after loading: its entries lie inside the
 // blob of the given extent, and every slot lies inside the section its type counts.
 bool ValidateValueArrayConstant(const ValueArrayConstant& constant, const void* blobBegin, const void* blobEnd);
+bool ValidateValueArrayConstant(const ValueArrayConstant& constant, memory::BlobRanges blob);
 
 // Masks and weights.
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& allocator);
