@@ -1,5 +1,6 @@
 #include "Classes/DerozAppController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +21,13 @@
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -304,6 +307,9 @@ void InitPlayerGraphics()
     // Each frame's touch publication ends with the mouse and the controllers.
     SetTouchPublicationHook(&RunTouchFrameHooks);
     StartMotionSensors();
+    // The job workers are the device's cores but the main thread's (the
+    // engine's own start would size them from this machine's processors).
+    InitializeJobSystem(std::max(GetCPUCount() - 1, 0));
     if (!PlayerInitEngineGraphics())
         FailPlayerStartUp("gfx intialization failed");
     // The engine's clock is the display's media time: virtual 60 Hz ticks in

@@ -20,27 +20,30 @@ protected:
 
     void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
-    // A device of a 32 x 32 point screen at scale 2: a 64 x 64 frame.
-    std::string WriteSmallScreenProfile() const
+    // A device of a 32 x 32 point screen at scale 2 (a 64 x 64 frame) with
+    // that many cores: the player runs one job worker fewer.
+    std::string WriteSmallScreenProfile(const int cores) const
     {
-        const std::filesystem::path path = m_Folder / "device.json";
+        const std::filesystem::path path = m_Folder / ("device" + std::to_string(cores) + ".json");
         FILE* const file = std::fopen(path.string().c_str(), "w");
         EXPECT_NE(file, nullptr);
         if (file != nullptr)
         {
-            std::fputs(R"({"screen": {"width": 32, "height": 32, "scale": 2}})", file);
+            std::fprintf(file, R"({"screen": {"width": 32, "height": 32, "scale": 2}, "processorCount": %d})", cores);
             std::fclose(file);
         }
         return path.string();
     }
 
-    // The sample data's frame of that number, 64 x 64, against the golden.
-    void ExpectFrameMatches(const int frame, const char* golden)
+    // The sample data's frame of that number, 64 x 64, against the golden,
+    // rendered on a device of that many cores.
+    void ExpectFrameMatches(const int frame, const char* golden, const int cores = 2)
     {
-        ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+        if (!std::filesystem::exists(m_Folder / "Data" / "level0"))
+            ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
         const std::string shot = (m_Folder / "frame.png").string();
         const PlayerRun run = RunPlayer("-batchmode -frames " + std::to_string(frame) + " -device " +
-                                        WriteSmallScreenProfile() + " -screenshot " + shot);
+                                        WriteSmallScreenProfile(cores) + " -screenshot " + shot);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("Objects alive after shutdown: 0\n"), std::string::npos) << run.output;
 
@@ -56,10 +59,14 @@ protected:
 
 // The third frame of the sample scene: the clock is the display's virtual
 // 60 Hz ticks and every particle system has a fixed seed, so the frame
-// repeats exactly whatever the number of job workers.
+// repeats exactly with no job worker and with four.
 TEST_F(PlayerFrameTests, TheSampleSceneMatchesItsGolden)
 {
-    ExpectFrameMatches(3, "forward-scene");
+    for (const int cores : {1, 5})
+    {
+        SCOPED_TRACE(cores);
+        ExpectFrameMatches(3, "forward-scene", cores);
+    }
 }
 
 // Later, the explosion's sparks have come down on the floor's 2D collider and
