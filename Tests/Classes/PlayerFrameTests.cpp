@@ -42,8 +42,12 @@ protected:
         if (!std::filesystem::exists(m_Folder / "Data" / "level0"))
             ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
         const std::string shot = (m_Folder / "frame.png").string();
+        // No leak check in these runs: after the driver has drawn, the
+        // sanitizer's scan of dynamic thread-local blocks can fault at exit
+        // (the start-up tests check leaks on data that draws nothing).
         const PlayerRun run = RunPlayer("-batchmode -frames " + std::to_string(frame) + " -device " +
-                                        WriteSmallScreenProfile(cores) + " -screenshot " + shot);
+                                            WriteSmallScreenProfile(cores) + " -screenshot " + shot,
+                                        "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("Objects alive after shutdown: 0\n"), std::string::npos) << run.output;
 

@@ -31,6 +31,17 @@ protected:
     void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
     std::string DataPath(const char* name) const { return (m_Folder / "Data" / name).string(); }
+
+    // The sample data without its scene: nothing is drawn (PlayerFrameTests
+    // runs the scene). The GL driver's shader compiler keeps memory through
+    // the executable's operator new once a scene draws, which the shutdown
+    // report would count.
+    bool BuildSampleDataWithoutScene() const
+    {
+        PlayerDataDescription description = GetSamplePlayerData();
+        description.sampleShaderFolder.clear();
+        return BuildPlayerData((m_Folder / "Data").string().c_str(), description);
+    }
 };
 
 // Each text appears, in this order.
@@ -65,7 +76,7 @@ size_t CountOf(const std::string& output, const std::string& text)
 
 TEST_F(PlayerStartUpTests, ScreenshotsOfTheLastOrAChosenFrameAreWrittenAsPNG)
 {
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
     const std::string last = (m_Folder / "last.png").string();
     const std::string second = (m_Folder / "second.png").string();
     const PlayerRun lastRun = RunPlayer("-batchmode -frames 3 -screenshot " + last);
@@ -88,15 +99,9 @@ TEST_F(PlayerStartUpTests, ScreenshotsOfTheLastOrAChosenFrameAreWrittenAsPNG)
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "none.png"));
 }
 
-// Without the sample scene: nothing is drawn, so the GL driver compiles no
-// draw variants. Its shader compiler allocates through the executable's
-// operator new and keeps some of that for the process's life, which the
-// shutdown report would count (the scene's frames are in PlayerFrameTests).
 TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
 {
-    PlayerDataDescription description = GetSamplePlayerData();
-    description.sampleShaderFolder.clear();
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
     const PlayerRun run = RunPlayer("-batchmode -frames 300");
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -121,7 +126,7 @@ TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
 
 TEST_F(PlayerStartUpTests, AnEventsFileDrivesTheLifeCycleOfAHeadlessRun)
 {
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
     const std::string events = (m_Folder / "events.txt").string();
     FILE* const file = std::fopen(events.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -176,7 +181,7 @@ TEST_F(PlayerStartUpTests, AMissingInputManagerStopsTheEarlyManagersWithItsSlot)
 
 TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)
 {
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
     std::filesystem::remove(DataPath("globalgamemanagers.assets"));
     const PlayerRun run = RunPlayer("-batchmode -frames 1");
     EXPECT_EQ(run.exitCode, 1);
@@ -187,7 +192,7 @@ TEST_F(PlayerStartUpTests, AssetsWithoutPreloadDataFailTheGraphicsStage)
 
 TEST_F(PlayerStartUpTests, WithoutAGraphicsContextTheDeviceStageFails)
 {
-    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
     // No EGL vendor to load: no rendering interface can be chosen, and no
     // device created.
     const PlayerRun run = RunPlayer("-batchmode -frames 1", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json");

@@ -73,6 +73,8 @@ protected:
 TEST_F(TouchReplayTests, AHeadlessRunReportsTheTouchesOfItsEventsFile)
 {
     PlayerDataDescription description = GetSamplePlayerData();
+    // Touches only: the sample scene draws nothing this test reads.
+    description.sampleShaderFolder.clear();
     description.rootObjects = 1;
     description.childrenPerRoot = 0;
     description.behaviourClass = "InputProbe";
