@@ -112,6 +112,16 @@ void Exercise(const StoredClipData& stored)
         Sample(clip, *stored.allocator);
     }
 }
+// The muscle record as version 1 stored it.
+void StoreMuscleRecordAsVersion1(TypeTree& tree)
+{
+    for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+    {
+        if (tree.GetNodes()[i].m_Level == 1)
+            tree.GetNodes()[i].m_Version = 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
@@ -128,31 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     FuzzBlobAllocator allocator(bytes.size(), sizeof(zivizad::ClipMuscleConstant));
     StoredClipData stored;
     stored.allocator = &allocator;
-    switch (selector % 4)
-    {
-    case 0:
-        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    case 1:
-        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    default:
-    {
-        TypeTree tree;
-        BuildStoredTypeTree<StoredClipData>(tree);
-        if (selector % 4 == 3)
-        {
-            // The muscle record as version 1 stored it.
-            for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
-            {
-                if (tree.GetNodes()[i].m_Level == 1)
-                    tree.GetNodes()[i].m_Version = 1;
-            }
-        }
-        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
-        break;
-    }
-    }
+    ReadStoredKind(stored, selector % 4, (selector & 4) != 0, cacher, bytes.size(),
+                   selector % 4 == 3 ? &StoreMuscleRecordAsVersion1 : nullptr);
     Exercise(stored);
     return 0;
 }

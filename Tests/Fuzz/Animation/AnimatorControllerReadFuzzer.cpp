@@ -116,6 +116,16 @@ void Follow(const ControllerConstant& controller)
         }
     }
 }
+// States and nodes as version 1 stored them.
+void StoreTreeAsVersion1Nodes(TypeTree& tree)
+{
+    for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+    {
+        if (tree.GetNodes()[i].m_Version > 1)
+            tree.GetNodes()[i].m_Version = 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
@@ -133,31 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     FuzzBlobAllocator allocator(bytes.size(), 256);
     StoredControllerBlob stored;
     stored.allocator = &allocator;
-    switch (selector % 4)
-    {
-    case 0:
-        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    case 1:
-        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    default:
-    {
-        TypeTree tree;
-        BuildStoredTypeTree<StoredControllerBlob>(tree);
-        if (selector % 4 == 3)
-        {
-            // States and nodes as version 1 stored them.
-            for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
-            {
-                if (tree.GetNodes()[i].m_Version > 1)
-                    tree.GetNodes()[i].m_Version = 1;
-            }
-        }
-        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
-        break;
-    }
-    }
+    ReadStoredKind(stored, selector % 4, (selector & 4) != 0, cacher, bytes.size(),
+                   selector % 4 == 3 ? &StoreTreeAsVersion1Nodes : nullptr);
     if (stored.m_Controller != nullptr && ValidateControllerConstant(*stored.m_Controller, kClipCount))
         Follow(*stored.m_Controller);
     return 0;

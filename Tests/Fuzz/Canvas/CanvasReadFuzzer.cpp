@@ -141,22 +141,7 @@ void ReadAndExercise(const uint8_t selector, const std::vector<uint8_t>& bytes, 
         return;
     MemoryCacherReadBlocks cacher = blocks.MakeCacher();
     Stored stored;
-    switch (selector % 3)
-    {
-    case 0:
-        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    case 1:
-        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, bytes.size());
-        break;
-    default:
-    {
-        TypeTree tree;
-        BuildStoredTypeTree<Stored>(tree);
-        ReadTypeTreeKind(stored, tree, cacher, bytes.size(), (selector & 4) != 0);
-        break;
-    }
-    }
+    ReadStoredKind(stored, selector % 3, (selector & 4) != 0, cacher, bytes.size());
     stored.Exercise();
 }
 } // namespace

@@ -52,6 +52,16 @@ struct StoredParticleSystem
     }
 };
 
+// The current tree stored as version 1 (the system and its modules).
+void StoreTreeAsVersion1(TypeTree& tree)
+{
+    for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
+    {
+        if (tree.GetNodes()[i].m_Level <= 1)
+            tree.GetNodes()[i].m_Version = 1;
+    }
+}
+
 void ReadInto(StoredParticleSystem& system, const uint8_t selector, const std::vector<uint8_t>& bytes,
               const size_t blockSize)
 {
@@ -59,31 +69,8 @@ void ReadInto(StoredParticleSystem& system, const uint8_t selector, const std::v
     if (blocks.Empty())
         return;
     MemoryCacherReadBlocks cacher = blocks.MakeCacher();
-    switch (selector % 4)
-    {
-    case 0:
-        ReadBinaryKind<BinaryReadTransfer>(system, cacher, bytes.size());
-        break;
-    case 1:
-        ReadBinaryKind<SwappedBinaryReadTransfer>(system, cacher, bytes.size());
-        break;
-    default:
-    {
-        // The current tree, stored as version 2 or as version 1.
-        TypeTree tree;
-        BuildStoredTypeTree<StoredParticleSystem>(tree);
-        if (selector % 4 == 3)
-        {
-            for (uint32_t i = 0; i < tree.GetNodes().size(); ++i)
-            {
-                if (tree.GetNodes()[i].m_Level <= 1)
-                    tree.GetNodes()[i].m_Version = 1;
-            }
-        }
-        ReadTypeTreeKind(system, tree, cacher, bytes.size(), (selector & 4) != 0);
-        break;
-    }
-    }
+    ReadStoredKind(system, selector % 4, (selector & 4) != 0, cacher, bytes.size(),
+                   selector % 4 == 3 ? &StoreTreeAsVersion1 : nullptr);
 }
 
 // Uses what was read the way a frame would.

@@ -42,3 +42,27 @@ void ReadTypeTreeKind(Stored& stored, const TypeTree& tree, MemoryCacherReadBloc
     transfer.EndTransfer();
     transfer.GetCachedReader().End();
 }
+
+// The read kind a fuzz input picks: 0 binary, 1 byte-swapped binary, any other
+// the converting reader over the object's own type tree, first edited by
+// editTree when one is given (an older layout), its bytes swapped when asked.
+template <class Stored>
+void ReadStoredKind(Stored& stored, const int kind, const bool swapTypeTreeBytes, MemoryCacherReadBlocks& cacher,
+                    const size_t size, void (*editTree)(TypeTree& tree) = nullptr)
+{
+    if (kind == 0)
+    {
+        ReadBinaryKind<BinaryReadTransfer>(stored, cacher, size);
+        return;
+    }
+    if (kind == 1)
+    {
+        ReadBinaryKind<SwappedBinaryReadTransfer>(stored, cacher, size);
+        return;
+    }
+    TypeTree tree;
+    BuildStoredTypeTree<Stored>(tree);
+    if (editTree != nullptr)
+        editTree(tree);
+    ReadTypeTreeKind(stored, tree, cacher, size, swapTypeTreeBytes);
+}
