@@ -49,7 +49,9 @@ void CreateJobQueue(const char* groupName, const char* threadName, const int wor
 {
     if (s_JobQueue != nullptr)
         return;
-    const int count = workerCount >= 0 ? workerCount : std::clamp(GetProcessorCount() - 1, 0, kMaxJobWorkers);
+    // Counts come from device profiles and command lines too: never more than kMaxJobWorkers threads.
+    const int wanted = workerCount >= 0 ? workerCount : GetProcessorCount() - 1;
+    const int count = std::clamp(wanted, 0, kMaxJobWorkers);
     s_JobQueue =
         NewWithLabel<JobQueue>(MemoryLabel::JobScheduler, static_cast<uint32_t>(count), -1, 0, groupName, threadName);
 }

@@ -217,6 +217,14 @@ TEST(JobQueueWithoutWorkersTests, ScheduledJobRunsOnTheWaitingThread)
     CleanupJobSystem();
 }
 
+TEST(JobSystemLimitTests, WorkerCountsAreHeldToTheLimit)
+{
+    // A device profile of 1024 cores asks for 1023 workers.
+    InitializeJobSystem(1023);
+    EXPECT_EQ(GetJobQueueWorkerThreadCount(), 128u);
+    CleanupJobSystem();
+}
+
 TEST(JobQueueShutdownTests, ShutdownRunsQueuedWorkSoEveryFenceCompletes)
 {
     for (const uint32_t workers : {0u, 2u})
