@@ -80,20 +80,6 @@ void AppendArray(dynamic_array<Element>& to, const dynamic_array<Element>& from)
 // --- Records
 
 template <class TransferFunction>
-void GISettings::Transfer(TransferFunction& transfer)
-{
-    transfer.SetVersion(2);
-    transfer.Transfer(m_BounceScale, "m_BounceScale");
-    transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
-    transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
-    transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
-    transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
-    transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
-    transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
-    transfer.Align();
-}
-
-template <class TransferFunction>
 void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(renderer, "renderer");
@@ -190,7 +176,7 @@ void LightmapSettings::Reset()
     LevelGameManager::Reset();
     m_LightmapsMode = kDefaultLightmapsMode;
     m_RuntimeCPUUsage = kDefaultRuntimeCPUUsage;
-    m_GISettings = GISettings();
+    m_GISettings.Reset();
 }
 
 void LightmapSettings::PostLoadSetup(const int mode)
@@ -425,6 +411,13 @@ LightmapSettings* GetLightmapSettingsIfLoaded()
     return manager != nullptr && manager->IsDerivedFromClass(LightmapSettings::kClassID)
                ? static_cast<LightmapSettings*>(manager)
                : nullptr;
+}
+
+const GISettings& GetGISettings()
+{
+    static const GISettings kDefaults;
+    const LightmapSettings* const settings = GetLightmapSettingsIfLoaded();
+    return settings != nullptr ? settings->GetGISettings() : kDefaults;
 }
 
 Vector4f GetDynamicLightmapDecodeParams()

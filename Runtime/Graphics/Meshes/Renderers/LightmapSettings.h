@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Lighting/GISettings.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
@@ -73,21 +74,6 @@ struct RealtimeLightmapTextures
     TextureID dynamicLightmap;
     TextureID dynamicDirectionality;
     TextureID dynamicNormal;
-};
-
-struct GISettings
-{
-    float m_BounceScale = 1.0f;
-    float m_IndirectOutputScale = 1.0f;
-    float m_AlbedoBoost = 1.0f;
-    float m_TemporalCoherenceThreshold = 1.0f;
-    uint32_t m_EnvironmentLightingMode = 0;
-    bool m_EnableBakedLightmaps = true;
-    bool m_EnableRealtimeLightmaps = true;
-
-    static const char* GetTypeString() { return "GISettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenRendererInformation
@@ -240,6 +226,10 @@ private:
 
 // The active scene's settings; null when it has none.
 LightmapSettings* GetLightmapSettingsIfLoaded();
+
+// The current lightmap settings' record, which sees every later change; a
+// default record while no scene holds lightmap settings.
+const GISettings& GetGISettings();
 
 // "deroz_DynamicLightmap_HDR": (5, the float nearest 1/2.2 in gamma space or 1
 // otherwise, 0, 0).

@@ -186,6 +186,17 @@ TEST_F(LightmapSettingsTest, AFullLoadAssignsEveryLightmapToTheScene)
     EXPECT_EQ(Ranges(current), "{101,0,2}");
 }
 
+TEST_F(LightmapSettingsTest, GISettingsAreTheCurrentManagersRecord)
+{
+    const GISettings& without = GetGISettings();
+    EXPECT_TRUE(without.IsEnvironmentLightingRealtime());
+    EXPECT_EQ(without.m_AlbedoBoost, 1.0f);
+
+    LightmapSettings& current = MakeSettings(0);
+    SetManagerInContext(kLightmapSettings, &current);
+    EXPECT_EQ(&GetGISettings(), &current.GetGISettings());
+}
+
 TEST_F(LightmapSettingsTest, FieldsRoundTripAndOldVersionsConvert)
 {
     LightmapSettings& settings = MakeSettings(2);
