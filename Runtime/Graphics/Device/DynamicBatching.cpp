@@ -185,8 +185,7 @@ void AppendBatchedSpriteGeometry(uint8_t*& vertexWrite, uint16_t*& indexWrite, c
     uint8_t* out = vertexWrite;
     for (uint32_t i = 0; i < vertexCount; ++i)
     {
-        const Vector3f position =
-            matrix.MultiplyPoint3(Vector3f(vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]));
+        const Vector3f position = matrix.MultiplyPoint3(vertices[i].pos);
         std::memcpy(out, &position, 12);
         out += 12;
         if (withNormal)
@@ -196,7 +195,7 @@ void AppendBatchedSpriteGeometry(uint8_t*& vertexWrite, uint16_t*& indexWrite, c
         }
         std::memcpy(out, &color, 4);
         out += 4;
-        std::memcpy(out, vertices[i].uv, 8);
+        std::memcpy(out, &vertices[i].uv, 8);
         out += 8;
         if (withTangent)
         {

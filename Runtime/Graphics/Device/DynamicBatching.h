@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Geometry/SpriteVertex.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 
@@ -30,14 +31,6 @@ struct DynamicBatchingState
     uint32_t verticesWritten;
     uint32_t indicesWritten;
 };
-
-// Sprite vertices as sprites store them: position, texture coordinate.
-struct SpriteVertex
-{
-    float position[3];
-    float uv[2];
-};
-static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
 
 // Appends one sprite to a batch being written: its vertices transformed by
 // the matrix with the color, 24 bytes each (position, color, texture

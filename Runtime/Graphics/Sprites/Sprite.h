@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Geometry/SpriteVertex.h"
 #include "Runtime/Core/Handles/ThreadSharedObject.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -14,18 +15,6 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class Texture2D;
-
-// One vertex of a sprite mesh. Only pos is stored (type version 2); uv is
-// generated from the texture, and read only from version-1 data.
-struct SpriteVertex
-{
-    Vector3f pos;
-    Vector2f uv;
-
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
 
 // A sprite's mesh, shared by reference with renderers and commands: whoever
 // hands it to another thread retains it first, and the sprite writes only
