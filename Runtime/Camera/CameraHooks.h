@@ -23,8 +23,12 @@ enum CameraEvent : int32_t
     kCameraEventAfterDepthTexture = 1,
     kCameraEventBeforeDepthNormalsTexture = 2,
     kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeForwardOpaque = 10,
+    kCameraEventAfterForwardOpaque = 11,
     kCameraEventBeforeSkybox = 14,
     kCameraEventAfterSkybox = 15,
+    kCameraEventBeforeForwardAlpha = 16,
+    kCameraEventAfterForwardAlpha = 17,
     kCameraEventAfterEverything = 20,
     kCameraEventCount = 23,
 };

@@ -25,10 +25,6 @@
 namespace
 {
 constexpr size_t kLightBytesPerObject = 160;
-constexpr int kCameraEventBeforeForwardOpaque = 10;
-constexpr int kCameraEventAfterForwardOpaque = 11;
-constexpr int kCameraEventBeforeForwardAlpha = 16;
-constexpr int kCameraEventAfterForwardAlpha = 17;
 constexpr uint32_t kSetupRenderTargetAndViewport = 1u << 1;
 
 // Built-in keywords of the shadow state, in registration order.
