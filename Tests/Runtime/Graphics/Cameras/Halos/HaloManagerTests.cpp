@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/EffectCameraTestSupport.h"
 
 namespace
 {
@@ -24,37 +24,14 @@ Shader* HaloTestShader()
     return gHaloShader;
 }
 
-void RegisterHaloTestClasses()
-{
-    Deroz::Material::RegisterClassInfo();
-}
-
-struct HaloTestVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u;
-    float v;
-};
-
 // The real camera over the recording device, with the halo shader given directly.
-class HaloManagerTest : public CameraTest
+class HaloManagerTest : public EffectCameraTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (GetDefaultPassContextPtr() == nullptr)
-        {
-            RegisterDefaultPassContextInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        InitializeMeshVertexFormatManager();
-        const std::string text = "Shader \"Hidden/Internal-Halo\" { SubShader { " HALO_TEST_PASS "} }";
-        gHaloShader = static_cast<Shader*>(
-            Object::CreateByClassID(Shader::kClassID, 0, MemoryLabel::Shader, CreationMode::RegisterNow));
-        gHaloShader->SetIsPersistent(true);
-        gHaloShader->SetScript(text.data(), text.size());
+        EffectCameraTest::SetUp();
+        gHaloShader = MakeTextShader("Shader \"Hidden/Internal-Halo\" { SubShader { " HALO_TEST_PASS "} }");
         SetHaloShaderLookup(&HaloTestShader);
         CreateHaloManager();
     }
@@ -63,15 +40,7 @@ protected:
         DestroyHaloManager();
         SetHaloShaderLookup(nullptr);
         gHaloShader = nullptr;
-        Deroz::Material::CleanupClass();
-        CleanupMeshVertexFormatManager();
-        CameraTest::TearDown();
-        CleanupShaders();
-    }
-    void RegisterTestClasses() override
-    {
-        CameraTest::RegisterTestClasses();
-        RegisterClassCallbacks(Deroz::Material::kClassID, &RegisterHaloTestClasses, nullptr, nullptr, nullptr);
+        EffectCameraTest::TearDown();
     }
 
     // A halo in front of the camera (which looks down the world's +z).
@@ -82,9 +51,9 @@ protected:
         return handle;
     }
 
-    static std::vector<HaloTestVertex> VerticesOf(const HaloRecord& halo, const bool linear)
+    static std::vector<EffectTestVertex> VerticesOf(const HaloRecord& halo, const bool linear)
     {
-        std::vector<HaloTestVertex> vertices(HaloManager::kVerticesPerHalo);
+        std::vector<EffectTestVertex> vertices(HaloManager::kVerticesPerHalo);
         WriteHaloVertices(halo, linear, reinterpret_cast<uint8_t*>(vertices.data()));
         return vertices;
     }
@@ -160,14 +129,14 @@ TEST_F(HaloManagerTest, HalosFadeInBetweenOneAndTwoSizesInFrontOfTheCamera)
     for (const Case& test : cases)
     {
         halo.viewPosition = Vector3f(1.0f, 2.0f, test.viewZ);
-        const std::vector<HaloTestVertex> vertices = VerticesOf(halo, false);
+        const std::vector<EffectTestVertex> vertices = VerticesOf(halo, false);
         EXPECT_EQ(vertices[0].color, ColorRGBA32(test.channel, test.channel, test.channel, test.channel)) << test.viewZ;
     }
 
     // The strip: doubled centres, the rim at the halo's depth, the centre pulled forward.
     halo.viewPosition = Vector3f(1.0f, 2.0f, -10.0f);
-    const std::vector<HaloTestVertex> vertices = VerticesOf(halo, false);
-    EXPECT_EQ(std::memcmp(&vertices[0], &vertices[1], sizeof(HaloTestVertex)), 0);
+    const std::vector<EffectTestVertex> vertices = VerticesOf(halo, false);
+    EXPECT_EQ(std::memcmp(&vertices[0], &vertices[1], sizeof(EffectTestVertex)), 0);
     EXPECT_FLOAT_EQ(vertices[0].position.z, -10.0f + 0.333f * 2.0f);
     EXPECT_FLOAT_EQ(vertices[0].u, 0.5f);
     EXPECT_FLOAT_EQ(vertices[2].position.x, -1.0f);
@@ -177,7 +146,7 @@ TEST_F(HaloManagerTest, HalosFadeInBetweenOneAndTwoSizesInFrontOfTheCamera)
     EXPECT_FLOAT_EQ(vertices[2].v, 0.5f);
     EXPECT_FLOAT_EQ(vertices[12].position.x, 3.0f);
     EXPECT_FLOAT_EQ(vertices[12].position.y, 4.0f);
-    EXPECT_EQ(std::memcmp(&vertices[18], &vertices[2], sizeof(HaloTestVertex)), 0);
+    EXPECT_EQ(std::memcmp(&vertices[18], &vertices[2], sizeof(EffectTestVertex)), 0);
 
     // Linear colour space: colour channels to linear, alpha kept.
     halo.color = ColorRGBA32(128, 128, 128, 128);

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/EffectCameraTestSupport.h"
 
 namespace
 {
@@ -48,37 +48,13 @@ public:
     mutable std::vector<uint32_t> masks;
 };
 
-void RegisterFlareTestClasses()
-{
-    Deroz::Material::RegisterClassInfo();
-    FlareLayer::RegisterClassInfo();
-}
-
-struct FlareTestVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u;
-    float v;
-};
-
-class LensFlareTest : public CameraTest
+class LensFlareTest : public EffectCameraTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        if (GetDefaultPassContextPtr() == nullptr)
-        {
-            RegisterDefaultPassContextInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        InitializeMeshVertexFormatManager();
-        const std::string text = "Shader \"Hidden/Internal-Flare\" { SubShader { " FLARE_TEST_PASS "} }";
-        gFlareShader = static_cast<Shader*>(
-            Object::CreateByClassID(Shader::kClassID, 0, MemoryLabel::Shader, CreationMode::RegisterNow));
-        gFlareShader->SetIsPersistent(true);
-        gFlareShader->SetScript(text.data(), text.size());
+        EffectCameraTest::SetUp();
+        gFlareShader = MakeTextShader("Shader \"Hidden/Internal-Flare\" { SubShader { " FLARE_TEST_PASS "} }");
         SetLensFlareShaderLookup(&FlareTestShader);
         gAssets[0] = FlareAsset{&MakeTexture(16, 16), 0, &gElement, 1, false};
         gAssets[1] = FlareAsset{&MakeTexture(16, 16), 0, &gElement, 1, false};
@@ -97,15 +73,12 @@ protected:
         SetFlareAssetResolver(nullptr);
         SetLensFlareShaderLookup(nullptr);
         gFlareShader = nullptr;
-        Deroz::Material::CleanupClass();
-        CleanupMeshVertexFormatManager();
-        CameraTest::TearDown();
-        CleanupShaders();
+        EffectCameraTest::TearDown();
     }
     void RegisterTestClasses() override
     {
-        CameraTest::RegisterTestClasses();
-        RegisterClassCallbacks(FlareLayer::kClassID, &RegisterFlareTestClasses, nullptr, nullptr, nullptr);
+        EffectCameraTest::RegisterTestClasses();
+        RegisterClassCallbacks(FlareLayer::kClassID, &FlareLayer::RegisterClassInfo, nullptr, nullptr, nullptr);
     }
 
     // A point flare in front of the camera (which looks down the world's +z).
@@ -209,16 +182,16 @@ TEST_F(LensFlareTest, ImageRectanglesAndColoursOfTheSprites)
     {
         FlareAssetElement element = gElement;
         element.color = color;
-        std::vector<FlareTestVertex> out(4);
+        std::vector<EffectTestVertex> out(4);
         WriteLensFlareVertices(element, 1.0f, ColorRGBAf(1, 1, 1, 1), layout, Vector3f(2.0f, 0.0f, -10.0f), 0.01f,
                                0.02f, linear, reinterpret_cast<uint8_t*>(out.data()));
         return out;
     };
     // Vertex 1 carries (x0, 1 - y0): layout 1, image 0 starts at the texture's edge.
-    const std::vector<FlareTestVertex> edge = vertices(1, ColorRGBAf(1, 1, 1, 1), false);
+    const std::vector<EffectTestVertex> edge = vertices(1, ColorRGBAf(1, 1, 1, 1), false);
     EXPECT_FLOAT_EQ(edge[1].u, 0.0f);
     EXPECT_FLOAT_EQ(edge[1].v, 1.0f);
-    const std::vector<FlareTestVertex> inset = vertices(0, ColorRGBAf(1, 1, 1, 1), false);
+    const std::vector<EffectTestVertex> inset = vertices(0, ColorRGBAf(1, 1, 1, 1), false);
     EXPECT_FLOAT_EQ(inset[1].u, 0.01f);
     EXPECT_FLOAT_EQ(inset[1].v, 0.98f);
     EXPECT_FLOAT_EQ(inset[0].u, 0.99f);
