@@ -8,15 +8,21 @@ class Object;
 // What a clip animates: the path hash of the target game object below the
 // animated root, the attribute (a hash, or a number a custom binding gives
 // it), the script, the component class, the custom type and whether the
-// curve switches object references.
+// curve switches object references. 24 bytes in a stream, the script as an
+// object reference.
 struct GenericBinding
 {
-    uint32_t path;
-    uint32_t attribute;
-    int32_t scriptInstanceID;
-    uint16_t classID;
-    uint8_t customType;
-    uint8_t isPPtrCurve;
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    int32_t scriptInstanceID = 0;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    // Defined with the animation clip's records (Runtime/Animation/GenericBinding.h).
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A binding resolved against one target: for custom bindings the word holds

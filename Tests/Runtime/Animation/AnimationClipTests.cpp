@@ -158,7 +158,7 @@ void FillStoredClip(StoredClip& stored)
     binding.path = 7;
     binding.attribute = zivizad::NameID("Speed");
     binding.classID = 95;
-    binding.script.SetInstanceID(5);
+    binding.scriptInstanceID = 5;
     stored.m_ClipBindingConstant.genericBindings.push_back(binding);
     stored.m_ClipBindingConstant.pptrCurveMapping.push_back(PPtr<Object>());
     AnimationEvent event;
@@ -313,7 +313,7 @@ TEST_F(AnimationClipTests, TheRemappingWalkVisitsTheReferencesOfCurvesBindingsAn
     // Float curve script, object key and its curve's script, binding script, mapping, event.
     EXPECT_EQ(remapper.seen, (std::vector<int32_t>{0, 42, 0, 5, 0, 0}));
     EXPECT_EQ(clip->m_PPtrCurves[0].curve[0].value.GetInstanceID(), 142);
-    EXPECT_EQ(clip->m_ClipBindingConstant.genericBindings[0].script.GetInstanceID(), 105);
+    EXPECT_EQ(clip->m_ClipBindingConstant.genericBindings[0].scriptInstanceID, 105);
 }
 
 TEST_F(AnimationClipTests, ConvertingReadsUpgradeOlderClips)
@@ -417,7 +417,7 @@ TEST_F(AnimationClipTests, OlderClipsGetBindingsForTheirMuscleValues)
     EXPECT_EQ(bindings[2].path, 0u);
     EXPECT_EQ(bindings[2].attribute, 77u);
     EXPECT_EQ(bindings[2].classID, 95);
-    EXPECT_TRUE(bindings[2].script.IsNull());
+    EXPECT_EQ(bindings[2].scriptInstanceID, 0);
 }
 
 TEST_F(AnimationClipTests, AMuscleRecordPointingOutsideItsDataIsRefusedAndTheClipKept)
