@@ -1,10 +1,12 @@
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Camera.h"
+#include "Managed/Engine/CullingGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericStack.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/ParticleSystem.h"
@@ -252,6 +254,48 @@ void RegisterSupportClasses(ManagedImage* image)
         .Parent(System::Collections::Stack::s_Class)
         .Method<&GenericStack::Construct>(".ctor");
 }
+
+// Gradients and culling groups own native records through m_Ptr.
+void RegisterGradientAndCullingGroupClasses(ManagedImage* image)
+{
+    RegisterManagedValueType<GradientColorKey>(image, "DerozEngine", "GradientColorKey")
+        .Field(DEROZ_FIELD(GradientColorKey, color), kFieldAttributePublic)
+        .Field(DEROZ_FIELD(GradientColorKey, time), kFieldAttributePublic)
+        .Get()
+        ->hasReferences = false;
+    RegisterManagedValueType<GradientAlphaKey>(image, "DerozEngine", "GradientAlphaKey")
+        .Field(DEROZ_FIELD(GradientAlphaKey, alpha), kFieldAttributePublic)
+        .Field(DEROZ_FIELD(GradientAlphaKey, time), kFieldAttributePublic)
+        .Get()
+        ->hasReferences = false;
+    RegisterManagedClass<Gradient>(image, "DerozEngine", "Gradient")
+        .Flags(kTypeAttributePublic | kTypeAttributeSerializable | kTypeAttributeSealed)
+        .Finalizer()
+        .Field("m_Ptr", offsetof(Gradient, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+        .Method<&Gradient::Construct>(".ctor")
+        .Method<&Gradient::Evaluate>("Evaluate")
+        .Method<&Gradient::set_colorKeys>("set_colorKeys")
+        .Method<&Gradient::set_alphaKeys>("set_alphaKeys");
+
+    RegisterManagedValueType<CullingGroupEvent>(image, "DerozEngine", "CullingGroupEvent")
+        .Field(DEROZ_FIELD(CullingGroupEvent, m_Index), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CullingGroupEvent, m_PrevState), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(CullingGroupEvent, m_ThisState), kFieldAttributePrivate)
+        .Get()
+        ->hasReferences = false;
+    ManagedClass* const group =
+        RegisterManagedClass<CullingGroup>(image, "DerozEngine", "CullingGroup")
+            .Finalizer()
+            .Field("m_Ptr", offsetof(CullingGroup, m_Ptr), TypeOf<void*>(), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(CullingGroup, m_OnStateChanged), kFieldAttributePrivate)
+            .Method<&CullingGroup::Dispose>("Dispose")
+            .Method<&CullingGroup::SendEvents>("SendEvents", kMethodAttributePrivate | kMethodAttributeStatic)
+            .Get();
+    RegisterManagedClass<StateChangedCallback>(image, "DerozEngine", "CullingGroup/StateChangedCallback")
+        .Parent(System::MulticastDelegate::s_Class)
+        .Nested(group)
+        .Method<&StateChangedCallback::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+}
 } // namespace
 
 void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
@@ -262,4 +306,5 @@ void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
     RegisterParticleSystemClasses(image);
     RegisterMouseEventClasses(image);
     RegisterSupportClasses(image);
+    RegisterGradientAndCullingGroupClasses(image);
 }

@@ -52,3 +52,12 @@ void* ScriptingPtrArg::GetRefPointer() const
         RaiseNullException("%s", "GetRef");
     return pointer;
 }
+
+void** ScriptingPtrArg::GetPtrSlot() const
+{
+    ScriptingField const field =
+        object != nullptr ? ScriptingClassGetNativePointerField(ScriptingObjectGetClass(object)) : nullptr;
+    if (field == nullptr)
+        return nullptr;
+    return reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field));
+}

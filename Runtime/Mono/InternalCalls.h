@@ -62,6 +62,9 @@ struct ScriptingPtrArg
         return static_cast<T*>(GetRefPointer());
     }
     void* GetRefPointer() const;
+    // The m_Ptr field itself, for the calls that create or free the record;
+    // null for a null object or a class without the field.
+    void** GetPtrSlot() const;
 };
 
 struct ScriptingStringArg

@@ -50,6 +50,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ValueBindings.h"
+#include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
@@ -250,4 +252,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoGraphicsBindings();
     RegisterTextBindings();
     RegisterTransformBindings();
+    // Values, textures, networking and the rest of the core and rendering API.
+    RegisterValueBindings();
+    RegisterNetworkBindings();
 }

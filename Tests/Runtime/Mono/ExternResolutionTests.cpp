@@ -41,35 +41,17 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
     return names;
 }
 
-// Externs of the managed math and query types whose internal calls belong to
-// subsystems not built yet (rotations and layers of the value bindings, 3D
-// physics queries, line renderers, rect offsets of the immediate-mode GUI).
+// Externs of the managed query types whose internal calls belong to
+// subsystems not built yet (3D physics queries, rect offsets of the
+// immediate-mode GUI).
 // Their tests register stand-ins; an entry may go once its binding lands.
 const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 {
     static const std::set<std::string> names = {
-        "DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,DerozEngine.Vector3&,DerozEngine.Quaternion&)",
-        "DerozEngine.Quaternion::INTERNAL_CALL_Slerp(DerozEngine.Quaternion&,DerozEngine.Quaternion&,System.Single,"
-        "DerozEngine.Quaternion&)",
-        "DerozEngine.Quaternion::INTERNAL_CALL_Lerp(DerozEngine.Quaternion&,DerozEngine.Quaternion&,System.Single,"
-        "DerozEngine.Quaternion&)",
-        "DerozEngine.Quaternion::INTERNAL_CALL_Inverse(DerozEngine.Quaternion&,DerozEngine.Quaternion&)",
-        "DerozEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(DerozEngine.Quaternion&,DerozEngine.Vector3&)",
-        "DerozEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(DerozEngine.Vector3&,DerozEngine.Quaternion&)",
-        "DerozEngine.Matrix4x4::INTERNAL_CALL_TRS(DerozEngine.Vector3&,DerozEngine.Quaternion&,DerozEngine.Vector3&,"
-        "DerozEngine.Matrix4x4&)",
-        "DerozEngine.LayerMask::NameToLayer(System.String)",
         "DerozEngine.Physics::INTERNAL_CALL_RaycastAll(DerozEngine.Vector3&,DerozEngine.Vector3&,System.Single,"
         "System.Int32,DerozEngine.QueryTriggerInteraction)",
         "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
         "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
-        "DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth(DerozEngine.LineRenderer,System.Single,System.Single)",
-        "DerozEngine.LineRenderer::INTERNAL_CALL_SetColors(DerozEngine.LineRenderer,DerozEngine.Color&,"
-        "DerozEngine.Color&)",
-        "DerozEngine.LineRenderer::INTERNAL_CALL_SetVertexCount(DerozEngine.LineRenderer,System.Int32)",
-        "DerozEngine.LineRenderer::INTERNAL_CALL_SetPosition(DerozEngine.LineRenderer,System.Int32,"
-        "DerozEngine.Vector3&)",
-        "DerozEngine.LineRenderer::SetPositions(DerozEngine.Vector3[])",
         "DerozEngine.RectOffset::Init()",
         "DerozEngine.RectOffset::Cleanup()",
         "DerozEngine.RectOffset::set_left(System.Int32)",
@@ -86,16 +68,13 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 }
 
 // Classes whose managed side is complete while their native internal calls
-// belong to subsystems not built yet (animation, the legacy
-// networking, rendering, rectangle transforms and the canvas geometry,
+// belong to subsystems not built yet (animation, rendering, rectangle transforms and the canvas geometry,
 // quality settings); their tests register recording fakes. Remove an
 // entry when its bindings land.
 bool NativeSideIsPending(const std::string& name)
 {
     static const char* const kPendingClasses[] = {
-        "DerozEngine.AnimationCurve::",
         "DerozEngine.Animator::",
-        "DerozEngine.BitStream::",
         // Rendering wrappers: renderers, materials and shaders, meshes,
         // textures, sprites and sorting layers.
         "DerozEngine.Renderer::",
