@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/RectOffset.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -162,6 +164,51 @@ float AnimationCurve_Evaluate(const ScriptingPtrArg self, const float time)
     return self.GetRef<AnimationCurve>()->Evaluate(time);
 }
 
+// RectOffset: a zeroed record owned by the managed object's m_Ptr, unless
+// the object borrows a style's record (it then never frees it).
+
+void RectOffset_Init(const ScriptingPtrArg self)
+{
+    CreateValueRecord<RectOffset>(self, MemoryLabel::Default);
+}
+
+void RectOffset_Cleanup(const ScriptingPtrArg self)
+{
+    FreeValueRecord<RectOffset>(self, MemoryLabel::Default);
+}
+
+// clang-format off
+int32_t RectOffset_get_left(const ScriptingPtrArg self) { return self.GetRef<RectOffset>()->m_Left; }
+int32_t RectOffset_get_right(const ScriptingPtrArg self) { return self.GetRef<RectOffset>()->m_Right; }
+int32_t RectOffset_get_top(const ScriptingPtrArg self) { return self.GetRef<RectOffset>()->m_Top; }
+int32_t RectOffset_get_bottom(const ScriptingPtrArg self) { return self.GetRef<RectOffset>()->m_Bottom; }
+void RectOffset_set_left(const ScriptingPtrArg self, const int32_t value) { self.GetRef<RectOffset>()->m_Left = value; }
+void RectOffset_set_right(const ScriptingPtrArg self, const int32_t value) { self.GetRef<RectOffset>()->m_Right = value; }
+void RectOffset_set_top(const ScriptingPtrArg self, const int32_t value) { self.GetRef<RectOffset>()->m_Top = value; }
+void RectOffset_set_bottom(const ScriptingPtrArg self, const int32_t value) { self.GetRef<RectOffset>()->m_Bottom = value; }
+// clang-format on
+
+int32_t RectOffset_get_horizontal(const ScriptingPtrArg self)
+{
+    const RectOffset& offset = *self.GetRef<RectOffset>();
+    return offset.m_Left + offset.m_Right;
+}
+
+int32_t RectOffset_get_vertical(const ScriptingPtrArg self)
+{
+    const RectOffset& offset = *self.GetRef<RectOffset>();
+    return offset.m_Top + offset.m_Bottom;
+}
+
+void RectOffset_INTERNAL_CALL_Remove(const ScriptingPtrArg self, const Rectf* const rect, Rectf* const value)
+{
+    const RectOffset& offset = *self.GetRef<RectOffset>();
+    const Rectf& in = *ScriptingArgumentCheckNotNull(rect);
+    *ScriptingArgumentCheckNotNull(value) = Rectf(in.x + float(offset.m_Left), in.y + float(offset.m_Top),
+                                                  in.width - float(offset.m_Left) - float(offset.m_Right),
+                                                  in.height - float(offset.m_Top) - float(offset.m_Bottom));
+}
+
 int32_t LayerMask_NameToLayer(const ScriptingStringArg name)
 {
     const TagManager* const tags = GetTagManager();
@@ -269,6 +316,19 @@ void RegisterValueBindings()
     RegisterInternalCall("DerozEngine.AnimationCurve::Init", &AnimationCurve_Init);
     RegisterInternalCall("DerozEngine.AnimationCurve::Cleanup", &AnimationCurve_Cleanup);
     RegisterInternalCall("DerozEngine.AnimationCurve::Evaluate", &AnimationCurve_Evaluate);
+    RegisterInternalCall("DerozEngine.RectOffset::Init", &RectOffset_Init);
+    RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &RectOffset_Cleanup);
+    RegisterInternalCall("DerozEngine.RectOffset::get_left", &RectOffset_get_left);
+    RegisterInternalCall("DerozEngine.RectOffset::set_left", &RectOffset_set_left);
+    RegisterInternalCall("DerozEngine.RectOffset::get_right", &RectOffset_get_right);
+    RegisterInternalCall("DerozEngine.RectOffset::set_right", &RectOffset_set_right);
+    RegisterInternalCall("DerozEngine.RectOffset::get_top", &RectOffset_get_top);
+    RegisterInternalCall("DerozEngine.RectOffset::set_top", &RectOffset_set_top);
+    RegisterInternalCall("DerozEngine.RectOffset::get_bottom", &RectOffset_get_bottom);
+    RegisterInternalCall("DerozEngine.RectOffset::set_bottom", &RectOffset_set_bottom);
+    RegisterInternalCall("DerozEngine.RectOffset::get_horizontal", &RectOffset_get_horizontal);
+    RegisterInternalCall("DerozEngine.RectOffset::get_vertical", &RectOffset_get_vertical);
+    RegisterInternalCall("DerozEngine.RectOffset::INTERNAL_CALL_Remove", &RectOffset_INTERNAL_CALL_Remove);
     RegisterInternalCall("DerozEngine.LayerMask::NameToLayer", &LayerMask_NameToLayer);
     RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &Quaternion_INTERNAL_CALL_AngleAxis);
     RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Slerp", &Quaternion_INTERNAL_CALL_Slerp);

@@ -7,7 +7,7 @@
 struct Gradient;
 
 // Internal calls of the script value types whose state lives in native
-// records or is computed natively: Gradient, AnimationCurve, LayerMask,
+// records or is computed natively: Gradient, AnimationCurve, RectOffset, LayerMask,
 // Quaternion and Matrix4x4. Registered before the runtime starts
 // (RegisterAllInternalCalls).
 void RegisterValueBindings();

@@ -42,6 +42,7 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Graphics/Textures/TextureBindings.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/AssetBundleBindings.h"
@@ -255,4 +256,5 @@ void RegisterAllInternalCalls()
     // Values, textures, networking and the rest of the core and rendering API.
     RegisterValueBindings();
     RegisterNetworkBindings();
+    RegisterTextureBindings();
 }

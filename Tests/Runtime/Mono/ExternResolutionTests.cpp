@@ -42,8 +42,7 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
 }
 
 // Externs of the managed query types whose internal calls belong to
-// subsystems not built yet (3D physics queries, rect offsets of the
-// immediate-mode GUI).
+// subsystems not built yet (3D physics queries).
 // Their tests register stand-ins; an entry may go once its binding lands.
 const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 {
@@ -52,12 +51,6 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "System.Int32,DerozEngine.QueryTriggerInteraction)",
         "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
         "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
-        "DerozEngine.RectOffset::Init()",
-        "DerozEngine.RectOffset::Cleanup()",
-        "DerozEngine.RectOffset::set_left(System.Int32)",
-        "DerozEngine.RectOffset::set_right(System.Int32)",
-        "DerozEngine.RectOffset::set_top(System.Int32)",
-        "DerozEngine.RectOffset::set_bottom(System.Int32)",
         // Resources and the native unhandled-exception handler (core and
         // rendering bindings).
         "DerozEngine.Resources::Load(System.String,System.Type)",
@@ -76,14 +69,11 @@ bool NativeSideIsPending(const std::string& name)
     static const char* const kPendingClasses[] = {
         "DerozEngine.Animator::",
         // Rendering wrappers: renderers, materials and shaders, meshes,
-        // textures, sprites and sorting layers.
+        // sprites and sorting layers.
         "DerozEngine.Renderer::",
         "DerozEngine.Material::",
         "DerozEngine.Shader::",
         "DerozEngine.Mesh::",
-        "DerozEngine.Texture::",
-        "DerozEngine.Texture2D::",
-        "DerozEngine.RenderTexture::",
         "DerozEngine.Sprite::",
         "DerozEngine.SpriteRenderer::",
         "DerozEngine.SortingLayer::",

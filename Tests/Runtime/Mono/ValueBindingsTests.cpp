@@ -11,13 +11,16 @@
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ValueBindings.h"
@@ -348,5 +351,40 @@ TEST_F(ValueBindingsTest, OnlyAnUndisposedCullingGroupReportsFromItsFinalizer)
               std::string::npos);
     EXPECT_EQ(forgotten->m_Ptr, nullptr);
     DestroyCullingGroupManager();
+}
+} // namespace
+
+namespace
+{
+TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePointer)
+{
+    using SetEdge = void (*)(DerozEngine::RectOffset*, int32_t);
+    using GetEdge = int32_t (*)(DerozEngine::RectOffset*);
+    const auto call = [](const char* name) { return ManagedResolveInternalCall(name); };
+    DerozEngine::RectOffset* const offset = DerozEngine::RectOffset::New(2, 3, 4, 5);
+    ASSERT_NE(offset->GetNativePointer(), nullptr);
+    EXPECT_EQ(reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_horizontal"))(offset), 5);
+    EXPECT_EQ(reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_vertical"))(offset), 9);
+    const Rectf source(0.0f, 0.0f, 10.0f, 10.0f);
+    Rectf shrunk{};
+    reinterpret_cast<void (*)(DerozEngine::RectOffset*, const Rectf*, Rectf*)>(
+        call("DerozEngine.RectOffset::INTERNAL_CALL_Remove"))(offset, &source, &shrunk);
+    EXPECT_EQ(shrunk.x, 2.0f);
+    EXPECT_EQ(shrunk.y, 4.0f);
+    EXPECT_EQ(shrunk.width, 5.0f);
+    EXPECT_EQ(shrunk.height, 1.0f);
+
+    // A new record is zeroed; after Cleanup every edge raises the record check.
+    DerozEngine::RectOffset* const empty = DerozEngine::RectOffset::New();
+    const auto getLeft = reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_left"));
+    EXPECT_EQ(getLeft(empty), 0);
+    reinterpret_cast<void (*)(DerozEngine::RectOffset*)>(call("DerozEngine.RectOffset::Cleanup"))(empty);
+    EXPECT_EQ(empty->GetNativePointer(), nullptr);
+    System::Exception* const raised = RaisedManagedException([&] { getLeft(empty); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(ManagedExceptionMessage(raised), "GetRef");
+    EXPECT_NE(
+        RaisedManagedException([&] { reinterpret_cast<SetEdge>(call("DerozEngine.RectOffset::set_top"))(empty, 1); }),
+        nullptr);
 }
 } // namespace

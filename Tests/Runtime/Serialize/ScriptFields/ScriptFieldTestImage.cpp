@@ -79,17 +79,26 @@ void StandInCurveCleanup(DerozEngine::AnimationCurve*)
 {
 }
 
+// The gradient's native side: a default gradient per managed gradient, kept
+// for the process like the offset records.
+void StandInGradientInit(DerozEngine::Gradient* gradient)
+{
+    gradient->m_Ptr = NewNative<::Gradient>();
+}
+
+void StandInGradientCleanup(DerozEngine::Gradient*)
+{
+}
+
 void RegisterStandIns()
 {
     RegisterInternalCall("DerozEngine.RectOffset::Init", &StandInRectOffsetInit);
     RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &StandInRectOffsetCleanup);
     RegisterInternalCall("DerozEngine.AnimationCurve::Init", &StandInCurveInit);
     RegisterInternalCall("DerozEngine.AnimationCurve::Cleanup", &StandInCurveCleanup);
+    RegisterInternalCall("DerozEngine.Gradient::Init", &StandInGradientInit);
+    RegisterInternalCall("DerozEngine.Gradient::Cleanup", &StandInGradientCleanup);
     ManagedImage* const image = ManagedImageCreate("ScriptFieldEngineStandIns", "DerozEngine.dll");
-    RegisterManagedClass<ManagedGradient>(image, "DerozEngine", "Gradient")
-        .Flags(kSerializableClass | kTypeAttributeSealed)
-        .Field("m_Ptr", offsetof(ManagedGradient, m_Ptr), TypeOf<void*>(), kPrivate)
-        .Method<&ManagedGradient::Construct>(".ctor");
     RegisterManagedClass<ManagedGUIStyle>(image, "DerozEngine", "GUIStyle")
         .Flags(kSerializableClass | kTypeAttributeSealed)
         .Field("m_Ptr", offsetof(ManagedGUIStyle, m_Ptr), TypeOf<void*>(), kPrivate)
@@ -447,11 +456,6 @@ void RegisterTransferClasses(ManagedImage* image)
     RegisterRemapClasses(image);
 }
 } // namespace
-
-void ManagedGradient::Construct()
-{
-    m_Ptr = NewNative<::Gradient>();
-}
 
 void ManagedGUIStyle::Construct()
 {

@@ -8,6 +8,7 @@
 #include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/Color32.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
 #include "Managed/Engine/LayerMask.h"
 #include "Managed/Engine/Matrix4x4.h"
@@ -35,16 +36,9 @@ using System::String;
 template <class T>
 using List = System::Collections::Generic::List<T>;
 
-// Wrappers of native values: the first field points at the native value,
-// which the managed constructor makes.
-class ManagedGradient : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    void Construct();
-    void* m_Ptr;
-};
+// The engine API's own gradient; RegisterScriptFieldTestImage registers
+// the internal calls that make and free its native record.
+using ManagedGradient = DerozEngine::Gradient;
 
 // The engine API's own rect offset; RegisterScriptFieldTestImage registers
 // the internal calls that make and free its native record.
