@@ -395,6 +395,10 @@ public:
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result createStream(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result playSound(int channelID, Sound* sound, bool paused, Channel** channel);
+    // A channel whose source is the unit (one made from a description or a
+    // built-in type) instead of a sound: the channel pulls the unit's output
+    // at the output rate until it is stopped, which disconnects the unit.
+    Result playDSP(int channelID, DSP* dsp, bool paused, Channel** channel);
     Result getChannelsPlaying(int* channels);
     Result setUserData(void* userData);
     Result getUserData(void** userData);

@@ -15,6 +15,11 @@ constexpr float kSpeedOfSound = 340.0f;
 // Pitch steps above this many source frames per output frame are cut.
 constexpr double kMaxStep = 16.0;
 
+bool IsPositionUnit(const unsigned int timeUnit)
+{
+    return timeUnit == kTimeUnitPCM || timeUnit == kTimeUnitMS || timeUnit == kTimeUnitPCMBytes;
+}
+
 bool GroupChainAudible(const ChannelGroupImpl* group)
 {
     for (; group != nullptr; group = group->parent)
@@ -157,6 +162,9 @@ void ChannelImpl::Release()
     {
         while (!unit->outputs.empty())
             DisconnectUnits(unit->outputs.back(), unit);
+        // A played unit goes back to being unconnected.
+        while (!unit->inputs.empty())
+            DisconnectUnits(unit, unit->inputs.back());
     }
     if (sound != nullptr)
         --sound->playingChannels;
@@ -167,6 +175,28 @@ void ChannelImpl::Release()
     group = nullptr;
     callback = nullptr;
     userData = nullptr;
+}
+
+void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const out, const unsigned int frames)
+{
+    SystemImpl& system = *channel.system;
+    const size_t count = static_cast<size_t>(frames) * system.outputChannels;
+    std::memset(out, 0, sizeof(float) * count);
+    if (!channel.inUse || channel.ended || channel.paused || channel.isVirtual || channel.unit->inputs.empty() ||
+        !GroupChainAudible(channel.group))
+        return;
+    const uint64_t blockStart = system.dspClock.load(std::memory_order_relaxed);
+    size_t first = 0;
+    if (channel.startClock > blockStart)
+    {
+        if (channel.startClock >= blockStart + frames)
+            return;
+        first = static_cast<size_t>(channel.startClock - blockStart) * system.outputChannels;
+    }
+    // The unit renders in the output layout: only the channel's gain applies.
+    const float gain = channel.mute ? 0.0f : channel.volume * channel.gain3D;
+    for (size_t i = first; i < count; ++i)
+        out[i] = in[i] * gain;
 }
 
 void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frames)
@@ -553,6 +583,9 @@ Result Channel::setPosition(const unsigned int position, const unsigned int time
 {
     KIT_CHANNEL_ENTER("Channel::setPosition");
     SoundImpl* const sound = channel->sound;
+    // A channel playing a unit has no position but its start.
+    if (sound == nullptr)
+        return position == 0 && IsPositionUnit(timeUnit) ? kOK : kErrInvalidParam;
     uint64_t frame;
     if (timeUnit == kTimeUnitPCM)
         frame = position;
@@ -576,6 +609,11 @@ Result Channel::getPosition(unsigned int* const position, const unsigned int tim
     KIT_CHANNEL_ENTER("Channel::getPosition");
     if (position == nullptr)
         return kErrInvalidParam;
+    if (channel->sound == nullptr)
+    {
+        *position = 0;
+        return IsPositionUnit(timeUnit) ? kOK : kErrInvalidParam;
+    }
     const uint64_t frame = channel->position >> 32;
     if (timeUnit == kTimeUnitPCM)
         *position = static_cast<unsigned int>(frame);

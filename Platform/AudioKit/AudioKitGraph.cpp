@@ -485,7 +485,10 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         std::memset(out, 0, sizeof(float) * count);
         if (unit->channel != nullptr)
         {
-            MixChannel(*unit->channel, out, frames);
+            if (unit->channel->sound != nullptr)
+                MixChannel(*unit->channel, out, frames);
+            else
+                MixUnitChannel(*unit->channel, in, out, frames);
             const float send = unit->channel->reverbLevel;
             if (send > 0.0f && system.reverbSend != nullptr)
             {

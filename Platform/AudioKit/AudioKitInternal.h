@@ -344,6 +344,9 @@ void DisconnectUnits(DSPImpl* output, DSPImpl* input);
 float* RenderUnit(DSPImpl* unit, unsigned int frames);
 // Mixes a playing channel into out (frames x system output channels).
 void MixChannel(ChannelImpl& channel, float* out, unsigned int frames);
+// A channel playing a unit (no sound): its input, the unit's output, scaled by
+// the channel's gain into out (which it overwrites).
+void MixUnitChannel(ChannelImpl& channel, const float* in, float* out, unsigned int frames);
 void ProcessBuiltinUnit(DSPImpl& unit, const float* in, float* out, unsigned int frames, int channels);
 void SetBuiltinDefaults(DSPImpl& unit);
 // Frees a sound, its sub-sounds and its entry in the system's list (lock held).

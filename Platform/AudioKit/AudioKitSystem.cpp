@@ -94,6 +94,63 @@ void SDLOutputCallback(void* userData, Uint8* stream, const int length)
         system.sdlPendingOffset += static_cast<unsigned int>(taken / frameBytes);
     }
 }
+// The channel a play takes: the one asked for (whatever it played stops) or
+// the first free one.
+Result ChooseChannel(SystemImpl& system, const int channelID, ChannelImpl*& chosen)
+{
+    chosen = nullptr;
+    if (channelID >= 0 && channelID < system.maxChannels)
+    {
+        chosen = &system.channels[channelID];
+        if (chosen->inUse)
+            chosen->Release();
+    }
+    else if (channelID != -1)
+    {
+        return kErrInvalidParam;
+    }
+    for (int i = 0; chosen == nullptr && i < system.maxChannels; ++i)
+    {
+        if (!system.channels[i].inUse)
+            chosen = &system.channels[i];
+    }
+    return chosen != nullptr ? kOK : kErrChannelAlloc;
+}
+
+// A chosen channel starts afresh in the master group, with no source yet.
+void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, const uint32_t mode, const int loopCount,
+                  const float frequency)
+{
+    target.inUse = true;
+    target.ended = false;
+    target.paused = paused;
+    target.mute = false;
+    target.sound = nullptr;
+    target.mode = mode;
+    target.loopCount = loopCount;
+    target.priority = 128;
+    target.volume = 1.0f;
+    target.frequency = frequency;
+    target.pan = 0.0f;
+    target.reverbLevel = 0.0f;
+    target.position = 0;
+    target.startClock = 0;
+    target.endClock = 0;
+    target.position3D = Vector{};
+    target.velocity3D = Vector{};
+    target.gain3D = 1.0f;
+    target.pan3D = 0.0f;
+    target.doppler = 1.0f;
+    target.dopplerLevel = 1.0f;
+    target.panLevel = 1.0f;
+    target.spread = 0.0f;
+    target.reverbProperties = ReverbChannelProperties{0, -10000, 0, nullptr};
+    target.callback = nullptr;
+    target.userData = nullptr;
+    target.playOrder = ++system.playCounter;
+    target.group = system.master;
+    ConnectUnits(system.master->mix, target.unit);
+}
 } // namespace
 
 SystemImpl::SystemImpl() = default;
@@ -913,23 +970,8 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
     if (played->numSubSounds > 0)
         played = played->subSounds[played->initialSubsound];
     ChannelImpl* chosen = nullptr;
-    if (channelID >= 0 && channelID < system->maxChannels)
-    {
-        chosen = &system->channels[channelID];
-        if (chosen->inUse)
-            chosen->Release();
-    }
-    else if (channelID != -1)
-    {
-        return kErrInvalidParam;
-    }
-    for (int i = 0; chosen == nullptr && i < system->maxChannels; ++i)
-    {
-        if (!system->channels[i].inUse)
-            chosen = &system->channels[i];
-    }
-    if (chosen == nullptr)
-        return kErrChannelAlloc;
+    if (const Result chosenResult = ChooseChannel(*system, channelID, chosen))
+        return chosenResult;
     if (played->stream)
     {
         // A stream plays on one channel at a time, from its start.
@@ -948,36 +990,35 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
         }
     }
     ChannelImpl& target = *chosen;
-    target.inUse = true;
-    target.ended = false;
-    target.paused = paused;
-    target.mute = false;
+    StartChannel(*system, target, paused, played->mode, played->loopCount, played->frequency);
     target.sound = played;
     ++played->playingChannels;
-    target.mode = played->mode;
-    target.loopCount = played->loopCount;
-    target.priority = 128;
-    target.volume = 1.0f;
-    target.frequency = played->frequency;
-    target.pan = 0.0f;
-    target.reverbLevel = 0.0f;
-    target.position = 0;
-    target.startClock = 0;
-    target.endClock = 0;
-    target.position3D = Vector{};
-    target.velocity3D = Vector{};
-    target.gain3D = 1.0f;
-    target.pan3D = 0.0f;
-    target.doppler = 1.0f;
-    target.dopplerLevel = 1.0f;
-    target.panLevel = 1.0f;
-    target.spread = 0.0f;
-    target.reverbProperties = ReverbChannelProperties{0, -10000, 0, nullptr};
-    target.callback = nullptr;
-    target.userData = nullptr;
-    target.playOrder = ++system->playCounter;
-    target.group = system->master;
-    ConnectUnits(system->master->mix, target.unit);
+    system->UpdateVirtualVoices();
+    if (channel != nullptr)
+        *channel = &target;
+    return kOK;
+}
+
+Result System::playDSP(const int channelID, DSP* const dsp, const bool paused, Channel** const channel)
+{
+    if (const Result fault = EnterCall("System::playDSP"))
+        return fault;
+    SystemImpl* const system = Impl(this);
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    if (!system->initialized)
+        return kErrUninitialized;
+    DSPImpl* const unit = Impl(dsp);
+    if (unit->kind != kUnitDescribed && unit->kind != kUnitBuiltin)
+        return kErrDSPConnection;
+    AutoLock guard(system->lock);
+    ChannelImpl* chosen = nullptr;
+    if (const Result chosenResult = ChooseChannel(*system, channelID, chosen))
+        return chosenResult;
+    ChannelImpl& target = *chosen;
+    StartChannel(*system, target, paused, 0, -1, static_cast<float>(system->sampleRate));
+    ConnectUnits(target.unit, unit);
+    unit->active = true;
     system->UpdateVirtualVoices();
     if (channel != nullptr)
         *channel = &target;

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -121,6 +122,9 @@ AudioKit::DSP* AudioCustomFilter::GetOrCreateDSP()
 
 void AudioCustomFilter::Cleanup()
 {
+    // A source playing this filter stops before its unit goes.
+    if (m_PlayingSource != nullptr)
+        m_PlayingSource->Stop(true);
     AudioKit::DSP* const dsp = GetDSP();
     if (dsp == nullptr)
         return;

@@ -12,6 +12,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioManager;
 
 // A persistent pointer to a mixer group, stored as "PPtr<AudioMixerGroup>".
 struct AudioMixerGroupPPtr
@@ -194,6 +195,9 @@ private:
     };
 
     void DecideUpdateMode();
+    // Play without a clip: the first custom filter's unit on a kit channel of
+    // its own; false (logged) when the kit gives no channel.
+    bool PlayFilterDSP(AudioManager& manager, AudioCustomFilter* filter, AudioKit::DSP* dsp);
     void ApplySpatialParameters(SoundChannelInstance& channel, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
     void ShiftScheduledDelays(uint64_t delta);

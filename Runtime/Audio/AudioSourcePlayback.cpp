@@ -185,7 +185,7 @@ void AudioSource::Play(const double time)
         }
         void* userData = nullptr;
         dsps[0]->getUserData(&userData);
-        const AudioCustomFilter* const filter = static_cast<const AudioCustomFilter*>(userData);
+        AudioCustomFilter* const filter = static_cast<AudioCustomFilter*>(userData);
         if (filter != nullptr && filter->m_Listener != nullptr)
         {
             WarningStringObject(
@@ -196,11 +196,8 @@ void AudioSource::Play(const double time)
                 GetInstanceID());
             return;
         }
-        // Playing a filter unit on a channel of its own needs the kit's
-        // playDSP, which the kit stand-in does not offer yet.
-        ErrorStringObject("Sound could not be played. FMOD Error: Unsupported playback of a custom filter",
-                          GetInstanceID());
-        return;
+        if (!PlayFilterDSP(*manager, filter, dsps[0]))
+            return;
     }
 
     SoundChannelInstance* const instance = m_Channel.GetInstance();
@@ -258,6 +255,45 @@ void AudioSource::PlayOneShot(AudioClip* clip, const float volumeScale)
     manager->AddSource(*this);
     m_Paused = false;
     ApplyPauseState();
+}
+
+bool AudioSource::PlayFilterDSP(AudioManager& manager, AudioCustomFilter* const filter, AudioKit::DSP* const dsp)
+{
+    if (filter != nullptr)
+        filter->m_PlayingSource = this;
+    m_PlayingDSP = dsp;
+    SOURCE_KIT_CALL(m_PlayingDSP->remove());
+    AudioKit::System* const system = manager.GetFMODSystem();
+    AudioKit::Channel* fmodChannel = nullptr;
+    const AudioKit::Result result = system->playDSP(-1, m_PlayingDSP, true, &fmodChannel);
+    if (result == AudioKit::kErrChannelAlloc)
+    {
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != AudioKit::kOK)
+    {
+        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", AudioKit::GetErrorText(result)),
+                          GetInstanceID());
+        return false;
+    }
+    // Software mixed, 3D, looping.
+    const uint32_t mode = AudioKit::kModeSoftware | AudioKit::kMode3D | AudioKit::kModeLoopNormal;
+    ReportAudioKitResult(fmodChannel->setMode(mode), kSourcePlaybackUnit, __LINE__, "fmodChannel->setMode (mode)");
+    int samplerate = 0;
+    ReportAudioKitResult(system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr),
+                         kSourcePlaybackUnit, __LINE__,
+                         "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, "
+                         "NULL)");
+    ReportAudioKitResult(fmodChannel->setFrequency(static_cast<float>(samplerate)), kSourcePlaybackUnit, __LINE__,
+                         "fmodChannel->setFrequency(samplerate)");
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    if (SoundChannelInstance* const instance = m_Channel.GetInstance())
+    {
+        instance->SetFMODChannel(fmodChannel);
+        instance->m_Source = this;
+    }
+    return true;
 }
 
 void AudioSource::Stop(const bool stopOneShots)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -448,4 +449,43 @@ TEST_F(AudioKitFixture, ConnectionsCarryAMixGroupsAPitchAndInactiveHeadsFallSile
     ASSERT_EQ(head->setActive(true), kOK);
     EXPECT_FLOAT_EQ(Pull()[2 * 10], 0.5f * 0.001f * static_cast<float>(2 * kBlock + 10));
     EXPECT_EQ(group->release(), kOK);
+}
+
+TEST_F(AudioKitFixture, APlayedUnitSoundsThroughItsChannelUntilTheChannelStops)
+{
+    DSP* oscillator = nullptr;
+    ASSERT_EQ(system->createDSPByType(kDSPTypeOscillator, &oscillator), kOK);
+    ASSERT_EQ(oscillator->setParameter(1, 3000.0f), kOK);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Other", &group), kOK);
+    DSP* head = nullptr;
+    ASSERT_EQ(group->getDSPHead(&head), kOK);
+    EXPECT_EQ(system->playDSP(-1, head, false, nullptr), kErrDSPConnection);
+
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(-1, oscillator, true, &channel), kOK);
+    const auto peak = [this]
+    {
+        float loudest = 0.0f;
+        for (const float sample : Pull())
+            loudest = std::max(loudest, std::fabs(sample));
+        return loudest;
+    };
+    EXPECT_EQ(peak(), 0.0f);
+    ASSERT_EQ(channel->setPaused(false), kOK);
+    ASSERT_EQ(channel->setVolume(0.5f), kOK);
+    EXPECT_NEAR(peak(), 0.5f, 0.01f);
+    // A unit channel has only its start as a position.
+    unsigned int position = 7;
+    EXPECT_EQ(channel->setPosition(0, kTimeUnitPCM), kOK);
+    EXPECT_EQ(channel->setPosition(10, kTimeUnitPCM), kErrInvalidParam);
+    EXPECT_EQ(channel->getPosition(&position, kTimeUnitMS), kOK);
+    EXPECT_EQ(position, 0u);
+
+    ASSERT_EQ(channel->stop(), kOK);
+    int outputs = -1;
+    ASSERT_EQ(oscillator->getNumOutputs(&outputs), kOK);
+    EXPECT_EQ(outputs, 0);
+    EXPECT_EQ(peak(), 0.0f);
+    EXPECT_EQ(oscillator->release(), kOK);
 }

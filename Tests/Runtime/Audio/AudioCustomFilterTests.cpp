@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
@@ -42,6 +43,21 @@ public:
     static inline int32_t s_Channels = 0;
 };
 
+// A generator: writes s_Level into every sample.
+class Tone : public GlueTests::Engine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnAudioFilterRead(System::ArrayOf<float>* data, int32_t)
+    {
+        for (int32_t i = 0; i < data->Length(); ++i)
+            (*data)[i] = s_Level;
+    }
+
+    static inline float s_Level = 0.5f;
+};
+
 // A script without the callback.
 class Silent : public GlueTests::Engine::MonoBehaviour
 {
@@ -63,6 +79,9 @@ void RegisterFilterTestImage()
     RegisterManagedClass<Gain>(image, "", "Gain")
         .Parent(GlueTests::Engine::MonoBehaviour::s_Class)
         .Method<&Gain::OnAudioFilterRead>("OnAudioFilterRead");
+    RegisterManagedClass<AudioFilterTestScripts::Tone>(image, "", "Tone")
+        .Parent(GlueTests::Engine::MonoBehaviour::s_Class)
+        .Method<&AudioFilterTestScripts::Tone::OnAudioFilterRead>("OnAudioFilterRead");
     RegisterManagedClass<AudioFilterTestScripts::Silent>(image, "", "Silent")
         .Parent(GlueTests::Engine::MonoBehaviour::s_Class);
 }
@@ -72,6 +91,7 @@ void RegisterFilterTestClasses()
     MonoBehaviour::RegisterClassInfo();
     AudioManager::RegisterClassInfo();
     AudioListener::RegisterClassInfo();
+    AudioSource::RegisterClassInfo();
 }
 
 // Script components with audio filters over an audio manager whose kit
@@ -97,6 +117,8 @@ protected:
 
     void TearDown() override
     {
+        // Sources leave the manager while every component is still alive.
+        m_Manager->PrepareForDelete();
         ScriptingGlueTest::TearDown();
         m_Manager = nullptr;
         AudioModule::Destroy();
@@ -127,6 +149,21 @@ protected:
         behaviour->SetScriptingClass(ScriptingFindClass("AudioFilterScripts.dll", "", className), nullptr);
         behaviour->PostLoadSetup(4);
         return behaviour;
+    }
+
+    // A script component removed from its game object and destroyed, as a
+    // script's Destroy does.
+    static void DestroyScript(Deroz::GameObject& gameObject, MonoBehaviour* behaviour)
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (&gameObject.GetComponentAtIndex(i) == behaviour)
+            {
+                gameObject.RemoveComponentAtIndex(i);
+                break;
+            }
+        }
+        DestroyObjectNow(behaviour);
     }
 
     static void SendComponentAdded(Deroz::GameObject& gameObject, Deroz::Component& component)
@@ -285,6 +322,87 @@ TEST_F(AudioCustomFilterTest, ReleasingAndRestoringKeepsTheBypassAndDestroyingFr
     AudioKit::DSP* const unit = filter->GetDSP();
     FakeDestroyObjectWithChecks(gain, 0);
     EXPECT_EQ(AudioCustomFilter::FindByDSP(unit), nullptr);
+}
+
+TEST_F(AudioCustomFilterTest, ASourceWithoutAClipPlaysItsFilterUntilTheFilterGoes)
+{
+    Deroz::GameObject* const speaker = MakeGameObject("Speaker", {AudioSource::kClassID}, false);
+    AudioSource& source = ComponentOf<AudioSource>(*speaker);
+    source.m_PlayOnAwake = false;
+    speaker->Activate();
+    MonoBehaviour* const tone = AddScript(*speaker, "Tone");
+    ASSERT_NE(tone->GetAudioCustomFilterDSP(), nullptr);
+
+    source.Play();
+    SoundChannelInstance* const instance = source.GetChannel().GetInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->GetFMODChannel(), nullptr);
+    EXPECT_EQ(tone->GetAudioCustomFilter()->m_PlayingSource, &source);
+    float frequency = 0.0f;
+    instance->GetFMODChannel()->getFrequency(&frequency);
+    int rate = 0;
+    m_Manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(frequency, float(rate));
+    m_Manager->Update();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(PeakOfBlock(), AudioFilterTestScripts::Tone::s_Level, 1e-3f);
+
+    // Destroying the behaviour stops the source that plays its filter.
+    DestroyScript(*speaker, tone);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(source.GetChannel().IsNull());
+    // Only the reverb's tail of the tone is left.
+    EXPECT_LT(PeakOfBlock(), 0.1f * AudioFilterTestScripts::Tone::s_Level);
+    FakeDestroyObjectWithChecks(speaker, 0);
+}
+
+TEST_F(AudioCustomFilterTest, PlayWithoutAClipOrAFreeChannelWarns)
+{
+    Deroz::GameObject* const speaker = MakeGameObject("Speaker", {AudioSource::kClassID}, false);
+    AudioSource& source = ComponentOf<AudioSource>(*speaker);
+    source.m_PlayOnAwake = false;
+    speaker->Activate();
+    const struct
+    {
+        AudioKit::Result fault;
+        const char* message;
+    } cases[] = {
+        {AudioKit::kOK, "Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                        "audiosource (Speaker)."},
+        {AudioKit::kErrChannelAlloc, "Ran out of virtual channels. Sound will not be played."},
+        {AudioKit::kErrMemory, "Sound could not be played. FMOD Error: "},
+    };
+    for (const auto& testCase : cases)
+    {
+        MonoBehaviour* tone = nullptr;
+        if (testCase.fault != AudioKit::kOK)
+        {
+            tone = AddScript(*speaker, "Tone");
+            AudioKit::InjectFault("System::playDSP", 1, testCase.fault);
+        }
+        LogCapture log;
+        source.Play();
+        AudioKit::ClearFaults();
+        EXPECT_EQ(CountContaining(log, testCase.message), 1) << testCase.message;
+        EXPECT_TRUE(source.GetChannel().IsNull());
+        if (tone != nullptr)
+            DestroyScript(*speaker, tone);
+    }
+
+    // A filter the listener on the same object already uses stays there.
+    Deroz::GameObject* const both = MakeGameObject("Both", {AudioListener::kClassID, AudioSource::kClassID}, false);
+    AudioSource& second = ComponentOf<AudioSource>(*both);
+    second.m_PlayOnAwake = false;
+    both->Activate();
+    MonoBehaviour* const tone = AddScript(*both, "Tone");
+    SendComponentAdded(*both, *tone);
+    ASSERT_NE(tone->GetAudioCustomFilter()->m_Listener, nullptr);
+    LogCapture log;
+    second.Play();
+    EXPECT_EQ(CountContaining(log, "GameObject has both an AudioSource and an AudioListener attached."), 1);
+    EXPECT_TRUE(second.GetChannel().IsNull());
+    FakeDestroyObjectWithChecks(both, 0);
+    FakeDestroyObjectWithChecks(speaker, 0);
 }
 
 TEST_F(AudioCustomFilterTest, WithAudioDisabledNoUnitIsMade)
