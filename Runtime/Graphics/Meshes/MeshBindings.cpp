@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -14,28 +15,42 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingLists.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 
 namespace
 {
 // The mesh behind the wrapper when its CPU data may be touched; else logs
-// which data was refused on which mesh and returns null.
-Mesh* ReadableMeshForBinding(const ScriptingObjectArg self, const char* what)
+// the refusal (a format with the mesh name) and returns null.
+Mesh* ReadableMeshForBinding(const ScriptingObjectArg self, const char* refusalFormat)
 {
     Mesh* const mesh = self.GetNativeOrThrow<Mesh>();
     if (mesh->GetIsReadable())
         return mesh;
-    ErrorStringObject(
-        FormatString("Not allowed to access %s on mesh '%s' (the mesh is not readable)", what, mesh->GetName()),
-        mesh->GetInstanceID());
+    ErrorStringObject(FormatString(refusalFormat, mesh->GetName()), mesh->GetInstanceID());
     return nullptr;
 }
 
+constexpr const char* kVerticesRefusal = "Not allowed to access vertices on mesh '%s'";
+constexpr const char* kNormalsRefusal = "Not allowed to access normals on mesh '%s'";
+constexpr const char* kTangentsRefusal = "Not allowed to access tangents on mesh '%s'";
+constexpr const char* kUVRefusal = "Not allowed to access uv on mesh '%s'";
+constexpr const char* kColorsRefusal = "Not allowed to access colors on mesh '%s'";
+
+// The items of a managed generic List of T and their count; none for a null
+// list. The count never runs past the backing array.
 template <class T>
-const T* MeshBindingArrayData(const ScriptingArray array)
+const T* MeshBindingListData(const ScriptingObject list, uint32_t& count)
 {
-    return array != nullptr ? static_cast<const T*>(ScriptingArrayElementPtr(array, 0, sizeof(T))) : nullptr;
+    count = 0;
+    if (list == nullptr)
+        return nullptr;
+    const ScriptingListFields fields = GetScriptingListFields(list);
+    const ScriptingArray items = ReadScriptingObjectField<ScriptingArray>(list, fields.items);
+    const int32_t size = ReadScriptingObjectField<int32_t>(list, fields.size);
+    count = static_cast<uint32_t>(std::clamp(size, 0, ScriptingArrayLength(items)));
+    return count != 0 ? static_cast<const T*>(ScriptingArrayElementPtr(items, 0, sizeof(T))) : nullptr;
 }
 
 // A zeroed array of count elements; null when the element class is missing
@@ -61,10 +76,10 @@ ScriptingClass MeshBindingInt32Class()
 
 // The channel's values as an array of dimension-float elements; empty for
 // an absent channel or a refused mesh.
-ScriptingArray MeshBindingChannelArray(const ScriptingObjectArg self, const char* what,
+ScriptingArray MeshBindingChannelArray(const ScriptingObjectArg self, const char* refusalFormat,
                                        const ScriptingClass elementClass, const int channel, const int dimension)
 {
-    const Mesh* const mesh = ReadableMeshForBinding(self, what);
+    const Mesh* const mesh = ReadableMeshForBinding(self, refusalFormat);
     const uint32_t count = mesh != nullptr && mesh->GetVertexData().HasChannel(channel) ? mesh->GetVertexCount() : 0;
     const int elementSize = dimension * static_cast<int>(sizeof(float));
     const ScriptingArray array = NewMeshBindingArray(elementClass, elementSize, count);
@@ -74,50 +89,36 @@ ScriptingArray MeshBindingChannelArray(const ScriptingObjectArg self, const char
     return array;
 }
 
-// 2, 3 or 4 for arrays of Vector2, Vector3 or Vector4; 0 (nothing is set)
-// for any other array.
-int MeshBindingUVDimension(const ScriptingArray uvs)
-{
-    const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    const ScriptingClass arrayClass = ScriptingObjectGetClass(reinterpret_cast<ScriptingObject>(uvs));
-    const ScriptingClass elements[] = {core.vector2, core.vector3, core.vector4};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (elements[i] != nullptr && arrayClass == ScriptingArrayClassOf(elements[i], 1))
-            return i + 2;
-    }
-    return 0;
-}
 } // namespace
 
 ScriptingArray Mesh_get_vertices(const ScriptingObjectArg self)
 {
-    return MeshBindingChannelArray(self, "vertices", GetCoreScriptingClasses().vector3, kShaderChannelVertex, 3);
+    return MeshBindingChannelArray(self, kVerticesRefusal, GetCoreScriptingClasses().vector3, kShaderChannelVertex, 3);
 }
 
 ScriptingArray Mesh_get_normals(const ScriptingObjectArg self)
 {
-    return MeshBindingChannelArray(self, "normals", GetCoreScriptingClasses().vector3, kShaderChannelNormal, 3);
+    return MeshBindingChannelArray(self, kNormalsRefusal, GetCoreScriptingClasses().vector3, kShaderChannelNormal, 3);
 }
 
 ScriptingArray Mesh_get_tangents(const ScriptingObjectArg self)
 {
-    return MeshBindingChannelArray(self, "tangents", GetCoreScriptingClasses().vector4, kShaderChannelTangent, 4);
+    return MeshBindingChannelArray(self, kTangentsRefusal, GetCoreScriptingClasses().vector4, kShaderChannelTangent, 4);
 }
 
 ScriptingArray Mesh_get_uv(const ScriptingObjectArg self)
 {
-    return MeshBindingChannelArray(self, "uv", GetCoreScriptingClasses().vector2, kShaderChannelTexCoord0, 2);
+    return MeshBindingChannelArray(self, kUVRefusal, GetCoreScriptingClasses().vector2, kShaderChannelTexCoord0, 2);
 }
 
 ScriptingArray Mesh_get_uv2(const ScriptingObjectArg self)
 {
-    return MeshBindingChannelArray(self, "uv2", GetCoreScriptingClasses().vector2, kShaderChannelTexCoord1, 2);
+    return MeshBindingChannelArray(self, kUVRefusal, GetCoreScriptingClasses().vector2, kShaderChannelTexCoord1, 2);
 }
 
 ScriptingArray Mesh_get_colors32(const ScriptingObjectArg self)
 {
-    const Mesh* const mesh = ReadableMeshForBinding(self, "colors");
+    const Mesh* const mesh = ReadableMeshForBinding(self, kColorsRefusal);
     const uint32_t count =
         mesh != nullptr && mesh->GetVertexData().HasChannel(kShaderChannelColor) ? mesh->GetVertexCount() : 0;
     const ScriptingArray array =
@@ -130,7 +131,7 @@ ScriptingArray Mesh_get_colors32(const ScriptingObjectArg self)
 ScriptingArray Mesh_GetIndices(const ScriptingObjectArg self, const int subMesh)
 {
     dynamic_array<int32_t> indices(MemoryLabel::TempAlloc);
-    if (const Mesh* const mesh = ReadableMeshForBinding(self, "indices"))
+    if (const Mesh* const mesh = ReadableMeshForBinding(self, "Not allowed to call GetIndices() on mesh '%s'"))
         mesh->GetIndices(indices, static_cast<uint32_t>(subMesh));
     const ScriptingArray array =
         NewMeshBindingArray(MeshBindingInt32Class(), static_cast<int>(sizeof(int32_t)), indices.size());
@@ -140,17 +141,31 @@ ScriptingArray Mesh_GetIndices(const ScriptingObjectArg self, const int subMesh)
     return array;
 }
 
-void Mesh_SetUVsInternal(const ScriptingObjectArg self, const ScriptingArray uvs, const int channel)
+void Mesh_SetUVsInternal(const ScriptingObjectArg self, const ScriptingArray uvs, const int channel,
+                         const int dimension, const int count)
 {
-    static const char* const kNames[4] = {"uv", "uv2", "uv3", "uv4"};
-    Mesh* const mesh = ReadableMeshForBinding(self, channel >= 0 && channel < 4 ? kNames[channel] : "uv");
+    if (dimension < 2 || dimension > 4)
+        return;
+    Mesh* const mesh = ReadableMeshForBinding(self, kUVRefusal);
     if (mesh == nullptr)
         return;
     if (uvs == nullptr)
+    {
         mesh->SetUV(channel, nullptr, 2, 0);
-    else
-        mesh->SetUV(channel, MeshBindingArrayData<float>(uvs), MeshBindingUVDimension(uvs),
-                    ScriptingArrayLengthUnsigned(uvs));
+        return;
+    }
+    const int elementSize = dimension * static_cast<int>(sizeof(float));
+    const uint32_t length = static_cast<uint32_t>(std::clamp(count, 0, ScriptingArrayLength(uvs)));
+    const float* const data =
+        length != 0 ? static_cast<const float*>(ScriptingArrayElementPtr(uvs, 0, elementSize)) : nullptr;
+    mesh->SetUV(channel, data, dimension, length);
+}
+
+ScriptingArray Mesh_ExtractListData(const ScriptingObject list)
+{
+    if (list == nullptr)
+        return nullptr;
+    return ReadScriptingObjectField<ScriptingArray>(list, GetScriptingListFields(list).items);
 }
 
 void Mesh_INTERNAL_get_bounds(const ScriptingObjectArg self, AABB* value)
@@ -170,41 +185,60 @@ void Mesh_Internal_Create(const ScriptingObject self)
     BindScriptingWrapper(self, object);
 }
 
-void Mesh_SetVerticesInternal(const ScriptingObjectArg self, const ScriptingArray vertices)
+void Mesh_SetVerticesInternal(const ScriptingObjectArg self, const ScriptingObject list)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "vertices"))
-        mesh->SetVertices(MeshBindingArrayData<Vector3f>(vertices), ScriptingArrayLengthUnsigned(vertices));
+    Mesh* const mesh = ReadableMeshForBinding(self, kVerticesRefusal);
+    if (mesh == nullptr)
+        return;
+    uint32_t count = 0;
+    const Vector3f* const data = MeshBindingListData<Vector3f>(list, count);
+    mesh->SetVertices(data, count);
 }
 
-void Mesh_SetNormalsInternal(const ScriptingObjectArg self, const ScriptingArray normals)
+void Mesh_SetNormalsInternal(const ScriptingObjectArg self, const ScriptingObject list)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "normals"))
-        mesh->SetNormals(MeshBindingArrayData<Vector3f>(normals), ScriptingArrayLengthUnsigned(normals));
+    Mesh* const mesh = ReadableMeshForBinding(self, kNormalsRefusal);
+    if (mesh == nullptr)
+        return;
+    uint32_t count = 0;
+    const Vector3f* const data = MeshBindingListData<Vector3f>(list, count);
+    mesh->SetNormals(data, count);
 }
 
-void Mesh_SetTangentsInternal(const ScriptingObjectArg self, const ScriptingArray tangents)
+void Mesh_SetTangentsInternal(const ScriptingObjectArg self, const ScriptingObject list)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "tangents"))
-        mesh->SetTangents(MeshBindingArrayData<Vector4f>(tangents), ScriptingArrayLengthUnsigned(tangents));
+    Mesh* const mesh = ReadableMeshForBinding(self, kTangentsRefusal);
+    if (mesh == nullptr)
+        return;
+    uint32_t count = 0;
+    const Vector4f* const data = MeshBindingListData<Vector4f>(list, count);
+    mesh->SetTangents(data, count);
 }
 
 void Mesh_RecalculateBounds(const ScriptingObjectArg self)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "bounds"))
+    if (Mesh* const mesh = ReadableMeshForBinding(self, "Not allowed to call RecalculateBounds() on mesh '%s'"))
         mesh->RecalculateBounds();
 }
 
-void Mesh_SetColors32Internal(const ScriptingObjectArg self, const ScriptingArray colors)
+void Mesh_SetColors32Internal(const ScriptingObjectArg self, const ScriptingObject list)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "colors"))
-        mesh->SetColors32(MeshBindingArrayData<ColorRGBA32>(colors), ScriptingArrayLengthUnsigned(colors));
+    Mesh* const mesh = ReadableMeshForBinding(self, kColorsRefusal);
+    if (mesh == nullptr)
+        return;
+    uint32_t count = 0;
+    const ColorRGBA32* const data = MeshBindingListData<ColorRGBA32>(list, count);
+    mesh->SetColors32(data, count);
 }
 
-void Mesh_SetTrianglesInternal(const ScriptingObjectArg self, const ScriptingArray triangles, const int subMesh)
+void Mesh_SetTrianglesInternal(const ScriptingObjectArg self, const ScriptingObject list, const int subMesh)
 {
-    if (Mesh* const mesh = ReadableMeshForBinding(self, "triangles"))
-        mesh->SetTriangles(MeshBindingArrayData<uint32_t>(triangles), ScriptingArrayLengthUnsigned(triangles),
-                           static_cast<uint32_t>(subMesh), kPrimitiveTriangles);
+    Mesh* const mesh = ReadableMeshForBinding(self, "Not allowed to call SetTriangles() on mesh '%s'");
+    if (mesh == nullptr)
+        return;
+    uint32_t count = 0;
+    const uint32_t* const indices = MeshBindingListData<uint32_t>(list, count);
+    mesh->SetTriangles(indices, count, static_cast<uint32_t>(subMesh), kPrimitiveTriangles);
 }
 
 void Mesh_Clear(const ScriptingObjectArg self, const bool keepVertexLayout)
@@ -231,4 +265,5 @@ void RegisterMeshBindings()
     RegisterInternalCall("DerozEngine.Mesh::SetUVsInternal", &Mesh_SetUVsInternal);
     RegisterInternalCall("DerozEngine.Mesh::INTERNAL_get_bounds", &Mesh_INTERNAL_get_bounds);
     RegisterInternalCall("DerozEngine.Mesh::Internal_Create", &Mesh_Internal_Create);
+    RegisterInternalCall("DerozEngine.Mesh::ExtractListData", &Mesh_ExtractListData);
 }

@@ -51,6 +51,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
 #include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
@@ -84,6 +85,7 @@
 #include "Runtime/Platform/InputBindings.h"
 #include "Runtime/Platform/KeyboardBindings.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/SystemInfoBindings.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -257,4 +259,6 @@ void RegisterAllInternalCalls()
     RegisterValueBindings();
     RegisterNetworkBindings();
     RegisterTextureBindings();
+    RegisterSystemInfoBindings();
+    RegisterUnhandledExceptionBindings();
 }

@@ -240,9 +240,7 @@ TEST_F(ScriptSceneTest, ExternsOfTheApiClassesResolve)
         }
     }
     // Engine sides still to come from their own issues.
-    EXPECT_EQ(missing,
-              "UnhandledExceptionHandler: DerozEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()\n"
-              "Resources: DerozEngine.Resources::Load(System.String,System.Type)\n"
-              "Resources: DerozEngine.Resources::LoadAll(System.String,System.Type)\n");
+    EXPECT_EQ(missing, "Resources: DerozEngine.Resources::Load(System.String,System.Type)\n"
+                       "Resources: DerozEngine.Resources::LoadAll(System.String,System.Type)\n");
 }
 } // namespace

@@ -6,8 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "Managed/Engine/Color32.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Vector3.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
@@ -47,8 +51,8 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
 {
     ScriptingInitializeRuntime();
     RegisterMeshBindings();
-    using SetArray = void (*)(ScriptingObjectArg, ScriptingArray);
-    using SetTriangles = void (*)(ScriptingObjectArg, ScriptingArray, int);
+    using SetArray = void (*)(ScriptingObjectArg, ScriptingObject);
+    using SetTriangles = void (*)(ScriptingObjectArg, ScriptingObject, int);
     const auto setVertices =
         reinterpret_cast<SetArray>(ManagedResolveInternalCall("DerozEngine.Mesh::SetVerticesInternal"));
     const auto setColors =
@@ -64,26 +68,30 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
 
     struct Case
     {
-        const char* what;
+        const char* refusal;
         bool withTriangles;
         std::function<void(ScriptingObjectArg)> call;
         std::function<bool(const Mesh&)> changed;
     };
     const std::vector<Case> cases = {
-        {"vertices", false, [&](ScriptingObjectArg self) { setVertices(self, nullptr); },
+        {"Not allowed to access vertices on mesh 'Hull'", false,
+         [&](ScriptingObjectArg self) { setVertices(self, nullptr); },
          [](const Mesh& mesh) { return mesh.GetVertexCount() == 0; }},
-        {"colors", true, [&](ScriptingObjectArg self) { setColors(self, nullptr); },
+        {"Not allowed to access colors on mesh 'Hull'", true,
+         [&](ScriptingObjectArg self) { setColors(self, nullptr); },
          [](const Mesh& mesh) { return (mesh.GetChannelMask() & (1u << kShaderChannelColor)) == 0; }},
-        {"normals", true, [&](ScriptingObjectArg self) { setNormals(self, nullptr); },
+        {"Not allowed to access normals on mesh 'Hull'", true,
+         [&](ScriptingObjectArg self) { setNormals(self, nullptr); },
          [](const Mesh& mesh) { return (mesh.GetChannelMask() & (1u << kShaderChannelNormal)) == 0; }},
-        {"triangles", true, [&](ScriptingObjectArg self) { setTriangles(self, nullptr, 0); },
+        {"Not allowed to call SetTriangles() on mesh 'Hull'", true,
+         [&](ScriptingObjectArg self) { setTriangles(self, nullptr, 0); },
          [](const Mesh& mesh) { return mesh.GetSharedMeshData().subMeshes[0].indexCount == 0; }},
     };
     for (const Case& test : cases)
     {
         for (const bool readable : {true, false})
         {
-            SCOPED_TRACE(std::string(test.what) + (readable ? " readable" : " not readable"));
+            SCOPED_TRACE(std::string(test.refusal) + (readable ? " readable" : " not readable"));
             Mesh mesh(MemoryLabel::Default);
             mesh.SetName("Hull");
             const std::vector<Vector3f> positions = MeshTestPositions(3);
@@ -110,9 +118,7 @@ TEST_F(MeshBindingsTests, CallsResolveAndRefuseUnreadableMeshesUnchanged)
             else
             {
                 ASSERT_EQ(log.Entries().size(), 1u);
-                EXPECT_NE(log.Text().find(std::string("Not allowed to access ") + test.what + " on mesh 'Hull'"),
-                          std::string::npos)
-                    << log.Text();
+                EXPECT_NE(log.Text().find(test.refusal), std::string::npos) << log.Text();
                 EXPECT_TRUE(MeshSnapshot(mesh) == before);
             }
         }
@@ -128,6 +134,26 @@ ScriptingArray MakeMeshTestArray(const ScriptingClass elementClass, const std::v
     if (array != nullptr && !values.empty())
         std::memcpy(ScriptingArrayElementPtr(array, 0, sizeof(T)), values.data(), values.size() * sizeof(T));
     return array;
+}
+
+// A managed generic List of Managed holding the values (same size), with
+// spare capacity behind them as a grown list has.
+template <class Managed, class Native>
+ScriptingObject MakeMeshTestList(const std::vector<Native>& values)
+{
+    static_assert(sizeof(Managed) == sizeof(Native));
+    using System::Collections::Generic::List;
+    if (List<Managed>::s_Class == nullptr)
+        RegisterManagedListInstance<Managed>();
+    List<Managed>* const list = ManagedNew<List<Managed>>();
+    list->Construct(static_cast<int32_t>(values.size()) + 3);
+    for (const Native& value : values)
+    {
+        Managed item;
+        std::memcpy(&item, &value, sizeof(item));
+        list->Add(item);
+    }
+    return reinterpret_cast<ScriptingObject>(list);
 }
 
 // The array's elements as bytes.
@@ -188,22 +214,23 @@ TEST_F(MeshArrayBindingsTests, ArraysRoundTripAndUnreadableMeshesRefuseUnchanged
     const std::vector<ColorRGBA32> colors = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 255}};
     struct Case
     {
-        const char* what;
+        const char* refusal;
         ScriptingClass elementClass;
         std::function<void(ScriptingObjectArg)> set;
         std::function<ScriptingArray(ScriptingObjectArg)> get;
         std::vector<uint8_t> expected; // the bytes read back
     };
     const std::vector<Case> cases = {
-        {"vertices", core.vector3,
-         [&](ScriptingObjectArg self) { Mesh_SetVerticesInternal(self, MakeMeshTestArray(core.vector3, positions)); },
-         &Mesh_get_vertices, MeshTestBytesOf(positions)},
-        {"triangles", MeshTestInt32Class(),
+        {"Not allowed to access vertices on mesh 'Hull'", core.vector3,
          [&](ScriptingObjectArg self)
-         { Mesh_SetTrianglesInternal(self, MakeMeshTestArray(MeshTestInt32Class(), triangles), 0); },
+         { Mesh_SetVerticesInternal(self, MakeMeshTestList<DerozEngine::Vector3>(positions)); },
+         &Mesh_get_vertices, MeshTestBytesOf(positions)},
+        {"Not allowed to call SetTriangles() on mesh 'Hull'", MeshTestInt32Class(),
+         [&](ScriptingObjectArg self) { Mesh_SetTrianglesInternal(self, MakeMeshTestList<int32_t>(triangles), 0); },
          [](ScriptingObjectArg self) { return Mesh_GetIndices(self, 0); }, MeshTestBytesOf(triangles)},
-        {"colors", core.color32,
-         [&](ScriptingObjectArg self) { Mesh_SetColors32Internal(self, MakeMeshTestArray(core.color32, colors)); },
+        {"Not allowed to access colors on mesh 'Hull'", core.color32,
+         [&](ScriptingObjectArg self)
+         { Mesh_SetColors32Internal(self, MakeMeshTestList<DerozEngine::Color32>(colors)); },
          &Mesh_get_colors32, MeshTestBytesOf(colors)},
     };
     ASSERT_NE(core.vector3, nullptr);
@@ -213,7 +240,7 @@ TEST_F(MeshArrayBindingsTests, ArraysRoundTripAndUnreadableMeshesRefuseUnchanged
     {
         for (const bool readable : {true, false})
         {
-            SCOPED_TRACE(std::string(test.what) + (readable ? " readable" : " not readable"));
+            SCOPED_TRACE(std::string(test.refusal) + (readable ? " readable" : " not readable"));
             Mesh mesh(MemoryLabel::Default);
             mesh.SetName("Hull");
             const std::vector<Vector3f> start = MeshTestPositions(4);
@@ -234,9 +261,7 @@ TEST_F(MeshArrayBindingsTests, ArraysRoundTripAndUnreadableMeshesRefuseUnchanged
             else
             {
                 ASSERT_EQ(log.Entries().size(), 2u) << log.Text();
-                EXPECT_NE(log.Text().find("Not allowed to access " + std::string(test.what) + " on mesh 'Hull'"),
-                          std::string::npos)
-                    << log.Text();
+                EXPECT_NE(log.Text().find(test.refusal), std::string::npos) << log.Text();
                 EXPECT_EQ(ScriptingArrayLength(result), 0);
                 EXPECT_TRUE(MeshSnapshot(mesh) == before);
             }
@@ -269,18 +294,22 @@ TEST_F(MeshArrayBindingsTests, ChannelReadersUVSetsIndicesAndBounds)
 
     // A Vector3 array makes the set three floats wide; the getter gives its first two.
     const std::vector<Vector3f> uvw = {{0.5f, 1, 9}, {2, 3, 9}, {4, 5, 9}};
-    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector3, uvw), 1);
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector3, uvw), 1, 3, 3);
     EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelTexCoord1).dimension, 3);
     const ScriptingArray readUV2 = Mesh_get_uv2(wrapper.Arg());
     ASSERT_TRUE(MeshTestIsArrayOf(readUV2, core.vector2));
     EXPECT_EQ(MeshTestArrayBytes(readUV2), MeshTestBytesOf(std::vector<Vector2f>{{0.5f, 1}, {2, 3}, {4, 5}}));
-    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector4, std::vector<Vector4f>(3)), 0);
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector4, std::vector<Vector4f>(3)), 0, 4, 3);
     EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0).dimension, 4);
+    // A dimension other than 2, 3 or 4 sets nothing.
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector4, std::vector<Vector4f>(3)), 2, 5, 3);
+    EXPECT_FALSE(mesh.GetVertexData().HasChannel(kShaderChannelTexCoord2));
     EXPECT_TRUE(log.Entries().empty()) << log.Text();
 
     // Refusals: a length other than the vertex count, an out-of-range sub-mesh.
     const MeshSnapshot before(mesh);
-    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector2, std::vector<Vector2f>(2)), 3);
+    // A count past the array's end reads only the array.
+    Mesh_SetUVsInternal(wrapper.Arg(), MakeMeshTestArray(core.vector2, std::vector<Vector2f>(2)), 3, 2, 40);
     EXPECT_NE(log.Text().find("Mesh.uv4 is out of bounds."), std::string::npos) << log.Text();
     const ScriptingArray outOfRange = Mesh_GetIndices(wrapper.Arg(), 2);
     ASSERT_TRUE(MeshTestIsArrayOf(outOfRange, MeshTestInt32Class()));
@@ -291,7 +320,7 @@ TEST_F(MeshArrayBindingsTests, ChannelReadersUVSetsIndicesAndBounds)
     EXPECT_TRUE(MeshSnapshot(mesh) == before);
 
     // A null array removes the set.
-    Mesh_SetUVsInternal(wrapper.Arg(), nullptr, 1);
+    Mesh_SetUVsInternal(wrapper.Arg(), nullptr, 1, 2, 0);
     EXPECT_FALSE(mesh.GetVertexData().HasChannel(kShaderChannelTexCoord1));
     EXPECT_EQ(ScriptingArrayLength(Mesh_get_uv2(wrapper.Arg())), 0);
 
@@ -323,6 +352,7 @@ TEST_F(MeshArrayBindingsTests, EveryScriptCallResolvesByItsName)
         {"GetIndices", reinterpret_cast<const void*>(&Mesh_GetIndices)},
         {"INTERNAL_get_bounds", reinterpret_cast<const void*>(&Mesh_INTERNAL_get_bounds)},
         {"Internal_Create", reinterpret_cast<const void*>(&Mesh_Internal_Create)},
+        {"ExtractListData", reinterpret_cast<const void*>(&Mesh_ExtractListData)},
     };
     for (const auto& [name, function] : calls)
         EXPECT_EQ(ManagedResolveInternalCall((std::string("DerozEngine.Mesh::") + name).c_str()), function) << name;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -151,6 +154,22 @@ TEST_F(RendererTest, SortingOrderPacksIntoTheKey)
         EXPECT_EQ(renderer.GetSortingKey(), c.key) << c.order;
     }
     EXPECT_EQ(MakeRendererSortingKey(-1, 32767), 0x7FFFFFFFu) << "a lower layer sorts first whatever the order";
+}
+
+// A script's order is kept in 16 bits and read back sign-extended; the key
+// is (layer value << 16) + order + 32768 - 2^31 as a signed word.
+TEST_F(RendererTest, ScriptSortingOrderWrapsToSixteenBits)
+{
+    TestRenderer& renderer = MakeRenderer("Sprite");
+    alignas(8) uint8_t wrapper[32] = {};
+    Renderer* const native = &renderer;
+    std::memcpy(wrapper + kScriptingWrapperCachedPtrOffset, &native, sizeof(native));
+    const ScriptingObjectArg self{reinterpret_cast<ScriptingObject>(wrapper)};
+
+    EXPECT_EQ(static_cast<int32_t>(renderer.GetSortingKey()), 32768 - 2147483647 - 1);
+    Renderer_set_sortingOrder(self, 40000);
+    EXPECT_EQ(Renderer_get_sortingOrder(self), -25536);
+    EXPECT_EQ(static_cast<int32_t>(renderer.GetSortingKey()), -25536 + 32768 - 2147483647 - 1);
 }
 
 TEST_F(RendererSortingTest, SortingLayersSetTheHighHalfOfTheKey)
