@@ -75,6 +75,16 @@ Ray Camera::ScreenPointToRay(Vector3 position)
     return ray;
 }
 
+Vector3 Camera::ScreenToViewportPoint(Vector3 position)
+{
+    Vector3 point{};
+    DEROZ_EXTERN(void (*)(Camera*, Vector3*, Vector3*),
+                 "DerozEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(DerozEngine.Camera,DerozEngine.Vector3&,"
+                 "DerozEngine.Vector3&)")
+    (this, &position, &point);
+    return point;
+}
+
 GameObject* Camera::RaycastTry(Ray ray, const float distance, const int32_t layerMask)
 {
     return DEROZ_EXTERN(GameObject * (*)(Camera*, Ray*, float, int32_t),

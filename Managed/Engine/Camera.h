@@ -50,6 +50,8 @@ public:
     RenderTexture* get_targetTexture();
     Rect get_pixelRect();
     Ray ScreenPointToRay(Vector3 position);
+    // x and y 0..1 over the camera's viewport; z kept.
+    Vector3 ScreenToViewportPoint(Vector3 position);
 
     // The game object whose 3D (2D) collider the ray hits first within
     // distance on the camera's event layers and the given layers; null when

@@ -40,4 +40,9 @@ bool CanvasGroup::get_ignoreParentGroups()
 {
     return DEROZ_EXTERN(bool (*)(CanvasGroup*), "DerozEngine.CanvasGroup::get_ignoreParentGroups()")(this);
 }
+
+bool CanvasGroup::IsRaycastLocationValid(Vector2, Camera*)
+{
+    return get_blocksRaycasts();
+}
 } // namespace DerozEngine

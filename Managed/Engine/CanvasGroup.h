@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/ICanvasRaycastFilter.h"
 
 namespace DerozEngine
 {
 // Wrapper of a UI canvas group: fades, disables or makes click-through a subtree.
-class CanvasGroup : public Behaviour
+class CanvasGroup : public Behaviour, public ICanvasRaycastFilter
 {
     DEROZ_MANAGED_CLASS()
 
@@ -18,5 +19,7 @@ public:
     bool get_blocksRaycasts();
     void set_blocksRaycasts(bool value);
     bool get_ignoreParentGroups();
+    // A group that does not block raycasts lets pointers through.
+    bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera) override;
 };
 } // namespace DerozEngine

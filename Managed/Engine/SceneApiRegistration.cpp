@@ -169,15 +169,20 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Parent(System::MulticastDelegate::s_Class)
         .Nested(canvas)
         .Method<&WillRenderCanvasesCallback::Invoke>("Invoke", kScenePublicVirtual);
+    RegisterManagedInterface<ICanvasRaycastFilter>(image, "DerozEngine", "ICanvasRaycastFilter")
+        .Method<&ICanvasRaycastFilter::IsRaycastLocationValid>(
+            "IsRaycastLocationValid", kMethodAttributePublic | kMethodAttributeVirtual | kMethodAttributeAbstract);
     RegisterManagedClass<CanvasGroup>(image, "DerozEngine", "CanvasGroup")
         .Parent(Behaviour::s_Class)
+        .Interface(ICanvasRaycastFilter::s_Class)
         .Method<&CanvasGroup::get_alpha>("get_alpha")
         .Method<&CanvasGroup::set_alpha>("set_alpha")
         .Method<&CanvasGroup::get_interactable>("get_interactable")
         .Method<&CanvasGroup::set_interactable>("set_interactable")
         .Method<&CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts")
         .Method<&CanvasGroup::set_blocksRaycasts>("set_blocksRaycasts")
-        .Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups");
+        .Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups")
+        .Method<&CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid", kScenePublicVirtual);
     RegisterCanvasRendererClass(image);
     RegisterManagedClass<RectTransformUtility>(image, "DerozEngine", "RectTransformUtility")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)

@@ -50,5 +50,9 @@ ManagedImage* RegisterDerozUIImage()
     RegisterRaycasterClasses(image);
     RegisterEventTriggerClasses(image);
     RegisterCanvasUpdateClasses(image);
+    RegisterTweenClasses(image);
+    RegisterVertexHelperClass(image);
+    RegisterLayoutClasses(image);
+    RegisterGraphicClasses(image);
     return image;
 }

@@ -22,3 +22,12 @@ void RegisterRaycasterClasses(ManagedImage* image);
 void RegisterEventTriggerClasses(ManagedImage* image);
 // The canvas element interface and the canvas update registry.
 void RegisterCanvasUpdateClasses(ManagedImage* image);
+// The colour and float tweens with their coroutine runners.
+void RegisterTweenClasses(ManagedImage* image);
+// The layout interfaces, the layout element, rebuilder and utility.
+void RegisterLayoutClasses(ManagedImage* image);
+// The vertex helper with the list pools of its streams.
+void RegisterVertexHelperClass(ManagedImage* image);
+// The mesh and material modifier interfaces, the graphic with its registry,
+// and the graphic raycaster.
+void RegisterGraphicClasses(ManagedImage* image);

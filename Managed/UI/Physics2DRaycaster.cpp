@@ -15,12 +15,10 @@ void Physics2DRaycaster::Raycast(PointerEventData* eventData,
                                  System::Collections::Generic::List<RaycastResult>* resultAppendList)
 {
     Camera* camera = nullptr;
-    Ray ray{};
-    float distance = 0.0f;
-    if (!PrepareRay(eventData, camera, ray, distance))
-        return;
-
-    System::ArrayOf<RaycastHit2D>* const hits = Physics2D::GetRayIntersectionAll(ray, distance, get_finalEventMask());
+    System::ArrayOf<RaycastHit2D>* const hits =
+        CastThroughPointer<RaycastHit2D>(eventData, camera,
+                                         [](const Ray ray, const float distance, const int32_t mask)
+                                         { return Physics2D::GetRayIntersectionAll(ray, distance, mask); });
     if (hits == nullptr)
         return;
     const Vector3 cameraPosition = camera->get_transform()->get_position();

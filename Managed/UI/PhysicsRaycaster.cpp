@@ -65,12 +65,10 @@ void PhysicsRaycaster::Raycast(PointerEventData* eventData,
                                System::Collections::Generic::List<RaycastResult>* resultAppendList)
 {
     Camera* camera = nullptr;
-    Ray ray{};
-    float distance = 0.0f;
-    if (!PrepareRay(eventData, camera, ray, distance))
-        return;
-
-    System::ArrayOf<RaycastHit>* const hits = Physics::RaycastAll(ray, distance, get_finalEventMask());
+    System::ArrayOf<RaycastHit>* const hits =
+        CastThroughPointer<RaycastHit>(eventData, camera,
+                                       [](const Ray ray, const float distance, const int32_t mask)
+                                       { return Physics::RaycastAll(ray, distance, mask); });
     if (hits == nullptr)
         return;
     if (hits->Length() > 1)

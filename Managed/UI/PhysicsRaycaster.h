@@ -43,8 +43,20 @@ public:
     static constexpr int32_t kNoCameraDepth = 0xFFFFFF;
 
 protected:
-    // The camera and the length of a cast through the pointer; false without
-    // a camera.
+    // The answer of the query (ray, length, mask) cast through the pointer
+    // from the event camera over its clip range on the final event mask;
+    // null without a camera or an answer.
+    template <class Hit, class Query>
+    System::ArrayOf<Hit>* CastThroughPointer(PointerEventData* eventData, Camera*& camera, const Query& query)
+    {
+        Ray ray{};
+        float distance = 0.0f;
+        if (!PrepareRay(eventData, camera, ray, distance))
+            return nullptr;
+        return query(ray, distance, get_finalEventMask());
+    }
+
+private:
     bool PrepareRay(PointerEventData* eventData, Camera*& camera, Ray& ray, float& distance);
 };
 } // namespace DerozEngine::EventSystems

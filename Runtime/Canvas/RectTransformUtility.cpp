@@ -206,10 +206,46 @@ void RectTransformUtility_INTERNAL_CALL_PixelAdjustRect(const ScriptingObjectArg
     *ScriptingArgumentCheckNotNull(output) =
         UI::PixelAdjustRect(NativeOrNull<UI::RectTransform>(rect), NativeOrNull<UI::Canvas>(canvas));
 }
+// RectTransform: the rectangle and the five stored vectors, by address.
+UI::RectTransform& RectTransformOf(const ScriptingObjectArg self)
+{
+    return *self.GetNativeOrThrow<UI::RectTransform>();
+}
+
+void RectTransform_INTERNAL_get_rect(const ScriptingObjectArg self, Rectf* const output)
+{
+    *ScriptingArgumentCheckNotNull(output) = RectTransformOf(self).GetRect();
+}
+
+#define DEROZ_RECT_TRANSFORM_VECTOR(Name, Getter, Setter)                                                              \
+    void RectTransform_INTERNAL_get_##Name(const ScriptingObjectArg self, Vector2f* const output)                      \
+    {                                                                                                                  \
+        *ScriptingArgumentCheckNotNull(output) = RectTransformOf(self).Getter();                                       \
+    }                                                                                                                  \
+    void RectTransform_INTERNAL_set_##Name(const ScriptingObjectArg self, const Vector2f* const value)                 \
+    {                                                                                                                  \
+        RectTransformOf(self).Setter(*ScriptingArgumentCheckNotNull(value));                                           \
+    }
+DEROZ_RECT_TRANSFORM_VECTOR(anchorMin, GetAnchorMin, SetAnchorMin)
+DEROZ_RECT_TRANSFORM_VECTOR(anchorMax, GetAnchorMax, SetAnchorMax)
+DEROZ_RECT_TRANSFORM_VECTOR(anchoredPosition, GetAnchoredPosition, SetAnchoredPosition)
+DEROZ_RECT_TRANSFORM_VECTOR(sizeDelta, GetSizeDelta, SetSizeDelta)
+DEROZ_RECT_TRANSFORM_VECTOR(pivot, GetPivot, SetPivot)
+#undef DEROZ_RECT_TRANSFORM_VECTOR
 } // namespace
 
 void RegisterRectTransformUtilityBindings()
 {
+    RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_get_rect", &RectTransform_INTERNAL_get_rect);
+#define DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(Name)                                                                     \
+    RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_get_" #Name, &RectTransform_INTERNAL_get_##Name);        \
+    RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_set_" #Name, &RectTransform_INTERNAL_set_##Name);
+    DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(anchorMin)
+    DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(anchorMax)
+    DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(anchoredPosition)
+    DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(sizeDelta)
+    DEROZ_REGISTER_RECT_TRANSFORM_VECTOR(pivot)
+#undef DEROZ_REGISTER_RECT_TRANSFORM_VECTOR
     RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
                          &RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint);
     RegisterInternalCall("DerozEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",

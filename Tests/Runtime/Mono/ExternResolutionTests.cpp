@@ -76,8 +76,6 @@ bool NativeSideIsPending(const std::string& name)
         "DerozEngine.Sprites.DataUtility::",
         // The camera queries of the mouse-event dispatch.
         "DerozEngine.Camera::",
-        // Rectangle transforms.
-        "DerozEngine.RectTransform::",
     };
     for (const char* prefix : kPendingClasses)
     {
