@@ -1,8 +1,12 @@
 #include <climits>
+#include <cstring>
 
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/Mesh.h"
+#include "Managed/Engine/Physics.h"
+#include "Managed/Engine/Physics2D.h"
+#include "Managed/Engine/RaycastHit2D.h"
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/GraphicRegistry.h"
@@ -12,7 +16,10 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
+#include "Tests/Support/ManagedExceptionCapture.h"
 
 namespace
 {
@@ -23,6 +30,7 @@ using DerozEngine::EventSystems::RaycastResult;
 using DerozEngine::UI::Graphic;
 using DerozEngine::UI::VertexHelper;
 using ResultList = System::Collections::Generic::List<RaycastResult>;
+using DerozEngine::RaycastHit;
 
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
@@ -66,6 +74,62 @@ protected:
     ::UI::Canvas* canvas = nullptr;
 };
 
+TEST_F(GraphicTest, AColouredGraphicHandsItsRendererAQuadOnceAndANewColourOnlyRegeneratesTheMesh)
+{
+    UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 10, 20, 50, 60);
+    graphic->set_color(kRed);
+    Events().clear();
+    PerformUpdate();
+    EXPECT_EQ((std::vector<std::string>{"g:geometry", "g:material"}), Events());
+    EXPECT_EQ(4, VertexCount(graphic));
+    EXPECT_EQ(6, IndexCount(graphic));
+    EXPECT_EQ(std::vector<uint32_t>(4, 0xFF0000FFu), WorkMeshColors());
+    EXPECT_EQ(1, RendererOf(NativeObject(graphic)).GetMaterialCount());
+
+    Events().clear();
+    graphic->set_color(kRed);
+    PerformUpdate();
+    EXPECT_TRUE(Events().empty());
+
+    graphic->set_color(kBlue);
+    PerformUpdate();
+    EXPECT_EQ((std::vector<std::string>{"g:geometry"}), Events());
+    EXPECT_EQ(std::vector<uint32_t>(4, 0xFFFF0000u), WorkMeshColors());
+}
+
+TEST_F(GraphicTest, DirtyingADisabledGraphicDoesNothingAndEnablingRebuildsItFully)
+{
+    UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
+    PerformUpdate();
+    graphic->set_enabled(false);
+    graphic->SetVerticesDirty();
+    EXPECT_FALSE(graphic->m_VertsDirty);
+    Events().clear();
+    PerformUpdate();
+    EXPECT_TRUE(Events().empty());
+
+    graphic->set_enabled(true);
+    PerformUpdate();
+    EXPECT_EQ((std::vector<std::string>{"g:geometry", "g:material"}), Events());
+}
+
+TEST_F(GraphicTest, ANegativeWidthGivesAnEmptyMeshAfterTheModifiersRan)
+{
+    UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
+    graphic->useLegacyMeshGeneration = false;
+    Deroz::GameObject& gameObject = NativeObject(graphic);
+    Add<UITestMeshModifier>(gameObject)->m_Tag = 'm';
+    PerformUpdate();
+    EXPECT_EQ(4, VertexCount(graphic));
+
+    SetRect(gameObject, 10, 0, 0, 10);
+    graphic->SetVerticesDirty();
+    Events().clear();
+    PerformUpdate();
+    EXPECT_EQ((std::vector<std::string>{"g:geometry", "m:modify 0"}), Events());
+    EXPECT_EQ(0, VertexCount(graphic));
+}
+
 TEST_F(GraphicTest, ACulledRendererKeepsTheDirtyFlags)
 {
     UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
@@ -75,6 +139,32 @@ TEST_F(GraphicTest, ACulledRendererKeepsTheDirtyFlags)
     EXPECT_TRUE(Events().empty());
     EXPECT_TRUE(graphic->m_VertsDirty);
     EXPECT_TRUE(graphic->m_MaterialDirty);
+}
+
+TEST_F(GraphicTest, AMeshOfTooManyVerticesIsRefusedAndTheRendererGetsAnEmptyMesh)
+{
+    UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
+    PerformUpdate();
+    ASSERT_EQ(4, VertexCount(graphic));
+
+    for (const bool legacy : {true, false})
+    {
+        graphic->useLegacyMeshGeneration = legacy;
+        // 4 + 4 x 16249 = 65000 vertices.
+        graphic->m_ExtraQuads = 16249;
+        graphic->SetVerticesDirty();
+        LogCapture log;
+        PerformUpdate();
+        EXPECT_EQ(1, CountContaining(log, VertexHelper::kTooManyVerticesText)) << legacy;
+        EXPECT_EQ(0, VertexCount(graphic)) << legacy;
+
+        // One quad fewer is accepted; the renderer draws the triangles' vertices.
+        graphic->m_ExtraQuads = 16248;
+        graphic->SetVerticesDirty();
+        PerformUpdate();
+        EXPECT_EQ(64996, Graphic::get_workerMesh()->get_vertices()->Length()) << legacy;
+        EXPECT_EQ(4, VertexCount(graphic)) << legacy;
+    }
 }
 
 TEST_F(GraphicTest, ThreeArgumentAddVertStoresTheDefaults)
@@ -93,6 +183,47 @@ TEST_F(GraphicTest, ThreeArgumentAddVertStoresTheDefaults)
     helper->Dispose();
 }
 
+TEST_F(GraphicTest, AMeshThroughAVertexHelperAndBackIsUnchanged)
+{
+    VertexHelper* const source = VertexHelper::New();
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float f = static_cast<float>(corner);
+        source->AddVert(DerozEngine::Vector3{f, f + 1.0f, f + 2.0f}, Color32{uint8_t(10 * corner), 20, 30, 40},
+                        DerozEngine::Vector2{f * 0.5f, 0.25f}, DerozEngine::Vector2{0.75f, f},
+                        DerozEngine::Vector3{0.0f, f, 1.0f}, DerozEngine::Vector4{1.0f, f, 0.0f, -1.0f});
+    }
+    source->AddTriangle(0, 1, 2);
+    source->AddTriangle(2, 3, 0);
+    DerozEngine::Mesh* const mesh = DerozEngine::Mesh::New();
+    source->FillMesh(mesh);
+
+    VertexHelper* const copy = VertexHelper::New(mesh);
+    ASSERT_EQ(4, copy->get_currentVertCount());
+    ASSERT_EQ(6, copy->get_currentIndexCount());
+    for (int32_t index = 0; index < 4; ++index)
+    {
+        DerozEngine::UIVertex expected{};
+        DerozEngine::UIVertex actual{};
+        source->PopulateUIVertex(expected, index);
+        copy->PopulateUIVertex(actual, index);
+        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(expected))) << index;
+    }
+    for (int32_t index = 0; index < 6; ++index)
+        EXPECT_EQ(source->m_Indices->get_Item(index), copy->m_Indices->get_Item(index));
+
+    // Too few vertices for a quad: those present are added, then the range error.
+    System::ArrayOf<DerozEngine::UIVertex>* const three =
+        System::ArrayOf<DerozEngine::UIVertex>::From(System::Array::New(ManagedClassOf<DerozEngine::UIVertex>(), 3));
+    const System::Exception* const raised = RaisedManagedException([&] { copy->AddUIVertexQuad(three); });
+    ASSERT_NE(nullptr, raised);
+    EXPECT_EQ(System::IndexOutOfRangeException::s_Class, raised->GetManagedClass());
+    EXPECT_EQ(7, copy->get_currentVertCount());
+    EXPECT_EQ(6, copy->get_currentIndexCount());
+    source->Dispose();
+    copy->Dispose();
+}
+
 TEST_F(GraphicTest, AGraphicMovedToAnotherCanvasIsRegisteredThere)
 {
     UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
@@ -107,6 +238,276 @@ TEST_F(GraphicTest, AGraphicMovedToAnotherCanvasIsRegisteredThere)
     EXPECT_EQ(0, DerozEngine::UI::GraphicRegistry::GetGraphicsForCanvas(first)->get_Count());
     EXPECT_EQ(1, DerozEngine::UI::GraphicRegistry::GetGraphicsForCanvas(second)->get_Count());
     EXPECT_EQ(graphic, DerozEngine::UI::GraphicRegistry::GetGraphicsForCanvas(second)->get_Item(0));
+}
+
+// Which filters a hit test asks, over root canvas -> A -> B (the graphic).
+struct FilterCase
+{
+    const char* name;
+    bool refusingFilterOnRoot;
+    bool refusingFilterOnA;
+    bool refusingFilterOnB;
+    bool blockingGroupOnA;
+    bool ignoringGroupOnB; // lets raycasts through, ignores parent groups
+    bool overrideSortingCanvasOnA;
+    bool expected;
+};
+
+TEST_F(GraphicTest, RaycastAsksTheFiltersUpTheHierarchy)
+{
+    const FilterCase cases[] = {
+        {"no filters", false, false, false, false, false, false, true},
+        {"refusing filter on the graphic", false, false, true, false, false, false, false},
+        {"refusing filter on the root", true, false, false, false, false, false, false},
+        {"blocking group above", false, false, false, true, false, false, false},
+        {"blocking group above an ignoring group", false, false, false, true, true, false, true},
+        {"refusing filter above an ignoring group", false, true, false, false, true, false, false},
+        {"refusing filter above an override canvas", true, false, false, false, false, true, true},
+        {"refusing filter beside an override canvas", false, true, false, false, false, true, false},
+    };
+    for (const FilterCase& c : cases)
+    {
+        ::UI::Canvas& root = MakeCanvas("root", 0);
+        Deroz::GameObject& a = MakeUI("A", &root.GetGameObject(), {});
+        UITestGraphic* const graphic = MakeGraphic("B", a, 'b', 0, 0, 10, 10);
+        Deroz::GameObject& b = NativeObject(graphic);
+        const auto refuse = [this](Deroz::GameObject& gameObject)
+        { Add<UITestRaycastFilter>(gameObject)->m_Answer = false; };
+        if (c.refusingFilterOnRoot)
+            refuse(root.GetGameObject());
+        if (c.refusingFilterOnA)
+            refuse(a);
+        if (c.refusingFilterOnB)
+            refuse(b);
+        if (c.blockingGroupOnA)
+        {
+            FakeAddComponent(a, ::UI::CanvasGroup::kClassID);
+            ComponentOf<::UI::CanvasGroup>(a).SetBlocksRaycasts(false);
+        }
+        if (c.ignoringGroupOnB)
+        {
+            FakeAddComponent(b, ::UI::CanvasGroup::kClassID);
+            SetIgnoreParentGroups(ComponentOf<::UI::CanvasGroup>(b));
+        }
+        if (c.overrideSortingCanvasOnA)
+        {
+            FakeAddComponent(a, ::UI::Canvas::kClassID);
+            ComponentOf<::UI::Canvas>(a).SetOverrideSorting(true);
+        }
+        EXPECT_EQ(c.expected, graphic->Raycast(DerozEngine::Vector2{5.0f, 5.0f}, nullptr)) << c.name;
+    }
+}
+
+TEST_F(GraphicTest, CrossFadesTweenTheRendererColourOnlyTowardsANewColour)
+{
+    UITestGraphic* const graphic = MakeGraphic("g", CanvasObject(), 'g', 0, 0, 10, 10);
+    ::UI::CanvasRenderer& renderer = RendererOf(NativeObject(graphic));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    graphic->CrossFadeColor(Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, true, true);
+    EXPECT_EQ(nullptr, graphic->m_ColorTweenRunner->m_Tween);
+
+    // Duration 0 applies the end value at once; m_Color stays.
+    graphic->CrossFadeColor(Color{1.0f, 0.0f, 0.0f, 0.25f}, 0.0f, true, true);
+    EXPECT_NE(nullptr, graphic->m_ColorTweenRunner->m_Tween);
+    EXPECT_EQ(ColorRGBAf(1.0f, 0.0f, 0.0f, 0.25f), renderer.GetColor());
+    EXPECT_EQ(1.0f, graphic->get_color().g);
+
+    // Alpha only: the colour channels stay.
+    graphic->CrossFadeAlpha(0.75f, 0.0f, true);
+    EXPECT_EQ(ColorRGBAf(1.0f, 0.0f, 0.0f, 0.75f), renderer.GetColor());
+}
+
+TEST_F(GraphicTest, ACanvasWithoutGraphicsAnswersTheSharedEmptyList)
+{
+    ::UI::Canvas& empty = MakeCanvas("empty", 0);
+    DerozEngine::Canvas* const wrapper = static_cast<DerozEngine::Canvas*>(GetOrCreateScriptingWrapper(&empty));
+    DerozEngine::UI::GraphicRegistry::GraphicSet* const graphics =
+        DerozEngine::UI::GraphicRegistry::GetGraphicsForCanvas(wrapper);
+    EXPECT_EQ(DerozEngine::UI::GraphicRegistry::s_EmptyList, graphics);
+    EXPECT_EQ(0, graphics->get_Count());
+}
+
+// Recording fakes of the calls whose engine side is not built (the main
+// camera) or that the tests script (the physics blockers).
+struct BlockerWorld
+{
+    int queries3D = 0;
+    int queries2D = 0;
+    bool hit3D = false;
+    float distance3D = 0.0f;
+};
+BlockerWorld gBlockers;
+
+DerozEngine::Camera* NoMainCamera()
+{
+    return nullptr;
+}
+
+bool FakeRaycast3D(DerozEngine::Vector3*, DerozEngine::Vector3*, DerozEngine::RaycastHit* hit, float, int32_t,
+                   DerozEngine::QueryTriggerInteraction)
+{
+    ++gBlockers.queries3D;
+    hit->m_Distance = gBlockers.distance3D;
+    return gBlockers.hit3D;
+}
+
+int32_t FakeRaycast2D(DerozEngine::Vector2*, DerozEngine::Vector2*, float, int32_t, float, float,
+                      DerozEngine::RaycastHit2D* hit)
+{
+    ++gBlockers.queries2D;
+    *hit = DerozEngine::RaycastHit2D{};
+    return 0;
+}
+
+class GraphicRaycasterTest : public GraphicTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicTest::SetUp();
+        RegisterInternalCall("DerozEngine.Camera::get_main", &NoMainCamera);
+        RegisterInternalCall("DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast", &FakeRaycast3D);
+        RegisterInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", &FakeRaycast2D);
+        gBlockers = BlockerWorld{};
+        raycaster = Add<DerozEngine::UI::GraphicRaycaster>(CanvasObject());
+        results = ManagedNew<ResultList>();
+        results->Construct();
+        pointer = PointerEventData::New(nullptr);
+    }
+
+    std::vector<std::string> HitsAt(const float x, const float y)
+    {
+        pointer->set_position(DerozEngine::Vector2{x, y});
+        results->Clear();
+        raycaster->Raycast(pointer, results);
+        std::vector<std::string> hits;
+        for (int32_t index = 0; index < results->get_Count(); ++index)
+        {
+            const RaycastResult& result = results->GetItems()->Data()[index];
+            hits.push_back(NativeObjectOf(result.m_GameObject).GetName() + std::string(" index ") +
+                           std::to_string(static_cast<int>(result.index)));
+        }
+        return hits;
+    }
+
+    static Deroz::GameObject& NativeObjectOf(DerozEngine::GameObject* gameObject)
+    {
+        return *static_cast<Deroz::GameObject*>(Object::IDToPointer(gameObject->GetInstanceID()));
+    }
+
+    DerozEngine::UI::GraphicRaycaster* raycaster = nullptr;
+    ResultList* results = nullptr;
+    PointerEventData* pointer = nullptr;
+};
+
+TEST_F(GraphicRaycasterTest, OverlappingGraphicsAreHitTopmostFirst)
+{
+    UITestGraphic* const lower = MakeGraphic("lower", CanvasObject(), 'l', 0, 0, 100, 100);
+    UITestGraphic* const upper = MakeGraphic("upper", CanvasObject(), 'u', 50, 50, 150, 150);
+    Refresh(*canvas);
+    ASSERT_GT(upper->get_depth(), lower->get_depth());
+
+    EXPECT_EQ((std::vector<std::string>{"upper index 0", "lower index 1"}), HitsAt(75, 75));
+    const RaycastResult& first = results->GetItems()->Data()[0];
+    EXPECT_EQ(raycaster, first.module);
+    EXPECT_EQ(upper->get_depth(), first.depth);
+    EXPECT_EQ(0.0f, first.distance);
+    EXPECT_EQ((std::vector<std::string>{"lower index 0"}), HitsAt(25, 25));
+    EXPECT_TRUE(HitsAt(125, 25).empty());
+}
+
+TEST_F(GraphicRaycasterTest, GraphicsThatAreNoTargetOrNotDrawnAreNeverHit)
+{
+    UITestGraphic* const lower = MakeGraphic("lower", CanvasObject(), 'l', 0, 0, 100, 100);
+    UITestGraphic* const upper = MakeGraphic("upper", CanvasObject(), 'u', 0, 0, 100, 100);
+    Refresh(*canvas);
+    upper->set_raycastTarget(false);
+    EXPECT_EQ((std::vector<std::string>{"lower index 0"}), HitsAt(50, 50));
+
+    // Added after the canvas last synced its renderers: depth -1.
+    MakeGraphic("late", CanvasObject(), 't', 0, 0, 100, 100);
+    EXPECT_EQ((std::vector<std::string>{"lower index 0"}), HitsAt(50, 50));
+    (void)lower;
+}
+
+TEST_F(GraphicRaycasterTest, AGraphicFacingAwayIsSkippedOnlyWhileReversedGraphicsAreIgnored)
+{
+    UITestGraphic* const graphic = MakeGraphic("turned", CanvasObject(), 't', 0, 0, 100, 100);
+    Refresh(*canvas);
+    TransformOf(NativeObject(graphic)).SetLocalRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(HitsAt(50, 50).empty());
+    raycaster->set_ignoreReversedGraphics(false);
+    EXPECT_EQ((std::vector<std::string>{"turned index 0"}), HitsAt(50, 50));
+}
+
+TEST_F(GraphicRaycasterTest, APointerOutsideTheScreenHitsNothing)
+{
+    MakeGraphic("wide", CanvasObject(), 'w', 0, 0, 1000, 100);
+    Refresh(*canvas);
+    EXPECT_EQ((std::vector<std::string>{"wide index 0"}), HitsAt(300, 50));
+    EXPECT_TRUE(HitsAt(330, 50).empty());
+}
+
+TEST_F(GraphicRaycasterTest, OnlyNonOverlayCanvasesWithBlockingObjectsAskPhysics)
+{
+    MakeGraphic("g", CanvasObject(), 'g', 0, 0, 100, 100);
+    Refresh(*canvas);
+    raycaster->set_blockingObjects(DerozEngine::UI::GraphicRaycaster::BlockingObjects::All);
+    EXPECT_EQ(1u, HitsAt(50, 50).size());
+    EXPECT_EQ(0, gBlockers.queries3D + gBlockers.queries2D);
+
+    // A world canvas without a camera: overlay arithmetic, distance 0.
+    ::UI::Canvas& world = MakeCanvas("world", 2);
+    DerozEngine::UI::GraphicRaycaster* const worldRaycaster =
+        Add<DerozEngine::UI::GraphicRaycaster>(world.GetGameObject());
+    MakeGraphic("w", world.GetGameObject(), 'w', 0, 0, 100, 100);
+    Refresh(world);
+    raycaster = worldRaycaster;
+    EXPECT_EQ(INT32_MIN, raycaster->get_sortOrderPriority());
+    EXPECT_EQ(INT32_MIN, raycaster->get_renderOrderPriority());
+    EXPECT_EQ((std::vector<std::string>{"w index 0"}), HitsAt(50, 50));
+    EXPECT_EQ(0, gBlockers.queries3D + gBlockers.queries2D);
+
+    // A 3D blocker exactly at the graphic's distance hides it; a farther one does not.
+    raycaster->set_blockingObjects(DerozEngine::UI::GraphicRaycaster::BlockingObjects::ThreeD);
+    gBlockers.hit3D = true;
+    gBlockers.distance3D = 0.0f;
+    EXPECT_TRUE(HitsAt(50, 50).empty());
+    EXPECT_EQ(1, gBlockers.queries3D);
+    gBlockers.distance3D = 0.5f;
+    EXPECT_EQ((std::vector<std::string>{"w index 0"}), HitsAt(50, 50));
+    raycaster->set_blockingObjects(DerozEngine::UI::GraphicRaycaster::BlockingObjects::TwoD);
+    EXPECT_EQ((std::vector<std::string>{"w index 0"}), HitsAt(50, 50));
+    EXPECT_EQ(1, gBlockers.queries2D);
+}
+
+TEST_F(GraphicRaycasterTest, AnOverlayCanvasRanksByItsSortingOrder)
+{
+    canvas->SetSortingOrder(7);
+    EXPECT_EQ(7, raycaster->get_sortOrderPriority());
+    EXPECT_EQ(canvas->GetGameObject().GetComponentCount(), 3);
+    // A camera canvas without its camera draws as an overlay one.
+    ::UI::Canvas& camera = MakeCanvas("camera", 1);
+    DerozEngine::UI::GraphicRaycaster* const cameraRaycaster =
+        Add<DerozEngine::UI::GraphicRaycaster>(camera.GetGameObject());
+    EXPECT_EQ(0, cameraRaycaster->get_sortOrderPriority());
+    EXPECT_EQ(nullptr, cameraRaycaster->get_eventCamera());
+}
+
+TEST_F(GraphicRaycasterTest, AGraphicMovedToAnotherCanvasIsRaycastThere)
+{
+    UITestGraphic* const graphic = MakeGraphic("moving", CanvasObject(), 'm', 0, 0, 100, 100);
+    Refresh(*canvas);
+    EXPECT_EQ((std::vector<std::string>{"moving index 0"}), HitsAt(50, 50));
+
+    ::UI::Canvas& other = MakeCanvas("other", 0);
+    DerozEngine::UI::GraphicRaycaster* const otherRaycaster =
+        Add<DerozEngine::UI::GraphicRaycaster>(other.GetGameObject());
+    TransformOf(NativeObject(graphic)).SetParent(&TransformOf(other.GetGameObject()), false);
+    Refresh(other);
+    EXPECT_TRUE(HitsAt(50, 50).empty());
+    raycaster = otherRaycaster;
+    EXPECT_EQ((std::vector<std::string>{"moving index 0"}), HitsAt(50, 50));
 }
 
 } // namespace

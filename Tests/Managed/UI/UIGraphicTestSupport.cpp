@@ -72,6 +72,7 @@ void UIGraphicSceneTest::RegisterTestClasses()
 
 void UIGraphicSceneTest::SetUp()
 {
+    SetScreenManager(&m_Screen);
     UIInputSceneTest::SetUp();
     if (UITestGraphic::s_Class == nullptr)
     {
@@ -101,10 +102,18 @@ void UIGraphicSceneTest::SetUp()
             .Interface(ILayoutController::s_Class);
         RegisterManagedClass<UITweenTarget>(image, "", "UITweenTarget")
             .Parent(UIBehaviour::s_Class)
-            .Method<&UITweenTarget::Receive>("Receive");
+            .Method<&UITweenTarget::Receive>("Receive")
+            .Method<&UITweenTarget::ReceiveColor>("ReceiveColor");
     }
     RegisterInternalCall("DerozEngine.Texture2D::get_whiteTexture", &FakeWhiteTexture);
     UITweenTarget::s_Values.clear();
+    UITweenTarget::s_Colors.clear();
+}
+
+void UIGraphicSceneTest::TearDown()
+{
+    UIInputSceneTest::TearDown();
+    SetScreenManager(nullptr);
 }
 
 Deroz::GameObject& UIGraphicSceneTest::MakeUI(const char* name, Deroz::GameObject* parent,
@@ -135,6 +144,8 @@ Deroz::GameObject& UIGraphicSceneTest::MakeUI(const char* name, Deroz::GameObjec
     ::UI::Canvas& canvas = ComponentOf<::UI::Canvas>(*gameObject);
     canvas.SetOwnRenderMode(mode);
     gameObject->Activate();
+    // Placed over the screen now, as the canvas manager does every frame.
+    canvas.UpdateCanvasRectTransform(false);
     m_Made.push_back(gameObject);
     return canvas;
 }
@@ -158,6 +169,7 @@ void UIGraphicSceneTest::SetRect(Deroz::GameObject& gameObject, const float left
     rect.SetPivot(Vector2f(0.5f, 0.5f));
     rect.SetSizeDelta(Vector2f(right - left, top - bottom));
     rect.SetAnchoredPosition(Vector2f((left + right) * 0.5f, (bottom + top) * 0.5f));
+    rect.UpdateRectAndNotify();
 }
 
 void UIGraphicSceneTest::Refresh(::UI::Canvas& canvas)

@@ -7,6 +7,7 @@
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/MeshModifiers.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Managed/UI/UIInputTestSupport.h"
 
 namespace UI
@@ -114,8 +115,18 @@ class UITweenTarget final : public DerozEngine::EventSystems::UIBehaviour
 
 public:
     void Receive(float value) { s_Values.push_back(value); }
+    void ReceiveColor(DerozEngine::Color value) { s_Colors.push_back(value); }
 
     static inline std::vector<float> s_Values;
+    static inline std::vector<DerozEngine::Color> s_Colors;
+};
+
+// The view's screen, 320 x 480 pixels.
+class UIGraphicTestScreen final : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 480; }
 };
 
 // The UI input scene with the real canvas, canvas renderer, canvas group and
@@ -124,6 +135,7 @@ class UIGraphicSceneTest : public UIInputSceneTest
 {
 protected:
     void SetUp() override;
+    void TearDown() override;
     void RegisterTestClasses() override;
 
     // An active object with a rect transform under the parent, then the
@@ -144,4 +156,6 @@ protected:
     static DerozEngine::RectTransform* RectWrapper(Deroz::GameObject& gameObject);
     // The engine game object of a component wrapper.
     static Deroz::GameObject& NativeObject(DerozEngine::Component* component);
+
+    UIGraphicTestScreen m_Screen;
 };
