@@ -58,6 +58,26 @@ Events::EventAction<>* RemoveCallback(Events::EventAction<>* list, Events::Event
     return static_cast<Events::EventAction<>*>(System::Delegate::Remove(list, action));
 }
 
+// Every mesh modifier on the graphic's object, in component order.
+template <class Apply>
+void ForEachMeshModifier(Component* graphic, const Apply& apply)
+{
+    ComponentList* const components = ListPool<Component*>::Get();
+    GetComponentsOfClass(graphic, IMeshModifier::s_Class, components);
+    for (int32_t index = 0; index < components->get_Count(); ++index)
+    {
+        Component* const component = components->get_Item(index);
+        IMeshModifier* const modifier = dynamic_cast<IMeshModifier*>(component);
+        if (modifier == nullptr)
+        {
+            ListPool<Component*>::Release(components);
+            ThrowInvalidCastException(component->GetManagedClass(), IMeshModifier::s_Class);
+        }
+        apply(*modifier);
+    }
+    ListPool<Component*>::Release(components);
+}
+
 bool HasValidRect(RectTransform* rect)
 {
     if (IsNone(rect))
@@ -264,17 +284,7 @@ void Graphic::DoMeshGeneration()
     else
         helper->Clear();
 
-    ComponentList* const components = ListPool<Component*>::Get();
-    GetComponentsOfClass(this, IMeshModifier::s_Class, components);
-    for (int32_t index = 0; index < components->get_Count(); ++index)
-    {
-        Component* const component = components->get_Item(index);
-        IMeshModifier* const modifier = dynamic_cast<IMeshModifier*>(component);
-        if (modifier == nullptr)
-            ThrowInvalidCastException(component->GetManagedClass(), IMeshModifier::s_Class);
-        modifier->ModifyMesh(helper);
-    }
-    ListPool<Component*>::Release(components);
+    ForEachMeshModifier(this, [helper](IMeshModifier& modifier) { modifier.ModifyMesh(helper); });
 
     Mesh* const mesh = get_workerMesh();
     try
@@ -307,17 +317,7 @@ void Graphic::DoLegacyMeshGeneration()
         throw;
     }
 
-    ComponentList* const components = ListPool<Component*>::Get();
-    GetComponentsOfClass(this, IMeshModifier::s_Class, components);
-    for (int32_t index = 0; index < components->get_Count(); ++index)
-    {
-        Component* const component = components->get_Item(index);
-        IMeshModifier* const modifier = dynamic_cast<IMeshModifier*>(component);
-        if (modifier == nullptr)
-            ThrowInvalidCastException(component->GetManagedClass(), IMeshModifier::s_Class);
-        modifier->ModifyMesh(mesh);
-    }
-    ListPool<Component*>::Release(components);
+    ForEachMeshModifier(this, [mesh](IMeshModifier& modifier) { modifier.ModifyMesh(mesh); });
     NullCheck(get_canvasRenderer())->SetMesh(mesh);
 }
 
