@@ -1,4 +1,6 @@
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
+#include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/RectTransform.h"
