@@ -38,6 +38,7 @@ struct GradientSegment
 
 // The keys around position and how far along they are. Times read from data
 // may be out of order: the fraction stays within 0..256 whatever they hold.
+// The products fit 32 bits: an offset is at most 65535.
 GradientSegment FindGradientSegment(const uint16_t* const times, const int count, const uint32_t position)
 {
     const uint32_t first = times[0];
@@ -46,9 +47,11 @@ GradientSegment FindGradientSegment(const uint16_t* const times, const int count
     int index = 0;
     while (index < count - 2 && times[index + 1] < p)
         ++index;
-    const int64_t span = std::max<int64_t>(int64_t(times[index + 1]) - int64_t(times[index]), 1);
-    const int64_t fraction = ((int64_t(p) - int64_t(times[index])) * 65536 / span) / 256;
-    return GradientSegment{index, static_cast<uint32_t>(std::clamp<int64_t>(fraction, 0, 256))};
+    const uint32_t from = times[index];
+    const uint32_t to = times[index + 1];
+    const uint32_t offset = p > from ? p - from : 0;
+    const uint32_t span = to > from ? to - from : 1;
+    return GradientSegment{index, std::min((offset * 65536u / span) >> 8, 256u)};
 }
 
 template <class Record>
