@@ -194,13 +194,14 @@ SoundHandle::Instance::Instance(SampleClip* clip)
     : m_ListNode(this), m_UserData{GetSoundInstanceUserDataTag(), this, GetSoundInstanceUserDataString()},
       m_SubSoundIndex(-1), m_FSB(nullptr), m_Sound(nullptr), m_LoadState(kLoadStateNone), m_Mode(0), m_Clip(clip),
       m_Flags(0), m_SiblingPrev(this), m_SiblingNext(this), m_Disposed(false), m_Destroying(false),
-      m_WeakData(new (MemoryLabel::Audio) SharedData(MemoryLabel::Audio, this))
+      m_Unpublished(false), m_WeakData(new (MemoryLabel::Audio) SharedData(MemoryLabel::Audio, this))
 {
 }
 
 SoundHandle::Instance::~Instance()
 {
-    CheckSoundMainThread("SoundHandle::Instance::~Instance()");
+    if (!m_Unpublished)
+        CheckSoundMainThread("SoundHandle::Instance::~Instance()");
     m_Destroying = true;
     while (ListNode<SoundChannelInstance>* const first = m_Channels.first())
     {
@@ -457,6 +458,9 @@ int CreateSoundInstance(SoundHandle::Instance** instance, const char* name, cons
     {
         ErrorString(FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
                                  name != nullptr ? name : "", AudioKit::GetErrorText(result)));
+        // Linked nowhere yet: the loading thread of a preloaded clip drops it
+        // as the main thread would, instead of stopping the process.
+        made->m_Unpublished = true;
         DestroySoundInstance(made);
         return result;
     }

@@ -179,6 +179,8 @@ private:
     Instance* m_SiblingNext;
     bool m_Disposed;
     bool m_Destroying;
+    // Made by CreateSoundInstance and not yet handed out: any thread may drop it.
+    bool m_Unpublished;
     SharedData* m_WeakData;
 };
 

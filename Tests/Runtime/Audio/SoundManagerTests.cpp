@@ -301,6 +301,26 @@ TEST_F(SoundLayerTest, ShutdownReleasesSoundsThatNeverFinishLoading)
     EXPECT_NE(log.Text().find("still loading"), std::string::npos);
 }
 
+TEST_F(SoundLayerTest, ASoundTheLoadingThreadCannotMakeIsDroppedThere)
+{
+    static int traps = 0;
+    traps = 0;
+    SetSoundMainThreadTrap([] { ++traps; });
+    AudioKit::InjectFault("System::createSound", 1, AudioKit::kErrUninitialized);
+    LogCapture log;
+    SoundHandle::Instance* made = nullptr;
+    int result = AudioKit::kOK;
+    std::thread loader([&]
+                       { result = CreateSoundInstance(&made, m_Wav.c_str(), kSampleMode, nullptr, 0, 0, nullptr); });
+    loader.join();
+    SetSoundMainThreadTrap(nullptr);
+    EXPECT_EQ(result, AudioKit::kErrUninitialized);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(traps, 0);
+    EXPECT_NE(log.Text().find("Error: Cannot create FMOD::Sound instance for resource"), std::string::npos);
+    EXPECT_EQ(log.Text().find("may only be called from main thread"), std::string::npos);
+}
+
 using SoundLayerDeathTest = SoundLayerTest;
 
 namespace
