@@ -13,18 +13,18 @@
 #include "Support/LogCapture.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Managed/Engine/RenderingTestSupport.h"
-#include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 namespace
 {
 // The texture calls through the real engine API image over textures of the
 // object model.
-class TextureBindingsTest : public TextureFixture
+class TextureBindingsTest : public RenderTextureFixture
 {
 protected:
     void SetUp() override
     {
-        TextureFixture::SetUp();
+        RenderTextureFixture::SetUp();
         ScriptingInitializeRuntime();
         RegisterDerozEngineImage();
         RegisterAllInternalCalls();
@@ -117,6 +117,37 @@ TEST_F(TextureBindingsTest, RenderTextureFormatsOutsideTheEnumRaise)
         ASSERT_NE(raised, nullptr) << format;
         EXPECT_EQ(ManagedExceptionMessage(raised),
                   "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    }
+}
+} // namespace
+
+namespace
+{
+// The depth bits a script asks for become the pool's depth code.
+TEST_F(TextureBindingsTest, TemporaryRenderTexturesTakeTheDepthCodeOfTheirBits)
+{
+    using GetTemporary = System::Object* (*)(int, int, int, int, int, int);
+    const auto getTemporary = InternalCall<GetTemporary>("DerozEngine.RenderTexture::GetTemporary");
+    struct Case
+    {
+        int bits;
+        int depthCode;
+    };
+    int width = 32;
+    for (const Case c : {Case{16, 1}, Case{24, 2}, Case{-1, 0}, Case{0, 0}, Case{1, 1}})
+    {
+        getTemporary(width, 16, c.bits, 0, 0, 1);
+        dynamic_array<Object*> textures(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(RenderTexture::kClassID, textures, false);
+        const RenderTexture* made = nullptr;
+        for (Object* const texture : textures)
+        {
+            if (static_cast<const RenderTexture*>(texture)->GetDataWidth() == width)
+                made = static_cast<const RenderTexture*>(texture);
+        }
+        ASSERT_NE(made, nullptr) << c.bits;
+        EXPECT_EQ(made->GetDepthFormat(), c.depthCode) << c.bits;
+        width += 32; // a new descriptor each time: nothing is reused
     }
 }
 } // namespace
