@@ -1,11 +1,36 @@
 #include "Managed/Engine/Camera.h"
 
 #include "Managed/Engine/GUILayer.h"
+#include "Managed/Engine/Physics.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 
 namespace DerozEngine
 {
+void RenderStageCallback::Invoke(Camera* camera)
+{
+    void* arguments[] = {camera};
+    DynamicInvoke(arguments);
+}
+
+void Camera::FireOnPreCull(Camera* camera)
+{
+    if (onPreCull != nullptr)
+        onPreCull->Invoke(camera);
+}
+
+void Camera::FireOnPreRender(Camera* camera)
+{
+    if (onPreRender != nullptr)
+        onPreRender->Invoke(camera);
+}
+
+void Camera::FireOnPostRender(Camera* camera)
+{
+    if (onPostRender != nullptr)
+        onPostRender->Invoke(camera);
+}
+
 int32_t Camera::get_allCamerasCount()
 {
     return DEROZ_EXTERN(int32_t(*)(), "DerozEngine.Camera::get_allCamerasCount()")();
@@ -35,6 +60,113 @@ float Camera::get_nearClipPlane()
 float Camera::get_farClipPlane()
 {
     return DEROZ_EXTERN(float (*)(Camera*), "DerozEngine.Camera::get_farClipPlane()")(this);
+}
+
+float Camera::get_orthographicSize()
+{
+    return DEROZ_EXTERN(float (*)(Camera*), "DerozEngine.Camera::get_orthographicSize()")(this);
+}
+
+void Camera::set_orthographicSize(const float value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, float), "DerozEngine.Camera::set_orthographicSize(System.Single)")(this, value);
+}
+
+void Camera::set_orthographic(const bool value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, bool), "DerozEngine.Camera::set_orthographic(System.Boolean)")(this, value);
+}
+
+void Camera::set_renderingPath(const RenderingPath value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, RenderingPath), "DerozEngine.Camera::set_renderingPath(DerozEngine.RenderingPath)")
+    (this, value);
+}
+
+RenderingPath Camera::get_actualRenderingPath()
+{
+    return DEROZ_EXTERN(RenderingPath(*)(Camera*), "DerozEngine.Camera::get_actualRenderingPath()")(this);
+}
+
+void Camera::set_cullingMask(const int32_t value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, int32_t), "DerozEngine.Camera::set_cullingMask(System.Int32)")(this, value);
+}
+
+void Camera::set_backgroundColor(Color value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, Color*), "DerozEngine.Camera::INTERNAL_set_backgroundColor(DerozEngine.Color&)")
+    (this, &value);
+}
+
+void Camera::set_clearFlags(const CameraClearFlags value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, CameraClearFlags),
+                 "DerozEngine.Camera::set_clearFlags(DerozEngine.CameraClearFlags)")
+    (this, value);
+}
+
+void Camera::set_rect(Rect value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, Rect*), "DerozEngine.Camera::INTERNAL_set_rect(DerozEngine.Rect&)")(this, &value);
+}
+
+void Camera::set_targetTexture(RenderTexture* value)
+{
+    DEROZ_EXTERN(void (*)(Camera*, RenderTexture*), "DerozEngine.Camera::set_targetTexture(DerozEngine.RenderTexture)")
+    (this, value);
+}
+
+int32_t Camera::get_pixelWidth()
+{
+    return DEROZ_EXTERN(int32_t(*)(Camera*), "DerozEngine.Camera::get_pixelWidth()")(this);
+}
+
+int32_t Camera::get_pixelHeight()
+{
+    return DEROZ_EXTERN(int32_t(*)(Camera*), "DerozEngine.Camera::get_pixelHeight()")(this);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 position)
+{
+    Vector3 result{};
+    DEROZ_EXTERN(void (*)(Camera*, Vector3*, Vector3*),
+                 "DerozEngine.Camera::INTERNAL_CALL_WorldToViewportPoint(DerozEngine.Camera,DerozEngine.Vector3&,"
+                 "DerozEngine.Vector3&)")
+    (this, &position, &result);
+    return result;
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 position)
+{
+    Vector3 result{};
+    DEROZ_EXTERN(void (*)(Camera*, Vector3*, Vector3*),
+                 "DerozEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint(DerozEngine.Camera,DerozEngine.Vector3&,"
+                 "DerozEngine.Vector3&)")
+    (this, &position, &result);
+    return result;
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 position)
+{
+    Vector3 result{};
+    DEROZ_EXTERN(void (*)(Camera*, Vector3*, Vector3*),
+                 "DerozEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(DerozEngine.Camera,DerozEngine.Vector3&,"
+                 "DerozEngine.Vector3&)")
+    (this, &position, &result);
+    return result;
+}
+
+void Camera::RenderWithShader(Shader* shader, System::String* replacementTag)
+{
+    DEROZ_EXTERN(void (*)(Camera*, Shader*, System::String*),
+                 "DerozEngine.Camera::RenderWithShader(DerozEngine.Shader,System.String)")
+    (this, shader, replacementTag);
+}
+
+void Camera::CopyFrom(Camera* other)
+{
+    DEROZ_EXTERN(void (*)(Camera*, Camera*), "DerozEngine.Camera::CopyFrom(DerozEngine.Camera)")(this, other);
 }
 
 int32_t Camera::get_cullingMask()
@@ -87,9 +219,10 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 position)
 
 GameObject* Camera::RaycastTry(Ray ray, const float distance, const int32_t layerMask)
 {
-    return DEROZ_EXTERN(GameObject * (*)(Camera*, Ray*, float, int32_t),
+    return DEROZ_EXTERN(GameObject * (*)(Camera*, Ray*, float, int32_t, QueryTriggerInteraction),
                         "DerozEngine.Camera::INTERNAL_CALL_RaycastTry(DerozEngine.Camera,DerozEngine.Ray&,"
-                        "System.Single,System.Int32)")(this, &ray, distance, layerMask);
+                        "System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)")(
+        this, &ray, distance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
 GameObject* Camera::RaycastTry2D(Ray ray, const float distance, const int32_t layerMask)

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/Color.h"
 #include "Managed/Engine/Ray.h"
 #include "Managed/Engine/Rect.h"
 #include "Managed/Engine/Vector3.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
 
 namespace System
 {
@@ -15,8 +17,10 @@ class ArrayOf;
 
 namespace DerozEngine
 {
+class Camera;
 class GameObject;
 class RenderTexture;
+class Shader;
 
 // What a camera clears its target to before drawing.
 enum class CameraClearFlags : int32_t
@@ -27,12 +31,40 @@ enum class CameraClearFlags : int32_t
     Nothing = 4,
 };
 
-// Wrapper of a camera: the members the mouse-event dispatch reads.
+// How a camera draws its scene; the player settings' path when -1.
+enum class RenderingPath : int32_t
+{
+    UsePlayerSettings = -1,
+    VertexLit = 0,
+    Forward = 1,
+    DeferredLighting = 2,
+    DeferredShading = 3,
+};
+
+// Camera/RenderStageCallback: told with the camera at one stage of its render.
+class RenderStageCallback final : public System::MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Invoke(Camera* camera);
+};
+
+// Wrapper of a camera component.
 class Camera : public Behaviour
 {
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Handlers the render loop calls for every camera (FireOnPreCull, ...).
+    inline static RenderStageCallback* onPreCull = nullptr;
+    inline static RenderStageCallback* onPreRender = nullptr;
+    inline static RenderStageCallback* onPostRender = nullptr;
+
+    static void FireOnPreCull(Camera* camera);
+    static void FireOnPreRender(Camera* camera);
+    static void FireOnPostRender(Camera* camera);
+
     // On-screen cameras, then off-screen ones.
     static int32_t get_allCamerasCount();
     // Fills the array from index 0, nulls the rest; the camera count.
@@ -44,14 +76,37 @@ public:
     float get_depth();
     float get_nearClipPlane();
     float get_farClipPlane();
+    float get_orthographicSize();
+    void set_orthographicSize(float value);
+    void set_orthographic(bool value);
+    void set_renderingPath(RenderingPath value);
+    // The path the camera really draws with (deferred paths fall back to
+    // forward where they cannot run).
+    RenderingPath get_actualRenderingPath();
     int32_t get_cullingMask();
+    void set_cullingMask(int32_t value);
     int32_t get_eventMask();
+    void set_backgroundColor(Color value);
     CameraClearFlags get_clearFlags();
+    void set_clearFlags(CameraClearFlags value);
+    // The viewport in normalized screen coordinates.
+    void set_rect(Rect value);
     RenderTexture* get_targetTexture();
+    void set_targetTexture(RenderTexture* value);
     Rect get_pixelRect();
+    int32_t get_pixelWidth();
+    int32_t get_pixelHeight();
+
+    Vector3 WorldToViewportPoint(Vector3 position);
+    Vector3 ScreenToWorldPoint(Vector3 position);
+    Vector3 ScreenToViewportPoint(Vector3 position);
     Ray ScreenPointToRay(Vector3 position);
     // x and y 0..1 over the camera's viewport; z kept.
     Vector3 ScreenToViewportPoint(Vector3 position);
+
+    // Renders once, now, with the replacement shader for the tagged passes.
+    void RenderWithShader(Shader* shader, System::String* replacementTag);
+    void CopyFrom(Camera* other);
 
     // The game object whose 3D (2D) collider the ray hits first within
     // distance on the camera's event layers and the given layers; null when

@@ -3,10 +3,12 @@
 #include "Managed/Engine/CullingGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
+#include "Managed/Engine/GL.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericStack.h"
 #include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/Graphics.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/ParticleSystem.h"
@@ -205,8 +207,25 @@ void RegisterParticleSystemClasses(ManagedImage* image)
 void RegisterMouseEventClasses(ManagedImage* image)
 {
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    constexpr uint16_t kPrivateStatic = kMethodAttributePrivate | kMethodAttributeStatic;
     RegisterManagedValueType<CameraClearFlags>(image, "DerozEngine", "CameraClearFlags");
-    RegisterManagedClass<Camera>(image, "DerozEngine", "Camera").Parent(Behaviour::s_Class);
+    RegisterManagedValueType<RenderingPath>(image, "DerozEngine", "RenderingPath");
+    ManagedClass* const camera = RegisterManagedClass<Camera>(image, "DerozEngine", "Camera")
+                                     .Parent(Behaviour::s_Class)
+                                     .StaticField("onPreCull", &Camera::onPreCull, TypeOf<RenderStageCallback*>(),
+                                                  kFieldAttributePublic | kFieldAttributeStatic)
+                                     .StaticField("onPreRender", &Camera::onPreRender, TypeOf<RenderStageCallback*>(),
+                                                  kFieldAttributePublic | kFieldAttributeStatic)
+                                     .StaticField("onPostRender", &Camera::onPostRender, TypeOf<RenderStageCallback*>(),
+                                                  kFieldAttributePublic | kFieldAttributeStatic)
+                                     .Method<&Camera::FireOnPreCull>("FireOnPreCull", kPrivateStatic)
+                                     .Method<&Camera::FireOnPreRender>("FireOnPreRender", kPrivateStatic)
+                                     .Method<&Camera::FireOnPostRender>("FireOnPostRender", kPrivateStatic)
+                                     .Get();
+    RegisterManagedClass<RenderStageCallback>(image, "DerozEngine", "Camera/RenderStageCallback")
+        .Parent(System::MulticastDelegate::s_Class)
+        .Nested(camera)
+        .Method<&RenderStageCallback::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
     RegisterManagedClass<GUIElement>(image, "DerozEngine", "GUIElement").Parent(Behaviour::s_Class);
     RegisterManagedClass<GUILayer>(image, "DerozEngine", "GUILayer").Parent(Behaviour::s_Class);
     ManagedClass* const dispatcher =
@@ -219,6 +238,21 @@ void RegisterMouseEventClasses(ManagedImage* image)
         .Nested(dispatcher)
         .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, target))
         .Field(DEROZ_FIELD(SendMouseEvents::HitInfo, camera));
+}
+void RegisterImmediateDrawingClasses(ManagedImage* image)
+{
+    RegisterManagedClass<GL>(image, "DerozEngine", "GL").Flags(kTypeAttributeSealed);
+    RegisterManagedClass<Graphics>(image, "DerozEngine", "Graphics").Flags(kTypeAttributeSealed);
+    RegisterManagedValueType<InternalDrawTextureArguments>(image, "DerozEngine", "InternalDrawTextureArguments")
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, screenRect))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, texture))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, sourceRect))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, leftBorder))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, rightBorder))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, topBorder))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, bottomBorder))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, color))
+        .Field(DEROZ_FIELD(InternalDrawTextureArguments, mat));
 }
 void RegisterSupportClasses(ManagedImage* image)
 {
@@ -305,6 +339,7 @@ void RegisterDerozEngineRenderingApiClasses(ManagedImage* image)
     RegisterTextClasses(image);
     RegisterParticleSystemClasses(image);
     RegisterMouseEventClasses(image);
+    RegisterImmediateDrawingClasses(image);
     RegisterSupportClasses(image);
     RegisterGradientAndCullingGroupClasses(image);
 }

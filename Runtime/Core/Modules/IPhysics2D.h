@@ -61,6 +61,10 @@ public:
     // The GameObject of the hit collider's attached rigid body, else of the
     // collider; null without a collider.
     virtual Deroz::GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;
+    // GetHitGameObject of GetRayIntersection's hit; null without one (the
+    // camera's mouse-event ray, for callers that do not hold the hit record).
+    virtual Deroz::GameObject* GetRayIntersectionGameObject(const Vector3f& origin, const Vector3f& direction,
+                                                            float distance, int32_t layerMask) = 0;
     // Sweeps each ray's circle through the 2D world: see CircleCastBatch of
     // the 2D queries. Returns the number of results written.
     virtual int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,

@@ -97,11 +97,11 @@ bool Material_SetPass(const ScriptingObjectArg self, const int32_t pass)
     ShaderPassContext* const context = GetDefaultPassContextPtr();
     if (context == nullptr)
         return false;
-    material->SetPass(pass, *context, 0);
+    // The default context carries the global keywords.
     Shader* const shader = material->GetShader();
-    if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
-        RecordScriptingSetPass(shader, shader->GetRuntimeShader()->GetSubShader(0).GetPass(pass));
-    return true;
+    const VertexChannelBindings* const channels = material->SetPass(pass, *context, 0);
+    RecordScriptingSetPass(shader, channels);
+    return channels != nullptr;
 }
 
 void Material_Internal_CreateWithShader(const ScriptingObject self, const ScriptingObjectArg shader)

@@ -35,7 +35,7 @@ struct ShaderAssetState
     // holding it must not destroy it again.
     ShaderLab::RuntimeShader* retiredDefault = nullptr;
     int32_t setPassShader = 0;
-    ShaderLab::Pass* setPassPass = nullptr;
+    const VertexChannelBindings* setPassChannels = nullptr;
     dynamic_array<int32_t> reduceQueue{MemoryLabel::Shader};
     dynamic_array<int32_t> resetQueue{MemoryLabel::Shader};
 };
@@ -52,7 +52,7 @@ void ForgetSetPassOf(const Shader* const shader)
     if (shader != nullptr && state.setPassShader == shader->GetInstanceID())
     {
         state.setPassShader = 0;
-        state.setPassPass = nullptr;
+        state.setPassChannels = nullptr;
     }
 }
 
@@ -426,16 +426,16 @@ ShaderLab::RuntimeShader* GetSharedDefaultRuntimeShader()
     return GetShaderAssetState().sharedDefault;
 }
 
-void RecordScriptingSetPass(const Shader* const shader, ShaderLab::Pass* const pass)
+void RecordScriptingSetPass(const Shader* const shader, const VertexChannelBindings* const channels)
 {
     ShaderAssetState& state = GetShaderAssetState();
     state.setPassShader = shader != nullptr ? shader->GetInstanceID() : 0;
-    state.setPassPass = pass;
+    state.setPassChannels = channels;
 }
 
-ShaderLab::Pass* GetScriptingSetPass()
+const VertexChannelBindings* GetScriptingSetPassChannels()
 {
-    return GetShaderAssetState().setPassPass;
+    return GetShaderAssetState().setPassChannels;
 }
 
 void DestroyDefaultParsedShader()
@@ -459,7 +459,7 @@ void CleanupShaders()
     ShaderAssetState& state = GetShaderAssetState();
     state.errorShader = nullptr;
     state.setPassShader = 0;
-    state.setPassPass = nullptr;
+    state.setPassChannels = nullptr;
     state.reduceQueue.clear();
     state.reduceQueue.shrink_to_fit();
     state.resetQueue.clear();

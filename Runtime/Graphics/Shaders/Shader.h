@@ -10,6 +10,8 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+struct VertexChannelBindings;
+
 namespace ShaderLab
 {
 class RuntimeShader;
@@ -118,10 +120,11 @@ void SetBuiltinShaderSource(BuiltinShaderSource source);
 // The shared default runtime shader, or null before the error shader loads.
 ShaderLab::RuntimeShader* GetSharedDefaultRuntimeShader();
 
-// The pass last applied through the scripting SetPass, forgotten when its
-// shader's runtime shader is destroyed.
-void RecordScriptingSetPass(const Shader* shader, ShaderLab::Pass* pass);
-ShaderLab::Pass* GetScriptingSetPass();
+// The vertex-channel layout of the pass last applied through the scripting
+// SetPass (what GL.Begin feeds), forgotten when its shader's runtime shader is
+// destroyed or rebuilt.
+void RecordScriptingSetPass(const Shader* shader, const VertexChannelBindings* channels);
+const VertexChannelBindings* GetScriptingSetPassChannels();
 
 // Shut-down: destroys the shared default and detaches it from the error
 // shader, empties the fix queues, forgets the cached shaders and resets the

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 
+#include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -25,9 +26,16 @@ ScriptingObject Shader_Find(const ScriptingStringArg name)
     return GetOrCreateScriptingWrapper(mapper->FindShader(name.ToCpp().c_str()));
 }
 
+int32_t Shader_PropertyToID(const ScriptingStringArg name)
+{
+    // The name is a temporary: intern it now rather than queue its pointer.
+    return name.IsNull() ? -1 : FastPropertyName::InternName(name.ToCpp().c_str());
+}
+
 void RegisterShaderBindings()
 {
     RegisterInternalCall("DerozEngine.Shader::Find", &Shader_Find);
     RegisterInternalCall("DerozEngine.Shader::EnableKeyword", &Shader_EnableKeyword);
     RegisterInternalCall("DerozEngine.Shader::DisableKeyword", &Shader_DisableKeyword);
+    RegisterInternalCall("DerozEngine.Shader::PropertyToID", &Shader_PropertyToID);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/CullingGroupBindings.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasBindings.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteBindings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -50,6 +52,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ResourcesBindings.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
@@ -237,6 +240,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAudioBindings();
     RegisterBehaviourBindings();
+    RegisterCameraBindings();
     RegisterCameraEffectBindings();
     RegisterCanvasBindings();
     RegisterCullingGroupBindings();
@@ -250,8 +254,10 @@ void RegisterAllInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterRectTransformUtilityBindings();
     RegisterRendererBindings();
+    RegisterResourcesBindings();
     RegisterSceneBindings();
     RegisterShaderBindings();
+    RegisterSpriteBindings();
     RegisterSystemInfoGraphicsBindings();
     RegisterTextBindings();
     RegisterTransformBindings();

@@ -192,6 +192,13 @@ Deroz::GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)
     return hit.collider->GetGameObjectPtr();
 }
 
+Deroz::GameObject* Physics2DManager::GetRayIntersectionGameObject(const Vector3f& origin, const Vector3f& direction,
+                                                                  const float distance, const int32_t layerMask)
+{
+    RaycastHit2D hit{};
+    return GetRayIntersection(origin, direction, distance, layerMask, hit) ? GetHitGameObject(hit) : nullptr;
+}
+
 int Physics2DManager::CircleCastBatch(const ParticleCollisionRay* const rays, const size_t rayCount,
                                       ParticleCollisionHit* const results, const size_t capacity,
                                       const int32_t layerMask, const int limit)

@@ -34,6 +34,8 @@ public:
     bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
                             RaycastHit2D& hit) override;
     Deroz::GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
+    Deroz::GameObject* GetRayIntersectionGameObject(const Vector3f& origin, const Vector3f& direction, float distance,
+                                                    int32_t layerMask) override;
     int CircleCastBatch(const ParticleCollisionRay* rays, size_t rayCount, ParticleCollisionHit* results,
                         size_t capacity, int32_t layerMask, int limit) override;
 

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 namespace
 {
@@ -86,15 +87,15 @@ protected:
         s_RectRecords.clear();
         s_RectCalls.clear();
 #define DEROZ_RECT_FAKE(name, member)                                                                                  \
-    RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_get_" name, &RectFakeGet<&RectRecord::member>);          \
-    RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_set_" name, &RectFakeSet<&RectRecord::member>)
+    StandInInternalCall("DerozEngine.RectTransform::INTERNAL_get_" name, &RectFakeGet<&RectRecord::member>);           \
+    StandInInternalCall("DerozEngine.RectTransform::INTERNAL_set_" name, &RectFakeSet<&RectRecord::member>)
         DEROZ_RECT_FAKE("anchorMin", anchorMin);
         DEROZ_RECT_FAKE("anchorMax", anchorMax);
         DEROZ_RECT_FAKE("anchoredPosition", anchoredPosition);
         DEROZ_RECT_FAKE("sizeDelta", sizeDelta);
         DEROZ_RECT_FAKE("pivot", pivot);
 #undef DEROZ_RECT_FAKE
-        RegisterInternalCall("DerozEngine.RectTransform::INTERNAL_get_rect", &RectFakeGetRect);
+        StandInInternalCall("DerozEngine.RectTransform::INTERNAL_get_rect", &RectFakeGetRect);
         RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Inverse", &RectFakeInverse);
         RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &RectFakeAngleAxis);
     }

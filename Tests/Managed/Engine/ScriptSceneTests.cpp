@@ -239,8 +239,6 @@ TEST_F(ScriptSceneTest, ExternsOfTheApiClassesResolve)
                 missing += std::string(table.className) + ": " + name + "\n";
         }
     }
-    // Engine sides still to come from their own issues.
-    EXPECT_EQ(missing, "Resources: DerozEngine.Resources::Load(System.String,System.Type)\n"
-                       "Resources: DerozEngine.Resources::LoadAll(System.String,System.Type)\n");
+    EXPECT_EQ(missing, "");
 }
 } // namespace

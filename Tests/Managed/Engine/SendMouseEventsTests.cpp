@@ -8,6 +8,7 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Physics.h"
 #include "Managed/Engine/SendMouseEvents.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -126,9 +127,11 @@ void FakeScreenPointToRay(Camera*, Vector3* position, Ray* ray)
     ray->m_Origin = *position;
     ray->m_Direction = Vector3{0.0f, 0.0f, 1.0f};
 }
-GameObject* FakeRaycastTry(Camera* camera, Ray*, const float distance, int32_t)
+GameObject* FakeRaycastTry(Camera* camera, Ray*, const float distance, int32_t,
+                           const QueryTriggerInteraction queryTriggerInteraction)
 {
     EXPECT_NEAR(distance, 999.7f, 1e-3f);
+    EXPECT_EQ(QueryTriggerInteraction::UseGlobal, queryTriggerInteraction);
     return MouseCameraOf(camera).hit3D;
 }
 GameObject* FakeRaycastTry2D(Camera* camera, Ray*, float, int32_t)

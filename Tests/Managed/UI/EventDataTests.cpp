@@ -15,6 +15,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Managed/Engine/RenderingTestSupport.h"
 #include "Tests/Managed/UI/UITestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ protected:
     static void SetUpTestSuite()
     {
         UIManagedTest::SetUpTestSuite();
-        RegisterInternalCall("DerozEngine.Camera::get_depth", &FakeCameraDepth);
+        StandInInternalCall("DerozEngine.Camera::get_depth", &FakeCameraDepth);
         if (ScriptedRaycaster::s_Class == nullptr)
             RegisterManagedClass<ScriptedRaycaster>(ManagedImageFind("UITestScripts"), "", "ScriptedRaycaster")
                 .Parent(BaseRaycaster::s_Class);

@@ -20,6 +20,7 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Objects/SceneObjectServices.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Support/InternalCallStandIn.h"
 #include "Tests/Support/UIInputTimeline.h"
 
 namespace
@@ -137,11 +138,11 @@ protected:
         gSceneTestsUseRendererStandIns = false;
         EngineScriptingTest::SetUp();
         CreateRendererScene();
-        RegisterInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
-        RegisterInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
-        RegisterInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
-        RegisterInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCullingMask);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
+        StandInInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
+        StandInInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
+        StandInInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
+        StandInInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCullingMask);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
         InstallSceneObjectServices();
         m_Settings = Create<Physics2DSettings>(Physics2DSettings::kClassID);
         m_Settings->Reset();

@@ -10,6 +10,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Managed/UI/UISceneTestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 namespace
 {
@@ -88,12 +89,12 @@ protected:
     void SetUp() override
     {
         UISceneTest::SetUp();
-        RegisterInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
-        RegisterInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
-        RegisterInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
-        RegisterInternalCall("DerozEngine.Camera::get_depth", &FakeDepth);
-        RegisterInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCullingMask);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
+        StandInInternalCall("DerozEngine.Camera::get_main", &FakeMainCamera);
+        StandInInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeNearClip);
+        StandInInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeFarClip);
+        StandInInternalCall("DerozEngine.Camera::get_depth", &FakeDepth);
+        StandInInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCullingMask);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
         RegisterInternalCall("DerozEngine.Physics::INTERNAL_CALL_RaycastAll", &FakeRaycastAll);
         gWorld = FakeWorld{};
         pointer = PointerEventData::New(nullptr);

@@ -51,31 +51,17 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "System.Int32,DerozEngine.QueryTriggerInteraction)",
         "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
         "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
-        // Resources (rendering bindings).
-        "DerozEngine.Resources::Load(System.String,System.Type)",
-        "DerozEngine.Resources::LoadAll(System.String,System.Type)",
     };
     return names;
 }
 
 // Classes whose managed side is complete while their native internal calls
-// belong to subsystems not built yet (animation, rendering, rectangle
-// transforms); their tests register recording fakes. Remove an entry when
-// its bindings land.
+// belong to subsystems not built yet (animation); their tests register
+// recording fakes. Remove an entry when its bindings land.
 bool NativeSideIsPending(const std::string& name)
 {
     static const char* const kPendingClasses[] = {
         "DerozEngine.Animator::",
-        // Rendering wrappers: materials and shaders, sprites and sorting
-        // layers.
-        "DerozEngine.Material::",
-        "DerozEngine.Shader::",
-        "DerozEngine.Sprite::",
-        "DerozEngine.SpriteRenderer::",
-        "DerozEngine.SortingLayer::",
-        "DerozEngine.Sprites.DataUtility::",
-        // The camera queries of the mouse-event dispatch.
-        "DerozEngine.Camera::",
     };
     for (const char* prefix : kPendingClasses)
     {

@@ -16,6 +16,10 @@ public:
     System::Object* CreateCollision2DObject(const ContactRecord2D&) override { return nullptr; }
     bool GetRayIntersection(const Vector3f&, const Vector3f&, float, int32_t, RaycastHit2D&) override { return false; }
     Deroz::GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
+    Deroz::GameObject* GetRayIntersectionGameObject(const Vector3f&, const Vector3f&, float, int32_t) override
+    {
+        return nullptr;
+    }
     int CircleCastBatch(const ParticleCollisionRay* rays, const size_t rayCount, ParticleCollisionHit* results,
                         const size_t capacity, int32_t, int) override
     {

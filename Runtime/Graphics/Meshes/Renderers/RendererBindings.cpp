@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 
 namespace
@@ -170,6 +171,22 @@ void TrailRenderer_set_time(const ScriptingObjectArg self, const float value)
     self.GetNativeOrThrow<TrailRenderer>()->SetTime(value);
 }
 
+// Sorting layers by unique identifier; without a tag manager every
+// identifier is the Default layer's.
+int32_t SortingLayer_GetLayerValueFromID(const int32_t uniqueID)
+{
+    const TagManager* const tags = GetTagManager();
+    return tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(uniqueID)) : 0;
+}
+
+int32_t SortingLayer_NameToID(const ScriptingStringArg name)
+{
+    const TagManager* const tags = GetTagManager();
+    if (tags == nullptr || name.IsNull())
+        return 0;
+    return static_cast<int32_t>(tags->GetSortingLayerUniqueIDFromName(name.ToCpp().c_str()));
+}
+
 void RegisterRendererBindings()
 {
     RegisterInternalCall("DerozEngine.Renderer::get_enabled", &Renderer_get_enabled);
@@ -193,6 +210,8 @@ void RegisterRendererBindings()
     RegisterInternalCall("DerozEngine.SpriteRenderer::SetSprite_INTERNAL", &SpriteRenderer_SetSprite_INTERNAL);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_get_color", &SpriteRenderer_INTERNAL_get_color);
     RegisterInternalCall("DerozEngine.SpriteRenderer::INTERNAL_set_color", &SpriteRenderer_INTERNAL_set_color);
+    RegisterInternalCall("DerozEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_GetLayerValueFromID);
+    RegisterInternalCall("DerozEngine.SortingLayer::NameToID", &SortingLayer_NameToID);
     RegisterInternalCall("DerozEngine.TrailRenderer::get_time", &TrailRenderer_get_time);
     RegisterInternalCall("DerozEngine.TrailRenderer::set_time", &TrailRenderer_set_time);
 }
