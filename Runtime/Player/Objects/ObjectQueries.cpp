@@ -97,8 +97,9 @@ void SendMessageToEveryone(const MessageDefinition& message, const MessageArgume
 
 void FindGameObjectsWithTag(const uint16_t tag, dynamic_array<Deroz::GameObject*>& out)
 {
+    // An empty list's first() is null, not its end.
     GameObjectActiveLists* lists = GetGameObjectActiveLists();
-    if (lists == nullptr)
+    if (lists == nullptr || lists->tagged.empty())
         return;
     for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end(); node = node->GetNext())
     {
@@ -110,7 +111,7 @@ void FindGameObjectsWithTag(const uint16_t tag, dynamic_array<Deroz::GameObject*
 Deroz::Component* FindMainCamera()
 {
     GameObjectActiveLists* lists = GetGameObjectActiveLists();
-    if (lists == nullptr || !Object::IsDerivedFrom(ClassIDs::kCamera, ClassIDs::kBehaviour))
+    if (lists == nullptr || lists->tagged.empty() || !Object::IsDerivedFrom(ClassIDs::kCamera, ClassIDs::kBehaviour))
         return nullptr;
     for (ListNode<Deroz::GameObject>* node = lists->tagged.first(); node != lists->tagged.end(); node = node->GetNext())
     {

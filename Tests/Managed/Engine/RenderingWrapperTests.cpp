@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/Color32.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Graphics.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/Renderer.h"
@@ -120,6 +121,17 @@ void FakeGetMinSize(Sprite* sprite, Vector2* size)
     *size = Vector2{border.x + border.z, border.y + border.w};
 }
 
+// What the texture drawing and blit calls hand the engine.
+InternalDrawTextureArguments s_DrawTexture{};
+void FakeDrawTexture(InternalDrawTextureArguments* arguments)
+{
+    s_DrawTexture = *arguments;
+}
+void FakeBlitMaterial(Texture*, RenderTexture*, Material*, const int32_t pass, const bool setRenderTarget)
+{
+    s_Rendering.log.push_back("blit pass " + std::to_string(pass) + (setRenderTarget ? " target" : ""));
+}
+
 class ManagedRenderingWrapperTests : public ::testing::Test
 {
 protected:
@@ -145,6 +157,8 @@ protected:
         RegisterInternalCall("DerozEngine.Texture2D::SetPixels", &FakeSetPixels);
         RegisterInternalCall("DerozEngine.Sprite::INTERNAL_get_border", &FakeGetBorder);
         RegisterInternalCall("DerozEngine.Sprites.DataUtility::Internal_GetMinSize", &FakeGetMinSize);
+        RegisterInternalCall("DerozEngine.Graphics::DrawTexture", &FakeDrawTexture);
+        RegisterInternalCall("DerozEngine.Graphics::Internal_BlitMaterial", &FakeBlitMaterial);
     }
 
     void SetUp() override { s_Rendering = RenderingCalls{}; }
@@ -254,5 +268,31 @@ TEST_F(ManagedRenderingWrapperTests, MinSizeOfASpriteIsItsBorderSums)
     const Vector2 size = Sprites::DataUtility::GetMinSize(sprite);
     EXPECT_EQ(size.x, 6.0f);
     EXPECT_EQ(size.y, 8.0f);
+}
+TEST_F(ManagedRenderingWrapperTests, TextureDrawingAndBlitsFillTheirDefaults)
+{
+    Material* const material = ManagedNew<Material>();
+    s_DrawTexture = InternalDrawTextureArguments{};
+    Graphics::DrawTexture(Rect{1.0f, 2.0f, 30.0f, 40.0f}, nullptr, material);
+    EXPECT_EQ(s_DrawTexture.screenRect.m_Width, 30.0f);
+    EXPECT_EQ(s_DrawTexture.sourceRect.m_XMin, 0.0f);
+    EXPECT_EQ(s_DrawTexture.sourceRect.m_YMin, 0.0f);
+    EXPECT_EQ(s_DrawTexture.sourceRect.m_Width, 1.0f);
+    EXPECT_EQ(s_DrawTexture.sourceRect.m_Height, 1.0f);
+    EXPECT_EQ(
+        s_DrawTexture.leftBorder + s_DrawTexture.rightBorder + s_DrawTexture.topBorder + s_DrawTexture.bottomBorder, 0);
+    EXPECT_EQ(s_DrawTexture.color.r, 128);
+    EXPECT_EQ(s_DrawTexture.color.a, 128);
+    EXPECT_EQ(s_DrawTexture.mat, material);
+
+    Graphics::DrawTexture(Rect{}, nullptr, 1, 2, 3, 4, nullptr);
+    EXPECT_EQ(s_DrawTexture.leftBorder, 1);
+    EXPECT_EQ(s_DrawTexture.rightBorder, 2);
+    EXPECT_EQ(s_DrawTexture.topBorder, 3);
+    EXPECT_EQ(s_DrawTexture.bottomBorder, 4);
+
+    Graphics::Blit(nullptr, nullptr, material);
+    Graphics::Blit(nullptr, nullptr, material, 2);
+    EXPECT_EQ(s_Rendering.log, (std::vector<std::string>{"blit pass -1 target", "blit pass 2 target"}));
 }
 } // namespace

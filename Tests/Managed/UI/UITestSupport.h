@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Support/LogCapture.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 // A plain managed object for the pools and the indexed set: equal only to
 // itself.
@@ -36,7 +37,7 @@ protected:
     static void SetUpTestSuite()
     {
         ScriptingInitializeRuntime();
-        RegisterAllInternalCalls();
+        RegisterAllInternalCallsOnce();
         RegisterDerozUIImage();
         if (UITestItem::s_Class == nullptr)
         {

@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/SerializedFile/SerializedScriptHooks.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Mono/EngineTestScripts.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 // The clock the delayed calls read: one frame of 1/50 s per RunFrame.
 struct EngineTestClock
@@ -56,7 +57,7 @@ protected:
         ScriptingInitializeRuntime();
         RegisterDerozEngineImage();
         EngineTestScripts::RegisterEngineTestScripts();
-        RegisterAllInternalCalls();
+        RegisterAllInternalCallsOnce();
         SceneObjectTest::SetUp();
         InstallObjectScriptingHooks();
         InstallScriptComponentServices();

@@ -86,6 +86,11 @@ TEST_F(ObjectQueriesTest, MainCameraIsTheFirstEnabledTaggedCamera)
     Deroz::GameObject* enabled = MakeGameObject("Enabled", {20});
     Deroz::GameObject* inactive = MakeGameObject("Inactive", {20}, false);
     Deroz::GameObject* disabled = MakeGameObject("Disabled", {20});
+    // Nothing tagged yet: an empty list finds nothing.
+    EXPECT_EQ(FindMainCamera(), nullptr);
+    dynamic_array<Deroz::GameObject*> none(MemoryLabel::TempAlloc);
+    FindGameObjectsWithTag(kMainCameraTag, none);
+    EXPECT_TRUE(none.empty());
     for (Deroz::GameObject* gameObject : {enabled, inactive, disabled})
         gameObject->SetTag(kMainCameraTag);
     ComponentOf<CameraBehaviour>(*disabled).SetEnabled(false);
