@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
 
