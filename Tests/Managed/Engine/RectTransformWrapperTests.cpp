@@ -96,8 +96,8 @@ protected:
         DEROZ_RECT_FAKE("pivot", pivot);
 #undef DEROZ_RECT_FAKE
         StandInInternalCall("DerozEngine.RectTransform::INTERNAL_get_rect", &RectFakeGetRect);
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Inverse", &RectFakeInverse);
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &RectFakeAngleAxis);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Inverse", &RectFakeInverse);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &RectFakeAngleAxis);
     }
 
     // A game object with a rectangle transform, under the parent when given.

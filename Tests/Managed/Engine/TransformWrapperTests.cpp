@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 namespace
 {
@@ -48,10 +49,10 @@ protected:
     void SetUp() override
     {
         EngineScriptingTest::SetUp();
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &TransformTestAngleAxis);
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &TransformTestFromEulerRad);
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &TransformTestToEulerRad);
-        RegisterInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Inverse", &TransformTestInverse);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_AngleAxis", &TransformTestAngleAxis);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &TransformTestFromEulerRad);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &TransformTestToEulerRad);
+        StandInInternalCall("DerozEngine.Quaternion::INTERNAL_CALL_Inverse", &TransformTestInverse);
     }
 
     template <class T = DerozEngine::Transform>
