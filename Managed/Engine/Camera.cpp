@@ -147,16 +147,6 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 position)
     return result;
 }
 
-Vector3 Camera::ScreenToViewportPoint(Vector3 position)
-{
-    Vector3 result{};
-    DEROZ_EXTERN(void (*)(Camera*, Vector3*, Vector3*),
-                 "DerozEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(DerozEngine.Camera,DerozEngine.Vector3&,"
-                 "DerozEngine.Vector3&)")
-    (this, &position, &result);
-    return result;
-}
-
 void Camera::RenderWithShader(Shader* shader, System::String* replacementTag)
 {
     DEROZ_EXTERN(void (*)(Camera*, Shader*, System::String*),

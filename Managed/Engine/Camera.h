@@ -99,7 +99,6 @@ public:
 
     Vector3 WorldToViewportPoint(Vector3 position);
     Vector3 ScreenToWorldPoint(Vector3 position);
-    Vector3 ScreenToViewportPoint(Vector3 position);
     Ray ScreenPointToRay(Vector3 position);
     // x and y 0..1 over the camera's viewport; z kept.
     Vector3 ScreenToViewportPoint(Vector3 position);

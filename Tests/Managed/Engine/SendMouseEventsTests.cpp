@@ -17,6 +17,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Tests/Managed/Engine/RenderingTestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
 
 using namespace DerozEngine;
 
@@ -175,18 +176,18 @@ protected:
         RegisterInternalCall("DerozEngine.Input::INTERNAL_get_mousePosition", &FakeMousePosition);
         RegisterInternalCall("DerozEngine.Input::GetMouseButton", &FakeMouseButton);
         RegisterInternalCall("DerozEngine.Input::GetMouseButtonDown", &FakeMouseButtonDown);
-        RegisterInternalCall("DerozEngine.Camera::get_allCamerasCount", &FakeAllCamerasCount);
-        RegisterInternalCall("DerozEngine.Camera::GetAllCameras", &FakeGetAllCameras);
-        RegisterInternalCall("DerozEngine.Camera::get_targetTexture", &FakeCameraTarget);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_get_pixelRect", &FakeCameraPixelRect);
-        RegisterInternalCall("DerozEngine.Camera::get_eventMask", &FakeCameraEventMask);
-        RegisterInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCameraCullingMask);
-        RegisterInternalCall("DerozEngine.Camera::get_clearFlags", &FakeCameraClearFlags);
-        RegisterInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeCameraNear);
-        RegisterInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeCameraFar);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_RaycastTry", &FakeRaycastTry);
-        RegisterInternalCall("DerozEngine.Camera::INTERNAL_CALL_RaycastTry2D", &FakeRaycastTry2D);
+        StandInInternalCall("DerozEngine.Camera::get_allCamerasCount", &FakeAllCamerasCount);
+        StandInInternalCall("DerozEngine.Camera::GetAllCameras", &FakeGetAllCameras);
+        StandInInternalCall("DerozEngine.Camera::get_targetTexture", &FakeCameraTarget);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_get_pixelRect", &FakeCameraPixelRect);
+        StandInInternalCall("DerozEngine.Camera::get_eventMask", &FakeCameraEventMask);
+        StandInInternalCall("DerozEngine.Camera::get_cullingMask", &FakeCameraCullingMask);
+        StandInInternalCall("DerozEngine.Camera::get_clearFlags", &FakeCameraClearFlags);
+        StandInInternalCall("DerozEngine.Camera::get_nearClipPlane", &FakeCameraNear);
+        StandInInternalCall("DerozEngine.Camera::get_farClipPlane", &FakeCameraFar);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeScreenPointToRay);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_CALL_RaycastTry", &FakeRaycastTry);
+        StandInInternalCall("DerozEngine.Camera::INTERNAL_CALL_RaycastTry2D", &FakeRaycastTry2D);
         RegisterInternalCall("DerozEngine.Component::GetComponentFastPath", &FakeCameraGetLayer);
         RegisterInternalCall("DerozEngine.Component::get_gameObject", &FakeElementGameObject);
         RegisterInternalCall("DerozEngine.GUILayer::INTERNAL_CALL_HitTest", &FakeLayerHitTest);

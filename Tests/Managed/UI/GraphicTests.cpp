@@ -19,6 +19,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 namespace
@@ -365,7 +366,7 @@ protected:
     void SetUp() override
     {
         GraphicTest::SetUp();
-        RegisterInternalCall("DerozEngine.Camera::get_main", &NoMainCamera);
+        StandInInternalCall("DerozEngine.Camera::get_main", &NoMainCamera);
         RegisterInternalCall("DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast", &FakeRaycast3D);
         RegisterInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", &FakeRaycast2D);
         gBlockers = BlockerWorld{};
