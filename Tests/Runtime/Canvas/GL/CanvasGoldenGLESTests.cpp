@@ -10,11 +10,11 @@
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Meshes/SharedMeshData.h"
 #include "Runtime/Graphics/Shaders/Material.h"
-#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
+#include "Tests/Runtime/Canvas/GL/CanvasBatchDrawingGLES.h"
 #include "Tests/Runtime/Graphics/Textures/GL/TextureObjectModelGLES.h"
 #include "Tests/Runtime/Text/GL/DejaVuSansGLES.h"
 
@@ -70,7 +70,7 @@ void RegisterCanvasGoldenClasses()
 // An overlay canvas's element list batched by the real job chain, its
 // geometry filled into the GL device's buffers and drawn batch by batch as
 // the canvas draws them.
-class CanvasGoldenGLESTest : public TextureObjectModelGLESTest
+class CanvasGoldenGLESTest : public CanvasBatchDrawingGLES<TextureObjectModelGLESTest>
 {
 protected:
     void SetUp() override
@@ -202,56 +202,6 @@ protected:
         return mesh;
     }
 
-    // Draws every batch as the canvas does: one program per material, one
-    // device draw per sub-batch with its texture, alpha blended over black.
-    void DrawBatches(const UI::CanvasBatchData& data)
-    {
-        GpuProgram* const imageProgram = MakeProgram(kImageProgramText);
-        const size_t imageOutput = outputs.size() - 1;
-        GpuProgram* const textProgram = MakeProgram(kTextProgramText);
-        const size_t textOutput = outputs.size() - 1;
-        ASSERT_TRUE(imageProgram != nullptr && textProgram != nullptr);
-
-        device->BeginFrame();
-        device->SetViewport(RectInt(0, 0, kCanvasSize, kCanvasSize));
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        device->Clear(kGfxClearAll, black, 1.0f, 0);
-        SetDrawStates();
-        GfxBlendState blend;
-        blend.srcBlend = kBlendSrcAlpha;
-        blend.dstBlend = kBlendOneMinusSrcAlpha;
-        blend.srcBlendAlpha = kBlendZero;
-        blend.dstBlendAlpha = kBlendOne;
-        device->SetBlendState(device->CreateBlendState(blend));
-
-        const FastPropertyName mainTex("_MainTex");
-        const VertexStreamSource stream{data.vertexBuffer, uint32_t(UI::kCanvasVertexStride)};
-        for (int32_t b = 0; b < data.GetBatchCount(); ++b)
-        {
-            const UI::CanvasBatch& batch = data.batches[size_t(b)];
-            const bool text = batch.material == textMaterial;
-            GpuProgram* programsByStage[kShaderTypeCount] = {};
-            const GpuProgramParamLayout* layouts[kShaderTypeCount] = {};
-            const uint8_t* parameterBuffers[kShaderTypeCount] = {};
-            programsByStage[kShaderVertex] = text ? textProgram : imageProgram;
-            layouts[kShaderVertex] = outputs[text ? textOutput : imageOutput]->paramLayout;
-            for (int32_t s = 0; s < batch.subBatchCount; ++s)
-            {
-                const UI::CanvasSubBatch& subBatch = data.subBatches[size_t(batch.firstSubBatch + s)];
-                const ShaderPropertySheet& sheet = *subBatch.properties;
-                const int offset = sheet.FindTextureOffset(mainTex);
-                ASSERT_GE(offset, 0);
-                const int32_t parameters[] = {-1, 1, 0, -1, int32_t(sheet.GetTextureSlot(offset)->texEnv.textureID),
-                                              -1};
-                parameterBuffers[kShaderVertex] = reinterpret_cast<const uint8_t*>(parameters);
-                device->SetShadersThreadable(programsByStage, layouts, parameterBuffers);
-                device->DrawBuffers(data.indexBuffer, &stream, 1, &subBatch.range, 1, data.vertexDeclaration,
-                                    BindingsOf(text ? textOutput : imageOutput));
-            }
-        }
-        device->EndFrame();
-    }
-
     int32_t imageMaterial = 0;
     int32_t textMaterial = 0;
 
@@ -295,7 +245,7 @@ TEST_F(CanvasGoldenGLESTest, OverlayImagesAndTextMatchTheirGolden)
     EXPECT_EQ(data.batches[0].subBatchCount, 2);
     EXPECT_EQ(data.batches[1].material, textMaterial);
 
-    DrawBatches(data);
+    DrawBatches(data, kCanvasSize, kImageProgramText, kTextProgramText, textMaterial);
     EXPECT_TRUE(MatchesGoldenImage("canvas-overlay", ReadBack(kCanvasSize), 1));
     data.Clear();
 }
