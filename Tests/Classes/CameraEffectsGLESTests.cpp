@@ -9,8 +9,6 @@
 #include <string>
 
 #include "Classes/PlayerHooks.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Platform/GLContext/PlatformGLContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
@@ -19,7 +17,6 @@
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -37,8 +34,6 @@
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Support/CommandBufferWriter.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
@@ -103,20 +98,8 @@ protected:
         std::filesystem::create_directories(m_Folder / "Data");
         const std::string data = (m_Folder / "Data").string();
 
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        const char* const arguments[] = {"deroz_camera_effects_gles_tests"};
-        InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-        ASSERT_TRUE(BuildPlayerData(data.c_str(), GetSamplePlayerData()));
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingClassesCallbacks();
-        ShutdownEngineRuntime();
+        ASSERT_TRUE(
+            BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_camera_effects_gles_tests"));
 
         InitializeEngineRuntime(&RegisterPlayerEngineLayers);
         ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Graphics/Cameras/StartupOverlays.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -34,8 +32,6 @@
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Runtime/Text/Font.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
@@ -85,22 +81,7 @@ protected:
         std::filesystem::create_directories(m_Folder / "Data");
         const std::string data = (m_Folder / "Data").string();
 
-        // The builder's run, then the player's; both with the shader property names.
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        const char* const arguments[] = {"deroz_player_scene_load_tests"};
-        InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-        ASSERT_TRUE(BuildPlayerData(data.c_str(), GetSamplePlayerData()));
-        DestroyPersistentManager();
-        CleanupEngine();
-        // The class tables the builder's assemblies filled; the player fills its own.
-        CleanupScriptingClassesCallbacks();
-        ShutdownEngineRuntime();
+        ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_player_scene_load_tests"));
 
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         RegisterClassCallbacks(ReferenceHolder::kClassID, &ReferenceHolder::RegisterClassInfo, nullptr, nullptr,

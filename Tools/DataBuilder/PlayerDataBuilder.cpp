@@ -4,11 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -16,8 +20,12 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
@@ -312,5 +320,26 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WriteLevel(folder, description, withScene ? &scene : nullptr) && WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
+    return built;
+}
+
+bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDescription& description,
+                                  const char* const programName)
+{
+    InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+    const char* const arguments[] = {programName};
+    InitializeScriptingRuntime(folder, folder, 1, arguments);
+    RegisterDerozEngineImage();
+    DerozSample::RegisterSampleScripts();
+    CreatePathNamePersistentManager();
+    InstallPersistentPointerHooks();
+    InitializeEngine();
+    InitializeEngineMessageHandlers();
+    const bool built = BuildPlayerData(folder, description);
+    DestroyPersistentManager();
+    CleanupEngine();
+    // The class tables the builder's assemblies filled; the player fills its own.
+    CleanupScriptingClassesCallbacks();
+    ShutdownEngineRuntime();
     return built;
 }

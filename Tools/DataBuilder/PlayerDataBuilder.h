@@ -68,3 +68,11 @@ PlayerDataDescription GetSamplePlayerData();
 
 // False, with the failure printed, when a file could not be written.
 bool BuildPlayerData(const char* folder, const PlayerDataDescription& description);
+
+// BuildPlayerData in an engine of its own, started before the build and shut
+// down after it as the data builder does (shader property names, the engine's
+// managed image and the sample scripts), for tests and benchmarks that then
+// start the player in the same process. programName is the managed runtime's
+// argument 0.
+bool BuildPlayerDataInFreshEngine(const char* folder, const PlayerDataDescription& description,
+                                  const char* programName);

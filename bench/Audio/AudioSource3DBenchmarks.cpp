@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "Classes/PlayerHooks.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
@@ -36,8 +33,6 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/PlayerInitialization.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -78,24 +73,11 @@ struct AudioScene
         const std::filesystem::path data = folder / "Data";
         std::filesystem::create_directories(data);
 
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        const char* const arguments[] = {"deroz_audio_source_bench"};
-        InitializeScriptingRuntime(data.string().c_str(), data.string().c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
         PlayerDataDescription description = GetSamplePlayerData();
         description.rootObjects = 0;
         description.sampleShaderFolder.clear();
-        if (!BuildPlayerData(data.string().c_str(), description))
+        if (!BuildPlayerDataInFreshEngine(data.string().c_str(), description, "deroz_audio_source_bench"))
             std::abort();
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingClassesCallbacks();
-        ShutdownEngineRuntime();
 
         // As the headless player does: the kit mixes into no device.
         AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);

@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "Classes/PlayerHooks.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Platform/GLContext/PlatformGLContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
@@ -36,8 +33,6 @@
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace ForwardFrameBench
@@ -96,23 +91,10 @@ struct ForwardScene
         const std::filesystem::path data = folder / "Data";
         std::filesystem::create_directories(data);
 
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        const char* const arguments[] = {"deroz_rendering_bench"};
-        InitializeScriptingRuntime(data.string().c_str(), data.string().c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
         PlayerDataDescription description = GetSamplePlayerData();
         description.rootObjects = 0;
-        if (!BuildPlayerData(data.string().c_str(), description))
+        if (!BuildPlayerDataInFreshEngine(data.string().c_str(), description, "deroz_rendering_bench"))
             std::abort();
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingClassesCallbacks();
-        ShutdownEngineRuntime();
 
         InitializeEngineRuntime(&RegisterPlayerEngineLayers);
         if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
