@@ -29,7 +29,7 @@ set(DEROZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo translation unit")
 if(DEROZ_UNITY_BUILD)
     # In a jumbo unit every source is an included file, so GCC reports each
     # test fixture in an anonymous namespace as a subobject-linkage problem.
-    add_compile_options(-Wno-subobject-linkage)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
 # Sanitizer flags are applied per target (deroz_apply_sanitizers) so that the

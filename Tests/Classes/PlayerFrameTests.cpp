@@ -40,7 +40,9 @@ protected:
     void ExpectFrameMatches(const int frame, const char* golden, const int cores = 2)
     {
         if (!std::filesystem::exists(m_Folder / "Data" / "level0"))
+        {
             ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+        }
         const std::string shot = (m_Folder / "frame.png").string();
         // No leak check in these runs: after the driver has drawn, the
         // sanitizer's scan of dynamic thread-local blocks can fault at exit

@@ -34,7 +34,7 @@ public:
         T* const elements = count != 0 ? static_cast<T*>(m_Allocator.Allocate(sizeof(T) * count, alignof(T))) : nullptr;
         for (uint32_t i = 0; i < count; ++i)
         {
-            std::memset(&elements[i], 0, sizeof(T));
+            std::memset(static_cast<void*>(&elements[i]), 0, sizeof(T));
             new (&elements[i]) T();
         }
         array.m_Data.Set(elements);

@@ -104,7 +104,7 @@ protected:
     {
         AnimatorController* const controller = NewController();
         const bool swap = kind == 1 || kind == 3;
-        const std::vector<uint8_t> bytes = WriteBinary(stored, swap ? kTransferOptionSwapBytes : 0);
+        const std::vector<uint8_t> bytes = WriteBinary(stored, swap ? static_cast<int>(kTransferOptionSwapBytes) : 0);
         TestBlocks blocks(bytes, 256);
         MemoryCacherReadBlocks cacher = blocks.MakeCacher();
         if (kind < 2)
@@ -128,7 +128,7 @@ protected:
         TypeTree tree;
         BuildTypeTree(stored, tree);
         TypeTreeReadTransfer transfer;
-        transfer.Setup(tree.Root(), 0, bytes.size(), swap ? kTransferOptionSwapBytes : 0, MemoryLabel::TempAlloc);
+        transfer.Setup(tree.Root(), 0, bytes.size(), swap ? static_cast<int>(kTransferOptionSwapBytes) : 0, MemoryLabel::TempAlloc);
         transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
         controller->TransferTypeTreeRead(transfer);
         transfer.GetCachedReader().End();

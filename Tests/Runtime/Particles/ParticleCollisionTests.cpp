@@ -99,7 +99,9 @@ TEST(ParticleCollisionTest, APlaneResponseMirrorsDampsAndTakesLife)
         EXPECT_EQ(plane.bed.particles.velocity[0], c.velocity);
         // The contact is where the sphere touched, 0.125 s back along the path.
         if (c.dampen == 1.0f)
+        {
             EXPECT_EQ(plane.bed.particles.position[0], Vector3f(-0.125f, 0.5f, 0.0f));
+        }
     }
 }
 

@@ -110,7 +110,7 @@ struct ParticleImage
         sizes.resize(count);
     }
 
-    void UseSheet(const uint32_t seed)
+    void UseSheet()
     {
         params.tilesX = 4;
         params.tilesY = 2;
@@ -223,7 +223,7 @@ protected:
 TEST_F(ParticleGoldenGLESTest, SheetAnimatedBillboardsMatchTheirGolden)
 {
     ParticleImage image(kParticleRenderBillboard, 12, 17);
-    image.UseSheet(17);
+    image.UseSheet();
     const ParticleRenderScratch scratch = image.Finalize();
     std::vector<ParticleVertex> vertices(4 * image.buffer.Count());
     GenerateParticleQuads(image.params, image.settings, image.buffer, scratch, vertices.data());
