@@ -128,7 +128,8 @@ protected:
         TypeTree tree;
         BuildTypeTree(stored, tree);
         TypeTreeReadTransfer transfer;
-        transfer.Setup(tree.Root(), 0, bytes.size(), swap ? static_cast<int>(kTransferOptionSwapBytes) : 0, MemoryLabel::TempAlloc);
+        transfer.Setup(tree.Root(), 0, bytes.size(), swap ? static_cast<int>(kTransferOptionSwapBytes) : 0,
+                       MemoryLabel::TempAlloc);
         transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
         controller->TransferTypeTreeRead(transfer);
         transfer.GetCachedReader().End();
