@@ -211,11 +211,11 @@ bool RenderGlyph(Font& font, uint32_t code, int size, float scale, uint32_t styl
 // Null restores RenderGlyph.
 void SetGlyphRenderer(GlyphRendererFunction renderer);
 
-// Empties the text users' caches after an atlas rebuild (the text-generator
-// cache and text meshes register here as they land).
+// Empties the text users' caches after an atlas rebuild and lays the text
+// meshes out again.
 void RefreshTextUsers();
-// What RefreshTextUsers empties: the text module installs the flush of its
-// layout cache while it exists (null: nothing).
+// What RefreshTextUsers runs: the text module installs the flush of its
+// layout cache and the text meshes' refresh while it exists (null: nothing).
 void SetTextUsersRefreshCallback(void (*refresh)());
 // ResetDynamicTexture on every live font, then RefreshTextUsers.
 void RecreateDynamicFontTextures();

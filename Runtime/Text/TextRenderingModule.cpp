@@ -10,11 +10,19 @@
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 
 namespace
 {
 void TextRenderingModuleNothing()
 {
+}
+
+// A rebuilt atlas moves the glyphs: every layout is made again.
+void RefreshTextUsersOfModule()
+{
+    TextRendering::CachedTextMesh::Flush();
+    TextMesh::ApplyToAllTextMeshes();
 }
 } // namespace
 
@@ -73,7 +81,7 @@ void TextRenderingModule::Create()
     SetITextRendering(NewWithLabel<TextRenderingModule>(MemoryLabel::Font));
     GetPlayerLoopHooks().textRenderingUpdate = &TextRendering::CachedTextMesh::GarbageCollect;
     EngineCallbackRegistry::Get().afterLevelLoad.Register(&TextRendering::CachedTextMesh::Flush);
-    TextRenderingPrivate::SetTextUsersRefreshCallback(&TextRendering::CachedTextMesh::Flush);
+    TextRenderingPrivate::SetTextUsersRefreshCallback(&RefreshTextUsersOfModule);
     // Cached meshes hold device buffers; dynamic atlases are rebuilt from their fonts.
     GfxDeviceCallbacks::Get().releaseResources.Register(&TextRendering::CachedTextMesh::Flush);
     GfxDeviceCallbacks::Get().recreateResources.Register(&TextRenderingPrivate::RecreateDynamicFontTextures);
