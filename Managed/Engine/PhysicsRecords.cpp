@@ -1,21 +1,33 @@
 #include "Managed/Engine/BoxCollider2D.h"
+#include "Managed/Engine/CharacterController.h"
+#include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Collision.h"
 #include "Managed/Engine/Collision2D.h"
 #include "Managed/Engine/ConstantForce2D.h"
+#include "Managed/Engine/ControllerColliderHit.h"
 #include "Managed/Engine/DerozString.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Ray.h"
 #include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/Rigidbody.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/ValueTypeTexts.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine
 {
+Rigidbody* Collider::get_attachedRigidbody()
+{
+    return DEROZ_EXTERN(Rigidbody * (*)(Collider*), "DerozEngine.Collider::get_attachedRigidbody()")(this);
+}
+
 Rigidbody2D* Collider2D::get_attachedRigidbody()
 {
     return DEROZ_EXTERN(Rigidbody2D * (*)(Collider2D*), "DerozEngine.Collider2D::get_attachedRigidbody()")(this);
@@ -51,14 +63,31 @@ void ConstantForce2D::set_torque(const float value)
 
 namespace
 {
-// The other body while it lives, else the collider; null raises.
-Component* CollisionSubject(Rigidbody2D* rigidbody, Collider2D* collider)
+// The other body while it lives, else the collider.
+Component* CollisionOther(Component* body, Component* collider)
 {
-    Component* const subject = Object::op_Inequality(rigidbody, nullptr) ? static_cast<Component*>(rigidbody)
-                                                                         : static_cast<Component*>(collider);
+    return Object::op_Inequality(body, nullptr) ? body : collider;
+}
+
+Component* CollisionSubject(Component* body, Component* collider)
+{
+    Component* const subject = CollisionOther(body, collider);
     if (subject == nullptr)
         ThrowNullReferenceException();
     return subject;
+}
+
+ManagedIterator EnumerateContacts(System::ArrayOf<ContactPoint>* contacts)
+{
+    for (int32_t index = 0; index < contacts->Length(); ++index)
+        co_yield ManagedValueBox(ManagedClassOf<ContactPoint>(), &(*contacts)[index]);
+}
+
+Collider* ColliderOfHit(Collider* collider)
+{
+    if (collider == nullptr)
+        ThrowNullReferenceException();
+    return collider;
 }
 } // namespace
 
@@ -70,6 +99,43 @@ Transform* Collision2D::get_transform()
 GameObject* Collision2D::get_gameObject()
 {
     return CollisionSubject(m_Rigidbody, m_Collider)->get_gameObject();
+}
+
+System::Collections::IEnumerator* Collision::GetEnumerator() const
+{
+    if (m_Contacts == nullptr)
+        ThrowNullReferenceException();
+    return EnumerateContacts(m_Contacts);
+}
+
+Transform* Collision::get_transform() const
+{
+    return CollisionSubject(m_Rigidbody, m_Collider)->get_transform();
+}
+
+GameObject* Collision::get_gameObject() const
+{
+    return CollisionSubject(m_Rigidbody, m_Collider)->get_gameObject();
+}
+
+Component* Collision::get_other() const
+{
+    return CollisionOther(m_Rigidbody, m_Collider);
+}
+
+Rigidbody* ControllerColliderHit::get_rigidbody() const
+{
+    return ColliderOfHit(m_Collider)->get_attachedRigidbody();
+}
+
+GameObject* ControllerColliderHit::get_gameObject() const
+{
+    return ColliderOfHit(m_Collider)->get_gameObject();
+}
+
+Transform* ControllerColliderHit::get_transform() const
+{
+    return ColliderOfHit(m_Collider)->get_transform();
 }
 
 Vector2 BoxCollider2D::get_size()

@@ -1,8 +1,11 @@
 #include "Managed/Engine/BoxCollider2D.h"
+#include "Managed/Engine/CharacterController.h"
 #include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Collision.h"
 #include "Managed/Engine/Collision2D.h"
 #include "Managed/Engine/ConstantForce2D.h"
+#include "Managed/Engine/ControllerColliderHit.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
@@ -18,6 +21,7 @@
 #include "Managed/Engine/RaycastHit2D.h"
 #include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Rigidbody.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -38,6 +42,20 @@ static_assert(offsetof(RaycastHit2D, m_Point) == 8 && offsetof(RaycastHit2D, m_N
 static_assert(offsetof(ContactPoint2D, m_Normal) == 8 && offsetof(ContactPoint2D, m_Collider) == 16 &&
                   offsetof(ContactPoint2D, m_OtherCollider) == 24 && sizeof(ContactPoint2D) == 32,
               "2D contact layout");
+// The 3D physics fills its records in this layout.
+static_assert(offsetof(ContactPoint, m_Normal) == 12 && offsetof(ContactPoint, m_ThisColliderInstanceID) == 24 &&
+                  offsetof(ContactPoint, m_OtherColliderInstanceID) == 28 && sizeof(ContactPoint) == 32,
+              "3D contact layout");
+static_assert(offsetof(Collision, m_Impulse) == 16 && offsetof(Collision, m_RelativeVelocity) == 28 &&
+                  offsetof(Collision, m_Rigidbody) == 40 && offsetof(Collision, m_Collider) == 48 &&
+                  offsetof(Collision, m_Contacts) == 56,
+              "3D collision layout");
+static_assert(offsetof(ControllerColliderHit, m_Controller) == 16 &&
+                  offsetof(ControllerColliderHit, m_Collider) == 24 && offsetof(ControllerColliderHit, m_Point) == 32 &&
+                  offsetof(ControllerColliderHit, m_Normal) == 44 &&
+                  offsetof(ControllerColliderHit, m_MoveDirection) == 56 &&
+                  offsetof(ControllerColliderHit, m_MoveLength) == 68 && offsetof(ControllerColliderHit, m_Push) == 72,
+              "controller hit layout");
 static_assert(sizeof(Keyframe) == 16, "a key is copied as one 16-byte block");
 static_assert(sizeof(Plane) == 16, "plane: normal, distance");
 
@@ -73,7 +91,11 @@ constexpr uint16_t kQueryPublicStatic = kMethodAttributePublic | kMethodAttribut
 
 void RegisterQueryComponentClasses(ManagedImage* image)
 {
-    RegisterManagedClass<Collider>(image, "DerozEngine", "Collider").Parent(Component::s_Class);
+    RegisterManagedClass<Collider>(image, "DerozEngine", "Collider")
+        .Parent(Component::s_Class)
+        .Method<&Collider::get_attachedRigidbody>("get_attachedRigidbody");
+    RegisterManagedClass<CharacterController>(image, "DerozEngine", "CharacterController").Parent(Collider::s_Class);
+    RegisterManagedClass<Rigidbody>(image, "DerozEngine", "Rigidbody").Parent(Component::s_Class);
     RegisterManagedClass<Rigidbody2D>(image, "DerozEngine", "Rigidbody2D").Parent(Component::s_Class);
     RegisterManagedClass<Collider2D>(image, "DerozEngine", "Collider2D")
         .Parent(Behaviour::s_Class)
@@ -159,6 +181,52 @@ void RegisterQueryRecords(ManagedImage* image)
         .Method<&Collision2D::get_relativeVelocity>("get_relativeVelocity")
         .Method<&Collision2D::get_transform>("get_transform")
         .Method<&Collision2D::get_gameObject>("get_gameObject");
+    ManagedClassBuilder contact = RegisterManagedValueType<ContactPoint>(image, "DerozEngine", "ContactPoint");
+    contact.Get()->hasReferences = false;
+    contact.Field(DEROZ_FIELD(ContactPoint, m_Point), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint, m_Normal), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint, m_ThisColliderInstanceID), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ContactPoint, m_OtherColliderInstanceID), kFieldAttributePrivate)
+        .Method<&ContactPoint::get_point>("get_point")
+        .Method<&ContactPoint::get_normal>("get_normal");
+    RegisterManagedClass<Collision>(image, "DerozEngine", "Collision")
+        .Field(DEROZ_FIELD(Collision, m_Impulse), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision, m_RelativeVelocity), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision, m_Rigidbody), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision, m_Collider), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(Collision, m_Contacts), kFieldAttributePrivate)
+        .Method<&Collision::Construct>(".ctor")
+        .Method<&Collision::get_impulse>("get_impulse")
+        .Method<&Collision::get_relativeVelocity>("get_relativeVelocity")
+        .Method<&Collision::get_impactVelocity>("get_impactVelocity")
+        .Method<&Collision::get_rigidbody>("get_rigidbody")
+        .Method<&Collision::get_collider>("get_collider")
+        .Method<&Collision::get_contacts>("get_contacts")
+        .Method<&Collision::GetEnumerator>("GetEnumerator", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&Collision::get_transform>("get_transform")
+        .Method<&Collision::get_gameObject>("get_gameObject")
+        .Method<&Collision::get_other>("get_other")
+        .Method<&Collision::get_impactForceSum>("get_impactForceSum");
+    RegisterManagedClass<ControllerColliderHit>(image, "DerozEngine", "ControllerColliderHit")
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_Controller), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_Collider), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_Point), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_Normal), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_MoveDirection), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_MoveLength), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ControllerColliderHit, m_Push), kFieldAttributePrivate)
+        .Method<&ControllerColliderHit::Construct>(".ctor")
+        .Method<&ControllerColliderHit::get_controller>("get_controller")
+        .Method<&ControllerColliderHit::get_collider>("get_collider")
+        .Method<&ControllerColliderHit::get_point>("get_point")
+        .Method<&ControllerColliderHit::get_normal>("get_normal")
+        .Method<&ControllerColliderHit::get_moveDirection>("get_moveDirection")
+        .Method<&ControllerColliderHit::get_moveLength>("get_moveLength")
+        .Method<&ControllerColliderHit::get_rigidbody>("get_rigidbody")
+        .Method<&ControllerColliderHit::get_gameObject>("get_gameObject")
+        .Method<&ControllerColliderHit::get_transform>("get_transform")
+        .Method<&ControllerColliderHit::get_push>("get_push")
+        .Method<&ControllerColliderHit::set_push>("set_push");
     ManagedClassBuilder plane = RegisterManagedValueType<Plane>(image, "DerozEngine", "Plane");
     plane.Get()->hasReferences = false;
     plane.Field(DEROZ_FIELD(Plane, m_Normal), kFieldAttributePrivate)

@@ -9,8 +9,13 @@
 #include <limits>
 
 #include "Managed/Engine/BoxCollider2D.h"
+#include "Managed/Engine/CharacterController.h"
+#include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Collision.h"
+#include "Managed/Engine/ControllerColliderHit.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/LayerMask.h"
@@ -21,10 +26,14 @@
 #include "Managed/Engine/Ray.h"
 #include "Managed/Engine/RaycastHit2D.h"
 #include "Managed/Engine/RectOffset.h"
+#include "Managed/Engine/Rigidbody.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
@@ -147,8 +156,42 @@ void StandInBoxColliderSize(DerozEngine::BoxCollider2D* collider, Vector2* size)
         *size = Vector2(2.5f, -0.75f);
 }
 
+// 3D component stand-ins: each component of the table answers a game object
+// and a transform of its own; one collider is attached to a body.
+DerozEngine::Collider* s_AttachedCollider = nullptr;
+DerozEngine::Rigidbody* s_AttachedBody = nullptr;
+DerozEngine::Component* s_Owners[3];
+DerozEngine::GameObject* s_OwnerObjects[3];
+Transform* s_OwnerTransforms[3];
+
+int OwnerIndex(DerozEngine::Component* component)
+{
+    if (component == nullptr)
+        return -1;
+    for (int index = 0; index < 3; ++index)
+    {
+        if (s_Owners[index] == component)
+            return index;
+    }
+    return -1;
+}
+
+DerozEngine::Rigidbody* StandInAttachedRigidbody3D(DerozEngine::Collider* collider)
+{
+    return collider == s_AttachedCollider ? s_AttachedBody : nullptr;
+}
+
+DerozEngine::GameObject* StandInOwnerGameObject(DerozEngine::Component* component)
+{
+    const int index = OwnerIndex(component);
+    return index < 0 ? nullptr : s_OwnerObjects[index];
+}
+
+// One stand-in for every test: an extern binds once per process.
 Transform* StandInComponentTransform(DerozEngine::Component* component)
 {
+    if (const int index = OwnerIndex(component); index >= 0)
+        return s_OwnerTransforms[index];
     if (component == s_Body)
         return s_BodyTransform;
     return s_ColliderTransform;
@@ -434,4 +477,157 @@ TEST_F(QueryWrapperTests, BoxColliderSizeIsReadThroughAZeroedOutParameter)
     const Vector2 untouched = BoundWrapper<DerozEngine::BoxCollider2D>(22)->get_size();
     EXPECT_EQ(untouched.x, 0.0f);
     EXPECT_EQ(untouched.y, 0.0f);
+}
+
+namespace
+{
+class CollisionRecordTests : public QueryWrapperTests
+{
+protected:
+    void SetUp() override
+    {
+        QueryWrapperTests::SetUp();
+        RegisterInternalCall("DerozEngine.Component::get_gameObject", &StandInOwnerGameObject);
+        RegisterInternalCall("DerozEngine.Component::get_transform", &StandInComponentTransform);
+        RegisterInternalCall("DerozEngine.Collider::get_attachedRigidbody", &StandInAttachedRigidbody3D);
+        m_Body = BoundWrapper<DerozEngine::Rigidbody>(31);
+        m_Collider = BoundWrapper<DerozEngine::Collider>(32);
+        m_Controller = BoundWrapper<DerozEngine::CharacterController>(33);
+        DerozEngine::Component* const owners[3] = {m_Body, m_Collider, m_Controller};
+        for (int index = 0; index < 3; ++index)
+        {
+            s_Owners[index] = owners[index];
+            s_OwnerObjects[index] = BoundWrapper<DerozEngine::GameObject>(40 + index);
+            s_OwnerTransforms[index] = BoundWrapper<Transform>(50 + index);
+        }
+        s_AttachedCollider = m_Collider;
+        s_AttachedBody = m_Body;
+    }
+
+    DerozEngine::Rigidbody* m_Body = nullptr;
+    DerozEngine::Collider* m_Collider = nullptr;
+    DerozEngine::CharacterController* m_Controller = nullptr;
+};
+} // namespace
+
+TEST_F(CollisionRecordTests, CollisionAnswersTheOtherBodyWhileItLivesElseTheCollider)
+{
+    DerozEngine::Collision* const collision = ManagedNew<DerozEngine::Collision>();
+    collision->Construct();
+    collision->m_Impulse = Vector3(0.0f, 9.0f, 0.0f);
+    collision->m_RelativeVelocity = Vector3(1.0f, -2.0f, 3.0f);
+    collision->m_Rigidbody = m_Body;
+    collision->m_Collider = m_Collider;
+
+    EXPECT_EQ(collision->get_other(), m_Body);
+    EXPECT_EQ(collision->get_gameObject(), s_OwnerObjects[0]);
+    EXPECT_EQ(collision->get_transform(), s_OwnerTransforms[0]);
+    EXPECT_EQ(collision->get_impactVelocity().y, -2.0f);
+    EXPECT_EQ(collision->get_relativeVelocity().z, 3.0f);
+    const Vector3 zero = collision->get_impactForceSum();
+    EXPECT_TRUE(zero.x == 0.0f && zero.y == 0.0f && zero.z == 0.0f) << "zero whatever the record holds";
+
+    DestroyNative(m_Body);
+    EXPECT_EQ(collision->get_other(), m_Collider) << "a destroyed body counts as none";
+    EXPECT_EQ(collision->get_gameObject(), s_OwnerObjects[1]);
+    EXPECT_EQ(collision->get_transform(), s_OwnerTransforms[1]);
+    EXPECT_EQ(collision->get_rigidbody(), m_Body) << "the field itself is kept";
+
+    collision->m_Rigidbody = nullptr;
+    collision->m_Collider = nullptr;
+    EXPECT_EQ(collision->get_other(), nullptr);
+    for (const bool askTransform : {false, true})
+    {
+        System::Exception* const raised = RaisedManagedException(
+            [&]
+            {
+                if (askTransform)
+                    collision->get_transform();
+                else
+                    collision->get_gameObject();
+            });
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+    }
+}
+
+TEST_F(CollisionRecordTests, CollisionEnumeratesItsContactsBoxedInOrder)
+{
+    DerozEngine::Collision* const collision = ManagedNew<DerozEngine::Collision>();
+    EXPECT_NE(RaisedManagedException([&] { collision->GetEnumerator(); }), nullptr) << "no contacts array";
+
+    collision->m_Contacts = System::ArrayOf<DerozEngine::ContactPoint>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::ContactPoint>(), 3));
+    for (int32_t index = 0; index < 3; ++index)
+        (*collision->m_Contacts)[index] = {Vector3(static_cast<float>(index), 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                                           32, 100 + index};
+    System::Collections::IEnumerator* const contacts = collision->GetEnumerator();
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        ASSERT_TRUE(contacts->MoveNext());
+        System::Object* const boxed = contacts->get_Current();
+        ASSERT_NE(boxed, nullptr);
+        ASSERT_EQ(boxed->GetManagedClass(), ManagedClassOf<DerozEngine::ContactPoint>());
+        const DerozEngine::ContactPoint* const contact =
+            reinterpret_cast<const DerozEngine::ContactPoint*>(ManagedValueUnbox(boxed));
+        EXPECT_EQ(contact->get_point().x, static_cast<float>(index));
+        EXPECT_EQ(contact->get_normal().y, 1.0f);
+        EXPECT_EQ(contact->m_OtherColliderInstanceID, 100 + index);
+    }
+    EXPECT_FALSE(contacts->MoveNext());
+
+    collision->m_Contacts = System::ArrayOf<DerozEngine::ContactPoint>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::ContactPoint>(), 0));
+    EXPECT_FALSE(collision->GetEnumerator()->MoveNext()) << "an empty array enumerates nothing";
+}
+
+TEST_F(CollisionRecordTests, ControllerHitReadsThroughItsColliderAndStoresPushAsOneOrZero)
+{
+    DerozEngine::ControllerColliderHit* const hit = ManagedNew<DerozEngine::ControllerColliderHit>();
+    hit->Construct();
+    hit->m_Controller = m_Controller;
+    hit->m_Collider = m_Collider;
+    hit->m_MoveDirection = Vector3(0.0f, 0.0f, -1.0f);
+    hit->m_MoveLength = 0.5f;
+    EXPECT_EQ(hit->get_controller(), m_Controller);
+    EXPECT_EQ(hit->get_rigidbody(), m_Body) << "the collider's attached body";
+    EXPECT_EQ(hit->get_gameObject(), s_OwnerObjects[1]) << "the collider's, not the controller's";
+    EXPECT_EQ(hit->get_transform(), s_OwnerTransforms[1]);
+    EXPECT_EQ(hit->get_moveDirection().z, -1.0f);
+    EXPECT_EQ(hit->get_moveLength(), 0.5f);
+
+    struct PushCase
+    {
+        int32_t stored;
+        bool set;
+        bool read;
+        int32_t storedAfter;
+    };
+    const PushCase cases[] = {{0, true, true, 1}, {7, false, false, 0}, {-1, true, true, 1}, {0, false, false, 0}};
+    for (const PushCase& pushCase : cases)
+    {
+        hit->m_Push = pushCase.stored;
+        EXPECT_EQ(hit->get_push(), pushCase.stored != 0) << pushCase.stored;
+        hit->set_push(pushCase.set);
+        EXPECT_EQ(hit->get_push(), pushCase.read);
+        EXPECT_EQ(hit->m_Push, pushCase.storedAfter);
+    }
+
+    hit->m_Collider = nullptr;
+    for (int getter = 0; getter < 3; ++getter)
+    {
+        System::Exception* const raised = RaisedManagedException(
+            [&]
+            {
+                if (getter == 0)
+                    hit->get_rigidbody();
+                else if (getter == 1)
+                    hit->get_gameObject();
+                else
+                    hit->get_transform();
+            });
+        ASSERT_NE(raised, nullptr) << getter;
+        EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+    }
+    EXPECT_EQ(hit->get_controller(), m_Controller) << "plain fields still read";
 }

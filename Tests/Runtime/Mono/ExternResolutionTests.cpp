@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,8 +42,8 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
     return names;
 }
 
-// Externs of the managed query types whose internal calls belong to
-// subsystems not built yet (3D physics queries).
+// Externs of the managed query and collider types whose internal calls
+// belong to subsystems not built yet (3D physics).
 // Their tests register stand-ins; an entry may go once its binding lands.
 const std::set<std::string>& ExternsAwaitingTheirEngineSide()
 {
@@ -51,6 +52,7 @@ const std::set<std::string>& ExternsAwaitingTheirEngineSide()
         "System.Int32,DerozEngine.QueryTriggerInteraction)",
         "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
         "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
+        "DerozEngine.Collider::get_attachedRigidbody()",
     };
     return names;
 }
@@ -86,11 +88,20 @@ TEST(ExternResolutionTests, EveryExternOfTheManagedEngineResolvesToARegisteredIn
             names.push_back(name);
     }
     ASSERT_FALSE(names.empty());
+    std::set<std::string> awaiting;
     for (const std::string& name : names)
     {
         if (ExternsAwaitingTheirEngineSide().count(name) != 0 || NativeSideIsPending(name))
+        {
+            if (ManagedResolveInternalCall(name.c_str()) == nullptr)
+                awaiting.insert(name);
             continue;
+        }
         EXPECT_NE(ManagedResolveInternalCall(name.c_str()), nullptr) << name;
     }
+    // The misses allowed above, listed in the test's output.
+    std::cout << awaiting.size() << " externs await their engine side:\n";
+    for (const std::string& name : awaiting)
+        std::cout << "  " << name << "\n";
 }
 } // namespace
