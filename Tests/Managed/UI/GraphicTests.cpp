@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/Mesh.h"
@@ -13,6 +14,8 @@
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/VertexHelper.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
@@ -336,6 +339,9 @@ struct BlockerWorld
     int queries2D = 0;
     bool hit3D = false;
     float distance3D = 0.0f;
+    // The query lengths last asked.
+    float maxDistance3D = 0.0f;
+    float distance2D = 0.0f;
 };
 BlockerWorld gBlockers;
 
@@ -344,18 +350,20 @@ DerozEngine::Camera* NoMainCamera()
     return nullptr;
 }
 
-bool FakeRaycast3D(DerozEngine::Vector3*, DerozEngine::Vector3*, DerozEngine::RaycastHit* hit, float, int32_t,
-                   DerozEngine::QueryTriggerInteraction)
+bool FakeRaycast3D(DerozEngine::Vector3*, DerozEngine::Vector3*, DerozEngine::RaycastHit* hit, const float maxDistance,
+                   int32_t, DerozEngine::QueryTriggerInteraction)
 {
     ++gBlockers.queries3D;
+    gBlockers.maxDistance3D = maxDistance;
     hit->m_Distance = gBlockers.distance3D;
     return gBlockers.hit3D;
 }
 
-int32_t FakeRaycast2D(DerozEngine::Vector2*, DerozEngine::Vector2*, float, int32_t, float, float,
+int32_t FakeRaycast2D(DerozEngine::Vector2*, DerozEngine::Vector2*, const float distance, int32_t, float, float,
                       DerozEngine::RaycastHit2D* hit)
 {
     ++gBlockers.queries2D;
+    gBlockers.distance2D = distance;
     *hit = DerozEngine::RaycastHit2D{};
     return 0;
 }
@@ -509,6 +517,120 @@ TEST_F(GraphicRaycasterTest, AGraphicMovedToAnotherCanvasIsRaycastThere)
     EXPECT_TRUE(HitsAt(50, 50).empty());
     raycaster = otherRaycaster;
     EXPECT_EQ((std::vector<std::string>{"moving index 0"}), HitsAt(50, 50));
+}
+
+// The graphic raycaster over canvases that name a real camera: the camera's
+// own viewport, ray and transform decide the hits.
+class GraphicRaycasterCameraTest : public GraphicRaycasterTest
+{
+protected:
+    void SetUp() override
+    {
+        gSceneTestsUseCameraStandIn = false;
+        GraphicRaycasterTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GraphicRaycasterTest::TearDown();
+        DestroyRenderManager();
+        gSceneTestsUseCameraStandIn = true;
+    }
+
+    void RegisterTestClasses() override
+    {
+        GraphicRaycasterTest::RegisterTestClasses();
+        RegisterClassCallbacks(::Camera::kClassID, &::Camera::RegisterClassInfo, &::Camera::InitializeClass, nullptr,
+                               &::Camera::CleanupClass);
+    }
+
+    // A perspective camera (60 degrees, clipping 0.3 to 1000) at the
+    // position, looking along the rotation's forward.
+    ::Camera& MakeCamera(const char* name, const Vector3f& position, const Quaternionf& rotation)
+    {
+        Deroz::GameObject& gameObject = Make(name);
+        FakeAddComponent(gameObject, ::Camera::kClassID);
+        TransformOf(gameObject).SetPosition(position);
+        TransformOf(gameObject).SetRotation(rotation);
+        ::Camera& camera = ComponentOf<::Camera>(gameObject);
+        camera.SetOrthographic(false);
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(0.3f);
+        camera.SetFar(1000.0f);
+        return camera;
+    }
+
+    // A world canvas ten units wide about the origin with a graphic two
+    // units wide at its centre, seen by the camera; the raycaster is the
+    // canvas's.
+    UITestGraphic* MakeWorldScene(::Camera& camera)
+    {
+        ::UI::Canvas& world = MakeCanvas("world", 2);
+        world.SetOwnCamera(&camera);
+        SetRect(world.GetGameObject(), -5.0f, -5.0f, 5.0f, 5.0f);
+        raycaster = Add<DerozEngine::UI::GraphicRaycaster>(world.GetGameObject());
+        UITestGraphic* const graphic = MakeGraphic("g", world.GetGameObject(), 'g', 4.0f, 4.0f, 6.0f, 6.0f);
+        Refresh(world);
+        return graphic;
+    }
+
+    static DerozEngine::Camera* CameraWrapper(::Camera& camera)
+    {
+        return static_cast<DerozEngine::Camera*>(GetOrCreateScriptingWrapper(&camera));
+    }
+};
+
+TEST_F(GraphicRaycasterCameraTest, ACameraCanvasWithItsCameraRanksLowestAndRaysThroughIt)
+{
+    ::Camera& camera = MakeCamera("camera", Vector3f(0.0f, 0.0f, -10.0f), Quaternionf::identity());
+    ::UI::Canvas& screen = MakeCanvas("screen", 1);
+    screen.SetOwnCamera(&camera);
+    screen.SetSortingOrder(7);
+    DerozEngine::UI::GraphicRaycaster* const screenRaycaster =
+        Add<DerozEngine::UI::GraphicRaycaster>(screen.GetGameObject());
+
+    EXPECT_EQ(INT32_MIN, screenRaycaster->get_sortOrderPriority());
+    EXPECT_EQ(INT32_MIN, screenRaycaster->get_renderOrderPriority());
+    EXPECT_EQ(CameraWrapper(camera), screenRaycaster->get_eventCamera());
+}
+
+TEST_F(GraphicRaycasterCameraTest, AWorldCanvasIsHitAtTheCamerasDistanceUnlessABlockerIsNearer)
+{
+    ::Camera& camera = MakeCamera("camera", Vector3f(0.0f, 0.0f, -10.0f), Quaternionf::identity());
+    MakeWorldScene(camera);
+    EXPECT_EQ(CameraWrapper(camera), raycaster->get_eventCamera());
+    EXPECT_EQ(INT32_MIN, raycaster->get_sortOrderPriority());
+
+    // The screen's centre looks at the graphic; 60 pixels off is 1.44 units
+    // off at its distance, past its edge.
+    // Distances run from the ray's origin on the near plane.
+    EXPECT_EQ((std::vector<std::string>{"g index 0"}), HitsAt(160, 240));
+    EXPECT_NEAR(9.7f, results->GetItems()->Data()[0].distance, 1e-4f);
+    EXPECT_EQ((std::vector<std::string>{"g index 0"}), HitsAt(190, 270));
+    EXPECT_TRUE(HitsAt(220, 240).empty());
+    EXPECT_EQ(0, gBlockers.queries3D + gBlockers.queries2D);
+
+    // The blockers are asked over the camera's clipping range.
+    raycaster->set_blockingObjects(DerozEngine::UI::GraphicRaycaster::BlockingObjects::All);
+    gBlockers.hit3D = true;
+    gBlockers.distance3D = 9.5f;
+    EXPECT_TRUE(HitsAt(160, 240).empty());
+    EXPECT_FLOAT_EQ(999.7f, gBlockers.maxDistance3D);
+    EXPECT_FLOAT_EQ(999.7f, gBlockers.distance2D);
+    gBlockers.distance3D = 10.5f;
+    EXPECT_EQ((std::vector<std::string>{"g index 0"}), HitsAt(160, 240));
+}
+
+TEST_F(GraphicRaycasterCameraTest, AGraphicSeenFromBehindIsHitOnlyWhileReversedGraphicsAreKept)
+{
+    // Behind the canvas, looking back along -z at the graphic's back.
+    ::Camera& camera = MakeCamera("camera", Vector3f(0.0f, 0.0f, 10.0f), Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    MakeWorldScene(camera);
+    EXPECT_TRUE(HitsAt(160, 240).empty());
+
+    raycaster->set_ignoreReversedGraphics(false);
+    EXPECT_EQ((std::vector<std::string>{"g index 0"}), HitsAt(160, 240));
+    EXPECT_NEAR(9.7f, results->GetItems()->Data()[0].distance, 1e-4f);
 }
 
 } // namespace
