@@ -3,9 +3,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -71,8 +73,9 @@ AudioSource::AudioSource(const MemoryLabel label)
       m_Spatialize(false), m_Priority(128), m_DopplerLevel(1.0f), m_MinDistance(1.0f), m_MaxDistance(500.0f),
       m_Pan2D(0.0f), m_RolloffMode(kRolloffLogarithmic), m_BypassEffects(false), m_BypassListenerEffects(false),
       m_BypassReverbZones(false), m_NeedsLegacyConversion(false), m_dryGroup(nullptr), m_wetGroup(nullptr),
-      m_PlayingDSP(nullptr), m_Paused(false), m_PauseDSPClock(0), m_HasScheduledStart(false), m_HasScheduledEnd(false),
-      m_LastPosition(0.0f, 0.0f, 0.0f), m_UpdateMode(0), m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false)
+      m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr), m_SpatializerData(nullptr), m_Paused(false), m_PauseDSPClock(0),
+      m_HasScheduledStart(false), m_HasScheduledEnd(false), m_LastPosition(0.0f, 0.0f, 0.0f), m_UpdateMode(0),
+      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false)
 {
     // A new source is fully 3D until it is loaded or reset.
     SetSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
@@ -337,5 +340,17 @@ float AudioSource::GetListenerDistance() const
 
 float AudioSource::GetAttenuation() const
 {
-    return GetRolloffAttenuation(GetListenerDistance());
+    const float distance = GetListenerDistance();
+    const float attenuation = GetRolloffAttenuation(distance);
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr ||
+        m_SpatializerData->distanceAttenuationCallback == nullptr)
+        return attenuation;
+    // The unit's user data is the plugin's state.
+    void* state = nullptr;
+    if (m_SpatializerDSP->getUserData(&state) != AudioKit::kOK || state == nullptr)
+        return attenuation;
+    float result = attenuation;
+    const int failed = m_SpatializerData->distanceAttenuationCallback(static_cast<AudioEffectState*>(state), distance,
+                                                                      attenuation, &result);
+    return failed == 0 ? result : attenuation;
 }

@@ -13,6 +13,7 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioManager;
+struct SpatializerData;
 
 // A persistent pointer to a mixer group, stored as "PPtr<AudioMixerGroup>".
 struct AudioMixerGroupPPtr
@@ -82,7 +83,8 @@ public:
     // From the game object to the active listener's last position; 0 without
     // a listener.
     float GetListenerDistance() const;
-    // The rolloff attenuation at the listener's distance.
+    // The rolloff attenuation at the listener's distance; a spatializer's
+    // distance callback may replace it.
     float GetAttenuation() const;
     // The kit's reverb room level (millibels) of a send level.
     static int ReverbZoneMixToRoomLevel(float level);
@@ -147,6 +149,11 @@ public:
     AudioKit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
     bool HasScheduledStart() const { return m_HasScheduledStart; }
+    // The spatializer plugin's unit (in the dry group's chain) and the record
+    // it shares with the source; both null unless Spatialize is on and the
+    // audio manager names a spatializer that could be made.
+    AudioKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
 
     // The kit's rolloff callback for source channels.
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
@@ -200,6 +207,11 @@ private:
     bool PlayFilterDSP(AudioManager& manager, AudioCustomFilter* filter, AudioKit::DSP* dsp);
     void ApplySpatialParameters(SoundChannelInstance& channel, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
+    void UpdateSpatializerMatrices();
+    // Spatialize on: the configured spatializer's unit made and put into the
+    // dry group's chain; off: the unit released.
+    void UpdateSpatializer(AudioManager& manager);
+    void ReleaseSpatializer();
     void ShiftScheduledDelays(uint64_t delta);
     bool AreAllChannelsVirtual();
     AudioKit::ChannelGroup* GetOutputGroup() const;
@@ -213,6 +225,9 @@ private:
     AudioKit::ChannelGroup* m_dryGroup;
     AudioKit::ChannelGroup* m_wetGroup;
     AudioKit::DSP* m_PlayingDSP;
+    AudioKit::DSP* m_SpatializerDSP;
+    // Owned by the spatializer's unit: freed when the unit is released.
+    SpatializerData* m_SpatializerData;
     bool m_Paused;
     uint64_t m_PauseDSPClock;
     bool m_HasScheduledStart;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Audio/AudioSoundManagerHooks.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -401,10 +403,15 @@ bool AudioSource::IsPlaying()
 void AudioSource::SetVolume(const float volume)
 {
     m_Volume = Clamp(volume, 0.0f, 1.0f);
+    // A spatializer's source gets its distance attenuation only here: the
+    // kit's rolloff callback answers 1 for it.
+    float channelVolume = m_Volume;
+    if (m_SpatializerData != nullptr)
+        channelVolume *= (GetAttenuation() - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
     ForEachChannel(
-        [this](SoundChannelInstance& channel, bool)
+        [channelVolume](SoundChannelInstance& channel, bool)
         {
-            channel.m_Volume = m_Volume;
+            channel.m_Volume = channelVolume;
             channel.UpdateVolume();
         });
 }
@@ -482,6 +489,8 @@ void AudioSource::SetMute(const bool mute)
 void AudioSource::SetSpatialize(const bool spatialize)
 {
     m_Spatialize = spatialize;
+    if (spatialize != (m_SpatializerDSP != nullptr))
+        CreateGroups();
 }
 
 void AudioSource::SetAudioClip(AudioClip* clip)
@@ -519,6 +528,7 @@ void AudioSource::CreateGroups()
     if (m_wetGroup == nullptr)
         SOURCE_KIT_CALL(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
     manager->AddKitObjectsHolder(*this);
+    UpdateSpatializer(*manager);
     SetupGroups();
     UpdateChannels3D();
 }
@@ -534,6 +544,52 @@ AudioKit::ChannelGroup* AudioSource::GetOutputGroup() const
     }
     const AudioManager& manager = GetAudioManager();
     return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+}
+
+void AudioSource::UpdateSpatializer(AudioManager& manager)
+{
+    if (!m_Spatialize)
+    {
+        ReleaseSpatializer();
+        return;
+    }
+    if (m_SpatializerDSP != nullptr || !manager.HasSpatializerPlugin())
+        return;
+    const AudioPluginEffect* const definition = manager.GetSpatializerDefinition();
+    if (definition == nullptr)
+    {
+        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified "
+                            "in the audio project settings, but the associated plugin was not found or initialized "
+                            "properly. Please make sure that the selected spatializer is compatible with the target.",
+                            GetInstanceID());
+        return;
+    }
+    SpatializerData* data = nullptr;
+    AudioKit::DSP* const dsp = definition->CreateDSP(manager.GetFMODSystem(), nullptr, nullptr, 0, &data);
+    if (dsp == nullptr)
+    {
+        WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project "
+                            "audio settings and make sure that the selected spatializer is compatible with the "
+                            "target.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = dsp;
+    m_SpatializerData = data;
+    if (m_dryGroup != nullptr)
+        SOURCE_KIT_CALL(m_dryGroup->addDSP(m_SpatializerDSP, 0));
+}
+
+void AudioSource::ReleaseSpatializer()
+{
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP == nullptr)
+        return;
+    // Taken out of the dry group's chain first: a released unit would leave
+    // the channels below it cut off from the group.
+    SOURCE_KIT_CALL(m_SpatializerDSP->remove());
+    SOURCE_KIT_CALL(m_SpatializerDSP->release());
+    m_SpatializerDSP = nullptr;
 }
 
 void AudioSource::MakeOutputMixerReady()
@@ -627,10 +683,14 @@ bool AudioSource::AreAllChannelsVirtual()
 
 void AudioSource::UpdateEffectsActive(const bool force)
 {
-    // Only the spatializer unit follows the state; sources have none yet.
+    // Only the spatializer unit follows the state: with virtual effects on, it
+    // rests while every channel of the source is virtual.
     const AudioManager* const manager = GetAudioManagerPtr();
     if (manager == nullptr || (!force && !manager->m_VirtualizeEffects))
         return;
+    const bool active = !manager->m_VirtualizeEffects || !AreAllChannelsVirtual();
+    if (m_SpatializerDSP != nullptr)
+        SOURCE_KIT_CALL(m_SpatializerDSP->setActive(active));
 }
 
 void AudioSource::AddFilterDSPsToWetGroup()
@@ -660,6 +720,7 @@ void AudioSource::Cleanup()
                 filter->Cleanup();
         }
     }
+    ReleaseSpatializer();
     if (m_dryGroup != nullptr)
         SOURCE_KIT_CALL(m_dryGroup->release());
     if (m_wetGroup != nullptr)
@@ -721,6 +782,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     const float distance = GetListenerDistance();
     ApplySpatialParameters(channel, distance);
     ApplyReverbZoneMix(channel, distance);
+    UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -730,9 +792,25 @@ void AudioSource::ApplySpatialParameters(SoundChannelInstance& channel, const fl
     const float spatialBlendLevel = GetSpatialBlend(distance);
     const float spread = GetSpreadDegrees(distance) / 360.0f;
     const float stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
-    SOURCE_KIT_CALL(channel.set3DPanLevel(spatialBlendLevel));
-    SOURCE_KIT_CALL(channel.set3DSpread(spread * 360.0f));
-    SOURCE_KIT_CALL(channel.setPan(stereoPan));
+    if (m_SpatializerDSP != nullptr)
+    {
+        // The plugin pans: the kit's own 3D panning is neutralised.
+        SOURCE_KIT_CALL(channel.set3DPanLevel(1.0f));
+        SOURCE_KIT_CALL(channel.set3DSpread(180.0f));
+        SOURCE_KIT_CALL(channel.setPan(0.0f));
+    }
+    else
+    {
+        SOURCE_KIT_CALL(channel.set3DPanLevel(spatialBlendLevel));
+        SOURCE_KIT_CALL(channel.set3DSpread(spread * 360.0f));
+        SOURCE_KIT_CALL(channel.setPan(stereoPan));
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = spatialBlendLevel;
+        m_SpatializerData->spread = spread * 360.0f;
+        m_SpatializerData->stereoPan = stereoPan;
+    }
 }
 
 void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, const float distance)
@@ -742,6 +820,26 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, const float 
     SOURCE_KIT_CALL(channel.getReverbProperties(&props));
     props.room = ReverbZoneMixToRoomLevel(level);
     SOURCE_KIT_CALL(channel.setReverbProperties(&props));
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = level;
+}
+
+void AudioSource::UpdateSpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    const Transform* const transform =
+        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr)
+        return;
+    const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
+    const AudioManager* const manager = GetAudioManagerPtr();
+    const AudioListener* const listener =
+        manager != nullptr ? static_cast<const AudioListener*>(manager->GetActiveListener()) : nullptr;
+    const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetWorldToLocal() : localToWorld;
+    std::memcpy(m_SpatializerData->sourceMatrix, localToWorld.m_Data, sizeof(m_SpatializerData->sourceMatrix));
+    std::memcpy(m_SpatializerData->listenerMatrix, listenerMatrix.m_Data, sizeof(m_SpatializerData->listenerMatrix));
 }
 
 float AudioSource::RolloffCallback(AudioKit::Channel* channel, float)
@@ -755,7 +853,9 @@ float AudioSource::RolloffCallback(AudioKit::Channel* channel, float)
     SoundChannelOwner* const owner = static_cast<SoundChannelInstance*>(record->owner)->m_Source;
     if (owner == nullptr)
         return 1.0f;
-    return static_cast<AudioSource*>(owner)->GetAttenuation();
+    // A spatializer's source is attenuated through its volume instead.
+    const AudioSource* const source = static_cast<AudioSource*>(owner);
+    return source->m_SpatializerDSP != nullptr ? 1.0f : source->GetAttenuation();
 }
 
 void AudioSource::RegisterHooks()

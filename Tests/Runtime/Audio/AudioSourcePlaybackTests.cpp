@@ -484,4 +484,255 @@ TEST_F(AudioMixerObjectTest, AMutedGroupFlagsItsPluginUnitsAsMuted)
     m_Mixers.clear();
     UnregisterStaticAudioPlugin(&MuteProbeDefinitions);
 }
+
+// A native spatializer: scales what passes by s_Gain and, when asked, answers the
+// distance attenuation callback with half the engine's value.
+struct ProbeSpatializer
+{
+    static inline float s_Gain = 1.0f;
+    static inline bool s_FailCreate = false;
+    static inline bool s_HalveDistanceGain = false;
+    static inline int s_CallbackResult = 0;
+    static inline int s_Releases = 0;
+    static inline AudioEffectDefinition s_Definition{};
+
+    static int Create(AudioEffectState* state)
+    {
+        if (s_FailCreate)
+            return 1;
+        if (s_HalveDistanceGain)
+            state->spatializerData->distanceAttenuationCallback = &HalfDistanceGain;
+        return 0;
+    }
+    static int Release(AudioEffectState*)
+    {
+        ++s_Releases;
+        return 0;
+    }
+    static int Process(AudioEffectState*, float* in, float* out, const unsigned int length, const int inChannels, int)
+    {
+        for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+            out[i] = in[i] * s_Gain;
+        return 0;
+    }
+    static int HalfDistanceGain(AudioEffectState*, float, const float attenuation, float* result)
+    {
+        *result = 0.5f * attenuation;
+        return s_CallbackResult;
+    }
+    static int Definitions(AudioEffectDefinition*** definitions)
+    {
+        static AudioEffectDefinition* list[1] = {&s_Definition};
+        *definitions = list;
+        return 1;
+    }
+};
+
+class AudioSourceSpatializerTest : public AudioSourcePlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioSourcePlaybackTest::SetUp();
+        ProbeSpatializer::s_Gain = 1.0f;
+        ProbeSpatializer::s_FailCreate = false;
+        ProbeSpatializer::s_HalveDistanceGain = false;
+        ProbeSpatializer::s_CallbackResult = 0;
+        ProbeSpatializer::s_Releases = 0;
+        AudioEffectDefinition& definition = ProbeSpatializer::s_Definition;
+        definition = AudioEffectDefinition{};
+        definition.structSize = sizeof(AudioEffectDefinition);
+        definition.parameterStructSize = sizeof(AudioEffectParameterDefinition);
+        definition.pluginVersion = 1;
+        definition.flags = kAudioEffectFlagIsSpatializer;
+        definition.create = &ProbeSpatializer::Create;
+        definition.release = &ProbeSpatializer::Release;
+        definition.process = &ProbeSpatializer::Process;
+        std::strncpy(definition.name, "Probe Spatializer", sizeof(definition.name) - 1);
+        RegisterStaticAudioPlugin(&ProbeSpatializer::Definitions);
+        m_Manager->m_SpatializerPlugin = "Probe Spatializer";
+    }
+
+    void TearDown() override
+    {
+        AudioSourcePlaybackTest::TearDown();
+        UnregisterStaticAudioPlugin(&ProbeSpatializer::Definitions);
+    }
+
+    // A looping tone on a spatialized source at the position.
+    AudioSource& MakeSpatializedSource(const Vector3f& position)
+    {
+        AudioSource& source = MakeSource(MakeClip(SampleClip::kDecompressOnLoad, 0));
+        TransformOf(source.GetGameObject()).SetPosition(position);
+        source.m_Loop = true;
+        source.m_Spatialize = true;
+        source.m_PanLevelCustomCurve.m_Curve.clear();
+        source.m_PanLevelCustomCurve.m_Curve.push_back(Keyframe(0.0f, 1.0f)); // fully 3D
+        source.m_PanLevelCustomCurve.InvalidateCache();
+        return source;
+    }
+
+    // The peak of the second block rendered from now (the first may still ramp).
+    float SettledPeak()
+    {
+        AudioKit::System* const system = m_Manager->GetFMODSystem();
+        unsigned int length = 0;
+        int buffers = 0;
+        system->getDSPBufferSize(&length, &buffers);
+        std::vector<float> block(static_cast<size_t>(length) * 2);
+        system->renderBlock(block.data());
+        system->renderBlock(block.data());
+        float peak = 0.0f;
+        for (const float sample : block)
+            peak = std::fmax(peak, std::fabs(sample));
+        return peak;
+    }
+};
+
+TEST_F(AudioSourceSpatializerTest, TheSpatializerPansInsteadOfTheKitAndAttenuatesThroughTheVolume)
+{
+    Deroz::GameObject* const ear = MakeGameObject("Ear", {AudioListener::kClassID});
+    TransformOf(*ear).SetPosition(Vector3f(0.0f, 0.0f, 2.0f));
+    AudioSource& source = MakeSpatializedSource(Vector3f(0.0f, 10.0f, 2.0f));
+    source.m_Pan2D = 0.3f;
+    source.Play();
+    Frame();
+
+    AudioKit::DSP* const dsp = source.GetSpatializerDSP();
+    ASSERT_NE(dsp, nullptr);
+    const SpatializerData* const data = source.GetSpatializerData();
+    ASSERT_NE(data, nullptr);
+    AudioKit::DSP* head = nullptr;
+    source.GetDryGroup()->getDSPHead(&head);
+    AudioKit::DSP* below = nullptr;
+    ASSERT_EQ(head->getInput(0, &below, nullptr), AudioKit::kOK);
+    EXPECT_EQ(below, dsp); // in the dry group's chain
+
+    // The kit's panning is neutralised; the plugin gets the distance model's values.
+    const SoundChannelInstance::ParameterBuffer& buffer = source.GetChannel()->GetBuffer();
+    EXPECT_EQ(buffer.panLevel, 1.0f);
+    EXPECT_EQ(buffer.spread, 180.0f);
+    EXPECT_EQ(buffer.pan, 0.0f);
+    EXPECT_EQ(data->spatialBlend, 1.0f);
+    EXPECT_EQ(data->spread, 0.0f);
+    EXPECT_FLOAT_EQ(data->stereoPan, 0.3f);
+    EXPECT_EQ(data->reverbZoneMix, 1.0f);
+    const Matrix4x4f sourceMatrix = TransformOf(source.GetGameObject()).GetLocalToWorldMatrix();
+    const Matrix4x4f& listenerMatrix = ComponentOf<AudioListener>(*ear).GetWorldToLocal();
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(data->sourceMatrix[i], sourceMatrix.m_Data[i]) << i;
+        EXPECT_EQ(data->listenerMatrix[i], listenerMatrix.m_Data[i]) << i;
+    }
+    EXPECT_EQ(data->listenerMatrix[14], -2.0f);
+
+    // Distance 10, logarithmic from 1: the kit's rolloff stays 1, the volume carries 0.1.
+    EXPECT_EQ(AudioSource::RolloffCallback(source.GetChannel()->GetFMODChannel(), 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(source.GetChannel()->m_Volume, 0.1f);
+    source.Stop(true);
+}
+
+TEST_F(AudioSourceSpatializerTest, ThePluginsDistanceCallbackReplacesTheAttenuationUnlessItFails)
+{
+    ProbeSpatializer::s_HalveDistanceGain = true;
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    AudioSource& source = MakeSpatializedSource(Vector3f(10.0f, 0.0f, 0.0f));
+    source.Play();
+    Frame();
+    EXPECT_FLOAT_EQ(source.GetAttenuation(), 0.05f);
+    EXPECT_FLOAT_EQ(source.GetChannel()->m_Volume, 0.05f);
+
+    ProbeSpatializer::s_CallbackResult = 1;
+    source.UpdateChannels3D();
+    EXPECT_FLOAT_EQ(source.GetAttenuation(), 0.1f);
+    EXPECT_FLOAT_EQ(source.GetChannel()->m_Volume, 0.1f);
+    source.Stop(true);
+}
+
+TEST_F(AudioSourceSpatializerTest, SwitchingSpatializeOffReleasesTheUnitAndKeepsTheSound)
+{
+    // Listener and source in one place, no reverb send: only the plugin changes the level.
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    AudioSource& source = MakeSpatializedSource(Vector3f(0.0f, 0.0f, 0.0f));
+    source.m_BypassReverbZones = true;
+    source.m_SpreadCustomCurve.m_Curve.clear();
+    source.m_SpreadCustomCurve.m_Curve.push_back(Keyframe(0.0f, 0.5f)); // the spatializer's 180 degrees
+    source.m_SpreadCustomCurve.InvalidateCache();
+    ProbeSpatializer::s_Gain = 0.5f;
+    source.Play();
+    Frame();
+    ASSERT_NE(source.GetSpatializerDSP(), nullptr);
+    const float throughPlugin = SettledPeak();
+
+    source.SetSpatialize(false);
+    EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+    EXPECT_EQ(source.GetSpatializerData(), nullptr);
+    EXPECT_EQ(ProbeSpatializer::s_Releases, 1);
+    const float dry = SettledPeak();
+    EXPECT_GT(dry, 0.3f);
+    EXPECT_NEAR(throughPlugin, 0.5f * dry, 1e-3f);
+    EXPECT_EQ(source.GetChannel()->GetBuffer().spread, 180.0f);
+
+    source.SetSpatialize(true);
+    EXPECT_NE(source.GetSpatializerDSP(), nullptr);
+    EXPECT_NEAR(SettledPeak(), 0.5f * dry, 1e-3f);
+    source.Stop(true);
+    source.GetGameObject().SetActive(false);
+    EXPECT_EQ(ProbeSpatializer::s_Releases, 2); // the source left its manager
+}
+
+TEST_F(AudioSourceSpatializerTest, ASpatializerThatCannotBeMadeIsReportedAndTheSourcePlaysWithoutIt)
+{
+    struct Case
+    {
+        const char* plugin;
+        bool failCreate;
+        const char* warning; // null: nothing logged
+    };
+    const Case cases[] = {
+        {"", false, nullptr},
+        {"Elsewhere", false,
+         "An audio spatializer is specified in the audio project settings, but the associated "
+         "plugin was not found or initialized properly."},
+        {"Probe Spatializer", true, "Please check that the project audio settings"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.plugin);
+        m_Manager->m_SpatializerPlugin = test.plugin;
+        ProbeSpatializer::s_FailCreate = test.failCreate;
+        AudioSource& source = MakeSpatializedSource(Vector3f(0.0f, 10.0f, 0.0f));
+        LogCapture log;
+        source.Play();
+        Frame();
+        EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+        // Each attempt warns: the play's, and the one of re-applying the settings.
+        const int warnings = CountLogged(log, "Audio source failed to initialize audio spatializer.");
+        if (test.warning == nullptr)
+        {
+            EXPECT_EQ(warnings, 0);
+        }
+        else
+        {
+            EXPECT_GE(warnings, 1);
+            EXPECT_EQ(CountLogged(log, test.warning), warnings);
+        }
+        EXPECT_FALSE(source.GetChannel().IsNull());
+        source.Stop(true);
+    }
+}
+
+TEST_F(AudioSourceSpatializerTest, WithoutAListenerThePluginHearsFromTheSourcesOwnPlace)
+{
+    AudioSource& source = MakeSpatializedSource(Vector3f(4.0f, 5.0f, 6.0f));
+    source.Play();
+    Frame();
+    const SpatializerData* const data = source.GetSpatializerData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sourceMatrix[12], 4.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(data->listenerMatrix[i], data->sourceMatrix[i]) << i;
+    EXPECT_FLOAT_EQ(source.GetChannel()->m_Volume, 1.0f); // distance 0
+    source.Stop(true);
+}
 } // namespace
