@@ -16,7 +16,7 @@
 #include "SoundLayerTestSupport.h"
 
 // A scene fixture (Base) with an audio manager whose kit renders only when pulled, the
-// sound layer's and the sources' hooks, and a 0.1 s tone written to a temporary WAV.
+// sound layer's and the sources' hooks, and a 0.1 s tone (48 kHz) written to a temporary WAV.
 template <class Base>
 class PulledAudioTest : public Base
 {
@@ -31,11 +31,15 @@ protected:
             InitializeFileSystem();
             m_OwnsFileSystem = true;
         }
-        AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
+        if (m_OutputWav.empty())
+            AudioKit::SetDefaultOutput(AudioKit::kOutputManual, nullptr);
+        else
+            AudioKit::SetDefaultOutput(AudioKit::kOutputWavWriterManual, m_OutputWav.c_str());
         RegisterSoundLayerHooks();
         AudioSource::RegisterHooks();
         m_Manager = this->template Create<AudioManager>(AudioManager::kClassID);
         SetManagerInContext(kAudioManager, m_Manager);
+        ConfigureManager(*m_Manager);
         m_Manager->PostLoadSetup(0);
         ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
         m_Wav = ::testing::TempDir() + m_ToneFileName;
@@ -53,6 +57,9 @@ protected:
         std::remove(m_Wav.c_str());
     }
 
+    // Settings the kit starts with.
+    virtual void ConfigureManager(AudioManager&) {}
+
     // The kit's update and the manager's: the sound layer, then the sources.
     void Frame()
     {
@@ -64,6 +71,9 @@ protected:
 
     AudioManager* m_Manager = nullptr;
     std::string m_Wav;
+    // Set before SetUp: every pulled block is also written to this WAV, which is
+    // complete once the manager has released its kit.
+    std::string m_OutputWav;
 
 private:
     // The tone writer of the sound layer tests.
