@@ -1,6 +1,9 @@
 #include "Game/DerozGameImage.h"
 
+#include "Game/Framework/FrameworkRegistration.h"
+#include "Game/Gameplay/GameplayRegistration.h"
 #include "Game/NodeGraph/NodeGraphRegistration.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
@@ -22,6 +25,9 @@ ManagedImage* RegisterDerozGameImage()
     RegisterDerozEngineImage();
     ManagedImage* const image = ManagedImageCreate("DerozGame", "DerozGame.dll");
     RegisterNodeGraphClasses(image);
+    game::RegisterGameSharedClasses(image);
+    game::framework::RegisterFrameworkClasses(image);
+    game::gameplay::RegisterGameplayClasses(image);
     s_GameImage = image;
     return image;
 }

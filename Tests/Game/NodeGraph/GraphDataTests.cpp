@@ -60,7 +60,7 @@ TEST_F(GraphDataTest, ObjectsMadeInCodeCarryTheirDefaults)
     EXPECT_EQ(canvas->get_StartNode(), nullptr);
     EXPECT_FALSE(canvas->livesInScene);
 
-    TestWaveNode* const node = Make<TestWaveNode>();
+    TestNode* const node = Make<TestNode>();
     EXPECT_TRUE(node->calculated);
     EXPECT_EQ(node->ports->get_Count(), 0);
     EXPECT_EQ(node->inputs->get_Count(), 0);
@@ -81,9 +81,9 @@ TEST_F(GraphDataTest, ObjectsMadeInCodeCarryTheirDefaults)
 TEST_F(GraphDataTest, ValidateRemovesDestroyedNodesAndPortsWithWarningsNamingTheCanvas)
 {
     GraphCanvas* const canvas = MakeNamed<GraphCanvas>("Stage 3");
-    TestWaveNode* const first = MakeNode("first", 1, 1);
-    TestWaveNode* const gone = MakeNode("gone", 0, 0);
-    TestWaveNode* const second = MakeNode("second", 1, 0);
+    TestNode* const first = MakeNode("first", 1, 1);
+    TestNode* const gone = MakeNode("gone", 0, 0);
+    TestNode* const second = MakeNode("second", 1, 0);
     canvas->nodes->Add(first);
     canvas->nodes->Add(gone);
     canvas->nodes->Add(nullptr);
@@ -105,10 +105,10 @@ TEST_F(GraphDataTest, ValidateRemovesDestroyedNodesAndPortsWithWarningsNamingThe
 TEST_F(GraphDataTest, ValidateClearsConnectionsToDestroyedNodes)
 {
     GraphCanvas* const canvas = MakeNamed<GraphCanvas>("canvas");
-    TestWaveNode* const source = MakeNode("source", 0, 1);
-    TestWaveNode* const target = MakeNode("target", 1, 1);
-    TestWaveNode* const sink = MakeNode("sink", 1, 0);
-    TestWaveNode* const live = MakeNode("live", 1, 0);
+    TestNode* const source = MakeNode("source", 0, 1);
+    TestNode* const target = MakeNode("target", 1, 1);
+    TestNode* const sink = MakeNode("sink", 1, 0);
+    TestNode* const live = MakeNode("live", 1, 0);
     canvas->nodes->Add(target);
     canvas->nodes->Add(live);
     // source feeds target's input; target's output feeds sink and live.
@@ -134,8 +134,8 @@ TEST_F(GraphDataTest, ValidateRepairsEditorStates)
 {
     GraphCanvas* const canvas = MakeNamed<GraphCanvas>("views");
     GraphCanvas* const other = MakeNamed<GraphCanvas>("other");
-    TestWaveNode* const mine = MakeNode("mine", 0, 0);
-    TestWaveNode* const foreign = MakeNode("foreign", 0, 0);
+    TestNode* const mine = MakeNode("mine", 0, 0);
+    TestNode* const foreign = MakeNode("foreign", 0, 0);
     canvas->nodes->Add(mine);
     other->nodes->Add(foreign);
     CanvasEditorState* const selectsMine = Make<CanvasEditorState>();
@@ -172,7 +172,7 @@ TEST_F(GraphDataTest, ValidateRefillsMissingListsWithWarnings)
 
 TEST_F(GraphDataTest, PortMigrationRefillsPortsInputsFirst)
 {
-    TestWaveNode* const node = MakeNode("saved", 2, 1);
+    TestNode* const node = MakeNode("saved", 2, 1);
     node->ports->Clear();
 
     node->CheckPortMigration();
@@ -193,7 +193,7 @@ namespace
 {
 TEST_F(GraphDataTest, NodesOwnNoFurtherObjectsByDefault)
 {
-    TestWaveNode* const node = MakeNode("plain", 1, 1);
+    TestNode* const node = MakeNode("plain", 1, 1);
     EXPECT_EQ(node->GetScriptableObjects()->Length(), 0);
 
     CopyFunction* const copy = static_cast<CopyFunction*>(

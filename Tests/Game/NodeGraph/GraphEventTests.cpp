@@ -80,7 +80,7 @@ TEST_F(GraphEventTest, WithoutReceiversOrCallbacksNotificationsDoNothing)
 {
     GraphEvents::SetupReceivers();
     EXPECT_EQ(GraphEvents::s_ReceiverCount, 0);
-    TestWaveNode* const node = MakeNode("node", 0, 0);
+    TestNode* const node = MakeNode("node", 0, 0);
     GraphEvents::RaiseAddNode(node);
     GraphEvents::RaiseEditorStartUp();
     GraphEvents::RaiseRemoveConnection(nullptr);
@@ -110,7 +110,7 @@ TEST_F(GraphEventTest, DeleteRunsTheCallbackThenReceiversThenTheNodesOwnHandler)
     GraphEvents::SetupReceivers();
     GraphEvents::OnDeleteNode = static_cast<System::Action<Node*>*>(
         System::Delegate::Create(System::Action<Node*>::s_Class, nullptr, TestMethod("EventCallbacks", "DeleteNode")));
-    TestWaveNode* const node = MakeNode("doomed", 0, 0);
+    TestNode* const node = MakeNode("doomed", 0, 0);
 
     GraphEvents::RaiseDeleteNode(node);
 
@@ -123,7 +123,7 @@ TEST_F(GraphEventTest, ReceiversMadeAfterSetupWaitForTheNextSetup)
     MakeReceiver("early");
     GraphEvents::SetupReceivers();
     MakeReceiver("late");
-    TestWaveNode* const node = MakeNode("n", 0, 0);
+    TestNode* const node = MakeNode("n", 0, 0);
 
     GraphEvents::RaiseAddNode(node);
     EXPECT_EQ(Calls(), std::vector<std::string>{"early OnAddNode n"});

@@ -315,11 +315,11 @@ TEST_F(GraphOperationTest, NodesAreCreatedConnectedAndDeletedWithTheirPorts)
 {
     // A connecting output no input accepts: the node is made, unconnected.
     CalcNode* const text = Calc("T", 0, 1, "System.String");
-    Node* const wave = Node::Create(Str("testWave"), Vector2(5.0f, 6.0f), Out(text, 0));
+    Node* const wave = Node::Create(Str("testNode"), Vector2(5.0f, 6.0f), Out(text, 0));
     ASSERT_NE(wave, nullptr);
     EXPECT_GE(canvas->nodes->IndexOf(wave), 0);
     EXPECT_EQ(In(wave, 0)->connection, nullptr);
-    EXPECT_EQ(EventLog::s_Events.back(), "node Wave");
+    EXPECT_EQ(EventLog::s_Events.back(), "node Test");
     EXPECT_NE(RaisedManagedException([] { Node::Create(Str("noSuchNode"), Vector2(0.0f, 0.0f)); }), nullptr);
 
     // Two outputs feeding three inputs: deleting the node clears them.

@@ -90,7 +90,14 @@ DerozEngine::ScriptableObject* FakeCreateByName(System::String* className)
 {
     char name[256];
     ManagedStringToUtf8(className, name, sizeof(name));
-    ManagedClass* const klass = ManagedFindClass("", name);
+    // The engine finds a script by its class name alone, whatever its
+    // namespace: the game's scripts sit in three.
+    ManagedClass* klass = ManagedFindClass("", name);
+    for (const char* const nameSpace : {"Game", "Framework", "Gameplay"})
+    {
+        if (klass == nullptr)
+            klass = ManagedFindClass(nameSpace, name);
+    }
     return klass != nullptr ? FakeCreateFromType(ManagedClassGetSystemType(klass)) : nullptr;
 }
 
@@ -326,19 +333,19 @@ FakeEngineLog& GetFakeEngineLog()
     return s_Engine.log;
 }
 
-System::String* TestWaveNode::GetID()
+System::String* TestNode::GetID()
 {
-    return System::String::NewUtf8("testWave");
+    return System::String::NewUtf8("testNode");
 }
 
-DerozGame::Node* TestWaveNode::Create(const DerozEngine::Vector2 position)
+DerozGame::Node* TestNode::Create(const DerozEngine::Vector2 position)
 {
-    TestWaveNode* const node = NodeGraphTest::MakeNodeForTests("Wave", 1, 1);
+    TestNode* const node = NodeGraphTest::MakeNodeForTests("Test", 1, 1);
     node->rect = DerozEngine::Rect(position.x, position.y, 200.0f, 100.0f);
     return node;
 }
 
-void TestWaveNode::OnDelete()
+void TestNode::OnDelete()
 {
     s_Engine.log.logs.push_back("OnDelete " + NodeGraphTest::TextForTests(get_name()));
 }
@@ -353,7 +360,7 @@ void NodeGraphTest::SetUpTestSuite()
     RegisterFakeEngineCalls();
     RegisterDerozGameImage();
     ManagedImage* const image = ManagedImageCreate(kNodeGraphTestImageName, "DerozGameNodeGraphTests.dll");
-    RegisterManagedClass<TestWaveNode>(image, "", "TestWaveNode").Parent(DerozGame::Node::s_Class);
+    RegisterManagedClass<TestNode>(image, "", "TestNode").Parent(DerozGame::Node::s_Class);
     // The knob images of the port types.
     MakeTexture(2, 2, DerozEngine::Color::get_white(), "Textures/InputKnob");
     MakeTexture(2, 2, DerozEngine::Color::get_white(), "Textures/OutputKnob");
@@ -369,9 +376,9 @@ ManagedImage* NodeGraphTest::TestImage()
     return ManagedImageFind(kNodeGraphTestImageName);
 }
 
-TestWaveNode* NodeGraphTest::MakeNodeForTests(const char* name, const int inputs, const int outputs)
+TestNode* NodeGraphTest::MakeNodeForTests(const char* name, const int inputs, const int outputs)
 {
-    TestWaveNode* const node = MakeNamed<TestWaveNode>(name);
+    TestNode* const node = MakeNamed<TestNode>(name);
     for (int index = 0; index < inputs; ++index)
         AddPortsForTests(node, {"Float"}, {});
     for (int index = 0; index < outputs; ++index)

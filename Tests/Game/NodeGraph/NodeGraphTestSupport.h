@@ -33,9 +33,9 @@ struct FakeEngineLog
 };
 FakeEngineLog& GetFakeEngineLog();
 
-// A node type of the test image standing in for the game's wave node: one
-// float input and one float output.
-class TestWaveNode : public DerozGame::Node
+// A plain node type of the test image (the game's own wave node is scanned
+// beside it): one float input and one float output.
+class TestNode : public DerozGame::Node
 {
     DEROZ_MANAGED_CLASS()
 
@@ -51,7 +51,7 @@ public:
 class NodeGraphTest : public ::testing::Test
 {
 public:
-    static TestWaveNode* MakeNodeForTests(const char* name, int inputs, int outputs);
+    static TestNode* MakeNodeForTests(const char* name, int inputs, int outputs);
     // Adds ports of the given type ids to the node, wired as the port
     // creation does.
     static void AddPortsForTests(DerozGame::Node* node, std::initializer_list<const char*> inputTypes,
@@ -78,7 +78,7 @@ protected:
         return object;
     }
     // A node with the given ports, wired as the port creation does.
-    static TestWaveNode* MakeNode(const char* name, int inputs, int outputs)
+    static TestNode* MakeNode(const char* name, int inputs, int outputs)
     {
         return MakeNodeForTests(name, inputs, outputs);
     }

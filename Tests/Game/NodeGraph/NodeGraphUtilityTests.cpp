@@ -159,16 +159,16 @@ TEST_F(NodeGraphUtilityTest, CloneListsStayPaired)
     List* const sources = NewEmptyList<DerozEngine::ScriptableObject*>();
     List* const clones = NewEmptyList<DerozEngine::ScriptableObject*>();
     GraphCanvas* const canvas = MakeNamed<GraphCanvas>("canvas");
-    TestWaveNode* const gone = MakeNode("gone", 0, 0);
-    TestWaveNode* const node = MakeNode("kept", 0, 0);
+    TestNode* const gone = MakeNode("gone", 0, 0);
+    TestNode* const node = MakeNode("kept", 0, 0);
     Destroy(gone);
 
     EXPECT_EQ(NodeGraphUtility::AddClone(sources, clones, gone), nullptr);
-    EXPECT_EQ(NodeGraphUtility::AddClone<TestWaveNode>(sources, clones, nullptr), nullptr);
+    EXPECT_EQ(NodeGraphUtility::AddClone<TestNode>(sources, clones, nullptr), nullptr);
     EXPECT_EQ(sources->get_Count(), 0);
     EXPECT_EQ(clones->get_Count(), 0);
     GraphCanvas* const canvasClone = NodeGraphUtility::AddClone(sources, clones, canvas);
-    TestWaveNode* const nodeClone = NodeGraphUtility::AddClone(sources, clones, node);
+    TestNode* const nodeClone = NodeGraphUtility::AddClone(sources, clones, node);
     ASSERT_NE(nodeClone, nullptr);
     EXPECT_NE(nodeClone, node);
     ASSERT_EQ(sources->get_Count(), 2);
@@ -176,10 +176,10 @@ TEST_F(NodeGraphUtilityTest, CloneListsStayPaired)
 
     EXPECT_EQ(NodeGraphUtility::GetClone(sources, clones, node), nodeClone);
     EXPECT_EQ(NodeGraphUtility::GetClone(sources, clones, canvas), canvasClone);
-    EXPECT_EQ(NodeGraphUtility::GetClone<TestWaveNode>(sources, clones, nullptr), nullptr);
+    EXPECT_EQ(NodeGraphUtility::GetClone<TestNode>(sources, clones, nullptr), nullptr);
     EXPECT_TRUE(Errors().empty());
 
-    TestWaveNode* const stranger = MakeNode("stranger", 0, 0);
+    TestNode* const stranger = MakeNode("stranger", 0, 0);
     EXPECT_EQ(NodeGraphUtility::GetClone(sources, clones, stranger), nullptr);
     EXPECT_EQ(CountEntriesContaining(Errors(), "'stranger'"), 1);
 
@@ -191,13 +191,12 @@ TEST_F(NodeGraphUtilityTest, CloneListsStayPaired)
 
 TEST_F(NodeGraphUtilityTest, NamedCloneKeepsTheSourcesName)
 {
-    TestWaveNode* const node = MakeNode("Spawner", 1, 1);
-    TestWaveNode* const clone = NodeGraphUtility::CreateNamed(node);
+    TestNode* const node = MakeNode("Spawner", 1, 1);
+    TestNode* const clone = NodeGraphUtility::CreateNamed(node);
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone, node);
     EXPECT_EQ(Text(clone->get_name()), "Spawner");
-    System::Exception* const missing =
-        RaisedManagedException([] { NodeGraphUtility::CreateNamed<TestWaveNode>(nullptr); });
+    System::Exception* const missing = RaisedManagedException([] { NodeGraphUtility::CreateNamed<TestNode>(nullptr); });
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetManagedClass(), System::NullReferenceException::s_Class);
 }

@@ -15,14 +15,14 @@ using System::String;
 
 namespace
 {
-// A declaration of the test image: wave nodes travel on red knobs.
+// A declaration of the test image: test nodes travel on red knobs.
 class WavePortDeclaration final : public System::Object, public IPortTypeDeclaration
 {
     DEROZ_MANAGED_CLASS()
 
 public:
     String* get_Identifier() override { return String::NewUtf8("Wave"); }
-    System::Type* get_Type() override { return ManagedClassGetSystemType(TestWaveNode::s_Class); }
+    System::Type* get_Type() override { return ManagedClassGetSystemType(TestNode::s_Class); }
     Color get_Color() override { return Color::get_red(); }
     String* get_InputKnobTexturePath() override { return String::NewUtf8(PortTypeRegistry::kInputKnobPath); }
     String* get_OutputKnobTexturePath() override { return String::NewUtf8(PortTypeRegistry::kOutputKnobPath); }
@@ -94,7 +94,7 @@ TEST_F(PortTypeRegistryTest, DeclaredTypesAreBuiltOnTheFirstLookup)
     EXPECT_EQ(knob.g, 1.0f) << "tinted cyan";
 
     PortType* const waves = Lookup("Wave");
-    EXPECT_EQ(waves->type, TypeOfClass(TestWaveNode::s_Class));
+    EXPECT_EQ(waves->type, TypeOfClass(TestNode::s_Class));
     EXPECT_EQ(PixelOf(waves->outputKnobTexture, 1, 1).g, 0.0f) << "tinted red";
     EXPECT_EQ(Lookup("Wave"), waves);
     EXPECT_EQ(PortTypeRegistry::GetManagedType(String::NewUtf8("Wave")), waves->type);

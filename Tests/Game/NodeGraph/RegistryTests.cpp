@@ -43,14 +43,14 @@ public:
     System::String* GetID() override { return System::String::NewUtf8("testItem"); }
 };
 
-// Claims the wave node's identifier.
-class TwinWaveNode final : public PlainTestNode<TwinWaveNode>
+// Claims the test node's identifier.
+class TwinNode final : public PlainTestNode<TwinNode>
 {
     DEROZ_MANAGED_CLASS()
 
 public:
     static constexpr const char* kName = "Twin";
-    System::String* GetID() override { return System::String::NewUtf8("testWave"); }
+    System::String* GetID() override { return System::String::NewUtf8("testNode"); }
 };
 
 class HiddenNode final : public PlainTestNode<HiddenNode>
@@ -189,7 +189,7 @@ protected:
         RegisterManagedClass<ItemNode>(image, "", "ItemNode")
             .Parent(Node::s_Class)
             .Attribute(NodeTypeAttribute::s_Class, []() { return NewNodeMark<ItemNode>(false, "Spawn/Item", {}); });
-        RegisterManagedClass<TwinWaveNode>(image, "", "TwinWaveNode").Parent(Node::s_Class);
+        RegisterManagedClass<TwinNode>(image, "", "TwinNode").Parent(Node::s_Class);
         RegisterManagedClass<HiddenNode>(image, "", "HiddenNode")
             .Parent(Node::s_Class)
             .Attribute(NodeTypeAttribute::s_Class, []() { return NewNodeMark<HiddenNode>(true, "Hidden", {}); });
@@ -235,18 +235,20 @@ TEST_F(RegistryTest, NodeTypesOfTheScannedImagesAreRegisteredOnceEach)
 {
     NodeTypeRegistry::FetchNodeTypes();
 
-    // Hidden, abstract and outside classes are absent; image order holds.
-    const std::vector<std::string> expected = {"Wave",      "Item",        "Twin",      "Limited",
-                                               "Unlimited", "CanvasInput", "OtherInput"};
+    // Hidden, abstract and outside classes are absent; image order holds:
+    // the game's wave node, then the test image's types.
+    const std::vector<std::string> expected = {"Wave",    "Test",      "Item",        "Twin",
+                                               "Limited", "Unlimited", "CanvasInput", "OtherInput"};
     EXPECT_EQ(TemplateNames(), expected);
+    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(0).displayPath), "Spawn/Wave");
     EXPECT_EQ(Text(NodeTypeRegistry::GetEntry(NodeTypeRegistry::GetTemplate<ItemNode>()).displayPath), "Spawn/Item");
-    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(0).displayPath), "Wave") << "no mark: the template's name";
-    EXPECT_EQ(NodeTypeRegistry::s_NodeTypes->ValueAt(0).canvasTypeLimits, nullptr);
+    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(1).displayPath), "Test") << "no mark: the template's name";
+    EXPECT_EQ(NodeTypeRegistry::s_NodeTypes->ValueAt(1).canvasTypeLimits, nullptr);
 
     // Equal identifiers: both registered, the first listed wins.
-    Node* const waveTemplate = NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testWave"));
-    EXPECT_EQ(waveTemplate->GetManagedClass(), TestWaveNode::s_Class);
-    EXPECT_EQ(NodeTypeRegistry::GetTemplate<TwinWaveNode>()->GetManagedClass(), TwinWaveNode::s_Class);
+    Node* const waveTemplate = NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testNode"));
+    EXPECT_EQ(waveTemplate->GetManagedClass(), TestNode::s_Class);
+    EXPECT_EQ(NodeTypeRegistry::GetTemplate<TwinNode>()->GetManagedClass(), TwinNode::s_Class);
 
     System::Exception* const missing =
         RaisedManagedException([] { NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testHidden")); });
@@ -255,14 +257,14 @@ TEST_F(RegistryTest, NodeTypesOfTheScannedImagesAreRegisteredOnceEach)
 
     // A rebuild makes fresh templates.
     NodeTypeRegistry::FetchNodeTypes();
-    EXPECT_NE(NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testWave")), waveTemplate);
+    EXPECT_NE(NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testNode")), waveTemplate);
     EXPECT_EQ(TemplateNames(), expected);
 }
 
 TEST_F(RegistryTest, CompatibleNodesAcceptTheOutputsTypeOneWay)
 {
     NodeTypeRegistry::FetchNodeTypes();
-    TestWaveNode* const source = MakeNode("source", 0, 0);
+    TestNode* const source = MakeNode("source", 0, 0);
     AddPortsForTests(source, {}, {"OtherCanvas", "GraphCanvas", "Float"});
 
     const auto namesFor = [](OutputPort* output)
@@ -277,7 +279,7 @@ TEST_F(RegistryTest, CompatibleNodesAcceptTheOutputsTypeOneWay)
     // a base output does not fit a derived input.
     EXPECT_EQ(namesFor(source->outputs->get_Item(0)), (std::vector<std::string>{"CanvasInput", "OtherInput"}));
     EXPECT_EQ(namesFor(source->outputs->get_Item(1)), std::vector<std::string>{"CanvasInput"});
-    EXPECT_EQ(namesFor(source->outputs->get_Item(2)), std::vector<std::string>{"Wave"});
+    EXPECT_EQ(namesFor(source->outputs->get_Item(2)), (std::vector<std::string>{"Wave", "Test"}));
 
     System::Exception* const missing = RaisedManagedException([] { NodeTypeRegistry::GetCompatibleNodes(nullptr); });
     ASSERT_NE(missing, nullptr);

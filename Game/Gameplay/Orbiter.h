@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Vector3.h"
+
+namespace DerozEngine
+{
+class SpriteRenderer;
+class Transform;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+// Circles a centre (child 1 at set-up, or what its creator gives) and tints
+// its three child sprites with related hues; the swarm boss's ring.
+class Orbiter final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: axis z, closing in at 0.5 units/s.
+    void Construct();
+
+    DerozEngine::Transform* center;
+    DerozEngine::Vector3 axis;
+    float radius;
+    float followRate;
+    float angularSpeed;
+    DerozEngine::SpriteRenderer* body;
+    DerozEngine::Color baseColor;
+    DerozEngine::Color shiftedColor;
+    DerozEngine::SpriteRenderer* child0Sprite;
+    DerozEngine::SpriteRenderer* child1Sprite;
+    DerozEngine::SpriteRenderer* child2Sprite;
+};
+} // namespace game::gameplay

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/ScriptableObject.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace game::gameplay
+{
+// A level's colours: entries 0 to 18 colour the background decorations and
+// the equipment models.
+class DecorationPalette final : public DerozEngine::ScriptableObject
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    System::ArrayOf<DerozEngine::Color>* colors;
+};
+} // namespace game::gameplay

@@ -1,0 +1,50 @@
+#pragma once
+
+// The game's role-named texts, one constant each; writer and reader share it.
+// Where the two sides of the game named a text differently, the comment gives
+// the other name.
+namespace game::literals
+{
+// Preference keys.
+inline constexpr const char* PrefSoundVolume = "SoundVolume";           // soundVolumePreference
+inline constexpr const char* PrefMusicVolume = "MusicVolume";           // musicVolumePreference
+inline constexpr const char* PrefBackgroundMotion = "BackgroundMotion"; // cameraFollowPreference, default 1
+inline constexpr const char* PrefTouchOffset = "TouchOffset";           // touchOffsetPreference
+inline constexpr const char* PrefTwoWayOption = "DragControl";          // dragControlPreference, 1 at first launch
+inline constexpr const char* PrefTutorialProgress = "TutorialProgress"; // the tutorial's message key
+inline constexpr const char* PrefQualityLevel = "QualityLevel";         // graphics quality 0..2, 2 when missing
+inline constexpr const char* PrefOnOffOption = "WarningSounds";         // warning sounds on or off
+inline constexpr const char* PrefSettingsVersion = "SettingsVersion";
+
+// The player's tag is the name of the player's layer.
+inline constexpr const char* PlayerTag = "Player";
+inline constexpr const char* PlayerLayerName = PlayerTag;
+
+// The stage intro carrier's hidden marker child: the fly-in hides the weapon model.
+inline constexpr const char* WeaponHolderName = "WeaponHolder";
+// The kind-1 mount's child that takes mount number 0.
+inline constexpr const char* AnchorNameB = "AnchorB";
+
+// Hint overlays: only HintNameB runs its action.
+inline constexpr const char* HintNameA = "HintA";
+inline constexpr const char* HintNameB = "HintB";
+inline constexpr const char* HintNameC = "HintC";
+
+// The HUD animator's show trigger.
+inline constexpr const char* HudShowTrigger = "ShowHud";
+
+// Resource folders and the stage canvas name: prefix + (level number + 1) +
+// separator + the stage definition's name.
+inline constexpr const char* LevelDefinitionsPath = "Levels";
+inline constexpr const char* AwardsPath = "Awards";
+inline constexpr const char* GuideProfilesPath = "Guides";
+inline constexpr const char* StageAssetPrefix = "Stages/Level";
+inline constexpr const char* StageAssetSeparator = "_";
+
+// Scenes by build index.
+inline constexpr int StartSceneIndex = 0;
+inline constexpr int TitleSceneIndex = 1;
+inline constexpr int LoadingSceneIndex = 2;
+inline constexpr int GameSceneIndex = 3;
+inline constexpr const char* AlternateSceneName = "Title";
+} // namespace game::literals

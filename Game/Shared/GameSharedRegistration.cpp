@@ -1,0 +1,741 @@
+#include "Game/Shared/GameSharedRegistration.h"
+
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/ArmedActor.h"
+#include "Game/Shared/BossBase.h"
+#include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/FillBar.h"
+#include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/IActivationTarget.h"
+#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/IGroupSignalReceiver.h"
+#include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemDataKind1.h"
+#include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/Pair.h"
+#include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/SpawnSlot.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/WaveNode.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/TooltipAttribute.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+
+namespace game
+{
+namespace
+{
+using namespace DerozEngine;
+using gameplay::DecorationPalette;
+using gameplay::DisplayEntry;
+using gameplay::EnemyDefinition;
+using gameplay::LevelDefinition;
+using gameplay::LevelState;
+using gameplay::PercentValue;
+using gameplay::ShopEntry;
+using gameplay::SpawnSlot;
+using gameplay::WaveNode;
+
+constexpr uint16_t kSlot = kMethodAttributePublic | kMethodAttributeVirtual | kGameNewSlotFlag;
+constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+constexpr uint16_t kRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+
+template <class T>
+void RegisterListOf()
+{
+    if (System::Collections::Generic::List<T>::s_Class == nullptr)
+        RegisterManagedListInstance<T>();
+}
+
+// Pair`2 instances: the definition's generic arguments, as the dictionary's.
+template <class T1, class T2>
+void RegisterPairInstance(ManagedClass* definition)
+{
+    using P = gameplay::Pair<T1, T2>;
+    if (P::s_Class != nullptr)
+        return;
+    ManagedClass* const second = ManagedClassOf<T2>();
+    ManagedClass* const klass = ManagedClassCreateInstance(definition, ManagedClassOf<T1>());
+    klass->genericArguments.push_back(second);
+    klass->fullName = klass->fullName.substr(0, klass->fullName.size() - 1) + "," + second->fullName + "]";
+    P::s_Class = klass;
+    klass->instanceSize = sizeof(P);
+    klass->construct = &ManagedConstructInPlace<P>;
+    klass->byValue = ManagedType{kManagedTypeGenericInst, false, nullptr, klass};
+    ManagedClassBuilder(klass)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(P, first))
+        .Field(DEROZ_FIELD(P, second))
+        .template Method<static_cast<void (P::*)()>(&P::Construct)>(".ctor")
+        .template Method<static_cast<void (P::*)(T1, T2)>(&P::Construct)>(".ctor")
+        .template Method<&P::get_First>("get_First")
+        .template Method<&P::set_First>("set_First")
+        .template Method<&P::get_Second>("get_Second")
+        .template Method<&P::set_Second>("set_Second");
+}
+
+// Each class of the seam under its qualified name; a refusal stops the rest.
+bool RegisterClassNames(ManagedImage* image)
+{
+    const char* const shared = kSharedNamespace;
+    const char* const framework = kFrameworkNamespace;
+    const char* const gameplay = kGameplayNamespace;
+    ManagedClass* created[] = {
+        CreateGameInterfaceClass<IDamageable>(image, shared, "IDamageable"),
+        CreateGameInterfaceClass<IGroupSignalReceiver>(image, shared, "IGroupSignalReceiver"),
+        CreateGameInterfaceClass<IUpgradeTarget>(image, shared, "IUpgradeTarget"),
+        CreateGameInterfaceClass<IActivationTarget>(image, shared, "IActivationTarget"),
+        CreateGameScriptClass<PercentValue>(image, gameplay, "PercentValue"),
+        CreateGameScriptClass<ShopEntry>(image, gameplay, "ShopEntry"),
+        CreateGameScriptClass<DecorationPalette>(image, gameplay, "DecorationPalette"),
+        CreateGameScriptClass<ItemData>(image, shared, "ItemData"),
+        CreateGameScriptClass<gameplay::WeaponData>(image, gameplay, "WeaponData"),
+        CreateGameScriptClass<gameplay::ItemDataKind1>(image, gameplay, "ItemDataKind1"),
+        CreateGameScriptClass<framework::Kind2ItemData>(image, framework, "Kind2ItemData"),
+        CreateGameScriptClass<gameplay::ItemDataKind3>(image, gameplay, "ItemDataKind3"),
+        CreateGameScriptClass<InventoryItem>(image, shared, "InventoryItem"),
+        CreateGameScriptClass<EnemyDefinition>(image, gameplay, "EnemyDefinition"),
+        CreateGameScriptClass<PoolableBehaviour>(image, shared, "PoolableBehaviour"),
+        CreateGameScriptClass<SoundEffect>(image, shared, "SoundEffect"),
+        CreateGameScriptClass<framework::FillBar>(image, framework, "FillBar"),
+        CreateGameScriptClass<WeaponLauncher>(image, shared, "WeaponLauncher"),
+        CreateGameScriptClass<gameplay::ChargedBeamWeapon>(image, gameplay, "ChargedBeamWeapon"),
+        CreateGameScriptClass<Actor>(image, shared, "Actor"),
+        CreateGameScriptClass<ArmedActor>(image, shared, "ArmedActor"),
+        CreateGameScriptClass<BossBase>(image, shared, "BossBase"),
+        CreateGameScriptClass<DisplayEntry>(image, gameplay, "DisplayEntry"),
+        CreateGameScriptClass<SpawnSlot>(image, gameplay, "SpawnSlot"),
+        CreateGameScriptClass<framework::StageDefinition>(image, framework, "StageDefinition"),
+        CreateGameScriptClass<LevelDefinition>(image, gameplay, "LevelDefinition"),
+        CreateGameScriptClass<LevelState>(image, gameplay, "LevelState"),
+        CreateGameScriptClass<StageState>(image, shared, "StageState"),
+        CreateGameScriptClass<LevelManager>(image, shared, "LevelManager"),
+        CreateGameScriptClass<WaveNode>(image, gameplay, "WaveNode"),
+    };
+    for (ManagedClass* const klass : created)
+    {
+        if (klass == nullptr)
+            return false;
+    }
+
+    ManagedClass* const pair = ManagedClassCreate(image, gameplay, "Pair`2");
+    ManagedClassBuilder(pair).Parent(System::Object::s_Class).GenericDefinition();
+    RegisterPairInstance<int32_t, bool>(pair);
+    RegisterPairInstance<System::Object*, System::Object*>(pair);
+
+    RegisterListOf<BossBase::Threshold*>();
+    RegisterListOf<AudioClip*>();
+    RegisterListOf<ShopEntry*>();
+    RegisterListOf<StageState*>();
+    RegisterListOf<LevelState*>();
+    RegisterListOf<Actor*>();
+    RegisterListOf<DisplayEntry*>();
+    RegisterListOf<SpawnSlot*>();
+    RegisterListOf<WaveNode*>();
+    RegisterListOf<ScriptableObject*>();
+    RegisterManagedDictionaryInstance<SpriteRenderer*, Color>();
+    RegisterManagedActionInstance<>();
+    return true;
+}
+
+void RegisterValueMembers()
+{
+    ManagedClassBuilder(IDamageable::s_Class)
+        .Method<&IDamageable::TakeDamage>("TakeDamage", kSlot | kMethodAttributeAbstract)
+        .Method<&IDamageable::WouldSurvive>("WouldSurvive", kSlot | kMethodAttributeAbstract)
+        .Method<&IDamageable::IsFalse>("IsFalse", kSlot | kMethodAttributeAbstract);
+    ManagedClassBuilder(IGroupSignalReceiver::s_Class)
+        .Method<&IGroupSignalReceiver::get_ReactsToGroupSignal>("get_ReactsToGroupSignal",
+                                                                kSlot | kMethodAttributeAbstract)
+        .Method<&IGroupSignalReceiver::OnGroupSignal>("OnGroupSignal", kSlot | kMethodAttributeAbstract);
+    ManagedClassBuilder(IUpgradeTarget::s_Class)
+        .Method<&IUpgradeTarget::ApplyUpgrade>("ApplyUpgrade", kSlot | kMethodAttributeAbstract);
+    ManagedClassBuilder(IActivationTarget::s_Class)
+        .Method<&IActivationTarget::Activate>("Activate", kSlot | kMethodAttributeAbstract);
+
+    ManagedClassBuilder(PercentValue::s_Class)
+        .Field(DEROZ_FIELD(PercentValue, value))
+        .Method<&PercentValue::Construct>(".ctor")
+        .Method<&PercentValue::get_Value>("get_Value")
+        .Method<&PercentValue::set_Value>("set_Value");
+
+    ManagedClassBuilder(ShopEntry::s_Class)
+        .Flags(kTypeAttributePublic | kTypeAttributeSerializable | kTypeAttributeSealed)
+        .Field(DEROZ_FIELD(ShopEntry, title))
+        .Field(DEROZ_FIELD(ShopEntry, upgradeType))
+        .Field(DEROZ_FIELD(ShopEntry, price))
+        .Field(DEROZ_FIELD(ShopEntry, amount))
+        .Field(DEROZ_FIELD(ShopEntry, value))
+        .Field(DEROZ_FIELD(ShopEntry, icon))
+        .Field(DEROZ_FIELD(ShopEntry, description))
+        .Method<&ShopEntry::get_Title>("get_Title")
+        .Method<&ShopEntry::get_Price>("get_Price")
+        .Method<&ShopEntry::get_Amount>("get_Amount")
+        .Method<&ShopEntry::get_Value>("get_Value")
+        .Method<&ShopEntry::get_Icon>("get_Icon")
+        .Method<&ShopEntry::get_Description>("get_Description");
+
+    ManagedClassBuilder(DecorationPalette::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(DecorationPalette, colors));
+}
+
+void RegisterItemMembers()
+{
+    ManagedClassBuilder(ItemData::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(ItemData, unusedReference))
+        .Field(DEROZ_FIELD(ItemData, itemId))
+        .Field(DEROZ_FIELD(ItemData, prefab))
+        .Field(DEROZ_FIELD(ItemData, assetRef1))
+        .Field(DEROZ_FIELD(ItemData, assetRef2))
+        .Field(DEROZ_FIELD(ItemData, price))
+        .Field(DEROZ_FIELD(ItemData, assetRef3))
+        .Field(DEROZ_FIELD(ItemData, intValue))
+        .Field(DEROZ_FIELD(ItemData, floatValue))
+        .Field(DEROZ_FIELD(ItemData, sortOrder))
+        .Field(DEROZ_FIELD(ItemData, assetRef4))
+        .Field(DEROZ_FIELD(ItemData, upgrades))
+        .Field(DEROZ_FIELD(ItemData, assetRef5))
+        .Method<&ItemData::get_Kind>("get_Kind", kSlot)
+        .Method<&ItemData::get_DisplayName>("get_DisplayName")
+        .Method<&ItemData::get_ItemId>("get_ItemId")
+        .Method<&ItemData::get_Prefab>("get_Prefab")
+        .Method<&ItemData::get_AssetRef1>("get_AssetRef1")
+        .Method<&ItemData::get_AssetRef2>("get_AssetRef2")
+        .Method<&ItemData::get_Price>("get_Price")
+        .Method<&ItemData::get_AssetRef3>("get_AssetRef3")
+        .Method<&ItemData::get_IntValue>("get_IntValue")
+        .Method<&ItemData::get_FloatValue>("get_FloatValue")
+        .Method<&ItemData::get_SortOrder>("get_SortOrder")
+        .Method<&ItemData::get_AssetRef4>("get_AssetRef4")
+        .Method<&ItemData::set_AssetRef4>("set_AssetRef4")
+        .Method<&ItemData::get_Upgrades>("get_Upgrades")
+        .Method<&ItemData::get_AssetRef5>("get_AssetRef5")
+        .Method<&ItemData::set_AssetRef5>("set_AssetRef5");
+    using gameplay::WeaponData;
+    ManagedClassBuilder(WeaponData::s_Class)
+        .Parent(ItemData::s_Class)
+        .Field(DEROZ_FIELD(WeaponData, projectilePrefab))
+        .Field(DEROZ_FIELD(WeaponData, muzzleFlashPrefab))
+        .Field(DEROZ_FIELD(WeaponData, fireInterval))
+        .Method<&WeaponData::get_Kind>("get_Kind", kOverride)
+        .Method<&WeaponData::get_FireInterval>("get_FireInterval")
+        .Method<&WeaponData::set_FireInterval>("set_FireInterval");
+    using gameplay::ItemDataKind1;
+    ManagedClassBuilder(ItemDataKind1::s_Class)
+        .Parent(ItemData::s_Class)
+        .Field(DEROZ_FIELD(ItemDataKind1, mountFlag))
+        .Method<&ItemDataKind1::get_Kind>("get_Kind", kOverride)
+        .Method<&ItemDataKind1::get_MountFlag>("get_MountFlag");
+    using framework::Kind2ItemData;
+    ManagedClassBuilder(Kind2ItemData::s_Class)
+        .Parent(ItemData::s_Class)
+        .Field(DEROZ_FIELD(Kind2ItemData, MountNumber))
+        .Method<&Kind2ItemData::get_Kind>("get_Kind", kOverride)
+        .Method<&Kind2ItemData::get_MountNumber>("get_MountNumber");
+    using gameplay::ItemDataKind3;
+    ManagedClassBuilder(ItemDataKind3::s_Class)
+        .Parent(ItemData::s_Class)
+        .Field(DEROZ_FIELD(ItemDataKind3, payload))
+        .Method<&ItemDataKind3::get_Kind>("get_Kind", kOverride)
+        .Method<&ItemDataKind3::get_Payload>("get_Payload");
+
+    ManagedClassBuilder(InventoryItem::s_Class)
+        .Field(DEROZ_FIELD(InventoryItem, data))
+        .Field(DEROZ_FIELD(InventoryItem, boughtUpgrades))
+        .Method<&InventoryItem::Construct>(".ctor")
+        .Method<&InventoryItem::get_Data>("get_Data", kSlot)
+        .Method<&InventoryItem::get_BoughtUpgrades>("get_BoughtUpgrades", kSlot)
+        .Method<&InventoryItem::SpawnModel>("SpawnModel", kSlot);
+
+    ManagedClassBuilder(EnemyDefinition::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(EnemyDefinition, spawnable))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueA))
+        .Field(DEROZ_FIELD(EnemyDefinition, choices))
+        .Field(DEROZ_FIELD(EnemyDefinition, displayName))
+        .Field(DEROZ_FIELD(EnemyDefinition, prefab))
+        .Field(DEROZ_FIELD(EnemyDefinition, objectA))
+        .Field(DEROZ_FIELD(EnemyDefinition, tracked))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueB))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueC))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueD))
+        .Field(DEROZ_FIELD(EnemyDefinition, factorA))
+        .Field(DEROZ_FIELD(EnemyDefinition, variant))
+        .Field(DEROZ_FIELD(EnemyDefinition, objectB))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueE))
+        .Field(DEROZ_FIELD(EnemyDefinition, valueF))
+        .Field(DEROZ_FIELD(EnemyDefinition, rewardReduction))
+        .Field(DEROZ_FIELD(EnemyDefinition, variant0))
+        .Field(DEROZ_FIELD(EnemyDefinition, variant1))
+        .Field(DEROZ_FIELD(EnemyDefinition, variant2))
+        .Method<&EnemyDefinition::Construct>(".ctor")
+        .Method<&EnemyDefinition::get_DisplayName>("get_DisplayName")
+        .Method<&EnemyDefinition::get_Prefab>("get_Prefab")
+        .Method<&EnemyDefinition::get_Variant>("get_Variant")
+        .Method<&EnemyDefinition::set_Variant>("set_Variant");
+}
+
+void RegisterBehaviourMembers()
+{
+    ManagedClassBuilder(PoolableBehaviour::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Method<&PoolableBehaviour::OnSpawned>("OnSpawned", kSlot)
+        .Method<&PoolableBehaviour::OnDespawned>("OnDespawned", kSlot)
+        .Method<&PoolableBehaviour::Despawn>("Despawn", kSlot)
+        .Method<&PoolableBehaviour::Spawned>("Spawned", kSlot)
+        .Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
+    ManagedClassBuilder(SoundEffect::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SoundEffect, source))
+        .Field(DEROZ_FIELD(SoundEffect, isMusic))
+        .Field(DEROZ_FIELD(SoundEffect, baseVolume))
+        .Field(DEROZ_FIELD(SoundEffect, playOnSpawn))
+        .Method<&SoundEffect::Construct>(".ctor")
+        .Method<&SoundEffect::OnSpawned>("OnSpawned", kOverride)
+        .Method<&SoundEffect::get_Source>("get_Source")
+        .Method<&SoundEffect::SetMusic>("SetMusic")
+        .Method<&SoundEffect::ApplyVolume>("ApplyVolume")
+        .Method<&SoundEffect::Play>("Play");
+    ManagedClassBuilder(framework::FillBar::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(framework::FillBar, fill))
+        .Method<&framework::FillBar::SetFill>("SetFill");
+
+    ManagedClassBuilder(WeaponLauncher::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(WeaponLauncher, muzzle))
+        .Field(DEROZ_FIELD(WeaponLauncher, shotTeam))
+        .Field(DEROZ_FIELD(WeaponLauncher, lastShotTime))
+        .Field(DEROZ_FIELD(WeaponLauncher, damageBonus))
+        .Field(DEROZ_FIELD(WeaponLauncher, speedBonus))
+        .Field(DEROZ_FIELD(WeaponLauncher, intervalCache))
+        .Field(DEROZ_FIELD(WeaponLauncher, item))
+        .Method<&WeaponLauncher::Construct>(".ctor")
+        .Method<&WeaponLauncher::TryFire>("TryFire", kSlot)
+        .Method<&WeaponLauncher::AimAt>("AimAt", kSlot)
+        .Method<&WeaponLauncher::get_ShotTeam>("get_ShotTeam")
+        .Method<&WeaponLauncher::set_ShotTeam>("set_ShotTeam")
+        .Method<&WeaponLauncher::get_Item>("get_Item")
+        .Method<&WeaponLauncher::set_Item>("set_Item")
+        .Method<&WeaponLauncher::GetInterval>("GetInterval")
+        .Method<&WeaponLauncher::SetInterval>("SetInterval")
+        .Method<&WeaponLauncher::ApplyUpgrade>("ApplyUpgrade");
+    using gameplay::ChargedBeamWeapon;
+    ManagedClassBuilder(ChargedBeamWeapon::s_Class)
+        .Parent(WeaponLauncher::s_Class)
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, beamPrefab))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, beam))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, charge))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, maxCharge))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargeRate))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, aimLine))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, chargedThisFrame))
+        .Field(DEROZ_FIELD(ChargedBeamWeapon, lastAim))
+        .Method<&ChargedBeamWeapon::Construct>(".ctor")
+        .Method<&ChargedBeamWeapon::TryFire>("TryFire", kOverride)
+        .Method<&ChargedBeamWeapon::Charge>("Charge")
+        .Method<&ChargedBeamWeapon::get_Charge>("get_Charge");
+}
+
+void RegisterActorMembers()
+{
+    ManagedClassBuilder(Actor::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Interface(IGroupSignalReceiver::s_Class)
+        .Field(DEROZ_FIELD(Actor, baseSpeed))
+        .Field(DEROZ_FIELD(Actor, speed))
+        .Field(DEROZ_FIELD(Actor, showHealthUi))
+        .Field(DEROZ_FIELD(Actor, movementMode))
+        .Field(DEROZ_FIELD(Actor, retargetInterval))
+        .Field(DEROZ_FIELD(Actor, waveLevel))
+        .Field(DEROZ_FIELD(Actor, wavePhase))
+        .Field(DEROZ_FIELD(Actor, team))
+        .Field(DEROZ_FIELD(Actor, reactsToGroupSignal))
+        .Field(DEROZ_FIELD(Actor, health))
+        .Field(DEROZ_FIELD(Actor, maxHealth))
+        .Field(DEROZ_FIELD(Actor, hitTier))
+        .Field(DEROZ_FIELD(Actor, contactDamage))
+        .Field(DEROZ_FIELD(Actor, deathPrefab))
+        .Field(DEROZ_FIELD(Actor, hitEffects))
+        .Field(DEROZ_FIELD(Actor, alive))
+        .Field(DEROZ_FIELD(Actor, dealsContactDamage))
+        .Field(DEROZ_FIELD(Actor, rewardValue))
+        .Field(DEROZ_FIELD(Actor, travelPercent))
+        .Field(DEROZ_FIELD(Actor, stopX))
+        .Field(DEROZ_FIELD(Actor, lastRetargetTime))
+        .Field(DEROZ_FIELD(Actor, moveCurve))
+        .Field(DEROZ_FIELD(Actor, target))
+        .Field(DEROZ_FIELD(Actor, targetObject))
+        .Field(DEROZ_FIELD(Actor, turnRate))
+        .Field(DEROZ_FIELD(Actor, shieldRenderers))
+        .Field(DEROZ_FIELD(Actor, shieldActive))
+        .Field(DEROZ_FIELD(Actor, renderers))
+        .Field(DEROZ_FIELD(Actor, facingToggled))
+        .Field(DEROZ_FIELD(Actor, leftoverPrefab))
+        .Field(DEROZ_FIELD(Actor, shieldPoints))
+        .Field(DEROZ_FIELD(Actor, body))
+        .Field(DEROZ_FIELD(Actor, healthBar))
+        .Field(DEROZ_FIELD(Actor, direction))
+        .Field(DEROZ_FIELD(Actor, startPosition))
+        .Field(DEROZ_FIELD(Actor, boxSize))
+        .Field(DEROZ_FIELD(Actor, animator))
+        .Field(DEROZ_FIELD(Actor, baseColours), kRunTime)
+        .Field(DEROZ_FIELD(Actor, sound))
+        .Field(DEROZ_FIELD(Actor, deathSounds))
+        .Field(DEROZ_FIELD(Actor, spawnSounds))
+        .Field(DEROZ_FIELD(Actor, anchorPosition))
+        .Field(DEROZ_FIELD(Actor, definition))
+        .Field(DEROZ_FIELD(Actor, randomWavePhase))
+        .Field(DEROZ_FIELD(Actor, flipBusy))
+        .Field(DEROZ_FIELD(Actor, flashOnHit))
+        .Field(DEROZ_FIELD(Actor, followUniqueActor))
+        .Field(DEROZ_FIELD(Actor, onShieldBroken), kRunTime)
+        .Field(DEROZ_FIELD(Actor, damageable))
+        .StaticField("rendererCounter", &Actor::s_RendererCounter, TypeOf<int32_t>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&Actor::Construct>(".ctor")
+        .Method<&Actor::Prepare>("Prepare", kSlot)
+        .Method<&Actor::get_Health>("get_Health", kSlot)
+        .Method<&Actor::get_Definition>("get_Definition", kSlot)
+        .Method<&Actor::Setup>("Setup", kSlot)
+        .Method<&Actor::Begin>("Begin", kSlot)
+        .Method<&Actor::Tick>("Tick", kSlot)
+        .Method<&Actor::OnTriggerEnter2D>("OnTriggerEnter2D", kSlot)
+        .Method<&Actor::Unregister>("Unregister", kSlot)
+        .Method<&Actor::Flip>("Flip", kSlot)
+        .Method<&Actor::Flash>("Flash", kSlot)
+        .Method<&Actor::Move>("Move", kSlot)
+        .Method<&Actor::ApplyVariant>("ApplyVariant", kSlot)
+        .Method<&Actor::PickTarget>("PickTarget", kSlot)
+        .Method<&Actor::Die>("Die", kSlot)
+        .Method<&Actor::PlaceAtSelf>("PlaceAtSelf", kSlot)
+        .Method<&Actor::OnGroupSignal>("OnGroupSignal", kSlot)
+        .Method<&Actor::WouldSurvive>("WouldSurvive", kSlot)
+        .Method<&Actor::TakeDamage>("TakeDamage", kSlot)
+        .Method<&Actor::IsFalse>("IsFalse", kOverride)
+        .Method<&Actor::get_ReactsToGroupSignal>("get_ReactsToGroupSignal", kOverride)
+        .Method<&Actor::get_Team>("get_Team")
+        .Method<&Actor::get_IsAlive>("get_IsAlive")
+        .Method<&Actor::set_Definition>("set_Definition")
+        .Method<&Actor::SetHealth>("SetHealth");
+
+    ManagedClassBuilder(ArmedActor::s_Class)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(ArmedActor, weaponItem))
+        .Field(DEROZ_FIELD(ArmedActor, weaponMount))
+        .Field(DEROZ_FIELD(ArmedActor, accuracy))
+        .Field(DEROZ_FIELD(ArmedActor, burstCooldown))
+        .Field(DEROZ_FIELD(ArmedActor, fireInterval))
+        .Field(DEROZ_FIELD(ArmedActor, movesWhileEngaged))
+        .Field(DEROZ_FIELD(ArmedActor, aimsAtTarget))
+        .Field(DEROZ_FIELD(ArmedActor, engagesByHeight))
+        .Field(DEROZ_FIELD(ArmedActor, weaponInventoryItem))
+        .Field(DEROZ_FIELD(ArmedActor, defectMarker))
+        .Field(DEROZ_FIELD(ArmedActor, weapon))
+        .Field(DEROZ_FIELD(ArmedActor, hoverTarget))
+        .Field(DEROZ_FIELD(ArmedActor, engaged))
+        .Field(DEROZ_FIELD(ArmedActor, fireTimer))
+        .Field(DEROZ_FIELD(ArmedActor, bursting))
+        .Field(DEROZ_FIELD(ArmedActor, engageRange))
+        .Field(DEROZ_FIELD(ArmedActor, hovering))
+        .Field(DEROZ_FIELD(ArmedActor, fixedHoverPoint))
+        .Field(DEROZ_FIELD(ArmedActor, hoverAtTargetHeight))
+        .Field(DEROZ_FIELD(ArmedActor, weaponInstance))
+        .Field(DEROZ_FIELD(ArmedActor, tickHookEnabled))
+        .Field(DEROZ_FIELD(ArmedActor, enableTickHookLater))
+        .Field(DEROZ_FIELD(ArmedActor, holdFire))
+        .Field(DEROZ_FIELD(ArmedActor, fireOnlyInAttackState))
+        .Method<&ArmedActor::Construct>(".ctor")
+        .Method<&ArmedActor::Setup>("Setup", kOverride)
+        .Method<&ArmedActor::Begin>("Begin", kOverride)
+        .Method<&ArmedActor::Tick>("Tick", kOverride)
+        .Method<&ArmedActor::Move>("Move", kOverride)
+        .Method<&ArmedActor::ApplyModifiers>("ApplyModifiers", kSlot)
+        .Method<&ArmedActor::FireAt>("FireAt", kSlot)
+        .Method<&ArmedActor::OnArmedTick>("OnArmedTick", kSlot)
+        .Method<&ArmedActor::set_HoverAtTargetHeight>("set_HoverAtTargetHeight");
+
+    ManagedClassBuilder(BossBase::s_Class)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(BossBase, attackState))
+        .Field(DEROZ_FIELD(BossBase, healthThresholds))
+        .Field(DEROZ_FIELD(BossBase, explosionPrefab))
+        .Field(DEROZ_FIELD(BossBase, explosionArea))
+        .Field(DEROZ_FIELD(BossBase, markerSprite))
+        .Field(DEROZ_FIELD(BossBase, charging))
+        .Field(DEROZ_FIELD(BossBase, introRunning))
+        .Field(DEROZ_FIELD(BossBase, chargeRecover))
+        .Field(DEROZ_FIELD(BossBase, chargeDuration))
+        .Field(DEROZ_FIELD(BossBase, chargeReturning))
+        .Field(DEROZ_FIELD(BossBase, chargeStart))
+        .Field(DEROZ_FIELD(BossBase, chargeTarget))
+        .Field(DEROZ_FIELD(BossBase, panelFlag))
+        .Field(DEROZ_FIELD(BossBase, facesPlayer))
+        .Field(DEROZ_FIELD(BossBase, spareFlag))
+        .Field(DEROZ_FIELD(BossBase, contactCooldown))
+        .Field(DEROZ_FIELD(BossBase, defeated))
+        .Field(DEROZ_FIELD(BossBase, markerSpinCurve))
+        .Method<&BossBase::Construct>(".ctor")
+        .Method<&BossBase::Setup>("Setup", kOverride)
+        .Method<&BossBase::Begin>("Begin", kOverride)
+        .Method<&BossBase::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride)
+        .Method<&BossBase::TakeDamage>("TakeDamage", kOverride)
+        .Method<&BossBase::PlayBossMusic>("PlayBossMusic", kSlot)
+        .Method<&BossBase::TickBoss>("TickBoss", kSlot)
+        .Method<&BossBase::FacePlayer>("FacePlayer", kSlot)
+        .Method<&BossBase::CheckThresholds>("CheckThresholds", kSlot)
+        .Method<&BossBase::ShowChargeMarker>("ShowChargeMarker", kSlot)
+        .Method<&BossBase::get_SpareFlag>("get_SpareFlag")
+        .Method<&BossBase::set_SpareFlag>("set_SpareFlag");
+}
+
+void RegisterLevelMembers()
+{
+    ManagedClassBuilder(DisplayEntry::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(DisplayEntry, icon))
+        .Field(DEROZ_FIELD(DisplayEntry, label))
+        .Field(DEROZ_FIELD(DisplayEntry, amount))
+        .Method<&DisplayEntry::get_Icon>("get_Icon")
+        .Method<&DisplayEntry::get_Label>("get_Label")
+        .Method<&DisplayEntry::get_Amount>("get_Amount")
+        .Method<&DisplayEntry::set_Amount>("set_Amount");
+    ManagedClassBuilder(SpawnSlot::s_Class)
+        .Field(DEROZ_FIELD(SpawnSlot, definition))
+        .Field(DEROZ_FIELD(SpawnSlot, instance))
+        .Method<&SpawnSlot::Construct>(".ctor")
+        .Method<&SpawnSlot::get_Definition>("get_Definition")
+        .Method<&SpawnSlot::get_Instance>("get_Instance")
+        .Method<&SpawnSlot::set_Instance>("set_Instance")
+        .Method<&SpawnSlot::DestroyInstance>("DestroyInstance");
+
+    using framework::StageDefinition;
+    ManagedClassBuilder(StageDefinition::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(StageDefinition, SpecialObject))
+        .Field(DEROZ_FIELD(StageDefinition, FloatSetting))
+        .Field(DEROZ_FIELD(StageDefinition, ObjectSetting))
+        .Field(DEROZ_FIELD(StageDefinition, EnemyLevel))
+        .Field(DEROZ_FIELD(StageDefinition, Difficulty))
+        .Field(DEROZ_FIELD(StageDefinition, IntSetting))
+        .Field(DEROZ_FIELD(StageDefinition, DisplayName))
+        .Field(DEROZ_FIELD(StageDefinition, Icon))
+        .Field(DEROZ_FIELD(StageDefinition, CompletedIcon))
+        .Field(DEROZ_FIELD(StageDefinition, Description))
+        .Method<&StageDefinition::get_SpecialObject>("get_SpecialObject")
+        .Method<&StageDefinition::get_FloatSetting>("get_FloatSetting")
+        .Method<&StageDefinition::get_ObjectSetting>("get_ObjectSetting")
+        .Method<&StageDefinition::get_EnemyLevel>("get_EnemyLevel")
+        .Method<&StageDefinition::get_Difficulty>("get_Difficulty")
+        .Method<&StageDefinition::get_IntSetting>("get_IntSetting")
+        .Method<&StageDefinition::get_DisplayName>("get_DisplayName")
+        .Method<&StageDefinition::get_Icon>("get_Icon")
+        .Method<&StageDefinition::get_CompletedIcon>("get_CompletedIcon")
+        .Method<&StageDefinition::get_Description>("get_Description");
+
+    ManagedClassBuilder(LevelDefinition::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(LevelDefinition, tier))
+        .Field(DEROZ_FIELD(LevelDefinition, reference))
+        .Field(DEROZ_FIELD(LevelDefinition, needsSpecialUnlock))
+        .Field(DEROZ_FIELD(LevelDefinition, levelNumber))
+        .Field(DEROZ_FIELD(LevelDefinition, assetA))
+        .Field(DEROZ_FIELD(LevelDefinition, assetB))
+        .Field(DEROZ_FIELD(LevelDefinition, assetC))
+        .Field(DEROZ_FIELD(LevelDefinition, stages))
+        .Field(DEROZ_FIELD(LevelDefinition, prerequisites))
+        .Method<&LevelDefinition::get_Tier>("get_Tier")
+        .Method<&LevelDefinition::get_NeedsSpecialUnlock>("get_NeedsSpecialUnlock")
+        .Method<&LevelDefinition::get_LevelNumber>("get_LevelNumber")
+        .Method<&LevelDefinition::get_Stages>("get_Stages")
+        .Method<&LevelDefinition::get_Prerequisites>("get_Prerequisites");
+    ManagedClassBuilder(LevelState::s_Class)
+        .Field(DEROZ_FIELD(LevelState, definition))
+        .Field(DEROZ_FIELD(LevelState, completed))
+        .Field(DEROZ_FIELD(LevelState, unlocked))
+        .Field(DEROZ_FIELD(LevelState, specialUnlock))
+        .Field(DEROZ_FIELD(LevelState, stageStates))
+        .Method<&LevelState::Construct>(".ctor")
+        .Method<&LevelState::get_Definition>("get_Definition")
+        .Method<&LevelState::get_Completed>("get_Completed")
+        .Method<&LevelState::set_Completed>("set_Completed")
+        .Method<&LevelState::get_Unlocked>("get_Unlocked")
+        .Method<&LevelState::set_Unlocked>("set_Unlocked")
+        .Method<&LevelState::get_SpecialUnlock>("get_SpecialUnlock")
+        .Method<&LevelState::set_SpecialUnlock>("set_SpecialUnlock")
+        .Method<&LevelState::get_Stages>("get_Stages");
+
+    ManagedClassBuilder(StageState::s_Class)
+        .Field(DEROZ_FIELD(StageState, IsRunning))
+        .Field(DEROZ_FIELD(StageState, Halted))
+        .Field(DEROZ_FIELD(StageState, StepInterval))
+        .Field(DEROZ_FIELD(StageState, EarnedAwards))
+        .Field(DEROZ_FIELD(StageState, IntroShown))
+        .Field(DEROZ_FIELD(StageState, IsVisible))
+        .Field(DEROZ_FIELD(StageState, Completions))
+        .Field(DEROZ_FIELD(StageState, Stars))
+        .Field(DEROZ_FIELD(StageState, Level))
+        .Field(DEROZ_FIELD(StageState, Definition))
+        .Field(DEROZ_FIELD(StageState, StepIndex))
+        .Field(DEROZ_FIELD(StageState, StartNode))
+        .Field(DEROZ_FIELD(StageState, CurrentNode))
+        .Field(DEROZ_FIELD(StageState, lastWaveTime))
+        .Field(DEROZ_FIELD(StageState, pausedTime))
+        .Field(DEROZ_FIELD(StageState, startTime))
+        .Field(DEROZ_FIELD(StageState, elapsed))
+        .Field(DEROZ_FIELD(StageState, started))
+        .Field(DEROZ_FIELD(StageState, spawned))
+        .Field(DEROZ_FIELD(StageState, Graph))
+        .Field(DEROZ_FIELD(StageState, EscapedCount))
+        .Field(DEROZ_FIELD(StageState, EscapedSpecialCount))
+        .Field(DEROZ_FIELD(StageState, HasStarted))
+        .StaticField("spawnedSlots", &StageState::s_SpawnedSlots, TypeOf<decltype(StageState::s_SpawnedSlots)>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&StageState::Construct>(".ctor")
+        .Method<&StageState::get_IsRunning>("get_IsRunning")
+        .Method<&StageState::set_IsRunning>("set_IsRunning")
+        .Method<&StageState::get_Halted>("get_Halted")
+        .Method<&StageState::get_StepInterval>("get_StepInterval")
+        .Method<&StageState::get_EarnedAwards>("get_EarnedAwards")
+        .Method<&StageState::get_IsVisible>("get_IsVisible")
+        .Method<&StageState::set_IsVisible>("set_IsVisible")
+        .Method<&StageState::get_Completions>("get_Completions")
+        .Method<&StageState::set_Completions>("set_Completions")
+        .Method<&StageState::IsCompleted>("IsCompleted")
+        .Method<&StageState::get_Stars>("get_Stars")
+        .Method<&StageState::set_Stars>("set_Stars")
+        .Method<&StageState::get_Definition>("get_Definition")
+        .Method<&StageState::get_HasStarted>("get_HasStarted")
+        .Method<&StageState::get_EscapedCount>("get_EscapedCount")
+        .Method<&StageState::set_EscapedCount>("set_EscapedCount")
+        .Method<&StageState::get_EscapedSpecialCount>("get_EscapedSpecialCount")
+        .Method<&StageState::set_EscapedSpecialCount>("set_EscapedSpecialCount")
+        .Method<&StageState::ResetStartTime>("ResetStartTime");
+
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LevelManager, UnlimitedTime))
+        .Field(DEROZ_FIELD(LevelManager, ClockHeld))
+        .Field(DEROZ_FIELD(LevelManager, AutoWin))
+        .Field(DEROZ_FIELD(LevelManager, Awards))
+        .Field(DEROZ_FIELD(LevelManager, Active))
+        .Field(DEROZ_FIELD(LevelManager, CurrentStage))
+        .Field(DEROZ_FIELD(LevelManager, GateOpen))
+        .Field(DEROZ_FIELD(LevelManager, Levels))
+        .Field(DEROZ_FIELD(LevelManager, CurrentLevel))
+        .Field(DEROZ_FIELD(LevelManager, TrackedActors))
+        .Field(DEROZ_FIELD(LevelManager, SpeedFactor))
+        .StaticField("Instance", &LevelManager::Instance, TypeOf<LevelManager*>())
+        .Method<&LevelManager::Construct>(".ctor")
+        .Method<&LevelManager::OnStageScored>("OnStageScored")
+        .Method<&LevelManager::IsRunning>("IsRunning")
+        .Method<&LevelManager::IsGateEmpty>("IsGateEmpty")
+        .Method<&LevelManager::UpdateUnlocks>("UpdateUnlocks")
+        .Method<&LevelManager::FirstIncompleteStage>("FirstIncompleteStage")
+        .Method<&LevelManager::get_CurrentStage>("get_CurrentStage")
+        .Method<&LevelManager::set_CurrentStage>("set_CurrentStage")
+        .Method<&LevelManager::get_TrackedActors>("get_TrackedActors")
+        .Method<&LevelManager::get_SpeedFactor>("get_SpeedFactor")
+        .Method<&LevelManager::set_SpeedFactor>("set_SpeedFactor")
+        .Method<&LevelManager::set_Active>("set_Active")
+        .Method<&LevelManager::SetGateOpen>("SetGateOpen");
+}
+
+System::Object* NewWaveNodeMark()
+{
+    DerozGame::NodeTypeAttribute* const mark = ManagedNew<DerozGame::NodeTypeAttribute>();
+    mark->Construct(false, System::String::NewUtf8("Spawn/Wave"));
+    return mark;
+}
+
+template <const char* Text>
+System::Object* NewSectionHeader()
+{
+    SectionHeaderAttribute* const header = ManagedNew<SectionHeaderAttribute>();
+    header->Construct(System::String::NewUtf8(Text));
+    return header;
+}
+
+template <const char* Text>
+System::Object* NewTooltip()
+{
+    TooltipAttribute* const tooltip = ManagedNew<TooltipAttribute>();
+    tooltip->Construct(System::String::NewUtf8(Text));
+    return tooltip;
+}
+
+constexpr char kWaveInfoHeader[] = "Spawn Wave Info";
+constexpr char kDelayTooltip[] = "Number of seconds to wait after this wave to spawn the next";
+constexpr char kPowerUpTooltip[] = "Force a powerup to drop from an asteroid in this wave";
+constexpr char kItemsHeader[] = "Spawn Items";
+
+void RegisterWaveNodeMembers()
+{
+    ManagedClassBuilder(WaveNode::s_Class)
+        .Parent(DerozGame::Node::s_Class)
+        .Attribute(DerozGame::NodeTypeAttribute::s_Class, &NewWaveNodeMark)
+        .Field(DEROZ_FIELD(WaveNode, formationId))
+        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kWaveInfoHeader>)
+        .Field(DEROZ_FIELD(WaveNode, waitForKills))
+        .Field(DEROZ_FIELD(WaveNode, delay))
+        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kDelayTooltip>)
+        .Field(DEROZ_FIELD(WaveNode, powerUp))
+        .Attribute(TooltipAttribute::s_Class, &NewTooltip<kPowerUpTooltip>)
+        .Field(DEROZ_FIELD(WaveNode, items))
+        .Attribute(SectionHeaderAttribute::s_Class, &NewSectionHeader<kItemsHeader>)
+        .Method<&WaveNode::Construct>(".ctor")
+        .Method<&WaveNode::GetID>("GetID", kOverride)
+        .Method<static_cast<DerozGame::Node* (WaveNode::*)(Vector2)>(&WaveNode::Create)>("Create", kOverride)
+        .Method<&WaveNode::NodeGUI>("NodeGUI", kOverride)
+        .Method<&WaveNode::AllowRecursion>("AllowRecursion", kOverride)
+        .Method<&WaveNode::GetFollowingWaves>("GetFollowingWaves")
+        .Method<&WaveNode::GetNextWave>("GetNextWave")
+        .Method<&WaveNode::GetItem>("GetItem");
+}
+} // namespace
+
+bool RegisterGameSharedClasses(ManagedImage* const image)
+{
+    if (!RegisterClassNames(image))
+        return false;
+    RegisterValueMembers();
+    RegisterItemMembers();
+    RegisterBehaviourMembers();
+    RegisterActorMembers();
+    RegisterLevelMembers();
+    RegisterWaveNodeMembers();
+    return true;
+}
+} // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Vector3.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+} // namespace System::Collections::Generic
+
+namespace DerozEngine
+{
+class GameObject;
+} // namespace DerozEngine
+
+namespace game
+{
+class ItemData;
+namespace gameplay
+{
+class ShopEntry;
+} // namespace gameplay
+
+// An owned item: one definition and the upgrade offers bought for it.
+class InventoryItem : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor with the definition; the bought list starts empty.
+    void Construct(ItemData* definition);
+
+    // Slots in order: the definition, the bought upgrades, the model.
+    virtual ItemData* get_Data() { return data; }
+    virtual System::Collections::Generic::List<gameplay::ShopEntry*>* get_BoughtUpgrades() { return boughtUpgrades; }
+    // Instantiates the definition's prefab at the pose.
+    virtual DerozEngine::GameObject* SpawnModel(DerozEngine::Vector3 position, DerozEngine::Quaternion rotation);
+
+    ItemData* data;
+    System::Collections::Generic::List<gameplay::ShopEntry*>* boughtUpgrades;
+};
+} // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+namespace Collections::Generic
+{
+template <class T>
+class List;
+} // namespace Collections::Generic
+} // namespace System
+
+namespace game
+{
+class Actor;
+class StageState;
+namespace gameplay
+{
+class DisplayEntry;
+class LevelState;
+} // namespace gameplay
+
+// The level singleton on the scene controller's object: the levels and their
+// progress, the current stage and the clock the stage sequencer reads.
+class LevelManager final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: the run active, the gate open.
+    void Construct();
+
+    // The stage scored: the level completed when its last stage is, the
+    // unlocks run, then the first incomplete stage becomes visible.
+    void OnStageScored();
+    // Not held and a current stage.
+    bool IsRunning() const;
+    bool IsGateEmpty();
+    // Unlocks every level whose prerequisites are completed (and whose special
+    // unlock is set when it needs one); unlocking is never undone.
+    void UpdateUnlocks();
+    // The first stage of the current level not completed, else its last.
+    StageState* FirstIncompleteStage();
+
+    StageState* get_CurrentStage() const { return CurrentStage; }
+    // Stores it; a stage set becomes visible.
+    void set_CurrentStage(StageState* stage);
+    gameplay::LevelState* get_CurrentLevel() const { return CurrentLevel; }
+    System::Collections::Generic::List<gameplay::LevelState*>* get_Levels() const { return Levels; }
+    // Created empty on first use.
+    System::Collections::Generic::List<Actor*>* get_TrackedActors();
+    float get_SpeedFactor() const { return SpeedFactor; }
+    // Never below 0.
+    void set_SpeedFactor(float factor) { SpeedFactor = factor < 0.0f ? 0.0f : factor; }
+    void set_Active(bool value) { Active = value; }
+    bool get_UnlimitedTime() const { return UnlimitedTime; }
+    System::ArrayOf<gameplay::DisplayEntry*>* get_Awards() const { return Awards; }
+    // Stores the gate; the scene's spawner opens or closes with it.
+    void SetGateOpen(bool open);
+
+    bool UnlimitedTime;
+    bool ClockHeld;
+    bool AutoWin;
+    System::ArrayOf<gameplay::DisplayEntry*>* Awards;
+    bool Active;
+    StageState* CurrentStage;
+    bool GateOpen;
+    System::Collections::Generic::List<gameplay::LevelState*>* Levels;
+    gameplay::LevelState* CurrentLevel;
+    System::Collections::Generic::List<Actor*>* TrackedActors;
+    float SpeedFactor;
+
+    inline static LevelManager* Instance = nullptr;
+};
+} // namespace game

@@ -1,0 +1,32 @@
+#include "Game/Shared/LevelState.h"
+
+#include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+
+namespace game::gameplay
+{
+void LevelState::Construct(LevelDefinition* const level)
+{
+    definition = level;
+    System::ArrayOf<framework::StageDefinition*>* const stages = level->get_Stages();
+    if (stages == nullptr)
+        return;
+    System::Collections::Generic::List<StageState*>* const states = get_Stages();
+    for (int32_t index = 0; index < stages->Length(); ++index)
+    {
+        StageState* const state = ManagedNew<StageState>();
+        state->Construct((*stages)[index], level);
+        states->Add(state);
+    }
+}
+
+System::Collections::Generic::List<StageState*>* LevelState::get_Stages()
+{
+    if (stageStates == nullptr)
+        stageStates = DerozGame::NewEmptyList<StageState*>();
+    return stageStates;
+}
+} // namespace game::gameplay

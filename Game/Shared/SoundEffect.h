@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Game/Shared/PoolableBehaviour.h"
+
+namespace DerozEngine
+{
+class AudioSource;
+} // namespace DerozEngine
+
+namespace game
+{
+// A pooled sound: one audio source played at its base volume times the
+// stored sound or music volume.
+class SoundEffect : public PoolableBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: base volume 1.
+    void Construct() { baseVolume = 1.0f; }
+
+    DerozEngine::AudioSource* get_Source() const { return source; }
+    // 0 scales by the sound volume, nonzero by the music volume; applied at once.
+    void SetMusic(int32_t flag);
+    // Volume = base volume x the stored music or sound volume.
+    void ApplyVolume();
+    // Applies the volume, then plays from the start.
+    void Play();
+    // Taken from the pool: applies the volume, plays when it plays on spawn.
+    void OnSpawned() override;
+
+    DerozEngine::AudioSource* source;
+    int32_t isMusic;
+    float baseVolume;
+    bool playOnSpawn;
+};
+} // namespace game

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Vector2.h"
+
+namespace DerozEngine
+{
+class GameObject;
+class LineRenderer;
+class Transform;
+} // namespace DerozEngine
+
+namespace game
+{
+class InventoryItem;
+namespace gameplay
+{
+class ShopEntry;
+} // namespace gameplay
+
+// Fires an equipped kind-0 weapon from its muzzle: the fire interval, the
+// muzzle flash and the pooled projectile scaled by the upgrade bonuses.
+class WeaponLauncher : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr float kIntervalNotRead = 99.0f;
+
+    // Managed constructor: last shot at -50, interval not read yet.
+    void Construct();
+
+    // Slots in order: fire toward the point after the delay (whether the shot
+    // was accepted), and the per-frame aim.
+    virtual bool TryFire(float x, float y, float delay);
+    // TryFire(p.x, p.y, 0).
+    virtual void AimAt(DerozEngine::Vector2 point) { TryFire(point.x, point.y, 0.0f); }
+
+    int32_t get_ShotTeam() const { return shotTeam; }
+    void set_ShotTeam(int32_t team) { shotTeam = team; }
+    InventoryItem* get_Item() const { return item; }
+    void set_Item(InventoryItem* equipped) { item = equipped; }
+    // The interval; on first read the weapon definition's fire interval
+    // replaces the not-read mark.
+    float GetInterval();
+    void SetInterval(float seconds) { intervalCache = seconds; }
+    void ApplyUpgrade(gameplay::ShopEntry* upgrade);
+
+    DerozEngine::Transform* muzzle;
+    int32_t shotTeam;
+    float lastShotTime;
+    float damageBonus;
+    float speedBonus;
+    float intervalCache;
+    InventoryItem* item;
+};
+
+namespace gameplay
+{
+// A launcher that charges while the fire input is held and drives a
+// lightning beam toward the target, with an aiming line that grows with the
+// charge.
+class ChargedBeamWeapon final : public WeaponLauncher
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: the launcher's values, charge bounds and rate.
+    void Construct();
+
+    // Charges toward the point instead of a single shot.
+    bool TryFire(float x, float y, float delay) override;
+    void Charge(float x, float y);
+    float get_Charge() const { return charge; }
+
+    DerozEngine::GameObject* beamPrefab;
+    DerozEngine::GameObject* beam;
+    float charge;
+    float maxCharge;
+    float chargeRate;
+    DerozEngine::LineRenderer* aimLine;
+    bool chargedThisFrame;
+    DerozEngine::Vector2 lastAim;
+};
+} // namespace gameplay
+} // namespace game
