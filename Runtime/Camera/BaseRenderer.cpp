@@ -116,8 +116,11 @@ void BaseRenderer::FillRenderNode(RenderNodeQueue& queue, const int a, const int
         std::memcpy(queue.GetBytes() + node.subsetsOffset + i * sizeof(int32_t), &subset, sizeof(subset));
     }
 
-    node.index = -1;
-    node.pointers[0] = node.pointers[1] = node.pointers[2] = nullptr;
+    node.nodeKind = kRenderNodeKindRenderer;
+    node.customDataOffset = -1;
+    node.drawBatched = nullptr;
+    node.draw = nullptr;
+    node.cleanup = nullptr;
     if (m_CustomProperties != nullptr)
         m_CustomProperties->Retain();
     node.customProperties = m_CustomProperties;
@@ -162,8 +165,13 @@ const int32_t* RenderNodeQueue::GetSubsets(const RenderNode& node) const
 
 void RenderNodeQueue::Cleanup()
 {
-    for (const RenderNode& node : m_Nodes)
+    for (RenderNode& node : m_Nodes)
     {
+        if (node.cleanup != nullptr)
+        {
+            node.cleanup(*this, node);
+            node.cleanup = nullptr;
+        }
         const RenderNodeMaterial* const materials = GetMaterials(node);
         for (int i = 0; i < node.materialCount; ++i)
         {

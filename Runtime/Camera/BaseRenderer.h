@@ -9,6 +9,7 @@
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class RenderNodeQueue;
+struct RenderNode;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class Transform;
@@ -192,6 +193,29 @@ struct RenderNodeMaterial
 };
 static_assert(sizeof(RenderNodeMaterial) == 16);
 
+// Render-node kinds: the renderer draws itself, or a mesh node drawn from
+// its custom data.
+constexpr int kRenderNodeKindRenderer = 0;
+constexpr int kRenderNodeKindMesh = 1;
+
+// One node of a run handed to a node's batched-draw callback.
+struct RenderNodeBatchEntry
+{
+    const RenderNode* node;
+    int32_t subsetIndex;
+};
+
+// What a renderer may leave in its node so that the render loops draw the
+// node without calling back into the renderer: a run of nodes of one kind, a
+// single node (its world matrix is already set on the device), and the
+// release of the node's custom data after the frame. Each may be null; the
+// loops then use the renderer's own Render / RenderBatch.
+using RenderNodeDrawBatchedCallback = void (*)(const RenderNodeQueue& queue, const RenderNodeBatchEntry* entries,
+                                               int count, const VertexChannelBindings& channels, bool dynamicBatching);
+using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, const RenderNode& node, int subsetIndex,
+                                        const VertexChannelBindings& channels);
+using RenderNodeCleanupCallback = void (*)(RenderNodeQueue& queue, RenderNode& node);
+
 // The draw record of one renderer that the render loops sort and draw.
 struct RenderNode
 {
@@ -200,9 +224,9 @@ struct RenderNode
     Matrix4x4f worldMatrix;
     int transformType;
     int materialCount;
-    int propertySheetValue; // hash of the custom property sheet, 0 without one
-    int zero0;
-    int zero1;
+    int propertySheetValue;    // hash of the custom property sheet, 0 without one
+    uint32_t meshHandle;       // mesh nodes: the mesh's handle, else 0
+    int32_t staticBatchMeshID; // mesh nodes: the combined mesh of a static batch, else 0
     Vector4f lightmapScaleOffset;
     Vector4f lightmapScaleOffsetDynamic;
     uint16_t lightmapIndex;
@@ -213,11 +237,13 @@ struct RenderNode
     AABB worldAABB;
     uint32_t materialsOffset; // count x RenderNodeMaterial in the byte buffer
     uint32_t subsetsOffset;   // count x int32 in the byte buffer
-    int index;                // -1
-    void* pointers[3];        // null
-    uint8_t flags;            // RenderNodeFlags
+    int32_t customDataOffset; // in the queue's byte buffer, -1 without custom data
+    RenderNodeDrawBatchedCallback drawBatched;
+    RenderNodeDrawCallback draw;
+    RenderNodeCleanupCallback cleanup;
+    uint8_t flags; // RenderNodeFlags
     int rendererKind;
-    int zero2;
+    int nodeKind; // kRenderNodeKind...
     BaseRenderer* renderer;
     ShaderPropertySheet* customProperties; // one reference taken, or null
 };
@@ -249,7 +275,10 @@ public:
     RenderNode& AddNode();
     // Reserves bytes in the byte buffer; answers their offset.
     uint32_t Allocate(uint32_t bytes);
-    // Releases every node's references and frees both arrays.
+    // The same for a node's custom data (16-byte aligned, uninitialised).
+    uint32_t AllocateData(const uint32_t bytes) { return Allocate(bytes); }
+    // Runs every node's cleanup callback, releases the nodes' references and
+    // frees both arrays.
     void Cleanup();
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
@@ -258,6 +287,17 @@ public:
     const RenderNodeMaterial* GetMaterials(const RenderNode& node) const;
     const int32_t* GetSubsets(const RenderNode& node) const;
     uint8_t* GetBytes() { return m_Bytes.data(); }
+    // A node's custom data; null for a node without.
+    template <class T>
+    T* GetCustomData(const RenderNode& node)
+    {
+        return node.customDataOffset < 0 ? nullptr : reinterpret_cast<T*>(m_Bytes.data() + node.customDataOffset);
+    }
+    template <class T>
+    const T* GetCustomData(const RenderNode& node) const
+    {
+        return node.customDataOffset < 0 ? nullptr : reinterpret_cast<const T*>(m_Bytes.data() + node.customDataOffset);
+    }
 
 private:
     dynamic_array<RenderNode> m_Nodes;

@@ -109,7 +109,9 @@ void Mesh::PrepareForDelete()
     m_Users.clear();
     m_IntermediateRenderers.NotifyDeletedAndClear();
     m_CollisionData.Release();
-    if (m_RenderingData != nullptr)
+    // Render nodes of the current frame may still hold the record: its last
+    // release deletes the buffers then.
+    if (m_RenderingData != nullptr && m_RenderingData->GetRefCount() == 1)
         m_RenderingData->ReleaseBuffers();
     DeleteSkinBuffers();
     m_State |= kVerticesDirty | kIndicesDirty;
@@ -223,14 +225,18 @@ int32_t Mesh::GetPrimitiveCount() const
     return total;
 }
 
-void Mesh::GetVertexDataInfo(VertexBufferData& out) const
+void DescribeVertexData(const VertexData& data, VertexBufferData& out)
 {
-    const VertexData& data = m_SharedData->vertexData;
     out.channels = data.GetChannelLayout();
     std::memcpy(out.streams, data.GetStreams(), sizeof(out.streams));
     out.data = data.GetData();
     out.dataSize = data.GetDataSize();
     out.vertexCount = data.GetVertexCount();
+}
+
+void Mesh::GetVertexDataInfo(VertexBufferData& out) const
+{
+    DescribeVertexData(m_SharedData->vertexData, out);
 }
 
 StrideIterator Mesh::GetStrideIterator(const int channel, const uint8_t format, const uint8_t minDimension) const
@@ -554,7 +560,11 @@ void Mesh::SwapIndexBytes()
 
 SubMeshDescription Mesh::GetSubMesh(const uint32_t index) const
 {
-    const SubMesh& record = m_SharedData->subMeshes[index];
+    return DescribeSubMesh(m_SharedData->subMeshes[index]);
+}
+
+SubMeshDescription DescribeSubMesh(const SubMesh& record)
+{
     return SubMeshDescription{record.topology,
                               record.firstByte,
                               record.indexCount,

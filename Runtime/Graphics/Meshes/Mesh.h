@@ -117,6 +117,16 @@ public:
     // Replaces the skin (one record per vertex, or none).
     void SetBoneWeights(const BoneInfluence* weights, uint32_t count);
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+    uint32_t GetBindPoseCount() const { return static_cast<uint32_t>(m_SharedData->bindPoses.size()); }
+    const Matrix4x4f* GetBindPoses() const { return m_SharedData->bindPoses.data(); }
+    bool HasBoneWeights() const { return !m_SharedData->skin.empty(); }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, const uint32_t count)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+    }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(const uint32_t hash) { m_RootBoneNameHash = hash; }
     void ClearSkinCaches();
 
     // --- Collision meshes (through the physics module)
@@ -245,6 +255,11 @@ private:
 
 // The process-wide allocator of mesh handles (render nodes copy them).
 HandleAllocator& GetMeshHandleTable();
+
+// The device's description of a sub-mesh record.
+SubMeshDescription DescribeSubMesh(const SubMesh& record);
+// The device's description of processor-side vertex data.
+void DescribeVertexData(const VertexData& data, VertexBufferData& out);
 
 // A mesh's two shared records as a render node holds them.
 struct SharedMeshStreams

@@ -67,7 +67,9 @@ TEST_F(RenderNodeTests, EmptySlotsGetTheDefaultMaterialAndNoTagValue)
     EXPECT_EQ(node.valueB, 5);
     EXPECT_EQ(node.materialCount, 2);
     EXPECT_EQ(node.renderer, &renderer);
-    EXPECT_EQ(node.index, -1);
+    EXPECT_EQ(node.customDataOffset, -1);
+    EXPECT_EQ(node.nodeKind, kRenderNodeKindRenderer);
+    EXPECT_EQ(node.draw, nullptr);
     EXPECT_EQ(node.probeValueA, -1);
     EXPECT_EQ(node.worldAABB.m_Center.z, 3.0f);
 

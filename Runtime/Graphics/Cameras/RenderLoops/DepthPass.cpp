@@ -208,7 +208,8 @@ void DepthPass::Draw(GfxDeviceAsyncCommand::Arg* const argument)
             }
         }
         if (applied != nullptr && bindings != nullptr)
-            batcher.AddCustomDraw(node, pass.nodes.GetSubsets(node)[entry.materialSlot], *applied, *bindings);
+            batcher.AddCustomDraw(pass.nodes, node, pass.nodes.GetSubsets(node)[entry.materialSlot], *applied,
+                                  *bindings);
     }
     batcher.Flush();
     pass.nodes.Cleanup();

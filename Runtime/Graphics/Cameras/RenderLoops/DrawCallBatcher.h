@@ -33,10 +33,13 @@ public:
     void DrawRendererNow(BaseRenderer& renderer, const VisibleNode& node, int subsetIndex,
                          const VertexChannelBindings& bindings);
     // The same for a node of a render node queue (passes that keep their own
-    // copy of the renderers' draw data).
-    void AddCustomDraw(const RenderNode& node, int subsetIndex, const ShaderLab::Pass& pass,
+    // copy of the renderers' draw data). A node with draw callbacks is drawn
+    // through them; runs of batchable nodes of one kind go to the first
+    // node's batched-draw callback.
+    void AddCustomDraw(const RenderNodeQueue& queue, const RenderNode& node, int subsetIndex,
+                       const ShaderLab::Pass& pass, const VertexChannelBindings& bindings);
+    void DrawCustomNow(const RenderNodeQueue& queue, const RenderNode& node, int subsetIndex,
                        const VertexChannelBindings& bindings);
-    void DrawCustomNow(const RenderNode& node, int subsetIndex, const VertexChannelBindings& bindings);
     void Flush();
     void ApplyProperties();
 
@@ -44,14 +47,22 @@ public:
     void SetAllowDynamicBatching(const bool allow) { m_AllowDynamicBatching = allow; }
 
 private:
+    // queue and nodeIndex name the node of a custom draw (null and -1 for a
+    // renderer draw).
     void AddDraw(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
-                 const ShaderLab::Pass& pass, const VertexChannelBindings& bindings);
+                 const ShaderLab::Pass& pass, const VertexChannelBindings& bindings, const RenderNodeQueue* queue,
+                 int nodeIndex);
     void DrawNow(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
-                 const VertexChannelBindings& bindings);
+                 const VertexChannelBindings& bindings, const RenderNodeQueue* queue, int nodeIndex);
+    // The pending custom draws through the first node's batched callback;
+    // false when it has none.
+    bool FlushNodeBatch(bool dynamicBatching);
 
     GfxDevice* m_Device;
     dynamic_array<PendingDraw> m_Pending;
     const ShaderLab::Pass* m_CurrentPass;
+    // The queue of the pending custom draws, null for renderer draws.
+    const RenderNodeQueue* m_CurrentQueue;
     int32_t m_CurrentRendererType;
     VertexChannelBindings m_CurrentBindings;
     bool m_AllowDynamicBatching;

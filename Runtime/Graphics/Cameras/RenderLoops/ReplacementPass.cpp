@@ -165,7 +165,7 @@ void ReplacementPass::Draw(GfxDeviceAsyncCommand::Arg* const argument)
                 subShader.GetPass(j)->ApplyPass(int32_t(data->stateHash), &data->sheet, pass.context, entry.shader, j);
             pass.context.keywords = saved;
             if (bindings != nullptr)
-                batcher.DrawCustomNow(node, subset, *bindings);
+                batcher.DrawCustomNow(pass.nodes, node, subset, *bindings);
         }
     }
     pass.nodes.Cleanup();

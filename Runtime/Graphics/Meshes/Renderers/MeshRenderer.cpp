@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
+#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/MeshBatching.h"
@@ -31,6 +33,63 @@ void ReleaseShared(ThreadSharedObject* const object)
 {
     if (object != nullptr)
         object->Release(MemoryLabel::VertexData);
+}
+
+// The device's view of the geometry a mesh node holds: the shared records
+// its MeshRenderingData references, the additional streams included.
+class MeshNodeGeometry final : public DrawableMesh
+{
+public:
+    explicit MeshNodeGeometry(const MeshRenderingData& data) : m_Data(&data), m_VertexView{} {}
+
+    bool GetMeshBuffers(MeshBuffers& out, const uint32_t channelMask, DrawableMesh*) override
+    {
+        return m_Data->GetMeshBuffers(channelMask, out);
+    }
+    uint32_t GetSubMeshCount() const override { return uint32_t(m_Data->meshData->subMeshes.size()); }
+    SubMeshDescription GetSubMesh(const uint32_t index) const override
+    {
+        return DescribeSubMesh(m_Data->meshData->subMeshes[index]);
+    }
+    uint32_t GetVertexCount() const override { return m_Data->meshData->vertexData.GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return m_Data->meshData->GetIndexCount(); }
+    const VertexBufferData* GetVertexBufferData() const override
+    {
+        const VertexData& vertices = m_Data->meshData->vertexData;
+        if (vertices.GetData() == nullptr)
+            return nullptr;
+        DescribeVertexData(vertices, m_VertexView);
+        return &m_VertexView;
+    }
+    const uint16_t* GetIndexData() const override
+    {
+        return m_Data->meshData->indexBuffer.empty() ? nullptr : m_Data->meshData->GetIndices();
+    }
+    ThreadSharedObject* AcquireSharedMeshData() override
+    {
+        m_Data->meshData->Retain();
+        return m_Data->meshData;
+    }
+
+private:
+    const MeshRenderingData* m_Data;
+    mutable VertexBufferData m_VertexView;
+};
+
+MeshBatchItem MakeNodeBatchItem(const RenderNode& node, DrawableMesh& geometry, const MeshRenderingData& data,
+                                const int32_t subsetIndex)
+{
+    MeshBatchItem item{};
+    item.mesh = &geometry;
+    item.additionalStreams = nullptr;
+    item.worldMatrix = node.worldMatrix;
+    item.transformType = TransformType(node.transformType);
+    item.subMeshIndex = subsetIndex;
+    item.staticBatchKey = node.staticBatchMeshID;
+    // The geometry's buffers already carry the additional streams, which
+    // dynamic batching cannot merge.
+    item.forbidDynamicBatching = data.additionalMeshData != nullptr;
+    return item;
 }
 } // namespace
 
@@ -202,6 +261,67 @@ bool MeshRenderer::RenderBatch(const PendingDrawBatch& batch, const VertexChanne
     const MeshBatchPass pass{&channels, properties, false, batch.dynamicBatching};
     DrawMeshBatch(GetGfxDevice(), items.data(), int(items.size()), pass);
     return true;
+}
+
+void MeshRenderer::FillRenderNode(RenderNodeQueue& queue, const int a, const int b, const int32_t tag)
+{
+    if (m_CachedMesh == nullptr)
+        return;
+    if ((m_CachedMesh->GetState() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty)) != 0)
+        m_CachedMesh->UploadMeshData();
+
+    const size_t index = queue.GetNodeCount();
+    Renderer::FillRenderNode(queue, a, b, tag);
+    RenderNode& node = queue.GetNode(index);
+    node.nodeKind = kRenderNodeKindMesh;
+    node.meshHandle = GetMeshHandle();
+    node.staticBatchMeshID = GetStaticBatchMeshID();
+    node.customDataOffset = int32_t(queue.AllocateData(sizeof(MeshRenderingData)));
+    queue.GetCustomData<MeshRenderingData>(node)->Init(*m_CachedMesh, GetAdditionalVertexStreamsMesh(), GetInstanceID(),
+                                                       nullptr);
+    node.drawBatched = &DrawMeshNodesBatched;
+    node.draw = &DrawMeshNode;
+    node.cleanup = &ReleaseMeshNodeData;
+}
+
+void DrawMeshNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* const entries, const int count,
+                          const VertexChannelBindings& channels, const bool dynamicBatching)
+{
+    if (count <= 0)
+        return;
+    std::vector<MeshNodeGeometry, STLLabelAllocator<MeshNodeGeometry, MemoryLabel::TempAlloc>> geometries;
+    geometries.reserve(size_t(count));
+    dynamic_array<MeshBatchItem> items(MemoryLabel::TempAlloc);
+    items.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderNode& node = *entries[i].node;
+        const MeshRenderingData* const data = queue.GetCustomData<MeshRenderingData>(node);
+        if (data == nullptr)
+            continue;
+        MeshNodeGeometry& geometry = geometries.emplace_back(*data);
+        items.push_back(MakeNodeBatchItem(node, geometry, *data, entries[i].subsetIndex));
+    }
+    // The render loops batch only nodes whose custom properties are equal.
+    const MeshBatchPass pass{&channels, entries[0].node->customProperties, true, dynamicBatching};
+    DrawMeshBatch(GetGfxDevice(), items.data(), int(items.size()), pass);
+}
+
+void DrawMeshNode(const RenderNodeQueue& queue, const RenderNode& node, const int subsetIndex,
+                  const VertexChannelBindings& channels)
+{
+    const MeshRenderingData* const data = queue.GetCustomData<MeshRenderingData>(node);
+    if (data == nullptr)
+        return;
+    MeshNodeGeometry geometry(*data);
+    DrawMeshBatchItem(GetGfxDevice(), MakeNodeBatchItem(node, geometry, *data, subsetIndex), channels,
+                      node.customProperties);
+}
+
+void ReleaseMeshNodeData(RenderNodeQueue& queue, RenderNode& node)
+{
+    if (MeshRenderingData* const data = queue.GetCustomData<MeshRenderingData>(node))
+        data->Release();
 }
 
 void MeshRenderingData::Init(Mesh& mesh, Mesh* const additionalMesh, const int32_t rendererInstanceID,

@@ -45,6 +45,10 @@ public:
     // Draws one sub-mesh with the renderer's custom properties applied.
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     bool MayBatch() const override { return SupportsBatching(); }
+    // Without a cached mesh no node. Otherwise the base node as a mesh node:
+    // mesh handle, static-batch mesh ID, a MeshRenderingData as custom data
+    // and the mesh node callbacks below. Uploads pending mesh data first.
+    void FillRenderNode(RenderNodeQueue& queue, int a, int b, int32_t tag) override;
     // A run of mesh renderers' draws: static-batch runs and small meshes merged.
     bool RenderBatch(const PendingDrawBatch& batch, const VertexChannelBindings& channels) override;
 
@@ -78,3 +82,16 @@ struct MeshRenderingData
     // (and empty) without uploaded vertex data.
     bool GetMeshBuffers(uint32_t channels, MeshBuffers& out) const;
 };
+static_assert(sizeof(MeshRenderingData) == 48, "mesh nodes carry 48 bytes of custom data");
+
+// The callbacks of mesh render nodes. They read only the nodes' own
+// MeshRenderingData, never the renderer or the mesh object, so a mesh deleted
+// during the frame is drawn from the references its nodes hold.
+// A run of mesh nodes: static-batch runs in one draw, small meshes merged.
+void DrawMeshNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int count,
+                          const VertexChannelBindings& channels, bool dynamicBatching);
+// One node's sub-mesh under its world matrix and custom properties.
+void DrawMeshNode(const RenderNodeQueue& queue, const RenderNode& node, int subsetIndex,
+                  const VertexChannelBindings& channels);
+// Returns the node's four references (VertexData label).
+void ReleaseMeshNodeData(RenderNodeQueue& queue, RenderNode& node);

@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Support/RecordingGfxDevice.h"
 #include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
@@ -148,5 +151,104 @@ TEST_F(MeshRendererTest, AdditionalStreamsJoinTheMeshStreams)
     // The node holds its own references until it is released.
     EXPECT_EQ(data.renderingData->GetRefCount(), 2);
     data.Release();
+    EXPECT_EQ(mesh.GetRenderingData().GetRefCount(), 1);
+}
+
+namespace
+{
+VertexChannelBindings PositionBindings()
+{
+    VertexChannelBindings bindings{};
+    bindings.channelMask = 1u << kShaderChannelVertex;
+    return bindings;
+}
+} // namespace
+
+// A node keeps its own references to the mesh's records: the mesh deleted
+// after the node was added is still drawn through the node's draw callback,
+// and the queue's cleanup returns the last references.
+TEST_F(MeshRendererTest, MeshNodesAreDrawnFromTheirOwnReferences)
+{
+    Mesh& mesh = MakeMesh();
+    MeshRenderer& renderer = MakeMeshRenderer(&mesh);
+    mesh.SetStateBits(Mesh::kVerticesDirty | Mesh::kIndicesDirty);
+
+    RenderNodeQueue queue;
+    renderer.FillRenderNode(queue, -1, -1, -1);
+    ASSERT_EQ(queue.GetNodeCount(), 1u);
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(mesh.GetState() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty), 0) << "uploaded first";
+    EXPECT_EQ(node.nodeKind, kRenderNodeKindMesh);
+    EXPECT_EQ(node.meshHandle, mesh.GetMeshHandle());
+    EXPECT_EQ(node.staticBatchMeshID, 0);
+    const MeshRenderingData* const data = queue.GetCustomData<MeshRenderingData>(node);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->rendererID, renderer.GetInstanceID());
+    EXPECT_EQ(data->additionalMeshData, nullptr);
+    EXPECT_EQ(data->renderingData->GetRefCount(), 2);
+    const SharedMeshRenderingData* const renderingData = data->renderingData;
+    GfxBuffer* const indexBuffer = renderingData->indexBuffer;
+
+    DestroyObjectNow(&mesh);
+    EXPECT_EQ(renderingData->GetRefCount(), 1) << "only the node holds the buffers now";
+    const size_t before = device.Draws().size();
+    ASSERT_NE(node.draw, nullptr);
+    node.draw(queue, node, 7, PositionBindings());
+    ASSERT_EQ(device.Draws().size(), before + 1);
+    const RecordingGfxDevice::DrawRecord& draw = device.Draws().back();
+    EXPECT_EQ(draw.indexBuffer, indexBuffer);
+    ASSERT_EQ(draw.ranges.size(), 1u);
+    EXPECT_EQ(draw.ranges[0].firstIndexByte, 12u) << "sub-mesh 7 clamps to the last of three";
+    EXPECT_EQ(draw.ranges[0].indexCount, 3u);
+
+    // The cleanup callback returns the references (a leak or a double
+    // release shows under the sanitizers).
+    queue.Cleanup();
+    EXPECT_EQ(queue.GetNodeCount(), 0u);
+}
+
+TEST_F(MeshRendererTest, RendererWithoutAMeshAddsNoNode)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject("Empty", {MeshRenderer::kClassID});
+    MeshRenderer& renderer = ComponentOf<MeshRenderer>(*gameObject);
+    renderer.ResetToDefaults();
+    RenderNodeQueue queue;
+    renderer.FillRenderNode(queue, -1, -1, -1);
+    EXPECT_EQ(queue.GetNodeCount(), 0u);
+}
+
+// The render loop's batcher hands a run of mesh nodes to their batched-draw
+// callback: two sub-meshes of one static batch go out as one draw with two
+// ranges.
+TEST_F(MeshRendererTest, TheBatcherDrawsRunsOfMeshNodesThroughTheirCallbacks)
+{
+    Mesh& mesh = MakeMesh();
+    MeshRenderer& first = MakeMeshRenderer(&mesh);
+    first.SetSubsetIndex(0, 0);
+    MeshRenderer& second = MakeMeshRenderer(&mesh);
+    second.SetSubsetIndex(0, 1);
+
+    RenderNodeQueue queue;
+    first.FillRenderNode(queue, -1, -1, -1);
+    second.FillRenderNode(queue, -1, -1, -1);
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+    EXPECT_EQ(queue.GetNode(1).staticBatchMeshID, mesh.GetInstanceID());
+
+    const ShaderLab::Pass pass(ShaderLab::Pass::kNormal);
+    const VertexChannelBindings bindings = PositionBindings();
+    const size_t before = device.Draws().size();
+    {
+        DrawCallBatcher batcher;
+        for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+            batcher.AddCustomDraw(queue, queue.GetNode(i), queue.GetSubsets(queue.GetNode(i))[0], pass, bindings);
+        EXPECT_TRUE(batcher.HasPendingDraws());
+        batcher.Flush();
+    }
+    ASSERT_EQ(device.Draws().size(), before + 1);
+    const RecordingGfxDevice::DrawRecord& draw = device.Draws().back();
+    ASSERT_EQ(draw.ranges.size(), 2u);
+    EXPECT_EQ(draw.ranges[0].firstIndexByte, 0u);
+    EXPECT_EQ(draw.ranges[1].firstIndexByte, 6u);
+    queue.Cleanup();
     EXPECT_EQ(mesh.GetRenderingData().GetRefCount(), 1);
 }
