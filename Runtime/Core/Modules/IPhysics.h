@@ -6,6 +6,7 @@
 
 class Mesh;
 struct Matrix4x4f;
+struct Vector4f;
 
 // The 3D physics module's interface, reached through GetIPhysics. Only the
 // operations that engine code below the module calls are declared here.
@@ -32,4 +33,16 @@ public:
     // The world's gravity acceleration; a module without a world answers the
     // usual (0, -9.81, 0).
     virtual Vector3f GetGravity() const { return Vector3f(0.0f, -9.81f, 0.0f); }
+    // One frame of skinned vertices for a cloth: positions, normals and
+    // tangents (either may be null) read with the stride.
+    virtual void SetClothSkinnedVertices(void* cloth, const Vector3f* positions, const Vector3f* normals,
+                                         const Vector4f* tangents, int stride, int flags)
+    {
+        (void)cloth;
+        (void)positions;
+        (void)normals;
+        (void)tangents;
+        (void)stride;
+        (void)flags;
+    }
 };

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Modules/IAnimation.h"
+#include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
+#include "Support/LogCapture.h"
+#include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
+#include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+
+namespace
+{
+// A skinned renderer with nothing of its own to draw; class 301 stands for
+// the component.
+class TestSkinnedRenderer : public SkinnedMeshRenderer
+{
+public:
+    static constexpr int32_t kClassID = 301;
+
+    explicit TestSkinnedRenderer(const MemoryLabel label) : SkinnedMeshRenderer(kRendererTypeMesh, label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+    void Render(int, const VertexChannelBindings&) override {}
+
+    static void RegisterClassInfo()
+    {
+        Object::RegisterClass(kClassID, Renderer::kClassID, "TestSkinnedRenderer", sizeof(TestSkinnedRenderer),
+                              &ProduceObject<TestSkinnedRenderer>, false);
+    }
+};
+
+// The animation module's stand-in: bones by name hash, the hashes it was
+// asked for, one pose fence and a pose writing bone index i as a translation
+// of (i, 0, 0).
+class RecordingSkinAnimation : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(int32_t, int32_t, IAnimationBinding*) override {}
+
+    bool MapBoneHashes(Object*, const uint32_t* const hashes, const int count, uint16_t* const outIndices) override
+    {
+        mapped.emplace_back(hashes, hashes + count);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto found = bones.find(hashes[i]);
+            if (found == bones.end())
+                return false;
+            outIndices[i] = found->second;
+        }
+        return true;
+    }
+    JobFence* GetPoseFence(Object*) override { return &poseFence; }
+    SkinPoseFunction GetSkinPoseFunction() const override { return &WritePose; }
+
+    static void WritePose(SkinPoseJobData* const data)
+    {
+        for (int i = 0; i < data->boneCount; ++i)
+        {
+            data->output[i].SetTranslate(Vector3f(float(data->boneIndices[i]), 0, 0));
+        }
+    }
+
+    std::map<uint32_t, uint16_t> bones;
+    std::vector<std::vector<uint32_t>> mapped;
+    JobFence poseFence;
+};
+
+// The physics module's stand-in: the cloth vertices it was handed.
+class RecordingClothPhysics : public IPhysics
+{
+public:
+    void* CreateMeshShape(Mesh*, int, const Matrix4x4f&, bool) override { return nullptr; }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+    void SetClothSkinnedVertices(void* const cloth, const Vector3f* const positions, const Vector3f* const normals,
+                                 const Vector4f*, const int stride, int) override
+    {
+        clothCalls.push_back(Call{cloth, positions[0], normals != nullptr, stride});
+    }
+
+    struct Call
+    {
+        void* cloth;
+        Vector3f firstPosition;
+        bool withNormals;
+        int stride;
+    };
+    std::vector<Call> clothCalls;
+};
+
+class SkinnedMeshRendererTest : public RendererDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        InitializeJobSystem(2);
+        RendererDeviceTest::SetUp();
+        SetIAnimation(&animation);
+        SetIPhysics(&physics);
+    }
+
+    void TearDown() override
+    {
+        SetIPhysics(nullptr);
+        SetIAnimation(nullptr);
+        RendererDeviceTest::TearDown();
+        CleanupJobSystem();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererDeviceTest::RegisterTestClasses();
+        RegisterClassCallbacks(TestSkinnedRenderer::kClassID, &TestSkinnedRenderer::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        Object::RegisterClass(SkinnedMeshRenderer::kAnimatorClassID, Deroz::Component::kClassID, "Animator",
+                              sizeof(TestComponent<SkinnedMeshRenderer::kAnimatorClassID>),
+                              &ProduceObject<TestComponent<SkinnedMeshRenderer::kAnimatorClassID>>, false);
+    }
+
+    // Three vertices at (i, 2i, 0) with normals, one triangle, two bind poses
+    // (identity) and every vertex fully on bone 1.
+    static Mesh& MakeSkinnedMesh()
+    {
+        Mesh& mesh = *Create<Mesh>(Mesh::kClassID);
+        mesh.Reset();
+        const std::vector<Vector3f> positions = MeshTestPositions(3);
+        mesh.SetVertices(positions.data(), 3);
+        const Vector3f normals[3] = {Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1)};
+        mesh.SetNormals(normals, 3);
+        const uint32_t indices[] = {0, 1, 2};
+        EXPECT_TRUE(mesh.SetTriangles(indices, 3, 0, kPrimitiveTriangles));
+        Matrix4x4f poses[2];
+        poses[0].SetIdentity();
+        poses[1].SetIdentity();
+        mesh.SetBindPoses(poses, 2);
+        const BoneInfluence weight{{1, 0, 0, 0}, {1, 0, 0, 0}};
+        const BoneInfluence weights[3] = {weight, weight, weight};
+        mesh.SetBoneWeights(weights, 3);
+        const uint32_t hashes[2] = {11, 22};
+        mesh.SetBoneNameHashes(hashes, 2);
+        return mesh;
+    }
+
+    // The renderer on a child "Body" of an animator's game object "Rig".
+    TestSkinnedRenderer& MakeAnimatedRenderer(Mesh& mesh)
+    {
+        Deroz::GameObject* const rig = MakeGameObject("Rig", {SkinnedMeshRenderer::kAnimatorClassID});
+        Deroz::GameObject* const body = MakeGameObject("Body", {TestSkinnedRenderer::kClassID});
+        TransformOf(*body).SetParent(&TransformOf(*rig), kSetParentWithoutMessages);
+        animator = rig->QueryComponentExactClass(SkinnedMeshRenderer::kAnimatorClassID);
+        TestSkinnedRenderer& renderer = ComponentOf<TestSkinnedRenderer>(*body);
+        renderer.ResetToDefaults();
+        renderer.SetMesh(PPtr<Mesh>(&mesh));
+        return renderer;
+    }
+
+    RecordingSkinAnimation animation;
+    RecordingClothPhysics physics;
+    Deroz::Component* animator = nullptr;
+};
+} // namespace
+
+// Without bone transforms the renderer binds to the animator above it: the
+// root through the mesh's root hash, then every bone hash; the pose job
+// writes the matrices; the animator's event 3 drops the binding and the
+// next preparation binds again.
+TEST_F(SkinnedMeshRendererTest, RendererWithoutBonesIsSkinnedByTheAnimatorsPose)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    mesh.SetRootBoneNameHash(99);
+    animation.bones = {{99, 0}, {11, 5}, {22, 7}};
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+
+    SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareKeepVertexBuffer, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    EXPECT_EQ(renderer.GetBoundAnimator(), animator);
+    ASSERT_EQ(animation.mapped.size(), 2u);
+    EXPECT_EQ(animation.mapped[0], std::vector<uint32_t>{99});
+    EXPECT_EQ(animation.mapped[1], (std::vector<uint32_t>{11, 22}));
+    EXPECT_EQ(renderer.GetBoneIndexMap().size(), 2u);
+
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_FALSE(info->deviceSkinning);
+    EXPECT_TRUE(info->hasNormals);
+    SyncJobFence(info->skinPoseFence);
+    EXPECT_EQ(info->skinMatrices[0].GetPosition(), Vector3f(5, 0, 0));
+    EXPECT_EQ(info->skinMatrices[1].GetPosition(), Vector3f(7, 0, 0));
+    EXPECT_TRUE(animation.poseFence.HasGroup()) << "later readers of the pose wait for this job";
+    SkinMeshInfo::Free(info);
+
+    animator->InvokeEvent(SkinnedMeshRenderer::kAnimatorEventDestroyed);
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_TRUE(renderer.GetBoneIndexMap().empty());
+    SkinMeshInfo* const again = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareKeepVertexBuffer, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    SkinMeshInfo::Free(again);
+}
+
+// Each binding attempt of a mesh whose bone hashes do not match its bind
+// poses logs once; the renderer is then drawn unskinned.
+TEST_F(SkinnedMeshRendererTest, MismatchedBonesLogOncePerBindingAttempt)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    const uint32_t oneHash[1] = {11};
+    mesh.SetBoneNameHashes(oneHash, 1);
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+
+    LogCapture log;
+    EXPECT_FALSE(renderer.BindToAnimator());
+    EXPECT_FALSE(renderer.BindToAnimator());
+    int messages = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        messages += entry.text.find("Bones do not match bindpose.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(messages, 2);
+
+    SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareKeepVertexBuffer, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0) << "unbound: unskinned";
+    SkinMeshInfo::Free(info);
+}
+
+// Blend weights count up to the last one above 1e-4, within the channels
+// the renderer recorded; an influence past the bind poses drops the record.
+TEST_F(SkinnedMeshRendererTest, BlendWeightsAndInfluencesAreChecked)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    mesh.SetBindPoses(nullptr, 0);
+    mesh.GetBlendShapeData().channels.resize(2);
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+    dynamic_array<float> weights(MemoryLabel::TempAlloc);
+    weights.push_back(0.5f);
+    weights.push_back(0.00005f);
+    renderer.SetBlendShapeWeights(weights);
+    renderer.SetBlendShapeChannelCount(2);
+
+    SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareKeepVertexBuffer, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->blendShapeCount, 1);
+    EXPECT_EQ(info->blendWeights[0], 0.5f);
+    EXPECT_EQ(info->blendShapes, &mesh.GetBlendShapeData());
+    SkinMeshInfo::Free(info);
+
+    Mesh& broken = MakeSkinnedMesh();
+    const BoneInfluence past{{1, 0, 0, 0}, {2, 0, 0, 0}};
+    const BoneInfluence influences[3] = {past, past, past};
+    broken.SetBoneWeights(influences, 3);
+    renderer.SetMesh(PPtr<Mesh>(&broken));
+    LogCapture log;
+    EXPECT_EQ(renderer.PrepareSkinMeshInfo(0, nullptr), nullptr);
+    EXPECT_NE(log.Text().find("Bone influences do not match bones."), std::string::npos);
+}
+
+// With bone transforms the skin matrices are root world-to-local x bone
+// world x bind pose; the skinned vertex buffer is sized stride x vertices.
+TEST_F(SkinnedMeshRendererTest, BoneTransformsGiveTheSkinMatricesAndTheVertexBuffer)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+    TransformOf(*renderer.GetGameObjectPtr()).SetPosition(Vector3f(0, 10, 0));
+    Deroz::GameObject* const boneA = MakeGameObject("A", {});
+    Deroz::GameObject* const boneB = MakeGameObject("B", {});
+    TransformOf(*boneA).SetPosition(Vector3f(1, 0, 0));
+    TransformOf(*boneB).SetPosition(Vector3f(0, 0, 3));
+    dynamic_array<PPtr<Transform>> bones(MemoryLabel::TempAlloc);
+    bones.push_back(PPtr<Transform>(&TransformOf(*boneA)));
+    bones.push_back(PPtr<Transform>(&TransformOf(*boneB)));
+    renderer.SetBones(bones);
+
+    SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareAllowDeviceSkinning, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(renderer.IsBoundToAnimator()) << "bone transforms need no animator";
+    EXPECT_FALSE(info->deviceSkinning) << "no device skin-pose buffer";
+    EXPECT_EQ(info->skinMatrices[0].GetPosition(), Vector3f(1, -10, 0));
+    EXPECT_EQ(info->skinMatrices[1].GetPosition(), Vector3f(0, -10, 3));
+    ASSERT_NE(renderer.GetSkinnedVertexBuffer(), nullptr);
+    EXPECT_EQ(device.CountCalls("CreateVertexBuffer"), 1u);
+    SkinMeshInfo::Free(info);
+
+    // The same size and usage next frame: the buffer is not re-specified.
+    const size_t updates = device.CountCalls("UpdateBuffer");
+    SkinMeshInfo* const next = renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareAllowDeviceSkinning, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(device.CountCalls("UpdateBuffer"), updates);
+    SkinMeshInfo::Free(next);
+}
+
+// The cloth pass deforms only renderers that feed a cloth and hands their
+// skinned positions and normals to the physics module.
+TEST_F(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    TestSkinnedRenderer& withCloth = MakeAnimatedRenderer(mesh);
+    Deroz::GameObject* const bone = MakeGameObject("Bone", {});
+    TransformOf(*bone).SetPosition(Vector3f(0, 0, 5));
+    dynamic_array<PPtr<Transform>> bones(MemoryLabel::TempAlloc);
+    bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
+    bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
+    withCloth.SetBones(bones);
+    int cloth = 0;
+    withCloth.SetCloth(&cloth);
+    TestSkinnedRenderer& withoutCloth = MakeAnimatedRenderer(mesh);
+    withoutCloth.SetBones(bones);
+    SkinnedMeshRenderer::GetActiveList().push_back(withCloth.GetActiveListNode());
+    SkinnedMeshRenderer::GetActiveList().push_back(withoutCloth.GetActiveListNode());
+
+    dynamic_array<SkinnedMeshRenderer*> processed(MemoryLabel::TempAlloc);
+    UpdateAllSkinnedMeshes(false, &processed);
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0], &withCloth);
+    ASSERT_EQ(physics.clothCalls.size(), 1u);
+    EXPECT_EQ(physics.clothCalls[0].cloth, &cloth);
+    EXPECT_EQ(physics.clothCalls[0].firstPosition, Vector3f(0, 0, 5)) << "vertex 0 moved by the bone";
+    EXPECT_TRUE(physics.clothCalls[0].withNormals);
+    EXPECT_EQ(physics.clothCalls[0].stride, 24);
+    EXPECT_EQ(withCloth.GetProcessorVertices().size(), 3u * 24u);
+    withCloth.GetActiveListNode().RemoveFromList();
+    withoutCloth.GetActiveListNode().RemoveFromList();
+}
