@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -126,6 +127,166 @@ void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
 }
 
+void EnlightenSceneMapping::AppendScene(const int32_t sceneHandle, const EnlightenSceneMapping& loaded)
+{
+    const uint32_t rendererBase = uint32_t(m_Renderers.size());
+    const int32_t systemBase = int32_t(m_Systems.size());
+    const int32_t atlasBase = int32_t(m_SystemAtlases.size());
+    for (EnlightenRendererInformation renderer : loaded.m_Renderers)
+    {
+        renderer.systemId += systemBase;
+        m_Renderers.push_back(renderer);
+    }
+    for (EnlightenSystemInformation system : loaded.m_Systems)
+    {
+        system.rendererIndex += rendererBase;
+        system.atlasIndex += atlasBase;
+        m_Systems.push_back(system);
+    }
+    for (EnlightenSystemAtlasInformation atlas : loaded.m_SystemAtlases)
+    {
+        atlas.firstSystemId += systemBase;
+        m_SystemAtlases.push_back(atlas);
+    }
+    for (EnlightenTerrainChunksInformation chunks : loaded.m_TerrainChunks)
+    {
+        chunks.firstSystemId += systemBase;
+        m_TerrainChunks.push_back(chunks);
+    }
+    m_SceneRanges.push_back(SceneLightmapRange{sceneHandle, uint32_t(systemBase), uint32_t(loaded.m_Systems.size())});
+    RebuildLookup();
+}
+
+void EnlightenSceneMapping::AssignToScene(const int32_t sceneHandle)
+{
+    m_SceneRanges.clear();
+    if (!m_Systems.empty())
+        m_SceneRanges.push_back(SceneLightmapRange{sceneHandle, 0, uint32_t(m_Systems.size())});
+}
+
+void EnlightenSceneMapping::RebuildLookup()
+{
+    m_RendererLookup.clear();
+    m_RendererLookup.reserve(m_Renderers.size());
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+        m_RendererLookup.push_back(EnlightenRendererLookup{m_Renderers[i].renderer.instanceID, uint32_t(i)});
+    std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
+                     [](const EnlightenRendererLookup& a, const EnlightenRendererLookup& b)
+                     { return a.rendererInstanceID < b.rendererInstanceID; });
+}
+
+int32_t EnlightenSceneMapping::FindRenderer(const int32_t rendererInstanceID) const
+{
+    const auto found = std::lower_bound(m_RendererLookup.begin(), m_RendererLookup.end(), rendererInstanceID,
+                                        [](const EnlightenRendererLookup& entry, const int32_t id)
+                                        { return entry.rendererInstanceID < id; });
+    return found != m_RendererLookup.end() && found->rendererInstanceID == rendererInstanceID
+               ? int32_t(found->rendererIndex)
+               : -1;
+}
+
+uint32_t EnlightenSceneMapping::FindSceneRange(const int32_t sceneHandle) const
+{
+    for (size_t i = 0; i < m_SceneRanges.size(); ++i)
+    {
+        if (m_SceneRanges[i].sceneHandle == sceneHandle)
+            return uint32_t(i);
+    }
+    return kNoRange;
+}
+
+LightmapIndexShift EnlightenSceneMapping::RemoveScene(const uint32_t rangeIndex)
+{
+    if (rangeIndex >= m_SceneRanges.size())
+        return LightmapIndexShift{LightmapIndexShift::kNoShiftFrom, 0};
+    const SceneLightmapRange range = m_SceneRanges[rangeIndex];
+    // Stored data may name systems past the list: only what exists goes.
+    const size_t systemEnd = std::min<size_t>(size_t(range.firstIndex) + range.count, m_Systems.size());
+    const size_t systemBegin = std::min<size_t>(range.firstIndex, systemEnd);
+    const int32_t first = int32_t(systemBegin);
+    const int32_t last = int32_t(systemEnd);
+    const int32_t removedSystems = last - first;
+    const auto inRemoved = [&](const int32_t systemId) { return systemId >= first && systemId < last; };
+
+    // The renderers of the removed systems, as one run of m_Renderers.
+    uint32_t rendererBegin = uint32_t(m_Renderers.size());
+    uint32_t rendererEnd = 0;
+    for (size_t i = systemBegin; i < systemEnd; ++i)
+    {
+        const EnlightenSystemInformation& system = m_Systems[i];
+        const uint32_t begin = std::min<uint32_t>(system.rendererIndex, uint32_t(m_Renderers.size()));
+        const uint32_t end =
+            uint32_t(std::min<uint64_t>(uint64_t(system.rendererIndex) + system.rendererSize, m_Renderers.size()));
+        if (end > begin)
+        {
+            rendererBegin = std::min(rendererBegin, begin);
+            rendererEnd = std::max(rendererEnd, end);
+        }
+    }
+    uint32_t removedRenderers = 0;
+    if (rendererEnd > rendererBegin)
+    {
+        removedRenderers = rendererEnd - rendererBegin;
+        m_Renderers.erase(m_Renderers.begin() + rendererBegin, m_Renderers.begin() + rendererEnd);
+    }
+
+    // The atlases whose systems start in the range.
+    int32_t atlasBegin = -1;
+    int32_t removedAtlases = 0;
+    for (size_t i = 0; i < m_SystemAtlases.size();)
+    {
+        if (inRemoved(m_SystemAtlases[i].firstSystemId))
+        {
+            if (atlasBegin < 0)
+                atlasBegin = int32_t(i);
+            ++removedAtlases;
+            m_SystemAtlases.erase(m_SystemAtlases.begin() + i);
+        }
+        else
+            ++i;
+    }
+    for (size_t i = 0; i < m_TerrainChunks.size();)
+    {
+        if (inRemoved(m_TerrainChunks[i].firstSystemId))
+            m_TerrainChunks.erase(m_TerrainChunks.begin() + i);
+        else
+            ++i;
+    }
+    m_Systems.erase(m_Systems.begin() + systemBegin, m_Systems.begin() + systemEnd);
+
+    // Everything after the removed parts moves down.
+    for (EnlightenRendererInformation& renderer : m_Renderers)
+    {
+        if (renderer.systemId >= last)
+            renderer.systemId -= removedSystems;
+    }
+    for (EnlightenSystemInformation& system : m_Systems)
+    {
+        if (removedRenderers != 0 && system.rendererIndex >= rendererEnd)
+            system.rendererIndex -= removedRenderers;
+        if (atlasBegin >= 0 && system.atlasIndex >= atlasBegin + removedAtlases)
+            system.atlasIndex -= removedAtlases;
+    }
+    for (EnlightenSystemAtlasInformation& atlas : m_SystemAtlases)
+    {
+        if (atlas.firstSystemId >= last)
+            atlas.firstSystemId -= removedSystems;
+    }
+    for (EnlightenTerrainChunksInformation& chunks : m_TerrainChunks)
+    {
+        if (chunks.firstSystemId >= last)
+            chunks.firstSystemId -= removedSystems;
+    }
+    for (size_t i = rangeIndex + 1; i < m_SceneRanges.size(); ++i)
+        m_SceneRanges[i].firstIndex -= uint32_t(removedSystems);
+    m_SceneRanges.erase(m_SceneRanges.begin() + rangeIndex);
+    RebuildLookup();
+
+    if (removedAtlases == 0 || size_t(atlasBegin) >= m_SystemAtlases.size())
+        return LightmapIndexShift{LightmapIndexShift::kNoShiftFrom, 0};
+    return LightmapIndexShift{uint32_t(atlasBegin + removedAtlases), -removedAtlases};
+}
+
 BarycentricWeights TriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
 {
     const Vector3f ab = b - a;
@@ -195,6 +356,8 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_GISettings, "m_GISettings");
     transfer.Transfer(m_RuntimeCPUUsage, "m_RuntimeCPUUsage");
+    if (transfer.IsReading())
+        m_EnlightenSceneMapping.RebuildLookup();
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
     {
         // Older settings had no mode (version 3) and no baked switch (version 1).
@@ -345,6 +508,8 @@ void LightmapSettings::MergeLoadedScene(const int32_t sceneHandle, Object* const
         }
     }
     current->AppendLightmaps(sceneHandle, loaded->m_Lightmaps);
+    if (!loaded->m_EnlightenSceneMapping.m_Systems.empty())
+        current->m_EnlightenSceneMapping.AppendScene(sceneHandle, loaded->m_EnlightenSceneMapping);
 }
 
 void LightmapSettings::OnSceneLoaded(const int32_t sceneHandle, Object* const* const loadedObjects, const size_t count,
@@ -360,6 +525,7 @@ void LightmapSettings::OnSceneLoaded(const int32_t sceneHandle, Object* const* c
         if (!current->m_Lightmaps.empty())
             current->m_SceneLightmapRanges.push_back(
                 SceneLightmapRange{sceneHandle, 0, static_cast<uint32_t>(current->m_Lightmaps.size())});
+        current->m_EnlightenSceneMapping.AssignToScene(sceneHandle);
     }
     if (IEnlighten* const enlighten = GetIEnlighten())
         enlighten->SceneLoaded(sceneHandle);
@@ -370,7 +536,15 @@ void LightmapSettings::OnSceneUnloaded(const int32_t sceneHandle)
     LightmapSettings* const current = GetLightmapSettingsIfLoaded();
     if (current == nullptr)
         return;
-    const IndexShift realtime{kNoShiftFrom, 0};
+    IndexShift realtime{kNoShiftFrom, 0};
+    EnlightenSceneMapping& mapping = current->m_EnlightenSceneMapping;
+    const uint32_t range = mapping.FindSceneRange(sceneHandle);
+    if (range != EnlightenSceneMapping::kNoRange)
+    {
+        realtime = mapping.RemoveScene(range);
+        if (IEnlighten* const enlighten = GetIEnlighten())
+            enlighten->UpdateSceneData("");
+    }
     const IndexShift baked = current->RemoveSceneLightmaps(sceneHandle);
     if (baked.shift == 0 && realtime.shift == 0)
         return;
@@ -418,6 +592,15 @@ const GISettings& GetGISettings()
     static const GISettings kDefaults;
     const LightmapSettings* const settings = GetLightmapSettingsIfLoaded();
     return settings != nullptr ? settings->GetGISettings() : kDefaults;
+}
+
+Vector4f LightmapSettings::GetLightmapDecodeParams() const
+{
+    const Texture2D* const texture = m_Lightmaps.empty() ? nullptr : static_cast<Texture2D*>(m_Lightmaps[0].m_Lightmap);
+    if (texture == nullptr)
+        return LightmapDecodeParams(0, false);
+    const bool linear = GetActiveColorSpace() == 1 && texture->GetColorSpace() != 0;
+    return LightmapDecodeParams(texture->GetLightmapFormat(), linear);
 }
 
 Vector4f GetDynamicLightmapDecodeParams()

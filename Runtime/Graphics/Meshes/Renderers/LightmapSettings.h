@@ -125,20 +125,58 @@ struct EnlightenTerrainChunksInformation
     void Transfer(TransferFunction& transfer);
 };
 
+// Lightmap indices from `from` on move by `shift`.
+struct LightmapIndexShift
+{
+    static constexpr uint32_t kNoShiftFrom = 0xFFFFFFFFu;
+
+    uint32_t from;
+    int32_t shift;
+};
+
+// One entry of the scene mapping's renderer look-up.
+struct EnlightenRendererLookup
+{
+    int32_t rendererInstanceID;
+    uint32_t rendererIndex;
+};
+
 // How renderers map to the systems and atlases of the realtime GI kit, with
-// the per-scene ranges of the atlases additive loads brought.
+// the per-scene ranges of the systems additive loads brought (first system
+// index, system count). A system's renderers are the run rendererIndex ..
+// rendererIndex + rendererSize - 1 of m_Renderers; renderers, atlases and
+// terrain chunks name systems by index.
 struct EnlightenSceneMapping
 {
+    static constexpr uint32_t kNoRange = 0xFFFFFFFFu;
+
     dynamic_array<EnlightenRendererInformation> m_Renderers{MemoryLabel::DynamicArray};
     dynamic_array<EnlightenSystemInformation> m_Systems{MemoryLabel::DynamicArray};
     dynamic_array<Hash128> m_Probesets{MemoryLabel::DynamicArray};
     dynamic_array<SceneLightmapRange> m_SceneRanges{MemoryLabel::DynamicArray};
     dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{MemoryLabel::DynamicArray};
     dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{MemoryLabel::DynamicArray};
+    // Run-time: (renderer instance ID, renderer index) sorted by ID.
+    dynamic_array<EnlightenRendererLookup> m_RendererLookup{MemoryLabel::DynamicArray};
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+
+    // Appends the loaded scene's renderers, systems, atlases and terrain
+    // chunks (not its probe sets), rebased onto the current counts, and
+    // records the scene's system range.
+    void AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& loaded);
+    // After a full load every system belongs to the scene.
+    void AssignToScene(int32_t sceneHandle);
+    void RebuildLookup();
+    // Index of the renderer's entry in m_Renderers, or -1.
+    int32_t FindRenderer(int32_t rendererInstanceID) const;
+    uint32_t FindSceneRange(int32_t sceneHandle) const;
+    // Removes the range's systems with their renderers, atlases and terrain
+    // chunks, and the range; answers the shift of the realtime lightmap
+    // (atlas) indices, {0xFFFFFFFF, 0} when no later atlas moves.
+    LightmapIndexShift RemoveScene(uint32_t rangeIndex);
 };
 
 // A light-probe lookup's barycentric weights.
@@ -164,14 +202,9 @@ public:
     // Renderer lightmap indices of 0xFFFE and above mean "no lightmap".
     static constexpr uint16_t kFirstSpecialLightmapIndex = 0xFFFE;
     static constexpr uint32_t kMaxLightmaps = 65533;
-    static constexpr uint32_t kNoShiftFrom = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoShiftFrom = LightmapIndexShift::kNoShiftFrom;
 
-    // Lightmap indices from `from` on move by `shift`.
-    struct IndexShift
-    {
-        uint32_t from;
-        int32_t shift;
-    };
+    using IndexShift = LightmapIndexShift;
 
     explicit LightmapSettings(MemoryLabel label);
     ~LightmapSettings() override;
@@ -191,6 +224,10 @@ public:
     const dynamic_array<SceneLightmapRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
     const dynamic_array<LightmapTextureIDPair>& GetLightmapTextureIDs() const { return m_LightmapTextureIDs; }
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
+    // "deroz_Lightmap_HDR": the decoding of the first lightmap's format, in
+    // linear space when both the player and that texture are linear; plain
+    // decoding without lightmaps.
+    Vector4f GetLightmapDecodeParams() const;
     void SetLightmapsMode(const int32_t mode) { m_LightmapsMode = mode; }
     const GISettings& GetGISettings() const { return m_GISettings; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Modules/IEnlighten.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
@@ -272,4 +275,163 @@ TEST(LightmapGeometryTests, DynamicLightmapDecodeParamsFollowTheColourSpace)
     EXPECT_EQ(GetDynamicLightmapDecodeParams().y, 1.0f);
     SetActiveColorSpaceQuery(nullptr);
     EXPECT_EQ(GetTextureIDOrBlack(nullptr), GetBlackTextureID());
+}
+
+// The lightmap decoding follows the first lightmap's format, linear only when
+// the player and the texture both are.
+class LightmapDecodeParamsTest : public RendererMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        gSceneTestsUseLightmapSettingsStandIn = false;
+        RendererMaterialTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RendererMaterialTest::TearDown();
+        gSceneTestsUseLightmapSettingsStandIn = true;
+    }
+
+    void RegisterTestClasses() override
+    {
+        RendererMaterialTest::RegisterTestClasses();
+        RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+    }
+};
+
+TEST_F(LightmapDecodeParamsTest, TheFirstLightmapsFormatAndColourSpaceDecide)
+{
+    LightmapSettings& settings = *Create<LightmapSettings>(LightmapSettings::kClassID);
+    settings.Reset();
+    EXPECT_EQ(settings.GetLightmapDecodeParams(), LightmapDecodeParams(0, false)) << "no lightmaps";
+
+    Texture2D& texture = MakeTexture();
+    texture.SetLightmapFormat(5);
+    texture.SetColorSpaceSetting(1);
+    LightmapData lightmap{};
+    lightmap.m_Lightmap = PPtr<Texture2D>(&texture);
+    settings.SetLightmaps(&lightmap, 1);
+
+    SetActiveColorSpaceQuery([] { return 0; });
+    EXPECT_EQ(settings.GetLightmapDecodeParams(), LightmapDecodeParams(5, false));
+    SetActiveColorSpaceQuery([] { return 1; });
+    EXPECT_EQ(settings.GetLightmapDecodeParams(), LightmapDecodeParams(5, true));
+    EXPECT_NE(LightmapDecodeParams(5, true), LightmapDecodeParams(5, false));
+    texture.SetColorSpaceSetting(0);
+    EXPECT_EQ(settings.GetLightmapDecodeParams(), LightmapDecodeParams(5, false)) << "a gamma texture";
+    SetActiveColorSpaceQuery(nullptr);
+}
+
+namespace
+{
+// The realtime GI runtime's stand-in: the scene-data folders it was told of.
+class RecordingSceneEnlighten : public IEnlighten
+{
+public:
+    bool UpdateEmissionColor(Renderer&, const ColorRGBAf&) override { return false; }
+    bool MarkRendererMaterialsDirty(int32_t) override { return false; }
+    void SceneLoaded(int32_t) override {}
+    void UpdateSceneData(const char* const folder) override { folders.emplace_back(folder); }
+    void MarkAllMaterialsDirty() override {}
+
+    std::vector<std::string> folders;
+};
+
+// One system per renderer, each system in its own atlas; a terrain chunk on
+// the last system.
+EnlightenSceneMapping MappingOf(const std::vector<TestRenderer*>& renderers)
+{
+    EnlightenSceneMapping mapping;
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer.instanceID = renderers[i]->GetInstanceID();
+        renderer.systemId = int32_t(i);
+        mapping.m_Renderers.push_back(renderer);
+        EnlightenSystemInformation system;
+        system.rendererIndex = uint32_t(i);
+        system.rendererSize = 1;
+        system.atlasIndex = int32_t(i);
+        mapping.m_Systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.firstSystemId = int32_t(i);
+        mapping.m_SystemAtlases.push_back(atlas);
+    }
+    EnlightenTerrainChunksInformation chunks;
+    chunks.firstSystemId = int32_t(renderers.size()) - 1;
+    mapping.m_TerrainChunks.push_back(chunks);
+    return mapping;
+}
+
+std::string SystemRanges(const EnlightenSceneMapping& mapping)
+{
+    std::string text;
+    for (const SceneLightmapRange& range : mapping.m_SceneRanges)
+        text += "{" + std::to_string(range.sceneHandle) + "," + std::to_string(range.firstIndex) + "," +
+                std::to_string(range.count) + "}";
+    return text;
+}
+} // namespace
+
+// Scene A (one realtime system) loaded in full, scene B (two) added on top:
+// B's systems, renderers, atlases and chunks are rebased and its renderers'
+// realtime indices raised by A's atlas count; unloading A removes its part
+// and moves B's back, and the GI runtime rebuilds its systems.
+TEST_F(LightmapSettingsTest, RealtimeSystemsFollowAdditiveLoadsAndUnloads)
+{
+    RecordingSceneEnlighten enlighten;
+    SetIEnlighten(&enlighten);
+    LightmapSettings& current = MakeSettings(0);
+    SetManagerInContext(kLightmapSettings, &current);
+    TestRenderer& a = MakeRenderer("a");
+    current.GetEnlightenSceneMapping() = MappingOf({&a});
+    LightmapSettings::OnSceneLoaded(kSceneA, nullptr, 0, 0);
+    EnlightenSceneMapping& mapping = current.GetEnlightenSceneMapping();
+    EXPECT_EQ(SystemRanges(mapping), "{101,0,1}");
+
+    LightmapSettings& loaded = MakeSettings(0);
+    TestRenderer& b0 = MakeRenderer("b0");
+    TestRenderer& b1 = MakeRenderer("b1");
+    b0.SetLightmapIndexDynamic(0);
+    b1.SetLightmapIndexDynamic(1);
+    loaded.GetEnlightenSceneMapping() = MappingOf({&b0, &b1});
+    std::vector<Object*> objects = {&loaded, &b0, &b1};
+    LightmapSettings::OnSceneLoaded(kSceneB, objects.data(), objects.size(), kAdditiveLoad);
+
+    ASSERT_EQ(mapping.m_Systems.size(), 3u);
+    EXPECT_EQ(SystemRanges(mapping), "{101,0,1}{102,1,2}");
+    EXPECT_EQ(mapping.m_Systems[2].rendererIndex, 2u);
+    EXPECT_EQ(mapping.m_Systems[2].atlasIndex, 2);
+    EXPECT_EQ(mapping.m_Renderers[2].systemId, 2);
+    EXPECT_EQ(mapping.m_SystemAtlases[2].firstSystemId, 2);
+    EXPECT_EQ(mapping.m_TerrainChunks.size(), 2u);
+    EXPECT_EQ(mapping.m_TerrainChunks[1].firstSystemId, 2);
+    EXPECT_EQ(mapping.FindRenderer(b1.GetInstanceID()), 2);
+    EXPECT_EQ(b0.GetLightmapIndexDynamic(), 1);
+    EXPECT_EQ(b1.GetLightmapIndexDynamic(), 2);
+
+    LightmapSettings::OnSceneUnloaded(kSceneA);
+    EXPECT_EQ(SystemRanges(mapping), "{102,0,2}");
+    ASSERT_EQ(mapping.m_Systems.size(), 2u);
+    EXPECT_EQ(mapping.m_Systems[1].rendererIndex, 1u);
+    EXPECT_EQ(mapping.m_Systems[1].atlasIndex, 1);
+    EXPECT_EQ(mapping.m_Renderers[1].systemId, 1);
+    EXPECT_EQ(mapping.m_SystemAtlases[0].firstSystemId, 0);
+    ASSERT_EQ(mapping.m_TerrainChunks.size(), 1u) << "A's chunk went with its system";
+    EXPECT_EQ(mapping.m_TerrainChunks[0].firstSystemId, 1);
+    EXPECT_EQ(mapping.FindRenderer(a.GetInstanceID()), -1);
+    EXPECT_EQ(mapping.FindRenderer(b1.GetInstanceID()), 1);
+    EXPECT_EQ(b0.GetLightmapIndexDynamic(), 0);
+    EXPECT_EQ(b1.GetLightmapIndexDynamic(), 1);
+    EXPECT_EQ(enlighten.folders, std::vector<std::string>{""});
+
+    // The last range: no atlas moves.
+    const LightmapIndexShift shift = mapping.RemoveScene(mapping.FindSceneRange(kSceneB));
+    EXPECT_EQ(shift.from, 0xFFFFFFFFu);
+    EXPECT_TRUE(mapping.m_Systems.empty());
+    EXPECT_TRUE(mapping.m_Renderers.empty());
+    EXPECT_EQ(mapping.FindSceneRange(kSceneB), EnlightenSceneMapping::kNoRange);
+    SetIEnlighten(nullptr);
 }
