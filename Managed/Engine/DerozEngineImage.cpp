@@ -247,6 +247,7 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterCoroutineClasses(image);
     RegisterInputClasses(image);
     RegisterGUIClasses(image);
+    RegisterDerozEngineIMGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
     RegisterDerozEngineSceneApiClasses(image);

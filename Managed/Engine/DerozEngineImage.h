@@ -38,3 +38,6 @@ void RegisterDerozEngineMediaApiClasses(ManagedImage* image);
 // Diagnostics (stack traces, the unhandled-exception catcher, string
 // formatting), Screen, Resources and ResourceRequest. After the core API.
 void RegisterDerozEngineScriptingSupportClasses(ManagedImage* image);
+
+// The immediate-mode GUI's event. After the input classes (EventType, KeyCode).
+void RegisterDerozEngineIMGUIClasses(ManagedImage* image);

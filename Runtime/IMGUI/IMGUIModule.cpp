@@ -2,6 +2,17 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/IMGUI/OnGUIDispatcher.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
 
 namespace
@@ -12,12 +23,112 @@ IMGUIStateHooks gIMGUIStateHooks;
 void IMGUIModuleNothing()
 {
 }
+
+void ProcessQueuedGUIEvents()
+{
+    if (OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher())
+        dispatcher->ProcessQueuedEvents();
+}
+
+void RepaintGUIDisplay(const int displayIndex)
+{
+    if (OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher())
+        dispatcher->RepaintDisplay(displayIndex);
+}
+
+// A static managed method with the arguments already added; no call when the
+// method is missing. Exceptions are logged against the behaviour.
+void InvokeGUIMethod(ScriptingInvocation& invocation, const int32_t instanceID)
+{
+    if (invocation.method.IsNull())
+        return;
+    invocation.contextInstanceID = instanceID;
+    invocation.InvokeChecked();
+}
 } // namespace
+
+bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUIState, const bool layout,
+                          const int32_t skinMode, MonoBehaviour& behaviour)
+{
+    const ScriptingObject instance = behaviour.GetInstance();
+    DisplayGUIState* const state = GetGUIState(displayIndex);
+    const ScriptingMethod onGUI = behaviour.GetMethod(kScriptMessageOnGUI);
+    if (instance == nullptr || state == nullptr || onGUI.IsNull())
+        return false;
+    const int32_t instanceID = behaviour.GetInstanceID();
+    const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+
+    state->clip.Begin(state->GetCurrentEvent());
+    state->BeginOnGUI(objectGUIState);
+
+    ScriptingInvocation begin(classes.guiUtilityBeginGUI);
+    begin.AddInt(skinMode);
+    begin.AddInt(instanceID);
+    begin.AddInt(layout ? 1 : 0);
+    InvokeGUIMethod(begin, instanceID);
+
+    ScriptingInvocationNoArgs call(onGUI);
+    call.target = instance;
+    call.contextInstanceID = instanceID;
+    call.logException = false;
+    ScriptingException exception = nullptr;
+    call.Invoke(&exception);
+
+    if (exception != nullptr)
+    {
+        bool handled = false;
+        if (!classes.guiUtilityEndGUIFromException.IsNull())
+        {
+            ScriptingInvocation fromException(classes.guiUtilityEndGUIFromException);
+            fromException.AddObject(exception);
+            fromException.contextInstanceID = instanceID;
+            ScriptingException handlerException = nullptr;
+            handled = fromException.InvokeReturningBool(&handlerException);
+        }
+        // The failed OnGUI's pushes are dropped without the balance check.
+        state->clip.Clear();
+        state->EndOnGUI();
+        if (!handled)
+        {
+            LogScriptingException(exception, instanceID, {});
+            return false;
+        }
+        return state->GetCurrentEvent().type == InputEvent::kUsed;
+    }
+
+    // An exception out of EndGUI is logged by the invocation; the GUI depth
+    // and the clip stack end all the same.
+    ScriptingInvocation end(classes.guiUtilityEndGUI);
+    end.AddInt(layout ? 1 : 0);
+    InvokeGUIMethod(end, instanceID);
+    state->EndOnGUI();
+    state->clip.End(state->GetCurrentEvent());
+    return state->GetCurrentEvent().type == InputEvent::kUsed;
+}
+
+void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)
+{
+    if (OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher())
+        dispatcher->AddGUIBehaviour(node);
+}
 
 ManagedClass* IMGUIModule::GetGUIStyleScriptingClass()
 {
-    // The managed GUI classes register with the GUI state; none is known yet.
-    return nullptr;
+    return GetIMGUIScriptingClasses().guiStyle;
+}
+
+int32_t IMGUIModule::GetTargetDisplayMask(ManagedClass* const scriptClass)
+{
+    const ScriptingMethod lookup = GetIMGUIScriptingClasses().guiTargetAttributeGetGUITargetAttrValue;
+    if (scriptClass == nullptr || lookup.IsNull())
+        return 1;
+    ScriptingInvocation invocation(lookup);
+    invocation.AddObject(reinterpret_cast<ScriptingObject>(ScriptingClassGetSystemType(scriptClass)));
+    invocation.AddString("OnGUI");
+    invocation.logException = false;
+    ScriptingException exception = nullptr;
+    const int32_t mask = invocation.InvokeReturningInt(&exception);
+    return exception != nullptr || mask == -1 ? 1 : mask;
 }
 
 void SetIMGUIStateHooks(const IMGUIStateHooks& hooks)
@@ -27,6 +138,11 @@ void SetIMGUIStateHooks(const IMGUIStateHooks& hooks)
 
 void InitializeIMGUI()
 {
+    CreateOnGUIDispatcher();
+    CreateGUIStates();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.guiEventProcessing = &ProcessQueuedGUIEvents;
+    hooks.guiRenderDisplay = &RepaintGUIDisplay;
     if (gIMGUIStateHooks.initialize != nullptr)
         gIMGUIStateHooks.initialize();
 }
@@ -35,6 +151,13 @@ void CleanupIMGUI()
 {
     if (gIMGUIStateHooks.cleanup != nullptr)
         gIMGUIStateHooks.cleanup();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.guiEventProcessing == &ProcessQueuedGUIEvents)
+        hooks.guiEventProcessing = nullptr;
+    if (hooks.guiRenderDisplay == &RepaintGUIDisplay)
+        hooks.guiRenderDisplay = nullptr;
+    DestroyGUIStates();
+    DestroyOnGUIDispatcher();
 }
 
 void IMGUIModule::Create()

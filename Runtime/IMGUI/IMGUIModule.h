@@ -7,7 +7,13 @@
 class IMGUIModule final : public IIMGUI
 {
 public:
+    bool DoOnGUI(int32_t displayIndex, ControlIDList& objectGUIState, bool layout, int32_t skinMode,
+                 MonoBehaviour& behaviour) override;
+    void AddGUIBehaviour(ListNode<MonoBehaviour>& node) override;
     ManagedClass* GetGUIStyleScriptingClass() override;
+    // The mask of the OnGUI target-display attribute; display 0 (mask 1)
+    // without the attribute or when its look-up fails.
+    int32_t GetTargetDisplayMask(ManagedClass* scriptClass) override;
 
     // Module life-cycle callbacks: create publishes, then sets up the GUI
     // state; destroy tears the state down while still published.
@@ -15,7 +21,10 @@ public:
     static void Destroy();
 };
 
-// The GUI state's set-up and tear-down, installed by the GUI code.
+// The GUI state's set-up and tear-down: InitializeIMGUI makes the OnGUI
+// dispatcher, the eight display states and installs the two player-loop
+// hooks, then runs the installed initialize hook; CleanupIMGUI runs the
+// cleanup hook first, then takes all of it down.
 struct IMGUIStateHooks
 {
     void (*initialize)() = nullptr;

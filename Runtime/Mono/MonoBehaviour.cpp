@@ -6,9 +6,11 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -71,9 +73,32 @@ void SetScriptImageFilterHooks(const ScriptImageFilterHooks& hooks)
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
       m_UseGUILayout(true), m_IsDestroying(false), m_UpdateNode(this), m_FixedUpdateNode(this),
-      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr)
+      m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr), m_GUINode(this),
+      m_TargetDisplayMask(1), m_ObjectGUIState(nullptr)
 {
     m_ActiveCoroutines.InitRoot();
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_GUINode.RemoveFromList();
+    if (m_ObjectGUIState != nullptr)
+        DeleteWithLabel(m_ObjectGUIState, MemoryLabel::EditorGui);
+}
+
+ControlIDList& MonoBehaviour::GetObjectGUIState()
+{
+    if (m_ObjectGUIState == nullptr)
+        m_ObjectGUIState = NewWithLabel<ControlIDList>(MemoryLabel::EditorGui);
+    return *m_ObjectGUIState;
+}
+
+bool MonoBehaviour::DoGUI(const bool layout, const int32_t skinMode, const int32_t displayIndex)
+{
+    IIMGUI* const imgui = GetIIMGUI();
+    if (imgui == nullptr || GetInstance() == nullptr || GetMethod(kScriptMessageOnGUI).IsNull())
+        return false;
+    return imgui->DoOnGUI(displayIndex, GetObjectGUIState(), layout, skinMode, *this);
 }
 
 MonoScript* MonoBehaviour::GetScript() const
@@ -433,7 +458,17 @@ void MonoBehaviour::AddToUpdateLists()
     if (!GetMethod(kScriptMessageLateUpdate).IsNull())
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
     if (!GetMethod(kScriptMessageOnGUI).IsNull())
-        ConsolePrintf("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        IIMGUI* const imgui = GetIIMGUI();
+        if (imgui == nullptr)
+        {
+            ConsolePrintf(
+                "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+            return;
+        }
+        m_TargetDisplayMask = imgui->GetTargetDisplayMask(GetClass());
+        imgui->AddGUIBehaviour(m_GUINode);
+    }
 }
 
 void MonoBehaviour::UnlinkListNodes()
@@ -441,6 +476,7 @@ void MonoBehaviour::UnlinkListNodes()
     GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
     GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+    m_GUINode.RemoveFromList();
 }
 
 AudioKit::DSP* MonoBehaviour::GetOrCreateAudioCustomFilterDSP()

@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
 class AudioCustomFilter;
+struct ControlIDList;
 class MonoScript;
 class MonoScriptCache;
 namespace AudioKit
@@ -44,6 +46,7 @@ public:
     static constexpr int32_t kClassID = 114;
 
     explicit MonoBehaviour(MemoryLabel label);
+    ~MonoBehaviour() override;
 
     void PrepareForDelete() override;
     void PostLoadSetup(int mode) override;
@@ -145,6 +148,16 @@ public:
     // wrappers of the two render textures (either may be null).
     void RenderImageFilter(Object* source, Object* destination);
 
+    // The GUI module's call of the script's OnGUI for the current event of
+    // the display: true when the event was used. False without OnGUI, an
+    // instance or the module.
+    bool DoGUI(bool layout, int32_t skinMode, int32_t displayIndex);
+    // The control identifiers of the script's OnGUI calls, made on first use.
+    ControlIDList& GetObjectGUIState();
+    // Bit d: the OnGUI receives the events of display d.
+    int32_t GetTargetDisplayMask() const { return m_TargetDisplayMask; }
+    ListNode<MonoBehaviour>& GetGUINode() { return m_GUINode; }
+
     // Runs Main and Start once; true when they ran now.
     bool CallStartIfNeeded();
     // The delayed-call callback that runs Start.
@@ -193,4 +206,7 @@ private:
     BehaviourListNode m_LateUpdateNode;
     CoroutineListNode m_ActiveCoroutines;
     AudioCustomFilter* m_AudioCustomFilter;
+    ListNode<MonoBehaviour> m_GUINode;
+    int32_t m_TargetDisplayMask;
+    ControlIDList* m_ObjectGUIState;
 };

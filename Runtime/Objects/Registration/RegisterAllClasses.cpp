@@ -45,6 +45,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureBindings.h"
+#include "Runtime/IMGUI/EventBindings.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/AssetBundleBindings.h"
@@ -260,6 +261,7 @@ void RegisterAllInternalCalls()
     RegisterSpriteBindings();
     RegisterSystemInfoGraphicsBindings();
     RegisterTextBindings();
+    RegisterEventBindings();
     RegisterTransformBindings();
     // Values, textures, networking and the rest of the core and rendering API.
     RegisterValueBindings();

@@ -12,7 +12,8 @@
 class GUIEventManager
 {
 public:
-    // Appends a copy, except events of type kIgnore and kNeverQueued.
+    // Appends a copy, except events of type kIgnore and kNeverQueued; an
+    // event of a display outside 0..7 is refused with an error.
     void QueueEvent(const InputEvent& event);
     // False, leaving the event untouched, when empty; else moves the oldest out.
     bool PopEvent(InputEvent& event);

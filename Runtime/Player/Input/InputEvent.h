@@ -16,6 +16,11 @@ public:
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,
         kIgnore = 11, // a new record: no event
         kUsed = 12,   // the GUI has handled it
         kNeverQueued = 16,
@@ -43,7 +48,10 @@ public:
     int32_t clickCount;
     uint16_t character;
     uint16_t keyCode;
+    // 0 to kDisplayCount - 1.
     int32_t displayIndex;
+
+    static constexpr int32_t kDisplayCount = 8;
 
 private:
     // Every field but the command name.

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
+
+class InputEvent;
+
+// One nested clipping rectangle of GUI code.
+struct ClipEntry
+{
+    // The visible area in absolute GUI coordinates (before the matrix),
+    // already cut by the parent.
+    Rectf clipRect;
+    // The rectangle as pushed.
+    Rectf rect;
+    // Local (0, 0) lies at clipRect's origin + scrollOffset.
+    Vector2f scrollOffset;
+    Vector2f globalScrollOffset;
+    Vector2f renderOffset;
+};
+
+// The clipping rectangles, the GUI matrix and the absolute mouse position of
+// one display's GUI code. Every change re-applies the top entry: the current
+// event's mouse position and delta are rewritten into the entry's local
+// coordinates and, while repainting, the device draws local coordinates at
+// the right pixels cut at the clip rectangle. Misuse is logged as an error;
+// the stack stays usable.
+class ClipStack
+{
+public:
+    ClipStack();
+
+    // Brackets an OnGUI call: seeds the base entry / checks the balance,
+    // removes the base entry and restores the event's absolute mouse.
+    void Begin(InputEvent& event);
+    void End(InputEvent& event);
+    // Empties the stack without any check (an OnGUI call that raised).
+    void Clear() { m_Entries.clear(); }
+
+    void Push(InputEvent& event, const Rectf& screenRect, Vector2f scrollOffset, const Vector2f& renderOffset,
+              bool resetOffset);
+    void Pop(InputEvent& event);
+    // Re-applies the top entry; nothing on an empty stack.
+    void Reapply(InputEvent& event);
+
+    // A matrix without inverse is refused with an error.
+    void SetMatrix(InputEvent& event, const Matrix4x4f& matrix);
+    const Matrix4x4f& GetMatrix() const { return m_Matrix; }
+    const Matrix4x4f& GetInverseMatrix() const { return m_InverseMatrix; }
+
+    // Conversions through the top entry; an empty stack answers zeros.
+    Vector2f Clip(const Vector2f& absolute) const;
+    Vector2f Unclip(const Vector2f& local) const;
+    Rectf Clip(const Rectf& absolute) const;
+    Rectf Unclip(const Rectf& local) const;
+    Rectf GetTopRect() const;
+    Rectf GetTopmostRect() const;
+    const Rectf& GetVisibleRect() const { return m_VisibleRect; }
+    bool IsMouseInside() const { return m_MouseInside != 0; }
+    // -1 when inside, else 0.
+    int32_t GetMouseInside() const { return m_MouseInside; }
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
+
+    int GetCount() const { return static_cast<int>(m_Entries.size()); }
+    const ClipEntry& GetEntry(const int index) const { return m_Entries[static_cast<size_t>(index)]; }
+
+    // Divides the clip size of the device projection; set by the owning state.
+    void SetPixelsPerPoint(const float* pixelsPerPoint) { m_PixelsPerPoint = pixelsPerPoint; }
+
+private:
+    void Apply(InputEvent& event);
+
+    dynamic_array<ClipEntry> m_Entries;
+    Matrix4x4f m_Matrix;
+    Matrix4x4f m_InverseMatrix;
+    Vector2f m_AbsoluteMousePosition;
+    Vector2f m_AbsoluteMousePositionPrevious;
+    Rectf m_VisibleRect;
+    int32_t m_MouseInside;
+    const float* m_PixelsPerPoint;
+};
+
+// p through the matrix with the perspective divide; (0, 0) when |w| <= 1e-7.
+Vector2f ProjectGUIPoint(const Matrix4x4f& matrix, const Vector2f& point);

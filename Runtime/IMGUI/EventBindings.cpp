@@ -1,0 +1,155 @@
+#include "Runtime/IMGUI/EventBindings.h"
+
+#include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputEvent.h"
+
+namespace
+{
+InputEvent& EventOf(const ScriptingPtrArg self)
+{
+    return *self.GetRef<InputEvent>();
+}
+
+// The state of the event's display; the type is read unfiltered without one.
+const DisplayGUIState* StateOf(const InputEvent& event)
+{
+    return GetGUIState(event.displayIndex);
+}
+
+void Event_Init(const ScriptingPtrArg self, const int32_t displayIndex)
+{
+    void** const slot = self.GetPtrSlot();
+    if (slot == nullptr)
+        RaiseNullException("%s", "GetRef");
+    if (*slot != nullptr)
+        DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
+    *slot = NewWithLabel<InputEvent>(MemoryLabel::EditorGui, displayIndex);
+}
+
+void Event_Cleanup(const ScriptingPtrArg self)
+{
+    void** const slot = self.GetPtrSlot();
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
+    *slot = nullptr;
+}
+
+int32_t Event_get_rawType(const ScriptingPtrArg self)
+{
+    return EventOf(self).type;
+}
+
+int32_t Event_get_type(const ScriptingPtrArg self)
+{
+    const InputEvent& event = EventOf(self);
+    const DisplayGUIState* const state = StateOf(event);
+    return state != nullptr ? GetFilteredEventType(event, *state) : event.type;
+}
+
+void Event_set_type(const ScriptingPtrArg self, const int32_t type)
+{
+    EventOf(self).type = type;
+}
+
+int32_t Event_GetTypeForControl(const ScriptingPtrArg self, const int32_t controlID)
+{
+    const InputEvent& event = EventOf(self);
+    const DisplayGUIState* const state = StateOf(event);
+    return state != nullptr ? GetEventTypeForControl(event, *state, controlID) : event.type;
+}
+
+void Event_Internal_GetMousePosition(const ScriptingPtrArg self, Vector2f* const value)
+{
+    *ScriptingArgumentCheckNotNull(value) = EventOf(self).mousePosition;
+}
+
+void Event_Internal_GetMouseDelta(const ScriptingPtrArg self, Vector2f* const value)
+{
+    *ScriptingArgumentCheckNotNull(value) = EventOf(self).delta;
+}
+
+void Event_INTERNAL_CALL_Internal_SetMouseDelta(const ScriptingPtrArg self, const Vector2f* const value)
+{
+    EventOf(self).delta = *ScriptingArgumentCheckNotNull(value);
+}
+
+// clang-format off
+int32_t Event_get_button(const ScriptingPtrArg self) { return EventOf(self).button; }
+int32_t Event_get_modifiers(const ScriptingPtrArg self) { return EventOf(self).modifiers; }
+void Event_set_modifiers(const ScriptingPtrArg self, const int32_t value) { EventOf(self).modifiers = value; }
+int32_t Event_get_clickCount(const ScriptingPtrArg self) { return EventOf(self).clickCount; }
+uint16_t Event_get_character(const ScriptingPtrArg self) { return EventOf(self).character; }
+void Event_set_character(const ScriptingPtrArg self, const uint16_t value) { EventOf(self).character = value; }
+int32_t Event_get_keyCode(const ScriptingPtrArg self) { return EventOf(self).keyCode; }
+void Event_set_keyCode(const ScriptingPtrArg self, const int32_t value) { EventOf(self).keyCode = uint16_t(value); }
+// clang-format on
+
+ScriptingString Event_get_commandName(const ScriptingPtrArg self)
+{
+    const char* const name = EventOf(self).GetCommandName();
+    return ScriptingStringNew(name != nullptr ? name : "");
+}
+
+void Event_set_displayIndex(const ScriptingPtrArg self, const int32_t displayIndex)
+{
+    InputEvent& event = EventOf(self);
+    if (displayIndex < 0 || displayIndex >= InputEvent::kDisplayCount)
+    {
+        ErrorString(FormatTempString("Event.displayIndex %d refused: displays are 0 to 7", displayIndex).c_str());
+        return;
+    }
+    event.displayIndex = displayIndex;
+}
+
+void Event_Internal_SetNativeEvent(void* const pointer)
+{
+    InputEvent* const event = static_cast<InputEvent*>(ScriptingArgumentCheckNotNull(pointer));
+    if (DisplayGUIState* const state = GetGUIState(event->displayIndex))
+        state->SetCurrentEvent(event);
+}
+
+void Event_Use(const ScriptingPtrArg self)
+{
+    EventOf(self).type = InputEvent::kUsed;
+}
+
+bool Event_PopEvent(const ScriptingPtrArg event)
+{
+    InputEvent& target = EventOf(event);
+    GUIEventManager* const queue = GetGUIEventManager();
+    return queue != nullptr && queue->PopEvent(target);
+}
+} // namespace
+
+void RegisterEventBindings()
+{
+    RegisterInternalCall("DerozEngine.Event::Init", &Event_Init);
+    RegisterInternalCall("DerozEngine.Event::Cleanup", &Event_Cleanup);
+    RegisterInternalCall("DerozEngine.Event::get_rawType", &Event_get_rawType);
+    RegisterInternalCall("DerozEngine.Event::get_type", &Event_get_type);
+    RegisterInternalCall("DerozEngine.Event::set_type", &Event_set_type);
+    RegisterInternalCall("DerozEngine.Event::GetTypeForControl", &Event_GetTypeForControl);
+    RegisterInternalCall("DerozEngine.Event::Internal_GetMousePosition", &Event_Internal_GetMousePosition);
+    RegisterInternalCall("DerozEngine.Event::Internal_GetMouseDelta", &Event_Internal_GetMouseDelta);
+    RegisterInternalCall("DerozEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta",
+                         &Event_INTERNAL_CALL_Internal_SetMouseDelta);
+    RegisterInternalCall("DerozEngine.Event::get_button", &Event_get_button);
+    RegisterInternalCall("DerozEngine.Event::get_modifiers", &Event_get_modifiers);
+    RegisterInternalCall("DerozEngine.Event::set_modifiers", &Event_set_modifiers);
+    RegisterInternalCall("DerozEngine.Event::get_clickCount", &Event_get_clickCount);
+    RegisterInternalCall("DerozEngine.Event::get_character", &Event_get_character);
+    RegisterInternalCall("DerozEngine.Event::set_character", &Event_set_character);
+    RegisterInternalCall("DerozEngine.Event::get_keyCode", &Event_get_keyCode);
+    RegisterInternalCall("DerozEngine.Event::set_keyCode", &Event_set_keyCode);
+    RegisterInternalCall("DerozEngine.Event::get_commandName", &Event_get_commandName);
+    RegisterInternalCall("DerozEngine.Event::set_displayIndex", &Event_set_displayIndex);
+    RegisterInternalCall("DerozEngine.Event::Internal_SetNativeEvent", &Event_Internal_SetNativeEvent);
+    RegisterInternalCall("DerozEngine.Event::Use", &Event_Use);
+    RegisterInternalCall("DerozEngine.Event::PopEvent", &Event_PopEvent);
+}

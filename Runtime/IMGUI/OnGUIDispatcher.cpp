@@ -1,0 +1,253 @@
+#include "Runtime/IMGUI/OnGUIDispatcher.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+namespace
+{
+OnGUIDispatcher* gOnGUIDispatcher = nullptr;
+
+constexpr int32_t kTabCharacter = 9;
+constexpr int32_t kBackTabCharacter = 25;
+constexpr int32_t kShiftModifier = 1;
+
+// A behaviour of the list that still lives and still takes part.
+MonoBehaviour* GUIBehaviourFromID(const int32_t instanceID)
+{
+    Object* const object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->IsDerivedFromClass(MonoBehaviour::kClassID))
+        return nullptr;
+    MonoBehaviour* const behaviour = static_cast<MonoBehaviour*>(object);
+    return behaviour->GetGUINode().IsInList() ? behaviour : nullptr;
+}
+
+bool CallGUI(const int32_t instanceID, const bool layout, const int32_t displayIndex)
+{
+    MonoBehaviour* const behaviour = GUIBehaviourFromID(instanceID);
+    return behaviour != nullptr && behaviour->DoGUI(layout, 0, displayIndex);
+}
+
+void MakeMasterEventCurrent(const int32_t displayIndex)
+{
+    const ScriptingMethod method = GetIMGUIScriptingClasses().eventInternalMakeMasterEventCurrent;
+    if (method.IsNull())
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(displayIndex);
+    invocation.InvokeChecked();
+}
+
+void SendMouseMoved()
+{
+    const ScriptingMethod method = GetIMGUIScriptingClasses().sendMouseEventsSetMouseMoved;
+    if (method.IsNull())
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.InvokeChecked();
+}
+
+// Pops the display pushed for a pass on every way out.
+struct GUIDisplayScope
+{
+    ~GUIDisplayScope() { PopGUIDisplay(); }
+};
+} // namespace
+
+OnGUIDispatcher::OnGUIDispatcher()
+    : m_MouseUsed(false), m_DepthList(MemoryLabel::EditorGui), m_Deferred(MemoryLabel::EditorGui),
+      m_Walk(MemoryLabel::EditorGui), m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
+{
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+    {
+        m_LastInputTime[display] = 0.0f;
+        m_LastEvent[display] = InputEvent(display);
+        m_LastEvent[display].type = 0;
+        m_SavedKeyboardControl[display] = 0;
+    }
+}
+
+void OnGUIDispatcher::ProcessQueuedEvents()
+{
+    GUIEventManager* const queue = GetGUIEventManager();
+    if (queue == nullptr)
+        return;
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+    {
+        if (const InputEvent* const last = queue->FindLastForDisplay(display))
+            m_LastEvent[display] = *last;
+    }
+
+    m_UsedIndices.clear();
+    // Scripts may pop events while the pass runs: the count is read afresh.
+    for (int index = 0; index < queue->GetCount(); ++index)
+    {
+        InputEvent event = *queue->GetEventAt(index);
+        if (event.type == InputEvent::kMouseMove)
+            continue;
+        if ((event.type == InputEvent::kMouseDown || event.type == InputEvent::kMouseUp ||
+             event.type == InputEvent::kKeyDown) &&
+            event.displayIndex >= 0 && event.displayIndex < kGUIDisplayCount)
+        {
+            const TimeManager* const time = GetTimeManagerPtr();
+            m_LastInputTime[event.displayIndex] = time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f;
+        }
+        DoGUIEvent(event, true);
+        if (event.type == InputEvent::kUsed)
+            m_UsedIndices.push_back(index);
+    }
+    for (size_t i = m_UsedIndices.size(); i > 0; --i)
+        queue->RemoveAt(m_UsedIndices[i - 1]);
+}
+
+void OnGUIDispatcher::RepaintDisplay(const int displayIndex)
+{
+    if (displayIndex < 0 || displayIndex >= kGUIDisplayCount)
+        return;
+    if (InputManager* const input = GetInputManagerPtr())
+        input->SetTextFieldInput(false);
+    InputEvent event = m_LastEvent[displayIndex];
+    event.type = InputEvent::kRepaint;
+    event.displayIndex = displayIndex;
+    DoGUIEvent(event, false);
+}
+
+bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
+{
+    const int32_t display = event.displayIndex;
+    DisplayGUIState* const state = GetGUIState(display);
+    if (state == nullptr)
+        return false;
+
+    MakeMasterEventCurrent(display);
+    InputEvent& current = state->GetCurrentEvent();
+    current = event;
+
+    if (!PushGUIDisplay(display))
+        return false;
+    const GUIDisplayScope popDisplay;
+    state->keyboardControl = m_SavedKeyboardControl[display];
+    state->pixelsPerPoint = 1.0f;
+
+    // No user-authorization dialog exists in this engine: the behaviours
+    // with OnGUI are the only participants.
+    if (m_Behaviours.empty())
+    {
+        m_SavedKeyboardControl[display] = state->keyboardControl;
+        m_MouseUsed = false;
+        return false;
+    }
+
+    const int32_t type = current.type;
+    int tabDirection = 0;
+    if (type == InputEvent::kKeyDown && (current.character == kTabCharacter || current.character == kBackTabCharacter))
+        tabDirection = (current.modifiers & kShiftModifier) != 0 ? -1 : 1;
+
+    // Participants by instance identifier: an OnGUI may add, remove or
+    // destroy behaviours while the pass runs.
+    m_Walk.clear();
+    for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
+         node = node->GetNext())
+        m_Walk.push_back(node->GetOwner()->GetInstanceID());
+
+    bool used = false;
+    m_Deferred.clear();
+    for (const int32_t instanceID : m_Walk)
+    {
+        MonoBehaviour* const behaviour = GUIBehaviourFromID(instanceID);
+        if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
+            continue;
+        if (behaviour->GetUseGUILayout())
+            m_Deferred.push_back(instanceID);
+        else if (!used)
+            used = behaviour->DoGUI(false, 0, display);
+    }
+
+    m_DepthList.clear();
+    if (!m_Deferred.empty())
+    {
+        // The event's type as the calls so far left it (used stays used).
+        const int32_t typeBeforeLayout = current.type;
+        current.type = InputEvent::kLayout;
+        for (const int32_t instanceID : m_Deferred)
+        {
+            if (GUIBehaviourFromID(instanceID) == nullptr)
+                continue;
+            CallGUI(instanceID, true, display);
+            m_DepthList.push_back(DepthNode{state->depth, instanceID});
+        }
+        std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
+                         [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
+        current.type = typeBeforeLayout;
+    }
+
+    if (isInputEvent)
+    {
+        state->mouseUsed = m_MouseUsed ? 1 : 0;
+        if (!used && current.type != InputEvent::kUsed)
+        {
+            for (const DepthNode& node : m_DepthList)
+            {
+                used = CallGUI(node.instanceID, true, display);
+                if (used)
+                    break;
+            }
+        }
+        if (type == InputEvent::kMouseDown && !used)
+            state->keyboardControl = 0;
+        if ((type == InputEvent::kMouseDown || type == InputEvent::kMouseUp) && used)
+            state->mouseUsed = 1;
+    }
+    else
+    {
+        state->mouseUsed = 0;
+        m_MouseUsed = false;
+        for (size_t i = m_DepthList.size(); i > 0; --i)
+            CallGUI(m_DepthList[i - 1].instanceID, true, display);
+    }
+
+    if (tabDirection != 0 && !used && !m_DepthList.empty())
+    {
+        m_TabLists.clear();
+        for (const DepthNode& node : m_DepthList)
+        {
+            if (MonoBehaviour* const behaviour = GUIBehaviourFromID(node.instanceID))
+                m_TabLists.push_back(&behaviour->GetObjectGUIState());
+        }
+        state->SetNextKeyboardControl(m_TabLists.data(), int(m_TabLists.size()), tabDirection > 0);
+    }
+
+    m_SavedKeyboardControl[display] = state->keyboardControl;
+    m_MouseUsed = state->mouseUsed != 0;
+    if (m_MouseUsed)
+        SendMouseMoved();
+    event.type = current.type;
+    return used;
+}
+
+OnGUIDispatcher* GetOnGUIDispatcher()
+{
+    return gOnGUIDispatcher;
+}
+
+void CreateOnGUIDispatcher()
+{
+    if (gOnGUIDispatcher == nullptr)
+        gOnGUIDispatcher = NewWithLabel<OnGUIDispatcher>(MemoryLabel::EditorGui);
+}
+
+void DestroyOnGUIDispatcher()
+{
+    if (gOnGUIDispatcher == nullptr)
+        return;
+    DeleteWithLabel(gOnGUIDispatcher, MemoryLabel::EditorGui);
+    gOnGUIDispatcher = nullptr;
+}

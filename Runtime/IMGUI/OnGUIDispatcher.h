@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Player/Input/InputEvent.h"
+
+class MonoBehaviour;
+
+// Runs the OnGUI pass: once per frame for every queued input event and once
+// per rendered display as a repaint. Each pass makes the event current,
+// lets the behaviours without automatic layout run first, then runs a layout
+// event for the others, calls them in depth order and moves the keyboard
+// focus on Tab. Main thread only.
+class OnGUIDispatcher
+{
+public:
+    OnGUIDispatcher();
+    OnGUIDispatcher(const OnGUIDispatcher&) = delete;
+    OnGUIDispatcher& operator=(const OnGUIDispatcher&) = delete;
+
+    // Moves the behaviour's node to the end of the OnGUI behaviours.
+    void AddGUIBehaviour(ListNode<MonoBehaviour>& node) { m_Behaviours.push_back(node); }
+    bool HasBehaviours() const { return !m_Behaviours.empty(); }
+
+    // The player loop's event hook: the GUI gets every queued event but the
+    // mouse moves; the ones it used leave the queue.
+    void ProcessQueuedEvents();
+    // The repaint hook: the display's last queued event as a repaint.
+    void RepaintDisplay(int displayIndex);
+    // One pass; the event's type afterwards is copied back. True when used.
+    bool DoGUIEvent(InputEvent& event, bool isInputEvent);
+
+    float GetLastInputTime(const int displayIndex) const { return m_LastInputTime[displayIndex]; }
+
+private:
+    struct DepthNode
+    {
+        int32_t depth;
+        int32_t instanceID;
+    };
+
+    List<MonoBehaviour> m_Behaviours;
+    bool m_MouseUsed;
+    dynamic_array<DepthNode> m_DepthList;
+    // Per pass; kept to reuse their storage.
+    dynamic_array<int32_t> m_Deferred;
+    dynamic_array<int32_t> m_Walk;
+    dynamic_array<ControlIDList*> m_TabLists;
+    dynamic_array<int32_t> m_UsedIndices;
+    float m_LastInputTime[kGUIDisplayCount];
+    InputEvent m_LastEvent[kGUIDisplayCount];
+    int32_t m_SavedKeyboardControl[kGUIDisplayCount];
+};
+
+// Null outside the module's life.
+OnGUIDispatcher* GetOnGUIDispatcher();
+void CreateOnGUIDispatcher();
+void DestroyOnGUIDispatcher();
