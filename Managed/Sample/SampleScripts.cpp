@@ -6,6 +6,8 @@
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/Input.h"
 #include "Managed/Engine/YieldInstruction.h"
+#include "Managed/UI/DerozUIImage.h"
+#include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
@@ -20,10 +22,10 @@ void Report(const std::string& text)
     DerozEngine::Debug::Log(System::String::NewUtf8(text.c_str()));
 }
 
-std::string NameOf(LevelProbe& probe)
+std::string NameOf(DerozEngine::Object& object)
 {
     char buffer[128];
-    ManagedStringToUtf8(probe.get_name(), buffer, sizeof(buffer));
+    ManagedStringToUtf8(object.get_name(), buffer, sizeof(buffer));
     return buffer;
 }
 } // namespace
@@ -104,12 +106,33 @@ void InputProbe::Update()
     }
 }
 
+void TapProbe::OnPointerDown(DerozEngine::EventSystems::PointerEventData*)
+{
+    ReportEvent("down");
+}
+
+void TapProbe::OnPointerUp(DerozEngine::EventSystems::PointerEventData*)
+{
+    ReportEvent("up");
+}
+
+void TapProbe::OnPointerClick(DerozEngine::EventSystems::PointerEventData* eventData)
+{
+    ReportEvent("click " + std::to_string(eventData->get_clickCount()));
+}
+
+void TapProbe::ReportEvent(const std::string& event)
+{
+    Report("TapProbe " + NameOf(*this) + ":" + event);
+}
+
 void RegisterSampleScripts()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
+    RegisterDerozUIImage();
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
     ManagedImage* const image = ManagedImageCreate("DerozSample", "DerozSample.dll");
     RegisterManagedClass<LevelBoot>(image, "", "LevelBoot")
@@ -132,5 +155,11 @@ void RegisterSampleScripts()
         .Field(DEROZ_FIELD(InputProbe, m_Frames), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(InputProbe, m_LastTouchCount), kFieldAttributePrivate)
         .Method<&InputProbe::Update>("Update");
+    using namespace DerozEngine::EventSystems;
+    RegisterManagedClass<TapProbe>(image, "", "TapProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IPointerDownHandler::s_Class)
+        .Interface(IPointerUpHandler::s_Class)
+        .Interface(IPointerClickHandler::s_Class);
 }
 } // namespace DerozSample

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/UI/EventInterfaces.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
@@ -58,6 +60,24 @@ public:
     int32_t m_LastTouchCount;
 };
 
-// Registers the image once.
+// Reports the pointer presses, releases and clicks its object receives, as
+// "TapProbe <object>:<event>".
+class TapProbe final : public DerozEngine::MonoBehaviour,
+                       public DerozEngine::EventSystems::IPointerDownHandler,
+                       public DerozEngine::EventSystems::IPointerUpHandler,
+                       public DerozEngine::EventSystems::IPointerClickHandler
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnPointerDown(DerozEngine::EventSystems::PointerEventData* eventData) override;
+    void OnPointerUp(DerozEngine::EventSystems::PointerEventData* eventData) override;
+    void OnPointerClick(DerozEngine::EventSystems::PointerEventData* eventData) override;
+
+private:
+    void ReportEvent(const std::string& event);
+};
+
+// Registers the image once, after the engine's and the UI toolkit's.
 void RegisterSampleScripts();
 } // namespace DerozSample

@@ -18,3 +18,10 @@ Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& nam
     writer.AddObject(*transform, localIdentifier++);
     return gameObject;
 }
+
+void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component, SerializedFileWriter& writer,
+                     int64_t& localIdentifier)
+{
+    gameObject.AddComponentInternal(&component);
+    writer.AddObject(component, localIdentifier++);
+}

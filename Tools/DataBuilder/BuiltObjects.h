@@ -9,8 +9,9 @@
 class SerializedFileWriter;
 namespace Deroz
 {
+class Component;
 class GameObject;
-}
+} // namespace Deroz
 
 // The objects made for one file; deleted once it is written.
 class BuiltObjects
@@ -48,3 +49,18 @@ private:
 // the next two local identifiers.
 Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
                                   int64_t& localIdentifier);
+
+// Adds the component to the game object, and to the writer under the next
+// local identifier.
+void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component, SerializedFileWriter& writer,
+                     int64_t& localIdentifier);
+
+// A new component of class T attached as AttachComponent does.
+template <class T>
+T* AddComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, SerializedFileWriter& writer,
+                int64_t& localIdentifier)
+{
+    T* const component = objects.Create<T>(T::kClassID);
+    AttachComponent(gameObject, *component, writer, localIdentifier);
+    return component;
+}

@@ -32,6 +32,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
+#include "Tools/DataBuilder/TapScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -39,7 +40,7 @@ namespace
 // Context slots 0 to 22 hold the global managers.
 constexpr int kGlobalManagerSlots = 23;
 constexpr const char* kSampleScenePath = "Assets/Scenes/Sample.deroz";
-// The sample scene's assets in the shared assets, after the script and sounds.
+// The level scene's assets in the shared assets, after the script and sounds.
 constexpr int64_t kSceneAssetsFirstIdentifier = 1000;
 
 bool WriteFile(SerializedFileWriter& writer, const char* folder, const char* name)
@@ -138,7 +139,7 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
 // The preload data at 1, the script at 2, then the sounds' clips from 3 on,
 // their banks in the resource file beside it, then the scene's assets.
 bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* script,
-                          const std::vector<SampleSoundDescription>& sounds = {}, const SampleScene* scene = nullptr)
+                          const std::vector<SampleSoundDescription>& sounds = {}, const LevelScene* scene = nullptr)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -168,7 +169,7 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
     return WriteFile(writer, folder, name);
 }
 
-bool WriteLevel(const char* folder, const PlayerDataDescription& description, const SampleScene* scene)
+bool WriteLevel(const char* folder, const PlayerDataDescription& description, const LevelScene* scene)
 {
     BuiltObjects objects;
     MonoScript* script = nullptr;
@@ -311,13 +312,19 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     }
 
     BuiltinShaderResources shaders;
-    SampleScene scene;
-    const bool withScene = !description.sampleShaderFolder.empty();
-    const bool built =
-        WriteBuiltinResources(folder, description, shaders) && WriteGlobalManagers(folder, description, shaders) &&
-        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
-        (!withScene || scene.MakeAssets(description.sampleShaderFolder.c_str())) &&
-        WriteLevel(folder, description, withScene ? &scene : nullptr) && WriteBundleInfo(folder, description);
+    SampleScene sampleScene;
+    TapScene tapScene;
+    const LevelScene* scene = nullptr;
+    if (description.tapScene)
+        scene = &tapScene;
+    else if (!description.sampleShaderFolder.empty())
+        scene = &sampleScene;
+    const bool built = WriteBuiltinResources(folder, description, shaders) &&
+                       WriteGlobalManagers(folder, description, shaders) &&
+                       WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
+                       (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
+                       (scene != &tapScene || tapScene.MakeAssets()) && WriteLevel(folder, description, scene) &&
+                       WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
     return built;

@@ -58,6 +58,9 @@ struct PlayerDataDescription
     // holds the sample scene (camera, meshes, particle systems, see
     // SampleScene.h) and the shared assets its assets.
     std::string sampleShaderFolder;
+    // When set, level0 holds the tap scene instead (see TapScene.h); the
+    // assemblies must then list "DerozEngine.UI.dll".
+    bool tapScene = false;
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;

@@ -173,16 +173,6 @@ MinMaxGradient ConstantColor(const ColorRGBA32 color)
     return gradient;
 }
 
-template <class T>
-T* AddComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, SerializedFileWriter& writer,
-                int64_t& localIdentifier)
-{
-    T* const component = objects.Create<T>(T::kClassID);
-    gameObject.AddComponentInternal(component);
-    writer.AddObject(*component, localIdentifier++);
-    return component;
-}
-
 Transform& TransformOf(Deroz::GameObject& gameObject)
 {
     return *static_cast<Transform*>(gameObject.QueryTransform());

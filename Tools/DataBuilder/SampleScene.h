@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-class BuiltObjects;
+#include "Tools/DataBuilder/LevelScene.h"
+
 class Object;
 class Mesh;
-class PreloadData;
-class SerializedFileWriter;
 class Shader;
 class Texture2D;
 namespace Deroz
@@ -22,11 +21,11 @@ class Material;
 // death sparks bounce off the floor. Its assets (two shaders baked from the
 // folder's ShaderLab sources, their materials, the meshes and the textures)
 // live in the shared assets; the game objects in the level.
-class SampleScene
+class SampleScene final : public LevelScene
 {
 public:
     SampleScene() = default;
-    ~SampleScene();
+    ~SampleScene() override;
     SampleScene(const SampleScene&) = delete;
     SampleScene& operator=(const SampleScene&) = delete;
 
@@ -34,15 +33,10 @@ public:
     // other assets; false, with the failure printed, when a shader fails.
     bool MakeAssets(const char* shaderFolder);
 
-    // Adds the assets to the shared assets' writer from firstLocalIdentifier
-    // on and lists them in its preload data.
-    void AddAssetsTo(SerializedFileWriter& writer, PreloadData& preload, int64_t firstLocalIdentifier) const;
-    // Maps the assets' pointers in the level's writer to the shared assets
-    // (external file sharedAssetsFile) under the same identifiers.
-    void MapAssetsInto(SerializedFileWriter& writer, int32_t sharedAssetsFile, int64_t firstLocalIdentifier) const;
-
-    // Makes the scene's game objects and adds them to the level's writer.
-    void AddObjectsTo(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const;
+    void AddAssetsTo(SerializedFileWriter& writer, PreloadData& preload, int64_t firstLocalIdentifier) const override;
+    void MapAssetsInto(SerializedFileWriter& writer, int32_t sharedAssetsFile,
+                       int64_t firstLocalIdentifier) const override;
+    void AddObjectsTo(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const override;
 
 private:
     // Every asset in the order of its local identifiers.

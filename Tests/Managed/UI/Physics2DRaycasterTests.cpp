@@ -22,6 +22,7 @@
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 #include "Tests/Support/InternalCallStandIn.h"
 #include "Tests/Support/UIInputTimeline.h"
+#include "Tests/Support/UITapGolden.h"
 
 namespace
 {
@@ -273,21 +274,17 @@ TEST_F(Physics2DRaycasterTest, HitsComeInThe2DOrderWithTheCameraDistanceAndNoSor
     EXPECT_EQ(results->get_Count(), 0);
 }
 
-// The log a tap on a 2D box gives: the same input as a headless run's events
-// file (see the player's UI run) and the handler calls it must produce.
-constexpr char kTapEvents[] = "// a tap on the box at world (1, 2)\n"
-                              "100 touch 1 began 192 176\n"
-                              "150 touch 1 ended 192 176\n";
-
 TEST_F(Physics2DRaycasterTest, ATapOnA2DColliderClicksItsHandler)
 {
     MakeCameraAndEventSystem();
     MakeBox("box", 1.0f, 2.0f);
     MakeBox("other", -3.0f, 0.0f);
-    ASSERT_TRUE(m_Timeline.AddEventsText(kTapEvents));
+    ASSERT_TRUE(m_Timeline.AddEventsText(kUITapEvents));
 
-    EXPECT_EQ(RunUntil(0.5), (EventList{"box:down", "box:up", "box:click 1"}));
+    // The headless player's run of the same file logs the same calls.
+    EXPECT_EQ(RunUntil(0.5), kUITapHandlerCalls);
 }
+
 TEST_F(Physics2DRaycasterTest, ASpriteRenderersSortingOrderWinsOverANearerCollider)
 {
     MakeCameraAndEventSystem();
@@ -295,7 +292,7 @@ TEST_F(Physics2DRaycasterTest, ASpriteRenderersSortingOrderWinsOverANearerCollid
     Deroz::GameObject& sorted = MakeBox("sorted", 1.0f, 2.0f);
     SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(FakeAddComponent(sorted, SpriteRenderer::kClassID));
     renderer.SetSortingOrder(5);
-    ASSERT_TRUE(m_Timeline.AddEventsText(kTapEvents));
+    ASSERT_TRUE(m_Timeline.AddEventsText(kUITapEvents));
 
     EXPECT_EQ(RunUntil(0.5), (EventList{"sorted:down", "sorted:up", "sorted:click 1"}));
 }
