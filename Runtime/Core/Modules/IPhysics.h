@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Vector3f.h"
 
+struct AABB;
 class Mesh;
 struct Matrix4x4f;
 struct Vector4f;
@@ -44,5 +45,12 @@ public:
         (void)tangents;
         (void)stride;
         (void)flags;
+    }
+    // The cloth's world-space bounds; false when the module has none.
+    virtual bool GetClothWorldBounds(void* cloth, AABB& out) const
+    {
+        (void)cloth;
+        (void)out;
+        return false;
     }
 };

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/Meshes/SkinningKernels.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Geometry/AABBUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -102,7 +103,8 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(const RendererType type, const MemoryLa
     : Renderer(type, label), m_ActiveNode(this), m_Bones(label), m_Quality(0), m_BlendShapeWeights(label),
       m_BlendShapeChannelCount(0), m_Animator(nullptr), m_RootBoneIndex(0), m_BoneIndexMap(label),
       m_SkinnedVertexBuffer(nullptr), m_SkinnedVertexBufferUsage(0), m_SkinnedVertexBufferSize(0),
-      m_SkinPoseBuffer(nullptr), m_ProcessorVertices(label), m_Cloth(nullptr), m_GeometryJob(0), m_ChannelMask(0)
+      m_SkinPoseBuffer(nullptr), m_ProcessorVertices(label), m_Cloth(nullptr), m_GeometryJob(0), m_ChannelMask(0),
+      m_SkinnedLocalAABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), m_SkinnedLocalAABBDirty(true)
 {
 }
 
@@ -500,6 +502,31 @@ void SkinnedMeshRenderer::HandVerticesToCloth(const SkinMeshInfo& info)
         info.outputStride, 0);
 }
 
+void SkinnedMeshRenderer::UploadClothVertices()
+{
+    if (m_ProcessorVertices.empty())
+        return;
+    if (m_SkinnedVertexBuffer != nullptr && IsGfxDeviceAvailable())
+    {
+        GfxDevice& device = GetGfxDevice();
+        const size_t bytes = std::min<size_t>(m_ProcessorVertices.size(), m_SkinnedVertexBufferSize);
+        if (void* const mapped = device.BeginBufferWrite(m_SkinnedVertexBuffer, 0, bytes))
+        {
+            std::memcpy(mapped, m_ProcessorVertices.data(), bytes);
+            device.EndBufferWrite(m_SkinnedVertexBuffer, bytes);
+        }
+    }
+    IPhysics* const physics = GetIPhysics();
+    AABB world;
+    if (physics != nullptr && m_Cloth != nullptr && physics->GetClothWorldBounds(m_Cloth, world))
+    {
+        const Transform* const root = GetRootTransform();
+        m_SkinnedLocalAABB = root != nullptr ? TransformAABB(world, root->GetWorldToLocalMatrix()) : world;
+        m_SkinnedLocalAABBDirty = false;
+    }
+    SetDirty();
+}
+
 // --- The per-frame driver
 
 void UpdateAllSkinnedMeshes(const bool renderPass, dynamic_array<SkinnedMeshRenderer*>* const outList)
@@ -567,4 +594,10 @@ void UpdateAllSkinnedMeshes(const bool renderPass, dynamic_array<SkinnedMeshRend
     }
     if (outList != nullptr)
         outList->assign(renderers.begin(), renderers.end());
+}
+
+void UploadSkinnedClothMeshes(const dynamic_array<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* const renderer : renderers)
+        renderer->UploadClothVertices();
 }

@@ -111,6 +111,12 @@ public:
     void FinishGeometryJob(GfxDevice& device);
     // The record's positions, normals and tangents to the cloth.
     void HandVerticesToCloth(const SkinMeshInfo& info);
+    // After the simulation: the processor vertices into the skinned vertex
+    // buffer, and the local bounds from the cloth's world bounds.
+    void UploadClothVertices();
+    // The bounds the cloth last gave, and whether they are still to come.
+    const AABB& GetSkinnedLocalAABB() const { return m_SkinnedLocalAABB; }
+    bool IsSkinnedLocalAABBDirty() const { return m_SkinnedLocalAABBDirty; }
 
     // The active skinned renderers (the subclass links them while enabled).
     static List<SkinnedMeshRenderer>& GetActiveList();
@@ -141,9 +147,13 @@ private:
     void* m_Cloth;
     GeometryJobFence m_GeometryJob;
     uint32_t m_ChannelMask;
+    AABB m_SkinnedLocalAABB;
+    bool m_SkinnedLocalAABBDirty;
 };
 
 // Once per frame: the render pass (renderPass true) prepares and submits
 // every active renderer without cloth; the cloth pass deforms those with
 // cloth, hands their vertices to the cloth and lists them in outList.
 void UpdateAllSkinnedMeshes(bool renderPass, dynamic_array<SkinnedMeshRenderer*>* outList);
+// After the cloth simulation, for the renderers the cloth pass listed.
+void UploadSkinnedClothMeshes(const dynamic_array<SkinnedMeshRenderer*>& renderers);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Meshes/SkinMeshInfo.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Support/LogCapture.h"
 #include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
@@ -82,6 +85,11 @@ public:
     {
         clothCalls.push_back(Call{cloth, positions[0], normals != nullptr, stride});
     }
+    bool GetClothWorldBounds(void*, AABB& out) const override
+    {
+        out = clothBounds;
+        return true;
+    }
 
     struct Call
     {
@@ -91,6 +99,7 @@ public:
         int stride;
     };
     std::vector<Call> clothCalls;
+    AABB clothBounds{Vector3f(0, 0, 3), Vector3f(1, 1, 1)};
 };
 
 class SkinnedMeshRendererTest : public RendererDeviceTest
@@ -106,6 +115,8 @@ protected:
 
     void TearDown() override
     {
+        SetManagerInContext(kPlayerSettings, nullptr);
+        SetManagerInContext(kQualitySettings, nullptr);
         SetIPhysics(nullptr);
         SetIAnimation(nullptr);
         RendererDeviceTest::TearDown();
@@ -116,6 +127,9 @@ protected:
     {
         RendererDeviceTest::RegisterTestClasses();
         RegisterClassCallbacks(TestSkinnedRenderer::kClassID, &TestSkinnedRenderer::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
         Object::RegisterClass(SkinnedMeshRenderer::kAnimatorClassID, Deroz::Component::kClassID, "Animator",
                               sizeof(TestComponent<SkinnedMeshRenderer::kAnimatorClassID>),
@@ -157,6 +171,26 @@ protected:
         renderer.ResetToDefaults();
         renderer.SetMesh(PPtr<Mesh>(&mesh));
         return renderer;
+    }
+
+    // Bone transforms at the given positions.
+    static dynamic_array<PPtr<Transform>> MakeBones(const std::vector<Vector3f>& positions)
+    {
+        dynamic_array<PPtr<Transform>> bones(MemoryLabel::TempAlloc);
+        for (const Vector3f& position : positions)
+        {
+            Deroz::GameObject* const bone = MakeGameObject("Bone", {});
+            TransformOf(*bone).SetPosition(position);
+            bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
+        }
+        return bones;
+    }
+
+    static Vector3f FloatsAt(const std::vector<uint8_t>& bytes, const size_t offset)
+    {
+        Vector3f value;
+        std::memcpy(&value, bytes.data() + offset, sizeof(value));
+        return value;
     }
 
     RecordingSkinAnimation animation;
@@ -292,17 +326,17 @@ TEST_F(SkinnedMeshRendererTest, BoneTransformsGiveTheSkinMatricesAndTheVertexBuf
 }
 
 // The cloth pass deforms only renderers that feed a cloth and hands their
-// skinned positions and normals to the physics module.
+// skinned positions and normals to the physics module; after the
+// simulation the vertices go into the skinned vertex buffer and the bounds
+// come from the cloth, in the root's space.
 TEST_F(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
 {
     Mesh& mesh = MakeSkinnedMesh();
     TestSkinnedRenderer& withCloth = MakeAnimatedRenderer(mesh);
-    Deroz::GameObject* const bone = MakeGameObject("Bone", {});
-    TransformOf(*bone).SetPosition(Vector3f(0, 0, 5));
-    dynamic_array<PPtr<Transform>> bones(MemoryLabel::TempAlloc);
-    bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
-    bones.push_back(PPtr<Transform>(&TransformOf(*bone)));
+    const dynamic_array<PPtr<Transform>> bones = MakeBones({Vector3f(0, 0, 5), Vector3f(0, 0, 5)});
     withCloth.SetBones(bones);
+    const dynamic_array<PPtr<Transform>> root = MakeBones({Vector3f(2, 0, 0)});
+    withCloth.SetRootBone(root[0]);
     int cloth = 0;
     withCloth.SetCloth(&cloth);
     TestSkinnedRenderer& withoutCloth = MakeAnimatedRenderer(mesh);
@@ -316,10 +350,81 @@ TEST_F(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
     EXPECT_EQ(processed[0], &withCloth);
     ASSERT_EQ(physics.clothCalls.size(), 1u);
     EXPECT_EQ(physics.clothCalls[0].cloth, &cloth);
-    EXPECT_EQ(physics.clothCalls[0].firstPosition, Vector3f(0, 0, 5)) << "vertex 0 moved by the bone";
+    EXPECT_EQ(physics.clothCalls[0].firstPosition, Vector3f(-2, 0, 5)) << "vertex 0 by the bone, in root space";
     EXPECT_TRUE(physics.clothCalls[0].withNormals);
     EXPECT_EQ(physics.clothCalls[0].stride, 24);
     EXPECT_EQ(withCloth.GetProcessorVertices().size(), 3u * 24u);
+
+    EXPECT_TRUE(withCloth.IsSkinnedLocalAABBDirty());
+    UploadSkinnedClothMeshes(processed);
+    ASSERT_NE(withCloth.GetSkinnedVertexBuffer(), nullptr);
+    EXPECT_EQ(FloatsAt(device.BufferBytes(withCloth.GetSkinnedVertexBuffer()), 24), Vector3f(-1, 2, 5));
+    EXPECT_FALSE(withCloth.IsSkinnedLocalAABBDirty());
+    EXPECT_EQ(withCloth.GetSkinnedLocalAABB().m_Center, Vector3f(-2, 0, 3));
     withCloth.GetActiveListNode().RemoveFromList();
     withoutCloth.GetActiveListNode().RemoveFromList();
+}
+
+// The render pass skins on the processor through a geometry job that writes
+// into the renderer's vertex buffer.
+TEST_F(SkinnedMeshRendererTest, TheRenderPassSkinsIntoTheRenderersVertexBuffer)
+{
+    Mesh& mesh = MakeSkinnedMesh();
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+    renderer.SetBones(MakeBones({Vector3f(0, 0, 0), Vector3f(0, 0, 5)}));
+    SkinnedMeshRenderer::GetActiveList().push_back(renderer.GetActiveListNode());
+
+    UpdateAllSkinnedMeshes(true, nullptr);
+    EXPECT_EQ(device.CountCalls("ScheduleGeometryJobs"), 1u);
+    EXPECT_NE(renderer.GetGeometryJob(), 0u);
+    renderer.FinishGeometryJob(device);
+    EXPECT_EQ(renderer.GetGeometryJob(), 0u);
+    const std::vector<uint8_t>& bytes = device.BufferBytes(renderer.GetSkinnedVertexBuffer());
+    ASSERT_EQ(bytes.size(), 3u * 24u);
+    EXPECT_EQ(FloatsAt(bytes, 0), Vector3f(0, 0, 5));
+    EXPECT_EQ(FloatsAt(bytes, 48), Vector3f(2, 4, 5));
+    renderer.GetActiveListNode().RemoveFromList();
+}
+
+// Device skinning needs the player setting, the capability and a pose
+// buffer, and no blend shapes; quality 0 reads the quality level's bones
+// per vertex.
+TEST_F(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
+{
+    PlayerSettings& player = *Create<PlayerSettings>(PlayerSettings::kClassID);
+    player.gpuSkinning = true;
+    ASSERT_TRUE(SetManagerInContext(kPlayerSettings, &player));
+    QualitySettings& quality = *Create<QualitySettings>(QualitySettings::kClassID);
+    QualitySettings::QualitySettingList levels(1);
+    levels[0].blendWeights = 2;
+    quality.SetLevels(levels, 0, 0);
+    ASSERT_TRUE(SetManagerInContext(kQualitySettings, &quality));
+    GetGraphicsCaps().hasGPUSkinning = true;
+
+    Mesh& mesh = MakeSkinnedMesh();
+    mesh.GetBlendShapeData().channels.resize(1);
+    TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
+    renderer.SetBones(MakeBones({Vector3f(0, 0, 0), Vector3f(0, 0, 5)}));
+    int poseBuffer = 0;
+    renderer.SetSkinPoseBuffer(reinterpret_cast<GPUSkinPoseBuffer*>(&poseBuffer));
+    EXPECT_TRUE(renderer.CanSkinOnDevice());
+
+    const uint32_t flags =
+        SkinnedMeshRenderer::kPrepareAllowDeviceSkinning | SkinnedMeshRenderer::kPrepareKeepVertexBuffer;
+    SkinMeshInfo* const info = renderer.PrepareSkinMeshInfo(flags, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->deviceSkinning);
+    EXPECT_EQ(info->bonesPerVertex, 2);
+    EXPECT_EQ(info->influences, mesh.GetSkinData(2)) << "the two-bone form";
+    SkinMeshInfo::Free(info);
+
+    dynamic_array<float> weights(MemoryLabel::TempAlloc);
+    weights.push_back(1.0f);
+    renderer.SetBlendShapeWeights(weights);
+    renderer.SetBlendShapeChannelCount(1);
+    SkinMeshInfo* const blended = renderer.PrepareSkinMeshInfo(flags, nullptr);
+    ASSERT_NE(blended, nullptr);
+    EXPECT_EQ(blended->blendShapeCount, 1);
+    EXPECT_FALSE(blended->deviceSkinning) << "blend shapes apply";
+    SkinMeshInfo::Free(blended);
 }
