@@ -130,11 +130,12 @@ TEST_F(TextMeshTest, ApplyToMeshPlacesTheLayoutByAnchorAndAlignmentInWorldUnits)
     }
 }
 
-TEST_F(TextMeshTest, TheOwnMeshIsHiddenReusedAndDestroyedWithTheComponent)
+TEST_F(TextMeshTest, TheOwnMeshIsMadeAtSetUpHiddenReusedAndDestroyedWithTheComponent)
 {
     TextMesh& textMesh = MakeTextMesh("a");
     EXPECT_EQ(textMesh.GetMesh(), nullptr) << "made on first use";
-    textMesh.ApplyToMesh();
+    // Set up after a load or by code: the text shows at once.
+    textMesh.PostLoadSetup(4);
     const Mesh* const mesh = textMesh.GetMesh();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetHideFlags(), 61);
