@@ -462,6 +462,13 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo* const info, const bool, G
 {
     FinishGeometryJob(device);
     Mesh* const mesh = GetMesh();
+    // The output goes into the skinned vertex buffer, which must hold it all.
+    const uint64_t outputBytes = uint64_t(std::max(info->vertexCount, 0)) * uint64_t(std::max(info->outputStride, 0));
+    if (mesh == nullptr || m_SkinnedVertexBuffer == nullptr || outputBytes > m_SkinnedVertexBufferSize)
+    {
+        SkinMeshInfo::Free(info);
+        return;
+    }
     if (info->deviceSkinning)
     {
         if (info->skinPoseFence.HasGroup())

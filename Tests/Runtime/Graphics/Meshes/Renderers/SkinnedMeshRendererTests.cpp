@@ -384,6 +384,17 @@ TEST_F(SkinnedMeshRendererTest, TheRenderPassSkinsIntoTheRenderersVertexBuffer)
     EXPECT_EQ(FloatsAt(bytes, 0), Vector3f(0, 0, 5));
     EXPECT_EQ(FloatsAt(bytes, 48), Vector3f(2, 4, 5));
     renderer.GetActiveListNode().RemoveFromList();
+
+    // A record without a vertex buffer large enough has nowhere to go: it is
+    // dropped rather than written past the buffer.
+    TestSkinnedRenderer& unprepared = MakeAnimatedRenderer(mesh);
+    unprepared.SetBones(MakeBones({Vector3f(0, 0, 0), Vector3f(0, 0, 5)}));
+    SkinMeshInfo* const info = unprepared.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareKeepVertexBuffer, nullptr);
+    ASSERT_NE(info, nullptr);
+    dynamic_array<GeometryJobData> jobs(MemoryLabel::TempAlloc);
+    unprepared.SubmitSkinning(info, false, device, jobs);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(unprepared.GetGeometryJob(), 0u);
 }
 
 // Device skinning needs the player setting, the capability and a pose
