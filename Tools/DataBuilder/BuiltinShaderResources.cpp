@@ -26,9 +26,11 @@ struct BuiltinShaderFile
 };
 
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
-    {"Internal-ErrorShader.shader", 17},  {"Internal-Clear.shader", 68},
-    {"Internal-GUITexture.shader", 9002}, {"Standard.shader", 46},
-    {"Sprites-Default.shader", 10753},    {"Font.shader", 10101},
+    {"Internal-ErrorShader.shader", 17},      {"Internal-Clear.shader", 68},
+    {"Internal-GUITexture.shader", 9002},     {"Standard.shader", 46},
+    {"Sprites-Default.shader", 10753},        {"Font.shader", 10101},
+    {"Internal-GUITextureClip.shader", 9000}, {"Internal-GUITextureClipText.shader", 9001},
+    {"Internal-GUITextureBlit.shader", 9003},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

@@ -263,6 +263,9 @@ TEST_F(ShaderBakingTests, BuiltinShadersBakeAndRunOnTheDevice)
         {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1},
         {"Internal-Clear.shader", "Hidden/InternalClear", 8},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+        {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1},
+        {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1},
+        {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1},
         {"Standard.shader", "Standard", 2},
     };
     for (const auto& s : shaders)
