@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -18,6 +20,7 @@
 #include "Tests/Classes/PlayerFolderTest.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -122,6 +125,53 @@ TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
          "Objects alive after shutdown: 0\n", "Memory at shutdown: every allocator holds what it held at start-up\n"});
     EXPECT_EQ(CountOf(run.output, "Initialize engine version"), 1u);
     EXPECT_EQ(CountOf(run.output, "corrupted"), 0u) << run.output;
+}
+
+TEST_F(PlayerStartUpTests, AHeadlessRunWritesTheSoundOfAPlayingSceneSourceToItsWav)
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.sampleShaderFolder.clear();
+    description.speakerSound = "Jump";
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+    const std::string wav = (m_Folder / "sound.wav").string();
+    const PlayerRun run = RunPlayer("-batchmode -frames 3000 -audio-wav " + wav);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    SF_INFO info{};
+    SNDFILE* const file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr) << "\n" << run.output;
+    std::vector<float> written(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, written.data(), info.frames);
+    sf_close(file);
+    ASSERT_EQ(info.channels, 2);
+
+    // The clip from where it starts (the mixer thread writes at the device's pace,
+    // so how much follows depends on the run's speed): the 2D source's mono clip
+    // on both sides at its own level, to the 16-bit step.
+    const SampleSoundDescription& jump = description.sounds[0];
+    ASSERT_EQ(jump.name, "Jump");
+    ASSERT_EQ(info.samplerate, jump.frequency);
+    const GeneratedSound clip = MakeSampleSound(jump);
+    const auto firstSound = [](const std::vector<float>& samples, const size_t stride)
+    {
+        size_t frame = 0;
+        while (frame * stride < samples.size() && std::fabs(samples[frame * stride]) < 1e-3f)
+            ++frame;
+        return frame;
+    };
+    const size_t start = firstSound(written, 2);
+    const size_t clipStart = firstSound(clip.samples, 1);
+    const size_t compared = std::min(clip.samples.size() - clipStart, static_cast<size_t>(info.frames) - start);
+    ASSERT_GE(compared, static_cast<size_t>(jump.frequency / 20))
+        << "sound from frame " << start << " of " << info.frames << "\n"
+        << run.output;
+    const float step = 1.0f / 32768.0f;
+    for (size_t i = 0; i < compared; ++i)
+    {
+        const float left = written[(start + i) * 2];
+        ASSERT_NEAR(left, clip.samples[clipStart + i], 2.0f * step) << "frame " << start + i;
+        ASSERT_EQ(written[(start + i) * 2 + 1], left) << "frame " << start + i;
+    }
 }
 
 TEST_F(PlayerStartUpTests, AnEventsFileDrivesTheLifeCycleOfAHeadlessRun)

@@ -7,6 +7,7 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
@@ -40,6 +41,8 @@ namespace
 // Context slots 0 to 22 hold the global managers.
 constexpr int kGlobalManagerSlots = 23;
 constexpr const char* kSampleScenePath = "Assets/Scenes/Sample.deroz";
+// The sounds' clips in the shared assets, after the preload data and the script.
+constexpr int64_t kSoundsFirstIdentifier = 3;
 // The level scene's assets in the shared assets, after the script and sounds.
 constexpr int64_t kSceneAssetsFirstIdentifier = 1000;
 
@@ -155,7 +158,7 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
         const EngineString resource = AppendPathName(folder, kSampleSoundResource);
         if (!WriteSampleSoundResource(resource.c_str(), sounds, regions))
             return false;
-        int64_t localIdentifier = 3;
+        int64_t localIdentifier = kSoundsFirstIdentifier;
         for (size_t i = 0; i < sounds.size(); ++i)
         {
             AudioClip* const clip = objects.Create<AudioClip>(AudioClip::kClassID);
@@ -167,6 +170,34 @@ bool WritePreloadDataFile(const char* folder, const char* name, MonoScript* scri
         scene->AddAssetsTo(writer, *preload, kSceneAssetsFirstIdentifier);
     writer.AddObject(*preload, 1);
     return WriteFile(writer, folder, name);
+}
+
+// The speaker's AudioSource on its own game object, naming the shared assets'
+// clip of the described sound; false (printed) when no sound has that name.
+bool AddSpeaker(BuiltObjects& objects, const PlayerDataDescription& description, SerializedFileWriter& writer,
+                const int32_t sharedAssets, int64_t& localIdentifier)
+{
+    size_t index = 0;
+    while (index < description.sounds.size() && description.sounds[index].name != description.speakerSound)
+        ++index;
+    if (index == description.sounds.size())
+    {
+        std::fprintf(stderr, "The speaker's sound '%s' is not one of the sounds\n", description.speakerSound.c_str());
+        return false;
+    }
+    // Stands for the clip written to the shared assets.
+    AudioClip* const clip = objects.Create<AudioClip>(AudioClip::kClassID);
+    writer.MapInstanceID(clip->GetInstanceID(), sharedAssets, kSoundsFirstIdentifier + static_cast<int64_t>(index));
+
+    Deroz::GameObject* const speaker = MakeGameObject(objects, "Speaker", writer, localIdentifier);
+    AudioSource* const source = objects.Create<AudioSource>(AudioSource::kClassID);
+    source->m_AudioClip.SetInstanceID(clip->GetInstanceID());
+    source->m_PlayOnAwake = true;
+    source->m_Loop = true;
+    source->m_BypassReverbZones = true;
+    speaker->AddComponentInternal(source);
+    writer.AddObject(*source, localIdentifier++);
+    return true;
 }
 
 bool WriteLevel(const char* folder, const PlayerDataDescription& description, const LevelScene* scene)
@@ -183,9 +214,10 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description, co
     // The level names the script and the scene's assets in the shared
     // assets: external file 1.
     SerializedFileWriter writer({});
-    if (script != nullptr || scene != nullptr)
+    int32_t sharedAssets = 0;
+    if (script != nullptr || scene != nullptr || !description.speakerSound.empty())
     {
-        const int32_t sharedAssets = writer.AddExternal("sharedassets0.assets");
+        sharedAssets = writer.AddExternal("sharedassets0.assets");
         if (script != nullptr)
             writer.MapInstanceID(script->GetInstanceID(), sharedAssets, 2);
         if (scene != nullptr)
@@ -216,6 +248,8 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description, co
     }
     if (scene != nullptr)
         scene->AddObjectsTo(objects, writer, localIdentifier);
+    if (!description.speakerSound.empty() && !AddSpeaker(objects, description, writer, sharedAssets, localIdentifier))
+        return false;
     if (!WriteFile(writer, folder, "level0"))
         return false;
     return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds, scene);

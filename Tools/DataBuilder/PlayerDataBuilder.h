@@ -64,6 +64,10 @@ struct PlayerDataDescription
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;
+    // The name of one of the sounds: level0 then holds the game object
+    // "Speaker" whose AudioSource plays it on awake, looping, without reverb
+    // send; no such object when empty.
+    std::string speakerSound;
 };
 
 // The sample game's level and settings.
