@@ -84,6 +84,25 @@ public:
     System::String* m_Label;
 };
 
+// Where a component class is offered in the editor's add-component menu: a
+// path of "/"-separated levels and an order within its level; nothing reads
+// it at run time.
+class ComponentMenuAttribute final : public System::Attribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct(System::String* menuPath) { Construct(menuPath, 0); }
+    void Construct(System::String* menuPath, int32_t order)
+    {
+        m_MenuPath = menuPath;
+        m_Order = order;
+    }
+
+    System::String* m_MenuPath;
+    int32_t m_Order;
+};
+
 // Base of attributes that draw in the inspector; nothing reads it at run time.
 class PropertyDrawerAttribute : public System::Attribute
 {

@@ -239,6 +239,13 @@ void RegisterAttributeClasses(ManagedImage* image)
     attribute(static_cast<ImageEffectTransformsToLDR*>(nullptr), "ImageEffectTransformsToLDR");
     attribute(static_cast<CommandMenuAttribute*>(nullptr), "CommandMenuAttribute")
         .Field(DEROZ_FIELD(CommandMenuAttribute, m_Label), kFieldAttributePrivate);
+    attribute(static_cast<ComponentMenuAttribute*>(nullptr), "ComponentMenuAttribute")
+        .Field(DEROZ_FIELD(ComponentMenuAttribute, m_MenuPath), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ComponentMenuAttribute, m_Order), kFieldAttributePrivate)
+        .Method<static_cast<void (ComponentMenuAttribute::*)(System::String*)>(&ComponentMenuAttribute::Construct)>(
+            ".ctor")
+        .Method<static_cast<void (ComponentMenuAttribute::*)(System::String*, int32_t)>(
+            &ComponentMenuAttribute::Construct)>(".ctor");
     attribute(static_cast<PropertyDrawerAttribute*>(nullptr), "PropertyDrawerAttribute")
         .Field(DEROZ_FIELD(PropertyDrawerAttribute, m_Order), kFieldAttributePrivate)
         .Method<&PropertyDrawerAttribute::get_order>("get_order")

@@ -102,6 +102,36 @@ void RectOffset::Cleanup()
     DEROZ_EXTERN(void (*)(RectOffset*), "DerozEngine.RectOffset::Cleanup()")(this);
 }
 
+int32_t RectOffset::get_left()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_left()")(this);
+}
+
+int32_t RectOffset::get_right()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_right()")(this);
+}
+
+int32_t RectOffset::get_top()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_top()")(this);
+}
+
+int32_t RectOffset::get_bottom()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_bottom()")(this);
+}
+
+int32_t RectOffset::get_horizontal()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_horizontal()")(this);
+}
+
+int32_t RectOffset::get_vertical()
+{
+    return DEROZ_EXTERN(int32_t(*)(RectOffset*), "DerozEngine.RectOffset::get_vertical()")(this);
+}
+
 void RectOffset::set_left(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_left(System.Int32)")(this, value);

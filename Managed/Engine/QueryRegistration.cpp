@@ -75,10 +75,16 @@ struct RectOffsetRegistration
             .Method<static_cast<void (RectOffset::*)(int32_t, int32_t, int32_t, int32_t)>(&RectOffset::Construct)>(
                 ".ctor")
             .Method<static_cast<void (RectOffset::*)(System::Object*, void*)>(&RectOffset::Construct)>(".ctor")
+            .Method<&RectOffset::get_left>("get_left")
             .Method<&RectOffset::set_left>("set_left")
+            .Method<&RectOffset::get_right>("get_right")
             .Method<&RectOffset::set_right>("set_right")
+            .Method<&RectOffset::get_top>("get_top")
             .Method<&RectOffset::set_top>("set_top")
-            .Method<&RectOffset::set_bottom>("set_bottom");
+            .Method<&RectOffset::get_bottom>("get_bottom")
+            .Method<&RectOffset::set_bottom>("set_bottom")
+            .Method<&RectOffset::get_horizontal>("get_horizontal")
+            .Method<&RectOffset::get_vertical>("get_vertical");
     }
 };
 } // namespace DerozEngine

@@ -24,10 +24,17 @@ public:
     static RectOffset* New(int32_t left, int32_t right, int32_t top, int32_t bottom);
     static RectOffset* New(System::Object* sourceStyle, void* source);
 
+    int32_t get_left();
     void set_left(int32_t value);
+    int32_t get_right();
     void set_right(int32_t value);
+    int32_t get_top();
     void set_top(int32_t value);
+    int32_t get_bottom();
     void set_bottom(int32_t value);
+    // Left + right, and top + bottom.
+    int32_t get_horizontal();
+    int32_t get_vertical();
 
     void* GetNativePointer() const { return m_Ptr; }
     System::Object* GetSourceStyle() const { return m_SourceStyle; }

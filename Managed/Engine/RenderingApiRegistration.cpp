@@ -18,6 +18,7 @@
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/StateMachineBehaviour.h"
 #include "Managed/Engine/SystemInfo.h"
+#include "Managed/Engine/TextAnchor.h"
 #include "Managed/Engine/TextGenerator.h"
 #include "Managed/Engine/Texture.h"
 #include "Managed/Engine/TooltipAttribute.h"
@@ -148,6 +149,7 @@ void RegisterTextClasses(ManagedImage* image)
     RegisterRecordList<UICharInfo>();
     RegisterRecordList<UILineInfo>();
 
+    RegisterManagedValueType<TextAnchor>(image, "DerozEngine", "TextAnchor");
     RegisterManagedValueType<TextGenerationSettings>(image, "DerozEngine", "TextGenerationSettings")
         .Field(DEROZ_FIELD(TextGenerationSettings, font))
         .Field(DEROZ_FIELD(TextGenerationSettings, color))

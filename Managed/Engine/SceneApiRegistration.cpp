@@ -3,6 +3,7 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/DrivenRectTransformTracker.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/RectTransform.h"
@@ -136,6 +137,11 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Parent(System::MulticastDelegate::s_Class)
         .Nested(rectTransform)
         .Method<&ReapplyDrivenProperties::Invoke>("Invoke", kScenePublicVirtual);
+    ManagedClassBuilder tracker =
+        RegisterManagedValueType<DrivenRectTransformTracker>(image, "DerozEngine", "DrivenRectTransformTracker")
+            .Method<&DrivenRectTransformTracker::Add>("Add")
+            .Method<&DrivenRectTransformTracker::Clear>("Clear");
+    tracker.Get()->hasReferences = false;
 
     RegisterManagedValueType<RenderMode>(image, "DerozEngine", "RenderMode");
     ManagedClass* const canvas =

@@ -53,6 +53,7 @@ ManagedImage* RegisterDerozUIImage()
     RegisterTweenClasses(image);
     RegisterVertexHelperClass(image);
     RegisterLayoutClasses(image);
+    RegisterLayoutComponentClasses(image);
     RegisterGraphicClasses(image);
     return image;
 }

@@ -26,6 +26,8 @@ void RegisterCanvasUpdateClasses(ManagedImage* image);
 void RegisterTweenClasses(ManagedImage* image);
 // The layout interfaces, the layout element, rebuilder and utility.
 void RegisterLayoutClasses(ManagedImage* image);
+// The layout groups, the fitters and the canvas scaler.
+void RegisterLayoutComponentClasses(ManagedImage* image);
 // The vertex helper with the list pools of its streams.
 void RegisterVertexHelperClass(ManagedImage* image);
 // The mesh and material modifier interfaces, the graphic with its registry,

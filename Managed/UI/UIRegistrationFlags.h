@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Attributes.h"
+#include "Managed/Engine/TooltipAttribute.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -29,6 +30,24 @@ System::Object* NewFormerlySerializedAs()
 {
     FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
     attribute->Construct(System::String::NewUtf8(FormerName));
+    return attribute;
+}
+
+// The add-component menu entry of a component class.
+template <const char* MenuPath, int32_t Order = 0>
+System::Object* NewComponentMenu()
+{
+    ComponentMenuAttribute* const attribute = ManagedNew<ComponentMenuAttribute>();
+    attribute->Construct(System::String::NewUtf8(MenuPath), Order);
+    return attribute;
+}
+
+// The editor tooltip of a serialized field.
+template <const char* Text>
+System::Object* NewTooltip()
+{
+    TooltipAttribute* const attribute = ManagedNew<TooltipAttribute>();
+    attribute->Construct(System::String::NewUtf8(Text));
     return attribute;
 }
 } // namespace DerozEngine::UI::Registration
