@@ -168,7 +168,12 @@ void RegisterTextClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(TextGenerationSettings, horizontalOverflow))
         .Field(DEROZ_FIELD(TextGenerationSettings, generationExtents))
         .Field(DEROZ_FIELD(TextGenerationSettings, pivot))
-        .Field(DEROZ_FIELD(TextGenerationSettings, generateOutOfBounds));
+        .Field(DEROZ_FIELD(TextGenerationSettings, generateOutOfBounds))
+        .Method<&TextGenerationSettings::Equals>("Equals")
+        .Method<&TextGenerationSettings::CompareColors>("CompareColors",
+                                                        kMethodAttributePrivate | kMethodAttributeStatic)
+        .Method<&TextGenerationSettings::CompareVector2>("CompareVector2",
+                                                         kMethodAttributePrivate | kMethodAttributeStatic);
     TextGeneratorRegistration::Register(image);
 }
 void RegisterParticleSystemClasses(ManagedImage* image)

@@ -36,8 +36,9 @@ struct TextGenerationSettings
 
     // The fields that decide the layout: floats within Mathf.Approximately,
     // the fonts by engine-object equality; generateOutOfBounds takes no part.
-    bool Equals(const TextGenerationSettings& other) const;
-    static bool CompareColors(const Color& left, const Color& right);
-    static bool CompareVector2(const Vector2& left, const Vector2& right);
+    bool Equals(TextGenerationSettings other) const;
+    // Every channel, or both components, within Mathf.Approximately.
+    static bool CompareColors(Color left, Color right);
+    static bool CompareVector2(Vector2 left, Vector2 right);
 };
 } // namespace DerozEngine

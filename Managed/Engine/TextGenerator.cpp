@@ -12,18 +12,18 @@ using System::Collections::Generic::List;
 
 namespace DerozEngine
 {
-bool TextGenerationSettings::CompareColors(const Color& left, const Color& right)
+bool TextGenerationSettings::CompareColors(const Color left, const Color right)
 {
     return Mathf::Approximately(left.r, right.r) && Mathf::Approximately(left.g, right.g) &&
            Mathf::Approximately(left.b, right.b) && Mathf::Approximately(left.a, right.a);
 }
 
-bool TextGenerationSettings::CompareVector2(const Vector2& left, const Vector2& right)
+bool TextGenerationSettings::CompareVector2(const Vector2 left, const Vector2 right)
 {
     return Mathf::Approximately(left.x, right.x) && Mathf::Approximately(left.y, right.y);
 }
 
-bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
+bool TextGenerationSettings::Equals(const TextGenerationSettings other) const
 {
     return CompareColors(color, other.color) && fontSize == other.fontSize &&
            Mathf::Approximately(scaleFactor, other.scaleFactor) && resizeTextMinSize == other.resizeTextMinSize &&

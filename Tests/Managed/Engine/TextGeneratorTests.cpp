@@ -283,6 +283,68 @@ TEST_F(ManagedTextGeneratorTests, APopulateWithoutAFontCountsNothingButKeepsTheL
     EXPECT_EQ(generator->get_vertexCount(), 0);
 }
 
+TEST_F(ManagedTextGeneratorTests, SettingsCompareFloatsWithinToleranceAndFontsByEngineObject)
+{
+    using Change = void (*)(TextGenerationSettings&, Font * otherFont);
+    struct EqualityCase
+    {
+        const char* name;
+        Change change;
+        bool equal;
+    };
+    const EqualityCase cases[] = {
+        {"out-of-bounds generation takes no part",
+         [](TextGenerationSettings& s, Font*) { s.generateOutOfBounds = true; }, true},
+        {"a colour within the tolerance", [](TextGenerationSettings& s, Font*) { s.color.g = 1.0f - 1e-7f; }, true},
+        {"a scale within the tolerance", [](TextGenerationSettings& s, Font*) { s.scaleFactor = 1.0f + 1e-7f; }, true},
+        {"a colour beyond it", [](TextGenerationSettings& s, Font*) { s.color.a = 0.999f; }, false},
+        {"font size + 1", [](TextGenerationSettings& s, Font*) { ++s.fontSize; }, false},
+        {"font size - 1", [](TextGenerationSettings& s, Font*) { --s.fontSize; }, false},
+        {"another font", [](TextGenerationSettings& s, Font* other) { s.font = other; }, false},
+        {"line spacing", [](TextGenerationSettings& s, Font*) { s.lineSpacing = 1.5f; }, false},
+        {"pivot", [](TextGenerationSettings& s, Font*) { s.pivot.y = 0.5f; }, false},
+        {"update bounds", [](TextGenerationSettings& s, Font*) { s.updateBounds = true; }, false},
+        {"best-fit maximum", [](TextGenerationSettings& s, Font*) { s.resizeTextMaxSize = 40; }, false},
+    };
+    const TextGenerationSettings base = Settings(dynamicFont, 14);
+    for (const EqualityCase& c : cases)
+    {
+        TextGenerationSettings changed = base;
+        c.change(changed, fixedFont);
+        EXPECT_EQ(c.equal, base.Equals(changed)) << c.name;
+        EXPECT_EQ(c.equal, changed.Equals(base)) << c.name;
+    }
+
+    // A destroyed font equals none.
+    Font* const destroyed = ManagedNew<Font>();
+    BindTestWrapper(destroyed, 0, nullptr);
+    TextGenerationSettings withDestroyed = base;
+    withDestroyed.font = destroyed;
+    TextGenerationSettings withNone = base;
+    withNone.font = nullptr;
+    EXPECT_TRUE(withDestroyed.Equals(withNone));
+}
+
+TEST_F(ManagedTextGeneratorTests, TheLineListIsFetchedOncePerLayoutIntoTheSameList)
+{
+    TextGenerator* const generator = TextGenerator::New(3);
+    EXPECT_EQ(generator->get_characters()->get_Capacity(), 4);
+    List<UILineInfo>* const lines = generator->get_lines();
+    EXPECT_EQ(lines->get_Capacity(), 20);
+
+    TextGenerationSettings settings = Settings(fixedFont, 0);
+    settings.generationExtents = Vector2{25.0f, 100.0f};
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("ab ab"), settings));
+    EXPECT_EQ(generator->get_lines(), lines);
+    EXPECT_EQ(lines->get_Count(), 2) << "wrapped into two lines";
+    lines->Clear();
+    EXPECT_EQ(generator->get_lines()->get_Count(), 0) << "not fetched again for the same layout";
+
+    ASSERT_TRUE(generator->Populate(System::String::NewUtf8("ab"), settings));
+    EXPECT_EQ(generator->get_lines(), lines);
+    EXPECT_EQ(lines->get_Count(), 1);
+}
+
 TEST_F(ManagedTextGeneratorTests, FontPropertiesComeFromTheEngineFont)
 {
     EXPECT_FALSE(fixedFont->get_dynamic());
