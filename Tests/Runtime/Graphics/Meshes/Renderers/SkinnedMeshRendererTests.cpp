@@ -102,12 +102,14 @@ public:
     AABB clothBounds{Vector3f(0, 0, 3), Vector3f(1, 1, 1)};
 };
 
-class SkinnedMeshRendererTest : public RendererDeviceTest
+// Run with 0 and 3 job workers: pose and deformation jobs give the same
+// results either way.
+class SkinnedMeshRendererTest : public RendererDeviceTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
-        InitializeJobSystem(2);
+        InitializeJobSystem(GetParam());
         RendererDeviceTest::SetUp();
         SetIAnimation(&animation);
         SetIPhysics(&physics);
@@ -203,7 +205,7 @@ protected:
 // root through the mesh's root hash, then every bone hash; the pose job
 // writes the matrices; the animator's event 3 drops the binding and the
 // next preparation binds again.
-TEST_F(SkinnedMeshRendererTest, RendererWithoutBonesIsSkinnedByTheAnimatorsPose)
+TEST_P(SkinnedMeshRendererTest, RendererWithoutBonesIsSkinnedByTheAnimatorsPose)
 {
     Mesh& mesh = MakeSkinnedMesh();
     mesh.SetRootBoneNameHash(99);
@@ -239,7 +241,7 @@ TEST_F(SkinnedMeshRendererTest, RendererWithoutBonesIsSkinnedByTheAnimatorsPose)
 
 // Each binding attempt of a mesh whose bone hashes do not match its bind
 // poses logs once; the renderer is then drawn unskinned.
-TEST_F(SkinnedMeshRendererTest, MismatchedBonesLogOncePerBindingAttempt)
+TEST_P(SkinnedMeshRendererTest, MismatchedBonesLogOncePerBindingAttempt)
 {
     Mesh& mesh = MakeSkinnedMesh();
     const uint32_t oneHash[1] = {11};
@@ -262,7 +264,7 @@ TEST_F(SkinnedMeshRendererTest, MismatchedBonesLogOncePerBindingAttempt)
 
 // Blend weights count up to the last one above 1e-4, within the channels
 // the renderer recorded; an influence past the bind poses drops the record.
-TEST_F(SkinnedMeshRendererTest, BlendWeightsAndInfluencesAreChecked)
+TEST_P(SkinnedMeshRendererTest, BlendWeightsAndInfluencesAreChecked)
 {
     Mesh& mesh = MakeSkinnedMesh();
     mesh.SetBindPoses(nullptr, 0);
@@ -293,7 +295,7 @@ TEST_F(SkinnedMeshRendererTest, BlendWeightsAndInfluencesAreChecked)
 
 // With bone transforms the skin matrices are root world-to-local x bone
 // world x bind pose; the skinned vertex buffer is sized stride x vertices.
-TEST_F(SkinnedMeshRendererTest, BoneTransformsGiveTheSkinMatricesAndTheVertexBuffer)
+TEST_P(SkinnedMeshRendererTest, BoneTransformsGiveTheSkinMatricesAndTheVertexBuffer)
 {
     Mesh& mesh = MakeSkinnedMesh();
     TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
@@ -329,7 +331,7 @@ TEST_F(SkinnedMeshRendererTest, BoneTransformsGiveTheSkinMatricesAndTheVertexBuf
 // skinned positions and normals to the physics module; after the
 // simulation the vertices go into the skinned vertex buffer and the bounds
 // come from the cloth, in the root's space.
-TEST_F(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
+TEST_P(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
 {
     Mesh& mesh = MakeSkinnedMesh();
     TestSkinnedRenderer& withCloth = MakeAnimatedRenderer(mesh);
@@ -367,7 +369,7 @@ TEST_F(SkinnedMeshRendererTest, TheClothPassHandsSkinnedVerticesToTheCloth)
 
 // The render pass skins on the processor through a geometry job that writes
 // into the renderer's vertex buffer.
-TEST_F(SkinnedMeshRendererTest, TheRenderPassSkinsIntoTheRenderersVertexBuffer)
+TEST_P(SkinnedMeshRendererTest, TheRenderPassSkinsIntoTheRenderersVertexBuffer)
 {
     Mesh& mesh = MakeSkinnedMesh();
     TestSkinnedRenderer& renderer = MakeAnimatedRenderer(mesh);
@@ -400,7 +402,7 @@ TEST_F(SkinnedMeshRendererTest, TheRenderPassSkinsIntoTheRenderersVertexBuffer)
 // Device skinning needs the player setting, the capability and a pose
 // buffer, and no blend shapes; quality 0 reads the quality level's bones
 // per vertex.
-TEST_F(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
+TEST_P(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
 {
     PlayerSettings& player = *Create<PlayerSettings>(PlayerSettings::kClassID);
     player.gpuSkinning = true;
@@ -439,3 +441,5 @@ TEST_F(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
     EXPECT_FALSE(blended->deviceSkinning) << "blend shapes apply";
     SkinMeshInfo::Free(blended);
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, SkinnedMeshRendererTest, ::testing::Values(0, 3));
