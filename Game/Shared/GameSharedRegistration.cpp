@@ -9,7 +9,9 @@
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/FillBar.h"
+#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IDamageable.h"
 #include "Game/Shared/IGroupSignalReceiver.h"
@@ -18,18 +20,30 @@
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/ItemShop.h"
+#include "Game/Shared/JsonValue.h"
 #include "Game/Shared/Kind2ItemData.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/Pair.h"
 #include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
@@ -41,6 +55,7 @@
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/TooltipAttribute.h"
@@ -140,6 +155,23 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<StageState>(image, shared, "StageState"),
         CreateGameScriptClass<LevelManager>(image, shared, "LevelManager"),
         CreateGameScriptClass<WaveNode>(image, gameplay, "WaveNode"),
+        CreateGameScriptClass<ManagerBehaviour>(image, shared, "ManagerBehaviour"),
+        CreateGameScriptClass<PlayerInput>(image, shared, "PlayerInput"),
+        CreateGameScriptClass<PlayerMovement>(image, shared, "PlayerMovement"),
+        CreateGameScriptClass<PlayerWeapon>(image, shared, "PlayerWeapon"),
+        CreateGameScriptClass<framework::PlayerCharacter>(image, framework, "PlayerCharacter"),
+        CreateGameScriptClass<framework::JsonValue>(image, framework, "JsonValue"),
+        CreateGameScriptClass<framework::GameStateManager>(image, framework, "GameStateManager"),
+        CreateGameScriptClass<SoundBank>(image, shared, "SoundBank"),
+        CreateGameScriptClass<MusicPlayer>(image, shared, "MusicPlayer"),
+        CreateGameScriptClass<GameSceneController>(image, shared, "GameSceneController"),
+        CreateGameScriptClass<ItemShop>(image, shared, "ItemShop"),
+        CreateGameScriptClass<Projectile>(image, gameplay, "Projectile"),
+        CreateGameScriptClass<Bullet>(image, shared, "Bullet"),
+        CreateGameScriptClass<framework::HomingMoverVariant>(image, framework, "HomingMoverVariant"),
+        CreateGameScriptClass<framework::TweenRunner>(image, framework, "TweenRunner"),
+        CreateGameScriptClass<framework::GameObjectPool>(image, framework, "GameObjectPool"),
+        CreateGameScriptClass<framework::PoolManager>(image, framework, "PoolManager"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -164,6 +196,14 @@ bool RegisterClassNames(ManagedImage* image)
     RegisterListOf<ScriptableObject*>();
     RegisterManagedDictionaryInstance<SpriteRenderer*, Color>();
     RegisterManagedActionInstance<>();
+    RegisterListOf<System::Action<>*>();
+    RegisterListOf<Object*>();
+    RegisterListOf<GameObject*>();
+    RegisterListOf<InventoryItem*>();
+    RegisterListOf<framework::StageDefinition*>();
+    RegisterManagedDictionaryInstance<System::Object*, InventoryItem*>();
+    RegisterManagedDictionaryInstance<System::Object*, System::Collections::Generic::List<InventoryItem*>*>();
+    RegisterManagedDictionaryInstance<GameObject*, framework::GameObjectPool*>();
     return true;
 }
 
@@ -724,6 +764,259 @@ void RegisterWaveNodeMembers()
         .Method<&WaveNode::GetNextWave>("GetNextWave")
         .Method<&WaveNode::GetItem>("GetItem");
 }
+void RegisterPlayerMembers()
+{
+    ManagedClassBuilder(ManagerBehaviour::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerCharacterCache), kRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, GameStateCache), kRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerInputCache), kRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerMovementCache), kRunTime)
+        .Field(DEROZ_FIELD(ManagerBehaviour, PlayerWeaponCache), kRunTime)
+        .StaticField("Instance", &ManagerBehaviour::Instance, TypeOf<ManagerBehaviour*>())
+        .Method<&ManagerBehaviour::get_PlayerCharacter>("get_PlayerCharacter")
+        .Method<&ManagerBehaviour::get_GameState>("get_GameState")
+        .Method<&ManagerBehaviour::get_PlayerInput>("get_PlayerInput")
+        .Method<&ManagerBehaviour::get_PlayerMovement>("get_PlayerMovement")
+        .Method<&ManagerBehaviour::get_PlayerWeapon>("get_PlayerWeapon");
+
+    ManagedClassBuilder(PlayerInput::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerInput, inputEnabled))
+        .Field(DEROZ_FIELD(PlayerInput, forceTouchMode))
+        .Field(DEROZ_FIELD(PlayerInput, autoFire))
+        .Field(DEROZ_FIELD(PlayerInput, manualFire))
+        .Field(DEROZ_FIELD(PlayerInput, targetLocked))
+        .Field(DEROZ_FIELD(PlayerInput, mode))
+        .Field(DEROZ_FIELD(PlayerInput, noTouchMarker))
+        .Field(DEROZ_FIELD(PlayerInput, target))
+        .Field(DEROZ_FIELD(PlayerInput, touchOffset))
+        .Field(DEROZ_FIELD(PlayerInput, lastTouchWorld))
+        .Field(DEROZ_FIELD(PlayerInput, trackedFingerId))
+        .Method<&PlayerInput::Construct>(".ctor");
+    ManagedClassBuilder(PlayerMovement::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerMovement, body))
+        .Field(DEROZ_FIELD(PlayerMovement, speed))
+        .Field(DEROZ_FIELD(PlayerMovement, startPosition))
+        .Field(DEROZ_FIELD(PlayerMovement, lastPosition))
+        .Field(DEROZ_FIELD(PlayerMovement, signedStep))
+        .Field(DEROZ_FIELD(PlayerMovement, movementEnabled))
+        .Method<&PlayerMovement::Construct>(".ctor")
+        .Method<&PlayerMovement::set_MovementEnabled>("set_MovementEnabled")
+        .Method<&PlayerMovement::get_StepDistance>("get_StepDistance");
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerWeapon, renderers))
+        .Field(DEROZ_FIELD(PlayerWeapon, baseColors))
+        .Field(DEROZ_FIELD(PlayerWeapon, effectPrefabs))
+        .Field(DEROZ_FIELD(PlayerWeapon, audioSource))
+        .Field(DEROZ_FIELD(PlayerWeapon, attackPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, childSprite))
+        .Field(DEROZ_FIELD(PlayerWeapon, cooldownImage))
+        .Field(DEROZ_FIELD(PlayerWeapon, attacking))
+        .Field(DEROZ_FIELD(PlayerWeapon, effect))
+        .Field(DEROZ_FIELD(PlayerWeapon, vulnerable))
+        .Field(DEROZ_FIELD(PlayerWeapon, cooldownRunning))
+        .Field(DEROZ_FIELD(PlayerWeapon, sinkPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, burstPrefab))
+        .Field(DEROZ_FIELD(PlayerWeapon, sinkInstance))
+        .Field(DEROZ_FIELD(PlayerWeapon, burstClip))
+        .Field(DEROZ_FIELD(PlayerWeapon, focusA))
+        .Field(DEROZ_FIELD(PlayerWeapon, focusB))
+        .Method<&PlayerWeapon::Construct>(".ctor")
+        .Method<&PlayerWeapon::get_CombatEnabled>("get_CombatEnabled");
+
+    using framework::PlayerCharacter;
+    ManagedClassBuilder(PlayerCharacter::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerCharacter, DamageImmune))
+        .Field(DEROZ_FIELD(PlayerCharacter, ModelRoot))
+        .Field(DEROZ_FIELD(PlayerCharacter, BodyController))
+        .Field(DEROZ_FIELD(PlayerCharacter, Kind2Model))
+        .Field(DEROZ_FIELD(PlayerCharacter, Kind1Model))
+        .Field(DEROZ_FIELD(PlayerCharacter, Armour))
+        .Field(DEROZ_FIELD(PlayerCharacter, Active))
+        .Field(DEROZ_FIELD(PlayerCharacter, Passive))
+        .Field(DEROZ_FIELD(PlayerCharacter, RunFlag))
+        .Field(DEROZ_FIELD(PlayerCharacter, HealBlocked))
+        .Field(DEROZ_FIELD(PlayerCharacter, Invulnerable))
+        .Method<&PlayerCharacter::Construct>(".ctor")
+        .Method<&PlayerCharacter::get_Passive>("get_Passive")
+        .Method<&PlayerCharacter::set_Passive>("set_Passive")
+        .Method<&PlayerCharacter::set_Active>("set_Active")
+        .Method<&PlayerCharacter::SetArmour>("SetArmour");
+
+    using framework::GameStateManager;
+    ManagedClassBuilder(GameStateManager::s_Class)
+        .Parent(ManagerBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameStateManager, LastRecord), kRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, Health), kRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, CompletedStages), kRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, EquippedItems), kRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, OwnedItems), kRunTime)
+        .Field(DEROZ_FIELD(GameStateManager, SaveEnabled))
+        .Field(DEROZ_FIELD(GameStateManager, Coins))
+        .Field(DEROZ_FIELD(GameStateManager, CoinsCollected))
+        .Field(DEROZ_FIELD(GameStateManager, PickupCount))
+        .Field(DEROZ_FIELD(GameStateManager, MagnetTime))
+        .Field(DEROZ_FIELD(GameStateManager, CooldownBonus))
+        .Field(DEROZ_FIELD(GameStateManager, SpareCounter))
+        .Field(DEROZ_FIELD(GameStateManager, Kills))
+        .Field(DEROZ_FIELD(GameStateManager, ExperiencePerLevel))
+        .Field(DEROZ_FIELD(GameStateManager, Experience))
+        .Method<&GameStateManager::Construct>(".ctor")
+        .Method<&GameStateManager::get_Coins>("get_Coins")
+        .Method<&GameStateManager::SetCoins>("SetCoins")
+        .Method<&GameStateManager::get_CoinsCollected>("get_CoinsCollected")
+        .Method<&GameStateManager::SetCoinsCollected>("SetCoinsCollected")
+        .Method<&GameStateManager::get_PickupCount>("get_PickupCount")
+        .Method<&GameStateManager::set_PickupCount>("set_PickupCount")
+        .Method<&GameStateManager::get_MagnetTime>("get_MagnetTime")
+        .Method<&GameStateManager::set_MagnetTime>("set_MagnetTime")
+        .Method<&GameStateManager::get_Kills>("get_Kills")
+        .Method<&GameStateManager::set_Kills>("set_Kills")
+        .Method<&GameStateManager::get_Experience>("get_Experience")
+        .Method<&GameStateManager::set_Experience>("set_Experience");
+}
+
+// The clip slots of the bank: 25 fields in slot order.
+constexpr const char* kBankClipNames[SoundBank::kClipCount] = {
+    "clip0",  "clip1",  "clip2",  "clip3",  "clip4",  "clip5",  "clip6",  "clip7",  "clip8",
+    "clip9",  "clip10", "clip11", "clip12", "clip13", "clip14", "clip15", "clip16", "clip17",
+    "clip18", "clip19", "clip20", "clip21", "clip22", "clip23", "clip24"};
+
+void RegisterSceneMembers()
+{
+    ManagedClassBuilder bank(SoundBank::s_Class);
+    bank.Parent(MonoBehaviour::s_Class);
+    for (int32_t slot = 0; slot < SoundBank::kClipCount; ++slot)
+    {
+        bank.Field(kBankClipNames[slot], offsetof(SoundBank, clips) + slot * sizeof(AudioClip*), TypeOf<AudioClip*>());
+    }
+    bank.Field(DEROZ_FIELD(SoundBank, source))
+        .Field(DEROZ_FIELD(SoundBank, baseVolume))
+        .StaticField("Instance", &SoundBank::Instance, TypeOf<SoundBank*>())
+        .Method<&SoundBank::Construct>(".ctor")
+        .Method<&SoundBank::SlotOf>("SlotOf", kPublicStatic)
+        .Method<&SoundBank::PlaySound>("PlaySound")
+        .Method<&SoundBank::ApplyVolume>("ApplyVolume");
+
+    ManagedClassBuilder(MusicPlayer::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MusicPlayer, track0))
+        .Field(DEROZ_FIELD(MusicPlayer, track1))
+        .Field(DEROZ_FIELD(MusicPlayer, track2))
+        .Field(DEROZ_FIELD(MusicPlayer, track3))
+        .Field(DEROZ_FIELD(MusicPlayer, track4))
+        .Field(DEROZ_FIELD(MusicPlayer, track5))
+        .Field(DEROZ_FIELD(MusicPlayer, track6))
+        .Field(DEROZ_FIELD(MusicPlayer, BaseVolume))
+        .Field(DEROZ_FIELD(MusicPlayer, source))
+        .Field(DEROZ_FIELD(MusicPlayer, CurrentVolume))
+        .StaticField("Instance", &MusicPlayer::Instance, TypeOf<MusicPlayer*>())
+        .Method<&MusicPlayer::Construct>(".ctor")
+        .Method<&MusicPlayer::Awake>("Awake");
+
+    ManagedClassBuilder(GameSceneController::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameSceneController, openMenuAtStart))
+        .Field(DEROZ_FIELD(GameSceneController, keepStageSelection))
+        .Field(DEROZ_FIELD(GameSceneController, introRig))
+        .Field(DEROZ_FIELD(GameSceneController, introScenery))
+        .Field(DEROZ_FIELD(GameSceneController, testStageDefinition))
+        .Field(DEROZ_FIELD(GameSceneController, testLevel))
+        .Field(DEROZ_FIELD(GameSceneController, sceneAudio))
+        .Field(DEROZ_FIELD(GameSceneController, menuClip))
+        .Field(DEROZ_FIELD(GameSceneController, playClip))
+        .Field(DEROZ_FIELD(GameSceneController, state))
+        .Field(DEROZ_FIELD(GameSceneController, tutorialHint))
+        .Field(DEROZ_FIELD(GameSceneController, viewHalfWidth))
+        .Field(DEROZ_FIELD(GameSceneController, viewHalfHeight))
+        .Field(DEROZ_FIELD(GameSceneController, cameraStartPosition))
+        .Field(DEROZ_FIELD(GameSceneController, resetProgressAtStart))
+        .Field(DEROZ_FIELD(GameSceneController, resetTutorialOnly))
+        .Field(DEROZ_FIELD(GameSceneController, forceTutorialProgress))
+        .Field(DEROZ_FIELD(GameSceneController, forcedTutorialProgress))
+        .Field(DEROZ_FIELD(GameSceneController, finishPrefab))
+        .Field(DEROZ_FIELD(GameSceneController, finishInstance))
+        .Field(DEROZ_FIELD(GameSceneController, runEnding))
+        .Field(DEROZ_FIELD(GameSceneController, lastRunWon))
+        .Field(DEROZ_FIELD(GameSceneController, pickupPrefab))
+        .Field(DEROZ_FIELD(GameSceneController, mainCameraObject))
+        .StaticField("Instance", &GameSceneController::Instance, TypeOf<GameSceneController*>())
+        .Method<&GameSceneController::Construct>(".ctor")
+        .Method<&GameSceneController::get_State>("get_State")
+        .Method<&GameSceneController::get_ViewExtents>("get_ViewExtents")
+        .Method<&GameSceneController::PointOnCircle>("PointOnCircle", kPublicStatic);
+
+    ManagedClassBuilder(ItemShop::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ItemShop, catalog0), kRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog1), kRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog2), kRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalog3), kRunTime)
+        .Field(DEROZ_FIELD(ItemShop, catalogByKind), kRunTime)
+        .Field(DEROZ_FIELD(ItemShop, unlockAll))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem0))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem1))
+        .Field(DEROZ_FIELD(ItemShop, unlockItem2))
+        .Field(DEROZ_FIELD(ItemShop, unlockItemExtra))
+        .Field(DEROZ_FIELD(ItemShop, unlockUpgrades))
+        .StaticField("Instance", &ItemShop::Instance, TypeOf<ItemShop*>())
+        .Method<&ItemShop::Construct>(".ctor")
+        .Method<&ItemShop::GetCatalog>("GetCatalog");
+
+    ManagedClassBuilder(Projectile::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Projectile, speed))
+        .Field(DEROZ_FIELD(Projectile, damage))
+        .Field(DEROZ_FIELD(Projectile, damageVariance))
+        .Field(DEROZ_FIELD(Projectile, impactPrefab))
+        .Field(DEROZ_FIELD(Projectile, launchClip))
+        .Field(DEROZ_FIELD(Projectile, audioSource))
+        .Field(DEROZ_FIELD(Projectile, active))
+        .Field(DEROZ_FIELD(Projectile, body))
+        .Field(DEROZ_FIELD(Projectile, animator))
+        .Field(DEROZ_FIELD(Projectile, rolledDamage))
+        .Field(DEROZ_FIELD(Projectile, team))
+        .Field(DEROZ_FIELD(Projectile, configuredSpeed))
+        .Field(DEROZ_FIELD(Projectile, configuredDamage))
+        .Field(DEROZ_FIELD(Projectile, configuredVariance))
+        .Field(DEROZ_FIELD(Projectile, inPlay))
+        .Method<&Projectile::Construct>(".ctor");
+    ManagedClassBuilder(Bullet::s_Class)
+        .Parent(Projectile::s_Class)
+        .Field(DEROZ_FIELD(Bullet, direction))
+        .Method<&Bullet::Construct>(".ctor");
+    ManagedClassBuilder(framework::HomingMoverVariant::s_Class).Parent(Bullet::s_Class);
+
+    using framework::TweenRunner;
+    ManagedClassBuilder(TweenRunner::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TweenRunner, PendingCallbacks), kRunTime)
+        .Field(DEROZ_FIELD(TweenRunner, BusyTargets), kRunTime)
+        .Field(DEROZ_FIELD(TweenRunner, LogSkippedCalls))
+        .Field(DEROZ_FIELD(TweenRunner, DefaultOvershoot), kRunTime)
+        .StaticField("Instance", &TweenRunner::Instance, TypeOf<TweenRunner*>());
+    using framework::GameObjectPool;
+    ManagedClassBuilder(GameObjectPool::s_Class)
+        .Field(DEROZ_FIELD(GameObjectPool, instances))
+        .Field(DEROZ_FIELD(GameObjectPool, prefab));
+    using framework::PoolManager;
+    ManagedClassBuilder(PoolManager::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PoolManager, RegisteredObjects), kRunTime)
+        .Field(DEROZ_FIELD(PoolManager, uniqueActor), kRunTime)
+        .Field(DEROZ_FIELD(PoolManager, secondaryObjects), kRunTime)
+        .StaticField("Instance", &PoolManager::Instance, TypeOf<PoolManager*>())
+        .StaticField("Pools", &PoolManager::Pools, TypeOf<decltype(PoolManager::Pools)>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&PoolManager::TierValue>("TierValue", kPublicStatic)
+        .Method<&PoolManager::get_UniqueActor>("get_UniqueActor")
+        .Method<&PoolManager::set_UniqueActor>("set_UniqueActor")
+        .Method<&PoolManager::get_SecondaryObjects>("get_SecondaryObjects");
+}
 } // namespace
 
 bool RegisterGameSharedClasses(ManagedImage* const image)
@@ -736,6 +1029,8 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterActorMembers();
     RegisterLevelMembers();
     RegisterWaveNodeMembers();
+    RegisterPlayerMembers();
+    RegisterSceneMembers();
     return true;
 }
 } // namespace game

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Vector3.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace DerozEngine
+{
+class AudioClip;
+class AudioSource;
+class Component;
+class GameObject;
+class Transform;
+} // namespace DerozEngine
+
+namespace game
+{
+namespace framework
+{
+class StageDefinition;
+} // namespace framework
+
+// The game scene's controller: scene state 1 menu, 2 playing; the view
+// geometry, spawn placement, the intro and the end of a run.
+class GameSceneController final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kMenuState = 1;
+    static constexpr int32_t kPlayingState = 2;
+
+    // Managed constructor: menu at start, stage selection kept, forced
+    // tutorial progress 50.
+    void Construct();
+
+    int32_t get_State() const { return state; }
+    void SetState(int32_t value);
+    // Half width and half height of the main camera's view, measured at wake.
+    DerozEngine::Vector2 get_ViewExtents() const { return DerozEngine::Vector2(viewHalfWidth, viewHalfHeight); }
+    // The centre + radius x (sin, cos) of the angle in degrees (0 up); -1 draws
+    // the angle at random.
+    static DerozEngine::Vector2 PointOnCircle(float centreX, float centreY, float radius, float degrees);
+    System::ArrayOf<DerozEngine::Vector2>* GetFormation(int32_t formation, int32_t count);
+    void SpawnPickupBurst(int32_t count, bool staggered, float x, float y);
+    void CompleteRun(bool won);
+    void PlayIntro(DerozEngine::Behaviour* actor);
+    DerozEngine::Transform* get_IntroRigTransform();
+    // The graphics quality 0..2, 2 when missing.
+    static int32_t GetQualityLevel();
+    // A level outside 0..2 is ignored, not stored.
+    void SetQualityLevel(int32_t level);
+
+    bool openMenuAtStart;
+    bool keepStageSelection;
+    DerozEngine::GameObject* introRig;
+    DerozEngine::GameObject* introScenery;
+    framework::StageDefinition* testStageDefinition;
+    int32_t testLevel;
+    DerozEngine::AudioSource* sceneAudio;
+    DerozEngine::AudioClip* menuClip;
+    DerozEngine::AudioClip* playClip;
+    int32_t state;
+    DerozEngine::Component* tutorialHint;
+    float viewHalfWidth;
+    float viewHalfHeight;
+    DerozEngine::Vector3 cameraStartPosition;
+    bool resetProgressAtStart;
+    bool resetTutorialOnly;
+    bool forceTutorialProgress;
+    int32_t forcedTutorialProgress;
+    DerozEngine::GameObject* finishPrefab;
+    DerozEngine::GameObject* finishInstance;
+    bool runEnding;
+    bool lastRunWon;
+    DerozEngine::GameObject* pickupPrefab;
+    DerozEngine::GameObject* mainCameraObject;
+
+    inline static GameSceneController* Instance = nullptr;
+};
+} // namespace game

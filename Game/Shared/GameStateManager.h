@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Game/Shared/ManagerBehaviour.h"
+
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+template <class K, class V>
+class Dictionary;
+} // namespace System::Collections::Generic
+
+namespace game
+{
+class InventoryItem;
+namespace gameplay
+{
+class PercentValue;
+} // namespace gameplay
+
+namespace framework
+{
+class JsonValue;
+class StageDefinition;
+
+// The run state on the managers' object: health, coins, counters, the owned
+// and equipped items per kind (0 to 3), and the progress save.
+// The runtime's dictionaries take reference keys: an item kind is a boxed int.
+class GameStateManager final : public ManagerBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using ItemsByKind = System::Collections::Generic::Dictionary<System::Object*, InventoryItem*>;
+    using ItemListsByKind =
+        System::Collections::Generic::Dictionary<System::Object*, System::Collections::Generic::List<InventoryItem*>*>;
+
+    // Managed constructor: both dictionaries empty, 100 experience a level.
+    void Construct();
+
+    int32_t get_Coins() const { return Coins; }
+    // A negative value keeps the old one.
+    void SetCoins(int32_t coins);
+    int32_t get_CoinsCollected() const { return CoinsCollected; }
+    void SetCoinsCollected(int32_t coins);
+    int32_t get_PickupCount() const { return PickupCount; }
+    void set_PickupCount(int32_t count) { PickupCount = count; }
+    float get_MagnetTime() const { return MagnetTime; }
+    void set_MagnetTime(float seconds) { MagnetTime = seconds; }
+    int32_t get_Kills() const { return Kills; }
+    // Values of 0 or less are ignored.
+    void set_Kills(int32_t kills);
+    float get_Experience() const { return Experience; }
+    void set_Experience(float points) { Experience = points; }
+    // Writes the progress; false while saving is not enabled yet.
+    bool SaveProgress();
+
+    JsonValue* LastRecord;
+    gameplay::PercentValue* Health;
+    System::Collections::Generic::List<StageDefinition*>* CompletedStages;
+    ItemsByKind* EquippedItems;
+    ItemListsByKind* OwnedItems;
+    bool SaveEnabled;
+    int32_t Coins;
+    int32_t CoinsCollected;
+    int32_t PickupCount;
+    float MagnetTime;
+    float CooldownBonus;
+    int32_t SpareCounter;
+    int32_t Kills;
+    int32_t ExperiencePerLevel;
+    float Experience;
+};
+} // namespace framework
+} // namespace game

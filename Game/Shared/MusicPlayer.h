@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace DerozEngine
+{
+class AudioClip;
+class AudioSource;
+} // namespace DerozEngine
+
+namespace game
+{
+// The scene's music: seven tracks (track 3 a random one of several, track 1
+// played once) at the stored music volume times the base volume.
+class MusicPlayer final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: both volumes 1.
+    void Construct();
+
+    // Engine wake: the instance, the source on this object, the stored
+    // volume applied.
+    void Awake();
+    // Stops the music and starts the track looping, fading in to the stored
+    // music volume.
+    void PlayMusic(int32_t track);
+    // -1 takes the stored music volume.
+    void ApplyVolume(float volume);
+
+    DerozEngine::AudioClip* track0;
+    DerozEngine::AudioClip* track1;
+    DerozEngine::AudioClip* track2;
+    System::ArrayOf<DerozEngine::AudioClip*>* track3;
+    DerozEngine::AudioClip* track4;
+    DerozEngine::AudioClip* track5;
+    DerozEngine::AudioClip* track6;
+    float BaseVolume;
+    DerozEngine::AudioSource* source;
+    float CurrentVolume;
+
+    inline static MusicPlayer* Instance = nullptr;
+};
+} // namespace game

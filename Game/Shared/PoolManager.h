@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Vector3.h"
+
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+template <class K, class V>
+class Dictionary;
+} // namespace System::Collections::Generic
+
+namespace DerozEngine
+{
+class GameObject;
+class Transform;
+} // namespace DerozEngine
+
+namespace game::framework
+{
+// One prefab's instances, in creation order; free ones are inactive.
+class GameObjectPool final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kInitialInstances = 8;
+
+    System::Collections::Generic::List<DerozEngine::GameObject*>* instances;
+    DerozEngine::GameObject* prefab;
+};
+
+// The pool singleton: pooled objects wait as inactive children of its
+// transform; it also keeps the level's registered objects.
+class PoolManager final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    DerozEngine::GameObject* Spawn(DerozEngine::GameObject* prefab);
+    DerozEngine::GameObject* SpawnAt(DerozEngine::GameObject* prefab, DerozEngine::Vector3 position,
+                                     DerozEngine::Quaternion rotation);
+    void Despawn(DerozEngine::GameObject* object, float delay);
+    void Register(DerozEngine::GameObject* object);
+    void Unregister(DerozEngine::GameObject* object);
+    // The last registered object alive (the engine object exists), not the
+    // asker, within 99999 units and carrying an actor of a nonzero team.
+    DerozEngine::GameObject* FindRegisteredTarget(DerozEngine::Transform* asker);
+    // Every registered actor but bosses dies with kind 0; the off-view cull
+    // despawns, it never kills.
+    void KillRegisteredActors();
+    // 5, 10 and 15 for tiers 1, 2 and 3, the default for any other.
+    static int32_t TierValue(int32_t tier, int32_t defaultValue);
+    DerozEngine::Object* get_UniqueActor() const { return uniqueActor; }
+    void set_UniqueActor(DerozEngine::Object* actor) { uniqueActor = actor; }
+    System::Collections::Generic::List<DerozEngine::GameObject*>* get_SecondaryObjects() const
+    {
+        return secondaryObjects;
+    }
+
+    System::Collections::Generic::List<DerozEngine::GameObject*>* RegisteredObjects;
+    DerozEngine::Object* uniqueActor;
+    System::Collections::Generic::List<DerozEngine::GameObject*>* secondaryObjects;
+
+    inline static PoolManager* Instance = nullptr;
+    // By prefab; null until the first pooled spawn and again at every wake.
+    inline static System::Collections::Generic::Dictionary<DerozEngine::GameObject*, GameObjectPool*>* Pools = nullptr;
+};
+} // namespace game::framework

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace DerozEngine
+{
+class AudioClip;
+class AudioSource;
+} // namespace DerozEngine
+
+namespace game
+{
+// The scene's 25 sound clips played on one source at the stored sound
+// volume; sound numbers map to clip slots (7 plays 23, 8..20 play 7..19,
+// 21, 22, 23 play 22, 20, 21).
+class SoundBank final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kClipCount = 25;
+
+    // Managed constructor: base volume 1.
+    void Construct() { baseVolume = 1.0f; }
+
+    // The clip slot a sound number plays, -1 for none.
+    static int32_t SlotOf(int32_t sound);
+    // Applies the volume, then plays the sound's clip once over whatever
+    // plays; other numbers play nothing.
+    void PlaySound(int32_t sound);
+    void ApplyVolume();
+
+    DerozEngine::AudioClip* clips[kClipCount];
+    DerozEngine::AudioSource* source;
+    float baseVolume;
+
+    inline static SoundBank* Instance = nullptr;
+};
+} // namespace game
