@@ -17,9 +17,12 @@
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Objects/SceneObjectServices.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
+#include "Tests/Runtime/Objects/Names/StoredTagManager.h"
+#include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 #include "Tests/Support/InternalCallStandIn.h"
 #include "Tests/Support/UIInputTimeline.h"
 #include "Tests/Support/UITapGolden.h"
@@ -97,6 +100,7 @@ void RegisterClasses()
     Renderer::RegisterClassInfo();
     Sprite::RegisterClassInfo();
     SpriteRenderer::RegisterClassInfo();
+    TagManager::RegisterClassInfo();
 }
 
 void InitializeClasses()
@@ -166,6 +170,7 @@ protected:
         EventSystem::set_current(nullptr);
         gMainCamera = nullptr;
         SetManagerInContext(kInputManager, nullptr);
+        SetManagerInContext(kTagManager, nullptr);
         EngineScriptingTest::TearDown();
         DestroyRendererScene();
         gSceneTestsUseRendererStandIns = true;
@@ -216,6 +221,17 @@ protected:
         AddScriptOf<EventSystem>(system);
         AddScriptOf<StandaloneInputModule>(system);
         return raycaster;
+    }
+
+    // A sorting layer list whose order differs from its identifiers' order.
+    void UseSortingLayers(const std::vector<StoredSortingLayer>& layers)
+    {
+        TagManager* const tags = Create<TagManager>(TagManager::kClassID);
+        tags->Reset();
+        StoredTagManager stored;
+        stored.sortingLayers = layers;
+        ReadBinary<BinaryReadTransfer>(WriteBinary(stored), *tags);
+        SetManagerInContext(kTagManager, tags);
     }
 
     EventList RunUntil(const double time)
@@ -295,5 +311,48 @@ TEST_F(Physics2DRaycasterTest, ASpriteRenderersSortingOrderWinsOverANearerCollid
     ASSERT_TRUE(m_Timeline.AddEventsText(kUITapEvents));
 
     EXPECT_EQ(RunUntil(0.5), (EventList{"sorted:down", "sorted:up", "sorted:click 1"}));
+}
+// Layer "Back" has the greater identifier but the lower value: the layer's
+// value decides before the sorting order, which decides before the distance.
+TEST_F(Physics2DRaycasterTest, TheSortingLayersValueOrdersHitsBeforeTheSortingOrderAndTheDistance)
+{
+    UseSortingLayers({{"Back", 9}, {"Default", 0}, {"Front", 7}});
+    Physics2DRaycaster* const raycaster = MakeCameraAndEventSystem();
+    struct Box
+    {
+        const char* name;
+        const char* layer;
+        int16_t order;
+        float z;
+    };
+    const Box boxes[] = {{"back, high order, nearest", "Back", 10, -2.0f},
+                         {"front, low order", "Front", 0, 0.0f},
+                         {"front, high order, farthest", "Front", 3, 1.0f},
+                         {"front, low order, nearer", "Front", 0, -1.0f}};
+    for (const Box& box : boxes)
+    {
+        Deroz::GameObject& gameObject = MakeBox(box.name, 1.0f, 2.0f, box.z);
+        SpriteRenderer& renderer =
+            *static_cast<SpriteRenderer*>(FakeAddComponent(gameObject, SpriteRenderer::kClassID));
+        renderer.SetSortingLayerName(box.layer);
+        renderer.SetSortingOrder(box.order);
+    }
+    PointerEventData* const pointer = PointerEventData::New(nullptr);
+    pointer->set_position(Vector2{192.0f, 304.0f});
+    ResultList* const results = ManagedNew<ResultList>();
+    results->Construct();
+
+    EventSystem::get_current()->RaycastAll(pointer, results);
+    std::vector<std::string> order;
+    for (int32_t i = 0; i < results->get_Count(); ++i)
+    {
+        const RaycastResult hit = results->get_Item(i);
+        EXPECT_EQ(hit.module, raycaster);
+        char name[64];
+        ManagedStringToUtf8(hit.get_gameObject()->get_name(), name, sizeof(name));
+        order.emplace_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"front, high order, farthest", "front, low order, nearer",
+                                               "front, low order", "back, high order, nearest"}));
 }
 } // namespace
