@@ -4,7 +4,12 @@
 #include <string>
 
 #include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GL.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Input.h"
+#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/PointerEventData.h"
@@ -126,6 +131,33 @@ void TapProbe::ReportEvent(const std::string& event)
     Report("TapProbe " + NameOf(*this) + ":" + event);
 }
 
+void ResourcesProbe::Start()
+{
+    m_Tint = DerozEngine::Resources::Load<DerozEngine::Material>(System::String::NewUtf8("Materials/Tint"));
+    DerozEngine::Sprite* const ship =
+        DerozEngine::Resources::Load<DerozEngine::Sprite>(System::String::NewUtf8("Sprites/Ship"));
+    Report(std::string("ResourcesProbe loaded Materials/Tint ") + (m_Tint != nullptr ? "yes" : "no") +
+           ", Sprites/Ship " + (ship != nullptr ? "yes" : "no"));
+    if (ship == nullptr)
+        return;
+    DerozEngine::GameObject* const shown = DerozEngine::GameObject::New(System::String::NewUtf8("Ship"));
+    shown->get_transform()->set_position(DerozEngine::Vector3(-0.5f, 0.0f, 0.0f));
+    shown->AddComponent<DerozEngine::SpriteRenderer>()->set_sprite(ship);
+}
+
+void ResourcesProbe::OnPostRender()
+{
+    if (m_Tint == nullptr || !m_Tint->SetPass(0))
+        return;
+    // Quads take their corners in order around the edge.
+    DerozEngine::GL::Begin(DerozEngine::GL::QUADS);
+    DerozEngine::GL::Vertex3(0.1f, -0.4f, 0.0f);
+    DerozEngine::GL::Vertex3(0.1f, 0.4f, 0.0f);
+    DerozEngine::GL::Vertex3(0.9f, 0.4f, 0.0f);
+    DerozEngine::GL::Vertex3(0.9f, -0.4f, 0.0f);
+    DerozEngine::GL::End();
+}
+
 void RegisterSampleScripts()
 {
     static bool registered = false;
@@ -161,5 +193,10 @@ void RegisterSampleScripts()
         .Interface(IPointerDownHandler::s_Class)
         .Interface(IPointerUpHandler::s_Class)
         .Interface(IPointerClickHandler::s_Class);
+    RegisterManagedClass<ResourcesProbe>(image, "", "ResourcesProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ResourcesProbe, m_Tint), kFieldAttributePrivate)
+        .Method<&ResourcesProbe::Start>("Start")
+        .Method<&ResourcesProbe::OnPostRender>("OnPostRender");
 }
 } // namespace DerozSample

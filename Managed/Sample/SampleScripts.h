@@ -8,6 +8,11 @@
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 
+namespace DerozEngine
+{
+class Material;
+} // namespace DerozEngine
+
 // The scripts of the sample level ("DerozSample.dll"): what runs when the
 // level loads, and a behaviour on each of its root objects that updates every
 // frame and runs a coroutine over the first frames. They report through the
@@ -76,6 +81,22 @@ public:
 
 private:
     void ReportEvent(const std::string& event);
+};
+
+// The resources level's camera script: loads the material "Materials/Tint"
+// and the sprite "Sprites/Ship" from the resource table, shows the sprite on
+// a new game object left of the middle, and after the camera has rendered
+// draws a quad with the material on the right.
+class ResourcesProbe final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Start();
+    void OnPostRender();
+
+    // Null until loaded, or when the table lacks it.
+    DerozEngine::Material* m_Tint;
 };
 
 // Registers the image once, after the engine's and the UI toolkit's.

@@ -18,6 +18,7 @@
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tests/Support/GoldenImage.h"
 
 // What a player process printed (standard output and error) and its exit code.
 struct PlayerRun
@@ -91,6 +92,32 @@ protected:
         const int status = pclose(pipe);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
+    }
+
+    // A device of a 32 x 32 point screen at scale 2 (a 64 x 64 frame) with
+    // that many cores: the player runs one job worker fewer.
+    std::string WriteSmallScreenProfile(const int cores = 2) const
+    {
+        const std::filesystem::path path = m_Folder / ("device" + std::to_string(cores) + ".json");
+        FILE* const file = std::fopen(path.string().c_str(), "w");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr)
+        {
+            std::fprintf(file, R"({"screen": {"width": 32, "height": 32, "scale": 2}, "processorCount": %d})", cores);
+            std::fclose(file);
+        }
+        return path.string();
+    }
+
+    // The screenshot a run wrote, 64 x 64, against the golden.
+    static void ExpectSmallScreenshotMatches(const std::string& shot, const char* golden)
+    {
+        GoldenImage image;
+        std::string error;
+        ASSERT_TRUE(ReadGoldenPng(shot, image, error)) << error;
+        ASSERT_EQ(image.width, 64);
+        ASSERT_EQ(image.height, 64);
+        EXPECT_TRUE(MatchesGoldenImage(golden, image, 1));
     }
 
     std::filesystem::path m_Folder;

@@ -20,21 +20,6 @@ protected:
 
     void SetUp() override { MakePlayerFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
-    // A device of a 32 x 32 point screen at scale 2 (a 64 x 64 frame) with
-    // that many cores: the player runs one job worker fewer.
-    std::string WriteSmallScreenProfile(const int cores) const
-    {
-        const std::filesystem::path path = m_Folder / ("device" + std::to_string(cores) + ".json");
-        FILE* const file = std::fopen(path.string().c_str(), "w");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr)
-        {
-            std::fprintf(file, R"({"screen": {"width": 32, "height": 32, "scale": 2}, "processorCount": %d})", cores);
-            std::fclose(file);
-        }
-        return path.string();
-    }
-
     // The sample data's frame of that number, 64 x 64, against the golden,
     // rendered on a device of that many cores.
     void ExpectFrameMatches(const int frame, const char* golden, const int cores = 2)
@@ -52,13 +37,7 @@ protected:
                                         "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("Objects alive after shutdown: 0\n"), std::string::npos) << run.output;
-
-        GoldenImage image;
-        std::string error;
-        ASSERT_TRUE(ReadGoldenPng(shot, image, error)) << error;
-        ASSERT_EQ(image.width, 64);
-        ASSERT_EQ(image.height, 64);
-        EXPECT_TRUE(MatchesGoldenImage(golden, image, 1));
+        ExpectSmallScreenshotMatches(shot, golden);
     }
 };
 } // namespace

@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 
+#include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -24,4 +27,31 @@ void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component,
 {
     gameObject.AddComponentInternal(&component);
     writer.AddObject(component, localIdentifier++);
+}
+
+Texture2D* MakeTexture(const char* const name, const int side, const std::vector<ColorRGBA32>& pixels,
+                       const int filterMode)
+{
+    Texture2D* const texture = MakeAsset<Texture2D>(Texture2D::kClassID, name);
+    if (texture == nullptr || !texture->InitTexture(side, side, TextureFormat::RGBA32, 0, 1, 1))
+        return texture;
+    texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    // Stored settings only: the builder has no device to send them to.
+    texture->GetSettings().m_FilterMode = filterMode;
+    texture->GetSettings().m_WrapMode = kTexWrapClamp;
+    return texture;
+}
+
+Deroz::Material* MakeMaterial(Shader* const shader, const char* const name, const ColorRGBAf& color,
+                              Texture* const texture)
+{
+    Deroz::Material* const material = Deroz::Material::CreateWithShader(shader, 0);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    DerozPropertySheet& saved = material->GetSavedProperties();
+    saved.GetColorsMap()[FastPropertyName("_Color").index] = color;
+    if (texture != nullptr)
+        saved.GetTexEnvsMap()[FastPropertyName("_MainTex").index].texture = PPtr<Texture>(texture);
+    return material;
 }

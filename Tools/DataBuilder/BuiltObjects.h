@@ -4,13 +4,19 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 
+struct ColorRGBAf;
 class SerializedFileWriter;
+class Shader;
+class Texture;
+class Texture2D;
 namespace Deroz
 {
 class Component;
 class GameObject;
+class Material;
 } // namespace Deroz
 
 // The objects made for one file; deleted once it is written.
@@ -64,3 +70,24 @@ T* AddComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, Serialized
     AttachComponent(gameObject, *component, writer, localIdentifier);
     return component;
 }
+
+// A named asset of that class, reset; the caller destroys it.
+template <class T>
+T* MakeAsset(const int32_t classID, const char* name)
+{
+    Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    object->SetName(name);
+    return static_cast<T*>(object);
+}
+
+// A side x side RGBA32 texture sampled as filterMode says, clamped, without
+// mipmaps.
+Texture2D* MakeTexture(const char* name, int side, const std::vector<ColorRGBA32>& pixels, int filterMode);
+
+// A material over the shader with its "_Color" and, when given, its
+// "_MainTex". Saved directly: without a device the shaders are not parsed, so
+// the material knows none of their properties yet.
+Deroz::Material* MakeMaterial(Shader* shader, const char* name, const ColorRGBAf& color, Texture* texture);

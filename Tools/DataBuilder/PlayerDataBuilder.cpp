@@ -23,6 +23,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
@@ -31,6 +32,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/DataBuilder/TapScene.h"
@@ -94,7 +96,7 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 }
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
-                         const BuiltinShaderResources& shaders)
+                         const BuiltinShaderResources& shaders, const ResourcesScene* resources)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -122,6 +124,10 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
             break;
         case kRuntimeInitializeOnLoadManager:
             DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);
+            break;
+        case kResourceManager:
+            if (resources != nullptr)
+                resources->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -348,17 +354,23 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     BuiltinShaderResources shaders;
     SampleScene sampleScene;
     TapScene tapScene;
+    ResourcesScene resourcesScene;
     const LevelScene* scene = nullptr;
     if (description.tapScene)
         scene = &tapScene;
+    else if (description.resourcesScene && !description.sampleShaderFolder.empty())
+        scene = &resourcesScene;
     else if (!description.sampleShaderFolder.empty())
         scene = &sampleScene;
-    const bool built = WriteBuiltinResources(folder, description, shaders) &&
-                       WriteGlobalManagers(folder, description, shaders) &&
-                       WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
-                       (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
-                       (scene != &tapScene || tapScene.MakeAssets()) && WriteLevel(folder, description, scene) &&
-                       WriteBundleInfo(folder, description);
+    const bool built =
+        WriteBuiltinResources(folder, description, shaders) &&
+        (scene != &resourcesScene || (resourcesScene.MakeAssets(description.sampleShaderFolder.c_str()) &&
+                                      resourcesScene.WriteResourceFile(folder))) &&
+        WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr) &&
+        WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
+        (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
+        (scene != &tapScene || tapScene.MakeAssets()) && WriteLevel(folder, description, scene) &&
+        WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
     return built;

@@ -61,6 +61,10 @@ struct PlayerDataDescription
     // When set, level0 holds the tap scene instead (see TapScene.h); the
     // assemblies must then list "DerozEngine.UI.dll".
     bool tapScene = false;
+    // With a sample shader folder and no tap scene: level0 holds the
+    // resources scene instead (see ResourcesScene.h), "resources.assets" the
+    // objects the resource table in "globalgamemanagers" names.
+    bool resourcesScene = false;
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;

@@ -34,31 +34,6 @@ namespace
 {
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
-template <class T>
-T* MakeAsset(const int32_t classID, const char* name)
-{
-    Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    object->SetName(name);
-    return static_cast<T*>(object);
-}
-
-// A side x side RGBA32 texture sampled as filterMode says, clamped, without
-// mipmaps.
-Texture2D* MakeTexture(const char* name, const int side, const std::vector<ColorRGBA32>& pixels, const int filterMode)
-{
-    Texture2D* const texture = MakeAsset<Texture2D>(Texture2D::kClassID, name);
-    if (texture == nullptr || !texture->InitTexture(side, side, TextureFormat::RGBA32, 0, 1, 1))
-        return texture;
-    texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
-    // Stored settings only: the builder has no device to send them to.
-    texture->GetSettings().m_FilterMode = filterMode;
-    texture->GetSettings().m_WrapMode = kTexWrapClamp;
-    return texture;
-}
-
 // 8 x 8 squares of white and teal.
 std::vector<ColorRGBA32> CheckerPixels()
 {
@@ -139,21 +114,6 @@ Mesh* MakeQuad()
     mesh->SetUV(0, uvs, 4);
     mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
     return mesh;
-}
-
-// Saved directly: without a device the shaders are not parsed, so the
-// material knows none of their properties yet.
-Deroz::Material* MakeMaterial(Shader* shader, const char* name, const ColorRGBAf& color, Texture* texture)
-{
-    Deroz::Material* const material = Deroz::Material::CreateWithShader(shader, 0);
-    if (material == nullptr)
-        return nullptr;
-    material->SetName(name);
-    DerozPropertySheet& saved = material->GetSavedProperties();
-    saved.GetColorsMap()[FastPropertyName("_Color").index] = color;
-    if (texture != nullptr)
-        saved.GetTexEnvsMap()[FastPropertyName("_MainTex").index].texture = PPtr<Texture>(texture);
-    return material;
 }
 
 MinMaxCurve Constant(const float value)

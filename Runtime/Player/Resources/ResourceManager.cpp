@@ -48,6 +48,18 @@ int32_t ClassIDOfInstance(const int32_t instanceID)
     return manager != nullptr ? manager->GetSerializedClassID(instanceID) : -1;
 }
 
+// Keys are stored with A to Z in lower case.
+TempString LowerCaseKey(const char* const path)
+{
+    TempString key(path != nullptr ? path : "");
+    for (char& character : key)
+    {
+        if (character >= 'A' && character <= 'Z')
+            character = static_cast<char>(character + ('a' - 'A'));
+    }
+    return key;
+}
+
 void ResolveInstance(const int32_t instanceID)
 {
     PPtr<Object> pointer;
@@ -69,13 +81,16 @@ ResourceManager::ResourceManager(const MemoryLabel label) : GlobalGameManager(la
 
 ResourceManager::Range ResourceManager::GetPathRange(const char* const path) const
 {
-    TempString key(path != nullptr ? path : "");
-    for (char& character : key)
-    {
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character + ('a' - 'A'));
-    }
+    const TempString key = LowerCaseKey(path);
     return std::equal_range(m_Container.begin(), m_Container.end(), std::string_view(key), ContainerKeyOrder());
+}
+
+void ResourceManager::AddResource(const char* const path, const PPtr<Object> object)
+{
+    const TempString key = LowerCaseKey(path);
+    const auto at =
+        std::upper_bound(m_Container.begin(), m_Container.end(), std::string_view(key), ContainerKeyOrder());
+    m_Container.insert(at, ContainerEntry{EngineString(key.c_str()), object});
 }
 
 bool ResourceManager::IsKeyInFolder(const char* const key, const char* const folder)

@@ -54,6 +54,10 @@ public:
     // everything. An object without a record has nothing to load.
     void PreloadDependencies(int32_t instanceID);
 
+    // Adds an entry under the path in lower case, after any of the same key;
+    // how a build writes its table.
+    void AddResource(const char* path, PPtr<Object> object);
+
     // Whether a key lies in a folder of load-all: the folder itself or below
     // it, letters compared in any case; the empty folder holds every key.
     static bool IsKeyInFolder(const char* key, const char* folder);

@@ -133,6 +133,13 @@ TEST_F(ResourceManagerTests, PathsAreFoundInLowerCaseWithEqualKeysInStoredOrder)
     EXPECT_EQ(keys, (std::vector<std::string>{"sounds/a", "textures", "textures/b", "textures/b", "textures/bb"}));
     EXPECT_TRUE(manager.ExtraQuery());
 
+    // A build adds entries in lower case, after the stored ones of their key.
+    PPtr<Object> added;
+    added.SetInstanceID(60);
+    manager.AddResource("Textures/B", added);
+    EXPECT_EQ(InstanceIDsOf(manager.GetPathRange("textures/b")), (std::vector<int32_t>{10, 30, 60}));
+    EXPECT_EQ(InstanceIDsOf(manager.GetPathRange("textures/bb")), std::vector<int32_t>{40});
+
     // Load-all of "textures" takes the folder and what lies below it, not "texturesextra".
     struct FolderCase
     {
