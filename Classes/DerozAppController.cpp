@@ -78,6 +78,7 @@ void RequestKeyboardForNextFrame()
 void RunTouchFrameHooks()
 {
     TouchMouseEmulation();
+    QueueHardwareKeys();
     UpdateGameControllers();
 }
 } // namespace

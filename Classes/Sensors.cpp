@@ -12,6 +12,7 @@
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/HardwareKeys.h"
 #include "Runtime/Platform/PlatformAccessors.h"
 #include "Runtime/Platform/SensorReports.h"
 #include "Runtime/Platform/TouchInput.h"
@@ -437,6 +438,21 @@ void UpdateGameControllers()
         ReportJoystickKey(button.keyCode, button.pressed);
 }
 
+void QueueHardwareKey(const HardwareKeyEvent& key)
+{
+    InputEvent event;
+    event.type = key.down ? InputEvent::kKeyDown : InputEvent::kKeyUp;
+    event.keyCode = uint16_t(key.keyCode);
+    event.character = key.character;
+    event.modifiers = key.modifiers;
+    QueueGUIEvent(event);
+}
+
+void QueueHardwareKeys()
+{
+    PlatformHardwareKeys::Drain(&QueueHardwareKey);
+}
+
 void TouchMouseEmulation()
 {
     InputManager* const input = GetInputManagerPtr();
@@ -527,6 +543,7 @@ void ResetSensorsAndControllers()
     StopMotionSensors();
     LocationFake::SetDelegate(nullptr);
     gSensors = SensorState();
+    PlatformHardwareKeys::Clear();
     gLocationDelegate.locationStatus = LocationServiceDelegate::kStopped;
     gLocationDelegate.headingStatus = LocationServiceDelegate::kStopped;
     gOrientationCompensation.store(true, std::memory_order_relaxed);

@@ -16,6 +16,8 @@ void StopMotionSensors();
 // Each frame at the end of touch publication: the mouse from the touches,
 // then the controllers.
 void TouchMouseEmulation();
+// The hardware keys since the last frame become key-down and key-up GUI events.
+void QueueHardwareKeys();
 void UpdateGameControllers();
 
 // (x, y) turned from the device's frame into content orientation o

@@ -9,6 +9,8 @@
 #include "Platform/CoreLocation/LocationManager.h"
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Platform/GameController/GameController.h"
+#include "Platform/UIKit/HardwareKeys.h"
+#include "Platform/UIKit/KeyCodeNames.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/TextInput.h"
@@ -35,6 +37,7 @@ constexpr PlatformEventNameEntry kPlatformEventNames[] = {
 };
 
 constexpr const char* kTouchPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+constexpr int kHardwareKeyCodeCount = 570;
 
 bool IsEventScriptBlank(const char c)
 {
@@ -90,9 +93,38 @@ bool ParseEventInteger(const char* word, const int minimum, const int maximum, i
     return true;
 }
 
+// A key code by name or number.
+bool ParseEventKeyCode(const char* word, int32_t& keyCode)
+{
+    if (*word >= '0' && *word <= '9')
+        return ParseEventInteger(word, 0, kHardwareKeyCodeCount - 1, keyCode);
+    keyCode = ParseKeyCodeName(word);
+    return keyCode >= 0;
+}
+
+// The typed character: a UTF-16 number, or one non-digit ASCII character.
+bool ParseEventCharacter(const char* word, int32_t& character)
+{
+    if (word[0] != '\0' && word[1] == '\0' && (word[0] < '0' || word[0] > '9') && uint8_t(word[0]) < 0x80)
+    {
+        character = word[0];
+        return true;
+    }
+    return ParseEventInteger(word, 0, 0xFFFF, character);
+}
+
 bool ParseInputEvent(const EventWords& words, EventScript::Entry& entry)
 {
     const char* const name = words.words[0];
+    if (std::strcmp(name, "key") == 0)
+    {
+        entry.kind = EventScript::kHardwareKey;
+        entry.taps = 0;
+        entry.phase = 0;
+        return words.count >= 2 && words.count <= 4 && ParseEventKeyCode(words.words[1], entry.finger) &&
+               (words.count < 3 || ParseEventCharacter(words.words[2], entry.taps)) &&
+               (words.count < 4 || ParseEventInteger(words.words[3], 0, 127, entry.phase));
+    }
     if (std::strcmp(name, "touch") == 0)
     {
         if (words.count < 5 || words.count > 7)
@@ -298,7 +330,7 @@ bool EventScript::Parse(const char* text, const char* path)
             ErrorString(FormatString(
                 "Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
                 "an event of activate, resign, background, foreground, memory-warning, "
-                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, screen-connect or "
+                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, screen-connect or "
                 "screen-disconnect "
                 "and its values",
                 path, lineNumber));
@@ -383,6 +415,14 @@ void DeliverInputEntry(const EventScript::Entry& entry, const double time)
     case EventScript::kKeyCancel:
         UIKeyboard::pressCancel();
         break;
+    case EventScript::kHardwareKey:
+    {
+        HardwareKeyEvent key{entry.finger, uint16_t(entry.taps), entry.phase, true};
+        PlatformHardwareKeys::Post(key);
+        key.down = false;
+        PlatformHardwareKeys::Post(key);
+        break;
+    }
     case EventScript::kScreenConnect:
         PlatformScreens::connect(entry.finger, entry.taps);
         break;
@@ -453,4 +493,15 @@ void EventRecorder::RecordKey(const int64_t tick, const char* const key)
 {
     if (m_File != nullptr)
         std::fprintf(m_File, "#%lld %s\n", static_cast<long long>(tick), key);
+}
+
+void EventRecorder::RecordHardwareKey(const int64_t tick, const int keyCode, const int character, const int modifiers)
+{
+    if (m_File == nullptr)
+        return;
+    const char* const name = GetKeyCodeName(keyCode);
+    if (name != nullptr)
+        std::fprintf(m_File, "#%lld key %s %d %d\n", static_cast<long long>(tick), name, character, modifiers);
+    else
+        std::fprintf(m_File, "#%lld key %d %d %d\n", static_cast<long long>(tick), keyCode, character, modifiers);
 }

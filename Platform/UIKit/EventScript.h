@@ -22,6 +22,11 @@
 //   text "<utf-8>"             typed on the on-screen keyboard; a backslash
 //                              escapes a quote, a backslash, n or t
 //   key-return, key-cancel     its Return key, its toolbar's Cancel
+//   key <KeyCode> [char] [mods]
+//       a hardware key pressed and released: the key code by name
+//       ("LeftArrow", "A", "F5") or number, the typed character as a
+//       UTF-16 number or one non-digit character, the modifier bits (1
+//       shift, 2 control, 4 alt, 8 command, 32 caps lock, 64 function key)
 //   screen-connect <w> <h>     an external screen of w x h pixels connects
 //   screen-disconnect <n>      the screen at index n (1 and above) goes
 // Blank lines and lines starting with "//" are skipped. Each event is
@@ -42,6 +47,7 @@ public:
         kText,
         kKeyReturn,
         kKeyCancel,
+        kHardwareKey,
         kScreenConnect,
         kScreenDisconnect,
     };
@@ -54,7 +60,8 @@ public:
         Kind kind;
         PlatformEvent event;
         // Touch: finger, phase, tap count; controller: its number; screens:
-        // the width (finger) and height (taps), or the index (finger).
+        // the width (finger) and height (taps), or the index (finger);
+        // hardware key: key code (finger), character (taps), modifiers (phase).
         int32_t finger;
         int32_t phase;
         int32_t taps;
@@ -123,6 +130,8 @@ public:
     void RecordText(int64_t tick, std::string_view utf8);
     // "key-return" or "key-cancel".
     void RecordKey(int64_t tick, const char* key);
+    // A "key" line: a hardware key pressed (and released when replayed).
+    void RecordHardwareKey(int64_t tick, int keyCode, int character, int modifiers);
 
 private:
     FILE* m_File;

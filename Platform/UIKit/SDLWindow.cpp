@@ -7,6 +7,7 @@
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
+#include "Platform/UIKit/HardwareKeys.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/TextInput.h"
 #include "Platform/UIKit/Touch.h"
@@ -251,6 +252,94 @@ void SDLWindowEventSource::DeliverController(const int which, const bool axis, c
         m_Recorder->RecordController(GetDisplayTickCount() + 1, number, axis, element, value);
 }
 
+namespace
+{
+// The engine's key code of an SDL key; 0 for a key without one. Below 128 the
+// codes agree (letters, digits, punctuation, Return, Escape, Backspace, Tab,
+// Delete).
+int32_t KeyCodeOfSDLKey(const SDL_Keycode key)
+{
+    if (key >= 0 && key < 128)
+        return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 282 + (key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F15)
+        return 294 + (key - SDLK_F13);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 257 + (key - SDLK_KP_1);
+    struct Pair
+    {
+        SDL_Keycode sdl;
+        int32_t keyCode;
+    };
+    static constexpr Pair kKeys[] = {
+        {SDLK_KP_0, 256},     {SDLK_KP_PERIOD, 266},    {SDLK_KP_DIVIDE, 267},   {SDLK_KP_MULTIPLY, 268},
+        {SDLK_KP_MINUS, 269}, {SDLK_KP_PLUS, 270},      {SDLK_KP_ENTER, 271},    {SDLK_KP_EQUALS, 272},
+        {SDLK_UP, 273},       {SDLK_DOWN, 274},         {SDLK_RIGHT, 275},       {SDLK_LEFT, 276},
+        {SDLK_INSERT, 277},   {SDLK_HOME, 278},         {SDLK_END, 279},         {SDLK_PAGEUP, 280},
+        {SDLK_PAGEDOWN, 281}, {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},    {SDLK_SCROLLLOCK, 302},
+        {SDLK_RSHIFT, 303},   {SDLK_LSHIFT, 304},       {SDLK_RCTRL, 305},       {SDLK_LCTRL, 306},
+        {SDLK_RALT, 307},     {SDLK_LALT, 308},         {SDLK_RGUI, 309},        {SDLK_LGUI, 310},
+        {SDLK_MODE, 313},     {SDLK_HELP, 315},         {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},
+        {SDLK_PAUSE, 19},     {SDLK_MENU, 319},         {SDLK_CLEAR, 12},
+    };
+    for (const Pair& pair : kKeys)
+    {
+        if (pair.sdl == key)
+            return pair.keyCode;
+    }
+    return 0;
+}
+
+int32_t ModifiersOfSDLKey(const SDL_Keysym& keysym, const int32_t keyCode)
+{
+    int32_t modifiers = 0;
+    if ((keysym.mod & KMOD_SHIFT) != 0)
+        modifiers |= 1;
+    if ((keysym.mod & KMOD_CTRL) != 0)
+        modifiers |= 2;
+    if ((keysym.mod & KMOD_ALT) != 0)
+        modifiers |= 4;
+    if ((keysym.mod & KMOD_GUI) != 0)
+        modifiers |= 8;
+    if ((keysym.mod & KMOD_CAPS) != 0)
+        modifiers |= 32;
+    // Navigation, editing and function keys.
+    if ((keyCode >= 273 && keyCode <= 296) || keyCode == 8 || keyCode == 127)
+        modifiers |= 64;
+    return modifiers;
+}
+
+// What the key types: printable ASCII (upper case with shift or caps lock),
+// Return as a line feed, Tab; nothing for the other keys.
+uint16_t CharacterOfSDLKey(const SDL_Keycode key, const int32_t modifiers)
+{
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        return 10;
+    if (key == SDLK_TAB)
+        return 9;
+    if (key < 32 || key >= 127)
+        return 0;
+    const bool upper = ((modifiers & 1) != 0) != ((modifiers & 32) != 0);
+    return uint16_t(upper && key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+}
+} // namespace
+
+bool SDLWindowEventSource::DeliverHardwareKey(const SDL_Event& event)
+{
+    const int32_t keyCode = KeyCodeOfSDLKey(event.key.keysym.sym);
+    if (keyCode == 0)
+        return false;
+    const bool down = event.type == SDL_KEYDOWN;
+    const int32_t modifiers = ModifiersOfSDLKey(event.key.keysym, keyCode);
+    const uint16_t character = down ? CharacterOfSDLKey(event.key.keysym.sym, modifiers) : 0;
+    PlatformHardwareKeys::Post(HardwareKeyEvent{keyCode, character, modifiers, down});
+    // A replayed "key" line presses and releases: only presses are recorded.
+    if (down && event.key.repeat == 0 && m_Recorder != nullptr)
+        m_Recorder->RecordHardwareKey(GetDisplayTickCount() + 1, keyCode, character, modifiers);
+    return true;
+}
+
 bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
 {
     int width = 0;
@@ -265,11 +354,17 @@ bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
             m_Recorder->RecordText(GetDisplayTickCount() + 1, event.text.text);
         UIKeyboard::typeText(event.text.text);
         return true;
+    case SDL_KEYUP:
+        return !UIKeyboard::isVisible() && DeliverHardwareKey(event);
     case SDL_KEYDOWN:
     {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool returnKey = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-        if ((!returnKey && key != SDLK_ESCAPE) || !UIKeyboard::isVisible())
+        // While the on-screen keyboard is up, its text and keys take the
+        // keyboard; otherwise keys are hardware keys.
+        if (!UIKeyboard::isVisible())
+            return DeliverHardwareKey(event);
+        if (!returnKey && key != SDLK_ESCAPE)
             return false;
         if (m_Recorder != nullptr)
             m_Recorder->RecordKey(GetDisplayTickCount() + 1, returnKey ? "key-return" : "key-cancel");

@@ -50,6 +50,8 @@ private:
     static constexpr int kMaxControllers = 4;
 
     bool DeliverInputEvent(const SDL_Event& event);
+    // A key outside the on-screen keyboard: to the hardware keys.
+    bool DeliverHardwareKey(const SDL_Event& event);
     void DeliverTouch(int finger, int phase, double x, double y);
     void DeliverController(int which, bool axis, const char* element, double value);
     // The finger number of an SDL finger (1 on; 0 is the mouse), taking a free

@@ -10,6 +10,7 @@
 #include "Platform/CoreLocation/Location.h"
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Platform/GameController/GameController.h"
+#include "Platform/UIKit/HardwareKeys.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
@@ -256,5 +257,21 @@ TEST_F(SensorsTests, TwoFingersPressTheFirstTwoMouseButtonsAndLiftingReleasesThe
         touch->Release();
     UIView::Destroy(view);
     ResetScreenStateIPhone();
+}
+TEST_F(SensorsTests, HardwareKeysBecomeKeyDownAndKeyUpGUIEvents)
+{
+    PlatformHardwareKeys::Post(HardwareKeyEvent{97, 'A', 1, true});
+    PlatformHardwareKeys::Post(HardwareKeyEvent{97, 0, 1, false});
+    QueueHardwareKeys();
+    GUIEventManager& queue = *GetGUIEventManager();
+    ASSERT_EQ(queue.GetCount(), 2);
+    EXPECT_EQ(queue.GetEventAt(0)->type, InputEvent::kKeyDown);
+    EXPECT_EQ(queue.GetEventAt(0)->keyCode, 97);
+    EXPECT_EQ(queue.GetEventAt(0)->character, 'A');
+    EXPECT_EQ(queue.GetEventAt(0)->modifiers, 1);
+    EXPECT_EQ(queue.GetEventAt(0)->displayIndex, 0);
+    EXPECT_EQ(queue.GetEventAt(1)->type, InputEvent::kKeyUp);
+    EXPECT_EQ(PlatformHardwareKeys::GetCount(), 0);
+    queue.Clear();
 }
 } // namespace

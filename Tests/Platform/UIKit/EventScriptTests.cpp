@@ -8,6 +8,7 @@
 #include "Platform/GameController/GameController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/EventScript.h"
+#include "Platform/UIKit/HardwareKeys.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
 #include "Platform/UIKit/Touch.h"
@@ -97,7 +98,13 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
                                "#1 activate now",
                                "#1 screen-connect 0 480",
                                "#1 screen-connect 640",
-                               "#1 screen-disconnect 0"};
+                               "#1 screen-disconnect 0",
+                               "#1 key",
+                               "#1 key NoSuchKey",
+                               "#1 key 570",
+                               "#1 key A 70000",
+                               "#1 key A ab",
+                               "#1 key A 97 128"};
     for (const char* text : bad)
     {
         LogCapture log;
@@ -175,6 +182,28 @@ TEST_F(EventScriptTests, InputLinesReachTheTouchMotionAndControllerFakes)
     SetTouchEventHandler(nullptr);
     SetTouchTargetView(nullptr);
     UIView::Destroy(view);
+}
+
+TEST_F(EventScriptTests, KeyLinesPressAndReleaseHardwareKeys)
+{
+    EventScript script;
+    ASSERT_TRUE(script.Parse("#1 key LeftArrow\n#1 key a a 1\n#2 key 282 0 64\n#2 key space 32\n", "events.txt"));
+    PlatformHardwareKeys::Clear();
+    script.DeliverDueEvents(1);
+    script.DeliverDueEvents(2);
+    std::vector<std::string> keys;
+    static std::vector<std::string>* s_Keys = nullptr;
+    s_Keys = &keys;
+    PlatformHardwareKeys::Drain(
+        [](const HardwareKeyEvent& key)
+        {
+            s_Keys->push_back(std::to_string(key.keyCode) + " " + std::to_string(key.character) + " " +
+                              std::to_string(key.modifiers) + (key.down ? " down" : " up"));
+        });
+    const std::vector<std::string> expected = {"276 0 0 down",  "276 0 0 up",  "97 97 1 down", "97 97 1 up",
+                                               "282 0 64 down", "282 0 64 up", "32 32 0 down", "32 32 0 up"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(0, PlatformHardwareKeys::GetCount());
 }
 
 TEST_F(EventScriptTests, ScreenLinesConnectAndDisconnectScreens)

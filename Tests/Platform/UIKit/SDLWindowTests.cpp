@@ -12,6 +12,7 @@
 
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/EventScript.h"
+#include "Platform/UIKit/HardwareKeys.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/SDLWindow.h"
 #include "Platform/UIKit/TextInput.h"
@@ -250,11 +251,16 @@ void PushWindowText(const char* text)
 
 TEST_F(SDLWindowTests, TypedTextAndKeysReachTheFirstResponderAndReplayFromTheRecording)
 {
-    // Without a text input nothing takes the keys.
+    // Without a text input the text goes nowhere and the key is a hardware key.
+    PlatformHardwareKeys::Clear();
     PushWindowText("x");
     PushWindowKey(SDLK_RETURN);
-    EXPECT_EQ(m_Window.DrainEvents(), 0);
+    EXPECT_EQ(m_Window.DrainEvents(), 1);
     EXPECT_FALSE(SDL_IsTextInputActive());
+    static int s_ReturnKeys = 0;
+    PlatformHardwareKeys::Drain([](const HardwareKeyEvent& key)
+                                { s_ReturnKeys += key.keyCode == 13 && key.character == 10 && key.down ? 1 : 0; });
+    EXPECT_EQ(s_ReturnKeys, 1);
 
     UITextView* const input = NewWithLabel<UITextView>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {300.0, 30.0}});
     UIToolbar* const toolbar = NewWithLabel<UIToolbar>(MemoryLabel::Default, CGRect{{0.0, 0.0}, {320.0, 64.0}});
@@ -298,5 +304,57 @@ TEST_F(SDLWindowTests, TypedTextAndKeysReachTheFirstResponderAndReplayFromTheRec
     UIView::Destroy(toolbar);
     UIView::Destroy(input);
     UIKeyboard::Reset();
+}
+TEST_F(SDLWindowTests, KeysBecomeHardwareKeysAndReplayFromTheRecording)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("deroz-keys-" + std::to_string(getpid()) + ".txt")).string();
+    EventRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path.c_str()));
+    m_Window.SetRecorder(&recorder);
+    PlatformHardwareKeys::Clear();
+    const struct
+    {
+        uint32_t type;
+        SDL_Keycode key;
+        uint16_t mod;
+    } presses[] = {{SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT},
+                   {SDL_KEYUP, SDLK_a, KMOD_LSHIFT},
+                   {SDL_KEYDOWN, SDLK_F5, KMOD_NONE},
+                   {SDL_KEYDOWN, SDLK_KP_0, KMOD_LCTRL},
+                   {SDL_KEYDOWN, SDLK_UNKNOWN, KMOD_NONE}};
+    for (const auto& press : presses)
+    {
+        SDL_Event event{};
+        event.type = press.type;
+        event.key.keysym.sym = press.key;
+        event.key.keysym.mod = press.mod;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    EXPECT_EQ(m_Window.DrainEvents(), 4);
+    m_Window.SetRecorder(nullptr);
+    recorder.Close();
+
+    static std::vector<std::string> s_Keys;
+    s_Keys.clear();
+    const auto record = [](const HardwareKeyEvent& key)
+    {
+        s_Keys.push_back(std::to_string(key.keyCode) + " " + std::to_string(key.character) + " " +
+                         std::to_string(key.modifiers) + (key.down ? " down" : " up"));
+    };
+    PlatformHardwareKeys::Drain(record);
+    const std::vector<std::string> live = {"97 65 1 down", "97 0 1 up", "286 0 64 down", "256 0 2 down"};
+    EXPECT_EQ(s_Keys, live);
+
+    // Presses are recorded; a replayed line presses and releases.
+    s_Keys.clear();
+    EventScript replay;
+    ASSERT_TRUE(replay.LoadFile(path.c_str()));
+    replay.DeliverDueEvents(1);
+    PlatformHardwareKeys::Drain(record);
+    const std::vector<std::string> replayed = {"97 65 1 down", "97 65 1 up",   "286 0 64 down",
+                                               "286 0 64 up",  "256 0 2 down", "256 0 2 up"};
+    EXPECT_EQ(s_Keys, replayed);
+    std::remove(path.c_str());
 }
 } // namespace
