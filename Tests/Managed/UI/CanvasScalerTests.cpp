@@ -28,7 +28,7 @@ public:
     float dpi = 0.0f;
 };
 
-std::string Utf8(const System::String* text)
+std::string ScalerText(const System::String* text)
 {
     char buffer[512];
     ManagedStringToUtf8(text, buffer, sizeof(buffer));
@@ -208,7 +208,7 @@ TEST_F(CanvasScalerTest, TheClassCarriesItsMenuEntryRequirementAndTooltips)
         if (attribute.klass == DerozEngine::ComponentMenuAttribute::s_Class)
         {
             auto* const entry = static_cast<DerozEngine::ComponentMenuAttribute*>(attribute.create());
-            menu = Utf8(entry->m_MenuPath);
+            menu = ScalerText(entry->m_MenuPath);
             order = entry->m_Order;
         }
         if (attribute.klass == DerozEngine::RequiresComponentsAttribute::s_Class)
@@ -228,7 +228,8 @@ TEST_F(CanvasScalerTest, TheClassCarriesItsMenuEntryRequirementAndTooltips)
             if (attribute.klass != DerozEngine::TooltipAttribute::s_Class)
                 continue;
             ++tooltips;
-            const std::string text = Utf8(static_cast<DerozEngine::TooltipAttribute*>(attribute.create())->tooltip);
+            const std::string text =
+                ScalerText(static_cast<DerozEngine::TooltipAttribute*>(attribute.create())->tooltip);
             if (field->name == "m_MatchWidthOrHeight")
                 matchTooltip = text;
         }

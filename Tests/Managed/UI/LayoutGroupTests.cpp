@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/UI/AspectRatioFitter.h"
@@ -11,6 +12,7 @@
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/LayoutRebuilder.h"
 #include "Managed/UI/VerticalLayoutGroup.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 
 namespace
@@ -196,6 +198,14 @@ TEST_F(LayoutGroupTest, PropertiesMarkTheLayoutOnlyWhenTheyChange)
     group->set_enabled(true);
     EXPECT_EQ(1, QueuedLayoutRoots());
     PerformUpdate();
+
+    // A new child, or a new size of the root group.
+    MakeBox("added", &row, 10.0f, 10.0f);
+    EXPECT_EQ(1, QueuedLayoutRoots());
+    PerformUpdate();
+    SetRect(row, 0.0f, 0.0f, 250.0f, 100.0f);
+    EXPECT_EQ(1, QueuedLayoutRoots());
+    PerformUpdate();
 }
 
 struct GridCell
@@ -213,6 +223,7 @@ struct GridCase
     GridLayoutGroup::Constraint constraint;
     int32_t count;
     GridLayoutGroup::Corner corner;
+    GridLayoutGroup::Axis startAxis;
     Vector2 spacing;
     float minWidth;
     float minHeight;
@@ -223,16 +234,20 @@ TEST_F(LayoutGroupTest, AGridFillsLinesFromItsStartCorner)
 {
     using Corner = GridLayoutGroup::Corner;
     using Constraint = GridLayoutGroup::Constraint;
+    constexpr GridLayoutGroup::Axis kRows = GridLayoutGroup::Axis::Horizontal;
+    constexpr GridLayoutGroup::Axis kColumns = GridLayoutGroup::Axis::Vertical;
     // clang-format off
     const GridCase cases[] = {
-        {"flexible, width 250: 2 columns, 3 rows", 250.0f, 300.0f, Constraint::Flexible, 2, Corner::UpperLeft,
+        {"flexible, width 250: 2 columns, 3 rows", 250.0f, 300.0f, Constraint::Flexible, 2, Corner::UpperLeft, kRows,
          {0.0f, 0.0f}, 100.0f, 300.0f, {{0, 0, 0}, {1, 100, 0}, {2, 0, 100}, {4, 0, 200}}},
-        {"two fixed rows: 3 columns", 300.0f, 300.0f, Constraint::FixedRowCount, 2, Corner::UpperLeft,
+        {"two fixed rows: 3 columns", 300.0f, 300.0f, Constraint::FixedRowCount, 2, Corner::UpperLeft, kRows,
          {0.0f, 0.0f}, 300.0f, 200.0f, {{0, 0, 0}, {2, 200, 0}, {3, 0, 100}, {4, 100, 100}}},
-        {"lower right mirrors columns and rows", 250.0f, 300.0f, Constraint::Flexible, 2, Corner::LowerRight,
+        {"lower right mirrors columns and rows", 250.0f, 300.0f, Constraint::Flexible, 2, Corner::LowerRight, kRows,
          {0.0f, 0.0f}, 100.0f, 300.0f, {{0, 100, 200}, {1, 0, 200}, {4, 100, 0}}},
+        {"filled column by column", 250.0f, 300.0f, Constraint::Flexible, 2, Corner::UpperLeft, kColumns,
+         {0.0f, 0.0f}, 100.0f, 300.0f, {{0, 0, 0}, {2, 0, 200}, {3, 100, 0}, {4, 100, 100}}},
         {"a cell with its spacing takes no room: one row", 250.0f, 300.0f, Constraint::Flexible, 2,
-         Corner::UpperLeft, {-100.0f, 0.0f}, 100.0f, 100.0f, {{0, 0, 0}, {3, 0, 0}, {4, 0, 0}}},
+         Corner::UpperLeft, kRows, {-100.0f, 0.0f}, 100.0f, 100.0f, {{0, 0, 0}, {3, 0, 0}, {4, 0, 0}}},
     };
     // clang-format on
     for (const GridCase& c : cases)
@@ -242,6 +257,7 @@ TEST_F(LayoutGroupTest, AGridFillsLinesFromItsStartCorner)
         grid->set_constraint(c.constraint);
         grid->set_constraintCount(c.count);
         grid->set_startCorner(c.corner);
+        grid->set_startAxis(c.startAxis);
         grid->set_spacing(c.spacing);
         std::vector<LayoutElement*> children;
         for (int index = 0; index < 5; ++index)
@@ -312,6 +328,27 @@ TEST_F(LayoutGroupTest, AContentSizeFitterTakesTheMinimumOrPreferredSizeOfItsAxi
     }
 }
 
+TEST_F(LayoutGroupTest, AFitterOverAGroupTakesTheSizeOfTheChildrenLaidOutFirst)
+{
+    Deroz::GameObject& row = MakeBox("row", nullptr, 10.0f, 40.0f);
+    HorizontalLayoutGroup* const group = Add<HorizontalLayoutGroup>(row);
+    group->set_spacing(10.0f);
+    group->set_padding(DerozEngine::RectOffset::New(5, 5, 0, 0));
+    ContentSizeFitter* const fitter = Add<ContentSizeFitter>(row);
+    fitter->set_horizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    fitter->set_verticalFit(ContentSizeFitter::FitMode::MinSize);
+    LayoutElement* const first = AddChild(row, "first", 20.0f, 60.0f);
+    LayoutElement* const second = AddChild(row, "second", 30.0f, 80.0f);
+    PerformUpdate();
+
+    const DerozEngine::Rect rect = RectWrapper(row)->get_rect();
+    EXPECT_EQ(5.0f + 60.0f + 10.0f + 80.0f + 5.0f, rect.get_width());
+    EXPECT_EQ(30.0f, rect.get_height()) << "the tallest minimum";
+    EXPECT_EQ(5.0f, PlacementOf(first).left);
+    EXPECT_EQ(60.0f, PlacementOf(first).width) << "a row exactly its preferred width: no flexible share";
+    EXPECT_EQ(75.0f, PlacementOf(second).left);
+}
+
 TEST_F(LayoutGroupTest, AnAspectRatioFitterSizesItsRectAtOnce)
 {
     struct AspectCase
@@ -380,5 +417,59 @@ TEST_F(LayoutGroupTest, AnAspectRatioOfZeroOrBelowLeavesTheRectAsItIs)
             EXPECT_EQ(50.0f, rect.get_height()) << int(mode) << " at " << ratio;
         }
     }
+}
+std::string LayoutText(const System::String* text)
+{
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+// The add-component menu path of the class; empty when it has none.
+std::string MenuPathOf(const ManagedClass* klass)
+{
+    for (const ManagedAttribute& attribute : klass->attributes)
+    {
+        if (attribute.klass == DerozEngine::ComponentMenuAttribute::s_Class)
+            return LayoutText(static_cast<DerozEngine::ComponentMenuAttribute*>(attribute.create())->m_MenuPath);
+    }
+    return "";
+}
+
+std::string FieldFormerName(const ManagedClass* klass, const char* fieldName)
+{
+    for (const ManagedField* const field : klass->fields)
+    {
+        for (const ManagedAttribute& attribute : field->attributes)
+        {
+            if (field->name == fieldName && attribute.klass == DerozEngine::FormerlySerializedAsAttribute::s_Class)
+                return LayoutText(
+                    static_cast<DerozEngine::FormerlySerializedAsAttribute*>(attribute.create())->m_oldName);
+        }
+    }
+    return "";
+}
+
+TEST_F(LayoutGroupTest, LayoutComponentsKeepTheirMenuEntriesFormerNamesAndDefaults)
+{
+    EXPECT_EQ("Layout/Horizontal Layout Group", MenuPathOf(HorizontalLayoutGroup::s_Class));
+    EXPECT_EQ("Layout/Vertical Layout Group", MenuPathOf(VerticalLayoutGroup::s_Class));
+    EXPECT_EQ("Layout/Grid Layout Group", MenuPathOf(GridLayoutGroup::s_Class));
+    EXPECT_EQ("Layout/Content Size Fitter", MenuPathOf(ContentSizeFitter::s_Class));
+    EXPECT_EQ("Layout/Aspect Ratio Fitter", MenuPathOf(AspectRatioFitter::s_Class));
+    EXPECT_EQ("", MenuPathOf(DerozEngine::UI::LayoutGroup::s_Class)) << "the abstract base is not offered";
+    EXPECT_EQ("m_Alignment", FieldFormerName(DerozEngine::UI::LayoutGroup::s_Class, "m_ChildAlignment"));
+
+    Deroz::GameObject& box = MakeBox("box", nullptr, 100.0f, 100.0f);
+    VerticalLayoutGroup* const column = Add<VerticalLayoutGroup>(box);
+    EXPECT_TRUE(column->get_childForceExpandWidth());
+    EXPECT_TRUE(column->get_childForceExpandHeight());
+    EXPECT_EQ(0, column->get_padding()->get_horizontal());
+    EXPECT_EQ(TextAnchor::UpperLeft, column->get_childAlignment());
+    GridLayoutGroup* const grid = Add<GridLayoutGroup>(MakeBox("grid", nullptr, 100.0f, 100.0f));
+    EXPECT_EQ(100.0f, grid->get_cellSize().x);
+    EXPECT_EQ(100.0f, grid->get_cellSize().y);
+    EXPECT_EQ(2, grid->get_constraintCount());
+    EXPECT_EQ(1.0f, Add<AspectRatioFitter>(MakeBox("picture", nullptr, 10.0f, 10.0f))->get_aspectRatio());
 }
 } // namespace
