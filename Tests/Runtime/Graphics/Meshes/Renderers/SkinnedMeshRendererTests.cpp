@@ -431,6 +431,18 @@ TEST_P(SkinnedMeshRendererTest, DeviceSkinningIsChosenOnlyWithoutBlendShapes)
     EXPECT_EQ(info->influences, mesh.GetSkinData(2)) << "the two-bone form";
     SkinMeshInfo::Free(info);
 
+    // Submitted, a device record uploads its matrices and skins on the device
+    // into the renderer's vertex buffer; no processor job.
+    SkinMeshInfo* const onDevice =
+        renderer.PrepareSkinMeshInfo(SkinnedMeshRenderer::kPrepareAllowDeviceSkinning, nullptr);
+    ASSERT_NE(onDevice, nullptr);
+    ASSERT_TRUE(onDevice->deviceSkinning);
+    dynamic_array<GeometryJobData> jobs(MemoryLabel::TempAlloc);
+    renderer.SubmitSkinning(onDevice, true, device, jobs);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(device.CountCalls("SkinOnGPU"), 1u);
+    EXPECT_EQ(renderer.GetGeometryJob(), 0u);
+
     dynamic_array<float> weights(MemoryLabel::TempAlloc);
     weights.push_back(1.0f);
     renderer.SetBlendShapeWeights(weights);
