@@ -1,5 +1,12 @@
+#include "Managed/Engine/Texture.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "Tests/Runtime/Canvas/GL/CanvasBatchDrawingGLES.h"
 
@@ -8,22 +15,39 @@ namespace
 constexpr int kScreenSize = 64;
 
 // Canvas vertices are relative to the overlay canvas's centre: the overlay
-// projection of a 64 x 64 screen. The white texture is not built, so the
-// graphics draw their vertex colours.
+// projection of a 64 x 64 screen. Graphics draw their texture (the engine's
+// white one) tinted by their vertex colour.
 constexpr char kGraphicProgramText[] = "#version 300 es\n"
                                        "#ifdef VERTEX\n"
                                        "in vec4 _glesVertex;\n"
                                        "in vec4 _glesColor;\n"
+                                       "in vec2 _glesMultiTexCoord0;\n"
                                        "out vec4 color;\n"
-                                       "void main() { color = _glesColor;\n"
+                                       "out vec2 uv;\n"
+                                       "void main() { color = _glesColor; uv = _glesMultiTexCoord0;\n"
                                        "  gl_Position = vec4(_glesVertex.xy / 32.0, 0.0, 1.0); }\n"
                                        "#endif\n"
                                        "#ifdef FRAGMENT\n"
                                        "precision mediump float;\n"
+                                       "uniform sampler2D _MainTex;\n"
                                        "in vec4 color;\n"
+                                       "in vec2 uv;\n"
                                        "out vec4 fragColor;\n"
-                                       "void main() { fragColor = color; }\n"
+                                       "void main() { fragColor = texture(_MainTex, uv) * color; }\n"
                                        "#endif\n";
+
+void RegisterTextureClasses()
+{
+    Texture2D::RegisterClassInfo();
+    Cubemap::RegisterClassInfo();
+    Texture3D::RegisterClassInfo();
+}
+
+// The engine's white texture answers the managed call, as in the player.
+DerozEngine::Texture2D* EngineWhiteTexture()
+{
+    return static_cast<DerozEngine::Texture2D*>(GetOrCreateScriptingWrapper(GetWhiteTexture()));
+}
 
 class SquareScreen final : public ScreenManager
 {
@@ -64,12 +88,22 @@ protected:
             return;
         UIGraphicSceneTest::SetUp();
         SetScreenManager(&m_SquareScreen);
+        InitBuiltinTextures();
+        StandInInternalCall("DerozEngine.Texture2D::get_whiteTexture", &EngineWhiteTexture);
     }
 
     void TearDown() override
     {
         UIGraphicSceneTest::TearDown();
+        ResetBuiltinTexturesForTests();
         m_Display.Stop();
+    }
+
+    void RegisterTestClasses() override
+    {
+        UIGraphicSceneTest::RegisterTestClasses();
+        RegisterClassCallbacks(Texture::kClassID, &RegisterTextureClasses, &Texture::InitializeClass, nullptr,
+                               &Texture::CleanupClass);
     }
 
     OverlayDisplayGLES m_Display;
@@ -77,7 +111,8 @@ protected:
 };
 
 // Two overlapping graphics, the later one translucent and on top, rebuilt by
-// the canvas update registry and batched by the canvas.
+// the canvas update registry and batched by the canvas; both hand the
+// engine's white texture.
 TEST_F(UIGraphicGLESTest, OverlappingGraphicsOnAnOverlayCanvasMatchTheirGolden)
 {
     UI::Canvas& canvas = MakeCanvas("canvas", 0);
@@ -90,6 +125,11 @@ TEST_F(UIGraphicGLESTest, OverlappingGraphicsOnAnOverlayCanvasMatchTheirGolden)
     canvas.WaitForBatchJobs();
     const UI::CanvasBatchData& data = canvas.GetBatchData();
     ASSERT_EQ(1, data.GetBatchCount());
+    const ShaderPropertySheet& sheet = *data.subBatches[0].properties;
+    const int textureOffset = sheet.FindTextureOffset(FastPropertyName("_MainTex"));
+    ASSERT_GE(textureOffset, 0);
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    EXPECT_EQ(sheet.GetTextureSlot(textureOffset)->texEnv.textureID, GetWhiteTexture()->GetTextureID());
 
     m_Display.Draw(data);
     EXPECT_TRUE(MatchesGoldenImage("ui-graphics-overlay", m_Display.Read(), 1));
