@@ -237,6 +237,11 @@ TEST_P(SkinnedMeshRendererTest, RendererWithoutBonesIsSkinnedByTheAnimatorsPose)
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(renderer.IsBoundToAnimator());
     SkinMeshInfo::Free(again);
+
+    // An animator destroyed without its own event leaves no binding behind.
+    SyncJobFence(animation.poseFence);
+    DestroyObjectNow(animator);
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
 }
 
 // Each binding attempt of a mesh whose bone hashes do not match its bind
