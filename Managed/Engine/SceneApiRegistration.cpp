@@ -3,7 +3,7 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Engine/DrivenRectTransformTracker.h"
+#include "Managed/Engine/DrivenPropertyTracker.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/RectTransform.h"
@@ -138,9 +138,9 @@ void RegisterRectTransformClasses(ManagedImage* image)
         .Nested(rectTransform)
         .Method<&ReapplyDrivenProperties::Invoke>("Invoke", kScenePublicVirtual);
     ManagedClassBuilder tracker =
-        RegisterManagedValueType<DrivenRectTransformTracker>(image, "DerozEngine", "DrivenRectTransformTracker")
-            .Method<&DrivenRectTransformTracker::Add>("Add")
-            .Method<&DrivenRectTransformTracker::Clear>("Clear");
+        RegisterManagedValueType<DrivenPropertyTracker>(image, "DerozEngine", "DrivenPropertyTracker")
+            .Method<&DrivenPropertyTracker::Add>("Add")
+            .Method<&DrivenPropertyTracker::Clear>("Clear");
     tracker.Get()->hasReferences = false;
 
     RegisterManagedValueType<RenderMode>(image, "DerozEngine", "RenderMode");

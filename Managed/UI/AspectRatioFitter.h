@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenRectTransformTracker.h"
+#include "Managed/Engine/DrivenPropertyTracker.h"
 #include "Managed/Engine/Vector2.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
@@ -52,7 +52,7 @@ public:
     AspectMode m_AspectMode;
     float m_AspectRatio;
     RectTransform* m_Rect;
-    DrivenRectTransformTracker m_Tracker;
+    DrivenPropertyTracker m_Tracker;
 
 private:
     void UpdateRect();

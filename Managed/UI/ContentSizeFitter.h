@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenRectTransformTracker.h"
+#include "Managed/Engine/DrivenPropertyTracker.h"
 #include "Managed/UI/LayoutInterfaces.h"
 #include "Managed/UI/UIBehaviour.h"
 
@@ -48,7 +48,7 @@ public:
     FitMode m_HorizontalFit;
     FitMode m_VerticalFit;
     RectTransform* m_Rect;
-    DrivenRectTransformTracker m_Tracker;
+    DrivenPropertyTracker m_Tracker;
 
 private:
     void HandleSelfFittingAlongAxis(int32_t axis);

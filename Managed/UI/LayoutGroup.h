@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/DrivenRectTransformTracker.h"
+#include "Managed/Engine/DrivenPropertyTracker.h"
 #include "Managed/Engine/TextAnchor.h"
 #include "Managed/Engine/Vector2.h"
 #include "Managed/UI/LayoutInterfaces.h"
@@ -71,7 +71,7 @@ public:
     RectOffset* m_Padding;
     TextAnchor m_ChildAlignment;
     RectTransform* m_Rect;
-    DrivenRectTransformTracker m_Tracker;
+    DrivenPropertyTracker m_Tracker;
     Vector2 m_TotalMinSize;
     Vector2 m_TotalPreferredSize;
     Vector2 m_TotalFlexibleSize;

@@ -11,7 +11,7 @@ class RectTransform;
 // the editor; at run time both operations return at once. Masks: 0x1000 size
 // delta x, 0x2000 size delta y, 0x3F06 anchors, anchored position and size
 // delta.
-struct DrivenRectTransformTracker
+struct DrivenPropertyTracker
 {
     void Add(Object*, RectTransform*, int32_t) {}
     void Clear() {}
