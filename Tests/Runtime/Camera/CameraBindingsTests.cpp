@@ -1,10 +1,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Camera/CameraBindings.h"
@@ -222,5 +224,36 @@ TEST_F(CameraBindingsTest, AWrapperWithoutItsCameraRaisesNullReference)
         EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
         EXPECT_EQ(ManagedExceptionMessage(raised), "");
     }
+}
+
+// The render loop fires every stage for every camera; only a stage with a
+// handler tells anyone, and it tells its own handler alone.
+TEST_F(CameraBindingsTest, StageHandlersAreToldOfTheirOwnStageOnly)
+{
+    DerozEngine::Camera* const camera = WrapperOf(MakeCamera("stages"));
+    ASSERT_EQ(DerozEngine::Camera::onPreCull, nullptr);
+    ASSERT_EQ(DerozEngine::Camera::onPostRender, nullptr);
+    for (const auto fire : {&DerozEngine::Camera::FireOnPreCull, &DerozEngine::Camera::FireOnPreRender,
+                            &DerozEngine::Camera::FireOnPostRender})
+        EXPECT_EQ(RaisedManagedException([&] { fire(camera); }), nullptr) << "no handler: nothing happens";
+
+    static std::vector<DerozEngine::Camera*> told;
+    told.clear();
+    static ManagedMethod method;
+    method.name = "OnPostRender";
+    method.flags = kMethodAttributePublic | kMethodAttributeStatic;
+    method.invoker = [](const ManagedMethod*, void*, void** arguments) -> System::Object*
+    {
+        told.push_back(static_cast<DerozEngine::Camera*>(arguments[0]));
+        return nullptr;
+    };
+    DerozEngine::Camera::onPostRender = static_cast<DerozEngine::RenderStageCallback*>(
+        System::Delegate::Create(DerozEngine::RenderStageCallback::s_Class, nullptr, &method));
+    DerozEngine::Camera::FireOnPreCull(camera);
+    DerozEngine::Camera::FireOnPreRender(camera);
+    EXPECT_TRUE(told.empty());
+    DerozEngine::Camera::FireOnPostRender(camera);
+    EXPECT_EQ(told, std::vector<DerozEngine::Camera*>{camera});
+    DerozEngine::Camera::onPostRender = nullptr;
 }
 } // namespace

@@ -359,12 +359,20 @@ namespace
 TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePointer)
 {
     using SetEdge = void (*)(DerozEngine::RectOffset*, int32_t);
-    using GetEdge = int32_t (*)(DerozEngine::RectOffset*);
     const auto call = [](const char* name) { return ManagedResolveInternalCall(name); };
     DerozEngine::RectOffset* const offset = DerozEngine::RectOffset::New(2, 3, 4, 5);
     ASSERT_NE(offset->GetNativePointer(), nullptr);
-    EXPECT_EQ(reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_horizontal"))(offset), 5);
-    EXPECT_EQ(reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_vertical"))(offset), 9);
+    // The managed getters each read their own edge of the record.
+    EXPECT_EQ(offset->get_left(), 2);
+    EXPECT_EQ(offset->get_right(), 3);
+    EXPECT_EQ(offset->get_top(), 4);
+    EXPECT_EQ(offset->get_bottom(), 5);
+    EXPECT_EQ(offset->get_horizontal(), 5);
+    EXPECT_EQ(offset->get_vertical(), 9);
+    offset->set_bottom(-1);
+    EXPECT_EQ(offset->get_bottom(), -1);
+    EXPECT_EQ(offset->get_vertical(), 3);
+    offset->set_bottom(5);
     const Rectf source(0.0f, 0.0f, 10.0f, 10.0f);
     Rectf shrunk{};
     reinterpret_cast<void (*)(DerozEngine::RectOffset*, const Rectf*, Rectf*)>(
@@ -376,11 +384,11 @@ TEST_F(ValueBindingsTest, RectOffsetRecordsShrinkRectanglesAndCleanupClearsThePo
 
     // A new record is zeroed; after Cleanup every edge raises the record check.
     DerozEngine::RectOffset* const empty = DerozEngine::RectOffset::New();
-    const auto getLeft = reinterpret_cast<GetEdge>(call("DerozEngine.RectOffset::get_left"));
-    EXPECT_EQ(getLeft(empty), 0);
+    EXPECT_EQ(empty->get_left(), 0);
+    EXPECT_EQ(empty->get_horizontal(), 0);
     reinterpret_cast<void (*)(DerozEngine::RectOffset*)>(call("DerozEngine.RectOffset::Cleanup"))(empty);
     EXPECT_EQ(empty->GetNativePointer(), nullptr);
-    System::Exception* const raised = RaisedManagedException([&] { getLeft(empty); });
+    System::Exception* const raised = RaisedManagedException([&] { empty->get_left(); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(ManagedExceptionMessage(raised), "GetRef");
     EXPECT_NE(
