@@ -1,17 +1,21 @@
 #include "Game/Shared/GameSharedRegistration.h"
-
-#include "Game/NodeGraph/GraphCanvas.h"
-#include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/ArmedActor.h"
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/BossBase.h"
+#include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/FillBar.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GlowEffect.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
+#include "Game/Shared/HintPanel.h"
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IDamageable.h"
 #include "Game/Shared/IGroupSignalReceiver.h"
@@ -29,35 +33,51 @@
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/Pair.h"
+#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/PoolableBehaviour.h"
 #include "Game/Shared/Projectile.h"
+#include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
 #include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/ValuePopup.h"
 #include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
+
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Texture.h"
 #include "Managed/Engine/TooltipAttribute.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -172,6 +192,20 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<framework::TweenRunner>(image, framework, "TweenRunner"),
         CreateGameScriptClass<framework::GameObjectPool>(image, framework, "GameObjectPool"),
         CreateGameScriptClass<framework::PoolManager>(image, framework, "PoolManager"),
+        CreateGameScriptClass<gameplay::EnemySpawner>(image, gameplay, "EnemySpawner"),
+        CreateGameScriptClass<framework::HintPanel>(image, framework, "HintPanel"),
+        CreateGameScriptClass<TutorialController>(image, shared, "TutorialController"),
+        CreateGameScriptClass<BackgroundScroller>(image, shared, "BackgroundScroller"),
+        CreateGameScriptClass<gameplay::StageIntroCarrier>(image, gameplay, "StageIntroCarrier"),
+        CreateGameScriptClass<gameplay::ParallaxSpawner>(image, gameplay, "ParallaxSpawner"),
+        CreateGameScriptClass<gameplay::QualitySwitch>(image, gameplay, "QualitySwitch"),
+        CreateGameScriptClass<gameplay::PlayerTiltRig>(image, gameplay, "PlayerTiltRig"),
+        CreateGameScriptClass<gameplay::PaletteColourizer>(image, gameplay, "PaletteColourizer"),
+        CreateGameScriptClass<gameplay::CoinPickup>(image, gameplay, "CoinPickup"),
+        CreateGameScriptClass<ValuePopup>(image, shared, "ValuePopup"),
+        CreateGameScriptClass<gameplay::GlowEffect>(image, gameplay, "GlowEffect"),
+        CreateGameScriptClass<framework::GuideProfile>(image, framework, "GuideProfile"),
+        CreateGameScriptClass<framework::GuideCharacter>(image, framework, "GuideCharacter"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -204,6 +238,7 @@ bool RegisterClassNames(ManagedImage* image)
     RegisterManagedDictionaryInstance<System::Object*, InventoryItem*>();
     RegisterManagedDictionaryInstance<System::Object*, System::Collections::Generic::List<InventoryItem*>*>();
     RegisterManagedDictionaryInstance<GameObject*, framework::GameObjectPool*>();
+    RegisterListOf<gameplay::EnemySpawner*>();
     return true;
 }
 
@@ -1017,6 +1052,226 @@ void RegisterSceneMembers()
         .Method<&PoolManager::set_UniqueActor>("set_UniqueActor")
         .Method<&PoolManager::get_SecondaryObjects>("get_SecondaryObjects");
 }
+void RegisterSceneryMembers()
+{
+    using gameplay::EnemySpawner;
+    ManagedClassBuilder(EnemySpawner::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(EnemySpawner, definition))
+        .Field(DEROZ_FIELD(EnemySpawner, variant))
+        .Field(DEROZ_FIELD(EnemySpawner, signalFlag))
+        .Field(DEROZ_FIELD(EnemySpawner, interval))
+        .Field(DEROZ_FIELD(EnemySpawner, instance), kRunTime)
+        .Field(DEROZ_FIELD(EnemySpawner, enabledForRespawn))
+        .Field(DEROZ_FIELD(EnemySpawner, spawnBeyondRightEdge))
+        .Method<&EnemySpawner::get_Respawning>("get_Respawning")
+        .Method<&EnemySpawner::set_Respawning>("set_Respawning");
+    ManagedClassBuilder(framework::HintPanel::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(framework::HintPanel, group));
+    ManagedClassBuilder(TutorialController::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TutorialController, step))
+        .Field(DEROZ_FIELD(TutorialController, mainSpawner))
+        .Field(DEROZ_FIELD(TutorialController, groupSpawners))
+        .Field(DEROZ_FIELD(TutorialController, bossSpawner))
+        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabA))
+        .Field(DEROZ_FIELD(TutorialController, screen))
+        .Field(DEROZ_FIELD(TutorialController, hintPanel))
+        .Field(DEROZ_FIELD(TutorialController, clipA))
+        .Field(DEROZ_FIELD(TutorialController, clipIntro))
+        .Field(DEROZ_FIELD(TutorialController, cinematicRoot))
+        .Field(DEROZ_FIELD(TutorialController, clipB))
+        .Field(DEROZ_FIELD(TutorialController, clipLoop))
+        .Field(DEROZ_FIELD(TutorialController, clipFinal))
+        .Field(DEROZ_FIELD(TutorialController, cinematicPrefabB))
+        .Field(DEROZ_FIELD(TutorialController, sound))
+        .Field(DEROZ_FIELD(TutorialController, startPosition))
+        .Field(DEROZ_FIELD(TutorialController, running))
+        .Field(DEROZ_FIELD(TutorialController, blocking))
+        .Field(DEROZ_FIELD(TutorialController, worldUi))
+        .StaticField("Instance", &TutorialController::Instance, TypeOf<TutorialController*>())
+        .Method<&TutorialController::Setup>("Awake")
+        .Method<&TutorialController::get_Running>("get_Running")
+        .Method<&TutorialController::get_Blocking>("get_Blocking");
+    ManagedClassBuilder(BackgroundScroller::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollEnabled))
+        .Field(DEROZ_FIELD(BackgroundScroller, orthoSize))
+        .Field(DEROZ_FIELD(BackgroundScroller, followRate))
+        .Field(DEROZ_FIELD(BackgroundScroller, verticalRange))
+        .Field(DEROZ_FIELD(BackgroundScroller, horizontalRange))
+        .Field(DEROZ_FIELD(BackgroundScroller, speedFactor))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind1))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind0))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind3))
+        .Field(DEROZ_FIELD(BackgroundScroller, scrollSpeedKind2))
+        .Field(DEROZ_FIELD(BackgroundScroller, layerCount))
+        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, pieceCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, accentCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, unusedCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMin))
+        .Field(DEROZ_FIELD(BackgroundScroller, detailCountMax))
+        .Field(DEROZ_FIELD(BackgroundScroller, layers), kRunTime)
+        .Field(DEROZ_FIELD(BackgroundScroller, hidden))
+        .StaticField("Instance", &BackgroundScroller::Instance, TypeOf<BackgroundScroller*>())
+        .Method<&BackgroundScroller::Construct>(".ctor")
+        .Method<&BackgroundScroller::ReverseDirection>("ReverseDirection")
+        .Method<&BackgroundScroller::set_ScrollEnabled>("set_ScrollEnabled")
+        .Method<&BackgroundScroller::set_SpeedFactor>("set_SpeedFactor")
+        .Method<&BackgroundScroller::get_SpeedFactor>("get_SpeedFactor");
+
+    using gameplay::StageIntroCarrier;
+    ManagedClassBuilder(StageIntroCarrier::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(StageIntroCarrier, homePosition))
+        .Field(DEROZ_FIELD(StageIntroCarrier, dropPoint))
+        .Field(DEROZ_FIELD(StageIntroCarrier, exitPoint))
+        .Field(DEROZ_FIELD(StageIntroCarrier, sound))
+        .Field(DEROZ_FIELD(StageIntroCarrier, animator))
+        .StaticField("Instance", &StageIntroCarrier::Instance, TypeOf<StageIntroCarrier*>());
+    using gameplay::ParallaxSpawner;
+    ManagedClassBuilder(ParallaxSpawner::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ParallaxSpawner, rowParent))
+        .Field(DEROZ_FIELD(ParallaxSpawner, band1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, band2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, band3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, band4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, rows))
+        .Field(DEROZ_FIELD(ParallaxSpawner, active0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, active1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, active2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, active3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, active4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, orthoSize))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawningEnabled))
+        .Field(DEROZ_FIELD(ParallaxSpawner, rowCount))
+        .Field(DEROZ_FIELD(ParallaxSpawner, rowWidth))
+        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, templates0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, templates1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, templates3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, prefabs4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, templates4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, startTime0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, startTime1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, startTime2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, startTime3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, startTime4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, speed))
+        .Field(DEROZ_FIELD(ParallaxSpawner, speedScale))
+        .Field(DEROZ_FIELD(ParallaxSpawner, baseSpeed))
+        .Field(DEROZ_FIELD(ParallaxSpawner, direction))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandSpeed4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, bandFollow4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, spawnDelay4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive0))
+        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive1))
+        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive2))
+        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive3))
+        .Field(DEROZ_FIELD(ParallaxSpawner, maxActive4))
+        .Field(DEROZ_FIELD(ParallaxSpawner, speedTweenActive))
+        .StaticField("Instance", &ParallaxSpawner::Instance, TypeOf<ParallaxSpawner*>())
+        .Method<&ParallaxSpawner::Construct>(".ctor");
+    using gameplay::QualitySwitch;
+    ManagedClassBuilder(QualitySwitch::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(QualitySwitch, shownAboveLowQuality))
+        .Field(DEROZ_FIELD(QualitySwitch, shownAtHighQuality));
+    using gameplay::PlayerTiltRig;
+    ManagedClassBuilder(PlayerTiltRig::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountA))
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountB))
+        .Field(DEROZ_FIELD(PlayerTiltRig, mountC))
+        .Field(DEROZ_FIELD(PlayerTiltRig, tiltFactor))
+        .Field(DEROZ_FIELD(PlayerTiltRig, angles))
+        .Method<&PlayerTiltRig::get_MountA>("get_MountA")
+        .Method<&PlayerTiltRig::get_MountB>("get_MountB")
+        .Method<&PlayerTiltRig::get_MountC>("get_MountC");
+    using gameplay::PaletteColourizer;
+    ManagedClassBuilder(PaletteColourizer::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PaletteColourizer, palette))
+        .Field(DEROZ_FIELD(PaletteColourizer, sprites), kRunTime);
+    using gameplay::CoinPickup;
+    ManagedClassBuilder(CoinPickup::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(CoinPickup, value))
+        .Field(DEROZ_FIELD(CoinPickup, driftSpeed))
+        .Field(DEROZ_FIELD(CoinPickup, collectable))
+        .Field(DEROZ_FIELD(CoinPickup, coinRenderer))
+        .Field(DEROZ_FIELD(CoinPickup, sound))
+        .Field(DEROZ_FIELD(CoinPickup, alwaysAttracted))
+        .Field(DEROZ_FIELD(CoinPickup, bonus), kRunTime)
+        .Method<&CoinPickup::Construct>(".ctor")
+        .Method<&CoinPickup::SetStaggered>("SetStaggered")
+        .Method<&CoinPickup::SetBonus>("SetBonus");
+    ManagedClassBuilder(ValuePopup::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ValuePopup, label))
+        .Field(DEROZ_FIELD(ValuePopup, rect))
+        .Field(DEROZ_FIELD(ValuePopup, group))
+        .Field(DEROZ_FIELD(ValuePopup, value));
+    using gameplay::GlowEffect;
+    ManagedClassBuilder(GlowEffect::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GlowEffect, blurShader))
+        .Field(DEROZ_FIELD(GlowEffect, compositeShader))
+        .Field(DEROZ_FIELD(GlowEffect, glowReplacementShader))
+        .Field(DEROZ_FIELD(GlowEffect, compositeMaterial), kRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, blurMaterial), kRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowCamera), kRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowCameraObject), kRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowTexture), kRunTime)
+        .Field(DEROZ_FIELD(GlowEffect, glowLayers))
+        .Field(DEROZ_FIELD(GlowEffect, sourceCamera))
+        .Field(DEROZ_FIELD(GlowEffect, keywordSwitchB))
+        .Method<&GlowEffect::Construct>(".ctor");
+
+    using framework::GuideProfile;
+    ManagedClassBuilder(GuideProfile::s_Class)
+        .Parent(ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(GuideProfile, prefab))
+        .Field(DEROZ_FIELD(GuideProfile, portrait))
+        .Field(DEROZ_FIELD(GuideProfile, reactionClipA))
+        .Field(DEROZ_FIELD(GuideProfile, reactionClipB))
+        .Field(DEROZ_FIELD(GuideProfile, talkClips))
+        .Field(DEROZ_FIELD(GuideProfile, lines))
+        .Method<&GuideProfile::get_Prefab>("get_Prefab")
+        .Method<&GuideProfile::get_Portrait>("get_Portrait")
+        .Method<&GuideProfile::get_ReactionClipA>("get_ReactionClipA")
+        .Method<&GuideProfile::get_ReactionClipB>("get_ReactionClipB")
+        .Method<&GuideProfile::get_TalkClips>("get_TalkClips")
+        .Method<&GuideProfile::get_Lines>("get_Lines");
+    using framework::GuideCharacter;
+    ManagedClassBuilder(GuideCharacter::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GuideCharacter, voice), kRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, animator), kRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, current), kRunTime)
+        .Field(DEROZ_FIELD(GuideCharacter, defaultProfile))
+        .Field(DEROZ_FIELD(GuideCharacter, allGuides), kRunTime)
+        .StaticField("Instance", &GuideCharacter::Instance, TypeOf<GuideCharacter*>())
+        .Method<&GuideCharacter::get_Current>("get_Current");
+}
 } // namespace
 
 bool RegisterGameSharedClasses(ManagedImage* const image)
@@ -1031,6 +1286,7 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterWaveNodeMembers();
     RegisterPlayerMembers();
     RegisterSceneMembers();
+    RegisterSceneryMembers();
     return true;
 }
 } // namespace game

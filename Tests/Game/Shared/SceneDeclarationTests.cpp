@@ -4,9 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GlowEffect.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
@@ -14,6 +18,7 @@
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/SoundBank.h"
+#include "Game/Shared/TutorialController.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
@@ -143,5 +148,50 @@ TEST_F(SceneDeclarationTest, PlayerAndProjectileRecordsStartWithTheirValues)
     state->set_Kills(4);
     state->set_Kills(0);
     EXPECT_EQ(state->get_Kills(), 4);
+}
+TEST_F(SceneDeclarationTest, SceneryAndTutorialRecordsStartWithTheirValues)
+{
+    game::gameplay::ParallaxSpawner* const spawner = ManagedNew<game::gameplay::ParallaxSpawner>();
+    spawner->Construct();
+    EXPECT_TRUE(spawner->spawningEnabled);
+    EXPECT_EQ(spawner->rowCount, 2);
+    EXPECT_EQ(spawner->speedScale, 10.0f);
+    EXPECT_EQ(spawner->bandSpeed4, 1.6f);
+    EXPECT_EQ(spawner->bandFollow1, 30.0f);
+    EXPECT_EQ(spawner->spawnDelay0, 1000.0f);
+    EXPECT_EQ(spawner->maxActive4, 1);
+    EXPECT_EQ(FieldNames(game::gameplay::ParallaxSpawner::s_Class).back(), "speedTweenActive");
+
+    game::BackgroundScroller* const scroller = ManagedNew<game::BackgroundScroller>();
+    scroller->Construct();
+    EXPECT_TRUE(scroller->scrollEnabled);
+    EXPECT_EQ(scroller->followRate, 0.4f);
+    EXPECT_EQ(scroller->layerCount, 3);
+    scroller->ReverseDirection();
+    EXPECT_EQ(scroller->get_SpeedFactor(), -1.0f) << "the follow stopped";
+
+    game::gameplay::CoinPickup* const coin = ManagedNew<game::gameplay::CoinPickup>();
+    coin->Construct();
+    EXPECT_EQ(coin->value, 1);
+    EXPECT_EQ(coin->driftSpeed, 3.0f);
+    coin->SetStaggered(true);
+    EXPECT_TRUE(coin->alwaysAttracted) << "a staggered burst's coins fly to the player";
+
+    game::gameplay::GlowEffect* const glow = ManagedNew<game::gameplay::GlowEffect>();
+    glow->Construct();
+    EXPECT_EQ(glow->glowLayers.m_Mask, -1);
+
+    const std::vector<std::string> tutorial = FieldNames(game::TutorialController::s_Class);
+    ASSERT_GE(tutorial.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>(tutorial.end() - 3, tutorial.end())),
+              (std::vector<std::string>{"running", "blocking", "worldUi"}));
+    game::TutorialController* const first = ManagedNew<game::TutorialController>();
+    game::TutorialController* const second = ManagedNew<game::TutorialController>();
+    game::TutorialController::Instance = nullptr;
+    first->Setup();
+    second->Setup();
+    EXPECT_EQ(game::TutorialController::Instance, first) << "registers only when none is";
+    EXPECT_FALSE(first->get_Blocking());
+    game::TutorialController::Instance = nullptr;
 }
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace DerozEngine
+{
+class GameObject;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+// Objects shown by the graphics quality: above level 0, and at level 2.
+class QualitySwitch final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Apply();
+
+    System::ArrayOf<DerozEngine::GameObject*>* shownAboveLowQuality;
+    System::ArrayOf<DerozEngine::GameObject*>* shownAtHighQuality;
+};
+} // namespace game::gameplay
