@@ -165,20 +165,22 @@ void GridLayoutGroup::SetCellsAlongAxis(const int32_t axis)
         cellCountY = CellsThatFit(rect.get_height(), padding->get_vertical(), m_CellSize.y, m_Spacing.y);
     }
 
+    // A fixed count far above the children rounds the other count down to 0:
+    // a line still holds one cell.
     const float countFloat = static_cast<float>(count);
     int32_t cellsPerMainAxis = 0;
     int32_t actualCellCountX = 0;
     int32_t actualCellCountY = 0;
     if (m_StartAxis == Axis::Horizontal)
     {
-        cellsPerMainAxis = cellCountX;
+        cellsPerMainAxis = Mathf::Max(1, cellCountX);
         actualCellCountX = Mathf::Clamp(cellCountX, 1, count);
         actualCellCountY =
             Mathf::Clamp(cellCountY, 1, Mathf::CeilToInt(countFloat / static_cast<float>(cellsPerMainAxis)));
     }
     else
     {
-        cellsPerMainAxis = cellCountY;
+        cellsPerMainAxis = Mathf::Max(1, cellCountY);
         actualCellCountY = Mathf::Clamp(cellCountY, 1, count);
         actualCellCountX =
             Mathf::Clamp(cellCountX, 1, Mathf::CeilToInt(countFloat / static_cast<float>(cellsPerMainAxis)));

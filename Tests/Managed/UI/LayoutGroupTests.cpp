@@ -277,7 +277,7 @@ TEST_F(LayoutGroupTest, AGridFillsLinesFromItsStartCorner)
     }
 }
 
-TEST_F(LayoutGroupTest, AConstraintCountBelowOneCountsAsOne)
+TEST_F(LayoutGroupTest, ConstraintCountsOutsideTheChildrenKeepOneCellPerLine)
 {
     Deroz::GameObject& box = MakeBox("grid", nullptr, 400.0f, 400.0f);
     GridLayoutGroup* const grid = Add<GridLayoutGroup>(box);
@@ -297,6 +297,15 @@ TEST_F(LayoutGroupTest, AConstraintCountBelowOneCountsAsOne)
     EXPECT_EQ(100.0f, PlacementOf(second).top);
     EXPECT_EQ(0.0f, PlacementOf(second).left);
     EXPECT_EQ(200.0f, grid->get_minHeight());
+
+    // Five thousand fixed rows for two children: the column count rounds to 0,
+    // yet each line holds a cell.
+    grid->set_constraint(GridLayoutGroup::Constraint::FixedRowCount);
+    grid->set_constraintCount(5000);
+    Rebuild(box);
+    EXPECT_EQ(0.0f, PlacementOf(first).left);
+    EXPECT_EQ(0.0f, PlacementOf(second).left);
+    EXPECT_EQ(100.0f, PlacementOf(second).top);
 }
 
 TEST_F(LayoutGroupTest, AContentSizeFitterTakesTheMinimumOrPreferredSizeOfItsAxis)
