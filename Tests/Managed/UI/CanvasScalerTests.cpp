@@ -92,6 +92,18 @@ TEST_F(CanvasScalerTest, AReferenceResolutionScalesByWidthHeightOrABlend)
     }
 }
 
+TEST_F(CanvasScalerTest, EveryFrameFollowsTheScreen)
+{
+    CanvasScaler* const scaler = MakeScaler();
+    scaler->set_uiScaleMode(ScaleMode::ScaleWithScreenSize);
+    Step();
+    EXPECT_EQ(2.0f, m_Canvas->GetScaleFactor());
+
+    m_ScalerScreen.width = 400;
+    Step();
+    EXPECT_EQ(0.5f, m_Canvas->GetScaleFactor());
+}
+
 TEST_F(CanvasScalerTest, APhysicalSizeFollowsTheScreenDpiOrTheFallback)
 {
     struct DpiCase
