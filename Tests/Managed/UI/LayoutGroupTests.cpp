@@ -12,6 +12,7 @@
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/LayoutRebuilder.h"
 #include "Managed/UI/VerticalLayoutGroup.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 
@@ -206,6 +207,25 @@ TEST_F(LayoutGroupTest, PropertiesMarkTheLayoutOnlyWhenTheyChange)
     SetRect(row, 0.0f, 0.0f, 250.0f, 100.0f);
     EXPECT_EQ(1, QueuedLayoutRoots());
     PerformUpdate();
+}
+
+TEST_F(LayoutGroupTest, ARepeatedLayoutPassAllocatesNoManagedMemory)
+{
+    Deroz::GameObject& column = MakeBox("column", nullptr, 300.0f, 400.0f);
+    Add<VerticalLayoutGroup>(column);
+    Deroz::GameObject& row = MakeBox("row", &column, 10.0f, 10.0f);
+    Add<HorizontalLayoutGroup>(row);
+    AddChild(row, "ignored", 10.0f, 20.0f)->set_ignoreLayout(true);
+    AddChild(row, "kept", 10.0f, 20.0f);
+    Deroz::GameObject& cells = MakeBox("cells", &column, 10.0f, 10.0f);
+    Add<GridLayoutGroup>(cells);
+    for (int index = 0; index < 4; ++index)
+        AddChild(cells, "cell", -1.0f, -1.0f);
+    Rebuild(column);
+
+    const uint64_t before = ManagedHeapAllocatedBytes();
+    Rebuild(column);
+    EXPECT_EQ(0u, ManagedHeapAllocatedBytes() - before);
 }
 
 struct GridCell
