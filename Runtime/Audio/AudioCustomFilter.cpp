@@ -69,8 +69,8 @@ private:
 } // namespace
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour)
-    : m_PlayingSource(nullptr), m_Listener(nullptr), m_Domain(nullptr), m_DSP(nullptr), m_Behaviour(behaviour),
-      m_InCallback(false), m_SavedBypassState(false), m_Enabled(false)
+    : m_PlayingSource(nullptr), m_Listener(nullptr), m_Domain(nullptr), m_Target(nullptr), m_DSP(nullptr),
+      m_Behaviour(behaviour), m_InCallback(false), m_SavedBypassState(false), m_Enabled(false)
 {
     LiveFilters().push_back(this);
     Init();
@@ -111,6 +111,22 @@ void AudioCustomFilter::Init()
         }
     }
     m_Domain = ScriptingGetDomain();
+    if (m_Behaviour != nullptr)
+        SetScript(m_Behaviour->GetInstance(), m_Behaviour->GetMethod(kScriptMessageOnAudioFilterRead));
+}
+
+void AudioCustomFilter::SetScript(const ScriptingObject target, const ScriptingMethod method)
+{
+    AudioManager* const manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+    {
+        m_Target = target;
+        m_Method = method;
+        return;
+    }
+    AutoLock guard(manager->GetScriptBuffers().GetFilterMutex());
+    m_Target = target;
+    m_Method = method;
 }
 
 AudioKit::DSP* AudioCustomFilter::GetOrCreateDSP()
@@ -129,8 +145,10 @@ void AudioCustomFilter::Cleanup()
     if (dsp == nullptr)
         return;
     // The unit leaves the graph (under the mixer lock) before it is released,
-    // so no read callback can still be running on it afterwards.
+    // so no read callback can still be running on it afterwards; taken out of
+    // its chain first, so that what sits below it stays connected.
     m_DSP.store(nullptr, std::memory_order_release);
+    FILTER_KIT_CALL(dsp->remove());
     FILTER_KIT_CALL(dsp->release());
 }
 
@@ -166,8 +184,8 @@ int AudioCustomFilter::ReadCallback(AudioKit::DSPState* state, float* inBuffer, 
     if (count <= 0)
         return AudioKit::kOK;
     ScriptingArray array = buffers.GetFilterArray(count);
-    const ScriptingObject instance = filter.m_Behaviour->GetInstance();
-    const ScriptingMethod method = filter.m_Behaviour->GetMethod(kScriptMessageOnAudioFilterRead);
+    const ScriptingObject instance = filter.m_Target;
+    const ScriptingMethod method = filter.m_Method;
     if (array == nullptr || instance == nullptr || method.IsNull())
         return AudioKit::kOK;
     std::memcpy(ScriptingArrayElementPtr(array, 0, sizeof(float)), inBuffer, sizeof(float) * count);

@@ -23,7 +23,10 @@ struct DSPState;
 // released on the main thread; the read callback runs on the mixer thread,
 // serialised with the other script filters by the filter mutex of the audio
 // manager's script buffers. The unit pointer and the enabled flag are shared
-// with the mixer thread without a lock, hence atomic.
+// with the mixer thread without a lock, hence atomic; the script's object and
+// method are taken from the behaviour on the main thread and read by the
+// callback under the filter mutex, so the mixer thread never reads the
+// behaviour itself.
 class AudioCustomFilter
 {
 public:
@@ -32,8 +35,11 @@ public:
     AudioCustomFilter(const AudioCustomFilter&) = delete;
     AudioCustomFilter& operator=(const AudioCustomFilter&) = delete;
 
-    // Makes the unit (bypassed) unless audio is disabled or it exists.
+    // Makes the unit (bypassed) unless audio is disabled or it exists, and
+    // takes the behaviour's script object and "OnAudioFilterRead" method.
     void Init();
+    // The script the callback runs: its object and filter method.
+    void SetScript(ScriptingObject target, ScriptingMethod method);
     AudioKit::DSP* GetOrCreateDSP();
     AudioKit::DSP* GetDSP() const { return m_DSP.load(std::memory_order_acquire); }
     // Stops the source that plays the unit, then releases the unit.
@@ -67,6 +73,9 @@ public:
 
 private:
     ScriptingDomain m_Domain;
+    // Under the filter mutex while the kit runs.
+    ScriptingObject m_Target;
+    ScriptingMethod m_Method;
     std::atomic<AudioKit::DSP*> m_DSP;
     MonoBehaviour* const m_Behaviour;
     std::atomic<bool> m_InCallback;

@@ -269,6 +269,27 @@ TEST_F(AudioCustomFilterTest, ListenerFilterShapesTheSoundOnlyWhileEnabled)
     EXPECT_EQ(Gain::s_Channels, channels);
 }
 
+TEST_F(AudioCustomFilterTest, DestroyingAFilterKeepsTheChainBelowItConnected)
+{
+    Deroz::GameObject* const ear = MakeGameObject("Ear", {AudioListener::kClassID});
+    MonoBehaviour* const lower = AddScript(*ear, "Gain");
+    SendComponentAdded(*ear, *lower);
+    MonoBehaviour* const upper = AddScript(*ear, "Gain");
+    SendComponentAdded(*ear, *upper); // goes above the first one
+    FeedSquareWave(*lower->GetAudioCustomFilterDSP());
+    lower->SetEnabled(false);
+    upper->SetEnabled(false);
+    const float dry = PeakOfBlock();
+    ASSERT_GT(dry, 0.5f);
+    lower->SetEnabled(true);
+    upper->SetEnabled(true);
+    Gain::s_Gain = 0.5f;
+    EXPECT_NEAR(PeakOfBlock(), 0.25f * dry, 1e-6f);
+
+    DestroyScript(*ear, upper);
+    EXPECT_NEAR(PeakOfBlock(), 0.5f * dry, 1e-6f);
+}
+
 TEST_F(AudioCustomFilterTest, AThrowingFilterIsLoggedOncePerBlockAndPassesTheSoundDry)
 {
     Deroz::GameObject* const ear = MakeGameObject("Ear", {AudioListener::kClassID});
