@@ -13,6 +13,7 @@
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/RenderingStateEnums.h"
 #include "Managed/Engine/SendMouseEvents.h"
 #include "Managed/Engine/SliderState.h"
 #include "Managed/Engine/Sprite.h"
@@ -94,6 +95,9 @@ void RegisterMaterialAndTextureClasses(ManagedImage* image)
         .Method<&Texture2D::Construct>(".ctor");
     RegisterManagedClass<RenderTexture>(image, "DerozEngine", "RenderTexture").Parent(Texture::s_Class);
     RegisterManagedClass<Mesh>(image, "DerozEngine", "Mesh").Parent(Object::s_Class).Method<&Mesh::Construct>(".ctor");
+    RegisterManagedValueType<Rendering::StencilOp>(image, "DerozEngine.Rendering", "StencilOp");
+    RegisterManagedValueType<Rendering::CompareFunction>(image, "DerozEngine.Rendering", "CompareFunction");
+    RegisterManagedValueType<Rendering::ColorWriteMask>(image, "DerozEngine.Rendering", "ColorWriteMask");
 }
 
 void RegisterSpriteClasses(ManagedImage* image)

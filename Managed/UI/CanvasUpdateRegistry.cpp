@@ -5,6 +5,7 @@
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/ClipperRegistry.h"
 #include "Managed/UI/UIText.h"
 #include "Managed/UI/UIThreadCheck.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -241,8 +242,7 @@ void CanvasUpdateRegistry::PerformUpdate()
         m_LayoutRebuildQueue->Clear();
     }
 
-    // The clippers clip here, between the layout and the graphic stages, once
-    // the clipper registry exists.
+    ClipperRegistry::get_instance()->Cull();
 
     const StageFlagScope graphic(m_PerformingGraphicUpdate);
     RebuildStages(m_GraphicRebuildQueue, CanvasUpdate::PreRender, CanvasUpdate::LatePreRender);

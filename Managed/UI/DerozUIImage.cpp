@@ -55,5 +55,7 @@ ManagedImage* RegisterDerozUIImage()
     RegisterLayoutClasses(image);
     RegisterLayoutComponentClasses(image);
     RegisterGraphicClasses(image);
+    RegisterMaskClasses(image);
+    RegisterImageClasses(image);
     return image;
 }

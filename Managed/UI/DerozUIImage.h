@@ -33,3 +33,8 @@ void RegisterVertexHelperClass(ManagedImage* image);
 // The mesh and material modifier interfaces, the graphic with its registry,
 // and the graphic raycaster.
 void RegisterGraphicClasses(ManagedImage* image);
+// The clipper and mask interfaces, rectangular clipping, the maskable
+// graphic, the mask, the stencil material cache and the mask utilities.
+void RegisterMaskClasses(ManagedImage* image);
+// The image, the raw image and the mesh effects.
+void RegisterImageClasses(ManagedImage* image);

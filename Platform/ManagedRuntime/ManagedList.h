@@ -31,6 +31,14 @@ public:
 
     int32_t get_Count() const { return _size; }
     int32_t get_Capacity() const { return _items != nullptr ? _items->Length() : 0; }
+    // The backing array gets exactly that length; below the count raises.
+    void set_Capacity(const int32_t value)
+    {
+        if (value < _size)
+            ThrowArgumentException("capacity was less than the current size.", "value");
+        if (value != get_Capacity())
+            Reallocate(value);
+    }
     ArrayOf<T>* GetItems() const { return _items; }
 
     T get_Item(const int32_t index) const
@@ -105,7 +113,12 @@ private:
         int32_t capacity = get_Capacity() == 0 ? DefaultCapacity : get_Capacity() * 2;
         if (capacity < minimum)
             capacity = minimum;
-        ArrayOf<T>* const items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), capacity));
+        Reallocate(capacity);
+    }
+
+    void Reallocate(const int32_t capacity)
+    {
+        ArrayOf<T>* const items = ArrayOf<T>::From(Array::New(ManagedClassOf<T>(), static_cast<uintptr_t>(capacity)));
         for (int32_t index = 0; index < _size; ++index)
             items->Data()[index] = _items->Data()[index];
         _items = items;

@@ -78,6 +78,8 @@ public:
     void SetTexture(Texture* texture);
     void EnableRectClipping(const Rectf& rect);
     void DisableRectClipping();
+    bool GetRectClippingEnabled() const { return m_ClipEnabled; }
+    const Rectf& GetClipRect() const { return m_ClipRect; }
     bool GetCull() const { return m_Cull; }
     void SetCull(bool cull);
     bool GetHasPopInstruction() const { return m_HasPopInstruction; }

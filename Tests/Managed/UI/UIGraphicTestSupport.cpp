@@ -15,10 +15,11 @@
 
 namespace
 {
-// The white texture's engine side is not built: graphics hand none.
+// The built-in textures are not made here: graphics hand none, or the
+// test's own.
 DerozEngine::Texture2D* FakeWhiteTexture()
 {
-    return nullptr;
+    return UIGraphicSceneTest::s_WhiteTexture;
 }
 
 void RegisterCanvasSceneClasses()

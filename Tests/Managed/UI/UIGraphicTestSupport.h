@@ -158,4 +158,9 @@ protected:
     static Deroz::GameObject& NativeObject(DerozEngine::Component* component);
 
     UIGraphicTestScreen m_Screen;
+
+public:
+    // What the white texture's internal call answers: none unless a test
+    // makes one.
+    static inline DerozEngine::Texture2D* s_WhiteTexture = nullptr;
 };
