@@ -1,15 +1,30 @@
 #include "Game/Framework/FrameworkRegistration.h"
 
+#include "Game/Framework/BossEnemy.h"
+#include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/Orbiter.h"
+#include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/TurretEnemy.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 
 namespace game::framework
 {
 bool RegisterFrameworkClasses(ManagedImage* const image)
 {
-    ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, kFrameworkNamespace, "Orbiter");
-    if (orbiter == nullptr)
+    constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+    const char* const space = kFrameworkNamespace;
+    ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
+    ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
+    ManagedClass* const turret = CreateGameScriptClass<TurretEnemy>(image, space, "TurretEnemy");
+    ManagedClass* const hazard = CreateGameScriptClass<SpinningHazard>(image, space, "SpinningHazard");
+    ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
+    if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -19,6 +34,45 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(Orbiter, RadiusSpeed))
         .Field(DEROZ_FIELD(Orbiter, DegreesPerSecond))
         .Method<&Orbiter::Construct>(".ctor");
+    ManagedClassBuilder(boss)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(BossEnemy, MinionData))
+        .Field(DEROZ_FIELD(BossEnemy, FinalPart))
+        .Field(DEROZ_FIELD(BossEnemy, PartPrefabs))
+        .Field(DEROZ_FIELD(BossEnemy, ReleasesParts))
+        .Method<&BossEnemy::Construct>(".ctor")
+        .Method<&BossEnemy::Begin>("Begin", kOverride)
+        .Method<&BossEnemy::Tick>("Tick", kOverride)
+        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kOverride);
+    ManagedClassBuilder(turret)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(TurretEnemy, PartA))
+        .Field(DEROZ_FIELD(TurretEnemy, PartB))
+        .Method<&TurretEnemy::Move>("Move", kOverride)
+        .Method<&TurretEnemy::Tick>("Tick", kOverride);
+    ManagedClassBuilder(hazard)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpinningHazard, WarnTime))
+        .Field(DEROZ_FIELD(SpinningHazard, SpinRate))
+        .Field(DEROZ_FIELD(SpinningHazard, SavedActorValue))
+        .Field(DEROZ_FIELD(SpinningHazard, CachedTransform))
+        .Method<&SpinningHazard::Construct>(".ctor");
+    ManagedClassBuilder(missile)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HomingMissile, target))
+        .Field(DEROZ_FIELD(HomingMissile, body))
+        .Field(DEROZ_FIELD(HomingMissile, thrust))
+        .Field(DEROZ_FIELD(HomingMissile, currentThrust))
+        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
+        .Field(DEROZ_FIELD(HomingMissile, currentMaxSpeed))
+        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
+        .Field(DEROZ_FIELD(HomingMissile, turnRate))
+        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
+        .Field(DEROZ_FIELD(HomingMissile, trail))
+        .Field(DEROZ_FIELD(HomingMissile, armed))
+        .Field(DEROZ_FIELD(HomingMissile, targetActor))
+        .Field(DEROZ_FIELD(HomingMissile, targetSecondary))
+        .Method<&HomingMissile::Construct>(".ctor");
     return true;
 }
 } // namespace game::framework

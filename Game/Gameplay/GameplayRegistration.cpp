@@ -1,7 +1,14 @@
 #include "Game/Gameplay/GameplayRegistration.h"
 
+#include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/HomingMissile.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/ItemData.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 
@@ -9,8 +16,11 @@ namespace game::gameplay
 {
 bool RegisterGameplayClasses(ManagedImage* const image)
 {
-    ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, kGameplayNamespace, "Orbiter");
-    if (orbiter == nullptr)
+    const char* const space = kGameplayNamespace;
+    ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
+    ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
+    ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
+    if (orbiter == nullptr || boss == nullptr || missile == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -26,6 +36,23 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(Orbiter, child1Sprite))
         .Field(DEROZ_FIELD(Orbiter, child2Sprite))
         .Method<&Orbiter::Construct>(".ctor");
+    ManagedClassBuilder(boss)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(BossEnemy, secondWeapon))
+        .Field(DEROZ_FIELD(BossEnemy, chargeClip))
+        .Field(DEROZ_FIELD(BossEnemy, rageClip));
+    ManagedClassBuilder(missile)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HomingMissile, body))
+        .Field(DEROZ_FIELD(HomingMissile, thrust))
+        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
+        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
+        .Field(DEROZ_FIELD(HomingMissile, turnRate))
+        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
+        .Field(DEROZ_FIELD(HomingMissile, trail))
+        .Field(DEROZ_FIELD(HomingMissile, homing))
+        .Field(DEROZ_FIELD(HomingMissile, live))
+        .Method<&HomingMissile::Construct>(".ctor");
     return true;
 }
 } // namespace game::gameplay

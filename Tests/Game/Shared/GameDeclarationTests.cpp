@@ -141,7 +141,7 @@ TEST_F(GameDeclarationTest, ActorsOpenTheirSlotsInOrderAndOverrideTheBaseOnes)
     EXPECT_EQ(boss->rewardValue, 4);
 }
 
-TEST_F(GameDeclarationTest, BothOrbitersRegisterUnderTheirOwnNamesAndATakenNameIsRefused)
+TEST_F(GameDeclarationTest, SameNamedClassesRegisterUnderTheirOwnNamespacesAndATakenNameIsRefused)
 {
     ManagedClass* const framework = ManagedFindClass("Framework", "Orbiter");
     ManagedClass* const gameplay = ManagedFindClass("Gameplay", "Orbiter");
@@ -160,6 +160,18 @@ TEST_F(GameDeclarationTest, BothOrbitersRegisterUnderTheirOwnNamesAndATakenNameI
     EXPECT_EQ(game::RefusedGameScripts().back(), "Framework.Orbiter");
     EXPECT_EQ(game::framework::Orbiter::s_Class, framework) << "the refused script leaves the class bound";
     EXPECT_EQ(ManagedFindClass("Framework", "Orbiter"), framework);
+
+    // The other classes of one name on both sides, each always qualified.
+    for (const char* const name : {"HomingMissile", "BossEnemy"})
+    {
+        ManagedClass* const ours = ManagedFindClass("Framework", name);
+        ManagedClass* const theirs = ManagedFindClass("Gameplay", name);
+        ASSERT_NE(ours, nullptr) << name;
+        ASSERT_NE(theirs, nullptr) << name;
+        EXPECT_NE(ours, theirs) << name;
+        EXPECT_EQ(ours->parent, theirs->parent) << name << ": one base, two classes";
+    }
+    EXPECT_EQ(ManagedFindClass("Framework", "BossEnemy")->parent, game::BossBase::s_Class);
 
     // Each Orbiter's constructor values.
     game::framework::Orbiter* const circling = ManagedNew<game::framework::Orbiter>();
