@@ -735,4 +735,47 @@ TEST_F(AudioSourceSpatializerTest, WithoutAListenerThePluginHearsFromTheSourcesO
     EXPECT_FLOAT_EQ(source.GetChannel()->m_Volume, 1.0f); // distance 0
     source.Stop(true);
 }
+
+// One real voice: the less audible of two sources goes virtual.
+class AudioSourceSpatializerVoiceTest : public AudioSourceSpatializerTest
+{
+protected:
+    void ConfigureManager(AudioManager& manager) override { manager.m_RealVoiceCount = 1; }
+};
+
+TEST_F(AudioSourceSpatializerVoiceTest, AVirtualSourcesSpatializerRestsWhileEffectsAreVirtualized)
+{
+    MakeGameObject("Ear", {AudioListener::kClassID});
+    AudioSource& near = MakeSpatializedSource(Vector3f(0.0f, 0.0f, 1.0f));
+    AudioSource& far = MakeSpatializedSource(Vector3f(0.0f, 0.0f, 100.0f));
+    near.Play();
+    far.Play();
+    Frame();
+    Frame();
+    ASSERT_NE(near.GetSpatializerDSP(), nullptr);
+    ASSERT_NE(far.GetSpatializerDSP(), nullptr);
+    bool isVirtual = false;
+    far.GetChannel()->isVirtual(&isVirtual);
+    ASSERT_TRUE(isVirtual);
+
+    ASSERT_TRUE(m_Manager->m_VirtualizeEffects);
+    near.UpdateEffectsActive(false);
+    far.UpdateEffectsActive(false);
+    bool active = false;
+    near.GetSpatializerDSP()->getActive(&active);
+    EXPECT_TRUE(active);
+    far.GetSpatializerDSP()->getActive(&active);
+    EXPECT_FALSE(active);
+
+    // Without virtual effects only a forced update switches, and then to active.
+    m_Manager->m_VirtualizeEffects = false;
+    far.UpdateEffectsActive(false);
+    far.GetSpatializerDSP()->getActive(&active);
+    EXPECT_FALSE(active);
+    far.UpdateEffectsActive(true);
+    far.GetSpatializerDSP()->getActive(&active);
+    EXPECT_TRUE(active);
+    near.Stop(true);
+    far.Stop(true);
+}
 } // namespace
