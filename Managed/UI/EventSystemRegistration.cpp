@@ -27,6 +27,14 @@ using namespace DerozEngine::UI::Registration;
 // Older scenes stored the event system's first selection under this name.
 constexpr char kFormerSelectedName[] = "m_Selected";
 
+constexpr char kEventSystemMenu[] = "Event/Event System";
+constexpr char kLastSelectedObsolete[] = "lastSelectedGameObject is no longer supported";
+constexpr char kWorldPositionObsolete[] =
+    "Use either pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition";
+constexpr char kWorldNormalObsolete[] =
+    "Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal";
+constexpr char kPriorityObsolete[] = "Please use sortOrderPriority and renderOrderPriority";
+
 void RegisterEventData(ManagedImage* image)
 {
     RegisterManagedValueType<MoveDirection>(image, kEventSystemsNamespace, "MoveDirection");
@@ -132,9 +140,13 @@ void RegisterEventData(ManagedImage* image)
         .Method<&Pointer::get_pressPosition>("get_pressPosition")
         .Method<&Pointer::set_pressPosition>("set_pressPosition")
         .Method<&Pointer::get_worldPosition>("get_worldPosition")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kWorldPositionObsolete>)
         .Method<&Pointer::set_worldPosition>("set_worldPosition")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kWorldPositionObsolete>)
         .Method<&Pointer::get_worldNormal>("get_worldNormal")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kWorldNormalObsolete>)
         .Method<&Pointer::set_worldNormal>("set_worldNormal")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kWorldNormalObsolete>)
         .Method<&Pointer::get_clickTime>("get_clickTime")
         .Method<&Pointer::set_clickTime>("set_clickTime")
         .Method<&Pointer::get_clickCount>("get_clickCount")
@@ -216,6 +228,7 @@ void RegisterBehaviours(ManagedImage* image)
         .Method<&BaseRaycaster::Raycast>("Raycast", kPublicAbstract)
         .Method<&BaseRaycaster::get_eventCamera>("get_eventCamera", kPublicAbstract)
         .Method<&BaseRaycaster::get_priority>("get_priority", kPublicVirtual)
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kPriorityObsolete>)
         .Method<&BaseRaycaster::get_sortOrderPriority>("get_sortOrderPriority", kPublicVirtual)
         .Method<&BaseRaycaster::get_renderOrderPriority>("get_renderOrderPriority", kPublicVirtual)
         .Method<&BaseRaycaster::OnEnable>("OnEnable", kProtectedVirtual)
@@ -250,6 +263,7 @@ void RegisterBehaviours(ManagedImage* image)
 
     RegisterManagedClass<EventSystem>(image, kEventSystemsNamespace, "EventSystem")
         .Parent(UIBehaviour::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kEventSystemMenu>)
         .Field(DEROZ_FIELD(EventSystem, m_SystemInputModules), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(EventSystem, m_CurrentInputModule), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(EventSystem, m_FirstSelected), kFieldAttributePrivate)
@@ -278,6 +292,7 @@ void RegisterBehaviours(ManagedImage* image)
         .Method<&EventSystem::get_currentSelectedGameObject>("get_currentSelectedGameObject")
         .Method<&EventSystem::get_alreadySelecting>("get_alreadySelecting")
         .Method<&EventSystem::get_lastSelectedGameObject>("get_lastSelectedGameObject")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kLastSelectedObsolete>)
         .Method<&EventSystem::UpdateModules>("UpdateModules")
         .Method<static_cast<void (EventSystem::*)(GameObject*, BaseEventData*)>(&EventSystem::SetSelectedGameObject)>(
             "SetSelectedGameObject")

@@ -19,6 +19,9 @@ using namespace DerozEngine::UI::Registration;
 
 // Older scenes stored the entries under this name.
 constexpr char kFormerDelegatesName[] = "delegates";
+
+constexpr char kEventTriggerMenu[] = "Event/Event Trigger";
+constexpr char kDelegatesObsolete[] = "Please use triggers instead (DerozUpgradable) -> triggers";
 } // namespace
 
 void RegisterEventTriggerClasses(ManagedImage* image)
@@ -26,7 +29,8 @@ void RegisterEventTriggerClasses(ManagedImage* image)
     Events::RegisterScriptEventInstance<BaseEventData*>();
 
     ManagedClassBuilder trigger = RegisterManagedClass<EventTrigger>(image, kEventSystemsNamespace, "EventTrigger")
-                                      .Parent(MonoBehaviour::s_Class);
+                                      .Parent(MonoBehaviour::s_Class)
+                                      .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kEventTriggerMenu>);
 #define DEROZ_UI_EVENT_TRIGGER_INTERFACE(Handler, Operation, Data, Name) trigger.Interface(Handler::s_Class);
     DEROZ_UI_EVENT_KINDS(DEROZ_UI_EVENT_TRIGGER_INTERFACE)
 #undef DEROZ_UI_EVENT_TRIGGER_INTERFACE
@@ -45,6 +49,7 @@ void RegisterEventTriggerClasses(ManagedImage* image)
     RegisterUIListInstance<EventTrigger::Entry*>();
 
     trigger.Field(DEROZ_FIELD(EventTrigger, delegates), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kDelegatesObsolete, true>)
         .Field(DEROZ_FIELD(EventTrigger, m_Delegates), kFieldAttributePrivate)
         .Attribute<SerializeField>()
         .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerDelegatesName>)

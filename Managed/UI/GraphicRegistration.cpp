@@ -28,6 +28,8 @@ constexpr char kFormerMaterialName[] = "m_Mat";
 constexpr char kFormerIgnoreReversedName[] = "ignoreReversedGraphics";
 constexpr char kFormerBlockingObjectsName[] = "blockingObjects";
 
+constexpr char kGraphicRaycasterMenu[] = "Event/Graphic Raycaster";
+
 void RegisterModifierInterfaces(ManagedImage* image)
 {
     using ModifyMeshForm = void (IMeshModifier::*)(Mesh*);
@@ -154,6 +156,7 @@ void RegisterGraphicRaycasterClass(ManagedImage* image)
     ManagedClass* const raycaster =
         RegisterManagedClass<GraphicRaycaster>(image, "DerozEngine.UI", "GraphicRaycaster")
             .Parent(EventSystems::BaseRaycaster::s_Class)
+            .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kGraphicRaycasterMenu>)
             .Field(DEROZ_FIELD(GraphicRaycaster, m_IgnoreReversedGraphics), kFieldAttributeFamily)
             .Attribute<SerializeField>()
             .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerIgnoreReversedName>)

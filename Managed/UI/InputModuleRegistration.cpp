@@ -19,6 +19,17 @@ using namespace DerozEngine::UI::Registration;
 constexpr char kStandaloneFormerForceName[] = "m_AllowActivationOnMobileDevice";
 constexpr char kTouchFormerForceName[] = "m_AllowActivationOnStandalone";
 
+constexpr char kStandaloneMenu[] = "Event/Standalone Input Module";
+constexpr char kTouchMenu[] = "Event/Touch Input Module";
+constexpr char kTouchModuleObsolete[] =
+    "TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.";
+constexpr char kInputModeObsolete[] =
+    "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.";
+constexpr char kMobileActivationObsolete[] = "allowActivationOnMobileDevice has been deprecated. Use forceModuleActive "
+                                             "instead (DerozUpgradable) -> forceModuleActive";
+constexpr char kStandaloneActivationObsolete[] = "allowActivationOnStandalone has been deprecated. Use "
+                                                 "forceModuleActive instead (DerozUpgradable) -> forceModuleActive";
+
 void RegisterBaseOperations()
 {
     using Base = BaseInputModule;
@@ -92,8 +103,11 @@ void RegisterStandaloneInputModule(ManagedImage* image)
 {
     using Module = StandaloneInputModule;
     ManagedClassBuilder module = RegisterManagedClass<Module>(image, kEventSystemsNamespace, "StandaloneInputModule")
-                                     .Parent(PointerInputModule::s_Class);
-    RegisterManagedValueType<Module::InputMode>(image, kEventSystemsNamespace, "InputMode").Nested(module.Get());
+                                     .Parent(PointerInputModule::s_Class)
+                                     .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kStandaloneMenu>);
+    RegisterManagedValueType<Module::InputMode>(image, kEventSystemsNamespace, "InputMode")
+        .Nested(module.Get())
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kInputModeObsolete>);
     module.Field(DEROZ_FIELD(Module, m_PrevActionTime), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Module, m_LastMoveVector), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Module, m_ConsecutiveMoveCount), kFieldAttributePrivate)
@@ -116,8 +130,11 @@ void RegisterStandaloneInputModule(ManagedImage* image)
         .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kStandaloneFormerForceName>)
         .Method<&Module::Construct>(".ctor", kProtected)
         .Method<&Module::get_inputMode>("get_inputMode")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kInputModeObsolete>)
         .Method<&Module::get_allowActivationOnMobileDevice>("get_allowActivationOnMobileDevice")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kMobileActivationObsolete>)
         .Method<&Module::set_allowActivationOnMobileDevice>("set_allowActivationOnMobileDevice")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kMobileActivationObsolete>)
         .Method<&Module::get_forceModuleActive>("get_forceModuleActive")
         .Method<&Module::set_forceModuleActive>("set_forceModuleActive")
         .Method<&Module::get_inputActionsPerSecond>("get_inputActionsPerSecond")
@@ -152,6 +169,8 @@ void RegisterTouchInputModule(ManagedImage* image)
     using Module = TouchInputModule;
     RegisterManagedClass<Module>(image, kEventSystemsNamespace, "TouchInputModule")
         .Parent(PointerInputModule::s_Class)
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kTouchModuleObsolete>)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kTouchMenu>)
         .Field(DEROZ_FIELD(Module, m_LastMousePosition), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Module, m_MousePosition), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(Module, m_ForceModuleActive), kFieldAttributePrivate)
@@ -159,7 +178,9 @@ void RegisterTouchInputModule(ManagedImage* image)
         .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kTouchFormerForceName>)
         .Method<&Module::Construct>(".ctor", kProtected)
         .Method<&Module::get_allowActivationOnStandalone>("get_allowActivationOnStandalone")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kStandaloneActivationObsolete>)
         .Method<&Module::set_allowActivationOnStandalone>("set_allowActivationOnStandalone")
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<kStandaloneActivationObsolete>)
         .Method<&Module::get_forceModuleActive>("get_forceModuleActive")
         .Method<&Module::set_forceModuleActive>("set_forceModuleActive")
         .Method<&Module::UpdateModule>("UpdateModule", kPublicVirtual)

@@ -7,6 +7,11 @@
 #include "Managed/UI/ObjectPool.h"
 #include "Managed/UI/UIRegistrationFlags.h"
 
+namespace
+{
+constexpr char kLayoutElementMenu[] = "Layout/Layout Element";
+} // namespace
+
 void RegisterLayoutClasses(ManagedImage* image)
 {
     using namespace DerozEngine;
@@ -35,6 +40,7 @@ void RegisterLayoutClasses(ManagedImage* image)
 
     RegisterManagedClass<LayoutElement>(image, "DerozEngine.UI", "LayoutElement")
         .Parent(EventSystems::UIBehaviour::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kLayoutElementMenu>)
         .Interface(ILayoutElement::s_Class)
         .Interface(ILayoutIgnorer::s_Class)
         .Field(DEROZ_FIELD(LayoutElement, m_IgnoreLayout), kFieldAttributePrivate)

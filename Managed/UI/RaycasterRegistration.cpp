@@ -15,6 +15,9 @@ using namespace DerozEngine;
 using namespace DerozEngine::EventSystems;
 using namespace DerozEngine::UI::Registration;
 
+constexpr char kPhysicsRaycasterMenu[] = "Event/Physics Raycaster";
+constexpr char kPhysics2DRaycasterMenu[] = "Event/Physics 2D Raycaster";
+
 // Both raycasters cast through a camera on their object.
 System::Object* NewRequiresCamera()
 {
@@ -29,6 +32,7 @@ void RegisterRaycasterClasses(ManagedImage* image)
     RegisterManagedComparisonInstance<RaycastHit>();
     RegisterManagedClass<PhysicsRaycaster>(image, kEventSystemsNamespace, "PhysicsRaycaster")
         .Parent(BaseRaycaster::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kPhysicsRaycasterMenu>)
         .Attribute(RequiresComponentsAttribute::s_Class, &NewRequiresCamera)
         .Field(DEROZ_FIELD(PhysicsRaycaster, m_EventCamera), kFieldAttributeFamily | kFieldAttributeNotSerialized)
         .Field(DEROZ_FIELD(PhysicsRaycaster, m_EventMask), kFieldAttributeFamily)
@@ -46,6 +50,7 @@ void RegisterRaycasterClasses(ManagedImage* image)
                                                         kMethodAttributePrivate | kMethodAttributeStatic);
     RegisterManagedClass<Physics2DRaycaster>(image, kEventSystemsNamespace, "Physics2DRaycaster")
         .Parent(PhysicsRaycaster::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kPhysics2DRaycasterMenu>)
         .Attribute(RequiresComponentsAttribute::s_Class, &NewRequiresCamera)
         .Method<&PhysicsRaycaster::Construct>(".ctor", 0x4)
         .Method<&Physics2DRaycaster::Raycast>("Raycast", kPublicVirtual);

@@ -42,6 +42,16 @@ System::Object* NewComponentMenu()
     return attribute;
 }
 
+// The mark of a class or member that should no longer be used; an error-level
+// mark makes a use an error.
+template <const char* Message, bool Error = false>
+System::Object* NewObsolete()
+{
+    System::ObsoleteAttribute* const attribute = ManagedNew<System::ObsoleteAttribute>();
+    attribute->Construct(System::String::NewUtf8(Message), Error);
+    return attribute;
+}
+
 // The editor tooltip of a serialized field.
 template <const char* Text>
 System::Object* NewTooltip()

@@ -217,6 +217,18 @@ void RegisterManagedCoreLibrary(ManagedImage* image)
     RegisterManagedClass<NonSerializedAttribute>(image, "System", "NonSerializedAttribute")
         .Flags(kTypeAttributePublic | kTypeAttributeSealed)
         .Parent(Attribute::s_Class);
+    using ObsoleteWithMessage = void (ObsoleteAttribute::*)(String*);
+    using ObsoleteWithLevel = void (ObsoleteAttribute::*)(String*, bool);
+    RegisterManagedClass<ObsoleteAttribute>(image, "System", "ObsoleteAttribute")
+        .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+        .Parent(Attribute::s_Class)
+        .Field(DEROZ_FIELD(ObsoleteAttribute, m_Message), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(ObsoleteAttribute, m_Error), kFieldAttributePrivate)
+        .Method<static_cast<void (ObsoleteAttribute::*)()>(&ObsoleteAttribute::Construct)>(".ctor")
+        .Method<static_cast<ObsoleteWithMessage>(&ObsoleteAttribute::Construct)>(".ctor")
+        .Method<static_cast<ObsoleteWithLevel>(&ObsoleteAttribute::Construct)>(".ctor")
+        .Method<&ObsoleteAttribute::get_Message>("get_Message")
+        .Method<&ObsoleteAttribute::get_IsError>("get_IsError");
 
     ManagedCoreLibrary::RegisterExceptions(image);
     ManagedCoreLibrary::RegisterDelegates(image);

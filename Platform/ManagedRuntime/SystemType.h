@@ -75,4 +75,26 @@ class NonSerializedAttribute final : public Attribute
 {
     DEROZ_MANAGED_CLASS()
 };
+
+// Marks a type or member as one that should no longer be used, with the text
+// that says what to use instead; an error-level mark makes a use an error.
+class ObsoleteAttribute final : public Attribute
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The managed constructors.
+    void Construct() {}
+    void Construct(String* message) { m_Message = message; }
+    void Construct(String* message, bool error)
+    {
+        m_Message = message;
+        m_Error = error;
+    }
+    String* get_Message() const { return m_Message; }
+    bool get_IsError() const { return m_Error; }
+
+    String* m_Message;
+    bool m_Error;
+};
 } // namespace System
