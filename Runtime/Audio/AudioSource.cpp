@@ -325,14 +325,22 @@ float AudioSource::GetRolloffAttenuation(float distance) const
     return ClampSourceValue(gain, 0.0f, 1.0f);
 }
 
-float AudioSource::GetListenerDistance() const
+const Transform* AudioSource::GetTransformPtr() const
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+const AudioListener* AudioSource::GetActiveAudioListener()
 {
     const AudioManager* const manager = GetAudioManagerPtr();
-    const AudioListener* const listener =
-        manager != nullptr ? static_cast<const AudioListener*>(manager->GetActiveListener()) : nullptr;
-    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
-    const Transform* const transform =
-        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    return manager != nullptr ? static_cast<const AudioListener*>(manager->GetActiveListener()) : nullptr;
+}
+
+float AudioSource::GetListenerDistance() const
+{
+    const AudioListener* const listener = GetActiveAudioListener();
+    const Transform* const transform = GetTransformPtr();
     if (listener == nullptr || transform == nullptr)
         return 0.0f;
     return Magnitude(transform->GetPosition() - listener->GetLastPosition());

@@ -12,7 +12,9 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioListener;
 class AudioManager;
+class Transform;
 struct SpatializerData;
 
 // A persistent pointer to a mixer group, stored as "PPtr<AudioMixerGroup>".
@@ -202,6 +204,10 @@ private:
     };
 
     void DecideUpdateMode();
+    // The game object's transform; null without a game object.
+    const Transform* GetTransformPtr() const;
+    // The audio manager's active listener; null without one.
+    static const AudioListener* GetActiveAudioListener();
     // Play without a clip: the first custom filter's unit on a kit channel of
     // its own; false (logged) when the kit gives no channel.
     bool PlayFilterDSP(AudioManager& manager, AudioCustomFilter* filter, AudioKit::DSP* dsp);

@@ -764,9 +764,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     bool playing = false;
     if (channel.isPlaying(&playing) == AudioKit::kErrInvalidHandle)
         return;
-    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
-    const Transform* const transform =
-        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Transform* const transform = GetTransformPtr();
     if (transform == nullptr)
         return;
     const Vector3f position = transform->GetPosition();
@@ -828,15 +826,11 @@ void AudioSource::UpdateSpatializerMatrices()
 {
     if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
         return;
-    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
-    const Transform* const transform =
-        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Transform* const transform = GetTransformPtr();
     if (transform == nullptr)
         return;
     const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
-    const AudioManager* const manager = GetAudioManagerPtr();
-    const AudioListener* const listener =
-        manager != nullptr ? static_cast<const AudioListener*>(manager->GetActiveListener()) : nullptr;
+    const AudioListener* const listener = GetActiveAudioListener();
     const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetWorldToLocal() : localToWorld;
     std::memcpy(m_SpatializerData->sourceMatrix, localToWorld.m_Data, sizeof(m_SpatializerData->sourceMatrix));
     std::memcpy(m_SpatializerData->listenerMatrix, listenerMatrix.m_Data, sizeof(m_SpatializerData->listenerMatrix));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "MixerThreadAudioTest.h"
 #include "NativeFakeScripts.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -20,14 +21,12 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Tests/Runtime/Objects/ObjectModelFixture.h"
 
 namespace
 {
 constexpr int kFilters = 4;
 
 std::atomic<int64_t> gReads{0};
-std::atomic<int64_t> gPositions{0};
 std::atomic<int64_t> gFilterCalls{0};
 std::atomic<bool> gFilterThrows{false};
 
@@ -42,9 +41,9 @@ bool Generate(ScriptingObject, ScriptingArguments& arguments)
     return true;
 }
 
+// Seeks need nothing of a constant signal.
 bool SetPosition(ScriptingObject, ScriptingArguments&)
 {
-    gPositions.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -67,42 +66,13 @@ const NativeFakeScript kHalve{&Halve};
 // Script objects are only handed back to the fakes.
 int gScriptObjects[kFilters];
 
-void RegisterScriptAudioClasses()
-{
-    EditorExtension::RegisterClassInfo();
-    AudioManager::RegisterClassInfo();
-    AudioClip::RegisterClassInfo();
-}
-
-class ScriptAudioThreadTest : public ObjectModelTest
+class ScriptAudioThreadTest : public MixerThreadAudioTest
 {
 protected:
     void SetUp() override
     {
-        ObjectModelTest::SetUp();
-        ManagerContext::InitializeClassIDs();
-        // The null output renders on the kit's own mixer thread.
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
-        RegisterSoundLayerHooks();
-        m_Manager = static_cast<AudioManager*>(
-            Object::CreateByClassID(AudioManager::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
-        SetManagerInContext(kAudioManager, m_Manager);
-        m_Manager->PostLoadSetup(0);
+        MixerThreadAudioTest::SetUp();
         AudioManager::RefreshScriptBuffersCallback();
-    }
-
-    void TearDown() override
-    {
-        m_Manager->PrepareForDelete();
-        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
-        SetManagerInContext(kAudioManager, nullptr);
-        ObjectModelTest::TearDown();
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
-    }
-
-    void RegisterClasses() override
-    {
-        RegisterClassCallbacks(1, &RegisterScriptAudioClasses, nullptr, nullptr, nullptr);
     }
 
     // A filter of the fake script in the chain of "FX_IgnoreVol", switched on.
@@ -126,8 +96,6 @@ protected:
         m_Manager->GetSoundManager()->Update();
         m_Manager->Update();
     }
-
-    AudioManager* m_Manager = nullptr;
 };
 } // namespace
 
@@ -135,7 +103,6 @@ TEST_F(ScriptAudioThreadTest, FiltersAndAScriptFedClipRunOnTheMixerThreadWhileTh
 {
     ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
     gReads = 0;
-    gPositions = 0;
     gFilterCalls = 0;
     gFilterThrows = false;
     const NativeFakeScriptCounts before = GetNativeFakeScriptCounts();

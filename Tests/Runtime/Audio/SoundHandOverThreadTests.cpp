@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "MixerThreadAudioTest.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -16,39 +17,23 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
-#include "Tests/Runtime/Objects/ObjectModelFixture.h"
 #include "Tools/SoundBank/SoundBank.h"
 
 namespace
 {
 constexpr int kClips = 12;
 
-void RegisterAudioClasses()
-{
-    EditorExtension::RegisterClassInfo();
-    AudioManager::RegisterClassInfo();
-    AudioClip::RegisterClassInfo();
-}
-
-class SoundHandOverTest : public ObjectModelTest
+class SoundHandOverTest : public MixerThreadAudioTest
 {
 protected:
     void SetUp() override
     {
-        ObjectModelTest::SetUp();
-        ManagerContext::InitializeClassIDs();
+        MixerThreadAudioTest::SetUp();
         if (GetFileSystem() == nullptr)
         {
             InitializeFileSystem();
             m_OwnsFileSystem = true;
         }
-        // The null output renders on the kit's own mixer thread.
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
-        RegisterSoundLayerHooks();
-        m_Manager = static_cast<AudioManager*>(
-            Object::CreateByClassID(AudioManager::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
-        SetManagerInContext(kAudioManager, m_Manager);
-        m_Manager->PostLoadSetup(0);
 
         // One bank per clip: a short tone, as PCM or as Vorbis by turns.
         std::vector<std::vector<SoundBankEntry>> banks;
@@ -66,19 +51,12 @@ protected:
 
     void TearDown() override
     {
-        m_Manager->PrepareForDelete();
-        GetAudioSoundManagerHooks() = AudioSoundManagerHooks{};
-        SetManagerInContext(kAudioManager, nullptr);
-        ObjectModelTest::TearDown();
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound, nullptr);
+        MixerThreadAudioTest::TearDown();
         if (m_OwnsFileSystem)
             CleanupFileSystem();
         std::remove(m_Path.c_str());
     }
 
-    void RegisterClasses() override { RegisterClassCallbacks(1, &RegisterAudioClasses, nullptr, nullptr, nullptr); }
-
-    AudioManager* m_Manager = nullptr;
     std::string m_Path;
     std::vector<SoundBankRegion> m_Regions;
     bool m_OwnsFileSystem = false;
