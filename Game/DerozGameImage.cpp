@@ -5,6 +5,7 @@
 #include "Game/NodeGraph/NodeGraphRegistration.h"
 #include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/UI/DerozUIImage.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace
@@ -21,8 +22,10 @@ ManagedImage* RegisterDerozGameImage()
 {
     if (s_GameImage != nullptr)
         return s_GameImage;
-    // Game classes derive from the engine API's classes.
+    // Game classes derive from the engine API's classes and hold the UI
+    // toolkit's components.
     RegisterDerozEngineImage();
+    RegisterDerozUIImage();
     ManagedImage* const image = ManagedImageCreate("DerozGame", "DerozGame.dll");
     RegisterNodeGraphClasses(image);
     game::RegisterGameSharedClasses(image);

@@ -2,19 +2,23 @@
 
 #include "Managed/Engine/MonoBehaviour.h"
 
+namespace DerozEngine::UI
+{
+class Image;
+} // namespace DerozEngine::UI
+
 namespace game::framework
 {
-// A bar whose fill (0 to 1) shows a fraction: actors' health, the HUD bars.
-// It keeps the fraction; the bar's image takes it as its fill amount.
+// A bar image whose fill amount shows a fraction: actors' health, the HUD
+// bars.
 class FillBar final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
 
 public:
-    // Stores the fraction clamped to 0..1.
-    void SetFill(float fraction);
-    float get_Fill() const { return fill; }
+    // The image's fill amount (the image clamps it to 0..1).
+    void SetFill(float amount);
 
-    float fill;
+    DerozEngine::UI::Image* fillImage;
 };
 } // namespace game::framework

@@ -1,11 +1,11 @@
 #include "Game/Shared/FillBar.h"
 
-#include "Managed/Engine/Mathf.h"
+#include "Managed/UI/Image.h"
 
 namespace game::framework
 {
-void FillBar::SetFill(const float fraction)
+void FillBar::SetFill(const float amount)
 {
-    fill = DerozEngine::Mathf::Clamp01(fraction);
+    fillImage->set_fillAmount(amount);
 }
 } // namespace game::framework

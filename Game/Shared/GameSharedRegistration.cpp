@@ -80,6 +80,7 @@
 #include "Managed/Engine/Texture.h"
 #include "Managed/Engine/TooltipAttribute.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -404,7 +405,7 @@ void RegisterBehaviourMembers()
         .Method<&SoundEffect::Play>("Play");
     ManagedClassBuilder(framework::FillBar::s_Class)
         .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(framework::FillBar, fill))
+        .Field(DEROZ_FIELD(framework::FillBar, fillImage))
         .Method<&framework::FillBar::SetFill>("SetFill");
 
     ManagedClassBuilder(WeaponLauncher::s_Class)

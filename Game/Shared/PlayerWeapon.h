@@ -19,6 +19,11 @@ class SpriteRenderer;
 class Transform;
 } // namespace DerozEngine
 
+namespace DerozEngine::UI
+{
+class Image;
+} // namespace DerozEngine::UI
+
 namespace game
 {
 class InventoryItem;
@@ -61,8 +66,7 @@ public:
     DerozEngine::AudioSource* audioSource;
     DerozEngine::GameObject* attackPrefab;
     DerozEngine::SpriteRenderer* childSprite;
-    // The cooldown fill image of the UI toolkit.
-    DerozEngine::Behaviour* cooldownImage;
+    DerozEngine::UI::Image* cooldownImage;
     bool attacking;
     DerozEngine::ParticleSystem* effect;
     bool vulnerable;
