@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/EventBindings.h"
 
 #include "Runtime/Core/Containers/TempString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -10,6 +11,33 @@
 
 namespace
 {
+// The m_Ptr slots of the managed events that own a record. An event owns its
+// record from Init to its finalizer, but the master event lives for the run:
+// records still owned when the GUI shuts down are released then. Main thread.
+dynamic_array<void**>* gOwnedRecordSlots = nullptr;
+
+void TrackRecordSlot(void** const slot)
+{
+    if (gOwnedRecordSlots == nullptr)
+        gOwnedRecordSlots = NewWithLabel<dynamic_array<void**>>(MemoryLabel::EditorGui, MemoryLabel::EditorGui);
+    gOwnedRecordSlots->push_back(slot);
+}
+
+void UntrackRecordSlot(void** const slot)
+{
+    if (gOwnedRecordSlots == nullptr)
+        return;
+    dynamic_array<void**>& slots = *gOwnedRecordSlots;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (slots[i] != slot)
+            continue;
+        slots[i] = slots.back();
+        slots.pop_back();
+        return;
+    }
+}
+
 InputEvent& EventOf(const ScriptingPtrArg self)
 {
     return *self.GetRef<InputEvent>();
@@ -27,8 +55,12 @@ void Event_Init(const ScriptingPtrArg self, const int32_t displayIndex)
     if (slot == nullptr)
         RaiseNullException("%s", "GetRef");
     if (*slot != nullptr)
+    {
         DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
+        UntrackRecordSlot(slot);
+    }
     *slot = NewWithLabel<InputEvent>(MemoryLabel::EditorGui, displayIndex);
+    TrackRecordSlot(slot);
 }
 
 void Event_Cleanup(const ScriptingPtrArg self)
@@ -38,6 +70,7 @@ void Event_Cleanup(const ScriptingPtrArg self)
         return;
     DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
     *slot = nullptr;
+    UntrackRecordSlot(slot);
 }
 
 int32_t Event_get_rawType(const ScriptingPtrArg self)
@@ -126,6 +159,19 @@ bool Event_PopEvent(const ScriptingPtrArg event)
     return queue != nullptr && queue->PopEvent(target);
 }
 } // namespace
+
+void ReleaseManagedEventRecords()
+{
+    if (gOwnedRecordSlots == nullptr)
+        return;
+    for (void** const slot : *gOwnedRecordSlots)
+    {
+        DeleteWithLabel(static_cast<InputEvent*>(*slot), MemoryLabel::EditorGui);
+        *slot = nullptr;
+    }
+    DeleteWithLabel(gOwnedRecordSlots, MemoryLabel::EditorGui);
+    gOwnedRecordSlots = nullptr;
+}
 
 void RegisterEventBindings()
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/EventBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
@@ -158,6 +159,7 @@ void CleanupIMGUI()
         hooks.guiRenderDisplay = nullptr;
     DestroyGUIStates();
     DestroyOnGUIDispatcher();
+    ReleaseManagedEventRecords();
 }
 
 void IMGUIModule::Create()

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBaking.h"
 #include "Runtime/Graphics/Shaders/ShaderMessageList.h"
+#include "Runtime/Graphics/Shaders/ShaderRuntimeState.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -60,7 +61,11 @@ Shader* MakeBakedShader(const char* const path, const char* const objectName)
     }
     BakedShader baked;
     ShaderMessageList messages;
-    if (!BakeShaderText(text.data(), text.size(), baked, messages))
+    const bool bakedOK = BakeShaderText(text.data(), text.size(), baked, messages);
+    // The parse leaves the shader's name current for the run-time messages of
+    // a player; a tool has none, and the name must not outlive the engine.
+    SetCurrentShaderName(EngineString());
+    if (!bakedOK)
     {
         for (const ShaderMessage& message : messages)
             std::fprintf(stderr, "%s(%d): %s\n", path, message.line, message.text.c_str());

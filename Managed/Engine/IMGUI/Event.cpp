@@ -256,6 +256,8 @@ void Event::Internal_MakeMasterEventCurrent(const int32_t displayIndex)
 {
     if (s_MasterEvent == nullptr)
         s_MasterEvent = New(displayIndex);
+    else if (s_MasterEvent->m_Ptr == nullptr)
+        s_MasterEvent->Init(displayIndex); // its record went with an earlier GUI shutdown
     s_MasterEvent->set_displayIndex(displayIndex);
     s_Current = s_MasterEvent;
     Internal_SetNativeEvent(s_MasterEvent->m_Ptr);
