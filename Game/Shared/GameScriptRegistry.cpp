@@ -1,5 +1,7 @@
 #include "Game/Shared/GameScriptRegistry.h"
 
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+
 namespace game
 {
 namespace
@@ -19,5 +21,7 @@ const std::vector<std::string>& RefusedGameScripts()
 void NoteRefusedGameScript(const char* nameSpace, const char* name)
 {
     RefusalList().push_back(std::string(nameSpace) + "." + name);
+    ManagedReportError("The game script %s.%s was refused: the image already holds a class of that name", nameSpace,
+                       name);
 }
 } // namespace game

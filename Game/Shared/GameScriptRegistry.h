@@ -14,8 +14,9 @@ inline constexpr const char* kFrameworkNamespace = "Framework";
 inline constexpr const char* kGameplayNamespace = "Gameplay";
 
 // Scripts are found by their qualified name ("Framework.Orbiter"), so the game
-// refuses a second class under a name its image already holds. The refusals of
-// the process, in order, as qualified names.
+// refuses a second class under a name its image already holds, reporting it
+// as a runtime error. The refusals of the process, in order, as qualified
+// names.
 const std::vector<std::string>& RefusedGameScripts();
 void NoteRefusedGameScript(const char* nameSpace, const char* name);
 
