@@ -24,6 +24,11 @@ using namespace DerozEngine::UI::Registration;
 // these names.
 constexpr char kFormerSpriteName[] = "m_Frame";
 constexpr char kFormerTextureName[] = "m_Tex";
+constexpr char kImageMenu[] = "UI/Image";
+constexpr char kRawImageMenu[] = "UI/Raw Image";
+constexpr char kShadowMenu[] = "UI/Effects/Shadow";
+constexpr char kOutlineMenu[] = "UI/Effects/Outline";
+constexpr char kPositionAsUV1Menu[] = "UI/Effects/Position As UV1";
 
 void RegisterImageClass(ManagedImage* image)
 {
@@ -31,6 +36,7 @@ void RegisterImageClass(ManagedImage* image)
     ManagedClassBuilder builder =
         RegisterManagedClass<Image>(image, "DerozEngine.UI", "Image")
             .Parent(MaskableGraphic::s_Class)
+            .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kImageMenu>)
             .Interface(ISerializationCallbackReceiver::s_Class)
             .Interface(ILayoutElement::s_Class)
             .Interface(ICanvasRaycastFilter::s_Class)
@@ -91,8 +97,8 @@ void RegisterImageClass(ManagedImage* image)
             .Method<&Image::get_flexibleHeight>("get_flexibleHeight", kPublicVirtual)
             .Method<&Image::get_layoutPriority>("get_layoutPriority", kPublicVirtual)
             .Method<&Image::IsRaycastLocationValid>("IsRaycastLocationValid", kPublicVirtual);
-    RegisterManagedValueType<Image::Type>(image, "DerozEngine.UI", "Type").Nested(builder.Get());
-    RegisterManagedValueType<Image::FillMethod>(image, "DerozEngine.UI", "FillMethod").Nested(builder.Get());
+    RegisterManagedValueType<Image::Type>(image, "DerozEngine.UI", "Image/Type").Nested(builder.Get());
+    RegisterManagedValueType<Image::FillMethod>(image, "DerozEngine.UI", "Image/FillMethod").Nested(builder.Get());
 }
 
 void RegisterRawImageClass(ManagedImage* image)
@@ -100,6 +106,7 @@ void RegisterRawImageClass(ManagedImage* image)
     using PopulateHelper = void (RawImage::*)(VertexHelper*);
     RegisterManagedClass<RawImage>(image, "DerozEngine.UI", "RawImage")
         .Parent(MaskableGraphic::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kRawImageMenu>)
         .Field(DEROZ_FIELD(RawImage, m_Texture), kFieldAttributePrivate)
         .Attribute<SerializeField>()
         .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerTextureName>)
@@ -133,6 +140,7 @@ void RegisterMeshEffectClasses(ManagedImage* image)
     using ShadowHelperForm = void (Shadow::*)(VertexHelper*);
     RegisterManagedClass<Shadow>(image, "DerozEngine.UI", "Shadow")
         .Parent(BaseMeshEffect::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kShadowMenu>)
         .Field(DEROZ_FIELD(Shadow, m_EffectColor), kFieldAttributePrivate)
         .Attribute<SerializeField>()
         .Field(DEROZ_FIELD(Shadow, m_EffectDistance), kFieldAttributePrivate)
@@ -153,12 +161,14 @@ void RegisterMeshEffectClasses(ManagedImage* image)
     using OutlineHelperForm = void (Outline::*)(VertexHelper*);
     RegisterManagedClass<Outline>(image, "DerozEngine.UI", "Outline")
         .Parent(Shadow::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kOutlineMenu>)
         .Method<&Shadow::Construct>(".ctor", kProtected)
         .Method<static_cast<OutlineHelperForm>(&Outline::ModifyMesh)>("ModifyMesh", kPublicVirtual);
 
     using UV1HelperForm = void (PositionAsUV1::*)(VertexHelper*);
     RegisterManagedClass<PositionAsUV1>(image, "DerozEngine.UI", "PositionAsUV1")
         .Parent(BaseMeshEffect::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kPositionAsUV1Menu>)
         .Method<static_cast<UV1HelperForm>(&PositionAsUV1::ModifyMesh)>("ModifyMesh", kPublicVirtual);
 }
 } // namespace

@@ -24,6 +24,8 @@ using namespace DerozEngine::UI::Registration;
 
 // Older scenes stored whether the mask graphic shows under this name.
 constexpr char kFormerShowMaskGraphicName[] = "m_ShowGraphic";
+constexpr char kRectMaskMenu[] = "UI/2D Rect Mask";
+constexpr char kMaskMenu[] = "UI/Mask";
 constexpr uint16_t kPrivateField = kFieldAttributePrivate | kFieldAttributeNotSerialized;
 
 void RegisterMaskInterfaces(ManagedImage* image)
@@ -65,6 +67,7 @@ void RegisterClippingClasses(ManagedImage* image)
     RegisterUIListInstance<IClippable*>();
     RegisterManagedClass<RectMask2D>(image, "DerozEngine.UI", "RectMask2D")
         .Parent(EventSystems::UIBehaviour::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kRectMaskMenu>)
         .Interface(IClipper::s_Class)
         .Interface(ICanvasRaycastFilter::s_Class)
         .Field(DEROZ_FIELD(RectMask2D, m_VertexClipper), kPrivateField | kFieldAttributeInitOnly)
@@ -127,7 +130,8 @@ void RegisterMaskableGraphicClass(ManagedImage* image)
             .Method<&MaskableGraphic::OnTransformParentChanged>("OnTransformParentChanged", kProtectedVirtual)
             .Method<&MaskableGraphic::OnCanvasHierarchyChanged>("OnCanvasHierarchyChanged", kProtectedVirtual)
             .Get();
-    RegisterManagedClass<MaskableGraphic::CullStateChangedEvent>(image, "DerozEngine.UI", "CullStateChangedEvent")
+    RegisterManagedClass<MaskableGraphic::CullStateChangedEvent>(image, "DerozEngine.UI",
+                                                                 "MaskableGraphic/CullStateChangedEvent")
         .Nested(maskable)
         .Flags(kSerializableClass)
         .Parent(Events::ScriptEvent<bool>::s_Class);
@@ -137,6 +141,7 @@ void RegisterMaskClass(ManagedImage* image)
 {
     RegisterManagedClass<Mask>(image, "DerozEngine.UI", "Mask")
         .Parent(EventSystems::UIBehaviour::s_Class)
+        .Attribute(ComponentMenuAttribute::s_Class, &NewComponentMenu<kMaskMenu>)
         .Interface(ICanvasRaycastFilter::s_Class)
         .Interface(IMaterialModifier::s_Class)
         .Field(DEROZ_FIELD(Mask, m_RectTransform), kPrivateField)
@@ -176,7 +181,7 @@ void RegisterStencilMaterialClass(ManagedImage* image)
                                       .Method<&StencilMaterial::Remove>("Remove", kPublicStatic)
                                       .Method<&StencilMaterial::ClearAll>("ClearAll", kPublicStatic)
                                       .Get();
-    RegisterManagedClass<Entry>(image, "DerozEngine.UI", "MatEntry")
+    RegisterManagedClass<Entry>(image, "DerozEngine.UI", "StencilMaterial/MatEntry")
         .Nested(stencil)
         .Field(DEROZ_FIELD(Entry, baseMat))
         .Field(DEROZ_FIELD(Entry, customMat))

@@ -1,8 +1,11 @@
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/UI/Mask.h"
 #include "Managed/UI/Outline.h"
 #include "Managed/UI/PositionAsUV1.h"
+#include "Managed/UI/RectMask2D.h"
 #include "Managed/UI/Shadow.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -334,5 +337,50 @@ TEST_F(ImageTest, PositionAsUV1CopiesEachPosition)
         EXPECT_EQ(vertex.position.y, vertex.uv1.y) << index;
     }
     helper->Dispose();
+}
+
+std::string ImageText(const System::String* text)
+{
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string ImageMenuPathOf(const ManagedClass* klass)
+{
+    for (const ManagedAttribute& attribute : klass->attributes)
+    {
+        if (attribute.klass == DerozEngine::ComponentMenuAttribute::s_Class)
+            return ImageText(static_cast<DerozEngine::ComponentMenuAttribute*>(attribute.create())->m_MenuPath);
+    }
+    return "";
+}
+
+std::string ImageFieldFormerName(const ManagedClass* klass, const char* fieldName)
+{
+    for (const ManagedField* const field : klass->fields)
+    {
+        for (const ManagedAttribute& attribute : field->attributes)
+        {
+            if (field->name == fieldName && attribute.klass == DerozEngine::FormerlySerializedAsAttribute::s_Class)
+                return ImageText(
+                    static_cast<DerozEngine::FormerlySerializedAsAttribute*>(attribute.create())->m_oldName);
+        }
+    }
+    return "";
+}
+
+TEST_F(ImageTest, MaskAndImageComponentsKeepTheirMenuEntriesAndFormerNames)
+{
+    EXPECT_EQ("UI/Image", ImageMenuPathOf(Image::s_Class));
+    EXPECT_EQ("UI/Raw Image", ImageMenuPathOf(RawImage::s_Class));
+    EXPECT_EQ("UI/Mask", ImageMenuPathOf(DerozEngine::UI::Mask::s_Class));
+    EXPECT_EQ("UI/2D Rect Mask", ImageMenuPathOf(DerozEngine::UI::RectMask2D::s_Class));
+    EXPECT_EQ("UI/Effects/Shadow", ImageMenuPathOf(DerozEngine::UI::Shadow::s_Class));
+    EXPECT_EQ("UI/Effects/Outline", ImageMenuPathOf(DerozEngine::UI::Outline::s_Class));
+    EXPECT_EQ("UI/Effects/Position As UV1", ImageMenuPathOf(DerozEngine::UI::PositionAsUV1::s_Class));
+    EXPECT_EQ("m_Frame", ImageFieldFormerName(Image::s_Class, "m_Sprite"));
+    EXPECT_EQ("m_Tex", ImageFieldFormerName(RawImage::s_Class, "m_Texture"));
+    EXPECT_EQ("m_ShowGraphic", ImageFieldFormerName(DerozEngine::UI::Mask::s_Class, "m_ShowMaskGraphic"));
 }
 } // namespace
