@@ -52,7 +52,7 @@ void UIImageSceneTest::SetUp()
     // Textures of any size keep it on the device: sprite uvs are exact.
     m_SavedCaps = GetGraphicsCaps();
     GetGraphicsCaps().npotSupport = 2;
-    SetGfxDevice(&m_Device);
+    SetGfxDevice(&TestDevice());
     FastPropertyName::InitializeNameTable();
     UIGraphicSceneTest::SetUp();
     m_White = &MakeTexture(4, 4, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

@@ -14,6 +14,7 @@
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
+class GfxDevice;
 class Shader;
 class Sprite;
 class Texture2D;
@@ -38,6 +39,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void RegisterTestClasses() override;
+    // The main device while the test runs: a recording one unless a test
+    // draws on its own.
+    virtual GfxDevice& TestDevice() { return m_Device; }
 
     Deroz::GameObject& CanvasObject() { return m_Canvas->GetGameObject(); }
 
