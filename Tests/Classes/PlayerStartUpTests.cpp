@@ -161,7 +161,11 @@ TEST_F(PlayerStartUpTests, AHeadlessRunWritesTheSoundOfAPlayingSceneSourceToItsW
     };
     const size_t start = firstSound(written, 2);
     const size_t clipStart = firstSound(clip.samples, 1);
-    const size_t compared = std::min(clip.samples.size() - clipStart, static_cast<size_t>(info.frames) - start);
+    // The player's shutdown stops the source a block before the kit's, which writes silence.
+    size_t end = static_cast<size_t>(info.frames);
+    while (end > start && std::fabs(written[(end - 1) * 2]) < 1e-3f)
+        --end;
+    const size_t compared = std::min(clip.samples.size() - clipStart, end - start);
     ASSERT_GE(compared, static_cast<size_t>(jump.frequency / 20))
         << "sound from frame " << start << " of " << info.frames << "\n"
         << run.output;
