@@ -34,7 +34,7 @@ Vector2f ProjectGUIPoint(const Matrix4x4f& m, const Vector2f& p)
 
 ClipStack::ClipStack()
     : m_Entries(MemoryLabel::EditorGui), m_Matrix(IdentityGUIMatrix()), m_InverseMatrix(IdentityGUIMatrix()),
-      m_AbsoluteMousePosition(0.0f, 0.0f), m_AbsoluteMousePositionPrevious(0.0f, 0.0f),
+      m_IdentityMatrix(true), m_AbsoluteMousePosition(0.0f, 0.0f), m_AbsoluteMousePositionPrevious(0.0f, 0.0f),
       m_VisibleRect(0.0f, 0.0f, 0.0f, 0.0f), m_MouseInside(0), m_PixelsPerPoint(nullptr)
 {
 }
@@ -43,8 +43,12 @@ void ClipStack::Begin(InputEvent& event)
 {
     m_AbsoluteMousePosition = event.mousePosition;
     m_AbsoluteMousePositionPrevious = event.mousePosition - event.delta;
-    m_Matrix.SetIdentity();
-    m_InverseMatrix.SetIdentity();
+    if (!m_IdentityMatrix)
+    {
+        m_Matrix.SetIdentity();
+        m_InverseMatrix.SetIdentity();
+        m_IdentityMatrix = true;
+    }
     m_Entries.clear();
 
     ClipEntry base;
@@ -154,6 +158,9 @@ void ClipStack::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_IdentityMatrix = true;
+    for (int i = 0; i < 16; ++i)
+        m_IdentityMatrix = m_IdentityMatrix && matrix[i] == ((i % 5) == 0 ? 1.0f : 0.0f);
     Reapply(event);
 }
 
@@ -162,7 +169,8 @@ void ClipStack::Apply(InputEvent& event)
     const ClipEntry& e = m_Entries.back();
 
     event.mousePosition = Clip(m_AbsoluteMousePosition);
-    const Vector2f q = ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition);
+    const Vector2f q =
+        m_IdentityMatrix ? m_AbsoluteMousePosition : ProjectGUIPoint(m_InverseMatrix, m_AbsoluteMousePosition);
     const bool inside = e.clipRect.x <= q.x && q.x < e.clipRect.x + e.clipRect.width && e.clipRect.y <= q.y &&
                         q.y < e.clipRect.y + e.clipRect.height;
     m_MouseInside = inside ? -1 : 0;
@@ -183,7 +191,7 @@ Vector2f ClipStack::Clip(const Vector2f& absolute) const
     if (m_Entries.empty())
         return Vector2f(0.0f, 0.0f);
     const ClipEntry& e = m_Entries.back();
-    const Vector2f p = ProjectGUIPoint(m_InverseMatrix, absolute);
+    const Vector2f p = m_IdentityMatrix ? absolute : ProjectGUIPoint(m_InverseMatrix, absolute);
     return Vector2f(p.x - e.scrollOffset.x - e.clipRect.x, p.y - e.scrollOffset.y - e.clipRect.y);
 }
 
@@ -192,7 +200,7 @@ Vector2f ClipStack::Unclip(const Vector2f& local) const
     if (m_Entries.empty())
         return Vector2f(0.0f, 0.0f);
     const ClipEntry& e = m_Entries.back();
-    const Vector2f p = ProjectGUIPoint(m_Matrix, local);
+    const Vector2f p = m_IdentityMatrix ? local : ProjectGUIPoint(m_Matrix, local);
     return Vector2f(p.x + e.scrollOffset.x + e.clipRect.x, p.y + e.scrollOffset.y + e.clipRect.y);
 }
 

@@ -77,6 +77,8 @@ private:
     dynamic_array<ClipEntry> m_Entries;
     Matrix4x4f m_Matrix;
     Matrix4x4f m_InverseMatrix;
+    // The matrix is the identity: points pass through unprojected.
+    bool m_IdentityMatrix;
     Vector2f m_AbsoluteMousePosition;
     Vector2f m_AbsoluteMousePositionPrevious;
     Rectf m_VisibleRect;

@@ -41,8 +41,6 @@ void RepaintGUIDisplay(const int displayIndex)
 // method is missing. Exceptions are logged against the behaviour.
 void InvokeGUIMethod(ScriptingInvocation& invocation, const int32_t instanceID)
 {
-    if (invocation.method.IsNull())
-        return;
     invocation.contextInstanceID = instanceID;
     invocation.InvokeChecked();
 }
@@ -62,11 +60,14 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
     state->clip.Begin(state->GetCurrentEvent());
     state->BeginOnGUI(objectGUIState);
 
-    ScriptingInvocation begin(classes.guiUtilityBeginGUI);
-    begin.AddInt(skinMode);
-    begin.AddInt(instanceID);
-    begin.AddInt(layout ? 1 : 0);
-    InvokeGUIMethod(begin, instanceID);
+    if (!classes.guiUtilityBeginGUI.IsNull())
+    {
+        ScriptingInvocation begin(classes.guiUtilityBeginGUI);
+        begin.AddInt(skinMode);
+        begin.AddInt(instanceID);
+        begin.AddInt(layout ? 1 : 0);
+        InvokeGUIMethod(begin, instanceID);
+    }
 
     ScriptingInvocationNoArgs call(onGUI);
     call.target = instance;
@@ -99,9 +100,12 @@ bool IMGUIModule::DoOnGUI(const int32_t displayIndex, ControlIDList& objectGUISt
 
     // An exception out of EndGUI is logged by the invocation; the GUI depth
     // and the clip stack end all the same.
-    ScriptingInvocation end(classes.guiUtilityEndGUI);
-    end.AddInt(layout ? 1 : 0);
-    InvokeGUIMethod(end, instanceID);
+    if (!classes.guiUtilityEndGUI.IsNull())
+    {
+        ScriptingInvocation end(classes.guiUtilityEndGUI);
+        end.AddInt(layout ? 1 : 0);
+        InvokeGUIMethod(end, instanceID);
+    }
     state->EndOnGUI();
     state->clip.End(state->GetCurrentEvent());
     return state->GetCurrentEvent().type == InputEvent::kUsed;
@@ -111,6 +115,14 @@ void IMGUIModule::AddGUIBehaviour(ListNode<MonoBehaviour>& node)
 {
     if (OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher())
         dispatcher->AddGUIBehaviour(node);
+}
+
+void IMGUIModule::RemoveGUIBehaviour(ListNode<MonoBehaviour>& node)
+{
+    if (OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher())
+        dispatcher->RemoveGUIBehaviour(node);
+    else
+        node.RemoveFromList();
 }
 
 ManagedClass* IMGUIModule::GetGUIStyleScriptingClass()

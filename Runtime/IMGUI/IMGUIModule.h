@@ -10,6 +10,7 @@ public:
     bool DoOnGUI(int32_t displayIndex, ControlIDList& objectGUIState, bool layout, int32_t skinMode,
                  MonoBehaviour& behaviour) override;
     void AddGUIBehaviour(ListNode<MonoBehaviour>& node) override;
+    void RemoveGUIBehaviour(ListNode<MonoBehaviour>& node) override;
     ManagedClass* GetGUIStyleScriptingClass() override;
     // The mask of the OnGUI target-display attribute; display 0 (mask 1)
     // without the attribute or when its look-up fails.

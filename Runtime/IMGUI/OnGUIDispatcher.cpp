@@ -30,12 +30,6 @@ MonoBehaviour* GUIBehaviourFromID(const int32_t instanceID)
     return behaviour->GetGUINode().IsInList() ? behaviour : nullptr;
 }
 
-bool CallGUI(const int32_t instanceID, const bool layout, const int32_t displayIndex)
-{
-    MonoBehaviour* const behaviour = GUIBehaviourFromID(instanceID);
-    return behaviour != nullptr && behaviour->DoGUI(layout, 0, displayIndex);
-}
-
 void MakeMasterEventCurrent(const int32_t displayIndex)
 {
     const ScriptingMethod method = GetIMGUIScriptingClasses().eventInternalMakeMasterEventCurrent;
@@ -63,7 +57,7 @@ struct GUIDisplayScope
 } // namespace
 
 OnGUIDispatcher::OnGUIDispatcher()
-    : m_MouseUsed(false), m_DepthList(MemoryLabel::EditorGui), m_Deferred(MemoryLabel::EditorGui),
+    : m_MouseUsed(false), m_DepthList(MemoryLabel::EditorGui), m_RemovalCount(0), m_Deferred(MemoryLabel::EditorGui),
       m_Walk(MemoryLabel::EditorGui), m_TabLists(MemoryLabel::EditorGui), m_UsedIndices(MemoryLabel::EditorGui)
 {
     for (int display = 0; display < kGUIDisplayCount; ++display)
@@ -73,6 +67,18 @@ OnGUIDispatcher::OnGUIDispatcher()
         m_LastEvent[display].type = 0;
         m_SavedKeyboardControl[display] = 0;
     }
+}
+
+MonoBehaviour* OnGUIDispatcher::Resolve(const Participant& participant, const uint32_t removalsAtStart) const
+{
+    return m_RemovalCount == removalsAtStart ? participant.behaviour : GUIBehaviourFromID(participant.instanceID);
+}
+
+bool OnGUIDispatcher::CallGUI(const Participant& participant, const uint32_t removalsAtStart, const bool layout,
+                              const int32_t displayIndex) const
+{
+    MonoBehaviour* const behaviour = Resolve(participant, removalsAtStart);
+    return behaviour != nullptr && behaviour->DoGUI(layout, 0, displayIndex);
 }
 
 void OnGUIDispatcher::ProcessQueuedEvents()
@@ -151,22 +157,23 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
     if (type == InputEvent::kKeyDown && (current.character == kTabCharacter || current.character == kBackTabCharacter))
         tabDirection = (current.modifiers & kShiftModifier) != 0 ? -1 : 1;
 
-    // Participants by instance identifier: an OnGUI may add, remove or
-    // destroy behaviours while the pass runs.
+    // OnGUI code may add, remove or destroy behaviours while the pass runs:
+    // a removal makes the rest of the pass look its participants up again.
+    const uint32_t removals = m_RemovalCount;
     m_Walk.clear();
     for (ListNode<MonoBehaviour>* node = m_Behaviours.first(); node != nullptr && node != m_Behaviours.end();
          node = node->GetNext())
-        m_Walk.push_back(node->GetOwner()->GetInstanceID());
+        m_Walk.push_back(Participant{node->GetOwner(), node->GetOwner()->GetInstanceID()});
 
     bool used = false;
     m_Deferred.clear();
-    for (const int32_t instanceID : m_Walk)
+    for (const Participant& participant : m_Walk)
     {
-        MonoBehaviour* const behaviour = GUIBehaviourFromID(instanceID);
+        MonoBehaviour* const behaviour = Resolve(participant, removals);
         if (behaviour == nullptr || (behaviour->GetTargetDisplayMask() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout())
-            m_Deferred.push_back(instanceID);
+            m_Deferred.push_back(participant);
         else if (!used)
             used = behaviour->DoGUI(false, 0, display);
     }
@@ -177,12 +184,13 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         // The event's type as the calls so far left it (used stays used).
         const int32_t typeBeforeLayout = current.type;
         current.type = InputEvent::kLayout;
-        for (const int32_t instanceID : m_Deferred)
+        for (const Participant& participant : m_Deferred)
         {
-            if (GUIBehaviourFromID(instanceID) == nullptr)
+            MonoBehaviour* const behaviour = Resolve(participant, removals);
+            if (behaviour == nullptr)
                 continue;
-            CallGUI(instanceID, true, display);
-            m_DepthList.push_back(DepthNode{state->depth, instanceID});
+            behaviour->DoGUI(true, 0, display);
+            m_DepthList.push_back(DepthNode{state->depth, participant});
         }
         std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
                          [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
@@ -196,7 +204,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         {
             for (const DepthNode& node : m_DepthList)
             {
-                used = CallGUI(node.instanceID, true, display);
+                used = CallGUI(node.participant, removals, true, display);
                 if (used)
                     break;
             }
@@ -211,7 +219,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         state->mouseUsed = 0;
         m_MouseUsed = false;
         for (size_t i = m_DepthList.size(); i > 0; --i)
-            CallGUI(m_DepthList[i - 1].instanceID, true, display);
+            CallGUI(m_DepthList[i - 1].participant, removals, true, display);
     }
 
     if (tabDirection != 0 && !used && !m_DepthList.empty())
@@ -219,7 +227,7 @@ bool OnGUIDispatcher::DoGUIEvent(InputEvent& event, const bool isInputEvent)
         m_TabLists.clear();
         for (const DepthNode& node : m_DepthList)
         {
-            if (MonoBehaviour* const behaviour = GUIBehaviourFromID(node.instanceID))
+            if (MonoBehaviour* const behaviour = Resolve(node.participant, removals))
                 m_TabLists.push_back(&behaviour->GetObjectGUIState());
         }
         state->SetNextKeyboardControl(m_TabLists.data(), int(m_TabLists.size()), tabDirection > 0);

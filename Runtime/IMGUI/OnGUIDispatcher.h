@@ -23,6 +23,12 @@ public:
 
     // Moves the behaviour's node to the end of the OnGUI behaviours.
     void AddGUIBehaviour(ListNode<MonoBehaviour>& node) { m_Behaviours.push_back(node); }
+    // A running pass looks its remaining behaviours up again afterwards.
+    void RemoveGUIBehaviour(ListNode<MonoBehaviour>& node)
+    {
+        node.RemoveFromList();
+        ++m_RemovalCount;
+    }
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
 
     // The player loop's event hook: the GUI gets every queued event but the
@@ -36,18 +42,29 @@ public:
     float GetLastInputTime(const int displayIndex) const { return m_LastInputTime[displayIndex]; }
 
 private:
+    // A participant of the pass: the pointer is used while no behaviour
+    // left the list since the pass began, else the instance identifier.
+    struct Participant
+    {
+        MonoBehaviour* behaviour;
+        int32_t instanceID;
+    };
     struct DepthNode
     {
         int32_t depth;
-        int32_t instanceID;
+        Participant participant;
     };
+
+    MonoBehaviour* Resolve(const Participant& participant, uint32_t removalsAtStart) const;
+    bool CallGUI(const Participant& participant, uint32_t removalsAtStart, bool layout, int32_t displayIndex) const;
 
     List<MonoBehaviour> m_Behaviours;
     bool m_MouseUsed;
     dynamic_array<DepthNode> m_DepthList;
     // Per pass; kept to reuse their storage.
-    dynamic_array<int32_t> m_Deferred;
-    dynamic_array<int32_t> m_Walk;
+    uint32_t m_RemovalCount;
+    dynamic_array<Participant> m_Deferred;
+    dynamic_array<Participant> m_Walk;
     dynamic_array<ControlIDList*> m_TabLists;
     dynamic_array<int32_t> m_UsedIndices;
     float m_LastInputTime[kGUIDisplayCount];

@@ -81,7 +81,7 @@ MonoBehaviour::MonoBehaviour(const MemoryLabel label)
 
 MonoBehaviour::~MonoBehaviour()
 {
-    m_GUINode.RemoveFromList();
+    RemoveFromGUIList();
     if (m_ObjectGUIState != nullptr)
         DeleteWithLabel(m_ObjectGUIState, MemoryLabel::EditorGui);
 }
@@ -476,6 +476,15 @@ void MonoBehaviour::UnlinkListNodes()
     GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
     GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+    RemoveFromGUIList();
+}
+
+void MonoBehaviour::RemoveFromGUIList()
+{
+    if (!m_GUINode.IsInList())
+        return;
+    if (IIMGUI* const imgui = GetIIMGUI())
+        imgui->RemoveGUIBehaviour(m_GUINode);
     m_GUINode.RemoveFromList();
 }
 

@@ -182,6 +182,8 @@ private:
     void CallUpdateMessage(int index);
     void AddToUpdateLists();
     void UnlinkListNodes();
+    // Through the GUI module, which keeps its pass safe from the change.
+    void RemoveFromGUIList();
     void ReleaseScriptCache();
     // Rebuilds the instance from a script (may be null) or a class.
     void RebuildInstance(MonoScript* script, ScriptingClass klass, ScriptingObject existing);

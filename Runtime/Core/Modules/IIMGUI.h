@@ -25,6 +25,8 @@ public:
     }
     // Moves the behaviour's GUI list node to the end of the OnGUI behaviours.
     virtual void AddGUIBehaviour(ListNode<MonoBehaviour>& node) { (void)node; }
+    // Takes the behaviour's GUI list node out of the OnGUI behaviours.
+    virtual void RemoveGUIBehaviour(ListNode<MonoBehaviour>& node) { (void)node; }
     // The managed GUIStyle class of the module's scripting classes; script
     // fields of this class serialize as the native style they wrap.
     virtual ManagedClass* GetGUIStyleScriptingClass() = 0;

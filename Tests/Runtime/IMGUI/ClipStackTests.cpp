@@ -1,6 +1,9 @@
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Runtime/IMGUI/IMGUITestSupport.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {
@@ -147,4 +150,65 @@ TEST(GUIClipMatrixTest, MapsTheRectangleOntoTheOpaqueInside)
         EXPECT_EQ(Vector2f(0.0f, 0.0f), Apply(none, Vector2f(10.0f, 20.0f)));
         EXPECT_EQ(Vector2f(0.0f, 0.0f), Apply(none, Vector2f(-1e30f, 1e30f)));
     }
+}
+
+namespace
+{
+class GUITestScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 200; }
+    int GetHeight() const override { return 100; }
+};
+
+// The target pixel (x from the left, y from the top) of a local point under
+// the device's projection and view.
+Vector2f TargetPixel(const GfxDevice& device, const Vector2f& local)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    const Vector3f ndc = viewProjection.MultiplyPoint3(Vector3f(local.x, local.y, 0.0f));
+    return Vector2f((ndc.x + 1.0f) * 0.5f * 200.0f, (1.0f - ndc.y) * 0.5f * 100.0f);
+}
+// The base entry's offsets of 10,000 leave float rounding in the product.
+void ExpectPixel(const Vector2f& expected, const Vector2f& actual)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-3f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-3f);
+}
+} // namespace
+
+TEST_F(ClipStackTest, RepaintDrawsLocalPointsAtTheirPixelsAndSetsTheClipMatrix)
+{
+    RecordingGfxDevice device;
+    GUITestScreen screen;
+    SetGfxDevice(&device);
+    SetScreenManager(&screen);
+
+    event.type = InputEvent::kRepaint;
+    clip.Begin(event);
+    ExpectPixel(Vector2f(30.0f, 40.0f), TargetPixel(device, Vector2f(30.0f, 40.0f)));
+    EXPECT_EQ(0, device.GetViewport().x);
+    EXPECT_EQ(200, device.GetViewport().width);
+    EXPECT_EQ(100, device.GetViewport().height);
+
+    // A scrolled entry: local (0, 0) lies at its rect's origin plus the scroll.
+    Push(Rectf(20.0f, 30.0f, 100.0f, 50.0f), Vector2f(-5.0f, 4.0f));
+    ExpectPixel(Vector2f(15.0f, 34.0f), TargetPixel(device, Vector2f(0.0f, 0.0f)));
+    ExpectPixel(Vector2f(25.0f, 44.0f), TargetPixel(device, Vector2f(10.0f, 10.0f)));
+    const Matrix4x4f expected = MakeGUIClipTextureMatrix(clip.GetVisibleRect());
+    const Matrix4x4f& actual = device.GetBuiltinParamValues().GetMatrix(13);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(expected[i], actual[i]) << i;
+    EXPECT_EQ(Rectf(5.0f, -4.0f, 100.0f, 50.0f).x, clip.GetVisibleRect().x);
+
+    // Through a GUI matrix that doubles everything.
+    clip.Pop(event);
+    Matrix4x4f twice;
+    twice.SetScale(Vector3f(2.0f, 2.0f, 1.0f));
+    clip.SetMatrix(event, twice);
+    ExpectPixel(Vector2f(60.0f, 80.0f), TargetPixel(device, Vector2f(30.0f, 40.0f)));
+
+    SetScreenManager(nullptr);
+    SetGfxDevice(nullptr);
 }
