@@ -1,0 +1,274 @@
+// Stand-ins for the framework members the shared declarations name and the
+// framework has not built yet: each records its call and answers the default.
+// A member that gains its real definition leaves this file (a second
+// definition fails the link of the fakes' test).
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/HintPanel.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
+#include "GameFakeCalls.h"
+
+namespace game
+{
+System::ArrayOf<DerozEngine::Vector2>* GameSceneController::GetFormation(int32_t, int32_t)
+{
+    RecordGameFakeCall("GameSceneController::GetFormation");
+    return nullptr;
+}
+
+void GameSceneController::SpawnPickupBurst(int32_t, bool, float, float)
+{
+    RecordGameFakeCall("GameSceneController::SpawnPickupBurst");
+}
+
+void GameSceneController::CompleteRun(bool)
+{
+    RecordGameFakeCall("GameSceneController::CompleteRun");
+}
+
+void GameSceneController::PlayIntro(DerozEngine::Behaviour*)
+{
+    RecordGameFakeCall("GameSceneController::PlayIntro");
+}
+
+DerozEngine::Transform* GameSceneController::get_IntroRigTransform()
+{
+    RecordGameFakeCall("GameSceneController::get_IntroRigTransform");
+    return nullptr;
+}
+
+int32_t GameSceneController::GetQualityLevel()
+{
+    RecordGameFakeCall("GameSceneController::GetQualityLevel");
+    return 2;
+}
+
+void GameSceneController::SetQualityLevel(int32_t)
+{
+    RecordGameFakeCall("GameSceneController::SetQualityLevel");
+}
+
+void ManagerBehaviour::BeginPlay()
+{
+    RecordGameFakeCall("ManagerBehaviour::BeginPlay");
+}
+
+void ManagerBehaviour::EndPlay()
+{
+    RecordGameFakeCall("ManagerBehaviour::EndPlay");
+}
+
+void ManagerBehaviour::StartPlayerEntry()
+{
+    RecordGameFakeCall("ManagerBehaviour::StartPlayerEntry");
+}
+
+void MusicPlayer::PlayMusic(int32_t)
+{
+    RecordGameFakeCall("MusicPlayer::PlayMusic");
+}
+
+void MusicPlayer::ApplyVolume(float)
+{
+    RecordGameFakeCall("MusicPlayer::ApplyVolume");
+}
+
+void PlayerInput::SetInputEnabled(const bool enabled)
+{
+    RecordGameFakeCall("PlayerInput::SetInputEnabled");
+    inputEnabled = enabled;
+}
+
+DerozEngine::Vector2 PlayerInput::GetAimPoint()
+{
+    RecordGameFakeCall("PlayerInput::GetAimPoint");
+    return DerozEngine::Vector2(0.0f, 0.0f);
+}
+
+void PlayerMovement::MoveToStart(bool, bool)
+{
+    RecordGameFakeCall("PlayerMovement::MoveToStart");
+}
+
+void PlayerMovement::ResetToStart()
+{
+    RecordGameFakeCall("PlayerMovement::ResetToStart");
+}
+
+void PlayerWeapon::PlayHealEffect()
+{
+    RecordGameFakeCall("PlayerWeapon::PlayHealEffect");
+}
+
+DerozEngine::Object* PlayerWeapon::SpawnHitEffect()
+{
+    RecordGameFakeCall("PlayerWeapon::SpawnHitEffect");
+    return nullptr;
+}
+
+void PlayerWeapon::ResetForMenu()
+{
+    RecordGameFakeCall("PlayerWeapon::ResetForMenu");
+}
+
+void PlayerWeapon::EquipWeaponItem(InventoryItem*)
+{
+    RecordGameFakeCall("PlayerWeapon::EquipWeaponItem");
+}
+
+void PlayerWeapon::ScheduleEquipmentRefresh()
+{
+    RecordGameFakeCall("PlayerWeapon::ScheduleEquipmentRefresh");
+}
+
+DerozEngine::Transform* PlayerWeapon::GetBodyAnchor()
+{
+    RecordGameFakeCall("PlayerWeapon::GetBodyAnchor");
+    return nullptr;
+}
+
+DerozEngine::Transform* PlayerWeapon::GetKind1Anchor(int32_t)
+{
+    RecordGameFakeCall("PlayerWeapon::GetKind1Anchor");
+    return nullptr;
+}
+
+DerozEngine::Transform* PlayerWeapon::GetKind2Anchor(int32_t)
+{
+    RecordGameFakeCall("PlayerWeapon::GetKind2Anchor");
+    return nullptr;
+}
+
+void StageState::Begin(bool)
+{
+    RecordGameFakeCall("StageState::Begin");
+}
+
+void StageState::End(bool)
+{
+    RecordGameFakeCall("StageState::End");
+}
+
+float StageState::GetTimeLimit()
+{
+    RecordGameFakeCall("StageState::GetTimeLimit");
+    return 0.0f;
+}
+
+float StageState::HoldClock()
+{
+    RecordGameFakeCall("StageState::HoldClock");
+    return pausedTime;
+}
+
+void StageState::FinishAsSuccess()
+{
+    RecordGameFakeCall("StageState::FinishAsSuccess");
+}
+
+void StageState::FinishAsSuccessCallback()
+{
+    RecordGameFakeCall("StageState::FinishAsSuccessCallback");
+}
+
+namespace framework
+{
+bool GameStateManager::SaveProgress()
+{
+    RecordGameFakeCall("GameStateManager::SaveProgress");
+    return false;
+}
+
+void HintPanel::Open()
+{
+    RecordGameFakeCall("HintPanel::Open");
+}
+
+void PlayerCharacter::OnHit(int32_t, int32_t)
+{
+    RecordGameFakeCall("PlayerCharacter::OnHit");
+}
+
+bool PlayerCharacter::TakeDamageIf(bool, float)
+{
+    RecordGameFakeCall("PlayerCharacter::TakeDamageIf");
+    return false;
+}
+
+DerozEngine::GameObject* PoolManager::Spawn(DerozEngine::GameObject*)
+{
+    RecordGameFakeCall("PoolManager::Spawn");
+    return nullptr;
+}
+
+DerozEngine::GameObject* PoolManager::SpawnAt(DerozEngine::GameObject*, DerozEngine::Vector3, DerozEngine::Quaternion)
+{
+    RecordGameFakeCall("PoolManager::SpawnAt");
+    return nullptr;
+}
+
+void PoolManager::Despawn(DerozEngine::GameObject*, float)
+{
+    RecordGameFakeCall("PoolManager::Despawn");
+}
+
+void PoolManager::Register(DerozEngine::GameObject*)
+{
+    RecordGameFakeCall("PoolManager::Register");
+}
+
+void PoolManager::Unregister(DerozEngine::GameObject*)
+{
+    RecordGameFakeCall("PoolManager::Unregister");
+}
+
+DerozEngine::GameObject* PoolManager::FindRegisteredTarget(DerozEngine::Transform*)
+{
+    RecordGameFakeCall("PoolManager::FindRegisteredTarget");
+    return nullptr;
+}
+
+void PoolManager::KillRegisteredActors()
+{
+    RecordGameFakeCall("PoolManager::KillRegisteredActors");
+}
+
+bool TweenRunner::TryBeginTween(DerozEngine::Object*)
+{
+    RecordGameFakeCall("TweenRunner::TryBeginTween");
+    return true;
+}
+
+bool TweenRunner::IsTweening(DerozEngine::Object*)
+{
+    RecordGameFakeCall("TweenRunner::IsTweening");
+    return false;
+}
+
+bool TweenRunner::EndTween(DerozEngine::Object*, System::Action<>*)
+{
+    RecordGameFakeCall("TweenRunner::EndTween");
+    return false;
+}
+
+void TweenRunner::DelayedCall(System::Action<>*, DerozEngine::Object*, float)
+{
+    RecordGameFakeCall("TweenRunner::DelayedCall");
+}
+
+System::Collections::IEnumerator* TweenRunner::DelayedCallRoutine(System::Action<>*, DerozEngine::Object*, float)
+{
+    RecordGameFakeCall("TweenRunner::DelayedCallRoutine");
+    return nullptr;
+}
+} // namespace framework
+} // namespace game

@@ -1,0 +1,186 @@
+// Stand-ins for the gameplay members the shared declarations name and the
+// gameplay has not built yet: each records its call and answers the default.
+// A member that gains its real definition leaves this file (a second
+// definition fails the link of the fakes' test).
+#include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemShop.h"
+#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/ParallaxSpawner.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/QualitySwitch.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/StageIntroCarrier.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
+#include "GameFakeCalls.h"
+
+namespace game
+{
+void BackgroundScroller::Rebuild()
+{
+    RecordGameFakeCall("BackgroundScroller::Rebuild");
+}
+
+void GameSceneController::SetState(const int32_t value)
+{
+    RecordGameFakeCall("GameSceneController::SetState");
+    state = value;
+}
+
+ItemShop::ItemList* ItemShop::GetAffordableItems()
+{
+    RecordGameFakeCall("ItemShop::GetAffordableItems");
+    return nullptr;
+}
+
+bool ItemShop::CanAfford(InventoryItem*)
+{
+    RecordGameFakeCall("ItemShop::CanAfford");
+    return false;
+}
+
+bool ItemShop::CanAffordEntry(InventoryItem*, gameplay::ShopEntry*)
+{
+    RecordGameFakeCall("ItemShop::CanAffordEntry");
+    return false;
+}
+
+bool ItemShop::TryBuy(InventoryItem*, gameplay::ShopEntry*)
+{
+    RecordGameFakeCall("ItemShop::TryBuy");
+    return false;
+}
+
+void ItemShop::BuyItem(InventoryItem*)
+{
+    RecordGameFakeCall("ItemShop::BuyItem");
+}
+
+void ItemShop::EquipDefaultItems()
+{
+    RecordGameFakeCall("ItemShop::EquipDefaultItems");
+}
+
+void ItemShop::RestoreOwnedById(int32_t, int32_t)
+{
+    RecordGameFakeCall("ItemShop::RestoreOwnedById");
+}
+
+void ItemShop::EnsureStarterItems()
+{
+    RecordGameFakeCall("ItemShop::EnsureStarterItems");
+}
+
+void PlayerInput::SetTargetLocked(const bool locked)
+{
+    RecordGameFakeCall("PlayerInput::SetTargetLocked");
+    targetLocked = locked;
+}
+
+bool PlayerInput::GetKeyE()
+{
+    RecordGameFakeCall("PlayerInput::GetKeyE");
+    return false;
+}
+
+bool PlayerInput::GetKeyQ()
+{
+    RecordGameFakeCall("PlayerInput::GetKeyQ");
+    return false;
+}
+
+void PlayerInput::ApplyTouchOffsetSetting()
+{
+    RecordGameFakeCall("PlayerInput::ApplyTouchOffsetSetting");
+}
+
+void PlayerMovement::GlideToStart(bool)
+{
+    RecordGameFakeCall("PlayerMovement::GlideToStart");
+}
+
+void PlayerWeapon::StopAudio()
+{
+    RecordGameFakeCall("PlayerWeapon::StopAudio");
+}
+
+void PlayerWeapon::PlayAudio()
+{
+    RecordGameFakeCall("PlayerWeapon::PlayAudio");
+}
+
+void PlayerWeapon::Sink(bool)
+{
+    RecordGameFakeCall("PlayerWeapon::Sink");
+}
+
+void PlayerWeapon::Burst(bool)
+{
+    RecordGameFakeCall("PlayerWeapon::Burst");
+}
+
+void PlayerWeapon::DestroySinkInstance()
+{
+    RecordGameFakeCall("PlayerWeapon::DestroySinkInstance");
+}
+
+void StageState::Tick()
+{
+    RecordGameFakeCall("StageState::Tick");
+}
+
+void TutorialController::Begin()
+{
+    RecordGameFakeCall("TutorialController::Begin");
+}
+
+bool TutorialController::AdvanceFromWaiting()
+{
+    RecordGameFakeCall("TutorialController::AdvanceFromWaiting");
+    return false;
+}
+
+void TutorialController::HideTip2()
+{
+    RecordGameFakeCall("TutorialController::HideTip2");
+}
+
+namespace gameplay
+{
+void PaletteColourizer::set_Palette(DecorationPalette* const value)
+{
+    RecordGameFakeCall("PaletteColourizer::set_Palette");
+    palette = value;
+}
+
+void PaletteColourizer::Apply(bool, int32_t)
+{
+    RecordGameFakeCall("PaletteColourizer::Apply");
+}
+
+void ParallaxSpawner::RestoreSpeed(bool, float)
+{
+    RecordGameFakeCall("ParallaxSpawner::RestoreSpeed");
+}
+
+void ParallaxSpawner::MultiplySpeed(bool, float, float)
+{
+    RecordGameFakeCall("ParallaxSpawner::MultiplySpeed");
+}
+
+void QualitySwitch::Apply()
+{
+    RecordGameFakeCall("QualitySwitch::Apply");
+}
+
+void StageIntroCarrier::Begin()
+{
+    RecordGameFakeCall("StageIntroCarrier::Begin");
+}
+} // namespace gameplay
+} // namespace game

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/HintPanel.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
+#include "GameFakeCalls.h"
+#include "NodeGraphTestSupport.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+namespace
+{
+// Takes the member's address at run time, so the link needs its definition.
+template <class T>
+unsigned char Keep(const T member)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &member, sizeof(T));
+    unsigned char folded = 0;
+    for (const unsigned char byte : bytes)
+        folded = static_cast<unsigned char>(folded ^ byte);
+    return folded;
+}
+
+class LinkFrameworkFakesTest : public NodeGraphTest
+{
+};
+
+TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAndTheFakesRecordTheirCalls)
+{
+    using namespace game;
+    using framework::PoolManager;
+    using framework::TweenRunner;
+    volatile unsigned char sink = 0;
+    sink =
+        sink ^ Keep(&GameSceneController::GetFormation) ^ Keep(&GameSceneController::SpawnPickupBurst) ^
+        Keep(&GameSceneController::CompleteRun) ^ Keep(&GameSceneController::PlayIntro) ^
+        Keep(&GameSceneController::get_IntroRigTransform) ^ Keep(&GameSceneController::GetQualityLevel) ^
+        Keep(&GameSceneController::SetQualityLevel) ^ Keep(&ManagerBehaviour::BeginPlay) ^
+        Keep(&ManagerBehaviour::EndPlay) ^ Keep(&ManagerBehaviour::StartPlayerEntry) ^ Keep(&MusicPlayer::PlayMusic) ^
+        Keep(&MusicPlayer::ApplyVolume) ^ Keep(&PlayerInput::SetInputEnabled) ^ Keep(&PlayerInput::GetAimPoint) ^
+        Keep(&PlayerMovement::MoveToStart) ^ Keep(&PlayerMovement::ResetToStart) ^ Keep(&PlayerWeapon::PlayHealEffect) ^
+        Keep(&PlayerWeapon::SpawnHitEffect) ^ Keep(&PlayerWeapon::ResetForMenu) ^ Keep(&PlayerWeapon::EquipWeaponItem) ^
+        Keep(&PlayerWeapon::ScheduleEquipmentRefresh) ^ Keep(&PlayerWeapon::GetBodyAnchor) ^
+        Keep(&PlayerWeapon::GetKind1Anchor) ^ Keep(&PlayerWeapon::GetKind2Anchor) ^ Keep(&StageState::Begin) ^
+        Keep(&StageState::End) ^ Keep(&StageState::GetTimeLimit) ^ Keep(&StageState::HoldClock) ^
+        Keep(&StageState::FinishAsSuccess) ^ Keep(&StageState::FinishAsSuccessCallback) ^
+        Keep(&framework::GameStateManager::SaveProgress) ^ Keep(&framework::HintPanel::Open) ^
+        Keep(&framework::PlayerCharacter::OnHit) ^ Keep(&framework::PlayerCharacter::TakeDamageIf) ^
+        Keep(&PoolManager::Spawn) ^ Keep(&PoolManager::SpawnAt) ^ Keep(&PoolManager::Despawn) ^
+        Keep(&PoolManager::Register) ^ Keep(&PoolManager::Unregister) ^ Keep(&PoolManager::FindRegisteredTarget) ^
+        Keep(&PoolManager::KillRegisteredActors) ^ Keep(&TweenRunner::TryBeginTween) ^ Keep(&TweenRunner::IsTweening) ^
+        Keep(&TweenRunner::EndTween) ^ Keep(&TweenRunner::DelayedCall) ^ Keep(&TweenRunner::DelayedCallRoutine);
+    (void)sink;
+
+    GameFakeCalls().clear();
+    StageState* const stage = ManagedNew<StageState>();
+    stage->Construct(nullptr, nullptr);
+    stage->Begin(false);
+    PlayerInput* const input = ManagedNew<PlayerInput>();
+    input->Construct();
+    input->SetInputEnabled(false);
+    EXPECT_EQ(GameSceneController::GetQualityLevel(), 2);
+    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"StageState::Begin", "PlayerInput::SetInputEnabled",
+                                                         "GameSceneController::GetQualityLevel"}));
+    EXPECT_FALSE(input->inputEnabled);
+    EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
+}
+} // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/ItemShop.h"
+#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/ParallaxSpawner.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/QualitySwitch.h"
+#include "Game/Shared/StageIntroCarrier.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
+#include "GameFakeCalls.h"
+#include "NodeGraphTestSupport.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+namespace
+{
+// Takes the member's address at run time, so the link needs its definition.
+template <class T>
+unsigned char Keep(const T member)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &member, sizeof(T));
+    unsigned char folded = 0;
+    for (const unsigned char byte : bytes)
+        folded = static_cast<unsigned char>(folded ^ byte);
+    return folded;
+}
+
+class LinkGameplayFakesTest : public NodeGraphTest
+{
+};
+
+TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAndTheFakesRecordTheirCalls)
+{
+    using namespace game;
+    volatile unsigned char sink = 0;
+    sink = sink ^ Keep(&BackgroundScroller::Rebuild) ^ Keep(&GameSceneController::SetState) ^
+           Keep(&ItemShop::GetAffordableItems) ^ Keep(&ItemShop::CanAfford) ^ Keep(&ItemShop::CanAffordEntry) ^
+           Keep(&ItemShop::TryBuy) ^ Keep(&ItemShop::BuyItem) ^ Keep(&ItemShop::EquipDefaultItems) ^
+           Keep(&ItemShop::RestoreOwnedById) ^ Keep(&ItemShop::EnsureStarterItems) ^
+           Keep(&PlayerInput::SetTargetLocked) ^ Keep(&PlayerInput::GetKeyE) ^ Keep(&PlayerInput::GetKeyQ) ^
+           Keep(&PlayerInput::ApplyTouchOffsetSetting) ^ Keep(&PlayerMovement::GlideToStart) ^
+           Keep(&PlayerWeapon::StopAudio) ^ Keep(&PlayerWeapon::PlayAudio) ^ Keep(&PlayerWeapon::Sink) ^
+           Keep(&PlayerWeapon::Burst) ^ Keep(&PlayerWeapon::DestroySinkInstance) ^ Keep(&StageState::Tick) ^
+           Keep(&TutorialController::Begin) ^ Keep(&TutorialController::AdvanceFromWaiting) ^
+           Keep(&TutorialController::HideTip2) ^ Keep(&gameplay::PaletteColourizer::set_Palette) ^
+           Keep(&gameplay::PaletteColourizer::Apply) ^ Keep(&gameplay::ParallaxSpawner::RestoreSpeed) ^
+           Keep(&gameplay::ParallaxSpawner::MultiplySpeed) ^ Keep(&gameplay::QualitySwitch::Apply) ^
+           Keep(&gameplay::StageIntroCarrier::Begin);
+    (void)sink;
+
+    GameFakeCalls().clear();
+    StageState* const stage = ManagedNew<StageState>();
+    stage->Construct(nullptr, nullptr);
+    stage->Tick();
+    PlayerInput* const input = ManagedNew<PlayerInput>();
+    input->Construct();
+    input->SetTargetLocked(true);
+    EXPECT_FALSE(input->GetKeyE());
+    EXPECT_EQ(GameFakeCalls(),
+              (std::vector<std::string>{"StageState::Tick", "PlayerInput::SetTargetLocked", "PlayerInput::GetKeyE"}));
+    EXPECT_TRUE(input->targetLocked);
+    EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
+}
+} // namespace
