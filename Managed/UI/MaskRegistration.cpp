@@ -157,6 +157,7 @@ void RegisterMaskClass(ManagedImage* image)
         .Method<&Mask::set_showMaskGraphic>("set_showMaskGraphic")
         .Method<&Mask::get_graphic>("get_graphic")
         .Method<&Mask::MaskEnabled>("MaskEnabled", kPublicVirtual)
+        .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<Mask::kMaskEnabledObsoleteText>)
         .Method<&Mask::OnSiblingGraphicEnabledDisabled>("OnSiblingGraphicEnabledDisabled", kPublicVirtual)
         .Method<&Mask::IsRaycastLocationValid>("IsRaycastLocationValid", kPublicVirtual)
         .Method<&Mask::GetModifiedMaterial>("GetModifiedMaterial", kPublicVirtual)
@@ -173,14 +174,16 @@ void RegisterStencilMaterialClass(ManagedImage* image)
         Material* (*)(Material*, int32_t, Rendering::StencilOp, Rendering::CompareFunction, Rendering::ColorWriteMask);
     using AddSeven = Material* (*)(Material*, int32_t, Rendering::StencilOp, Rendering::CompareFunction,
                                    Rendering::ColorWriteMask, int32_t, int32_t);
-    ManagedClass* const stencil = RegisterManagedClass<StencilMaterial>(image, "DerozEngine.UI", "StencilMaterial")
-                                      .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed)
-                                      .Method<static_cast<AddTwo>(&StencilMaterial::Add)>("Add", kPublicStatic)
-                                      .Method<static_cast<AddFive>(&StencilMaterial::Add)>("Add", kPublicStatic)
-                                      .Method<static_cast<AddSeven>(&StencilMaterial::Add)>("Add", kPublicStatic)
-                                      .Method<&StencilMaterial::Remove>("Remove", kPublicStatic)
-                                      .Method<&StencilMaterial::ClearAll>("ClearAll", kPublicStatic)
-                                      .Get();
+    ManagedClass* const stencil =
+        RegisterManagedClass<StencilMaterial>(image, "DerozEngine.UI", "StencilMaterial")
+            .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed)
+            .Method<static_cast<AddTwo>(&StencilMaterial::Add)>("Add", kPublicStatic)
+            .Attribute(System::ObsoleteAttribute::s_Class, &NewObsolete<StencilMaterial::kObsoleteAddText>)
+            .Method<static_cast<AddFive>(&StencilMaterial::Add)>("Add", kPublicStatic)
+            .Method<static_cast<AddSeven>(&StencilMaterial::Add)>("Add", kPublicStatic)
+            .Method<&StencilMaterial::Remove>("Remove", kPublicStatic)
+            .Method<&StencilMaterial::ClearAll>("ClearAll", kPublicStatic)
+            .Get();
     RegisterManagedClass<Entry>(image, "DerozEngine.UI", "StencilMaterial/MatEntry")
         .Nested(stencil)
         .Field(DEROZ_FIELD(Entry, baseMat))

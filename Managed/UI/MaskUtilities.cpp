@@ -103,7 +103,15 @@ RectMask2D* MaskUtilities::GetRectMaskForClippable(IClippable* transform)
     NullCheck(NullCheck(transform)->get_rectTransform())
         ->get_gameObject()
         ->GetComponentsInParent<RectMask2D>(false, masks);
-    RectMask2D* const nearest = masks->get_Count() > 0 ? masks->get_Item(0) : nullptr;
+    // Only an enabled mask clips: a disabled one would leave its targets
+    // clipped to its last rectangle, and hide the enabled masks above.
+    RectMask2D* nearest = nullptr;
+    for (int32_t index = 0; index < masks->get_Count() && nearest == nullptr; ++index)
+    {
+        RectMask2D* const mask = masks->get_Item(index);
+        if (mask->get_isActiveAndEnabled())
+            nearest = mask;
+    }
     ListPool<RectMask2D*>::Release(masks);
     return nearest;
 }

@@ -33,8 +33,8 @@ public:
     // The levels above the transform that hold an active mask with an active
     // graphic, counted up to and including stopAfter's level.
     static int32_t GetStencilDepth(Transform* transform, Transform* stopAfter);
-    // The nearest rectangular mask on the clippable's object or its active
-    // ancestors, enabled or not.
+    // The nearest enabled rectangular mask on the clippable's object or its
+    // active ancestors.
     static RectMask2D* GetRectMaskForClippable(IClippable* transform);
     // The rectangular masks on the clipper's object and its active
     // ancestors, nearest first; the list is replaced.

@@ -323,4 +323,41 @@ TEST_F(MaskTest, TheCacheKeepsBaseMaterialsItNeedsNotOrCannotVary)
     EXPECT_EQ(1.0f, variant->GetFloat(System::String::NewUtf8("_UseUIAlphaClip")));
     EXPECT_EQ(DerozEngine::HideFlags::HideAndDontSave, variant->get_hideFlags());
 }
+
+TEST_F(MaskTest, PointersOutsideAnEnabledMaskDoNotReachTheGraphicsBelow)
+{
+    // The origin is at screen (160, 240): the masks cover (160, 240)..(260, 340).
+    RectMask2D* const rectMask = MakeRectMask("rect", *m_Origin, 0, 0, 100, 100);
+    Image* const clipped = MakeImage("clipped", NativeObject(rectMask), -50, 0, 150, 100);
+    Mask* const mask = MakeMask("mask", *m_Origin, MakeStencilMaterial());
+    Image* const masked = MakeImage("masked", NativeObject(mask), -50, 0, 150, 100);
+    const DerozEngine::Vector2 inside{200, 300};
+    const DerozEngine::Vector2 outside{130, 300};
+
+    for (Image* const image : {clipped, masked})
+    {
+        EXPECT_TRUE(image->Raycast(inside, nullptr));
+        EXPECT_FALSE(image->Raycast(outside, nullptr));
+    }
+    rectMask->set_enabled(false);
+    mask->set_enabled(false);
+    EXPECT_TRUE(clipped->Raycast(outside, nullptr));
+    EXPECT_TRUE(masked->Raycast(outside, nullptr));
+}
+
+TEST_F(MaskTest, DisablingARectMaskEndsTheClippingOfItsTargets)
+{
+    RectMask2D* const mask = MakeRectMask("mask", *m_Origin, 0, 0, 100, 100);
+    Image* const image = MakeImage("image", NativeObject(mask), 0, 0, 40, 40);
+    PerformUpdate();
+    ASSERT_TRUE(Renderer(image).GetRectClippingEnabled());
+    EXPECT_EQ(mask, image->m_ParentMask);
+
+    mask->set_enabled(false);
+    EXPECT_FALSE(Renderer(image).GetRectClippingEnabled());
+    EXPECT_EQ(0, mask->m_ClipTargets->get_Count());
+    mask->set_enabled(true);
+    PerformUpdate();
+    EXPECT_TRUE(Renderer(image).GetRectClippingEnabled());
+}
 } // namespace
