@@ -45,6 +45,7 @@
 #include "Game/Shared/PoolableBehaviour.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/QualitySwitch.h"
+#include "Game/Shared/SaveData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
@@ -207,6 +208,8 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<gameplay::GlowEffect>(image, gameplay, "GlowEffect"),
         CreateGameScriptClass<framework::GuideProfile>(image, framework, "GuideProfile"),
         CreateGameScriptClass<framework::GuideCharacter>(image, framework, "GuideCharacter"),
+        CreateGameScriptClass<framework::SaveData>(image, framework, "SaveData"),
+        CreateGameScriptClass<gameplay::DespawnAfterDelay>(image, gameplay, "DespawnAfterDelay"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -391,6 +394,14 @@ void RegisterBehaviourMembers()
         .Method<&PoolableBehaviour::Despawn>("Despawn", kSlot)
         .Method<&PoolableBehaviour::Spawned>("Spawned", kSlot)
         .Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
+    ManagedClassBuilder(gameplay::DespawnAfterDelay::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(gameplay::DespawnAfterDelay, despawnDelay))
+        .Method<&gameplay::DespawnAfterDelay::Construct>(".ctor");
+    ManagedClassBuilder(framework::SaveData::s_Class)
+        .StaticField("instance", &framework::SaveData::s_Instance, TypeOf<framework::SaveData*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&framework::SaveData::get_Instance>("get_Instance", kPublicStatic);
     ManagedClassBuilder(SoundEffect::s_Class)
         .Parent(PoolableBehaviour::s_Class)
         .Field(DEROZ_FIELD(SoundEffect, source))

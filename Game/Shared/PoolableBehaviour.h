@@ -22,4 +22,19 @@ public:
     // Reached only through the delayed call that Despawn schedules.
     void DespawnNow();
 };
+
+namespace gameplay
+{
+// Hands its own object back to the pool a fixed time after it starts.
+class DespawnAfterDelay final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: one second.
+    void Construct() { despawnDelay = 1.0f; }
+
+    float despawnDelay;
+};
+} // namespace gameplay
 } // namespace game

@@ -13,6 +13,7 @@
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameFakeCalls.h"
@@ -240,6 +241,11 @@ DerozEngine::GameObject* PoolManager::FindRegisteredTarget(DerozEngine::Transfor
 void PoolManager::KillRegisteredActors()
 {
     RecordGameFakeCall("PoolManager::KillRegisteredActors");
+}
+
+void SaveData::WriteDefaultPreferences()
+{
+    RecordGameFakeCall("SaveData::WriteDefaultPreferences");
 }
 
 bool TweenRunner::TryBeginTween(DerozEngine::Object*)

@@ -14,6 +14,7 @@
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameFakeCalls.h"
@@ -44,25 +45,26 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
     using framework::PoolManager;
     using framework::TweenRunner;
     volatile unsigned char sink = 0;
-    sink =
-        sink ^ Keep(&GameSceneController::GetFormation) ^ Keep(&GameSceneController::SpawnPickupBurst) ^
-        Keep(&GameSceneController::CompleteRun) ^ Keep(&GameSceneController::PlayIntro) ^
-        Keep(&GameSceneController::get_IntroRigTransform) ^ Keep(&GameSceneController::GetQualityLevel) ^
-        Keep(&GameSceneController::SetQualityLevel) ^ Keep(&ManagerBehaviour::BeginPlay) ^
-        Keep(&ManagerBehaviour::EndPlay) ^ Keep(&ManagerBehaviour::StartPlayerEntry) ^ Keep(&MusicPlayer::PlayMusic) ^
-        Keep(&MusicPlayer::ApplyVolume) ^ Keep(&PlayerInput::SetInputEnabled) ^ Keep(&PlayerInput::GetAimPoint) ^
-        Keep(&PlayerMovement::MoveToStart) ^ Keep(&PlayerMovement::ResetToStart) ^ Keep(&PlayerWeapon::PlayHealEffect) ^
-        Keep(&PlayerWeapon::SpawnHitEffect) ^ Keep(&PlayerWeapon::ResetForMenu) ^ Keep(&PlayerWeapon::EquipWeaponItem) ^
-        Keep(&PlayerWeapon::ScheduleEquipmentRefresh) ^ Keep(&PlayerWeapon::GetBodyAnchor) ^
-        Keep(&PlayerWeapon::GetKind1Anchor) ^ Keep(&PlayerWeapon::GetKind2Anchor) ^ Keep(&StageState::Begin) ^
-        Keep(&StageState::End) ^ Keep(&StageState::GetTimeLimit) ^ Keep(&StageState::HoldClock) ^
-        Keep(&StageState::FinishAsSuccess) ^ Keep(&StageState::FinishAsSuccessCallback) ^
-        Keep(&framework::GameStateManager::SaveProgress) ^ Keep(&framework::HintPanel::Open) ^
-        Keep(&framework::PlayerCharacter::OnHit) ^ Keep(&framework::PlayerCharacter::TakeDamageIf) ^
-        Keep(&PoolManager::Spawn) ^ Keep(&PoolManager::SpawnAt) ^ Keep(&PoolManager::Despawn) ^
-        Keep(&PoolManager::Register) ^ Keep(&PoolManager::Unregister) ^ Keep(&PoolManager::FindRegisteredTarget) ^
-        Keep(&PoolManager::KillRegisteredActors) ^ Keep(&TweenRunner::TryBeginTween) ^ Keep(&TweenRunner::IsTweening) ^
-        Keep(&TweenRunner::EndTween) ^ Keep(&TweenRunner::DelayedCall) ^ Keep(&TweenRunner::DelayedCallRoutine);
+    sink = sink ^ Keep(&GameSceneController::GetFormation) ^ Keep(&GameSceneController::SpawnPickupBurst) ^
+           Keep(&GameSceneController::CompleteRun) ^ Keep(&GameSceneController::PlayIntro) ^
+           Keep(&GameSceneController::get_IntroRigTransform) ^ Keep(&GameSceneController::GetQualityLevel) ^
+           Keep(&GameSceneController::SetQualityLevel) ^ Keep(&ManagerBehaviour::BeginPlay) ^
+           Keep(&ManagerBehaviour::EndPlay) ^ Keep(&ManagerBehaviour::StartPlayerEntry) ^
+           Keep(&MusicPlayer::PlayMusic) ^ Keep(&MusicPlayer::ApplyVolume) ^ Keep(&PlayerInput::SetInputEnabled) ^
+           Keep(&PlayerInput::GetAimPoint) ^ Keep(&PlayerMovement::MoveToStart) ^ Keep(&PlayerMovement::ResetToStart) ^
+           Keep(&PlayerWeapon::PlayHealEffect) ^ Keep(&PlayerWeapon::SpawnHitEffect) ^
+           Keep(&PlayerWeapon::ResetForMenu) ^ Keep(&PlayerWeapon::EquipWeaponItem) ^
+           Keep(&PlayerWeapon::ScheduleEquipmentRefresh) ^ Keep(&PlayerWeapon::GetBodyAnchor) ^
+           Keep(&PlayerWeapon::GetKind1Anchor) ^ Keep(&PlayerWeapon::GetKind2Anchor) ^ Keep(&StageState::Begin) ^
+           Keep(&StageState::End) ^ Keep(&StageState::GetTimeLimit) ^ Keep(&StageState::HoldClock) ^
+           Keep(&StageState::FinishAsSuccess) ^ Keep(&StageState::FinishAsSuccessCallback) ^
+           Keep(&framework::GameStateManager::SaveProgress) ^ Keep(&framework::HintPanel::Open) ^
+           Keep(&framework::SaveData::WriteDefaultPreferences) ^ Keep(&framework::PlayerCharacter::OnHit) ^
+           Keep(&framework::PlayerCharacter::TakeDamageIf) ^ Keep(&PoolManager::Spawn) ^ Keep(&PoolManager::SpawnAt) ^
+           Keep(&PoolManager::Despawn) ^ Keep(&PoolManager::Register) ^ Keep(&PoolManager::Unregister) ^
+           Keep(&PoolManager::FindRegisteredTarget) ^ Keep(&PoolManager::KillRegisteredActors) ^
+           Keep(&TweenRunner::TryBeginTween) ^ Keep(&TweenRunner::IsTweening) ^ Keep(&TweenRunner::EndTween) ^
+           Keep(&TweenRunner::DelayedCall) ^ Keep(&TweenRunner::DelayedCallRoutine);
     (void)sink;
 
     GameFakeCalls().clear();
@@ -76,6 +78,7 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
     EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"StageState::Begin", "PlayerInput::SetInputEnabled",
                                                          "GameSceneController::GetQualityLevel"}));
     EXPECT_FALSE(input->inputEnabled);
+    EXPECT_EQ(framework::SaveData::get_Instance(), framework::SaveData::get_Instance()) << "one instance";
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }
 } // namespace
