@@ -158,6 +158,20 @@ TEST_F(ImageTest, TilesOfNoSizeOrANegativeSizeDrawOnceAndTinyTilesStopAtTheVerte
         EXPECT_EQ(50.0f - c.borderRight, vertices[2].x) << c.borderLeft;
     }
 
+    // Tiles 30 wide over 80: two whole ones, then two thirds of the third,
+    // its uvs cut alike.
+    Sprite& tile = MakeSprite(m_Square, Rectf(0, 0, 50, 50), Vector4f(10, 10, 10, 10));
+    Image* const row = MakeSpriteImage(tile, Image::Type::Tiled, 100, 50);
+    row->set_fillCenter(true);
+    const Vertices tiled = Populate(row);
+    ASSERT_GE(tiled.size(), 12u);
+    EXPECT_EQ((UIMeshVertex{-40, -15, 0.1f, 0.1f}), tiled[0]);
+    EXPECT_EQ(-10.0f, tiled[2].x);
+    EXPECT_EQ(20.0f, tiled[6].x);
+    EXPECT_EQ(40.0f, tiled[10].x);
+    EXPECT_FLOAT_EQ(0.1f + 0.3f * 20.0f / 30.0f, tiled[10].u);
+    EXPECT_FLOAT_EQ(0.4f, tiled[10].v);
+
     // A tile 0.001 wide would make 80,000 quads a row.
     Sprite& tiny = MakeSprite(m_Square, Rectf(0, 0, 20.001f, 20), Vector4f(10, 10, 10, 0));
     Image* const image = MakeSpriteImage(tiny, Image::Type::Tiled);

@@ -254,6 +254,12 @@ TEST_F(MaskTest, UnmaskableGraphicsAndHiddenMaskGraphicsChangeWhatIsWritten)
     PerformUpdate();
 
     EXPECT_EQ(base, RenderedMaterial(image));
+    // Showing the mask graphic again dirties only the mask's own graphic.
+    mask->set_showMaskGraphic(true);
+    EXPECT_TRUE(mask->get_graphic()->m_MaterialDirty);
+    EXPECT_FALSE(image->m_MaterialDirty);
+    mask->set_showMaskGraphic(false);
+    PerformUpdate();
     const Entry* const writing = EntryOf(RenderedMaterial(mask->get_graphic()));
     ASSERT_NE(writing, nullptr);
     EXPECT_EQ(DerozEngine::Rendering::ColorWriteMask(0), writing->colorMask);

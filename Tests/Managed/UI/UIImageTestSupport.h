@@ -12,7 +12,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
-#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Runtime/Graphics/Shaders/ShaderTestDevice.h"
 
 class GfxDevice;
 class Shader;
@@ -70,7 +70,7 @@ protected:
     ::UI::Canvas* m_Canvas = nullptr;
     Texture2D* m_White = nullptr;
     Shader* m_StencilShader = nullptr;
-    RecordingGfxDevice m_Device;
+    ShaderTestDevice m_Device;
     GraphicsCaps m_SavedCaps;
 };
 
