@@ -1,3 +1,4 @@
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/SerializeField.h"

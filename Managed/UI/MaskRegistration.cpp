@@ -1,3 +1,4 @@
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/ICanvasRaycastFilter.h"
 #include "Managed/Engine/Material.h"

@@ -3,6 +3,9 @@
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/UI/UIObjectChecks.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine::UI
 {
