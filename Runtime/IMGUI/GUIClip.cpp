@@ -9,15 +9,22 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/MeshDraws.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/IMGUI/ClipStack.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/Font.h"
 
 namespace
 {
@@ -207,6 +214,67 @@ void DrawGUITextureClipped(const Rectf& screenRect, Texture* const texture, cons
 {
     const GUITextureBorders borders{float(leftBorder), float(rightBorder), float(bottomBorder), float(topBorder)};
     DrawGUITexture(screenRect, texture, borders, ColorRGBA32(color), GetGUIClipMaterial());
+}
+
+void DrawGUIText(TextRendering::Font* const font, TextRendering::CachedTextMesh& layout, const ColorRGBAf& color,
+                 const Rectf& rect)
+{
+    Deroz::Material* const material = GetGUIClipTextMaterial();
+    ShaderPassContext* const context = GetDefaultPassContextPtr();
+    if (material == nullptr || context == nullptr || !IsGfxDeviceAvailable())
+        return;
+    material->SetColor(FastPropertyName("_Color"), color);
+    if (font != nullptr)
+    {
+        const int32_t textureID = static_cast<TextRenderingPrivate::Font*>(font)->GetTextureInstanceID();
+        if (Texture* const texture = ObjectFromID<Texture>(textureID, Texture::kClassID))
+            material->SetTexture(FastPropertyName("_MainTex"), texture);
+    }
+
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const Vector2f offset = TextRendering::CachedTextMesh::GetTextOffset(layout, rect);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
+    device.SetViewMatrix(view);
+
+    const Shader* const shader = material->GetShader();
+    const ShaderLab::RuntimeShader* const runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime != nullptr && runtime->GetSubShaderCount() > 0 && layout.mesh != nullptr)
+    {
+        const int passCount = material->GetPassCount();
+        for (int pass = 0; pass < passCount; ++pass)
+        {
+            if (const VertexChannelBindings* const bindings =
+                    material->SetPass(pass, *context, runtime->activeSubShader))
+                DrawMeshRaw(device, *bindings, *layout.mesh, 0);
+        }
+    }
+
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+namespace
+{
+ScriptingObject GUI_get_blitMaterial()
+{
+    Deroz::Material* const material = GetGUIBlitMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+ScriptingObject GUI_get_blendMaterial()
+{
+    Deroz::Material* const material = GetGUIClipMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+} // namespace
+
+void RegisterGUIClipBindings()
+{
+    RegisterInternalCall("DerozEngine.GUI::get_blitMaterial", &GUI_get_blitMaterial);
+    RegisterInternalCall("DerozEngine.GUI::get_blendMaterial", &GUI_get_blendMaterial);
 }
 
 void SetGUIShaderLookup(const GUIShaderLookup lookup)

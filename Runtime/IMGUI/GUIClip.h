@@ -6,6 +6,11 @@
 
 class Shader;
 class Texture;
+namespace TextRendering
+{
+class CachedTextMesh;
+class Font;
+} // namespace TextRendering
 class Texture2D;
 struct ClipEntry;
 namespace Deroz
@@ -45,6 +50,16 @@ Texture2D* GetGUIClipTexture();
 // source, the colour in 8-bit channels.
 void DrawGUITextureClipped(const Rectf& screenRect, Texture* texture, const ColorRGBAf& color, int leftBorder,
                            int rightBorder, int topBorder, int bottomBorder);
+
+// Draws a text layout at its offset inside the rectangle with the clip-text
+// material: "_Color" the colour and, with a font, "_MainTex" the font's
+// texture (kept as it was without one). The device's view and world matrices
+// are restored afterwards.
+void DrawGUIText(TextRendering::Font* font, TextRendering::CachedTextMesh& layout, const ColorRGBAf& color,
+                 const Rectf& rect);
+
+// The internal calls of the managed GUI's two materials.
+void RegisterGUIClipBindings();
 
 // Tests put their shaders here in place of the built-in resources (by the
 // resource's file name); null restores the built-in look-up and forgets the

@@ -46,6 +46,7 @@
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureBindings.h"
 #include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
 #include "Runtime/Mono/AssetBundleBindings.h"
@@ -262,6 +263,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoGraphicsBindings();
     RegisterTextBindings();
     RegisterEventBindings();
+    RegisterGUIClipBindings();
     RegisterTransformBindings();
     // Values, textures, networking and the rest of the core and rendering API.
     RegisterValueBindings();

@@ -10,6 +10,9 @@
 
 #include "Classes/PlayerHooks.h"
 #include "Platform/GLContext/PlatformGLContext.h"
+#include "Runtime/Core/Handles/UTF16String.h"
+#include "Runtime/Core/Modules/ITextRendering.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -29,6 +32,8 @@
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/Font.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -115,6 +120,18 @@ protected:
         return image;
     }
 
+    GoldenImage Capture()
+    {
+        GoldenImage image(kSide, kSide);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSide, kSide, image.rgba.data()));
+        const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        if (hooks.endDeviceFrame != nullptr)
+            hooks.endDeviceFrame();
+        if (hooks.beginDynamicVBOFrame != nullptr)
+            hooks.beginDynamicVBOFrame(0);
+        return image;
+    }
+
     // The pixel's column (from the left) in the row seen from the top: the
     // screenshot's rows run from the bottom.
     static bool IsWhite(const GoldenImage& image, const int column, const int rowFromTop)
@@ -128,7 +145,8 @@ protected:
 };
 } // namespace
 
-TEST_F(GUIClipGLESTest, TheClipRectangleKeepsItsLeftEdgeAndDropsItsRightEdge)
+// One player run per process: the texture edges, no width, then a text layout.
+TEST_F(GUIClipGLESTest, ClippedTexturesKeepTheLeftEdgeDropTheRightAndCutText)
 {
     ASSERT_NE(GetGUIClipMaterial(), nullptr);
     ASSERT_NE(GetGUIClipTexture(), nullptr);
@@ -152,4 +170,47 @@ TEST_F(GUIClipGLESTest, TheClipRectangleKeepsItsLeftEdgeAndDropsItsRightEdge)
         for (int column = 0; column < kSide; ++column)
             EXPECT_FALSE(IsWhite(empty, column, row)) << column << ", " << row;
     }
+
+    // A text layout at its offset, cut to the left half.
+    ASSERT_NE(GetITextRendering(), nullptr);
+    TextRendering::CachedTextMeshSettings settings;
+    settings.fontSize = 16;
+    TextRendering::CachedTextMesh* const layout =
+        GetITextRendering()->GetCachedTextMesh(UTF16String("WWWW"), nullptr, settings);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->mesh, nullptr);
+    Object* const font = Object::IDToPointer(layout->font);
+    ASSERT_NE(font, nullptr);
+
+    PlayerRender();
+    DisplayGUIState& state = *GetGUIState(0);
+    InputEvent& event = state.GetCurrentEvent();
+    event.type = InputEvent::kRepaint;
+    state.clip.Begin(event);
+    // Only the left half is visible.
+    state.clip.Push(event, Rectf(0.0f, 0.0f, 16.0f, 32.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+    const Matrix4x4f viewBefore = m_Device->GetViewMatrix();
+    DrawGUIText(static_cast<TextRendering::Font*>(font), *layout, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                Rectf(0.0f, 8.0f, 32.0f, 24.0f));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(viewBefore[i], m_Device->GetViewMatrix()[i]) << i;
+    state.clip.Pop(event);
+    state.clip.End(event);
+    const GoldenImage text = Capture();
+
+    int brightLeft = 0;
+    int brightRight = 0;
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+        {
+            const uint8_t* const pixel = text.Pixel(column, kSide - 1 - row);
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
+                ++(column < 16 ? brightLeft : brightRight);
+        }
+    }
+    EXPECT_GT(brightLeft, 10);
+    EXPECT_EQ(0, brightRight);
+    // The cached layout's mesh goes before the engine's objects do.
+    GetITextRendering()->FlushCachedTextMeshes();
 }
