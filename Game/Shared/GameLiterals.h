@@ -24,6 +24,9 @@ inline constexpr const char* PlayerLayerName = PlayerTag;
 inline constexpr const char* WeaponHolderName = "WeaponHolder";
 // The kind-1 mount's child that takes mount number 0.
 inline constexpr const char* AnchorNameB = "AnchorB";
+// The player's children that carry the models of kind-1 and kind-2 items.
+inline constexpr const char* Kind1MountName = "Kind1Mount";
+inline constexpr const char* Kind2MountName = "Kind2Mount";
 
 // Hint overlays: only HintNameB runs its action.
 inline constexpr const char* HintNameA = "HintA";

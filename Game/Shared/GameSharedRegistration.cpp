@@ -8,6 +8,7 @@
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
+#include "Game/Shared/EquipmentItem.h"
 #include "Game/Shared/FillBar.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameScriptRegistry.h"
@@ -210,6 +211,8 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<framework::GuideCharacter>(image, framework, "GuideCharacter"),
         CreateGameScriptClass<framework::SaveData>(image, framework, "SaveData"),
         CreateGameScriptClass<gameplay::DespawnAfterDelay>(image, gameplay, "DespawnAfterDelay"),
+        CreateGameScriptClass<gameplay::EquipmentItem>(image, gameplay, "EquipmentItem"),
+        CreateGameScriptClass<gameplay::BasicInventoryItem>(image, gameplay, "BasicInventoryItem"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -356,6 +359,18 @@ void RegisterItemMembers()
         .Method<&InventoryItem::get_Data>("get_Data", kSlot)
         .Method<&InventoryItem::get_BoughtUpgrades>("get_BoughtUpgrades", kSlot)
         .Method<&InventoryItem::SpawnModel>("SpawnModel", kSlot);
+
+    using gameplay::EquipmentItem;
+    ManagedClassBuilder(EquipmentItem::s_Class)
+        .Parent(InventoryItem::s_Class)
+        .Field(DEROZ_FIELD(EquipmentItem, root))
+        .Field(DEROZ_FIELD(EquipmentItem, mount))
+        .Field(DEROZ_FIELD(EquipmentItem, instance))
+        .Method<&EquipmentItem::Construct>(".ctor")
+        .Method<&EquipmentItem::SpawnModel>("SpawnModel", kOverride);
+    ManagedClassBuilder(gameplay::BasicInventoryItem::s_Class)
+        .Parent(InventoryItem::s_Class)
+        .Method<&gameplay::BasicInventoryItem::Construct>(".ctor");
 
     ManagedClassBuilder(EnemyDefinition::s_Class)
         .Parent(ScriptableObject::s_Class)

@@ -8,8 +8,10 @@
 #include "Game/Framework/Orbiter.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Shared/BossBase.h"
+#include "Game/Shared/EquipmentItem.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/StageState.h"
 #include "NodeGraphTestSupport.h"
@@ -123,6 +125,11 @@ TEST_F(GameDeclarationTest, ActorsOpenTheirSlotsInOrderAndOverrideTheBaseOnes)
     EXPECT_EQ(Overrides(game::BossBase::s_Class),
               (std::vector<std::string>{"Setup", "Begin", "OnTriggerEnter2D", "TakeDamage"}));
     EXPECT_EQ(game::BossBase::s_Class->parent, game::ArmedActor::s_Class);
+
+    // The owned item's three slots; the worn item overrides the model's.
+    EXPECT_EQ(NewSlots(game::InventoryItem::s_Class),
+              (std::vector<std::string>{"get_Data", "get_BoughtUpgrades", "SpawnModel"}));
+    EXPECT_EQ(Overrides(game::gameplay::EquipmentItem::s_Class), std::vector<std::string>{"SpawnModel"});
     EXPECT_EQ(game::ArmedActor::s_Class->parent, game::Actor::s_Class);
 
     // The armed actor's timing values and the boss's flags, over the actor's.

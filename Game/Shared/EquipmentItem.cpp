@@ -1,0 +1,42 @@
+#include "Game/Shared/EquipmentItem.h"
+
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+void EquipmentItem::Construct(ItemData* const definition)
+{
+    InventoryItem::Construct(definition);
+    root = ManagerBehaviour::Instance->get_transform();
+    switch (definition->get_Kind())
+    {
+    case 2:
+        mount = root->FindChild(System::String::NewUtf8(literals::Kind2MountName));
+        break;
+    case 1:
+        mount = root->FindChild(System::String::NewUtf8(literals::Kind1MountName));
+        break;
+    default:
+        mount = root;
+        break;
+    }
+}
+
+DerozEngine::GameObject* EquipmentItem::SpawnModel(const DerozEngine::Vector3 position,
+                                                   const DerozEngine::Quaternion rotation)
+{
+    DerozEngine::Object* const made = DerozEngine::Object::Instantiate(get_Data()->get_Prefab(), position, rotation);
+    DerozEngine::GameObject* const model = ManagedCastChecked<DerozEngine::GameObject*>(made);
+    DerozEngine::Transform* const transform = model->get_transform();
+    transform->set_parent(mount);
+    transform->set_position(DerozEngine::Vector3(0.0f, 0.0f, 0.0f));
+    instance = model;
+    return model;
+}
+} // namespace game::gameplay
