@@ -25,6 +25,15 @@ struct Hash128
         return hashData.u64[0] == o.hashData.u64[0] && hashData.u64[1] == o.hashData.u64[1];
     }
     bool operator!=(const Hash128& o) const { return !(*this == o); }
+    // The order of hash-keyed maps: bytes 0-7 and 8-15 as two unsigned 64-bit
+    // little-endian integers, the first compared first.
+    bool operator<(const Hash128& o) const
+    {
+        const uint64_t first = LittleEndianHalf(0), otherFirst = o.LittleEndianHalf(0);
+        if (first != otherFirst)
+            return first < otherFirst;
+        return LittleEndianHalf(1) < o.LittleEndianHalf(1);
+    }
 
     // Serialized as "Hash128": "bytes[0]" .. "bytes[15]" (UInt8), never byte-swapped.
     static const char* GetTypeString() { return "Hash128"; }
@@ -38,6 +47,15 @@ struct Hash128
         {
             transfer.Transfer(hashData.bytes[i], kNames[i]);
         }
+    }
+
+private:
+    uint64_t LittleEndianHalf(const int half) const
+    {
+        uint64_t value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | hashData.bytes[half * 8 + i];
+        return value;
     }
 };
 

@@ -13,6 +13,9 @@ struct Vector4f
     {
     }
 
+    float& operator[](const int i) { return (&x)[i]; }
+    const float& operator[](const int i) const { return (&x)[i]; }
+
     bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 
     // Serialized as "Vector4f".

@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
 #include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
+#include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
@@ -179,6 +180,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo,
                            &LightmapSettings::RegisterSceneCallbacks, nullptr,
                            &LightmapSettings::UnregisterSceneCallbacks);
+    RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
                            nullptr, &LineRenderer::CleanupClass);
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Lighting/GISettings.h"
+#include "Runtime/Graphics/Lighting/TriangleBarycentric.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
@@ -178,18 +179,6 @@ struct EnlightenSceneMapping
     // (atlas) indices, {0xFFFFFFFF, 0} when no later atlas moves.
     LightmapIndexShift RemoveScene(uint32_t rangeIndex);
 };
-
-// A light-probe lookup's barycentric weights.
-struct BarycentricWeights
-{
-    float a;
-    float b;
-    float c;
-};
-
-// Weights of p in the triangle abc, computed in the plane of the two axes
-// that remain when the dominant axis of the triangle's normal is dropped.
-BarycentricWeights TriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);
 
 // The per-scene lighting data (class 157, manager slot 25): the lightmap
 // textures renderers index, the lightmaps mode, the GI settings and the

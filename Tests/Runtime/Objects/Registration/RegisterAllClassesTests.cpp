@@ -53,7 +53,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                     25,  27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  58,  60,  61,  68,  74,
                                     78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  114, 115, 116, 117,
                                     120, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212, 213,
-                                    222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 271, 300}));
+                                    222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -129,6 +129,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "HingeJoint2D",
                                             "PhysicsUpdateBehaviour2D",
                                             "ConstantForce2D",
+                                            "LightProbes",
                                             "SampleClip",
                                             "RuntimeInitializeOnLoadManager"};
     ASSERT_EQ(classes.size(), names.size());
@@ -150,7 +151,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 76u);
+        EXPECT_EQ(reports, 77u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
