@@ -8,6 +8,7 @@
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
@@ -438,24 +439,32 @@ void LightmapSettings::MergeLoadedScene(const int32_t sceneHandle, Object* const
     LightmapSettings* const current = GetLightmapSettingsIfLoaded();
     if (loaded == nullptr || current == nullptr || loaded == current)
         return;
-    if (loaded->m_Lightmaps.empty() && loaded->m_EnlightenSceneMapping.m_Systems.empty())
-        return;
+    if (!loaded->m_Lightmaps.empty() || !loaded->m_EnlightenSceneMapping.m_Systems.empty())
+        current->MergeLoadedLightmaps(sceneHandle, *loaded, loadedObjects, count);
 
-    if (loaded->m_LightmapsMode != current->m_LightmapsMode)
+    // The loaded scene's probes replace the current ones when it has any.
+    if (loaded->HasLightProbes())
+        current->m_LightProbes = loaded->m_LightProbes;
+}
+
+void LightmapSettings::MergeLoadedLightmaps(const int32_t sceneHandle, const LightmapSettings& loaded,
+                                            Object* const* const loadedObjects, const size_t count)
+{
+    if (loaded.m_LightmapsMode != m_LightmapsMode)
     {
         char message[200];
         std::snprintf(message, sizeof(message),
                       "The loaded level has a different lightmaps mode than the current one. Current: %d. Loaded: "
                       "%d. Will use: %d.",
-                      current->m_LightmapsMode, loaded->m_LightmapsMode, current->m_LightmapsMode);
+                      m_LightmapsMode, loaded.m_LightmapsMode, m_LightmapsMode);
         WarningString(message);
     }
 
     // A refused append shifts nothing: the loaded renderers then keep indices
     // that readers treat as out of range.
-    const size_t lightmapCount = current->m_Lightmaps.size();
-    const bool fits = lightmapCount + loaded->m_Lightmaps.size() < kMaxLightmaps + 1;
-    const uint32_t atlasCount = static_cast<uint32_t>(current->m_EnlightenSceneMapping.m_SystemAtlases.size());
+    const size_t lightmapCount = m_Lightmaps.size();
+    const bool fits = lightmapCount + loaded.m_Lightmaps.size() < kMaxLightmaps + 1;
+    const uint32_t atlasCount = static_cast<uint32_t>(m_EnlightenSceneMapping.m_SystemAtlases.size());
     if (fits && (lightmapCount != 0 || atlasCount != 0))
     {
         for (size_t i = 0; i < count; ++i)
@@ -470,9 +479,9 @@ void LightmapSettings::MergeLoadedScene(const int32_t sceneHandle, Object* const
                 ShiftedIndex(renderer.GetLightmapIndexDynamic(), 0, static_cast<int32_t>(atlasCount)));
         }
     }
-    current->AppendLightmaps(sceneHandle, loaded->m_Lightmaps);
-    if (!loaded->m_EnlightenSceneMapping.m_Systems.empty())
-        current->m_EnlightenSceneMapping.AppendScene(sceneHandle, loaded->m_EnlightenSceneMapping);
+    AppendLightmaps(sceneHandle, loaded.m_Lightmaps);
+    if (!loaded.m_EnlightenSceneMapping.m_Systems.empty())
+        m_EnlightenSceneMapping.AppendScene(sceneHandle, loaded.m_EnlightenSceneMapping);
 }
 
 void LightmapSettings::OnSceneLoaded(const int32_t sceneHandle, Object* const* const loadedObjects, const size_t count,
@@ -550,11 +559,63 @@ LightmapSettings* GetLightmapSettingsIfLoaded()
                : nullptr;
 }
 
+LightProbes* GetSceneLightProbes()
+{
+    const LightmapSettings* const settings = GetLightmapSettingsIfLoaded();
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
+}
+
 const GISettings& GetGISettings()
 {
     static const GISettings kDefaults;
     const LightmapSettings* const settings = GetLightmapSettingsIfLoaded();
     return settings != nullptr ? settings->GetGISettings() : kDefaults;
+}
+
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    PPtr<LightProbes> probes;
+    probes.SetInstanceID(m_LightProbes.instanceID);
+    return probes;
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const LightProbes* const probes = GetLightProbes();
+    return probes != nullptr && probes->GetProbeCount() != 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* const probes = GetLightProbes();
+    return probes != nullptr && probes->GetTetrahedronCount() != 0;
+}
+
+void LightmapSettings::InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedronHint,
+                                              SphericalHarmonicsL2& coefficients) const
+{
+    const LightProbes* const probes = GetLightProbes();
+    if (probes == nullptr)
+    {
+        tetrahedronHint = -1;
+        coefficients.SetZero();
+        return;
+    }
+    Vector4f weights;
+    float outerParameter = 0.0f;
+    probes->InterpolateAt(position, tetrahedronHint, weights, outerParameter, coefficients,
+                          m_GISettings.m_IndirectOutputScale);
+}
+
+void LightmapSettings::GetLightProbeCoefficients(const uint32_t probeIndex, SphericalHarmonicsL2& coefficients) const
+{
+    const LightProbes* const probes = GetLightProbes();
+    if (probes == nullptr)
+    {
+        coefficients.SetZero();
+        return;
+    }
+    probes->GetProbeCoefficients(probeIndex, coefficients, m_GISettings.m_IndirectOutputScale);
 }
 
 Vector4f LightmapSettings::GetLightmapDecodeParams() const

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Hash/Hash128.h"
+#include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+class LightProbes;
 class RuntimeScene;
 class Texture;
 class Texture2D;
@@ -219,10 +221,25 @@ public:
     Vector4f GetLightmapDecodeParams() const;
     void SetLightmapsMode(const int32_t mode) { m_LightmapsMode = mode; }
     const GISettings& GetGISettings() const { return m_GISettings; }
+    void SetGISettings(const GISettings& settings) { m_GISettings = settings; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
     void SetLightProbesInstanceID(const int32_t instanceID) { m_LightProbes.instanceID = instanceID; }
+
+    // The light probes m_LightProbes names; null when it is empty or names none.
+    LightProbes* GetLightProbes() const;
+    // Light probes with at least one probe position.
+    bool HasLightProbes() const;
+    // Light probes with at least one cell.
+    bool HasLightProbeTetrahedra() const;
+    // The probes' lighting at position, realtime GI weighted by
+    // m_IndirectOutputScale; hint keeps the cell found between calls. Zero,
+    // with hint -1, without light probes.
+    void InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedronHint,
+                                SphericalHarmonicsL2& coefficients) const;
+    // One probe's coefficients with the same weighting; zero without light probes.
+    void GetLightProbeCoefficients(uint32_t probeIndex, SphericalHarmonicsL2& coefficients) const;
 
     // Refused with the limit error (nothing changes) when the total would
     // reach 65534.
@@ -239,6 +256,10 @@ public:
     static void OnActiveSceneChanged(RuntimeScene* previous, RuntimeScene* active);
 
 private:
+    // Appends the loaded scene's lightmaps and realtime systems, shifting its renderers' indices.
+    void MergeLoadedLightmaps(int32_t sceneHandle, const LightmapSettings& loaded, Object* const* loadedObjects,
+                              size_t count);
+
     dynamic_array<LightmapTextureIDPair> m_LightmapTextureIDs{MemoryLabel::DynamicArray};
     dynamic_array<RealtimeLightmapTextures> m_RealtimeLightmapTextures{MemoryLabel::DynamicArray};
     LightProbesReference m_LightProbes;
@@ -252,6 +273,9 @@ private:
 
 // The active scene's settings; null when it has none.
 LightmapSettings* GetLightmapSettingsIfLoaded();
+
+// The light probes of the active scene's settings; null without settings or probes.
+LightProbes* GetSceneLightProbes();
 
 // The current lightmap settings' record, which sees every later change; a
 // default record while no scene holds lightmap settings.

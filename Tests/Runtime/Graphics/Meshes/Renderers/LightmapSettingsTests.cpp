@@ -6,12 +6,15 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 #include "Runtime/Objects/Managers/LevelGameManager.h"
 #include "Support/LogCapture.h"
+#include "Tests/Runtime/Graphics/Lighting/LightProbeTestSupport.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 
 namespace
@@ -48,6 +51,14 @@ protected:
         RendererTest::RegisterTestClasses();
         RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo, nullptr, nullptr,
                                nullptr);
+        RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    static LightProbes& MakeCornerProbes()
+    {
+        LightProbes* const probes = Create<LightProbes>(LightProbes::kClassID);
+        LightProbeTestSupport::BuildCornerProbes(*probes);
+        return *probes;
     }
 
     static LightmapSettings& MakeSettings(const size_t lightmapCount)
@@ -87,18 +98,6 @@ protected:
         return indices;
     }
 };
-
-void ReadConvertedObject(const TypeTree& stored, const std::vector<uint8_t>& bytes, Object& object,
-                         const uint32_t options = kTransferOptionsNone)
-{
-    TestBlocks blocks(bytes, 256);
-    MemoryCacherReadBlocks cacher = blocks.MakeCacher();
-    TypeTreeReadTransfer transfer;
-    transfer.Setup(stored.Root(), 0, bytes.size(), options, MemoryLabel::TempAlloc);
-    transfer.GetCachedReader().Init(&cacher, 0, bytes.size());
-    object.TransferTypeTreeRead(transfer);
-    transfer.GetCachedReader().End();
-}
 
 std::string Ranges(const LightmapSettings& settings)
 {
@@ -200,6 +199,80 @@ TEST_F(LightmapSettingsTest, GISettingsAreTheCurrentManagersRecord)
     EXPECT_EQ(&GetGISettings(), &current.GetGISettings());
 }
 
+TEST_F(LightmapSettingsTest, LightProbeQueriesGoThroughTheReferencedProbes)
+{
+    LightmapSettings& settings = MakeSettings(0);
+    SetManagerInContext(kLightmapSettings, &settings);
+    const Vector3f position(0.1f, 0.2f, 0.3f);
+    int32_t hint = 2;
+    SphericalHarmonicsL2 coefficients;
+    coefficients.sh[0] = 7.0f;
+    EXPECT_FALSE(settings.HasLightProbes());
+    EXPECT_FALSE(settings.HasLightProbeTetrahedra());
+    EXPECT_EQ(GetSceneLightProbes(), nullptr);
+    settings.InterpolateLightProbes(position, hint, coefficients);
+    EXPECT_EQ(hint, -1);
+    EXPECT_EQ(coefficients.sh[0], 0.0f);
+    coefficients.sh[0] = 7.0f;
+    settings.GetLightProbeCoefficients(1, coefficients);
+    EXPECT_EQ(coefficients.sh[0], 0.0f);
+
+    // Probe positions without cells.
+    LightProbes& probes = MakeCornerProbes();
+    probes.GetData().m_Tetrahedralization.m_Tetrahedra.clear();
+    settings.SetLightProbesInstanceID(probes.GetInstanceID());
+    EXPECT_EQ(GetSceneLightProbes(), &probes);
+    EXPECT_TRUE(settings.HasLightProbes());
+    EXPECT_FALSE(settings.HasLightProbeTetrahedra());
+
+    // Realtime GI weighs in with the indirect output scale.
+    LightProbes& full = MakeCornerProbes();
+    dynamic_array<SphericalHarmonicsL2> runtime(MemoryLabel::TempAlloc);
+    runtime.resize_initialized(4);
+    for (SphericalHarmonicsL2& record : runtime)
+        record.sh[1] = 1.0f;
+    full.SetRuntimeCoefficients(&runtime);
+    GISettings gi;
+    gi.m_IndirectOutputScale = 2.0f;
+    settings.SetGISettings(gi);
+    settings.SetLightProbesInstanceID(full.GetInstanceID());
+    EXPECT_TRUE(settings.HasLightProbeTetrahedra());
+    settings.GetLightProbeCoefficients(1, coefficients);
+    EXPECT_EQ(coefficients.sh[1], 101.0f + 2.0f);
+    hint = -1;
+    settings.InterpolateLightProbes(position, hint, coefficients);
+    EXPECT_EQ(hint, 0);
+    EXPECT_NEAR(coefficients.sh[1], 0.4f * 1 + 0.1f * 101 + 0.2f * 201 + 0.3f * 301 + 2.0f, 1e-3f);
+}
+
+TEST_F(LightmapSettingsTest, AnAdditiveLoadTakesTheLoadedScenesProbesWhenItHasAny)
+{
+    LightmapSettings& current = MakeSettings(0);
+    SetManagerInContext(kLightmapSettings, &current);
+    LightProbes& first = MakeCornerProbes();
+    current.SetLightProbesInstanceID(first.GetInstanceID());
+
+    // No lightmaps or realtime systems, but probes: they become the current ones.
+    LightmapSettings& withProbes = MakeSettings(0);
+    LightProbes& loadedProbes = MakeCornerProbes();
+    withProbes.SetLightProbesInstanceID(loadedProbes.GetInstanceID());
+    Object* objects[] = {&withProbes};
+    LightmapSettings::OnSceneLoaded(kSceneB, objects, 1, kAdditiveLoad);
+    EXPECT_EQ(current.GetLightProbes(), &loadedProbes);
+
+    // Probes without positions, or none at all, change nothing.
+    LightmapSettings& withEmptyProbes = MakeSettings(1);
+    LightProbes& empty = *Create<LightProbes>(LightProbes::kClassID);
+    withEmptyProbes.SetLightProbesInstanceID(empty.GetInstanceID());
+    Object* emptyObjects[] = {&withEmptyProbes};
+    LightmapSettings::OnSceneLoaded(kSceneA, emptyObjects, 1, kAdditiveLoad);
+    EXPECT_EQ(current.GetLightProbes(), &loadedProbes);
+    LightmapSettings& without = MakeSettings(0);
+    Object* withoutObjects[] = {&without};
+    LightmapSettings::MergeLoadedScene(kSceneA, withoutObjects, 1);
+    EXPECT_EQ(GetSceneLightProbes(), &loadedProbes);
+}
+
 TEST_F(LightmapSettingsTest, FieldsRoundTripAndOldVersionsConvert)
 {
     LightmapSettings& settings = MakeSettings(2);
@@ -231,12 +304,12 @@ TEST_F(LightmapSettingsTest, FieldsRoundTripAndOldVersionsConvert)
         tree.GetNodes()[0].m_Version = version;
         LightmapSettings& old = MakeSettings(0);
         old.SetLightmapsMode(0);
-        ReadConvertedObject(tree, bytes, old);
+        ReadObjectConverted(tree, bytes, old);
         EXPECT_EQ(old.GetLightmapsMode(), version <= 3 ? 1 : 2) << version;
         EXPECT_TRUE(old.GetGISettings().m_EnableBakedLightmaps);
 
         LightmapSettings& oldSwapped = MakeSettings(0);
-        ReadConvertedObject(tree, swapped, oldSwapped, kTransferOptionSwapBytes);
+        ReadObjectConverted(tree, swapped, oldSwapped, kTransferOptionSwapBytes);
         EXPECT_EQ(oldSwapped.GetLightmaps().size(), 2u) << version;
         EXPECT_EQ(oldSwapped.GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY, 7) << version;
     }
