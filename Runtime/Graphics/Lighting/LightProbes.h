@@ -83,7 +83,6 @@ public:
     ~LightProbes() override;
 
     int GetClassIDVirtual() const override { return kClassID; }
-    void PostLoadSetup(int) override {}
     DECLARE_OBJECT_TRANSFERS;
 
     // Registers NamedObject first when it is missing.
