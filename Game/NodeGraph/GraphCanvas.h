@@ -41,6 +41,8 @@ public:
     Node* get_StartNode() const { return startNode; }
     void set_StartNode(Node* node) { startNode = node; }
     float get_DefaultWaveDelay() const { return defaultWaveDelay; }
+    // For the data builder; the inspector keeps it within 3 to 10.
+    void set_DefaultWaveDelay(float seconds) { defaultWaveDelay = seconds; }
 
     // Repairs a loaded canvas: missing lists, destroyed nodes and ports,
     // dangling connections and foreign selections, each with a warning

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/DerozGameImage.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -35,6 +36,7 @@
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
+#include "Tools/DataBuilder/StageCanvases.h"
 #include "Tools/DataBuilder/TapScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -96,7 +98,8 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 }
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
-                         const BuiltinShaderResources& shaders, const ResourcesScene* resources)
+                         const BuiltinShaderResources& shaders, const ResourcesScene* resources,
+                         const StageCanvases* stageCanvases)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -128,6 +131,8 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         case kResourceManager:
             if (resources != nullptr)
                 resources->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
+            if (stageCanvases != nullptr)
+                stageCanvases->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -355,6 +360,8 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     SampleScene sampleScene;
     TapScene tapScene;
     ResourcesScene resourcesScene;
+    StageCanvases stageCanvases;
+    const bool hasStages = !description.stageCanvases.empty();
     const LevelScene* scene = nullptr;
     if (description.tapScene)
         scene = &tapScene;
@@ -366,7 +373,10 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WriteBuiltinResources(folder, description, shaders) &&
         (scene != &resourcesScene || (resourcesScene.MakeAssets(description.sampleShaderFolder.c_str()) &&
                                       resourcesScene.WriteResourceFile(folder))) &&
-        WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr) &&
+        (!hasStages ||
+         (stageCanvases.MakeAssets(description.stageCanvases) && stageCanvases.WriteResourceFile(folder))) &&
+        WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
+                            hasStages ? &stageCanvases : nullptr) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets()) && WriteLevel(folder, description, scene) &&
@@ -383,6 +393,7 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     const char* const arguments[] = {programName};
     InitializeScriptingRuntime(folder, folder, 1, arguments);
     RegisterDerozEngineImage();
+    RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
     CreatePathNamePersistentManager();
     InstallPersistentPointerHooks();

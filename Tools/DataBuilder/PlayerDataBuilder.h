@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tools/DataBuilder/SampleSounds.h"
+#include "Tools/DataBuilder/StageCanvases.h"
 
 // Writes the player's Data folder from the sample game's description:
 // "globalgamemanagers" (every project-settings manager this build has, at
@@ -72,6 +73,10 @@ struct PlayerDataDescription
     // "Speaker" whose AudioSource plays it on awake, looping, without reverb
     // send; no such object when empty.
     std::string speakerSound;
+    // The game's stage canvases, kept in "stagecanvases.assets" and named by
+    // the resource table (see StageCanvases.h); the assemblies must then list
+    // "DerozGame.dll". None written when empty.
+    std::vector<StageCanvasDescription> stageCanvases;
 };
 
 // The sample game's level and settings.

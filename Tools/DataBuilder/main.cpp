@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Game/DerozGameImage.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterDerozEngineImage();
+    RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
     CreatePathNamePersistentManager();
     InstallPersistentPointerHooks();

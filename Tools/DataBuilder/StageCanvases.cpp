@@ -1,0 +1,203 @@
+#include "Tools/DataBuilder/StageCanvases.h"
+
+#include <cstdio>
+#include <set>
+
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/Node.h"
+#include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/Port.h"
+#include "Game/Shared/WaveNode.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ScriptableObject.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr const char* kGameAssembly = "DerozGame.dll";
+// Waves connect through the wave node's own port type.
+constexpr const char* kWavePortType = "Float";
+constexpr float kWaveWidth = 200.0f;
+constexpr float kWaveHeight = 150.0f;
+
+using DerozGame::GraphCanvas;
+using DerozGame::InputPort;
+using DerozGame::OutputPort;
+using DerozGame::PortSide;
+using game::gameplay::WaveNode;
+
+bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& names)
+{
+    if (stage.resourceName.empty())
+    {
+        std::fprintf(stderr, "A stage canvas has no resource name\n");
+        return false;
+    }
+    if (!names.insert(stage.resourceName).second)
+    {
+        std::fprintf(stderr, "The stage canvas '%s' is given twice\n", stage.resourceName.c_str());
+        return false;
+    }
+    if (stage.waves.empty())
+    {
+        std::fprintf(stderr, "The stage canvas '%s' has no waves\n", stage.resourceName.c_str());
+        return false;
+    }
+    if (stage.defaultWaveDelay >= 0.0f &&
+        (stage.defaultWaveDelay < GraphCanvas::kMinWaveDelay || stage.defaultWaveDelay > GraphCanvas::kMaxWaveDelay))
+    {
+        std::fprintf(stderr, "The stage canvas '%s' has the wave delay %g, outside %g to %g\n",
+                     stage.resourceName.c_str(), stage.defaultWaveDelay, GraphCanvas::kMinWaveDelay,
+                     GraphCanvas::kMaxWaveDelay);
+        return false;
+    }
+    for (size_t w = 0; w < stage.waves.size(); ++w)
+    {
+        for (const int32_t follower : stage.waves[w].followers)
+        {
+            if (follower < 0 || size_t(follower) >= stage.waves.size())
+            {
+                std::fprintf(stderr, "Wave %zu of the stage canvas '%s' is followed by %d, which is not a wave\n", w,
+                             stage.resourceName.c_str(), follower);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+template <class T>
+T* MakePort(DerozGame::Node* node, const char* name, const PortSide side)
+{
+    // Built by hand: the editor's port creation loads knob images, which the
+    // player draws and the builder has not.
+    T* const port = DerozEngine::ScriptableObject::CreateInstance<T>();
+    port->typeId = System::String::NewUtf8(kWavePortType);
+    port->node = node;
+    port->side = side;
+    port->sidePosition = DerozGame::Port::kDefaultSidePosition;
+    port->set_name(System::String::NewUtf8(name));
+    node->ports->Add(port);
+    return port;
+}
+} // namespace
+
+StageCanvases::~StageCanvases()
+{
+    for (const int32_t instanceID : m_Objects)
+    {
+        if (Object* const object = Object::IDToPointer(instanceID))
+            DestroyObjectNow(object);
+    }
+}
+
+MonoScript* StageCanvases::MakeScript(const char* const nameSpace, const char* const className)
+{
+    MonoScript* const script = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
+    script->Init("", className, nameSpace, kGameAssembly, false);
+    script->ResolveClass();
+    if (script->GetClass() == nullptr)
+    {
+        std::fprintf(stderr, "The stage canvases' script '%s' is not in '%s'\n", className, kGameAssembly);
+        return nullptr;
+    }
+    m_ScriptList.push_back(script);
+    return script;
+}
+
+bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages)
+{
+    std::set<std::string> names;
+    for (const StageCanvasDescription& stage : stages)
+    {
+        if (!CheckStage(stage, names))
+            return false;
+    }
+    // The scripts first: the objects made afterwards find theirs and store it.
+    if (MakeScript("", "GraphCanvas") == nullptr || MakeScript("Gameplay", "WaveNode") == nullptr ||
+        MakeScript("", "InputPort") == nullptr || MakeScript("", "OutputPort") == nullptr)
+        return false;
+
+    for (const StageCanvasDescription& stage : stages)
+    {
+        GraphCanvas* const canvas = DerozEngine::ScriptableObject::CreateInstance<GraphCanvas>();
+        canvas->set_name(System::String::NewUtf8(stage.resourceName.c_str()));
+        if (stage.defaultWaveDelay >= 0.0f)
+            canvas->set_DefaultWaveDelay(stage.defaultWaveDelay);
+        m_Objects.push_back(canvas->GetInstanceID());
+        m_Canvases.emplace_back(stage.resourceName, canvas->GetInstanceID());
+
+        std::vector<WaveNode*> waves;
+        for (size_t w = 0; w < stage.waves.size(); ++w)
+        {
+            const WaveDescription& description = stage.waves[w];
+            WaveNode* const wave = DerozEngine::ScriptableObject::CreateInstance<WaveNode>();
+            wave->set_name(System::String::NewUtf8("Wave"));
+            wave->rect = DerozEngine::Rect(float(w) * (kWaveWidth + 50.0f), 0.0f, kWaveWidth, kWaveHeight);
+            wave->formationId = description.formationId;
+            wave->waitForKills = description.waitForKills;
+            wave->delay = description.delay;
+            m_Objects.push_back(wave->GetInstanceID());
+            InputPort* const input = MakePort<InputPort>(wave, "Previous", PortSide::Left);
+            wave->inputs->Add(input);
+            m_Objects.push_back(input->GetInstanceID());
+            OutputPort* const output = MakePort<OutputPort>(wave, "Next", PortSide::Right);
+            wave->outputs->Add(output);
+            m_Objects.push_back(output->GetInstanceID());
+            canvas->nodes->Add(wave);
+            waves.push_back(wave);
+        }
+        // An input takes one connection: a wave fed twice keeps the last.
+        for (size_t w = 0; w < stage.waves.size(); ++w)
+        {
+            OutputPort* const output = waves[w]->outputs->get_Item(0);
+            for (const int32_t follower : stage.waves[w].followers)
+            {
+                InputPort* const input = waves[size_t(follower)]->inputs->get_Item(0);
+                if (input->connection != nullptr)
+                    input->connection->connections->Remove(input);
+                input->connection = output;
+                output->connections->Add(input);
+            }
+        }
+        canvas->set_StartNode(waves.front());
+    }
+    return true;
+}
+
+void StageCanvases::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
+{
+    const int32_t resourceFile = writer.AddExternal(kResourceFile);
+    int64_t localIdentifier = 1;
+    for (const MonoScript* const script : m_ScriptList)
+        writer.MapInstanceID(script->GetInstanceID(), resourceFile, localIdentifier++);
+    for (const int32_t instanceID : m_Objects)
+        writer.MapInstanceID(instanceID, resourceFile, localIdentifier++);
+    for (const auto& [name, instanceID] : m_Canvases)
+    {
+        PPtr<Object> canvas;
+        canvas.SetInstanceID(instanceID);
+        manager.AddResource(name.c_str(), canvas);
+    }
+}
+
+bool StageCanvases::WriteResourceFile(const char* const folder) const
+{
+    SerializedFileWriter writer({});
+    int64_t localIdentifier = 1;
+    for (MonoScript* const script : m_ScriptList)
+        writer.AddObject(*script, localIdentifier++);
+    for (const int32_t instanceID : m_Objects)
+        writer.AddObject(*Object::IDToPointer(instanceID), localIdentifier++);
+    const EngineString path = AppendPathName(folder, kResourceFile);
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tools/DataBuilder/BuiltObjects.h"
+
+class MonoScript;
+class ResourceManager;
+class SerializedFileWriter;
+
+// One wave of a stage canvas, as the game's wave node stores it.
+struct WaveDescription
+{
+    int32_t formationId = 0;
+    int32_t waitForKills = 0;
+    // 0: the stage's step interval.
+    float delay = 0.0f;
+    // The waves its output feeds, as indices into the stage's waves.
+    std::vector<int32_t> followers;
+};
+
+// A stage's wave canvas, kept in the resource table under its name.
+struct StageCanvasDescription
+{
+    std::string resourceName;
+    // The canvas' wave delay (3 to 10); negative: the canvas' default.
+    float defaultWaveDelay = -1.0f;
+    // Wave 0 is the canvas' start node.
+    std::vector<WaveDescription> waves;
+};
+
+// The stage canvases of the game's image ("DerozGame.dll", which the player
+// data's assemblies must list) made as managed objects: a GraphCanvas whose
+// wave nodes each have an input "Previous" and an output "Next", connected
+// as described, with the scripts of the four classes. All of them live in
+// "stagecanvases.assets", the canvases named by the resource table.
+class StageCanvases
+{
+public:
+    static constexpr const char* kResourceFile = "stagecanvases.assets";
+
+    StageCanvases() = default;
+    ~StageCanvases();
+    StageCanvases(const StageCanvases&) = delete;
+    StageCanvases& operator=(const StageCanvases&) = delete;
+
+    // False, with the failure printed, for a stage without waves or a
+    // resource name, a name given twice, a follower that is not one of the
+    // stage's waves, a wave delay out of range, or a class the open
+    // assemblies lack.
+    bool MakeAssets(const std::vector<StageCanvasDescription>& stages);
+
+    // Lists the canvases in the manager and maps every object's pointer in
+    // the writer of "globalgamemanagers" to the resource file.
+    void AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const;
+    // Writes the resource file into the folder; false, with the failure
+    // printed, when it cannot be written.
+    bool WriteResourceFile(const char* folder) const;
+
+private:
+    MonoScript* MakeScript(const char* nameSpace, const char* className);
+
+    BuiltObjects m_Scripts;
+    std::vector<MonoScript*> m_ScriptList;
+    // The canvases' objects (canvas, then each node with its ports), in the
+    // order of their local identifiers after the scripts.
+    std::vector<int32_t> m_Objects;
+    std::vector<std::pair<std::string, int32_t>> m_Canvases;
+};
