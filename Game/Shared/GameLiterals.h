@@ -50,4 +50,10 @@ inline constexpr int TitleSceneIndex = 1;
 inline constexpr int LoadingSceneIndex = 2;
 inline constexpr int GameSceneIndex = 3;
 inline constexpr const char* AlternateSceneName = "Title";
+
+// Warnings of the tween runner and the pools: prefix + object name + suffix.
+inline constexpr const char* SkippedCallPrefix = "Delayed call skipped: its owner ";
+inline constexpr const char* SkippedCallSuffix = " was destroyed";
+inline constexpr const char* PurgedInstancePrefix = "A pooled instance of ";
+inline constexpr const char* PurgedInstanceSuffix = " was destroyed outside its pool and is dropped";
 } // namespace game::literals

@@ -68,6 +68,7 @@
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Collider2D.h"
@@ -163,6 +164,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<InventoryItem>(image, shared, "InventoryItem"),
         CreateGameScriptClass<EnemyDefinition>(image, gameplay, "EnemyDefinition"),
         CreateGameScriptClass<PoolableBehaviour>(image, shared, "PoolableBehaviour"),
+        CreateGameScriptClass<PoolHandBack>(image, shared, "PoolHandBack"),
         CreateGameScriptClass<SoundEffect>(image, shared, "SoundEffect"),
         CreateGameScriptClass<framework::FillBar>(image, framework, "FillBar"),
         CreateGameScriptClass<WeaponLauncher>(image, shared, "WeaponLauncher"),
@@ -408,15 +410,22 @@ void RegisterBehaviourMembers()
         .Method<&PoolableBehaviour::OnDespawned>("OnDespawned", kSlot)
         .Method<&PoolableBehaviour::Despawn>("Despawn", kSlot)
         .Method<&PoolableBehaviour::Spawned>("Spawned", kSlot)
+        .Field(DEROZ_FIELD(PoolableBehaviour, spawnCount), kRunTime | kFieldAttributePrivate)
         .Method<&PoolableBehaviour::DespawnNow>("DespawnNow");
     ManagedClassBuilder(gameplay::DespawnAfterDelay::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(gameplay::DespawnAfterDelay, despawnDelay))
-        .Method<&gameplay::DespawnAfterDelay::Construct>(".ctor");
+        .Method<&gameplay::DespawnAfterDelay::Construct>(".ctor")
+        .Method<&gameplay::DespawnAfterDelay::ScheduleDespawn>("ScheduleDespawn")
+        .Method<&gameplay::DespawnAfterDelay::ScheduleDespawn>("Start");
     ManagedClassBuilder(framework::SaveData::s_Class)
         .StaticField("instance", &framework::SaveData::s_Instance, TypeOf<framework::SaveData*>(),
                      kFieldAttributePrivate | kFieldAttributeStatic)
         .Method<&framework::SaveData::get_Instance>("get_Instance", kPublicStatic);
+    ManagedClassBuilder(PoolHandBack::s_Class)
+        .Field(DEROZ_FIELD(PoolHandBack, behaviour))
+        .Field(DEROZ_FIELD(PoolHandBack, life))
+        .Method<&PoolHandBack::Run>("Run");
     ManagedClassBuilder(SoundEffect::s_Class)
         .Parent(PoolableBehaviour::s_Class)
         .Field(DEROZ_FIELD(SoundEffect, source))
@@ -978,7 +987,12 @@ void RegisterSceneMembers()
         .Field(DEROZ_FIELD(MusicPlayer, CurrentVolume))
         .StaticField("Instance", &MusicPlayer::Instance, TypeOf<MusicPlayer*>())
         .Method<&MusicPlayer::Construct>(".ctor")
-        .Method<&MusicPlayer::Awake>("Awake");
+        .Method<&MusicPlayer::Awake>("Awake")
+        .Method<&MusicPlayer::PlayMusic>("PlayMusic")
+        .Method<&MusicPlayer::StopMusic>("StopMusic")
+        .Method<&MusicPlayer::SetPaused>("SetPaused")
+        .Method<&MusicPlayer::ApplyVolume>("ApplyVolume")
+        .Method<&MusicPlayer::FadeVolume>("FadeVolume");
 
     ManagedClassBuilder(GameSceneController::s_Class)
         .Parent(MonoBehaviour::s_Class)
@@ -1060,11 +1074,45 @@ void RegisterSceneMembers()
         .Field(DEROZ_FIELD(TweenRunner, BusyTargets), kRunTime)
         .Field(DEROZ_FIELD(TweenRunner, LogSkippedCalls))
         .Field(DEROZ_FIELD(TweenRunner, DefaultOvershoot), kRunTime)
-        .StaticField("Instance", &TweenRunner::Instance, TypeOf<TweenRunner*>());
+        .Field(DEROZ_FIELD(TweenRunner, runningTargets), kRunTime | kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(TweenRunner, runningActions), kRunTime | kFieldAttributePrivate)
+        .StaticField("Instance", &TweenRunner::Instance, TypeOf<TweenRunner*>())
+        .Method<&TweenRunner::Construct>(".ctor")
+        .Method<&TweenRunner::Awake>("Awake")
+        .Method<&TweenRunner::Update>("Update")
+        .Method<&TweenRunner::OnDisable>("OnDisable")
+        .Method<&TweenRunner::TryBeginTween>("TryBeginTween")
+        .Method<&TweenRunner::IsTweening>("IsTweening")
+        .Method<&TweenRunner::EndTween>("EndTween")
+        .Method<&TweenRunner::DelayedCall>("DelayedCall")
+        .Method<&TweenRunner::DelayedCallRoutine>("DelayedCallRoutine")
+        .Method<&TweenRunner::LinearCurve>("LinearCurve", kPublicStatic)
+        .Method<&TweenRunner::EaseOutCurve>("EaseOutCurve", kPublicStatic)
+        .Method<&TweenRunner::DecelerateCurve>("DecelerateCurve", kPublicStatic)
+        .Method<&TweenRunner::EaseInCurve>("EaseInCurve", kPublicStatic)
+        .Method<&TweenRunner::AccelerateCurve>("AccelerateCurve", kPublicStatic)
+        .Method<&TweenRunner::OvershootCurve>("OvershootCurve", kPublicStatic)
+        .Method<&TweenRunner::EarlyOvershootCurve>("EarlyOvershootCurve", kPublicStatic)
+        .Method<&TweenRunner::LateRiseCurve>("LateRiseCurve", kPublicStatic)
+        .Method<&TweenRunner::WobbleCurve>("WobbleCurve", kPublicStatic)
+        .Method<&TweenRunner::PunchCurve>("PunchCurve", kPublicStatic)
+        .Method<&TweenRunner::FallCurve>("FallCurve", kPublicStatic)
+        .Method<&TweenRunner::FadeCanvasGroup>("FadeCanvasGroup")
+        .Method<&TweenRunner::BlinkCanvasGroup>("BlinkCanvasGroup")
+        .Method<&TweenRunner::BlinkStep>("BlinkStep")
+        .Method<&TweenRunner::FadeSprite>("FadeSprite")
+        .Method<&TweenRunner::FadeOutSprite>("FadeOutSprite")
+        .Method<&TweenRunner::FadeInSprite>("FadeInSprite")
+        .Method<&TweenRunner::TweenSpriteColor>("TweenSpriteColor")
+        .Method<&TweenRunner::FadeAudioVolume>("FadeAudioVolume");
     using framework::GameObjectPool;
     ManagedClassBuilder(GameObjectPool::s_Class)
         .Field(DEROZ_FIELD(GameObjectPool, instances))
-        .Field(DEROZ_FIELD(GameObjectPool, prefab));
+        .Field(DEROZ_FIELD(GameObjectPool, prefab))
+        .Method<&GameObjectPool::Construct>(".ctor")
+        .Method<&GameObjectPool::Take>("Take")
+        .Method<&GameObjectPool::PurgeDestroyed>("PurgeDestroyed")
+        .Method<&GameObjectPool::IsFree>("IsFree", kPublicStatic);
     using framework::PoolManager;
     ManagedClassBuilder(PoolManager::s_Class)
         .Parent(MonoBehaviour::s_Class)
@@ -1074,6 +1122,19 @@ void RegisterSceneMembers()
         .StaticField("Instance", &PoolManager::Instance, TypeOf<PoolManager*>())
         .StaticField("Pools", &PoolManager::Pools, TypeOf<decltype(PoolManager::Pools)>(),
                      kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&PoolManager::Awake>("Awake")
+        .Method<&PoolManager::Update>("Update")
+        .Method<&PoolManager::Spawn>("Spawn", kPublicStatic)
+        .Method<&PoolManager::SpawnAt>("SpawnAt", kPublicStatic)
+        .Method<&PoolManager::Despawn>("Despawn", kPublicStatic)
+        .Method<&PoolManager::Register>("Register")
+        .Method<&PoolManager::Unregister>("Unregister")
+        .Method<&PoolManager::FindRegisteredTarget>("FindRegisteredTarget")
+        .Method<&PoolManager::CullOutOfView>("CullOutOfView")
+        .Method<&PoolManager::KillRegisteredActors>("KillRegisteredActors")
+        .Method<&PoolManager::DespawnAll>("DespawnAll")
+        .Method<&PoolManager::DespawnDestroyedAndRest>("DespawnDestroyedAndRest")
+        .Method<&PoolManager::GetCameraBounds>("GetCameraBounds", kPublicStatic)
         .Method<&PoolManager::TierValue>("TierValue", kPublicStatic)
         .Method<&PoolManager::get_UniqueActor>("get_UniqueActor")
         .Method<&PoolManager::set_UniqueActor>("set_UniqueActor")

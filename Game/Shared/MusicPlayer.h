@@ -6,6 +6,8 @@ namespace System
 {
 template <class T>
 class ArrayOf;
+template <class... T>
+class Action;
 } // namespace System
 
 namespace DerozEngine
@@ -29,11 +31,17 @@ public:
     // Engine wake: the instance, the source on this object, the stored
     // volume applied.
     void Awake();
-    // Stops the music and starts the track looping, fading in to the stored
-    // music volume.
+    // Restarts the source on the track's clip at the stored music volume
+    // times the base volume: track 1 plays once, track 3 (a random clip)
+    // fades in over 1 s, any other number keeps the source's clip.
     void PlayMusic(int32_t track);
-    // -1 takes the stored music volume.
+    void StopMusic();
+    // Pauses, or resumes where it paused.
+    void SetPaused(bool paused);
+    // -1 takes the stored music volume; the source gets it times the base.
     void ApplyVolume(float volume);
+    // The volume as passed (not times the base), linearly.
+    void FadeVolume(System::Action<>* completion, float duration, float volume);
 
     DerozEngine::AudioClip* track0;
     DerozEngine::AudioClip* track1;

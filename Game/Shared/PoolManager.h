@@ -14,8 +14,10 @@ class Dictionary;
 
 namespace DerozEngine
 {
+class Camera;
 class GameObject;
 class Transform;
+struct Bounds;
 } // namespace DerozEngine
 
 namespace game::framework
@@ -28,6 +30,16 @@ class GameObjectPool final : public System::Object
 public:
     static constexpr int32_t kInitialInstances = 8;
 
+    // Instantiates count instances, inactive under the pool manager.
+    void Construct(DerozEngine::GameObject* prefab, int32_t count);
+    // The first free instance; a new active one without parent when all are
+    // in use.
+    DerozEngine::GameObject* Take();
+    // Drops destroyed instances, one warning each, then Take.
+    DerozEngine::GameObject* PurgeDestroyed();
+    // Inactive, or no longer there.
+    static bool IsFree(DerozEngine::GameObject* instance);
+
     System::Collections::Generic::List<DerozEngine::GameObject*>* instances;
     DerozEngine::GameObject* prefab;
 };
@@ -39,10 +51,27 @@ class PoolManager final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
-    DerozEngine::GameObject* Spawn(DerozEngine::GameObject* prefab);
-    DerozEngine::GameObject* SpawnAt(DerozEngine::GameObject* prefab, DerozEngine::Vector3 position,
-                                     DerozEngine::Quaternion rotation);
-    void Despawn(DerozEngine::GameObject* object, float delay);
+    // Engine wake: the instance, empty lists, the pools dropped.
+    void Awake();
+    // Once a frame: CullOutOfView.
+    void Update();
+
+    // Takes an instance from the prefab's pool when the prefab carries a
+    // derived pooled component, else instantiates it at the origin.
+    static DerozEngine::GameObject* Spawn(DerozEngine::GameObject* prefab);
+    // Spawn, then the pose (after the spawn hooks ran).
+    static DerozEngine::GameObject* SpawnAt(DerozEngine::GameObject* prefab, DerozEngine::Vector3 position,
+                                            DerozEngine::Quaternion rotation);
+    // Hands a pooled object back after the delay, destroys any other.
+    static void Despawn(DerozEngine::GameObject* object, float delay);
+    // Despawns the registered objects outside the view box; an alive actor
+    // among them counts as an escape on the current stage.
+    void CullOutOfView();
+    // Despawns and unregisters every registered object.
+    void DespawnAll();
+    // Despawns every registered object still there; drops the destroyed ones.
+    void DespawnDestroyedAndRest();
+    static DerozEngine::Bounds GetCameraBounds(DerozEngine::Camera* camera);
     void Register(DerozEngine::GameObject* object);
     void Unregister(DerozEngine::GameObject* object);
     // The last registered object alive (the engine object exists), not the

@@ -5,7 +5,8 @@
 namespace game
 {
 // The base of every pooled object: the spawn and despawn contract with the
-// pool manager. No fields of its own.
+// pool manager. The pending-despawn mark is the component's entry in the
+// tween runner's busy list.
 class PoolableBehaviour : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -14,13 +15,31 @@ public:
     // Slots in order after the behaviour's.
     virtual void OnSpawned() {}
     virtual void OnDespawned() {}
-    // Schedules the hand-back to the pool after the delay (scaled game time).
+    // Schedules the hand-back to the pool after the delay (scaled game time);
+    // nothing when one is already pending.
     virtual void Despawn(float delay);
-    // Activates the object, detached from any parent, then OnSpawned.
+    // Clears the mark, activates the object detached from any parent (world
+    // pose kept), then OnSpawned.
     virtual void Spawned();
 
     // Reached only through the delayed call that Despawn schedules.
     void DespawnNow();
+
+    // Lives begun by Spawned: a hand-back acts only in the life that
+    // scheduled it, so a stale one never ends a later life early.
+    int32_t spawnCount;
+};
+
+// The delayed hand-back of one life of a pooled component.
+class PoolHandBack final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Run();
+
+    PoolableBehaviour* behaviour;
+    int32_t life;
 };
 
 namespace gameplay
@@ -33,6 +52,8 @@ class DespawnAfterDelay final : public DerozEngine::MonoBehaviour
 public:
     // Managed constructor: one second.
     void Construct() { despawnDelay = 1.0f; }
+    // Engine start: once, when the behaviour first starts.
+    void ScheduleDespawn();
 
     float despawnDelay;
 };

@@ -20,7 +20,11 @@ class List;
 namespace DerozEngine
 {
 class AnimationCurve;
+class AudioSource;
+class CanvasGroup;
 class Object;
+class SpriteRenderer;
+struct Color;
 } // namespace DerozEngine
 
 namespace game::framework
@@ -33,6 +37,16 @@ class TweenRunner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Managed constructor: the unread overshoot curve.
+    void Construct();
+    // Engine wake: the instance, both lists empty.
+    void Awake();
+    // Runs the completion queue; an action queued during the pass runs in it.
+    void Update();
+    // The engine stops the runner's coroutines with it: their targets are
+    // released and their actions queued, so nothing stays busy for good.
+    void OnDisable();
+
     // Adds the target and answers true; false when it is already busy.
     bool TryBeginTween(DerozEngine::Object* target);
     bool IsTweening(DerozEngine::Object* target);
@@ -45,10 +59,47 @@ public:
     System::Collections::IEnumerator* DelayedCallRoutine(System::Action<>* action, DerozEngine::Object* owner,
                                                          float delay);
 
+    // Easing curves over 0..1; each call builds a new curve.
+    static DerozEngine::AnimationCurve* LinearCurve();
+    static DerozEngine::AnimationCurve* EaseOutCurve();
+    static DerozEngine::AnimationCurve* DecelerateCurve();
+    static DerozEngine::AnimationCurve* EaseInCurve();
+    static DerozEngine::AnimationCurve* AccelerateCurve();
+    static DerozEngine::AnimationCurve* OvershootCurve();
+    static DerozEngine::AnimationCurve* EarlyOvershootCurve();
+    static DerozEngine::AnimationCurve* LateRiseCurve();
+    static DerozEngine::AnimationCurve* WobbleCurve();
+    static DerozEngine::AnimationCurve* PunchCurve();
+    static DerozEngine::AnimationCurve* FallCurve();
+
+    // Starters: each claims its target first and starts nothing when it is
+    // busy; the first step runs before the starter returns.
+    void FadeCanvasGroup(DerozEngine::CanvasGroup* target, bool scaledTime, System::Action<>* completion,
+                         float duration, float alpha);
+    // Hides the group for hiddenTime after each shownTime, count times; then
+    // releases it and runs the action at once.
+    void BlinkCanvasGroup(DerozEngine::CanvasGroup* target, int32_t count, System::Action<>* completion,
+                          float hiddenTime, float shownTime);
+    void BlinkStep(DerozEngine::CanvasGroup* target, int32_t count, System::Action<>* completion, float hiddenTime,
+                   float shownTime);
+    void FadeSprite(DerozEngine::SpriteRenderer* target, bool scaledTime, System::Action<>* completion, float duration,
+                    float alpha);
+    void FadeOutSprite(DerozEngine::SpriteRenderer* target, System::Action<>* completion, float duration);
+    void FadeInSprite(DerozEngine::SpriteRenderer* target, float duration);
+    void TweenSpriteColor(DerozEngine::SpriteRenderer* target, bool scaledTime, System::Action<>* completion,
+                          float duration, DerozEngine::Color colour);
+    // Null curve: linear. Runs until the curve time reaches 1 in game time.
+    void FadeAudioVolume(DerozEngine::AudioSource* target, DerozEngine::AnimationCurve* curve,
+                         System::Action<>* completion, float duration, float volume);
+
     System::Collections::Generic::List<System::Action<>*>* PendingCallbacks;
     System::Collections::Generic::List<DerozEngine::Object*>* BusyTargets;
     bool LogSkippedCalls;
     DerozEngine::AnimationCurve* DefaultOvershoot;
+    // The targets of running routines, with their completion actions (one
+    // entry each, same index), for releasing them when the runner stops.
+    System::Collections::Generic::List<DerozEngine::Object*>* runningTargets;
+    System::Collections::Generic::List<System::Action<>*>* runningActions;
 
     inline static TweenRunner* Instance = nullptr;
 };

@@ -7,15 +7,12 @@
 #include "Game/Shared/HintPanel.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ManagerBehaviour.h"
-#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
-#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageState.h"
-#include "Game/Shared/TweenRunner.h"
 #include "GameFakeCalls.h"
 
 namespace game
@@ -71,16 +68,6 @@ void ManagerBehaviour::EndPlay()
 void ManagerBehaviour::StartPlayerEntry()
 {
     RecordGameFakeCall("ManagerBehaviour::StartPlayerEntry");
-}
-
-void MusicPlayer::PlayMusic(int32_t)
-{
-    RecordGameFakeCall("MusicPlayer::PlayMusic");
-}
-
-void MusicPlayer::ApplyVolume(float)
-{
-    RecordGameFakeCall("MusicPlayer::ApplyVolume");
 }
 
 void PlayerInput::SetInputEnabled(const bool enabled)
@@ -205,76 +192,10 @@ bool PlayerCharacter::TakeDamageIf(bool, float)
     return false;
 }
 
-DerozEngine::GameObject* PoolManager::Spawn(DerozEngine::GameObject*)
-{
-    RecordGameFakeCall("PoolManager::Spawn");
-    return nullptr;
-}
-
-DerozEngine::GameObject* PoolManager::SpawnAt(DerozEngine::GameObject*, DerozEngine::Vector3, DerozEngine::Quaternion)
-{
-    RecordGameFakeCall("PoolManager::SpawnAt");
-    return nullptr;
-}
-
-void PoolManager::Despawn(DerozEngine::GameObject*, float)
-{
-    RecordGameFakeCall("PoolManager::Despawn");
-}
-
-void PoolManager::Register(DerozEngine::GameObject*)
-{
-    RecordGameFakeCall("PoolManager::Register");
-}
-
-void PoolManager::Unregister(DerozEngine::GameObject*)
-{
-    RecordGameFakeCall("PoolManager::Unregister");
-}
-
-DerozEngine::GameObject* PoolManager::FindRegisteredTarget(DerozEngine::Transform*)
-{
-    RecordGameFakeCall("PoolManager::FindRegisteredTarget");
-    return nullptr;
-}
-
-void PoolManager::KillRegisteredActors()
-{
-    RecordGameFakeCall("PoolManager::KillRegisteredActors");
-}
-
 void SaveData::WriteDefaultPreferences()
 {
     RecordGameFakeCall("SaveData::WriteDefaultPreferences");
 }
 
-bool TweenRunner::TryBeginTween(DerozEngine::Object*)
-{
-    RecordGameFakeCall("TweenRunner::TryBeginTween");
-    return true;
-}
-
-bool TweenRunner::IsTweening(DerozEngine::Object*)
-{
-    RecordGameFakeCall("TweenRunner::IsTweening");
-    return false;
-}
-
-bool TweenRunner::EndTween(DerozEngine::Object*, System::Action<>*)
-{
-    RecordGameFakeCall("TweenRunner::EndTween");
-    return false;
-}
-
-void TweenRunner::DelayedCall(System::Action<>*, DerozEngine::Object*, float)
-{
-    RecordGameFakeCall("TweenRunner::DelayedCall");
-}
-
-System::Collections::IEnumerator* TweenRunner::DelayedCallRoutine(System::Action<>*, DerozEngine::Object*, float)
-{
-    RecordGameFakeCall("TweenRunner::DelayedCallRoutine");
-    return nullptr;
-}
 } // namespace framework
 } // namespace game

@@ -1,0 +1,488 @@
+#include <cmath>
+
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Keyframe.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/YieldInstruction.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+
+namespace game::framework
+{
+using DerozEngine::AnimationCurve;
+using DerozEngine::Keyframe;
+using DerozEngine::Object;
+using ObjectList = System::Collections::Generic::List<Object*>;
+using ActionList = System::Collections::Generic::List<System::Action<>*>;
+
+namespace
+{
+template <class List>
+List* NewList()
+{
+    List* const list = ManagedNew<List>();
+    list->Construct();
+    return list;
+}
+
+AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
+{
+    System::ArrayOf<Keyframe>* const array = System::ArrayOf<Keyframe>::From(
+        System::Array::New(ManagedClassOf<Keyframe>(), static_cast<uintptr_t>(keys.size())));
+    int32_t index = 0;
+    for (const Keyframe& key : keys)
+        (*array)[index++] = key;
+    return AnimationCurve::New(array);
+}
+
+bool Exists(Object* object)
+{
+    return Object::op_Implicit(object);
+}
+
+float FrameTime(const bool scaledTime)
+{
+    return scaledTime ? DerozEngine::Time::get_deltaTime() : DerozEngine::Time::get_unscaledDeltaTime();
+}
+
+System::Object* EndOfFrame()
+{
+    return ManagedNew<DerozEngine::WaitForEndOfFrame>();
+}
+
+// Starter durations of the fades: exactly 0 ends at once, a negative one
+// becomes 0.1 s.
+float FadeDuration(const float duration)
+{
+    return duration < 0.0f ? 0.1f : duration;
+}
+} // namespace
+
+void TweenRunner::Construct()
+{
+    DefaultOvershoot = OvershootCurve();
+}
+
+void TweenRunner::Awake()
+{
+    Instance = this;
+    PendingCallbacks = NewList<ActionList>();
+    BusyTargets = NewList<ObjectList>();
+    runningTargets = NewList<ObjectList>();
+    runningActions = NewList<ActionList>();
+}
+
+void TweenRunner::Update()
+{
+    if (PendingCallbacks == nullptr || PendingCallbacks->get_Count() == 0)
+        return;
+    // The count is read again before each entry: an action may queue more.
+    for (int32_t index = 0; index < PendingCallbacks->get_Count(); ++index)
+    {
+        System::Action<>* const action = PendingCallbacks->get_Item(index);
+        if (action == nullptr)
+            continue;
+        try
+        {
+            action->Invoke();
+        }
+        catch (const AotExceptionWrapper& raised)
+        {
+            // The actions after the throwing one stay queued for the next pass.
+            DerozEngine::Debug::LogException(raised.GetException());
+            for (int32_t done = 0; done <= index; ++done)
+                PendingCallbacks->RemoveAt(0);
+            return;
+        }
+    }
+    PendingCallbacks->Clear();
+}
+
+void TweenRunner::OnDisable()
+{
+    if (runningTargets == nullptr)
+        return;
+    while (runningTargets->get_Count() > 0)
+    {
+        Object* const target = runningTargets->get_Item(0);
+        System::Action<>* const action = runningActions->get_Item(0);
+        runningTargets->RemoveAt(0);
+        runningActions->RemoveAt(0);
+        EndTween(target, nullptr);
+        PendingCallbacks->Add(action);
+    }
+}
+
+bool TweenRunner::TryBeginTween(Object* const target)
+{
+    if (BusyTargets->IndexOf(target) >= 0)
+        return false;
+    BusyTargets->Add(target);
+    return true;
+}
+
+bool TweenRunner::IsTweening(Object* const target)
+{
+    return BusyTargets->IndexOf(target) >= 0;
+}
+
+bool TweenRunner::EndTween(Object* const target, System::Action<>* const callback)
+{
+    const int32_t index = BusyTargets->IndexOf(target);
+    if (index >= 0)
+    {
+        BusyTargets->RemoveAt(index);
+        if (callback != nullptr)
+            callback->Invoke();
+        return true;
+    }
+
+    // Entries whose engine object is gone compare equal to null.
+    for (int32_t entry = BusyTargets->get_Count() - 1; entry >= 0; --entry)
+    {
+        if (!Exists(BusyTargets->get_Item(entry)))
+            BusyTargets->RemoveAt(entry);
+    }
+    if (callback != nullptr)
+        callback->Invoke();
+    return false;
+}
+
+void TweenRunner::DelayedCall(System::Action<>* const action, Object* const owner, const float delay)
+{
+    StartCoroutine(DelayedCallRoutine(action, owner, delay));
+}
+
+namespace
+{
+ManagedIterator DelayedCallBody(TweenRunner* const runner, System::Action<>* const action, Object* const owner,
+                                const float delay)
+{
+    const bool hadOwner = owner != nullptr;
+    System::String* const ownerName = hadOwner && Exists(owner) ? owner->get_name() : System::String::NewUtf8("");
+    co_yield DerozEngine::WaitForSeconds::New(delay);
+
+    if (!hadOwner || Exists(owner))
+    {
+        NullCheck(action)->Invoke();
+        co_return;
+    }
+    if (runner->LogSkippedCalls)
+    {
+        System::String* const text = System::String::Concat(
+            System::String::Concat(System::String::NewUtf8(literals::SkippedCallPrefix), ownerName),
+            System::String::NewUtf8(literals::SkippedCallSuffix));
+        DerozEngine::Debug::LogWarning(text);
+    }
+}
+} // namespace
+
+System::Collections::IEnumerator* TweenRunner::DelayedCallRoutine(System::Action<>* const action, Object* const owner,
+                                                                  const float delay)
+{
+    return DelayedCallBody(this, action, owner, delay);
+}
+
+// Curves: keys (time, value, in-tangent, out-tangent).
+
+AnimationCurve* TweenRunner::LinearCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f, 1.0f, 1.0f), Keyframe(1.0f, 1.0f, 1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::EaseOutCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f, 1.0f, 1.0f), Keyframe(0.25f, 0.8f, 1.0f, 1.0f), Keyframe(1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::DecelerateCurve()
+{
+    return EaseOutCurve();
+}
+
+AnimationCurve* TweenRunner::EaseInCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f, 1.0f, 1.0f), Keyframe(0.75f, 0.0f, 1.0f, 1.0f), Keyframe(1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::AccelerateCurve()
+{
+    return EaseInCurve();
+}
+
+AnimationCurve* TweenRunner::OvershootCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f), Keyframe(0.75f, 1.1f), Keyframe(0.85f, 0.9f), Keyframe(1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::EarlyOvershootCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f), Keyframe(0.7f, 1.1f), Keyframe(0.85f, 0.9f), Keyframe(1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::LateRiseCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f), Keyframe(0.75f, 0.0f), Keyframe(1.0f, 1.0f)});
+}
+
+AnimationCurve* TweenRunner::WobbleCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f), Keyframe(0.25f, 1.0f), Keyframe(0.75f, -1.0f), Keyframe(1.0f, 0.0f)});
+}
+
+AnimationCurve* TweenRunner::PunchCurve()
+{
+    return CurveOf({Keyframe(0.0f, 0.0f), Keyframe(0.5f, 1.0f), Keyframe(1.0f, 0.0f)});
+}
+
+AnimationCurve* TweenRunner::FallCurve()
+{
+    return CurveOf({Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)});
+}
+
+// Starters. A routine is tracked from its start to its end so that a runner
+// stopped in mid-course still releases the target and queues the action.
+
+namespace
+{
+void Track(TweenRunner* const runner, Object* const target, System::Action<>* const action)
+{
+    runner->runningTargets->Add(target);
+    runner->runningActions->Add(action);
+}
+
+// Ends a routine: release, then the action queued for the next update.
+void Finish(TweenRunner* const runner, Object* const target, System::Action<>* const action, const bool queue)
+{
+    const int32_t index = runner->runningTargets->IndexOf(target);
+    if (index >= 0)
+    {
+        runner->runningTargets->RemoveAt(index);
+        runner->runningActions->RemoveAt(index);
+    }
+    runner->EndTween(target, nullptr);
+    if (queue)
+        runner->PendingCallbacks->Add(action);
+}
+
+ManagedIterator FadeCanvasGroupBody(TweenRunner* const runner, DerozEngine::CanvasGroup* const target,
+                                    const bool scaledTime, System::Action<>* const completion, const float duration,
+                                    const float alpha)
+{
+    if (duration != 0.0f)
+    {
+        const float endAlpha = DerozEngine::Mathf::Clamp01(alpha);
+        const float span = FadeDuration(duration);
+        float elapsed = 0.0f;
+        const float startAlpha = target->get_alpha();
+        const float rate = (endAlpha - startAlpha) / span;
+        while (elapsed < span && runner->IsTweening(target))
+        {
+            target->set_alpha(startAlpha + elapsed * rate);
+            elapsed += FrameTime(scaledTime);
+            co_yield EndOfFrame();
+            if (!Exists(target))
+            {
+                Finish(runner, target, completion, false);
+                co_return;
+            }
+        }
+        target->set_alpha(endAlpha);
+    }
+    else
+        target->set_alpha(alpha);
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator FadeSpriteBody(TweenRunner* const runner, DerozEngine::SpriteRenderer* const target,
+                               const bool scaledTime, System::Action<>* const completion, const float duration,
+                               const float alpha)
+{
+    DerozEngine::Color endColour = target->get_color();
+    endColour.a = alpha;
+    if (duration != 0.0f)
+    {
+        const float span = FadeDuration(duration);
+        float elapsed = 0.0f;
+        const float startAlpha = target->get_color().a;
+        const float rate = (alpha - startAlpha) / span;
+        while (elapsed < span)
+        {
+            DerozEngine::Color colour = target->get_color();
+            colour.a = startAlpha + elapsed * rate;
+            target->set_color(colour);
+            elapsed += FrameTime(scaledTime);
+            co_yield EndOfFrame();
+            if (!Exists(target))
+            {
+                Finish(runner, target, completion, false);
+                co_return;
+            }
+        }
+    }
+    target->set_color(endColour);
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator TweenSpriteColorBody(TweenRunner* const runner, DerozEngine::SpriteRenderer* const target,
+                                     const bool scaledTime, System::Action<>* const completion, const float duration,
+                                     const DerozEngine::Color colour)
+{
+    if (duration != 0.0f)
+    {
+        const float startTime = DerozEngine::Time::get_time();
+        float elapsed = 0.0f;
+        bool missing = false;
+        while (elapsed < duration && runner->IsTweening(target))
+        {
+            // A renderer gone inside the loop is noticed here; one more frame,
+            // then it is released and the action queued once.
+            if (!Exists(target))
+            {
+                if (missing)
+                    break;
+                missing = true;
+                co_yield EndOfFrame();
+                continue;
+            }
+            const float t = (DerozEngine::Time::get_time() - startTime) / duration;
+            target->set_color(
+                DerozEngine::Color::Lerp(target->get_color(), colour, TweenRunner::LinearCurve()->Evaluate(t)));
+            elapsed += FrameTime(scaledTime);
+            co_yield EndOfFrame();
+        }
+    }
+    if (Exists(target))
+        target->set_color(colour);
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator FadeAudioVolumeBody(TweenRunner* const runner, DerozEngine::AudioSource* const target,
+                                    AnimationCurve* curve, System::Action<>* const completion, const float duration,
+                                    const float volume)
+{
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    const float startVolume = target->get_volume();
+    const float startTime = DerozEngine::Time::get_time();
+    // A duration of 0 or below ends at the end volume in the first step.
+    float t = 0.0f;
+    while (t < 1.0f)
+    {
+        t = duration > 0.0f ? (DerozEngine::Time::get_time() - startTime) / duration : 1.0f;
+        target->set_volume(DerozEngine::Mathf::Lerp(startVolume, volume, curve->Evaluate(t)));
+        if (t >= 1.0f)
+            break;
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+    }
+    Finish(runner, target, completion, true);
+}
+} // namespace
+
+void TweenRunner::FadeCanvasGroup(DerozEngine::CanvasGroup* const target, const bool scaledTime,
+                                  System::Action<>* const completion, const float duration, const float alpha)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(FadeCanvasGroupBody(this, target, scaledTime, completion, duration, alpha));
+}
+
+void TweenRunner::BlinkCanvasGroup(DerozEngine::CanvasGroup* const target, const int32_t count,
+                                   System::Action<>* const completion, const float hiddenTime, const float shownTime)
+{
+    if (!TryBeginTween(target))
+        return;
+    // A negative count would never reach 0: it blinks no time at all.
+    BlinkStep(target, count < 0 ? 0 : count, completion, hiddenTime, shownTime);
+}
+
+namespace
+{
+ManagedIterator BlinkBody(TweenRunner* const runner, DerozEngine::CanvasGroup* const target, const int32_t count,
+                          System::Action<>* const completion, const float hiddenTime, const float shownTime)
+{
+    co_yield DerozEngine::WaitForSeconds::New(shownTime);
+    if (!Exists(target))
+    {
+        runner->EndTween(target, nullptr);
+        co_return;
+    }
+    target->set_alpha(0.0f);
+    co_yield DerozEngine::WaitForSeconds::New(hiddenTime);
+    if (!Exists(target))
+    {
+        runner->EndTween(target, nullptr);
+        co_return;
+    }
+    target->set_alpha(1.0f);
+    runner->BlinkStep(target, count - 1, completion, hiddenTime, shownTime);
+}
+} // namespace
+
+void TweenRunner::BlinkStep(DerozEngine::CanvasGroup* const target, const int32_t count,
+                            System::Action<>* const completion, const float hiddenTime, const float shownTime)
+{
+    if (count > 0)
+    {
+        StartCoroutine(BlinkBody(this, target, count, completion, hiddenTime, shownTime));
+        return;
+    }
+    EndTween(target, completion);
+}
+
+void TweenRunner::FadeSprite(DerozEngine::SpriteRenderer* const target, const bool scaledTime,
+                             System::Action<>* const completion, const float duration, const float alpha)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(FadeSpriteBody(this, target, scaledTime, completion, duration, alpha));
+}
+
+void TweenRunner::FadeOutSprite(DerozEngine::SpriteRenderer* const target, System::Action<>* const completion,
+                                const float duration)
+{
+    FadeSprite(target, true, completion, duration, 0.0f);
+}
+
+void TweenRunner::FadeInSprite(DerozEngine::SpriteRenderer* const target, const float duration)
+{
+    FadeSprite(target, true, nullptr, duration, 1.0f);
+}
+
+void TweenRunner::TweenSpriteColor(DerozEngine::SpriteRenderer* const target, const bool scaledTime,
+                                   System::Action<>* const completion, const float duration,
+                                   const DerozEngine::Color colour)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TweenSpriteColorBody(this, target, scaledTime, completion, duration, colour));
+}
+
+void TweenRunner::FadeAudioVolume(DerozEngine::AudioSource* const target, AnimationCurve* const curve,
+                                  System::Action<>* const completion, const float duration, const float volume)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(FadeAudioVolumeBody(this, target, curve, completion, duration, volume));
+}
+} // namespace game::framework

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <string>
+
+#include "Game/DerozGameImage.h"
+#include "Managed/Engine/Time.h"
+#include "PulledAudioTest.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Tests/Runtime/Mono/EngineTestFixture.h"
+
+// The game's scripts in a scene on the engine's scheduler, bindings and
+// audio (a kit rendering only when pulled), with a clock the test steps:
+// 0.02 s a frame, game time scaled by the time scale.
+class GameSceneTest : public PulledAudioTest<EngineScriptingTest>
+{
+public:
+    struct Clock
+    {
+        static inline double gameTime = 0.0;
+        static inline double realTime = 0.0;
+        static inline float scale = 1.0f;
+        static inline float delta = 0.0f;
+        static inline float unscaledDelta = 0.0f;
+        static inline int frame = 0;
+        static double Now() { return gameTime; }
+        static int Frame() { return frame; }
+        static float Time() { return static_cast<float>(gameTime); }
+        static float Delta() { return delta; }
+        static float UnscaledDelta() { return unscaledDelta; }
+        static float Scale() { return scale; }
+        static void SetScale(const float value) { scale = value; }
+    };
+
+protected:
+    GameSceneTest() : PulledAudioTest("game_scene_tone.wav") {}
+
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozGameImage();
+        PulledAudioTest::SetUp();
+        m_MonoManager->SetAssemblyNames(
+            {"DerozEngine.dll", "EngineTestScripts.dll", "DerozEngine.UI.dll", "DerozGame.dll"});
+        m_MonoManager->LoadAssemblies();
+        StandInInternalCall("DerozEngine.Time::get_time()", &Clock::Time);
+        StandInInternalCall("DerozEngine.Time::get_deltaTime()", &Clock::Delta);
+        StandInInternalCall("DerozEngine.Time::get_unscaledDeltaTime()", &Clock::UnscaledDelta);
+        StandInInternalCall("DerozEngine.Time::get_timeScale()", &Clock::Scale);
+        StandInInternalCall("DerozEngine.Time::set_timeScale(System.Single)", &Clock::SetScale);
+        Clock::gameTime = 0.0;
+        Clock::realTime = 0.0;
+        Clock::scale = 1.0f;
+        Clock::delta = 0.0f;
+        Clock::unscaledDelta = 0.0f;
+        Clock::frame = 0;
+        SetGameTimeHooks(GameTimeHooks{&Clock::Now, &Clock::Now, &Clock::Now, &Clock::Frame});
+    }
+
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(0, &RegisterGameSceneTestClasses, &MonoBehaviour::InitializeClass, nullptr,
+                               &MonoBehaviour::CleanupClass);
+        RegisterClassCallbacks(::UI::CanvasGroup::kClassID, &::UI::CanvasGroup::RegisterClassInfo,
+                               &::UI::CanvasGroup::InitializeClass, nullptr, nullptr);
+    }
+
+    static void RegisterGameSceneTestClasses()
+    {
+        RegisterEngineTestClasses();
+        AudioManager::RegisterClassInfo();
+        AudioListener::RegisterClassInfo();
+        AudioSource::RegisterClassInfo();
+        AudioClip::RegisterClassInfo();
+    }
+
+    // A game script (namespace Game, Framework or Gameplay) added as code adds one.
+    template <class T>
+    static T* AddGameScript(Deroz::GameObject& gameObject, const char* nameSpace, const char* className)
+    {
+        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
+        behaviour->Reset();
+        gameObject.AppendComponentRaw(behaviour);
+        behaviour->SetScriptingClass(ScriptingFindClass("DerozGame.dll", nameSpace, className), nullptr);
+        behaviour->PostLoadSetup(4);
+        return static_cast<T*>(behaviour->GetInstance());
+    }
+
+    template <class Managed>
+    static Managed* WrapperOf(Object* object)
+    {
+        return static_cast<Managed*>(GetOrCreateScriptingWrapper(object));
+    }
+
+    // One frame of the player loop on the test clock.
+    void Step()
+    {
+        ++Clock::frame;
+        Clock::delta = 0.02f * Clock::scale;
+        Clock::unscaledDelta = 0.02f;
+        Clock::gameTime += Clock::delta;
+        Clock::realTime += 0.02;
+        ++EngineTestClock::frame;
+        m_DelayedCalls->Update(kRunStartupFrame);
+        GetFixedBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunFixedFrameRate);
+        GetBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunDynamicFrameRate);
+        GetLateBehaviourManager().Update();
+        m_DelayedCalls->Update(kRunDynamicFrameRate);
+        m_DelayedCalls->Update(kEndOfFrame);
+    }
+
+    // Frames until the game clock has passed the given seconds.
+    void StepFor(const double seconds)
+    {
+        const double until = Clock::gameTime + seconds - 1e-6;
+        while (Clock::gameTime < until)
+            Step();
+    }
+};

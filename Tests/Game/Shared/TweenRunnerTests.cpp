@@ -1,0 +1,251 @@
+#include <utility>
+
+#include "Game/Shared/TweenRunner.h"
+#include "GameSceneTest.h"
+#include "GameTestActions.h"
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+#include "Support/LogCapture.h"
+
+namespace
+{
+using game::framework::TweenRunner;
+using Calls = std::vector<std::string>;
+
+class TweenRunnerTest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        RecordedAction::Register(ManagedImageFind("EngineTestScripts"));
+        RecordedAction::Calls().clear();
+        m_RunnerObject = MakeGameObject("Runner", {});
+        m_Runner = AddGameScript<TweenRunner>(*m_RunnerObject, "Framework", "TweenRunner");
+        // Starters run inside a frame: its frame time is counted by their first step.
+        Step();
+    }
+
+    DerozEngine::CanvasGroup* MakeGroup(const float alpha)
+    {
+        Deroz::GameObject* const panel = MakeGameObject("Panel", {::UI::CanvasGroup::kClassID});
+        auto* const group = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*panel));
+        group->set_alpha(alpha);
+        return group;
+    }
+
+    DerozEngine::Object* MakeTarget(const char* name)
+    {
+        return WrapperOf<DerozEngine::Object>(MakeGameObject(name, {}));
+    }
+
+    Deroz::GameObject* m_RunnerObject = nullptr;
+    TweenRunner* m_Runner = nullptr;
+};
+
+TEST_F(TweenRunnerTest, AwakeSetsTheInstanceAndTheConstructorTheOvershootCurve)
+{
+    EXPECT_EQ(TweenRunner::Instance, m_Runner);
+    ASSERT_NE(m_Runner->BusyTargets, nullptr);
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 0);
+    ASSERT_NE(m_Runner->DefaultOvershoot, nullptr);
+    EXPECT_NEAR(m_Runner->DefaultOvershoot->Evaluate(0.75f), 1.1f, 1e-5f);
+}
+
+TEST_F(TweenRunnerTest, ATargetIsClaimedOnceUntilReleased)
+{
+    DerozEngine::Object* const target = MakeTarget("Target");
+    EXPECT_TRUE(m_Runner->TryBeginTween(target));
+    EXPECT_FALSE(m_Runner->TryBeginTween(target));
+    EXPECT_TRUE(m_Runner->IsTweening(target));
+    EXPECT_TRUE(m_Runner->EndTween(target, RecordedAction::Make("released")));
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"released"}) << "a release runs its action at once";
+    EXPECT_TRUE(m_Runner->TryBeginTween(target));
+
+    // Releasing a free target purges destroyed entries and still runs the action.
+    Deroz::GameObject* const doomed = MakeGameObject("Doomed", {});
+    DerozEngine::Object* const doomedTarget = WrapperOf<DerozEngine::Object>(doomed);
+    EXPECT_TRUE(m_Runner->TryBeginTween(doomedTarget));
+    DestroyObjectWithChecks(doomed, true);
+    EXPECT_FALSE(m_Runner->EndTween(MakeTarget("Free"), RecordedAction::Make("free")));
+    EXPECT_EQ(m_Runner->BusyTargets->get_Count(), 1);
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"released", "free"}));
+}
+
+TEST_F(TweenRunnerTest, CompletionActionsRunInTheUpdateAfterTheTweenEnds)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(0.0f);
+    // Two frames of 0.02 s: the routine ends at the end of the second frame.
+    m_Runner->FadeCanvasGroup(group, true, RecordedAction::Make("faded"), 0.04f, 1.0f);
+    Step();
+    Step();
+    EXPECT_FLOAT_EQ(group->get_alpha(), 1.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"faded"});
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 0);
+}
+
+TEST_F(TweenRunnerTest, TheQueueRunsActionsQueuedDuringThePassAndKeepsThoseAfterAThrow)
+{
+    m_Runner->PendingCallbacks->Add(RecordedAction::Make("first"));
+    m_Runner->PendingCallbacks->Add(nullptr);
+    m_Runner->Update();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"first"});
+
+    // An action queued by the pass (here by the first entry's release) runs in it.
+    DerozEngine::Object* const target = MakeTarget("Target");
+    m_Runner->TryBeginTween(target);
+    m_Runner->FadeCanvasGroup(MakeGroup(0.0f), true, RecordedAction::Make("queued"), 0.0f, 1.0f);
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 1);
+    m_Runner->Update();
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"first", "queued"}));
+
+    RecordedAction::Calls().clear();
+    m_Runner->PendingCallbacks->Add(RecordedAction::Make("before"));
+    m_Runner->PendingCallbacks->Add(RecordedAction::Make("throws", "Throw"));
+    m_Runner->PendingCallbacks->Add(RecordedAction::Make("after"));
+    {
+        LogCapture log;
+        m_Runner->Update();
+        EXPECT_EQ(CountContaining(log, "thrown by an action"), 1);
+    }
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"before", "throws"}));
+    ASSERT_EQ(m_Runner->PendingCallbacks->get_Count(), 1);
+    m_Runner->Update();
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"before", "throws", "after"}));
+}
+
+TEST_F(TweenRunnerTest, ADelayedCallWhoseOwnerDiesIsDroppedWithOneWarning)
+{
+    m_Runner->LogSkippedCalls = true;
+    Deroz::GameObject* const owner = MakeGameObject("Gunner", {});
+    m_Runner->DelayedCall(RecordedAction::Make("owned"), WrapperOf<DerozEngine::Object>(owner), 1.0f);
+    m_Runner->DelayedCall(RecordedAction::Make("free"), nullptr, 1.0f);
+    LogCapture log;
+    StepFor(0.5);
+    DestroyObjectWithChecks(owner, true);
+    StepFor(0.6);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"free"});
+    EXPECT_EQ(CountContaining(log, "Gunner"), 1);
+}
+
+TEST_F(TweenRunnerTest, ADelayedCallWaitsWhileTheTimeScaleIsZero)
+{
+    m_Runner->DelayedCall(RecordedAction::Make("later"), nullptr, 0.1f);
+    Clock::scale = 0.0f;
+    for (int frame = 0; frame < 20; ++frame)
+        Step();
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+    Clock::scale = 1.0f;
+    StepFor(0.12);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"later"});
+}
+
+TEST_F(TweenRunnerTest, CurvesEvaluateAtTheirKeysAndClampOutsideThem)
+{
+    const std::pair<DerozEngine::AnimationCurve* (*)(), std::vector<std::pair<float, float>>> cases[] = {
+        {&TweenRunner::LinearCurve, {{0.5f, 0.5f}, {2.0f, 1.0f}, {-1.0f, 0.0f}}},
+        {&TweenRunner::EaseOutCurve, {{0.25f, 0.8f}, {1.0f, 1.0f}}},
+        {&TweenRunner::DecelerateCurve, {{0.25f, 0.8f}}},
+        {&TweenRunner::EaseInCurve, {{0.75f, 0.0f}, {1.0f, 1.0f}}},
+        {&TweenRunner::AccelerateCurve, {{0.75f, 0.0f}}},
+        {&TweenRunner::OvershootCurve, {{0.75f, 1.1f}, {0.85f, 0.9f}}},
+        {&TweenRunner::EarlyOvershootCurve, {{0.7f, 1.1f}}},
+        {&TweenRunner::LateRiseCurve, {{0.5f, 0.0f}, {1.0f, 1.0f}}},
+        {&TweenRunner::WobbleCurve, {{0.25f, 1.0f}, {0.75f, -1.0f}, {1.0f, 0.0f}}},
+        {&TweenRunner::PunchCurve, {{0.5f, 1.0f}, {1.0f, 0.0f}}},
+        {&TweenRunner::FallCurve, {{0.0f, 1.0f}, {1.0f, 0.0f}}},
+    };
+    for (const auto& [factory, points] : cases)
+    {
+        DerozEngine::AnimationCurve* const curve = factory();
+        EXPECT_NE(curve, factory()) << "a new curve each call";
+        for (const auto& [time, value] : points)
+            EXPECT_NEAR(curve->Evaluate(time), value, 1e-5f) << time;
+    }
+}
+
+TEST_F(TweenRunnerTest, ACanvasGroupFadesAtAConstantRateToItsEndAlpha)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(0.0f);
+    group->set_alpha(0.3f);
+    m_Runner->FadeCanvasGroup(group, true, nullptr, 0.25f, 1.0f);
+    EXPECT_FLOAT_EQ(group->get_alpha(), 0.3f) << "the first step writes the start alpha";
+    EXPECT_FALSE(m_Runner->TryBeginTween(group));
+    Step();
+    EXPECT_NEAR(group->get_alpha(), 0.3f + 0.02f * 0.7f / 0.25f, 1e-5f);
+    StepFor(0.3);
+    EXPECT_EQ(group->get_alpha(), 1.0f);
+
+    // Duration 0 writes at once; a negative one fades over 0.1 s.
+    m_Runner->FadeCanvasGroup(group, true, RecordedAction::Make("at once"), 0.0f, 0.4f);
+    EXPECT_FLOAT_EQ(group->get_alpha(), 0.4f);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 1);
+    m_Runner->FadeCanvasGroup(group, true, nullptr, 0.3f, 1.5f);
+    StepFor(0.32);
+    EXPECT_FLOAT_EQ(group->get_alpha(), 1.0f) << "clamped when it fades";
+    group->set_alpha(0.0f);
+    m_Runner->FadeCanvasGroup(group, true, nullptr, -1.0f, 1.0f);
+    StepFor(0.06);
+    EXPECT_TRUE(m_Runner->IsTweening(group));
+    StepFor(0.06);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_FLOAT_EQ(group->get_alpha(), 1.0f);
+}
+
+TEST_F(TweenRunnerTest, AReleasedFadeJumpsToItsEndAndQueuesItsAction)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(0.0f);
+    m_Runner->FadeCanvasGroup(group, true, RecordedAction::Make("faded"), 1.0f, 1.0f);
+    StepFor(0.2);
+    EXPECT_LT(group->get_alpha(), 0.5f);
+    m_Runner->EndTween(group, nullptr);
+    Step();
+    EXPECT_FLOAT_EQ(group->get_alpha(), 1.0f);
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"faded"});
+}
+
+TEST_F(TweenRunnerTest, ADeactivatedRunnerReleasesItsTargetsAndQueuesTheirActions)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(0.0f);
+    m_Runner->FadeCanvasGroup(group, true, RecordedAction::Make("faded"), 1.0f, 1.0f);
+    StepFor(0.1);
+    m_RunnerObject->Deactivate(0);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 1);
+    m_RunnerObject->Activate();
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"faded"});
+}
+
+TEST_F(TweenRunnerTest, ABlinkHidesAndShowsOnItsTimelineThenRunsItsActionAtOnce)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(1.0f);
+    m_Runner->BlinkCanvasGroup(group, 2, RecordedAction::Make("blinked"), 0.1f, 0.2f);
+    // Shown 0.2 s, hidden 0.1 s, twice; each wait ends in the frame after it is due.
+    const double start = Clock::gameTime;
+    const std::pair<double, float> timeline[] = {{0.15, 1.0f}, {0.27, 0.0f}, {0.4, 1.0f}, {0.57, 0.0f}};
+    for (const auto& [time, alpha] : timeline)
+    {
+        StepFor(start + time - Clock::gameTime);
+        EXPECT_EQ(group->get_alpha(), alpha) << time;
+        EXPECT_TRUE(m_Runner->IsTweening(group)) << time;
+    }
+    StepFor(start + 0.7 - Clock::gameTime);
+    EXPECT_EQ(group->get_alpha(), 1.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"blinked"});
+
+    // A negative count blinks no time at all.
+    m_Runner->BlinkCanvasGroup(group, -3, RecordedAction::Make("none"), 0.1f, 0.2f);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"blinked", "none"}));
+}
+} // namespace
