@@ -31,6 +31,7 @@
 #include "Runtime/Objects/Names/NamedObject.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "bench/Support/BenchObjectWorld.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -64,12 +65,7 @@ struct Scene
 
     Scene()
     {
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        ScriptingInitializeRuntime();
+        StartBenchScripting();
         RegisterDerozEngineImage();
         ManagedImage* const image = ManagedImageCreate("OnGUIBench", "OnGUIBench.dll");
         RegisterManagedClass<GUIScript>(image, "Bench", "GUIScript")
@@ -77,18 +73,7 @@ struct Scene
             .Field(DEROZ_FIELD(GUIScript, m_Calls))
             .Method<&GUIScript::OnGUI>("OnGUI");
 
-        Object::StaticInitialize(nullptr);
-        RegisterBuiltinMessageDefinitions(nullptr);
-        RegisterClassCallbacks(Deroz::GameObject::kClassID, &RegisterOnGUIBenchClasses,
-                               &Deroz::GameObject::InitializeClass, nullptr, nullptr);
-        RegisterClassCallbacks(Behaviour::kClassID, nullptr, &Behaviour::InitializeClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        Deroz::GameObject::CreateMessageHandler();
-        ManagerContext::InitializeClassIDs();
-        Object::CallInitializeClassCallbacks();
-        Deroz::GameObject::InitializeMessageHandlers();
-        InstallObjectScriptingHooks();
-        RegisterAllInternalCalls();
+        StartBenchObjectWorld(&RegisterOnGUIBenchClasses);
         IMGUIModule::Create();
 
         for (int index = 0; index < kBehaviourCount; ++index)

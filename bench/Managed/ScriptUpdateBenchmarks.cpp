@@ -5,6 +5,7 @@
 // the runtime's invoke). Then the scripts' generic component getter against
 // the engine's component query by managed type that it reaches.
 #include "bench/Managed/ScriptUpdateBench.h"
+#include "bench/Support/BenchObjectWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,12 +74,7 @@ struct Scripts
 
     Scripts()
     {
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        ScriptingInitializeRuntime();
+        StartBenchScripting();
         RegisterDerozEngineImage();
         ManagedImage* const image = ManagedImageCreate("ScriptUpdateBench", "ScriptUpdateBench.dll");
         RegisterManagedClass<UpdatingScriptBase>(image, "Bench", "UpdatingScriptBase")
@@ -88,18 +84,7 @@ struct Scripts
             .Field(DEROZ_FIELD(UpdatingScript, m_Updates))
             .Method<&UpdatingScript::Update>("Update");
 
-        Object::StaticInitialize(nullptr);
-        RegisterBuiltinMessageDefinitions(nullptr);
-        RegisterClassCallbacks(Deroz::GameObject::kClassID, &RegisterScriptUpdateClasses,
-                               &Deroz::GameObject::InitializeClass, nullptr, nullptr);
-        RegisterClassCallbacks(Behaviour::kClassID, nullptr, &Behaviour::InitializeClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        Deroz::GameObject::CreateMessageHandler();
-        ManagerContext::InitializeClassIDs();
-        Object::CallInitializeClassCallbacks();
-        Deroz::GameObject::InitializeMessageHandlers();
-        InstallObjectScriptingHooks();
-        RegisterAllInternalCalls();
+        StartBenchObjectWorld(&RegisterScriptUpdateClasses);
 
         for (int index = 0; index < kScriptCount; ++index)
         {

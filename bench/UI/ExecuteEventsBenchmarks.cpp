@@ -35,6 +35,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "bench/Support/BenchObjectWorld.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -73,12 +74,7 @@ struct ClickScene
 
     ClickScene()
     {
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        ScriptingInitializeRuntime();
+        StartBenchScripting();
         RegisterDerozUIImage();
         ManagedImage* const image = ManagedImageCreate("UIEventsBench", "UIEventsBench.dll");
         RegisterManagedClass<ClickTarget>(image, "Bench", "ClickTarget")
@@ -86,18 +82,7 @@ struct ClickScene
             .Interface(IPointerClickHandler::s_Class)
             .Field(DEROZ_FIELD(ClickTarget, m_Clicks));
 
-        Object::StaticInitialize(nullptr);
-        RegisterBuiltinMessageDefinitions(nullptr);
-        RegisterClassCallbacks(Deroz::GameObject::kClassID, &RegisterBenchClasses, &Deroz::GameObject::InitializeClass,
-                               nullptr, nullptr);
-        RegisterClassCallbacks(Behaviour::kClassID, nullptr, &Behaviour::InitializeClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        Deroz::GameObject::CreateMessageHandler();
-        ManagerContext::InitializeClassIDs();
-        Object::CallInitializeClassCallbacks();
-        Deroz::GameObject::InitializeMessageHandlers();
-        InstallObjectScriptingHooks();
-        RegisterAllInternalCalls();
+        StartBenchObjectWorld(&RegisterBenchClasses);
         // The script manager maps engine classes to their wrapper classes.
         MonoManager* const monoManager = static_cast<MonoManager*>(
             Object::CreateByClassID(MonoManager::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
