@@ -1104,7 +1104,12 @@ void RegisterSceneMembers()
         .Method<&TweenRunner::FadeOutSprite>("FadeOutSprite")
         .Method<&TweenRunner::FadeInSprite>("FadeInSprite")
         .Method<&TweenRunner::TweenSpriteColor>("TweenSpriteColor")
-        .Method<&TweenRunner::FadeAudioVolume>("FadeAudioVolume");
+        .Method<&TweenRunner::FadeAudioVolume>("FadeAudioVolume")
+        .Method<&TweenRunner::MoveTo>("MoveTo")
+        .Method<&TweenRunner::MoveToAdditive>("MoveToAdditive")
+        .Method<&TweenRunner::ScaleBy>("ScaleBy")
+        .Method<&TweenRunner::RotateBy>("RotateBy")
+        .Method<&TweenRunner::TweenFillAmount>("TweenFillAmount");
     using framework::GameObjectPool;
     ManagedClassBuilder(GameObjectPool::s_Class)
         .Field(DEROZ_FIELD(GameObjectPool, instances))

@@ -24,7 +24,12 @@ class AudioSource;
 class CanvasGroup;
 class Object;
 class SpriteRenderer;
+class Transform;
 struct Color;
+namespace UI
+{
+class Image;
+} // namespace UI
 } // namespace DerozEngine
 
 namespace game::framework
@@ -91,6 +96,22 @@ public:
     // Null curve: linear. Runs until the curve time reaches 1 in game time.
     void FadeAudioVolume(DerozEngine::AudioSource* target, DerozEngine::AnimationCurve* curve,
                          System::Action<>* completion, float duration, float volume);
+    // Transform starters step after each physics step, in game time; null
+    // curves are linear. MoveTo alone stops (silently) when released.
+    void MoveTo(DerozEngine::Transform* target, bool local, DerozEngine::AnimationCurve* curve,
+                System::Action<>* completion, float duration, float x, float y, float z);
+    // A move made by other code during the tween carries the whole path.
+    void MoveToAdditive(DerozEngine::Transform* target, bool local, DerozEngine::AnimationCurve* curve,
+                        System::Action<>* completion, float duration, float x, float y, float z);
+    // Local scale = start + offset x curve(t), the curve value unclamped.
+    void ScaleBy(DerozEngine::Transform* target, DerozEngine::AnimationCurve* curve, System::Action<>* completion,
+                 float x, float y, float z, float duration);
+    // Adds angle x curve(t) degrees about the axis at every physics step: it spins.
+    void RotateBy(DerozEngine::Transform* target, DerozEngine::AnimationCurve* curve, System::Action<>* completion,
+                  float duration, float angle, float axisX, float axisY, float axisZ);
+    // Ends within 0.01 of the fill, without a final write.
+    void TweenFillAmount(DerozEngine::UI::Image* target, DerozEngine::AnimationCurve* curve,
+                         System::Action<>* completion, float duration, float fill);
 
     System::Collections::Generic::List<System::Action<>*>* PendingCallbacks;
     System::Collections::Generic::List<DerozEngine::Object*>* BusyTargets;

@@ -11,7 +11,9 @@
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
 #include "Managed/Engine/YieldInstruction.h"
+#include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -59,6 +61,29 @@ float FrameTime(const bool scaledTime)
 System::Object* EndOfFrame()
 {
     return ManagedNew<DerozEngine::WaitForEndOfFrame>();
+}
+
+System::Object* AfterPhysicsStep()
+{
+    return ManagedNew<DerozEngine::WaitForFixedUpdate>();
+}
+
+float Progress(const float startTime, const float duration)
+{
+    return (DerozEngine::Time::get_time() - startTime) / duration;
+}
+
+DerozEngine::Vector3 PositionOf(DerozEngine::Transform* const target, const bool local)
+{
+    return local ? target->get_localPosition() : target->get_position();
+}
+
+void Place(DerozEngine::Transform* const target, const bool local, const DerozEngine::Vector3 position)
+{
+    if (local)
+        target->set_localPosition(position);
+    else
+        target->set_position(position);
 }
 
 // Starter durations of the fades: exactly 0 ends at once, a negative one
@@ -262,8 +287,8 @@ void Track(TweenRunner* const runner, Object* const target, System::Action<>* co
     runner->runningActions->Add(action);
 }
 
-// Ends a routine: release, then the action queued for the next update.
-void Finish(TweenRunner* const runner, Object* const target, System::Action<>* const action, const bool queue)
+// Ends a routine that neither releases its target nor queues its action.
+void Untrack(TweenRunner* const runner, Object* const target)
 {
     const int32_t index = runner->runningTargets->IndexOf(target);
     if (index >= 0)
@@ -271,6 +296,12 @@ void Finish(TweenRunner* const runner, Object* const target, System::Action<>* c
         runner->runningTargets->RemoveAt(index);
         runner->runningActions->RemoveAt(index);
     }
+}
+
+// Ends a routine: release, then the action queued for the next update.
+void Finish(TweenRunner* const runner, Object* const target, System::Action<>* const action, const bool queue)
+{
+    Untrack(runner, target);
     runner->EndTween(target, nullptr);
     if (queue)
         runner->PendingCallbacks->Add(action);
@@ -394,6 +425,209 @@ ManagedIterator FadeAudioVolumeBody(TweenRunner* const runner, DerozEngine::Audi
     Finish(runner, target, completion, true);
 }
 } // namespace
+
+namespace
+{
+using DerozEngine::Vector3;
+
+ManagedIterator MoveToBody(TweenRunner* const runner, DerozEngine::Transform* const target, const bool local,
+                           AnimationCurve* curve, System::Action<>* const completion, const float duration,
+                           const Vector3 end)
+{
+    if (duration == 0.0f)
+    {
+        Place(target, local, end);
+        runner->PendingCallbacks->Add(completion);
+        Finish(runner, target, completion, false);
+        co_return;
+    }
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    const Vector3 start = PositionOf(target, local);
+    const float startTime = DerozEngine::Time::get_time();
+    for (;;)
+    {
+        // Released by other code: it stays where it is, its action is dropped.
+        if (!runner->IsTweening(target))
+        {
+            Untrack(runner, target);
+            co_return;
+        }
+        const float t = Progress(startTime, duration);
+        const Vector3 position = Vector3::Lerp(start, end, curve->Evaluate(t));
+        if (!Exists(target))
+        {
+            Untrack(runner, target);
+            co_return;
+        }
+        Place(target, local, position);
+        if (t >= 1.0f)
+            break;
+        co_yield AfterPhysicsStep();
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator MoveToAdditiveBody(TweenRunner* const runner, DerozEngine::Transform* const target, const bool local,
+                                   AnimationCurve* curve, System::Action<>* const completion, const float duration,
+                                   Vector3 end)
+{
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    // Start and watched position in the space the writes go to.
+    Vector3 start = PositionOf(target, local);
+    Vector3 last = start;
+    const float startTime = DerozEngine::Time::get_time();
+    for (;;)
+    {
+        const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        if (t >= 1.0f || !Exists(target))
+            break;
+        const Vector3 now = PositionOf(target, local);
+        if (Vector3::op_Inequality(now, last))
+        {
+            const Vector3 shift = now - last;
+            start = start + shift;
+            end = end + shift;
+        }
+        Place(target, local, Vector3::Lerp(start, end, curve->Evaluate(t)));
+        last = PositionOf(target, local);
+        co_yield AfterPhysicsStep();
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator ScaleByBody(TweenRunner* const runner, DerozEngine::Transform* const target, AnimationCurve* curve,
+                            System::Action<>* const completion, const Vector3 offset, const float duration)
+{
+    const Vector3 start = target->get_localScale();
+    const float startTime = DerozEngine::Time::get_time();
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    for (;;)
+    {
+        if (!Exists(target))
+        {
+            Untrack(runner, target);
+            co_return;
+        }
+        const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        target->set_localScale(start + offset * curve->Evaluate(t));
+        if (t >= 1.0f)
+            break;
+        co_yield AfterPhysicsStep();
+    }
+    Finish(runner, target, completion, true);
+}
+
+float AngleAbout(const Vector3 euler, const Vector3 axis)
+{
+    if (axis.x != 0.0f)
+        return euler.x;
+    return axis.y != 0.0f ? euler.y : euler.z;
+}
+
+ManagedIterator RotateByBody(TweenRunner* const runner, DerozEngine::Transform* const target, AnimationCurve* curve,
+                             System::Action<>* const completion, const float duration, const float angle,
+                             const Vector3 axis)
+{
+    const float startTime = DerozEngine::Time::get_time();
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    for (;;)
+    {
+        if (!Exists(target))
+        {
+            Untrack(runner, target);
+            co_return;
+        }
+        const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        // The base is read anew each step, so every step adds its share.
+        const float base = AngleAbout(target->get_rotation().get_eulerAngles(), axis);
+        target->set_rotation(DerozEngine::Quaternion::AngleAxis(base + angle * curve->Evaluate(t), axis));
+        if (t >= 1.0f)
+            break;
+        co_yield AfterPhysicsStep();
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator TweenFillAmountBody(TweenRunner* const runner, DerozEngine::UI::Image* const target,
+                                    AnimationCurve* const curve, System::Action<>* const completion,
+                                    const float duration, const float fill)
+{
+    // Without its curve the tween cannot go on: it ends as if done.
+    if (curve == nullptr)
+    {
+        Finish(runner, target, completion, true);
+        co_return;
+    }
+    const float startTime = DerozEngine::Time::get_time();
+    const float start = target->get_fillAmount();
+    float t = 0.0f;
+    while (std::fabs(target->get_fillAmount() - fill) > 0.01f && t < 1.0f)
+    {
+        t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        target->set_fillAmount(DerozEngine::Mathf::Lerp(start, fill, curve->Evaluate(t)));
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+    }
+    Finish(runner, target, completion, true);
+}
+} // namespace
+
+void TweenRunner::MoveTo(DerozEngine::Transform* const target, const bool local, AnimationCurve* const curve,
+                         System::Action<>* const completion, const float duration, const float x, const float y,
+                         const float z)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(MoveToBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
+}
+
+void TweenRunner::MoveToAdditive(DerozEngine::Transform* const target, const bool local, AnimationCurve* const curve,
+                                 System::Action<>* const completion, const float duration, const float x, const float y,
+                                 const float z)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(MoveToAdditiveBody(this, target, local, curve, completion, duration, Vector3(x, y, z)));
+}
+
+void TweenRunner::ScaleBy(DerozEngine::Transform* const target, AnimationCurve* const curve,
+                          System::Action<>* const completion, const float x, const float y, const float z,
+                          const float duration)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(ScaleByBody(this, target, curve, completion, Vector3(x, y, z), duration));
+}
+
+void TweenRunner::RotateBy(DerozEngine::Transform* const target, AnimationCurve* const curve,
+                           System::Action<>* const completion, const float duration, const float angle,
+                           const float axisX, const float axisY, const float axisZ)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(RotateByBody(this, target, curve, completion, duration, angle, Vector3(axisX, axisY, axisZ)));
+}
+
+void TweenRunner::TweenFillAmount(DerozEngine::UI::Image* const target, AnimationCurve* const curve,
+                                  System::Action<>* const completion, const float duration, const float fill)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TweenFillAmountBody(this, target, curve, completion, duration, fill));
+}
 
 void TweenRunner::FadeCanvasGroup(DerozEngine::CanvasGroup* const target, const bool scaledTime,
                                   System::Action<>* const completion, const float duration, const float alpha)

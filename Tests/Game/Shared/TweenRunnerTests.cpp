@@ -6,6 +6,8 @@
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Support/LogCapture.h"
@@ -247,5 +249,96 @@ TEST_F(TweenRunnerTest, ABlinkHidesAndShowsOnItsTimelineThenRunsItsActionAtOnce)
     m_Runner->BlinkCanvasGroup(group, -3, RecordedAction::Make("none"), 0.1f, 0.2f);
     EXPECT_FALSE(m_Runner->IsTweening(group));
     EXPECT_EQ(RecordedAction::Calls(), (Calls{"blinked", "none"}));
+}
+class TransformTweenTest : public TweenRunnerTest
+{
+protected:
+    DerozEngine::Transform* MakeTransform()
+    {
+        return WrapperOf<DerozEngine::GameObject>(MakeGameObject("Mover", {}))->get_transform();
+    }
+};
+
+TEST_F(TransformTweenTest, MoveToLandsAtOnceForNoDurationAndStopsWhereItIsWhenReleased)
+{
+    DerozEngine::Transform* const mover = MakeTransform();
+    m_Runner->MoveTo(mover, false, nullptr, RecordedAction::Make("landed"), 0.0f, 4.0f, 2.0f, 0.0f);
+    EXPECT_EQ(mover->get_position().x, 4.0f);
+    EXPECT_EQ(mover->get_position().y, 2.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(mover));
+    EXPECT_EQ(m_Runner->PendingCallbacks->get_Count(), 1);
+
+    m_Runner->MoveTo(mover, false, nullptr, RecordedAction::Make("moved"), 1.0f, 14.0f, 2.0f, 0.0f);
+    EXPECT_EQ(mover->get_position().x, 4.0f) << "the first write is at t = 0";
+    StepFor(1.04);
+    EXPECT_EQ(mover->get_position().x, 14.0f);
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"landed", "moved"}));
+
+    m_Runner->MoveTo(mover, false, nullptr, RecordedAction::Make("released"), 1.0f, 24.0f, 2.0f, 0.0f);
+    StepFor(0.5);
+    m_Runner->EndTween(mover, nullptr);
+    const float stopped = mover->get_position().x;
+    StepFor(1.0);
+    EXPECT_EQ(mover->get_position().x, stopped);
+    EXPECT_GT(stopped, 14.0f);
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"landed", "moved"}));
+}
+
+TEST_F(TransformTweenTest, AnAdditiveMoveCarriesItsPathAlongAndStopsShort)
+{
+    DerozEngine::Transform* const mover = MakeTransform();
+    m_Runner->MoveToAdditive(mover, false, nullptr, RecordedAction::Make("arrived"), 1.0f, 10.0f, 0.0f, 0.0f);
+    StepFor(0.5);
+    DerozEngine::Vector3 pushed = mover->get_position();
+    pushed.y += 2.0f;
+    mover->set_position(pushed);
+    StepFor(0.6);
+    EXPECT_FALSE(m_Runner->IsTweening(mover));
+    EXPECT_FLOAT_EQ(mover->get_position().y, 2.0f);
+    EXPECT_LT(mover->get_position().x, 10.0f);
+    EXPECT_GT(mover->get_position().x, 9.7f);
+}
+
+TEST_F(TransformTweenTest, ScaleByAddsItsOffsetAndRotateBySpins)
+{
+    DerozEngine::Transform* const target = MakeTransform();
+    m_Runner->ScaleBy(target, nullptr, nullptr, -2.0f, 0.0f, 0.0f, 0.2f);
+    StepFor(0.26);
+    const DerozEngine::Vector3 scale = target->get_localScale();
+    EXPECT_FLOAT_EQ(scale.x, -1.0f);
+    EXPECT_FLOAT_EQ(scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(scale.z, 1.0f);
+
+    // 3 x t degrees at each of 50 physics steps a second, for 2 s.
+    DerozEngine::Transform* const spinner = MakeTransform();
+    m_Runner->RotateBy(spinner, nullptr, nullptr, 2.0f, 3.0f, 0.0f, 0.0f, 1.0f);
+    StepFor(2.1);
+    EXPECT_FALSE(m_Runner->IsTweening(spinner));
+    EXPECT_NEAR(spinner->get_rotation().get_eulerAngles().z, 150.0f, 5.0f);
+}
+TEST_F(TransformTweenTest, AFillEndsWithinAHundredthOfItsValueWithoutAFinalWrite)
+{
+    Deroz::GameObject* const bar = MakeGameObject("Bar", {}, false);
+    auto* const image = AddGameScript<DerozEngine::UI::Image>(*bar, "DerozEngine.UI", "Image");
+    ASSERT_NE(image, nullptr);
+    image->set_fillAmount(0.0f);
+    m_Runner->TweenFillAmount(image, TweenRunner::LinearCurve(), RecordedAction::Make("filled"), 1.01f, 1.0f);
+    StepFor(1.1);
+    EXPECT_FALSE(m_Runner->IsTweening(image));
+    EXPECT_GE(image->get_fillAmount(), 0.99f);
+    EXPECT_LT(image->get_fillAmount(), 1.0f);
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"filled"});
+
+    // Already within 0.01: ends in its first step without writing; no curve: ends as if done.
+    image->set_fillAmount(0.995f);
+    m_Runner->TweenFillAmount(image, TweenRunner::LinearCurve(), nullptr, 1.0f, 1.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(image));
+    EXPECT_EQ(image->get_fillAmount(), 0.995f);
+    m_Runner->TweenFillAmount(image, nullptr, RecordedAction::Make("no curve"), 1.0f, 0.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(image));
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"filled", "no curve"}));
 }
 } // namespace
