@@ -36,6 +36,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Support/CommandBufferWriter.h"
 #include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/InProcessGLPlayer.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -101,27 +102,13 @@ protected:
         ASSERT_TRUE(
             BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_camera_effects_gles_tests"));
 
-        InitializeEngineRuntime(&RegisterPlayerEngineLayers);
-        ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
-        SetMainDisplaySize(kSide, kSide);
-        SetSelectedRenderingAPIQuery(&SelectOpenGLES3);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(0));
+        m_Device = StartInProcessGLPlayer(data, m_Folder.string(), kSide, &SelectOpenGLES3, &Clock);
         ASSERT_NE(m_Device, nullptr);
-        ASSERT_TRUE(PlayerInitEngineGraphics());
-        // As the shell does once its surface exists: cameras measure the screen.
-        SetScreenSizeFromSurface(kSide, kSide);
-        GetTimeManager().SetClock(&Clock);
-        LoadFirstLevel();
     }
 
     void TearDown() override
     {
-        PlayerCleanup(true);
-        UninstallScriptComponentServices();
-        CleanupScriptingRuntime();
-        ShutdownEngineRuntime();
+        StopInProcessGLPlayer();
         gInvert = nullptr;
         gTint = nullptr;
         std::error_code error;

@@ -35,6 +35,7 @@
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/InProcessGLPlayer.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -62,18 +63,8 @@ protected:
         const std::string data = (m_Folder / "Data").string();
         ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), GetSamplePlayerData(), "deroz_imgui_gles_tests"));
 
-        InitializeEngineRuntime(&RegisterPlayerEngineLayers);
-        ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), m_Folder.string().c_str()));
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
-        SetMainDisplaySize(kSide, kSide);
-        SetSelectedRenderingAPIQuery(&SelectGUIClipOpenGLES3);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(0));
+        m_Device = StartInProcessGLPlayer(data, m_Folder.string(), kSide, &SelectGUIClipOpenGLES3, &GUIClipClock);
         ASSERT_NE(m_Device, nullptr);
-        ASSERT_TRUE(PlayerInitEngineGraphics());
-        SetScreenSizeFromSurface(kSide, kSide);
-        GetTimeManager().SetClock(&GUIClipClock);
-        LoadFirstLevel();
         // Only the camera stays: it clears the screen to its background.
         dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
         Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
@@ -87,10 +78,7 @@ protected:
 
     void TearDown() override
     {
-        PlayerCleanup(true);
-        UninstallScriptComponentServices();
-        CleanupScriptingRuntime();
-        ShutdownEngineRuntime();
+        StopInProcessGLPlayer();
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);
     }
