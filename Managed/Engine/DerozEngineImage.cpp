@@ -165,9 +165,6 @@ void RegisterInputClasses(ManagedImage* image)
 void RegisterGUIClasses(ManagedImage* image)
 {
     using namespace DerozEngine;
-    RegisterManagedClass<GUIStyle>(image, "DerozEngine", "GUIStyle");
-    RegisterManagedClass<GUIContent>(image, "DerozEngine", "GUIContent")
-        .Field(DEROZ_FIELD(GUIContent, m_Text), kFieldAttributePrivate);
     RegisterManagedClass<GUILayoutItem>(image, "DerozEngine", "GUILayoutItem")
         .Field(DEROZ_FIELD(GUILayoutItem, minWidth))
         .Field(DEROZ_FIELD(GUILayoutItem, maxWidth))
@@ -246,8 +243,8 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterSceneClasses(image);
     RegisterCoroutineClasses(image);
     RegisterInputClasses(image);
-    RegisterGUIClasses(image);
     RegisterDerozEngineIMGUIClasses(image);
+    RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
     RegisterDerozEngineSceneApiClasses(image);

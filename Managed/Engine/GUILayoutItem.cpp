@@ -5,17 +5,6 @@
 
 namespace DerozEngine
 {
-void GUIStyle::CalcMinMaxWidth(GUIContent*, float* const minWidth, float* const maxWidth)
-{
-    *minWidth = 0.0f;
-    *maxWidth = 0.0f;
-}
-
-float GUIStyle::CalcHeight(GUIContent*, float)
-{
-    return 0.0f;
-}
-
 GUIWrappedTextSizer* GUIWrappedTextSizer::New(GUIContent* content, GUIStyle* style, const float forcedMinHeight,
                                               const float forcedMaxHeight)
 {

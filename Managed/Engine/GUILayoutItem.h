@@ -1,33 +1,12 @@
 #pragma once
 
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Rect.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
 {
-class GUIContent;
-
-// How content measures in a style. The immediate-mode GUI's styles measure
-// text with the engine; this base measures nothing (zero sizes) until they
-// take its place, and tests derive measuring styles from it.
-class GUIStyle : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    virtual void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
-    virtual float CalcHeight(GUIContent* content, float width);
-};
-
-// What a layout entry shows: a text.
-class GUIContent : public System::Object
-{
-    DEROZ_MANAGED_CLASS()
-
-public:
-    System::String* m_Text;
-};
-
 // One entry of an immediate-mode layout: its size limits, the rectangle it
 // was given and the style it is drawn in.
 class GUILayoutItem : public System::Object

@@ -1,5 +1,9 @@
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/Font.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
 namespace DerozEngine
@@ -48,9 +52,103 @@ struct EventRegistration
             .Method<&Event::ToString>("ToString", kPublicVirtual);
     }
 };
+
+struct GUIStyleRegistration
+{
+    static void Register(ManagedImage* image)
+    {
+        constexpr uint16_t kPrivate = kFieldAttributePrivate;
+        constexpr uint16_t kPublicVirtual = kMethodAttributePublic | kMethodAttributeVirtual;
+        RegisterManagedClass<GUIStyleState>(image, "DerozEngine", "GUIStyleState")
+            .Finalizer()
+            .Field("m_Ptr", offsetof(GUIStyleState, m_Ptr), TypeOf<void*>(), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyleState, m_SourceStyle), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyleState, m_Background), kPrivate)
+            .Method<static_cast<void (GUIStyleState::*)()>(&GUIStyleState::Construct)>(".ctor")
+            .Method<&GUIStyleState::get_background>("get_background")
+            .Method<&GUIStyleState::set_background>("set_background")
+            .Method<&GUIStyleState::get_textColor>("get_textColor")
+            .Method<&GUIStyleState::set_textColor>("set_textColor");
+        RegisterManagedClass<GUIStyle>(image, "DerozEngine", "GUIStyle")
+            .Finalizer()
+            .Field("m_Ptr", offsetof(GUIStyle, m_Ptr), TypeOf<void*>(), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Normal), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Hover), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Active), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Focused), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_OnNormal), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_OnHover), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_OnActive), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_OnFocused), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Border), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Padding), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Margin), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_Overflow), kPrivate)
+            .Field(DEROZ_FIELD(GUIStyle, m_FontRef), kPrivate)
+            .Method<static_cast<void (GUIStyle::*)()>(&GUIStyle::Construct)>(".ctor")
+            .Method<static_cast<void (GUIStyle::*)(GUIStyle*)>(&GUIStyle::Construct)>(".ctor")
+            .Method<&GUIStyle::InternalOnAfterDeserialize>("InternalOnAfterDeserialize")
+            .Method<&GUIStyle::get_normal>("get_normal")
+            .Method<&GUIStyle::set_normal>("set_normal")
+            .Method<&GUIStyle::get_name>("get_name")
+            .Method<&GUIStyle::set_name>("set_name")
+            .Method<&GUIStyle::get_font>("get_font")
+            .Method<&GUIStyle::set_font>("set_font")
+            .Method<&GUIStyle::get_padding>("get_padding")
+            .Method<&GUIStyle::set_padding>("set_padding")
+            .Method<&GUIStyle::CalcPaddedSize>("CalcPaddedSize")
+            .Method<&GUIStyle::get_none>("get_none")
+            .Method<&GUIStyle::ToString>("ToString", kPublicVirtual);
+    }
+};
+
+struct GUIUtilityRegistration
+{
+    static void Register(ManagedImage* image)
+    {
+        constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+        RegisterManagedClass<GUIContent>(image, "DerozEngine", "GUIContent")
+            .Field(DEROZ_FIELD(GUIContent, m_Text), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(GUIContent, m_Image), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(GUIContent, m_Tooltip), kFieldAttributePrivate)
+            .Method<static_cast<void (GUIContent::*)()>(&GUIContent::Construct)>(".ctor")
+            .Method<static_cast<void (GUIContent::*)(System::String*)>(&GUIContent::Construct)>(".ctor")
+            .Method<static_cast<void (GUIContent::*)(GUIContent*)>(&GUIContent::Construct)>(".ctor")
+            .Method<&GUIContent::get_text>("get_text")
+            .Method<&GUIContent::set_text>("set_text")
+            .Method<&GUIContent::get_image>("get_image")
+            .Method<&GUIContent::set_image>("set_image")
+            .Method<&GUIContent::get_tooltip>("get_tooltip")
+            .Method<&GUIContent::get_none>("get_none", kPublicStatic);
+        RegisterManagedClass<GUIAbortError>(image, "DerozEngine", "GUIAbortError")
+            .Parent(System::Exception::s_Class)
+            .Method<&GUIAbortError::Construct>(".ctor");
+        RegisterManagedClass<GUITargetAttribute>(image, "DerozEngine", "GUITargetAttribute")
+            .Parent(System::Attribute::s_Class)
+            .Field(DEROZ_FIELD(GUITargetAttribute, targetDisplayMask))
+            .Method<&GUITargetAttribute::Construct>(".ctor")
+            .Method<&GUITargetAttribute::GetGUITargetAttrValue>("GetGUITargetAttrValue", kPublicStatic);
+        RegisterManagedClass<GUIControlStateCache>(image, "DerozEngine", "GUIControlStateCache")
+            .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+            .Method<&GUIControlStateCache::GetOrCreate>("GetOrCreate", kPublicStatic);
+        RegisterManagedClass<GUIClip>(image, "DerozEngine", "GUIClip")
+            .Flags(kTypeAttributePublic | kTypeAttributeSealed);
+        RegisterManagedClass<GUIUtility>(image, "DerozEngine", "GUIUtility")
+            .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+            .Method<&GUIUtility::BeginGUI>("BeginGUI", kPublicStatic)
+            .Method<&GUIUtility::EndGUI>("EndGUI", kPublicStatic)
+            .Method<&GUIUtility::EndGUIFromException>("EndGUIFromException", kPublicStatic)
+            .Method<&GUIUtility::CheckOnGUI>("CheckOnGUI", kPublicStatic)
+            .Method<&GUIUtility::get_hotControl>("get_hotControl", kPublicStatic)
+            .Method<&GUIUtility::set_hotControl>("set_hotControl", kPublicStatic)
+            .Method<&GUIUtility::GetStateObject>("GetStateObject", kPublicStatic);
+    }
+};
 } // namespace DerozEngine
 
 void RegisterDerozEngineIMGUIClasses(ManagedImage* const image)
 {
     DerozEngine::EventRegistration::Register(image);
+    DerozEngine::GUIStyleRegistration::Register(image);
+    DerozEngine::GUIUtilityRegistration::Register(image);
 }

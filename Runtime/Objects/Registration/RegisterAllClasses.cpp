@@ -47,6 +47,7 @@
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TextureBindings.h"
 #include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIBindings.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/AdvertisingIdentifierBindings.h"
@@ -265,6 +266,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoGraphicsBindings();
     RegisterTextBindings();
     RegisterEventBindings();
+    RegisterGUIBindings();
     RegisterGUIClipBindings();
     RegisterTransformBindings();
     // Values, textures, networking and the rest of the core and rendering API.

@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/IMGUI/Event.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -78,11 +79,23 @@ inline void Register()
 {
     if (gImage != nullptr)
         return;
-    RegisterManagedClass<StubGUIUtility>(GetDerozEngineImage(), "DerozEngine", "GUIUtility")
-        .Method<&StubGUIUtility::BeginGUI>("BeginGUI", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&StubGUIUtility::EndGUI>("EndGUI", kMethodAttributePublic | kMethodAttributeStatic)
-        .Method<&StubGUIUtility::EndGUIFromException>("EndGUIFromException",
-                                                      kMethodAttributePublic | kMethodAttributeStatic);
+    // The recording stubs stand in for the engine's begin and end of a GUI pass.
+    const ManagedClass* const stub =
+        RegisterManagedClass<StubGUIUtility>(GetDerozEngineImage(), "DerozEngineTests", "StubGUIUtility")
+            .Method<&StubGUIUtility::BeginGUI>("BeginGUI", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&StubGUIUtility::EndGUI>("EndGUI", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&StubGUIUtility::EndGUIFromException>("EndGUIFromException",
+                                                          kMethodAttributePublic | kMethodAttributeStatic)
+            .Get();
+    for (ManagedMethod* const method :
+         ManagedClassFromName(GetDerozEngineImage(), "DerozEngine", "GUIUtility")->methods)
+    {
+        for (const ManagedMethod* const replacement : stub->methods)
+        {
+            if (replacement->name == method->name)
+                method->invoker = replacement->invoker;
+        }
+    }
     // Among the game's scripts the engine test fixture loads.
     EngineTestScripts::RegisterEngineTestScripts();
     gImage = ManagedImageFindByAssemblyName("EngineTestScripts.dll");

@@ -1,0 +1,343 @@
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Managed/Engine/Font.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/Texture.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedExtern.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace DerozEngine
+{
+// ---- GUIStyleState ----
+
+void GUIStyleState::Construct()
+{
+    m_SourceStyle = nullptr;
+    Init();
+}
+
+void GUIStyleState::Construct(GUIStyle* const sourceStyle, void* const source)
+{
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
+}
+
+GUIStyleState* GUIStyleState::New()
+{
+    GUIStyleState* const state = ManagedNew<GUIStyleState>();
+    state->Construct();
+    return state;
+}
+
+GUIStyleState* GUIStyleState::Wrap(GUIStyle* const style, void* const source)
+{
+    GUIStyleState* const state = ManagedNew<GUIStyleState>();
+    state->Construct(style, source);
+    state->m_Background =
+        DEROZ_EXTERN(Texture2D * (*)(GUIStyleState*), "DerozEngine.GUIStyleState::GetBackgroundInternal()")(state);
+    return state;
+}
+
+GUIStyleState* GUIStyleState::WrapAfterLoad(GUIStyle* const style, void* const source)
+{
+    GUIStyleState* const state = ManagedNew<GUIStyleState>();
+    state->Construct(style, source);
+    state->m_Background = DEROZ_EXTERN(Texture2D * (*)(GUIStyleState*),
+                                       "DerozEngine.GUIStyleState::GetBackgroundInternalFromDeserialization()")(state);
+    return state;
+}
+
+void GUIStyleState::Init()
+{
+    DEROZ_EXTERN(void (*)(GUIStyleState*), "DerozEngine.GUIStyleState::Init()")(this);
+}
+
+void GUIStyleState::Cleanup()
+{
+    DEROZ_EXTERN(void (*)(GUIStyleState*), "DerozEngine.GUIStyleState::Cleanup()")(this);
+}
+
+void GUIStyleState::set_background(Texture2D* const value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyleState*, Texture2D*),
+                 "DerozEngine.GUIStyleState::SetBackgroundInternal(DerozEngine.Texture2D)")
+    (this, value);
+    m_Background = value;
+}
+
+Color GUIStyleState::get_textColor()
+{
+    Color value;
+    DEROZ_EXTERN(void (*)(GUIStyleState*, Color*),
+                 "DerozEngine.GUIStyleState::INTERNAL_get_textColor(DerozEngine.Color&)")
+    (this, &value);
+    return value;
+}
+
+void GUIStyleState::set_textColor(Color value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyleState*, Color*),
+                 "DerozEngine.GUIStyleState::INTERNAL_set_textColor(DerozEngine.Color&)")
+    (this, &value);
+}
+
+void GUIStyleState::Finalize()
+{
+    if (m_SourceStyle == nullptr)
+    {
+        try
+        {
+            Cleanup();
+        }
+        catch (...)
+        {
+        }
+    }
+    System::Object::Finalize();
+}
+
+// ---- GUIStyle ----
+
+void GUIStyle::Construct()
+{
+    Init();
+}
+
+void GUIStyle::Construct(GUIStyle* const other)
+{
+    InitCopy(other);
+}
+
+GUIStyle* GUIStyle::New()
+{
+    GUIStyle* const style = ManagedNew<GUIStyle>();
+    style->Construct();
+    return style;
+}
+
+GUIStyle* GUIStyle::New(GUIStyle* const other)
+{
+    GUIStyle* const style = ManagedNew<GUIStyle>();
+    style->Construct(other);
+    return style;
+}
+
+void GUIStyle::Init()
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Init()")(this);
+}
+
+void GUIStyle::InitCopy(GUIStyle* const other)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, GUIStyle*), "DerozEngine.GUIStyle::InitCopy(DerozEngine.GUIStyle)")(this, other);
+}
+
+void GUIStyle::Cleanup()
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*), "DerozEngine.GUIStyle::Cleanup()")(this);
+}
+
+void GUIStyle::Finalize()
+{
+    try
+    {
+        Cleanup();
+    }
+    catch (...)
+    {
+    }
+    System::Object::Finalize();
+}
+
+namespace
+{
+intptr_t StyleStatePtr(GUIStyle* const style, const int32_t index)
+{
+    return DEROZ_EXTERN(intptr_t(*)(GUIStyle*, int32_t), "DerozEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(style,
+                                                                                                                 index);
+}
+} // namespace
+
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    m_FontRef = DEROZ_EXTERN(Font * (*)(GUIStyle*), "DerozEngine.GUIStyle::GetFontInternalDuringLoadingThread()")(this);
+    GUIStyleState** const slots[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
+                                     &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
+    for (int32_t index = 0; index < 8; ++index)
+        *slots[index] = GUIStyleState::WrapAfterLoad(this, reinterpret_cast<void*>(StyleStatePtr(this, index)));
+}
+
+GUIStyleState* GUIStyle::GetState(GUIStyleState*& slot, const int32_t index)
+{
+    if (slot == nullptr)
+        slot = GUIStyleState::Wrap(this, reinterpret_cast<void*>(StyleStatePtr(this, index)));
+    return slot;
+}
+
+RectOffset* GUIStyle::GetOffset(RectOffset*& slot, const int32_t index)
+{
+    if (slot == nullptr)
+    {
+        const intptr_t source = DEROZ_EXTERN(intptr_t(*)(GUIStyle*, int32_t),
+                                             "DerozEngine.GUIStyle::GetRectOffsetPtr(System.Int32)")(this, index);
+        slot = RectOffset::New(this, reinterpret_cast<void*>(source));
+    }
+    return slot;
+}
+
+void GUIStyle::AssignStyleState(const int32_t index, GUIStyleState* const value)
+{
+    if (value == nullptr)
+        ThrowNullReferenceException();
+    DEROZ_EXTERN(void (*)(GUIStyle*, int32_t, intptr_t),
+                 "DerozEngine.GUIStyle::AssignStyleState(System.Int32,System.IntPtr)")
+    (this, index, reinterpret_cast<intptr_t>(value->GetNativePointer()));
+}
+
+void GUIStyle::AssignRectOffset(const int32_t index, RectOffset* const value)
+{
+    if (value == nullptr)
+        ThrowNullReferenceException();
+    DEROZ_EXTERN(void (*)(GUIStyle*, int32_t, intptr_t),
+                 "DerozEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)")
+    (this, index, reinterpret_cast<intptr_t>(value->GetNativePointer()));
+}
+
+Font* GUIStyle::get_font()
+{
+    return DEROZ_EXTERN(Font * (*)(GUIStyle*), "DerozEngine.GUIStyle::GetFontInternal()")(this);
+}
+
+void GUIStyle::set_font(Font* const value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, Font*), "DerozEngine.GUIStyle::SetFontInternal(DerozEngine.Font)")(this, value);
+    m_FontRef = value;
+}
+
+void GUIStyle::SetDefaultFont(Font* const font)
+{
+    DEROZ_EXTERN(void (*)(Font*), "DerozEngine.GUIStyle::SetDefaultFont(DerozEngine.Font)")(font);
+}
+
+System::String* GUIStyle::get_name()
+{
+    return DEROZ_EXTERN(System::String * (*)(GUIStyle*), "DerozEngine.GUIStyle::get_name()")(this);
+}
+
+void GUIStyle::set_name(System::String* const value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, System::String*), "DerozEngine.GUIStyle::set_name(System.String)")(this, value);
+}
+
+#define DEROZ_STYLE_PROPERTY(Type, name, managedType)                                                                  \
+    Type GUIStyle::get_##name()                                                                                        \
+    {                                                                                                                  \
+        return DEROZ_EXTERN(Type(*)(GUIStyle*), "DerozEngine.GUIStyle::get_" #name "()")(this);                        \
+    }                                                                                                                  \
+    void GUIStyle::set_##name(const Type value)                                                                        \
+    {                                                                                                                  \
+        DEROZ_EXTERN(void (*)(GUIStyle*, Type), "DerozEngine.GUIStyle::set_" #name "(" managedType ")")(this, value);  \
+    }
+
+DEROZ_STYLE_PROPERTY(int32_t, imagePosition, "DerozEngine.ImagePosition")
+DEROZ_STYLE_PROPERTY(int32_t, alignment, "DerozEngine.TextAnchor")
+DEROZ_STYLE_PROPERTY(bool, wordWrap, "System.Boolean")
+DEROZ_STYLE_PROPERTY(int32_t, clipping, "DerozEngine.TextClipping")
+DEROZ_STYLE_PROPERTY(float, fixedWidth, "System.Single")
+DEROZ_STYLE_PROPERTY(float, fixedHeight, "System.Single")
+DEROZ_STYLE_PROPERTY(bool, stretchWidth, "System.Boolean")
+DEROZ_STYLE_PROPERTY(bool, stretchHeight, "System.Boolean")
+DEROZ_STYLE_PROPERTY(int32_t, fontSize, "System.Int32")
+DEROZ_STYLE_PROPERTY(int32_t, fontStyle, "DerozEngine.FontStyle")
+DEROZ_STYLE_PROPERTY(bool, richText, "System.Boolean")
+
+#undef DEROZ_STYLE_PROPERTY
+
+Vector2 GUIStyle::get_contentOffset()
+{
+    Vector2 value;
+    DEROZ_EXTERN(void (*)(GUIStyle*, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_get_contentOffset(DerozEngine.Vector2&)")
+    (this, &value);
+    return value;
+}
+
+void GUIStyle::set_contentOffset(Vector2 value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_set_contentOffset(DerozEngine.Vector2&)")
+    (this, &value);
+}
+
+Vector2 GUIStyle::get_clipOffset()
+{
+    Vector2 value;
+    DEROZ_EXTERN(void (*)(GUIStyle*, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_get_Internal_clipOffset(DerozEngine.Vector2&)")
+    (this, &value);
+    return value;
+}
+
+void GUIStyle::set_clipOffset(Vector2 value)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(DerozEngine.Vector2&)")
+    (this, &value);
+}
+
+Vector2 GUIStyle::CalcPaddedSize(const Vector2 contentSize)
+{
+    RectOffset* const padding = get_padding();
+    const float fixedWidth = get_fixedWidth();
+    const float fixedHeight = get_fixedHeight();
+    const float width = fixedWidth != 0.0f
+                            ? fixedWidth
+                            : std::ceil(contentSize.x + float(padding->get_left()) + float(padding->get_right()));
+    const float height = fixedHeight != 0.0f
+                             ? fixedHeight
+                             : std::ceil(contentSize.y + float(padding->get_top()) + float(padding->get_bottom()));
+    return Vector2(width, height);
+}
+
+bool GUIStyle::get_heightDependsOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+}
+
+void GUIStyle::CalcMinMaxWidth(GUIContent* const content, float* const minWidth, float* const maxWidth)
+{
+    DEROZ_EXTERN(void (*)(GUIStyle*, GUIContent*, float*, float*),
+                 "DerozEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,DerozEngine.GUIContent,System.Single&,"
+                 "System.Single&)")
+    (this, content, minWidth, maxWidth);
+}
+
+float GUIStyle::CalcHeight(GUIContent* const content, const float width)
+{
+    return DEROZ_EXTERN(
+        float (*)(GUIStyle*, GUIContent*, float),
+        "DerozEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,DerozEngine.GUIContent,System.Single)")(this, content,
+                                                                                                         width);
+}
+
+GUIStyle* GUIStyle::get_none()
+{
+    if (s_None == nullptr)
+        s_None = New();
+    return s_None;
+}
+
+System::String* GUIStyle::ToString()
+{
+    char buffer[512];
+    char name[400];
+    ManagedStringToUtf8(get_name(), name, sizeof(name));
+    std::snprintf(buffer, sizeof(buffer), "GUIStyle '%s'", name);
+    return System::String::NewUtf8(buffer);
+}
+} // namespace DerozEngine

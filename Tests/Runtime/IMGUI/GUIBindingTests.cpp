@@ -1,0 +1,388 @@
+#include <string>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Runtime/IMGUI/IMGUITestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
+
+namespace IMGUIBindingTestTypes
+{
+// Two state-object types for one control.
+class StateA final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() {}
+};
+
+class StateB final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() {}
+};
+
+inline void Register()
+{
+    static const bool registered = []
+    {
+        RegisterManagedClass<StateA>(GetDerozEngineImage(), "DerozEngineTests", "StateA")
+            .Method<&StateA::Construct>(".ctor");
+        RegisterManagedClass<StateB>(GetDerozEngineImage(), "DerozEngineTests", "StateB")
+            .Method<&StateB::Construct>(".ctor");
+        return true;
+    }();
+    (void)registered;
+}
+} // namespace IMGUIBindingTestTypes
+
+namespace
+{
+using DerozEngine::Color;
+using DerozEngine::GUIAbortError;
+using DerozEngine::GUIClip;
+using DerozEngine::GUIContent;
+using DerozEngine::GUIControlStateCache;
+using DerozEngine::GUIUtility;
+using DerozEngine::Matrix4x4;
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+using ManagedStyle = DerozEngine::GUIStyle;
+using ManagedStyleState = DerozEngine::GUIStyleState;
+
+std::string Utf8(const System::String* text)
+{
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string MessageOf(const AotExceptionWrapper& error)
+{
+    return Utf8(error.GetException()->get_Message());
+}
+
+System::Type* TypeOfClass(const char* name)
+{
+    ManagedClass* const klass = ManagedClassFromName(GetDerozEngineImage(), "DerozEngineTests", name);
+    return ManagedClassGetSystemType(klass);
+}
+
+// The real engine image and internal calls over the eight display states;
+// InOnGUI brackets an OnGUI call on display 0.
+class GUIBindingTest : public GUIStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        RegisterAllInternalCallsOnce();
+        IMGUIBindingTestTypes::Register();
+        GUIStateTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GUIStateTest::TearDown();
+        ReleaseManagedEventRecords();
+    }
+
+    template <class Body>
+    void InOnGUI(Body body)
+    {
+        State().BeginOnGUI(m_List);
+        State().clip.Begin(Current());
+        body();
+        State().clip.End(Current());
+        State().EndOnGUI();
+    }
+
+    ControlIDList m_List;
+};
+
+TEST_F(GUIBindingTest, TheInternalCallsAreRegisteredByTheirNames)
+{
+    static const char* const kNames[] = {
+        "DerozEngine.GUI::INTERNAL_get_color",
+        "DerozEngine.GUI::get_changed",
+        "DerozEngine.GUI::set_changed",
+        "DerozEngine.GUI::get_usePageScrollbars",
+        "DerozEngine.GUI::InternalRepaintEditorWindow",
+        "DerozEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect",
+        "DerozEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+        "DerozEngine.GUISettings::Internal_GetCursorFlashSpeed",
+        "DerozEngine.GUIStyleState::Init",
+        "DerozEngine.GUIStyleState::Cleanup",
+        "DerozEngine.GUIStyleState::SetBackgroundInternal",
+        "DerozEngine.GUIStyleState::GetBackgroundInternal",
+        "DerozEngine.GUIStyleState::GetBackgroundInternalFromDeserialization",
+        "DerozEngine.GUIStyleState::INTERNAL_set_textColor",
+        "DerozEngine.GUIStyle::Init",
+        "DerozEngine.GUIStyle::InitCopy",
+        "DerozEngine.GUIStyle::Cleanup",
+        "DerozEngine.GUIStyle::get_name",
+        "DerozEngine.GUIStyle::set_name",
+        "DerozEngine.GUIStyle::GetStyleStatePtr",
+        "DerozEngine.GUIStyle::AssignStyleState",
+        "DerozEngine.GUIStyle::GetRectOffsetPtr",
+        "DerozEngine.GUIStyle::AssignRectOffset",
+        "DerozEngine.GUIStyle::get_imagePosition",
+        "DerozEngine.GUIStyle::set_imagePosition",
+        "DerozEngine.GUIStyle::get_alignment",
+        "DerozEngine.GUIStyle::set_alignment",
+        "DerozEngine.GUIStyle::get_wordWrap",
+        "DerozEngine.GUIStyle::set_wordWrap",
+        "DerozEngine.GUIStyle::get_clipping",
+        "DerozEngine.GUIStyle::set_clipping",
+        "DerozEngine.GUIStyle::get_fixedWidth",
+        "DerozEngine.GUIStyle::set_fixedWidth",
+        "DerozEngine.GUIStyle::get_fixedHeight",
+        "DerozEngine.GUIStyle::set_fixedHeight",
+        "DerozEngine.GUIStyle::get_stretchWidth",
+        "DerozEngine.GUIStyle::set_stretchWidth",
+        "DerozEngine.GUIStyle::get_stretchHeight",
+        "DerozEngine.GUIStyle::set_stretchHeight",
+        "DerozEngine.GUIStyle::get_fontSize",
+        "DerozEngine.GUIStyle::set_fontSize",
+        "DerozEngine.GUIStyle::get_fontStyle",
+        "DerozEngine.GUIStyle::set_fontStyle",
+        "DerozEngine.GUIStyle::get_richText",
+        "DerozEngine.GUIStyle::set_richText",
+        "DerozEngine.GUIStyle::INTERNAL_get_contentOffset",
+        "DerozEngine.GUIStyle::INTERNAL_set_contentOffset",
+        "DerozEngine.GUIStyle::INTERNAL_get_Internal_clipOffset",
+        "DerozEngine.GUIStyle::INTERNAL_set_Internal_clipOffset",
+        "DerozEngine.GUIStyle::SetFontInternal",
+        "DerozEngine.GUIStyle::GetFontInternal",
+        "DerozEngine.GUIStyle::GetFontInternalDuringLoadingThread",
+        "DerozEngine.GUIStyle::SetDefaultFont",
+        "DerozEngine.GUIStyle::Internal_GetCursorFlashOffset",
+        "DerozEngine.GUIUtility::Internal_GetPixelsPerPoint",
+        "DerozEngine.GUIUtility::GetControlID",
+        "DerozEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
+        "DerozEngine.GUIUtility::Internal_GetHotControl",
+        "DerozEngine.GUIUtility::Internal_SetHotControl",
+        "DerozEngine.GUIUtility::get_keyboardControl",
+        "DerozEngine.GUIUtility::set_keyboardControl",
+        "DerozEngine.GUIUtility::get_systemCopyBuffer",
+        "DerozEngine.GUIUtility::set_systemCopyBuffer",
+        "DerozEngine.GUIUtility::Internal_GetDefaultSkin",
+        "DerozEngine.GUIUtility::Internal_ExitGUI",
+        "DerozEngine.GUIUtility::Internal_GetGUIDepth",
+        "DerozEngine.GUIUtility::set_mouseUsed",
+        "DerozEngine.GUIUtility::set_textFieldInput",
+        "DerozEngine.GUIClip::INTERNAL_CALL_Push",
+        "DerozEngine.GUIClip::Pop",
+        "DerozEngine.GUIClip::INTERNAL_CALL_GetTopRect",
+        "DerozEngine.GUIClip::get_enabled",
+        "DerozEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2",
+        "DerozEngine.GUIClip::INTERNAL_get_topmostRect",
+        "DerozEngine.GUIClip::INTERNAL_CALL_Unclip_Rect",
+        "DerozEngine.GUIClip::INTERNAL_CALL_Clip_Vector2",
+        "DerozEngine.GUIClip::INTERNAL_CALL_Internal_Clip_Rect",
+        "DerozEngine.GUIClip::Reapply",
+        "DerozEngine.GUIClip::INTERNAL_CALL_GetMatrix",
+        "DerozEngine.GUIClip::INTERNAL_CALL_SetMatrix",
+        "DerozEngine.GUIClip::INTERNAL_get_visibleRect",
+        "DerozEngine.GUIClip::Internal_GetAbsoluteMousePosition",
+        "DerozEngine.GUILayer::INTERNAL_CALL_HitTest",
+    };
+    for (const char* const name : kNames)
+        EXPECT_NE(nullptr, ManagedResolveInternalCall(name)) << name;
+
+    // A style or state without its record, and a null one, raise "GetRef".
+    ManagedStyle* const style = ManagedNew<ManagedStyle>();
+    ManagedStyleState* const state = ManagedNew<ManagedStyleState>();
+    const auto expectGetRef = [](auto call)
+    {
+        try
+        {
+            call();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const AotExceptionWrapper& error)
+        {
+            EXPECT_EQ("GetRef", MessageOf(error));
+        }
+    };
+    expectGetRef([&] { style->get_fontSize(); });
+    expectGetRef([&] { style->set_name(System::String::NewUtf8("x")); });
+    expectGetRef([&] { state->get_textColor(); });
+    const auto getWordWrap =
+        reinterpret_cast<bool (*)(System::Object*)>(ManagedResolveInternalCall("DerozEngine.GUIStyle::get_wordWrap"));
+    expectGetRef([&] { getWordWrap(nullptr); });
+}
+
+TEST_F(GUIBindingTest, TemporaryContentsAreSharedAndResetAtTheEndOfOnGUI)
+{
+    GUIContent* const first = GUIContent::Temp(System::String::NewUtf8("one"));
+    GUIContent* const second = GUIContent::Temp(System::String::NewUtf8("two"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ("two", Utf8(second->get_text()));
+
+    // Without a current managed event the end raises, and still ends the call.
+    InOnGUI([] { EXPECT_THROW(GUIUtility::EndGUI(0), AotExceptionWrapper); });
+    EXPECT_EQ("two", Utf8(second->get_text()));
+    DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
+    InOnGUI([] { GUIUtility::EndGUI(0); });
+    EXPECT_EQ(nullptr, second->get_text());
+    EXPECT_EQ(0, second->get_tooltip()->GetLength());
+    // none keeps its empty text.
+    GUIContent::ResetTemporaries();
+    ASSERT_NE(nullptr, GUIContent::get_none()->get_text());
+    EXPECT_EQ(0, GUIContent::get_none()->get_text()->GetLength());
+
+    // A copy of null raises; a copy takes all three fields.
+    GUIContent* const copy = ManagedNew<GUIContent>();
+    EXPECT_THROW(copy->Construct(static_cast<GUIContent*>(nullptr)), AotExceptionWrapper);
+    GUIContent* const source = GUIContent::New(System::String::NewUtf8("label"));
+    copy->Construct(source);
+    EXPECT_EQ("label", Utf8(copy->get_text()));
+}
+
+TEST_F(GUIBindingTest, AbortErrorsEndTheCallDirectlyOrWrappedOnce)
+{
+    System::Exception* const abort = GUIAbortError::New();
+    System::Exception* const once = ManagedNew<System::Exception>();
+    once->SetInnerException(abort);
+    System::Exception* const twice = ManagedNew<System::Exception>();
+    twice->SetInnerException(once);
+
+    EXPECT_FALSE(GUIUtility::EndGUIFromException(nullptr));
+    EXPECT_TRUE(GUIUtility::EndGUIFromException(abort));
+    EXPECT_TRUE(GUIUtility::EndGUIFromException(once));
+    EXPECT_FALSE(GUIUtility::EndGUIFromException(twice));
+}
+
+TEST_F(GUIBindingTest, StateObjectsFollowTheLastRequestedType)
+{
+    System::Type* const a = TypeOfClass("StateA");
+    System::Type* const b = TypeOfClass("StateB");
+    System::Object* const first = GUIUtility::GetStateObject(a, 5);
+    EXPECT_EQ(first, GUIUtility::GetStateObject(a, 5));
+    System::Object* const second = GUIUtility::GetStateObject(b, 5);
+    System::Object* const third = GUIUtility::GetStateObject(a, 5);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, third);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(a->GetClass(), third->GetManagedClass());
+
+    // A steady frame adds nothing: many controls, asked again, keep theirs.
+    for (int32_t id = 100; id < 140; ++id)
+        GUIUtility::GetStateObject(a, id);
+    const int32_t count = GUIControlStateCache::s_Count;
+    for (int32_t id = 100; id < 140; ++id)
+        GUIUtility::GetStateObject(a, id);
+    EXPECT_EQ(count, GUIControlStateCache::s_Count);
+}
+
+TEST_F(GUIBindingTest, ScalingAroundAPivotKeepsThePivot)
+{
+    InOnGUI(
+        []
+        {
+            const Vector2 pivot(40.0f, 30.0f);
+            GUIUtility::ScaleAroundPoint(Vector2(2.0f, 2.0f), pivot);
+            const Matrix4x4 matrix = GUIClip::GetMatrix();
+            const Vector3 kept = matrix.MultiplyPoint3x4(Vector3(40.0f, 30.0f, 0.0f));
+            EXPECT_FLOAT_EQ(40.0f, kept.x);
+            EXPECT_FLOAT_EQ(30.0f, kept.y);
+            const Vector3 away = matrix.MultiplyPoint3x4(Vector3(50.0f, 30.0f, 0.0f));
+            EXPECT_FLOAT_EQ(60.0f, away.x);
+        });
+}
+
+TEST_F(GUIBindingTest, CallsOutsideOnGUIRaiseAndInsideTheyReachTheState)
+{
+    try
+    {
+        GUIUtility::CheckOnGUI();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const AotExceptionWrapper& error)
+    {
+        EXPECT_NE(std::string::npos, MessageOf(error).find("only call GUI functions from inside OnGUI"));
+    }
+    InOnGUI(
+        [this]
+        {
+            GUIUtility::CheckOnGUI();
+            GUIUtility::set_keyboardControl(12);
+            EXPECT_EQ(12, State().keyboardControl);
+            GUIUtility::set_hotControl(7);
+            EXPECT_EQ(7, GUIUtility::get_hotControl());
+            GUIUtility::set_hotControl(0);
+            EXPECT_NE(0, GUIUtility::GetControlID(1, 1));
+        });
+
+    GUIUtility::set_systemCopyBuffer(System::String::NewUtf8("copied"));
+    EXPECT_EQ("copied", Utf8(GUIUtility::get_systemCopyBuffer()));
+    GUIUtility::set_systemCopyBuffer(nullptr);
+    EXPECT_EQ("", Utf8(GUIUtility::get_systemCopyBuffer()));
+}
+
+TEST_F(GUIBindingTest, StyleWrappersAreCachedAndCopiesAreIndependent)
+{
+    ManagedStyle* const style = ManagedStyle::New();
+    ManagedStyleState* const normal = style->get_normal();
+    EXPECT_EQ(normal, style->get_normal());
+    EXPECT_EQ(&static_cast<::GUIStyle*>(style->GetNativePointer())->m_Normal, normal->GetNativePointer());
+
+    ManagedStyle* const other = ManagedStyle::New();
+    other->get_normal()->set_textColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    style->set_normal(other->get_normal());
+    EXPECT_EQ(normal, style->get_normal());
+    EXPECT_FLOAT_EQ(1.0f, normal->get_textColor().r);
+    EXPECT_THROW(style->set_normal(nullptr), AotExceptionWrapper);
+
+    style->set_name(System::String::NewUtf8("box"));
+    style->set_fontSize(12);
+    ManagedStyle* const copy = ManagedStyle::New(style);
+    copy->set_fontSize(20);
+    copy->set_name(System::String::NewUtf8("copy"));
+    copy->get_padding()->set_left(9);
+    EXPECT_EQ(12, style->get_fontSize());
+    EXPECT_EQ("box", Utf8(style->get_name()));
+    EXPECT_EQ(0, style->get_padding()->get_left());
+    EXPECT_EQ(20, copy->get_fontSize());
+
+    // Defaults of a new record.
+    EXPECT_TRUE(style->get_richText());
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+}
+
+TEST_F(GUIBindingTest, PaddedSizesRoundUpUnlessFixed)
+{
+    ManagedStyle* const style = ManagedStyle::New();
+    style->get_padding()->set_left(3);
+    style->get_padding()->set_right(4);
+    style->get_padding()->set_top(1);
+    const Vector2 size = style->CalcPaddedSize(Vector2(10.2f, 5.5f));
+    EXPECT_FLOAT_EQ(18.0f, size.x);
+    EXPECT_FLOAT_EQ(7.0f, size.y);
+    style->set_fixedWidth(50.0f);
+    EXPECT_FLOAT_EQ(50.0f, style->CalcPaddedSize(Vector2(10.2f, 5.5f)).x);
+
+    EXPECT_FALSE(style->get_heightDependsOnWidth());
+    style->set_wordWrap(true);
+    EXPECT_TRUE(style->get_heightDependsOnWidth());
+    style->set_imagePosition(2);
+    EXPECT_FALSE(style->get_heightDependsOnWidth());
+}
+} // namespace
