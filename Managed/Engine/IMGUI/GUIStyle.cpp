@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Managed/Engine/Debug.h"
 #include "Managed/Engine/Font.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -323,6 +325,22 @@ float GUIStyle::CalcHeight(GUIContent* const content, const float width)
         float (*)(GUIStyle*, GUIContent*, float),
         "DerozEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,DerozEngine.GUIContent,System.Single)")(this, content,
                                                                                                          width);
+}
+
+GUIStyle* GUIStyle::op_Implicit(System::String* const styleName)
+{
+    GUISkin* const skin = GUISkin::s_Current;
+    if (skin != nullptr && DerozEngine::Object::IsNativeObjectAlive(skin))
+        return skin->GetStyle(styleName);
+    Debug::LogError(System::String::NewUtf8("There is no GUI skin to find a style in: the error style is used"));
+    return GUISkin::get_errorStyle();
+}
+
+Color GUIStyle::GetCursorFlashColor(const Color cursorColor, const float flashSpeed, const float elapsed)
+{
+    if (flashSpeed == 0.0f || std::fmod(elapsed, flashSpeed) / flashSpeed < 0.5f)
+        return cursorColor;
+    return Color(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 GUIStyle* GUIStyle::get_none()

@@ -130,6 +130,13 @@ public:
     virtual void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
     virtual float CalcHeight(GUIContent* content, float width);
 
+    // The style of that name in the current skin; the skin's error style, with
+    // an error, without a live current skin.
+    static GUIStyle* op_Implicit(System::String* styleName);
+    // The cursor colour elapsed seconds after the last input: visible in the
+    // first half of every flash period, always visible for period 0.
+    static Color GetCursorFlashColor(Color cursorColor, float flashSpeed, float elapsed);
+
     static GUIStyle* get_none();
     System::String* ToString() override;
     void Finalize() override;

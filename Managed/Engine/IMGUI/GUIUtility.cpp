@@ -1,6 +1,7 @@
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Texture.h"
 #include "Managed/Engine/Vector3.h"
@@ -355,6 +356,12 @@ System::Object* GUIUtility::GetStateObject(System::Type* const type, const int32
     return GUIControlStateCache::GetOrCreate(type, controlID);
 }
 
+GUISkin* GUIUtility::GetDefaultSkin()
+{
+    return DEROZ_EXTERN(GUISkin * (*)(int32_t),
+                        "DerozEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
+}
+
 void GUIUtility::Internal_ExitGUI()
 {
     DEROZ_EXTERN(void (*)(), "DerozEngine.GUIUtility::Internal_ExitGUI()")();
@@ -367,11 +374,12 @@ int32_t GUIUtility::Internal_GetGUIDepth()
 
 void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, const int32_t useGUILayout)
 {
-    // The default skin and the layout cache are made current here once skins
-    // and the automatic layout engine exist.
+    // The automatic layout engine selects its cache here once it exists.
     (void)useGUILayout;
     s_SkinMode = skinMode;
     s_OwningInstanceID = instanceID;
+    if (GUISkin* const skin = GetDefaultSkin())
+        skin->Activate();
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 

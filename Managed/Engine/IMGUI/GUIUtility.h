@@ -18,6 +18,7 @@ class ArrayOf;
 
 namespace DerozEngine
 {
+class GUISkin;
 class Texture;
 
 // What a control shows: a text, an image and a tooltip. Three shared
@@ -145,6 +146,8 @@ public:
     static System::String* get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* value);
     static System::Object* GetStateObject(System::Type* type, int32_t controlID);
+    // The built-in skin of the skin mode; null when it cannot be loaded.
+    static GUISkin* GetDefaultSkin();
     static void Internal_ExitGUI();
     static int32_t Internal_GetGUIDepth();
 

@@ -1,8 +1,11 @@
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 
@@ -97,7 +100,8 @@ struct GUIStyleRegistration
             .Method<&GUIStyle::get_padding>("get_padding")
             .Method<&GUIStyle::set_padding>("set_padding")
             .Method<&GUIStyle::CalcPaddedSize>("CalcPaddedSize")
-            .Method<&GUIStyle::get_none>("get_none")
+            .Method<&GUIStyle::get_none>("get_none", kMethodAttributePublic | kMethodAttributeStatic)
+            .Method<&GUIStyle::op_Implicit>("op_Implicit", kMethodAttributePublic | kMethodAttributeStatic)
             .Method<&GUIStyle::ToString>("ToString", kPublicVirtual);
     }
 };
@@ -144,6 +148,75 @@ struct GUIUtilityRegistration
             .Method<&GUIUtility::GetStateObject>("GetStateObject", kPublicStatic);
     }
 };
+struct GUISkinRegistration
+{
+    static System::Object* FormerCustomStylesName()
+    {
+        FormerlySerializedAsAttribute* const attribute = ManagedNew<FormerlySerializedAsAttribute>();
+        attribute->Construct(System::String::NewUtf8("customStyles"));
+        return attribute;
+    }
+
+    static void Register(ManagedImage* image)
+    {
+        constexpr uint16_t kPrivate = kFieldAttributePrivate;
+        constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+        RegisterManagedClass<GUISettings>(image, "DerozEngine", "GUISettings")
+            .Field(DEROZ_FIELD(GUISettings, m_WordOnDoubleClick), kPrivate)
+            .Attribute<SerializeField>()
+            .Field(DEROZ_FIELD(GUISettings, m_LineOnTripleClick), kPrivate)
+            .Attribute<SerializeField>()
+            .Field(DEROZ_FIELD(GUISettings, m_CursorColor), kPrivate)
+            .Attribute<SerializeField>()
+            .Field(DEROZ_FIELD(GUISettings, m_CursorFlashSpeed), kPrivate)
+            .Attribute<SerializeField>()
+            .Field(DEROZ_FIELD(GUISettings, m_SelectionColor), kPrivate)
+            .Attribute<SerializeField>()
+            .Method<&GUISettings::Construct>(".ctor")
+            .Method<&GUISettings::get_cursorFlashSpeed>("get_cursorFlashSpeed");
+        ManagedClassBuilder skin = RegisterManagedClass<GUISkin>(image, "DerozEngine", "GUISkin");
+        skin.Parent(ScriptableObject::s_Class)
+            .Field(DEROZ_FIELD(GUISkin, m_Font), kPrivate)
+            .Attribute<SerializeField>();
+#define DEROZ_SKIN_SLOT(member) skin.Field(DEROZ_FIELD(GUISkin, member), kPrivate).Attribute<SerializeField>();
+        DEROZ_SKIN_SLOT(m_Box)
+        DEROZ_SKIN_SLOT(m_Button)
+        DEROZ_SKIN_SLOT(m_Toggle)
+        DEROZ_SKIN_SLOT(m_Label)
+        DEROZ_SKIN_SLOT(m_TextField)
+        DEROZ_SKIN_SLOT(m_TextArea)
+        DEROZ_SKIN_SLOT(m_Window)
+        DEROZ_SKIN_SLOT(m_HorizontalSlider)
+        DEROZ_SKIN_SLOT(m_HorizontalSliderThumb)
+        DEROZ_SKIN_SLOT(m_VerticalSlider)
+        DEROZ_SKIN_SLOT(m_VerticalSliderThumb)
+        DEROZ_SKIN_SLOT(m_HorizontalScrollbar)
+        DEROZ_SKIN_SLOT(m_HorizontalScrollbarThumb)
+        DEROZ_SKIN_SLOT(m_HorizontalScrollbarLeftButton)
+        DEROZ_SKIN_SLOT(m_HorizontalScrollbarRightButton)
+        DEROZ_SKIN_SLOT(m_VerticalScrollbar)
+        DEROZ_SKIN_SLOT(m_VerticalScrollbarThumb)
+        DEROZ_SKIN_SLOT(m_VerticalScrollbarUpButton)
+        DEROZ_SKIN_SLOT(m_VerticalScrollbarDownButton)
+        DEROZ_SKIN_SLOT(m_ScrollView)
+#undef DEROZ_SKIN_SLOT
+        skin.Field(DEROZ_FIELD(GUISkin, m_CustomStyles), kPrivate)
+            .Attribute<SerializeField>()
+            .Attribute(FormerlySerializedAsAttribute::s_Class, &FormerCustomStylesName)
+            .Field(DEROZ_FIELD(GUISkin, m_Settings), kPrivate)
+            .Attribute<SerializeField>()
+            .Method<&GUISkin::Construct>(".ctor")
+            .Method<&GUISkin::OnEnable>("OnEnable", kMethodAttributePrivate)
+            .Method<&GUISkin::get_font>("get_font")
+            .Method<&GUISkin::set_font>("set_font")
+            .Method<&GUISkin::get_button>("get_button")
+            .Method<&GUISkin::get_label>("get_label")
+            .Method<&GUISkin::get_settings>("get_settings")
+            .Method<&GUISkin::GetStyle>("GetStyle")
+            .Method<&GUISkin::FindStyle>("FindStyle")
+            .Method<&GUISkin::get_errorStyle>("get_errorStyle", kPublicStatic);
+    }
+};
 } // namespace DerozEngine
 
 void RegisterDerozEngineIMGUIClasses(ManagedImage* const image)
@@ -151,4 +224,5 @@ void RegisterDerozEngineIMGUIClasses(ManagedImage* const image)
     DerozEngine::EventRegistration::Register(image);
     DerozEngine::GUIStyleRegistration::Register(image);
     DerozEngine::GUIUtilityRegistration::Register(image);
+    DerozEngine::GUISkinRegistration::Register(image);
 }
