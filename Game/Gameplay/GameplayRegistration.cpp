@@ -1,5 +1,7 @@
 #include "Game/Gameplay/GameplayRegistration.h"
 
+#include "Game/Gameplay/ArraySlice.h"
+#include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/Gameplay/Orbiter.h"
@@ -20,7 +22,9 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
-    if (orbiter == nullptr || boss == nullptr || missile == nullptr)
+    ManagedClass* const bezier = CreateGameScriptClass<BezierCurve>(image, space, "BezierCurve");
+    ManagedClass* const slice = CreateGameScriptClass<ArraySlice>(image, space, "ArraySlice");
+    if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -53,6 +57,15 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(HomingMissile, homing))
         .Field(DEROZ_FIELD(HomingMissile, live))
         .Method<&HomingMissile::Construct>(".ctor");
+    ManagedClassBuilder(bezier)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&BezierCurve::Sample>("Sample", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder(slice)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(ArraySlice, items))
+        .Method<&ArraySlice::Construct>(".ctor")
+        .Method<&ArraySlice::get_Items>("get_Items")
+        .Method<&ArraySlice::Get>("Get");
     return true;
 }
 } // namespace game::gameplay
