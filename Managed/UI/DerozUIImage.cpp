@@ -57,5 +57,6 @@ ManagedImage* RegisterDerozUIImage()
     RegisterGraphicClasses(image);
     RegisterMaskClasses(image);
     RegisterImageClasses(image);
+    RegisterSelectableClasses(image);
     return image;
 }

@@ -38,3 +38,6 @@ void RegisterGraphicClasses(ManagedImage* image);
 void RegisterMaskClasses(ManagedImage* image);
 // The image, the raw image and the mesh effects.
 void RegisterImageClasses(ManagedImage* image);
+// The selectable with its records, the button, the toggle and its group,
+// the slider and the scrollbar.
+void RegisterSelectableClasses(ManagedImage* image);

@@ -2,13 +2,17 @@
 #include <vector>
 
 #include "Managed/Engine/Attributes.h"
+#include "Managed/UI/Button.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/EventTrigger.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Physics2DRaycaster.h"
 #include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/Scrollbar.h"
+#include "Managed/UI/Slider.h"
 #include "Managed/UI/StandaloneInputModule.h"
+#include "Managed/UI/Toggle.h"
 #include "Managed/UI/TouchInputModule.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Tests/Managed/UI/UITestSupport.h"
@@ -74,6 +78,7 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
     {
         ManagedClass* klass;
         const char* path;
+        int32_t order = 0;
     };
     const Case cases[] = {
         {EventSystem::s_Class, "Event/Event System"},
@@ -84,6 +89,12 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
         {EventTrigger::s_Class, "Event/Event Trigger"},
         {UI::GraphicRaycaster::s_Class, "Event/Graphic Raycaster"},
         {UI::LayoutElement::s_Class, "Layout/Layout Element"},
+        {UI::Selectable::s_Class, "UI/Selectable", 70},
+        {UI::Button::s_Class, "UI/Button", 30},
+        {UI::Toggle::s_Class, "UI/Toggle", 31},
+        {UI::ToggleGroup::s_Class, "UI/Toggle Group", 32},
+        {UI::Slider::s_Class, "UI/Slider", 33},
+        {UI::Scrollbar::s_Class, "UI/Scrollbar", 34},
     };
     for (const Case& c : cases)
     {
@@ -95,7 +106,7 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
             ++entries;
             const auto* const entry = static_cast<ComponentMenuAttribute*>(attribute.create());
             EXPECT_EQ(Text(entry->m_MenuPath), c.path) << c.klass->name;
-            EXPECT_EQ(entry->m_Order, 0) << c.klass->name;
+            EXPECT_EQ(entry->m_Order, c.order) << c.klass->name;
         }
         EXPECT_EQ(entries, 1) << c.klass->name << ": one entry of its own";
     }
