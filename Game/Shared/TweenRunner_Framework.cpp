@@ -58,14 +58,23 @@ float FrameTime(const bool scaledTime)
     return scaledTime ? DerozEngine::Time::get_deltaTime() : DerozEngine::Time::get_unscaledDeltaTime();
 }
 
+// The waits hold no state: every routine yields the same two objects
+// (static storage is a root of the collector).
+System::Object* s_EndOfFrame = nullptr;
+System::Object* s_AfterPhysicsStep = nullptr;
+
 System::Object* EndOfFrame()
 {
-    return ManagedNew<DerozEngine::WaitForEndOfFrame>();
+    if (s_EndOfFrame == nullptr)
+        s_EndOfFrame = ManagedNew<DerozEngine::WaitForEndOfFrame>();
+    return s_EndOfFrame;
 }
 
 System::Object* AfterPhysicsStep()
 {
-    return ManagedNew<DerozEngine::WaitForFixedUpdate>();
+    if (s_AfterPhysicsStep == nullptr)
+        s_AfterPhysicsStep = ManagedNew<DerozEngine::WaitForFixedUpdate>();
+    return s_AfterPhysicsStep;
 }
 
 float Progress(const float startTime, const float duration)

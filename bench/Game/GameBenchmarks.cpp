@@ -1,0 +1,294 @@
+// The game's tweens and pools inside running player frames, each against its
+// plain peer in the same scene: 1,000 MoveTo tweens against 1,000 behaviours
+// lerping their own transforms after each physics step, and pooled spawns
+// with their hand-backs against Instantiate and Destroy of the same prefab.
+// The empty frame is measured too: it is the floor both sides share.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/PoolableBehaviour.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace GameBench
+{
+using DerozEngine::GameObject;
+using DerozEngine::Vector3;
+
+constexpr int kMovers = 1000;
+constexpr int kSpawnsPerFrame = 100;
+// Long enough that no tween or lerp ends while it is measured.
+constexpr float kMoveDuration = 1.0e6f;
+double gFrameClock = 0.0;
+
+double FrameClock()
+{
+    return gFrameClock;
+}
+
+void RunFrame()
+{
+    gFrameClock += 1.0 / 60.0;
+    PlayerLoop();
+}
+
+// The peer of a MoveTo tween: the same linear path, written by the behaviour
+// itself after each physics step.
+class SelfLerper final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void FixedUpdate()
+    {
+        const float t = (DerozEngine::Time::get_time() - startTime) / kMoveDuration;
+        get_transform()->set_position(Vector3::Lerp(start, end, t));
+    }
+
+    Vector3 start;
+    Vector3 end;
+    float startTime;
+};
+
+// The smallest pooled component: the base's contract, no hooks of its own.
+class BenchPoolable final : public game::PoolableBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+void RegisterBenchScripts()
+{
+    ManagedImage* const image = ManagedImageCreate("GameBench", "GameBench.dll");
+    RegisterManagedClass<SelfLerper>(image, "Bench", "SelfLerper")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SelfLerper, start))
+        .Field(DEROZ_FIELD(SelfLerper, end))
+        .Field(DEROZ_FIELD(SelfLerper, startTime))
+        .Method<&SelfLerper::FixedUpdate>("FixedUpdate");
+    RegisterManagedClass<BenchPoolable>(image, "Bench", "BenchPoolable").Parent(game::PoolableBehaviour::s_Class);
+}
+
+PlayerDataDescription BenchmarkData()
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.rootObjects = 0;
+    description.childrenPerRoot = 0;
+    description.sampleShaderFolder.clear();
+    description.assemblies.push_back("DerozEngine.UI.dll");
+    description.assemblies.push_back("DerozGame.dll");
+    description.assemblies.push_back("GameBench.dll");
+    return description;
+}
+
+// A player running an empty level, with the scene's runner and pools.
+struct Scene
+{
+    game::framework::TweenRunner* runner = nullptr;
+    game::framework::PoolManager* pools = nullptr;
+
+    Scene()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("deroz-game-bench-" + std::to_string(getpid()));
+        const std::filesystem::path data = folder / "Data";
+        std::filesystem::create_directories(data);
+
+        if (!BuildPlayerDataInFreshEngine(data.string().c_str(), BenchmarkData(), "deroz_game_bench"))
+            std::abort();
+        RegisterBenchScripts();
+
+        InitializeEngineRuntime();
+        if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
+            std::abort();
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        if (!PlayerInitEngineGraphics())
+            std::abort();
+        GetTimeManager().SetClock(&FrameClock);
+        LoadFirstLevel();
+
+        GameObject* const managers = GameObject::New(System::String::NewUtf8("Managers"));
+        runner = managers->AddComponent<game::framework::TweenRunner>();
+        pools = managers->AddComponent<game::framework::PoolManager>();
+        if (runner == nullptr || pools == nullptr)
+            std::abort();
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+std::vector<GameObject*> MakeObjects(const int count)
+{
+    std::vector<GameObject*> objects;
+    for (int index = 0; index < count; ++index)
+        objects.push_back(GameObject::New(System::String::NewUtf8("Mover")));
+    return objects;
+}
+
+void DestroyAll(const std::vector<GameObject*>& objects)
+{
+    for (GameObject* const object : objects)
+        DerozEngine::Object::Destroy(object);
+    RunFrame();
+}
+
+void BM_EmptyFrame(benchmark::State& state)
+{
+    GetScene();
+    for (auto _ : state)
+        RunFrame();
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_FrameOfMoveToTweens(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const std::vector<GameObject*> movers = MakeObjects(kMovers);
+    for (GameObject* const mover : movers)
+        scene.runner->MoveTo(mover->get_transform(), false, nullptr, nullptr, kMoveDuration, 10.0f, 0.0f, 0.0f);
+    for (auto _ : state)
+        RunFrame();
+    // Released, each routine ends at its next physics step.
+    for (GameObject* const mover : movers)
+        scene.runner->EndTween(mover->get_transform(), nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    DestroyAll(movers);
+    state.counters["tweens"] = kMovers;
+}
+BENCHMARK(BM_FrameOfMoveToTweens);
+
+// Peer: the same moves, each made by its own behaviour.
+void BM_FrameOfSelfLerpingBehaviours(benchmark::State& state)
+{
+    GetScene();
+    const std::vector<GameObject*> movers = MakeObjects(kMovers);
+    for (GameObject* const mover : movers)
+    {
+        SelfLerper* const lerper = mover->AddComponent<SelfLerper>();
+        lerper->start = mover->get_transform()->get_position();
+        lerper->end = Vector3(10.0f, 0.0f, 0.0f);
+        lerper->startTime = DerozEngine::Time::get_time();
+    }
+    for (auto _ : state)
+        RunFrame();
+    DestroyAll(movers);
+    state.counters["behaviours"] = kMovers;
+}
+BENCHMARK(BM_FrameOfSelfLerpingBehaviours);
+
+// Floor of the tweens: the work each MoveTo step is prescribed to do, for
+// 1,000 targets, without the coroutine scheduling around it: the claim test
+// on a plain busy list of the 1,000 targets, the game time, the curve, the
+// lerp and the write.
+void BM_BareMoveToSteps(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const std::vector<GameObject*> movers = MakeObjects(kMovers);
+    std::vector<DerozEngine::Transform*> transforms;
+    for (GameObject* const mover : movers)
+    {
+        transforms.push_back(mover->get_transform());
+        scene.runner->TryBeginTween(transforms.back());
+    }
+    DerozEngine::AnimationCurve* const curve = game::framework::TweenRunner::LinearCurve();
+    const Vector3 end(10.0f, 0.0f, 0.0f);
+    for (auto _ : state)
+    {
+        for (DerozEngine::Transform* const transform : transforms)
+        {
+            if (!scene.runner->IsTweening(transform))
+                continue;
+            const float t = DerozEngine::Time::get_time() / kMoveDuration;
+            transform->set_position(Vector3::Lerp(Vector3(0.0f, 0.0f, 0.0f), end, curve->Evaluate(t)));
+        }
+    }
+    for (DerozEngine::Transform* const transform : transforms)
+        scene.runner->EndTween(transform, nullptr);
+    DestroyAll(movers);
+    state.counters["steps"] = kMovers;
+}
+BENCHMARK(BM_BareMoveToSteps);
+
+GameObject* MakePrefab(const bool pooled)
+{
+    GameObject* const prefab = GameObject::New(System::String::NewUtf8(pooled ? "PooledShot" : "Shot"));
+    if (pooled)
+        prefab->AddComponent<BenchPoolable>();
+    prefab->get_transform()->set_position(Vector3(1000.0f, 0.0f, 0.0f));
+    return prefab;
+}
+
+// 100 pooled spawns placed and handed back with no delay, then the frame
+// whose delayed calls park them again.
+void BM_PooledSpawnAndDespawn(benchmark::State& state)
+{
+    GetScene();
+    GameObject* const prefab = MakePrefab(true);
+    std::vector<GameObject*> spawned(kSpawnsPerFrame);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSpawnsPerFrame; ++index)
+            spawned[index] = game::framework::PoolManager::SpawnAt(
+                prefab, Vector3(static_cast<float>(index), 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+        for (GameObject* const shot : spawned)
+            game::framework::PoolManager::Despawn(shot, 0.0f);
+        RunFrame();
+    }
+    state.counters["spawns"] =
+        benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PooledSpawnAndDespawn);
+
+// Peer: the same prefab without a pooled component, instantiated, placed and
+// destroyed, then the frame that destroys them.
+void BM_InstantiateAndDestroy(benchmark::State& state)
+{
+    GetScene();
+    GameObject* const prefab = MakePrefab(false);
+    std::vector<GameObject*> spawned(kSpawnsPerFrame);
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSpawnsPerFrame; ++index)
+            spawned[index] = game::framework::PoolManager::SpawnAt(
+                prefab, Vector3(static_cast<float>(index), 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+        for (GameObject* const shot : spawned)
+            DerozEngine::Object::Destroy(shot);
+        RunFrame();
+    }
+    state.counters["spawns"] =
+        benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InstantiateAndDestroy);
+} // namespace GameBench
