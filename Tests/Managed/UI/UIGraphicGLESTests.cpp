@@ -1,4 +1,10 @@
+#include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/Slider.h"
+#include "Managed/UI/Toggle.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -7,6 +13,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "Tests/Runtime/Canvas/GL/CanvasBatchDrawingGLES.h"
 
@@ -133,5 +140,83 @@ TEST_F(UIGraphicGLESTest, OverlappingGraphicsOnAnOverlayCanvasMatchTheirGolden)
 
     m_Display.Draw(data);
     EXPECT_TRUE(MatchesGoldenImage("ui-graphics-overlay", m_Display.Read(), 1));
+}
+
+// A button, a toggle (on) and a slider (at one half) per column: normal,
+// highlighted (a pointer over it) and disabled. The controls tint their
+// backgrounds at once (fade 0).
+TEST_F(UIGraphicGLESTest, ButtonToggleAndSliderLooksMatchTheirGolden)
+{
+    using namespace DerozEngine::UI;
+    // Fills its parent, widened and heightened by the deltas.
+    const auto StretchOverParent = [](Deroz::GameObject& gameObject, const float widthDelta, const float heightDelta)
+    {
+        ::UI::RectTransform& rect = *CastToRectTransform(&TransformOf(gameObject));
+        rect.SetAnchorMin(Vector2f(0.0f, 0.0f));
+        rect.SetAnchorMax(Vector2f(1.0f, 1.0f));
+        rect.SetSizeDelta(Vector2f(widthDelta, heightDelta));
+        rect.SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+        rect.UpdateRectAndNotify();
+    };
+    UI::Canvas& canvas = MakeCanvas("canvas", 0);
+    Deroz::GameObject& canvasObject = canvas.GetGameObject();
+    Deroz::GameObject& systemObject = Make("event system");
+    DerozEngine::EventSystems::EventSystem* const eventSystem =
+        Add<DerozEngine::EventSystems::EventSystem>(systemObject);
+
+    ColorBlock colors = ColorBlock::get_defaultColorBlock();
+    colors.m_NormalColor = DerozEngine::Color{0.8f, 0.8f, 0.8f, 1.0f};
+    colors.m_HighlightedColor = DerozEngine::Color{1.0f, 0.8f, 0.25f, 1.0f};
+    colors.m_DisabledColor = DerozEngine::Color{0.35f, 0.35f, 0.35f, 1.0f};
+    colors.m_FadeDuration = 0.0f;
+
+    for (int column = 0; column < 3; ++column)
+    {
+        const float x = 2.0f + 21.0f * static_cast<float>(column);
+        Selectable* controls[3];
+
+        controls[0] = Add<Button>(NativeObject(MakeGraphic("button", canvasObject, 'b', x + 1, 48, x + 17, 58)));
+
+        Deroz::GameObject& toggleObject = NativeObject(MakeGraphic("toggle", canvasObject, 't', x + 3, 27, x + 15, 39));
+        UITestGraphic* const check = MakeGraphic("check", toggleObject, 'c', 3, 3, 9, 9);
+        check->set_color(DerozEngine::Color{0.1f, 0.1f, 0.1f, 1.0f});
+        Toggle* const toggle = Add<Toggle>(toggleObject);
+        toggle->toggleTransition = Toggle::ToggleTransition::None;
+        toggle->graphic = check;
+        toggle->set_isOn(true);
+        controls[1] = toggle;
+
+        Deroz::GameObject& sliderObject = NativeObject(MakeGraphic("slider", canvasObject, 's', x + 1, 11, x + 17, 15));
+        Deroz::GameObject& fillArea = MakeUI("fill area", &sliderObject, {});
+        StretchOverParent(fillArea, 0, 0);
+        UITestGraphic* const fill = MakeGraphic("fill", fillArea, 'f', 0, 0, 1, 1);
+        StretchOverParent(NativeObject(fill), 0, 0);
+        fill->set_color(DerozEngine::Color{0.2f, 0.5f, 0.9f, 1.0f});
+        Deroz::GameObject& handleArea = MakeUI("handle area", &sliderObject, {});
+        StretchOverParent(handleArea, 0, 0);
+        UITestGraphic* const handle = MakeGraphic("handle", handleArea, 'h', 0, 0, 1, 1);
+        StretchOverParent(NativeObject(handle), 4, 6);
+        handle->set_color(DerozEngine::Color{0.95f, 0.95f, 0.95f, 1.0f});
+        Slider* const slider = Add<Slider>(sliderObject);
+        slider->set_fillRect(RectWrapper(NativeObject(fill)));
+        slider->set_handleRect(RectWrapper(NativeObject(handle)));
+        slider->set_value(0.5f);
+        controls[2] = slider;
+
+        for (Selectable* const control : controls)
+        {
+            control->set_colors(colors);
+            if (column == 1)
+                control->OnPointerEnter(DerozEngine::EventSystems::PointerEventData::New(eventSystem));
+            else if (column == 2)
+                control->set_interactable(false);
+        }
+    }
+    PerformUpdate();
+
+    canvas.UpdateBatches(false);
+    canvas.WaitForBatchJobs();
+    m_Display.Draw(canvas.GetBatchData());
+    EXPECT_TRUE(MatchesGoldenImage("ui-selectable-looks", m_Display.Read(), 1));
 }
 } // namespace
