@@ -3,12 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -509,6 +512,136 @@ float GUIStyle_Internal_GetCursorFlashOffset()
     const OnGUIDispatcher* const dispatcher = GetOnGUIDispatcher();
     return dispatcher != nullptr ? dispatcher->GetLastInputTime(GetCurrentGUIDisplay()) : 0.0f;
 }
+// ---- GUIStyle: contents and measuring ----
+
+// Field offsets of DerozEngine.GUIContent, found once by name.
+struct ContentLayout
+{
+    int text = -1;
+    int image = -1;
+    int tooltip = -1;
+    bool resolved = false;
+};
+
+const ContentLayout& GetContentLayout()
+{
+    static ContentLayout layout;
+    if (layout.resolved)
+        return layout;
+    const ScriptingClass klass = OptionalScriptingClass("DerozEngine.dll", "DerozEngine", "GUIContent");
+    if (klass == nullptr)
+        return layout;
+    const int count = ScriptingClassGetFieldCount(klass);
+    for (int index = 0; index < count; ++index)
+    {
+        const ScriptingField field = ScriptingClassGetField(klass, index);
+        const std::string name = ScriptingFieldGetName(field);
+        if (name == "m_Text")
+            layout.text = ScriptingFieldGetOffset(field);
+        else if (name == "m_Image")
+            layout.image = ScriptingFieldGetOffset(field);
+        else if (name == "m_Tooltip")
+            layout.tooltip = ScriptingFieldGetOffset(field);
+    }
+    layout.resolved = true;
+    return layout;
+}
+
+ScriptingObject ReadReference(const ScriptingObject object, const int offset)
+{
+    if (offset < 0)
+        return nullptr;
+    ScriptingObject value;
+    std::memcpy(&value, reinterpret_cast<const char*>(object) + offset, sizeof(value));
+    return value;
+}
+
+// The content of one call; the strings borrow the managed characters.
+void ConvertContent(const ScriptingObject content, GUIContentData& data)
+{
+    data.text.SetFromManagedString(nullptr);
+    data.tooltip.SetFromManagedString(nullptr);
+    data.image = 0;
+    if (content == nullptr)
+    {
+        WarningString("GUIContent is null. Use GUIContent.none.");
+        return;
+    }
+    const ContentLayout& layout = GetContentLayout();
+    data.text.SetFromManagedString(ReadReference(content, layout.text));
+    data.tooltip.SetFromManagedString(ReadReference(content, layout.tooltip));
+    const ScriptingObject image = ReadReference(content, layout.image);
+    data.image = GetCachedPtrFromScriptingWrapper(image) != nullptr ? GetInstanceIDFromScriptingWrapper(image) : 0;
+}
+
+GUIContentData& Content(const ScriptingObject content)
+{
+    static GUIContentData data;
+    ConvertContent(content, data);
+    return data;
+}
+
+float GUIStyle_Internal_GetLineHeight(const ScriptingPtrArg self)
+{
+    return GetGUIStyleLineHeight(StyleOf(self));
+}
+
+void GUIStyle_Internal_CalcSize(const ScriptingPtrArg self, const ScriptingObject content, Vector2f* const value)
+{
+    const GUIStyle& style = StyleOf(self);
+    *ScriptingArgumentCheckNotNull(value) = CalcGUIStyleSize(style, Content(content), Vector2f(0.0f, 0.0f));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(const ScriptingPtrArg self, const ScriptingObject content,
+                                                             const Vector2f* const constraints, Vector2f* const value)
+{
+    const GUIStyle& style = StyleOf(self);
+    const Vector2f limits = *ScriptingArgumentCheckNotNull(constraints);
+    *ScriptingArgumentCheckNotNull(value) = CalcGUIStyleSize(style, Content(content), limits);
+}
+
+float GUIStyle_Internal_CalcHeight(const ScriptingPtrArg self, const ScriptingObject content, const float width)
+{
+    const GUIStyle& style = StyleOf(self);
+    return CalcGUIStyleHeight(style, Content(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(const ScriptingPtrArg self, const ScriptingObject content, float* const minWidth,
+                                       float* const maxWidth)
+{
+    const GUIStyle& style = StyleOf(self);
+    float& low = *ScriptingArgumentCheckNotNull(minWidth);
+    float& high = *ScriptingArgumentCheckNotNull(maxWidth);
+    CalcGUIStyleMinMaxWidth(style, Content(content), low, high);
+}
+
+int32_t GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(const ScriptingPtrArg self, const ScriptingStringArg text,
+                                                             const float width)
+{
+    const GUIStyle& style = StyleOf(self);
+    UTF16String characters;
+    characters.SetFromManagedString(text.string);
+    return GetGUIStyleCharactersFittingWidth(style, characters, width);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(const ScriptingPtrArg self, const Rectf* const rect,
+                                                            const ScriptingObject content, const int32_t index,
+                                                            Vector2f* const value)
+{
+    const GUIStyle& style = StyleOf(self);
+    const Rectf& position = *ScriptingArgumentCheckNotNull(rect);
+    *ScriptingArgumentCheckNotNull(value) = GetGUIStyleCursorPixelPosition(style, position, Content(content), index);
+}
+
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(const ScriptingPtrArg self, const Rectf* const rect,
+                                                             const ScriptingObject content,
+                                                             const Vector2f* const cursorPixelPosition)
+{
+    const GUIStyle& style = StyleOf(self);
+    const Rectf& position = *ScriptingArgumentCheckNotNull(rect);
+    const Vector2f& point = *ScriptingArgumentCheckNotNull(cursorPixelPosition);
+    return GetGUIStyleCursorStringIndex(style, position, Content(content), point);
+}
 } // namespace
 
 const char* GetGUICopyBuffer()
@@ -619,4 +752,12 @@ void RegisterGUIBindings()
     DEROZ_GUI_CALL(GUIStyle, GetFontInternalDuringLoadingThread);
     DEROZ_GUI_CALL(GUIStyle, SetDefaultFont);
     DEROZ_GUI_CALL(GUIStyle, Internal_GetCursorFlashOffset);
+    DEROZ_GUI_CALL(GUIStyle, Internal_GetLineHeight);
+    DEROZ_GUI_CALL(GUIStyle, Internal_CalcSize);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_CalcSizeWithConstraints);
+    DEROZ_GUI_CALL(GUIStyle, Internal_CalcHeight);
+    DEROZ_GUI_CALL(GUIStyle, Internal_CalcMinMaxWidth);
+    DEROZ_GUI_CALL(GUIStyle, Internal_GetNumCharactersThatFitWithinWidth);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorPixelPosition);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorStringIndex);
 }

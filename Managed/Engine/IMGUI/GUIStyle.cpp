@@ -314,17 +314,73 @@ bool GUIStyle::get_heightDependsOnWidth()
 void GUIStyle::CalcMinMaxWidth(GUIContent* const content, float* const minWidth, float* const maxWidth)
 {
     DEROZ_EXTERN(void (*)(GUIStyle*, GUIContent*, float*, float*),
-                 "DerozEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,DerozEngine.GUIContent,System.Single&,"
-                 "System.Single&)")
+                 "DerozEngine.GUIStyle::Internal_CalcMinMaxWidth(DerozEngine.GUIStyle,DerozEngine.GUIContent,System."
+                 "Single&,System.Single&)")
     (this, content, minWidth, maxWidth);
 }
 
 float GUIStyle::CalcHeight(GUIContent* const content, const float width)
 {
-    return DEROZ_EXTERN(
-        float (*)(GUIStyle*, GUIContent*, float),
-        "DerozEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,DerozEngine.GUIContent,System.Single)")(this, content,
-                                                                                                         width);
+    return DEROZ_EXTERN(float (*)(GUIStyle*, GUIContent*, float),
+                        "DerozEngine.GUIStyle::Internal_CalcHeight(DerozEngine.GUIStyle,DerozEngine.GUIContent,System."
+                        "Single)")(this, content, width);
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* const content)
+{
+    Vector2 value;
+    DEROZ_EXTERN(void (*)(GUIStyle*, GUIContent*, Vector2*),
+                 "DerozEngine.GUIStyle::Internal_CalcSize(DerozEngine.GUIStyle,DerozEngine.GUIContent,DerozEngine."
+                 "Vector2&)")
+    (this, content, &value);
+    return value;
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* const content, Vector2 constraints)
+{
+    Vector2 value;
+    DEROZ_EXTERN(void (*)(GUIStyle*, GUIContent*, Vector2*, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(DerozEngine.GUIStyle,"
+                 "DerozEngine.GUIContent,DerozEngine.Vector2&,DerozEngine.Vector2&)")
+    (this, content, &constraints, &value);
+    return value;
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* const content, const int32_t cursorStringIndex)
+{
+    Vector2 value;
+    DEROZ_EXTERN(void (*)(GUIStyle*, Rect*, GUIContent*, int32_t, Vector2*),
+                 "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(DerozEngine.GUIStyle,"
+                 "DerozEngine.Rect&,DerozEngine.GUIContent,System.Int32,DerozEngine.Vector2&)")
+    (this, &position, content, cursorStringIndex, &value);
+    return value;
+}
+
+int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* const content, Vector2 cursorPixelPosition)
+{
+    return DEROZ_EXTERN(int32_t(*)(GUIStyle*, Rect*, GUIContent*, Vector2*),
+                        "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(DerozEngine.GUIStyle,"
+                        "DerozEngine.Rect&,DerozEngine.GUIContent,DerozEngine.Vector2&)")(this, &position, content,
+                                                                                          &cursorPixelPosition);
+}
+
+int32_t GUIStyle::GetNumCharactersThatFitWithinWidth(System::String* const text, const float width)
+{
+    return DEROZ_EXTERN(int32_t(*)(GUIStyle*, System::String*, float),
+                        "DerozEngine.GUIStyle::Internal_GetNumCharactersThatFitWithinWidth(DerozEngine.GUIStyle,"
+                        "System.String,System.Single)")(this, text, width);
+}
+
+float GUIStyle::get_lineHeight()
+{
+    const float height =
+        DEROZ_EXTERN(float (*)(GUIStyle*), "DerozEngine.GUIStyle::Internal_GetLineHeight(DerozEngine.GUIStyle)")(this);
+    return RoundLineHeight(height);
+}
+
+float GUIStyle::RoundLineHeight(const float height)
+{
+    return std::nearbyint(height);
 }
 
 GUIStyle* GUIStyle::op_Implicit(System::String* const styleName)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/Rect.h"
 #include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
@@ -126,6 +127,15 @@ public:
     // Fixed sizes when set, else the content size plus padding, rounded up.
     Vector2 CalcPaddedSize(Vector2 contentSize);
     bool get_heightDependsOnWidth();
+
+    Vector2 CalcSize(GUIContent* content);
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
+    int32_t GetNumCharactersThatFitWithinWidth(System::String* text, float width);
+    // The native line height rounded to the nearest integer, halves to even.
+    float get_lineHeight();
+    static float RoundLineHeight(float height);
 
     virtual void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
     virtual float CalcHeight(GUIContent* content, float width);

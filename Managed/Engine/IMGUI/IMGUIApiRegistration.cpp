@@ -100,6 +100,8 @@ struct GUIStyleRegistration
             .Method<&GUIStyle::get_padding>("get_padding")
             .Method<&GUIStyle::set_padding>("set_padding")
             .Method<&GUIStyle::CalcPaddedSize>("CalcPaddedSize")
+            .Method<&GUIStyle::CalcSize>("CalcSize")
+            .Method<&GUIStyle::get_lineHeight>("get_lineHeight")
             .Method<&GUIStyle::get_none>("get_none", kMethodAttributePublic | kMethodAttributeStatic)
             .Method<&GUIStyle::op_Implicit>("op_Implicit", kMethodAttributePublic | kMethodAttributeStatic)
             .Method<&GUIStyle::ToString>("ToString", kPublicVirtual);

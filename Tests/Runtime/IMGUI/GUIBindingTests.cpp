@@ -172,6 +172,14 @@ TEST_F(GUIBindingTest, TheInternalCallsAreRegisteredByTheirNames)
         "DerozEngine.GUIStyle::GetFontInternalDuringLoadingThread",
         "DerozEngine.GUIStyle::SetDefaultFont",
         "DerozEngine.GUIStyle::Internal_GetCursorFlashOffset",
+        "DerozEngine.GUIStyle::Internal_GetLineHeight",
+        "DerozEngine.GUIStyle::Internal_CalcSize",
+        "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+        "DerozEngine.GUIStyle::Internal_CalcHeight",
+        "DerozEngine.GUIStyle::Internal_CalcMinMaxWidth",
+        "DerozEngine.GUIStyle::Internal_GetNumCharactersThatFitWithinWidth",
+        "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex",
         "DerozEngine.GUIUtility::Internal_GetPixelsPerPoint",
         "DerozEngine.GUIUtility::GetControlID",
         "DerozEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
@@ -384,5 +392,10 @@ TEST_F(GUIBindingTest, PaddedSizesRoundUpUnlessFixed)
     EXPECT_TRUE(style->get_heightDependsOnWidth());
     style->set_imagePosition(2);
     EXPECT_FALSE(style->get_heightDependsOnWidth());
+
+    // Line heights round halves to the even neighbour.
+    EXPECT_FLOAT_EQ(14.0f, ManagedStyle::RoundLineHeight(14.5f));
+    EXPECT_FLOAT_EQ(16.0f, ManagedStyle::RoundLineHeight(15.5f));
+    EXPECT_FLOAT_EQ(15.0f, ManagedStyle::RoundLineHeight(14.6f));
 }
 } // namespace

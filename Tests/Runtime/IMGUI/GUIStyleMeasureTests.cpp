@@ -1,0 +1,152 @@
+#include <memory>
+#include <vector>
+
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/IMGUI/GUIBindings.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/FixedMetricFont.h"
+#include "Runtime/Text/FontTestSupport.h"
+#include "Runtime/Text/TextRenderingModule.h"
+
+namespace
+{
+// Styles measured in the fixed-metric font (glyphs 10 x 10, advance 10, line
+// spacing 10 at size 10) through the text module.
+class GUIStyleMeasureTest : public FontFixture
+{
+protected:
+    void RegisterClasses() override
+    {
+        FontFixture::RegisterClasses();
+        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
+                               &Mesh::CleanupClass);
+    }
+
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        Mesh::InitializeClass();
+        TextRenderingModule::Create();
+        CreateGUIStates();
+        font = &MakeFont();
+        MakeFixedMetricFont(*font);
+        style.m_Font.m_InstanceID = font->GetInstanceID();
+    }
+
+    void TearDown() override
+    {
+        DestroyGUIStates();
+        TextRenderingModule::Destroy();
+        TextRendering::CachedTextMesh::Flush();
+        FontFixture::TearDown();
+        Mesh::CleanupClass();
+    }
+
+    // The content holds the text's units for this call only.
+    GUIContentData& Content(const char* text, const int32_t image = 0)
+    {
+        m_Texts.emplace_back(std::make_unique<UTF16String>(text));
+        content.text.data = m_Texts.back()->data;
+        content.text.length = m_Texts.back()->length;
+        content.image = image;
+        return content;
+    }
+
+    TextRenderingPrivate::Font* font = nullptr;
+    GUIStyle style;
+    GUIContentData content;
+
+private:
+    std::vector<std::unique_ptr<UTF16String>> m_Texts;
+};
+
+TEST_F(GUIStyleMeasureTest, SizesAddPaddingAndFixedSizesWin)
+{
+    style.m_Padding = RectOffset{3, 4, 1, 2};
+    Vector2f size = CalcGUIStyleSize(style, Content("abcd"), Vector2f(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(40.0f + 7.0f, size.x);
+    EXPECT_FLOAT_EQ(10.0f + 3.0f, size.y);
+
+    // No text and no image: one line high.
+    size = CalcGUIStyleSize(style, Content(""), Vector2f(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(7.0f, size.x);
+    EXPECT_FLOAT_EQ(13.0f, size.y);
+
+    style.m_FixedWidth = 90.0f;
+    EXPECT_FLOAT_EQ(90.0f, CalcGUIStyleSize(style, Content("abcd"), Vector2f(0.0f, 0.0f)).x);
+    style.m_FixedHeight = 25.0f;
+    EXPECT_FLOAT_EQ(25.0f, CalcGUIStyleSize(style, Content("abcd"), Vector2f(0.0f, 0.0f)).y);
+    EXPECT_FLOAT_EQ(25.0f, CalcGUIStyleHeight(style, Content("abcd"), 10.0f));
+}
+
+TEST_F(GUIStyleMeasureTest, LineHeightFollowsTheFontSize)
+{
+    EXPECT_FLOAT_EQ(10.0f, GetGUIStyleLineHeight(style));
+    style.m_FontSize = 20;
+    EXPECT_FLOAT_EQ(20.0f, GetGUIStyleLineHeight(style));
+    style.m_FontSize = 900;
+    EXPECT_FLOAT_EQ(500.0f, GetGUIStyleLineHeight(style));
+}
+
+TEST_F(GUIStyleMeasureTest, WrappedTextNarrowsToThirtyTwoAndGrowsInHeight)
+{
+    style.m_WordWrap = true;
+    float low = 0.0f;
+    float high = 0.0f;
+    CalcGUIStyleMinMaxWidth(style, Content("abcdefghij"), low, high);
+    EXPECT_LE(low, 32.0f);
+    EXPECT_FLOAT_EQ(100.0f, high);
+
+    style.m_WordWrap = false;
+    CalcGUIStyleMinMaxWidth(style, Content("abcdefghij"), low, high);
+    EXPECT_FLOAT_EQ(100.0f, low);
+
+    // Two words in a 60 wide rect wrap onto two lines.
+    style.m_WordWrap = true;
+    EXPECT_FLOAT_EQ(20.0f, CalcGUIStyleHeight(style, Content("abcd efgh"), 60.0f));
+    EXPECT_FLOAT_EQ(10.0f, CalcGUIStyleHeight(style, Content("abcd efgh"), 200.0f));
+}
+
+TEST_F(GUIStyleMeasureTest, ImagesFitTheConstraintsByPosition)
+{
+    Texture2D& image = MakePatterned(64, 32, TextureFormat::ARGB32);
+    const int32_t id = image.GetInstanceID();
+    style.m_ImagePosition = 2;
+    Vector2f size = CalcGUIStyleSize(style, Content("text", id), Vector2f(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(64.0f, size.x);
+    EXPECT_FLOAT_EQ(32.0f, size.y);
+
+    // Image left of the text, height limited: the image scales to 16 high.
+    style.m_ImagePosition = 0;
+    size = CalcGUIStyleSize(style, Content("ab", id), Vector2f(0.0f, 16.0f));
+    EXPECT_FLOAT_EQ(20.0f + 32.0f, size.x);
+    EXPECT_FLOAT_EQ(16.0f, size.y);
+
+    // Image above: heights add.
+    style.m_ImagePosition = 1;
+    size = CalcGUIStyleSize(style, Content("ab", id), Vector2f(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(64.0f, size.x);
+    EXPECT_FLOAT_EQ(42.0f, size.y);
+    float low = 0.0f;
+    float high = 0.0f;
+    CalcGUIStyleMinMaxWidth(style, Content("ab", id), low, high);
+    EXPECT_FLOAT_EQ(64.0f, low);
+    EXPECT_FLOAT_EQ(64.0f, high);
+}
+
+TEST_F(GUIStyleMeasureTest, CursorPositionsAndCharacterCounts)
+{
+    style.m_Padding = RectOffset{5, 5, 0, 0};
+    style.m_ContentOffset = Vector2f(1.0f, 2.0f);
+    const Rectf rect(0.0f, 0.0f, 200.0f, 20.0f);
+    const Vector2f third = GetGUIStyleCursorPixelPosition(style, rect, Content("abcd"), 2);
+    EXPECT_FLOAT_EQ(5.0f + 20.0f + 1.0f, third.x);
+    EXPECT_EQ(2, GetGUIStyleCursorStringIndex(style, rect, Content("abcd"), Vector2f(26.0f, 4.0f)));
+    // 45 wide less 10 of padding: three characters and a half.
+    const UTF16String text("abcdefgh");
+    EXPECT_EQ(3, GetGUIStyleCharactersFittingWidth(style, text, 45.0f));
+}
+} // namespace
