@@ -84,6 +84,8 @@
 #include "Managed/Engine/TooltipAttribute.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/LayoutElement.h"
+#include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -1109,7 +1111,15 @@ void RegisterSceneMembers()
         .Method<&TweenRunner::MoveToAdditive>("MoveToAdditive")
         .Method<&TweenRunner::ScaleBy>("ScaleBy")
         .Method<&TweenRunner::RotateBy>("RotateBy")
-        .Method<&TweenRunner::TweenFillAmount>("TweenFillAmount");
+        .Method<&TweenRunner::TweenFillAmount>("TweenFillAmount")
+        .Method<&TweenRunner::PulseCanvasGroup>("PulseCanvasGroup")
+        .Method<&TweenRunner::TweenLineColors>("TweenLineColors")
+        .Method<&TweenRunner::TweenMaterial>("TweenMaterial")
+        .Method<&TweenRunner::RotateByEuler>("RotateByEuler")
+        .Method<&TweenRunner::MoveAnchoredBy>("MoveAnchoredBy")
+        .Method<&TweenRunner::TweenSize>("TweenSize")
+        .Method<&TweenRunner::TweenLayoutHeight>("TweenLayoutHeight")
+        .Method<&TweenRunner::TweenSliderValue>("TweenSliderValue");
     using framework::GameObjectPool;
     ManagedClassBuilder(GameObjectPool::s_Class)
         .Field(DEROZ_FIELD(GameObjectPool, instances))

@@ -4,6 +4,9 @@
 
 namespace System
 {
+class String;
+template <class T>
+class ArrayOf;
 template <class... T>
 class Action;
 namespace Collections
@@ -22,6 +25,9 @@ namespace DerozEngine
 class AnimationCurve;
 class AudioSource;
 class CanvasGroup;
+class LineRenderer;
+class Material;
+class RectTransform;
 class Object;
 class SpriteRenderer;
 class Transform;
@@ -29,6 +35,8 @@ struct Color;
 namespace UI
 {
 class Image;
+class LayoutElement;
+class Slider;
 } // namespace UI
 } // namespace DerozEngine
 
@@ -85,6 +93,10 @@ public:
     // releases it and runs the action at once.
     void BlinkCanvasGroup(DerozEngine::CanvasGroup* target, int32_t count, System::Action<>* completion,
                           float hiddenTime, float shownTime);
+    // Swings the alpha between minimum and maximum with the period, in scaled
+    // time, for the duration (0: until released).
+    void PulseCanvasGroup(DerozEngine::CanvasGroup* target, bool startAtMinimum, float period, float minimum,
+                          float maximum, float duration);
     void BlinkStep(DerozEngine::CanvasGroup* target, int32_t count, System::Action<>* completion, float hiddenTime,
                    float shownTime);
     void FadeSprite(DerozEngine::SpriteRenderer* target, bool scaledTime, System::Action<>* completion, float duration,
@@ -96,6 +108,16 @@ public:
     // Null curve: linear. Runs until the curve time reaches 1 in game time.
     void FadeAudioVolume(DerozEngine::AudioSource* target, DerozEngine::AnimationCurve* curve,
                          System::Action<>* completion, float duration, float volume);
+    // Colours [0] line start, [1] line end; arrays shorter than two end the
+    // tween at once as if done.
+    void TweenLineColors(DerozEngine::LineRenderer* target, System::ArrayOf<DerozEngine::Color>* from,
+                         System::ArrayOf<DerozEngine::Color>* to, DerozEngine::AnimationCurve* curve, bool scaledTime,
+                         System::Action<>* completion, float duration);
+    // Mode 0 tweens the colour property, 1 the float property; claims the
+    // material only when asked.
+    void TweenMaterial(DerozEngine::Material* target, int32_t mode, System::String* property,
+                       DerozEngine::AnimationCurve* curve, System::Action<>* completion, bool claimTarget,
+                       float duration, DerozEngine::Color colour, float value);
     // Transform starters step after each physics step, in game time; null
     // curves are linear. MoveTo alone stops (silently) when released.
     void MoveTo(DerozEngine::Transform* target, bool local, DerozEngine::AnimationCurve* curve,
@@ -109,6 +131,21 @@ public:
     // Adds angle x curve(t) degrees about the axis at every physics step: it spins.
     void RotateBy(DerozEngine::Transform* target, DerozEngine::AnimationCurve* curve, System::Action<>* completion,
                   float duration, float angle, float axisX, float axisY, float axisZ);
+    // Frame-end starters; a missing curve ends them at once as if done.
+    void RotateByEuler(DerozEngine::Transform* target, DerozEngine::AnimationCurve* curve, System::Action<>* completion,
+                       float duration, float x, float y, float z);
+    // Ends within 0.5 of the end, without a final write.
+    void MoveAnchoredBy(DerozEngine::RectTransform* target, DerozEngine::AnimationCurve* curve,
+                        System::Action<>* completion, float duration, float x, float y);
+    // A width or height of -1 or less leaves that axis alone.
+    void TweenSize(DerozEngine::RectTransform* target, DerozEngine::AnimationCurve* curve, System::Action<>* completion,
+                   float duration, float width, float height);
+    // The layout element's preferred height; ends within 0.5, no final write.
+    void TweenLayoutHeight(DerozEngine::UI::LayoutElement* target, DerozEngine::AnimationCurve* curve,
+                           System::Action<>* completion, float height, float duration);
+    // Ends within 0.01 of the value, without a final write.
+    void TweenSliderValue(DerozEngine::UI::Slider* target, DerozEngine::AnimationCurve* curve,
+                          System::Action<>* completion, float duration, float value);
     // Ends within 0.01 of the fill, without a final write.
     void TweenFillAmount(DerozEngine::UI::Image* target, DerozEngine::AnimationCurve* curve,
                          System::Action<>* completion, float duration, float fill);

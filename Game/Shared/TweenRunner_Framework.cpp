@@ -8,12 +8,18 @@
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/Keyframe.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/Engine/Vector2.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/LayoutElement.h"
+#include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -408,6 +414,104 @@ ManagedIterator TweenSpriteColorBody(TweenRunner* const runner, DerozEngine::Spr
     Finish(runner, target, completion, true);
 }
 
+ManagedIterator PulseCanvasGroupBody(TweenRunner* const runner, DerozEngine::CanvasGroup* const target,
+                                     const bool startAtMinimum, const float period, const float minimum,
+                                     const float maximum, const float duration)
+{
+    // A period of 0 or below has no swing: released at once, like an empty range.
+    if (!(minimum < maximum) || !(period > 0.0f))
+    {
+        Finish(runner, target, nullptr, false);
+        co_return;
+    }
+    const float side = startAtMinimum ? -1.0f : 1.0f;
+    float elapsed = 0.0f;
+    while ((elapsed < duration || duration == 0.0f) && runner->IsTweening(target))
+    {
+        const float phase = 6.2831855f * (elapsed + period * side * 0.25f) / period;
+        target->set_alpha((maximum + minimum) / 2.0f + (maximum - minimum) / 2.0f * std::sin(phase));
+        elapsed += DerozEngine::Time::get_deltaTime();
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, nullptr, false);
+            co_return;
+        }
+    }
+    Finish(runner, target, nullptr, false);
+}
+
+ManagedIterator TweenLineColorsBody(TweenRunner* const runner, DerozEngine::LineRenderer* const target,
+                                    System::ArrayOf<DerozEngine::Color>* const from,
+                                    System::ArrayOf<DerozEngine::Color>* const to, AnimationCurve* curve,
+                                    const bool scaledTime, System::Action<>* const completion, const float duration)
+{
+    // Too few colours: the tween cannot go on and ends as if done.
+    if (from == nullptr || to == nullptr || from->Length() < 2 || to->Length() < 2)
+    {
+        Finish(runner, target, completion, true);
+        co_return;
+    }
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    const float startTime = DerozEngine::Time::get_time();
+    float elapsed = 0.0f;
+    bool missing = false;
+    while (duration != 0.0f && elapsed < duration && runner->IsTweening(target))
+    {
+        if (!Exists(target))
+        {
+            if (missing)
+                break;
+            missing = true;
+            co_yield EndOfFrame();
+            continue;
+        }
+        const float k = curve->Evaluate(Progress(startTime, duration));
+        target->SetColors(DerozEngine::Color::Lerp((*from)[0], (*to)[0], k),
+                          DerozEngine::Color::Lerp((*from)[1], (*to)[1], k));
+        elapsed += FrameTime(scaledTime);
+        co_yield EndOfFrame();
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator TweenMaterialBody(TweenRunner* const runner, DerozEngine::Material* const target, const int32_t mode,
+                                  System::String* const property, AnimationCurve* curve,
+                                  System::Action<>* const completion, const float duration,
+                                  const DerozEngine::Color endColour, const float endValue)
+{
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    DerozEngine::Color startColour{1.0f, 1.0f, 1.0f, 1.0f};
+    float startValue = 0.0f;
+    if (mode == 1)
+        startValue = target->GetFloat(property);
+    else if (mode == 0)
+        startColour = target->GetColor(property);
+    const float startTime = DerozEngine::Time::get_time();
+    float t = 0.0f;
+    bool first = true;
+    while (t < 1.0f)
+    {
+        if (!first && !Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+        first = false;
+        t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        if (mode == 1)
+            target->SetFloat(property, DerozEngine::Mathf::Lerp(startValue, endValue, curve->Evaluate(t)));
+        else if (mode == 0)
+            target->SetColor(property, DerozEngine::Color::Lerp(startColour, endColour, curve->Evaluate(t)));
+        if (t >= 1.0f)
+            break;
+        co_yield EndOfFrame();
+    }
+    Finish(runner, target, completion, true);
+}
+
 ManagedIterator FadeAudioVolumeBody(TweenRunner* const runner, DerozEngine::AudioSource* const target,
                                     AnimationCurve* curve, System::Action<>* const completion, const float duration,
                                     const float volume)
@@ -561,29 +665,144 @@ ManagedIterator RotateByBody(TweenRunner* const runner, DerozEngine::Transform* 
     Finish(runner, target, completion, true);
 }
 
-ManagedIterator TweenFillAmountBody(TweenRunner* const runner, DerozEngine::UI::Image* const target,
-                                    AnimationCurve* const curve, System::Action<>* const completion,
-                                    const float duration, const float fill)
+// A UI value tweened towards its end until within the threshold; the live
+// value is tested, so a value moved near the end by other code ends it.
+template <class Target>
+ManagedIterator ValueTowardsBody(TweenRunner* const runner, Target* const target, AnimationCurve* const curve,
+                                 System::Action<>* const completion, const float duration, const float end,
+                                 const float threshold, float (*get)(Target*), void (*set)(Target*, float))
 {
-    // Without its curve the tween cannot go on: it ends as if done.
     if (curve == nullptr)
     {
         Finish(runner, target, completion, true);
         co_return;
     }
     const float startTime = DerozEngine::Time::get_time();
-    const float start = target->get_fillAmount();
+    const float start = get(target);
     float t = 0.0f;
-    while (std::fabs(target->get_fillAmount() - fill) > 0.01f && t < 1.0f)
+    while (std::fabs(get(target) - end) > threshold && t < 1.0f)
     {
         t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
-        target->set_fillAmount(DerozEngine::Mathf::Lerp(start, fill, curve->Evaluate(t)));
+        set(target, DerozEngine::Mathf::Lerp(start, end, curve->Evaluate(t)));
         co_yield EndOfFrame();
         if (!Exists(target))
         {
             Finish(runner, target, completion, false);
             co_return;
         }
+    }
+    Finish(runner, target, completion, true);
+}
+
+float FillOf(DerozEngine::UI::Image* const image)
+{
+    return image->get_fillAmount();
+}
+void SetFill(DerozEngine::UI::Image* const image, const float value)
+{
+    image->set_fillAmount(value);
+}
+float SliderValueOf(DerozEngine::UI::Slider* const slider)
+{
+    return slider->get_value();
+}
+void SetSliderValue(DerozEngine::UI::Slider* const slider, const float value)
+{
+    slider->set_value(value);
+}
+float LayoutHeightOf(DerozEngine::UI::LayoutElement* const element)
+{
+    return element->get_preferredHeight();
+}
+void SetLayoutHeight(DerozEngine::UI::LayoutElement* const element, const float value)
+{
+    element->set_preferredHeight(value);
+}
+
+ManagedIterator RotateByEulerBody(TweenRunner* const runner, DerozEngine::Transform* const target,
+                                  AnimationCurve* const curve, System::Action<>* const completion, const float duration,
+                                  const Vector3 angles)
+{
+    if (curve == nullptr)
+    {
+        Finish(runner, target, completion, true);
+        co_return;
+    }
+    const float startTime = DerozEngine::Time::get_time();
+    const DerozEngine::Quaternion start = target->get_rotation();
+    const DerozEngine::Quaternion end = start * DerozEngine::Quaternion::Euler(angles);
+    for (;;)
+    {
+        const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        target->set_rotation(DerozEngine::Quaternion::Slerp(start, end, curve->Evaluate(t)));
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+        if (t >= 1.0f)
+            break;
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator MoveAnchoredByBody(TweenRunner* const runner, DerozEngine::RectTransform* const target,
+                                   AnimationCurve* const curve, System::Action<>* const completion,
+                                   const float duration, const DerozEngine::Vector2 offset)
+{
+    if (curve == nullptr)
+    {
+        Finish(runner, target, completion, true);
+        co_return;
+    }
+    const float startTime = DerozEngine::Time::get_time();
+    const DerozEngine::Vector2 start = target->get_anchoredPosition();
+    const DerozEngine::Vector2 end(start.x + offset.x, start.y + offset.y);
+    float t = 0.0f;
+    while (DerozEngine::Vector2::Distance(target->get_anchoredPosition(), end) > 0.5f && t < 1.0f)
+    {
+        t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        target->set_anchoredPosition(DerozEngine::Vector2::Lerp(start, end, curve->Evaluate(t)));
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+    }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator TweenSizeBody(TweenRunner* const runner, DerozEngine::RectTransform* const target,
+                              AnimationCurve* const curve, System::Action<>* const completion, const float duration,
+                              const float width, const float height)
+{
+    if (curve == nullptr && (width > -1.0f || height > -1.0f))
+    {
+        Finish(runner, target, completion, true);
+        co_return;
+    }
+    using Axis = DerozEngine::RectTransform::Axis;
+    const float startTime = DerozEngine::Time::get_time();
+    const DerozEngine::Vector2 start = target->get_sizeDelta();
+    for (;;)
+    {
+        const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
+        if (width > -1.0f)
+            target->SetSizeWithCurrentAnchors(Axis::Horizontal,
+                                              DerozEngine::Mathf::Lerp(start.x, width, curve->Evaluate(t)));
+        if (height > -1.0f)
+            target->SetSizeWithCurrentAnchors(Axis::Vertical,
+                                              DerozEngine::Mathf::Lerp(start.y, height, curve->Evaluate(t)));
+        co_yield EndOfFrame();
+        if (!Exists(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+        if (t >= 1.0f)
+            break;
     }
     Finish(runner, target, completion, true);
 }
@@ -635,7 +854,56 @@ void TweenRunner::TweenFillAmount(DerozEngine::UI::Image* const target, Animatio
     if (!TryBeginTween(target))
         return;
     Track(this, target, completion);
-    StartCoroutine(TweenFillAmountBody(this, target, curve, completion, duration, fill));
+    StartCoroutine(ValueTowardsBody(this, target, curve, completion, duration, fill, 0.01f, &FillOf, &SetFill));
+}
+
+void TweenRunner::RotateByEuler(DerozEngine::Transform* const target, AnimationCurve* const curve,
+                                System::Action<>* const completion, const float duration, const float x, const float y,
+                                const float z)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(RotateByEulerBody(this, target, curve, completion, duration, Vector3(x, y, z)));
+}
+
+void TweenRunner::MoveAnchoredBy(DerozEngine::RectTransform* const target, AnimationCurve* const curve,
+                                 System::Action<>* const completion, const float duration, const float x, const float y)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(MoveAnchoredByBody(this, target, curve, completion, duration, DerozEngine::Vector2(x, y)));
+}
+
+void TweenRunner::TweenSize(DerozEngine::RectTransform* const target, AnimationCurve* const curve,
+                            System::Action<>* const completion, const float duration, const float width,
+                            const float height)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TweenSizeBody(this, target, curve, completion, duration, width, height));
+}
+
+void TweenRunner::TweenLayoutHeight(DerozEngine::UI::LayoutElement* const target, AnimationCurve* const curve,
+                                    System::Action<>* const completion, const float height, const float duration)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(
+        ValueTowardsBody(this, target, curve, completion, duration, height, 0.5f, &LayoutHeightOf, &SetLayoutHeight));
+}
+
+void TweenRunner::TweenSliderValue(DerozEngine::UI::Slider* const target, AnimationCurve* const curve,
+                                   System::Action<>* const completion, const float duration, const float value)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(
+        ValueTowardsBody(this, target, curve, completion, duration, value, 0.01f, &SliderValueOf, &SetSliderValue));
 }
 
 void TweenRunner::FadeCanvasGroup(DerozEngine::CanvasGroup* const target, const bool scaledTime,
@@ -688,6 +956,38 @@ void TweenRunner::BlinkStep(DerozEngine::CanvasGroup* const target, const int32_
         return;
     }
     EndTween(target, completion);
+}
+
+void TweenRunner::PulseCanvasGroup(DerozEngine::CanvasGroup* const target, const bool startAtMinimum,
+                                   const float period, const float minimum, const float maximum, const float duration)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, nullptr);
+    StartCoroutine(PulseCanvasGroupBody(this, target, startAtMinimum, period, DerozEngine::Mathf::Clamp01(minimum),
+                                        DerozEngine::Mathf::Clamp01(maximum), duration < 0.0f ? 0.0f : duration));
+}
+
+void TweenRunner::TweenLineColors(DerozEngine::LineRenderer* const target,
+                                  System::ArrayOf<DerozEngine::Color>* const from,
+                                  System::ArrayOf<DerozEngine::Color>* const to, AnimationCurve* const curve,
+                                  const bool scaledTime, System::Action<>* const completion, const float duration)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TweenLineColorsBody(this, target, from, to, curve, scaledTime, completion, duration));
+}
+
+void TweenRunner::TweenMaterial(DerozEngine::Material* const target, const int32_t mode, System::String* const property,
+                                AnimationCurve* const curve, System::Action<>* const completion, const bool claimTarget,
+                                const float duration, const DerozEngine::Color colour, const float value)
+{
+    // Unclaimed, several tweens of one material may run at once.
+    if (claimTarget && !TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TweenMaterialBody(this, target, mode, property, curve, completion, duration, colour, value));
 }
 
 void TweenRunner::FadeSprite(DerozEngine::SpriteRenderer* const target, const bool scaledTime,

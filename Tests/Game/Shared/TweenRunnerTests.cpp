@@ -6,9 +6,12 @@
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Image.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Support/LogCapture.h"
 
@@ -250,6 +253,41 @@ TEST_F(TweenRunnerTest, ABlinkHidesAndShowsOnItsTimelineThenRunsItsActionAtOnce)
     EXPECT_FALSE(m_Runner->IsTweening(group));
     EXPECT_EQ(RecordedAction::Calls(), (Calls{"blinked", "none"}));
 }
+TEST_F(TweenRunnerTest, APulseSwingsUntilReleasedAndAnEmptyRangeReleasesAtOnce)
+{
+    DerozEngine::CanvasGroup* const group = MakeGroup(1.0f);
+    m_Runner->PulseCanvasGroup(group, true, 2.0f, 0.2f, 0.8f, 0.0f);
+    EXPECT_NEAR(group->get_alpha(), 0.2f, 1e-5f);
+    StepFor(1.0);
+    EXPECT_NEAR(group->get_alpha(), 0.8f, 1e-3f);
+    StepFor(3.0);
+    EXPECT_TRUE(m_Runner->IsTweening(group)) << "duration 0 runs until released";
+    m_Runner->EndTween(group, nullptr);
+    Step();
+    Step();
+    const float left = group->get_alpha();
+    Step();
+    EXPECT_EQ(group->get_alpha(), left);
+
+    group->set_alpha(0.5f);
+    m_Runner->PulseCanvasGroup(group, false, 2.0f, 0.8f, 0.2f, 0.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(group));
+    EXPECT_EQ(group->get_alpha(), 0.5f);
+}
+
+TEST_F(TweenRunnerTest, LineColoursWithTooFewEntriesEndAtOnceAsIfDone)
+{
+    DerozEngine::LineRenderer* const line = ManagedNew<DerozEngine::LineRenderer>();
+    auto* const one =
+        System::ArrayOf<DerozEngine::Color>::From(System::Array::New(ManagedClassOf<DerozEngine::Color>(), 1));
+    auto* const two =
+        System::ArrayOf<DerozEngine::Color>::From(System::Array::New(ManagedClassOf<DerozEngine::Color>(), 2));
+    m_Runner->TweenLineColors(line, one, two, nullptr, true, RecordedAction::Make("ended"), 1.0f);
+    EXPECT_FALSE(m_Runner->IsTweening(line));
+    Step();
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"ended"});
+}
+
 class TransformTweenTest : public TweenRunnerTest
 {
 protected:
