@@ -10,6 +10,7 @@
 #include "Managed/UI/UIGenericInstance.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"
+#include "Tests/Managed/UI/UIImageTestSupport.h"
 
 namespace
 {
@@ -294,5 +295,36 @@ TEST_F(ButtonTest, AListenerThatDisablesTheButtonDuringSubmitPreventsTheFlash)
     EXPECT_TRUE(SameColor(kDefault.m_DisabledColor, Tint(s_Button)));
     RunUntil(0.3);
     EXPECT_TRUE(SameColor(kDefault.m_DisabledColor, Tint(s_Button)));
+}
+
+class SelectableSpriteSwapTest : public UIImageSceneTest
+{
+};
+
+TEST_F(SelectableSpriteSwapTest, TheTargetImageShowsTheStatesSpriteAndNoneWhenNormal)
+{
+    DerozEngine::UI::Image* const image = MakeImage("i", CanvasObject(), 0, 0, 40, 40);
+    Selectable* const control = Add<Selectable>(NativeObject(image));
+    ASSERT_EQ(control->get_image(), image) << "found on its object";
+    DerozEngine::Sprite* const highlighted = SpriteWrapper(MakeSprite(m_White, Rectf(0, 0, 4, 4)));
+    DerozEngine::Sprite* const disabled = SpriteWrapper(MakeSprite(m_White, Rectf(0, 0, 2, 2)));
+    DerozEngine::UI::SpriteState sprites = control->get_spriteState();
+    sprites.m_HighlightedSprite = highlighted;
+    sprites.m_DisabledSprite = disabled;
+    control->set_spriteState(sprites);
+    control->set_transition(Selectable::Transition::SpriteSwap);
+
+    PointerEventData* const pointer = PointerEventData::New(nullptr);
+    control->OnPointerEnter(pointer);
+    EXPECT_EQ(image->m_OverrideSprite, highlighted);
+    control->set_interactable(false);
+    EXPECT_EQ(image->m_OverrideSprite, disabled);
+    control->set_interactable(true);
+    control->OnPointerExit(pointer);
+    EXPECT_EQ(image->m_OverrideSprite, nullptr);
+
+    control->OnPointerEnter(pointer);
+    control->set_enabled(false);
+    EXPECT_EQ(image->m_OverrideSprite, nullptr) << "disabling clears the look at once";
 }
 } // namespace

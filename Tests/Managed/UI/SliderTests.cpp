@@ -160,6 +160,19 @@ TEST_F(SliderTest, EnablingReclampsWithoutAnEvent)
     EXPECT_EQ(RectWrapper(*fill)->get_anchorMax().x, 1.0f);
 }
 
+TEST_F(SliderTest, AnAnimatedValueIsClampedShownAndReportedOnce)
+{
+    Slider* const slider = MakeSlider();
+    UIControlListener::s_Log.clear();
+    slider->m_Value = 1.5f;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(slider->get_value(), 1.0f);
+    EXPECT_EQ(RectWrapper(*fill)->get_anchorMax().x, 1.0f);
+    EXPECT_EQ(UIControlListener::s_Log, (EventList{"s:1"}));
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(UIControlListener::s_Log, (EventList{"s:1"})) << "the visuals already show it";
+}
+
 class ScrollbarTest : public UIControlSceneTest
 {
 protected:
