@@ -56,4 +56,12 @@ inline constexpr const char* SkippedCallPrefix = "Delayed call skipped: its owne
 inline constexpr const char* SkippedCallSuffix = " was destroyed";
 inline constexpr const char* PurgedInstancePrefix = "A pooled instance of ";
 inline constexpr const char* PurgedInstanceSuffix = " was destroyed outside its pool and is dropped";
+
+// The JSON model's messages: the raising text follows each.
+inline constexpr const char* MsgEmptyValue = "JSON value is empty: ";
+inline constexpr const char* MsgBadEntry = "JSON member is not a key and a value: ";
+inline constexpr const char* MsgUnsupportedTypeBefore = "JSON cannot hold a value of type ";
+inline constexpr const char* MsgUnsupportedTypeAfter = ".";
+inline constexpr const char* MsgTooDeep = "JSON nesting is deeper than the limit of 128 levels.";
+inline constexpr const char16_t* EntrySeparator = u"\":";
 } // namespace game::literals

@@ -188,6 +188,8 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<PlayerWeapon>(image, shared, "PlayerWeapon"),
         CreateGameScriptClass<framework::PlayerCharacter>(image, framework, "PlayerCharacter"),
         CreateGameScriptClass<framework::JsonValue>(image, framework, "JsonValue"),
+        CreateGameScriptClass<framework::JsonEntry>(image, framework, "JsonEntry"),
+        CreateGameScriptClass<framework::Json>(image, framework, "Json"),
         CreateGameScriptClass<framework::GameStateManager>(image, framework, "GameStateManager"),
         CreateGameScriptClass<SoundBank>(image, shared, "SoundBank"),
         CreateGameScriptClass<MusicPlayer>(image, shared, "MusicPlayer"),
@@ -1384,6 +1386,7 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterValueMembers();
     RegisterItemMembers();
     RegisterBehaviourMembers();
+    framework::RegisterJsonMembers();
     RegisterActorMembers();
     RegisterLevelMembers();
     RegisterWaveNodeMembers();
