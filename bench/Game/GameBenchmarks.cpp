@@ -291,4 +291,40 @@ void BM_InstantiateAndDestroy(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InstantiateAndDestroy);
+
+// Floor of the pool: the engine work a spawn and its hand-back are
+// prescribed to do on 100 parked objects (activate, detach, place; park under
+// the manager, deactivate), without the claims, lookups and delayed calls.
+void BM_BarePoolCycle(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    DerozEngine::Transform* const holder = scene.pools->get_transform();
+    const std::vector<GameObject*> parked = MakeObjects(kSpawnsPerFrame);
+    for (GameObject* const object : parked)
+    {
+        object->get_transform()->SetParent(holder);
+        object->SetActive(false);
+    }
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kSpawnsPerFrame; ++index)
+        {
+            DerozEngine::Transform* const transform = parked[index]->get_transform();
+            parked[index]->SetActive(true);
+            transform->SetParent(nullptr);
+            transform->set_position(Vector3(static_cast<float>(index), 0.0f, 0.0f));
+            transform->set_rotation(DerozEngine::Quaternion::get_identity());
+        }
+        for (GameObject* const object : parked)
+        {
+            object->get_transform()->SetParent(holder);
+            object->SetActive(false);
+        }
+        RunFrame();
+    }
+    DestroyAll(parked);
+    state.counters["spawns"] =
+        benchmark::Counter(static_cast<double>(kSpawnsPerFrame) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BarePoolCycle);
 } // namespace GameBench
