@@ -13,6 +13,7 @@
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/GlowEffect.h"
 #include "Game/Shared/GuideCharacter.h"
 #include "Game/Shared/GuideProfile.h"
@@ -194,6 +195,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<SoundBank>(image, shared, "SoundBank"),
         CreateGameScriptClass<MusicPlayer>(image, shared, "MusicPlayer"),
         CreateGameScriptClass<GameSceneController>(image, shared, "GameSceneController"),
+        CreateGameScriptClass<framework::GameUI>(image, framework, "GameUI"),
         CreateGameScriptClass<ItemShop>(image, shared, "ItemShop"),
         CreateGameScriptClass<Projectile>(image, gameplay, "Projectile"),
         CreateGameScriptClass<Bullet>(image, shared, "Bullet"),
@@ -868,7 +870,22 @@ void RegisterPlayerMembers()
         .Field(DEROZ_FIELD(PlayerInput, touchOffset))
         .Field(DEROZ_FIELD(PlayerInput, lastTouchWorld))
         .Field(DEROZ_FIELD(PlayerInput, trackedFingerId))
-        .Method<&PlayerInput::Construct>(".ctor");
+        .Method<&PlayerInput::Construct>(".ctor")
+        .Method<&PlayerInput::Start>("Start")
+        .Method<&PlayerInput::ApplyFireSettings>("ApplyFireSettings")
+        .Method<&PlayerInput::ResetTouchTracking>("ResetTouchTracking")
+        .Method<&PlayerInput::GetTargetPosition>("GetTargetPosition")
+        .Method<&PlayerInput::get_InputEnabled>("get_InputEnabled")
+        .Method<&PlayerInput::get_TargetLocked>("get_TargetLocked")
+        .Method<&PlayerInput::SetTargetLocked>("SetTargetLocked")
+        .Method<&PlayerInput::GetKeyE>("GetKeyE")
+        .Method<&PlayerInput::GetKeyQ>("GetKeyQ")
+        .Method<&PlayerInput::ApplyTouchOffsetSetting>("ApplyTouchOffsetSetting")
+        .Method<&PlayerInput::RaycastUI>("RaycastUI");
+    ManagedClassBuilder(framework::GameUI::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(framework::GameUI, menuRoot))
+        .Method<&framework::GameUI::IsOverlayPanelActive>("IsOverlayPanelActive");
     ManagedClassBuilder(PlayerMovement::s_Class)
         .Parent(ManagerBehaviour::s_Class)
         .Field(DEROZ_FIELD(PlayerMovement, body))

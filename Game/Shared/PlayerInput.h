@@ -2,6 +2,8 @@
 
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Managed/Engine/Vector2.h"
+#include "Managed/UI/RaycastResult.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace game
 {
@@ -15,8 +17,21 @@ public:
     static constexpr int32_t kTouchMode = 0;
     static constexpr int32_t kKeysAndMouseMode = 1;
 
+    using RaycastResults = System::Collections::Generic::List<DerozEngine::EventSystems::RaycastResult>;
+
     // Managed constructor: input enabled, auto fire, no tracked finger.
     void Construct();
+    // The two start-up steps, before the first query.
+    void Start();
+    void ApplyFireSettings();
+    void ResetTouchTracking();
+
+    // This frame's world-space target: frozen while locked, the overlay's
+    // parking point while the menu is open, else from the touches (drag or
+    // direct control), the mouse and keys, or the body's position.
+    DerozEngine::Vector2 GetTargetPosition();
+    bool get_InputEnabled() const { return inputEnabled; }
+    bool get_TargetLocked() const { return targetLocked; }
 
     // Stores the flag; false also puts the target at the body.
     void SetInputEnabled(bool enabled);
@@ -30,6 +45,8 @@ public:
     bool GetKeyQ();
     // The stored touch offset preference: nonzero (0.5, 0), else (1.5, 0).
     void ApplyTouchOffsetSetting();
+    // Every UI raycaster's hits for a pointer at the screen position.
+    RaycastResults* RaycastUI(DerozEngine::Vector2 screenPosition);
 
     bool inputEnabled;
     bool forceTouchMode;

@@ -9,7 +9,6 @@
 #include "Game/Shared/ItemShop.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/QualitySwitch.h"
@@ -74,29 +73,6 @@ void ItemShop::RestoreOwnedById(int32_t, int32_t)
 void ItemShop::EnsureStarterItems()
 {
     RecordGameFakeCall("ItemShop::EnsureStarterItems");
-}
-
-void PlayerInput::SetTargetLocked(const bool locked)
-{
-    RecordGameFakeCall("PlayerInput::SetTargetLocked");
-    targetLocked = locked;
-}
-
-bool PlayerInput::GetKeyE()
-{
-    RecordGameFakeCall("PlayerInput::GetKeyE");
-    return false;
-}
-
-bool PlayerInput::GetKeyQ()
-{
-    RecordGameFakeCall("PlayerInput::GetKeyQ");
-    return false;
-}
-
-void PlayerInput::ApplyTouchOffsetSetting()
-{
-    RecordGameFakeCall("PlayerInput::ApplyTouchOffsetSetting");
 }
 
 void PlayerMovement::GlideToStart(bool)

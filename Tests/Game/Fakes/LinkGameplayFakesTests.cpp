@@ -9,7 +9,6 @@
 #include "Game/Shared/ItemShop.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/QualitySwitch.h"
@@ -46,11 +45,9 @@ TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAnd
            Keep(&ItemShop::GetAffordableItems) ^ Keep(&ItemShop::CanAfford) ^ Keep(&ItemShop::CanAffordEntry) ^
            Keep(&ItemShop::TryBuy) ^ Keep(&ItemShop::BuyItem) ^ Keep(&ItemShop::EquipDefaultItems) ^
            Keep(&ItemShop::RestoreOwnedById) ^ Keep(&ItemShop::EnsureStarterItems) ^
-           Keep(&PlayerInput::SetTargetLocked) ^ Keep(&PlayerInput::GetKeyE) ^ Keep(&PlayerInput::GetKeyQ) ^
-           Keep(&PlayerInput::ApplyTouchOffsetSetting) ^ Keep(&PlayerMovement::GlideToStart) ^
-           Keep(&PlayerWeapon::StopAudio) ^ Keep(&PlayerWeapon::PlayAudio) ^ Keep(&PlayerWeapon::Sink) ^
-           Keep(&PlayerWeapon::Burst) ^ Keep(&PlayerWeapon::DestroySinkInstance) ^ Keep(&StageState::Tick) ^
-           Keep(&TutorialController::Begin) ^ Keep(&TutorialController::AdvanceFromWaiting) ^
+           Keep(&PlayerMovement::GlideToStart) ^ Keep(&PlayerWeapon::StopAudio) ^ Keep(&PlayerWeapon::PlayAudio) ^
+           Keep(&PlayerWeapon::Sink) ^ Keep(&PlayerWeapon::Burst) ^ Keep(&PlayerWeapon::DestroySinkInstance) ^
+           Keep(&StageState::Tick) ^ Keep(&TutorialController::Begin) ^ Keep(&TutorialController::AdvanceFromWaiting) ^
            Keep(&TutorialController::HideTip2) ^ Keep(&gameplay::PaletteColourizer::set_Palette) ^
            Keep(&gameplay::PaletteColourizer::Apply) ^ Keep(&gameplay::ParallaxSpawner::RestoreSpeed) ^
            Keep(&gameplay::ParallaxSpawner::MultiplySpeed) ^ Keep(&gameplay::QualitySwitch::Apply) ^
@@ -61,13 +58,10 @@ TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAnd
     StageState* const stage = ManagedNew<StageState>();
     stage->Construct(nullptr, nullptr);
     stage->Tick();
-    PlayerInput* const input = ManagedNew<PlayerInput>();
-    input->Construct();
-    input->SetTargetLocked(true);
-    EXPECT_FALSE(input->GetKeyE());
+    TutorialController* const tutorial = ManagedNew<TutorialController>();
+    EXPECT_FALSE(tutorial->AdvanceFromWaiting());
     EXPECT_EQ(GameFakeCalls(),
-              (std::vector<std::string>{"StageState::Tick", "PlayerInput::SetTargetLocked", "PlayerInput::GetKeyE"}));
-    EXPECT_TRUE(input->targetLocked);
+              (std::vector<std::string>{"StageState::Tick", "TutorialController::AdvanceFromWaiting"}));
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }
 } // namespace
