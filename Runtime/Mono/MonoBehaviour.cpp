@@ -34,6 +34,7 @@
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -1105,7 +1106,8 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     if constexpr (std::is_same_v<TransferFunction, BinaryWriteTransfer> ||
                   std::is_same_v<TransferFunction, BinaryReadTransfer> ||
                   std::is_same_v<TransferFunction, SwappedBinaryReadTransfer> ||
-                  std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+                  std::is_same_v<TransferFunction, TypeTreeBuildTransfer> ||
+                  std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
     {
         if (GetInstance() != nullptr)
             TransferScriptFields(transfer, GetInstance(), GetClass(), m_ScriptCache);
