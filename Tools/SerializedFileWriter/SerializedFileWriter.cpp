@@ -7,6 +7,7 @@
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Files/Streams/BlockMemoryCacheWriter.h"
 #include "Runtime/Files/Streams/MemoryCacherReadBlocks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Serialize/SerializedFile/SerializedObjectRead.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -148,7 +149,7 @@ thread_local const SerializedFileWriter* SerializedFileWriter::s_Active = nullpt
 SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& settings)
     : m_Settings(settings), m_ExternalGUIDs(MemoryLabel::Serialization), m_ExternalTypes(MemoryLabel::Serialization),
       m_ScriptFileIndices(MemoryLabel::Serialization), m_ScriptLocalIdentifiers(MemoryLabel::Serialization),
-      m_InstanceMappings(MemoryLabel::Serialization)
+      m_InstanceMappings(MemoryLabel::Serialization), m_TypeScripts(MemoryLabel::Serialization)
 {
 }
 
@@ -201,14 +202,29 @@ void SerializedFileWriter::SetTypeHashes(const int32_t typeID, const Hash128& sc
     type.typeHash = typeHash;
 }
 
+int32_t SerializedFileWriter::TypeIDOf(Object& object, const int32_t classID)
+{
+    const MonoBehaviour* const behaviour =
+        classID == MonoBehaviour::kClassID ? dynamic_cast<const MonoBehaviour*>(&object) : nullptr;
+    if (behaviour == nullptr)
+        return classID;
+    const int32_t script = behaviour->GetScriptInstanceID();
+    const auto known = std::find(m_TypeScripts.begin(), m_TypeScripts.end(), script);
+    const int32_t index = static_cast<int32_t>(known - m_TypeScripts.begin());
+    if (known == m_TypeScripts.end())
+        m_TypeScripts.push_back(script);
+    return index == 0 ? classID : -index;
+}
+
 void SerializedFileWriter::AddObject(Object& object, const int64_t localIdentifier, const int16_t scriptTypeIndex)
 {
     const int32_t classID = object.GetClassIDVirtual();
-    m_Objects.push_back(PendingObject{localIdentifier, classID, classID, scriptTypeIndex, &object,
+    const int32_t typeID = TypeIDOf(object, classID);
+    m_Objects.push_back(PendingObject{localIdentifier, classID, typeID, scriptTypeIndex, &object,
                                       dynamic_array<uint8_t>(MemoryLabel::Serialization)});
     MapInstanceID(object.GetInstanceID(), 0, localIdentifier);
 
-    TypeEntry& type = FindOrAddType(classID);
+    TypeEntry& type = FindOrAddType(typeID);
     if (type.tree == nullptr)
     {
         type.tree = NewWithLabel<TypeTree>(MemoryLabel::TypeTree, MemoryLabel::TypeTree);

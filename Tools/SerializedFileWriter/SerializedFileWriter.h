@@ -46,7 +46,8 @@ public:
     void MapInstanceID(int32_t instanceID, int32_t fileID, int64_t localIdentifier);
 
     // The object is written when the file is (it must live until then) under its class ID
-    // as type ID; its instance ID maps to {0, localIdentifier}.
+    // as type ID (a script component of a second script under that script's own type, see
+    // TypeIDOf); its instance ID maps to {0, localIdentifier}.
     void AddObject(Object& object, int64_t localIdentifier, int16_t scriptTypeIndex = -1);
     // Bytes already laid out in the file's byte order, with the stored tree of their type
     // (copied; null writes a bare root when the file has type trees).
@@ -76,6 +77,11 @@ private:
         Hash128 scriptIdentityHash;
         Hash128 typeHash;
     };
+    // The type of an object: its class, but for script components of a
+    // second script on a type of that script's own (-1, -2, ...), so that
+    // each script's fields have their tree.
+    int32_t TypeIDOf(Object& object, int32_t classID);
+
     struct InstanceMapping
     {
         int32_t instanceID;
@@ -97,6 +103,8 @@ private:
     dynamic_array<int32_t> m_ScriptFileIndices;
     dynamic_array<int64_t> m_ScriptLocalIdentifiers;
     dynamic_array<InstanceMapping> m_InstanceMappings;
+    // The scripts of the script components added, in order of their first object.
+    dynamic_array<int32_t> m_TypeScripts;
 
     // The writer whose objects are being serialized on this thread.
     static thread_local const SerializedFileWriter* s_Active;
