@@ -33,6 +33,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
@@ -362,6 +363,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     ResourcesScene resourcesScene;
     StageCanvases stageCanvases;
     const bool hasStages = !description.stageCanvases.empty();
+    GameItems items;
     const LevelScene* scene = nullptr;
     if (description.tapScene)
         scene = &tapScene;
@@ -373,6 +375,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WriteBuiltinResources(folder, description, shaders) &&
         (scene != &resourcesScene || (resourcesScene.MakeAssets(description.sampleShaderFolder.c_str()) &&
                                       resourcesScene.WriteResourceFile(folder))) &&
+        (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
         (!hasStages ||
          (stageCanvases.MakeAssets(description.stageCanvases) && stageCanvases.WriteResourceFile(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/DataBuilder/StageCanvases.h"
 
@@ -77,6 +78,9 @@ struct PlayerDataDescription
     // the resource table (see StageCanvases.h); the assemblies must then list
     // "DerozGame.dll". None written when empty.
     std::vector<StageCanvasDescription> stageCanvases;
+    // The game's shop items, kept in "gameitems.assets" (see GameItems.h);
+    // the assemblies must then list "DerozGame.dll". None written when empty.
+    std::vector<GameItemDescription> items;
 };
 
 // The sample game's level and settings.

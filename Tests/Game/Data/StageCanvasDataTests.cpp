@@ -37,14 +37,14 @@ StageCanvasDescription TimedStage()
     return stage;
 }
 
-std::filesystem::path RunFolder(const char* name)
+std::filesystem::path StageRunFolder(const char* name)
 {
     return std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / name;
 }
 
 TEST(StageCanvasBuildTests, StagesBuildIntoTheirCanvasFile)
 {
-    const std::filesystem::path folder = RunFolder("stage-canvases");
+    const std::filesystem::path folder = StageRunFolder("stage-canvases");
     std::filesystem::create_directories(folder / "Data");
     const std::string data = (folder / "Data").string();
     EXPECT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), StageData({BranchingStage(), TimedStage()}),
@@ -74,7 +74,7 @@ TEST(StageCanvasRefusalTests, BrokenStagesAreRefused)
                  {"a wave delay above 10", {slowDelay}},
                  {"a stage without a name", {unnamed}},
                  {"a name given twice", {TimedStage(), TimedStage()}}};
-    const std::filesystem::path folder = RunFolder("refused");
+    const std::filesystem::path folder = StageRunFolder("refused");
     for (const auto& broken : cases)
     {
         std::filesystem::create_directories(folder / "Data");

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tools/DataBuilder/BuiltObjects.h"
+
+class MonoScript;
+
+// One upgrade offer of an item.
+struct ShopEntryDescription
+{
+    std::string title;
+    // 1 to 3: the saved upgrade number.
+    int32_t upgradeType = 1;
+    int32_t price = 0;
+    int32_t amount = 0;
+    float value = 0.0f;
+    std::string description;
+};
+
+// One item of the shop, by kind: 0 a weapon, 1 and 2 equipment of the two
+// mounts, 3 a decoration.
+struct GameItemDescription
+{
+    int32_t kind = 0;
+    // Unique within the kind: the save file keys owned items by kind and id.
+    int32_t itemId = 0;
+    std::string name;
+    int32_t price = 0;
+    std::string text;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    int32_t sortOrder = 0;
+    // Kind 0: the weapon's seconds between shots.
+    float fireInterval = 0.0f;
+    // Kind 1: the mount flag; kind 2: the mount number.
+    int32_t mount = 0;
+    // Upgrade types in rising order, each from 1 to 3.
+    std::vector<ShopEntryDescription> upgrades;
+};
+
+// The shop's items as assets of the game's image ("DerozGame.dll", which the
+// player data's assemblies must list): the item data class of each kind with
+// its fields and upgrade offers, with the scripts of the four classes, all in
+// "gameitems.assets" (scripts first, then the items in described order).
+class GameItems
+{
+public:
+    static constexpr const char* kItemFile = "gameitems.assets";
+
+    GameItems() = default;
+    ~GameItems();
+    GameItems(const GameItems&) = delete;
+    GameItems& operator=(const GameItems&) = delete;
+
+    // False, with the failure printed, for a kind outside 0 to 3, an id given
+    // twice within a kind, an upgrade type outside 1 to 3 or not above the
+    // one before, or a class the open assemblies lack.
+    bool MakeAssets(const std::vector<GameItemDescription>& items);
+    // Writes the item file into the folder; false, with the failure printed,
+    // when it cannot be written.
+    bool WriteItemFile(const char* folder) const;
+
+    // The local identifier of item i of the description in the item file.
+    int64_t LocalIdentifierOfItem(size_t index) const { return int64_t(m_ScriptList.size() + index + 1); }
+
+private:
+    MonoScript* MakeScript(const char* nameSpace, const char* className);
+
+    BuiltObjects m_Scripts;
+    std::vector<MonoScript*> m_ScriptList;
+    std::vector<int32_t> m_Items;
+};
