@@ -1,5 +1,7 @@
 #include "Managed/UI/Scrollbar.h"
 
+#include "Managed/UI/AxisControl.h"
+
 #include <cmath>
 
 #include "Managed/Engine/Coroutine.h"
@@ -16,19 +18,6 @@
 
 namespace DerozEngine::UI
 {
-namespace
-{
-float ScrollbarAxisOf(const Vector2 v, const int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-void SetScrollbarAxis(Vector2& v, const int32_t axis, const float value)
-{
-    (axis == 0 ? v.x : v.y) = value;
-}
-} // namespace
-
 void Scrollbar::Construct()
 {
     m_Direction = Direction::LeftToRight;
@@ -82,12 +71,12 @@ void Scrollbar::set_numberOfSteps(const int32_t value)
 
 int32_t Scrollbar::get_axis() const
 {
-    return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? 0 : 1;
+    return AxisControl::AxisOf(m_Direction);
 }
 
 bool Scrollbar::get_reverseValue() const
 {
-    return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    return AxisControl::IsReversed(m_Direction);
 }
 
 void Scrollbar::Set(const float input, const bool sendCallback)
@@ -143,13 +132,13 @@ void Scrollbar::UpdateVisuals()
     const float movement = get_value() * (1.0f - m_Size);
     if (get_reverseValue())
     {
-        SetScrollbarAxis(anchorMin, axis, 1.0f - movement - m_Size);
-        SetScrollbarAxis(anchorMax, axis, 1.0f - movement);
+        AxisControl::SetAlong(anchorMin, axis, 1.0f - movement - m_Size);
+        AxisControl::SetAlong(anchorMax, axis, 1.0f - movement);
     }
     else
     {
-        SetScrollbarAxis(anchorMin, axis, movement);
-        SetScrollbarAxis(anchorMax, axis, movement + m_Size);
+        AxisControl::SetAlong(anchorMin, axis, movement);
+        AxisControl::SetAlong(anchorMax, axis, movement + m_Size);
     }
     m_HandleRect->set_anchorMin(anchorMin);
     m_HandleRect->set_anchorMax(anchorMax);
@@ -232,7 +221,7 @@ ManagedIterator Scrollbar::ClickRepeat(EventSystems::PointerEventData* eventData
             RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, eventData->get_position(),
                                                                      eventData->get_pressEventCamera(), &localMousePos))
         {
-            const float axisCoordinate = ScrollbarAxisOf(localMousePos, get_axis());
+            const float axisCoordinate = AxisControl::Along(localMousePos, get_axis());
             if (axisCoordinate < 0.0f)
                 Set(get_value() - m_Size);
             else
@@ -252,70 +241,27 @@ void Scrollbar::OnPointerUp(EventSystems::PointerEventData* eventData)
 
 void Scrollbar::OnMove(EventSystems::AxisEventData* eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == 0;
-    const bool reverse = get_reverseValue();
-    switch (eventData->get_moveDir())
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && IsNone(FindSelectableOnLeft()))
-            Set(reverse ? get_value() + get_stepSize() : get_value() - get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && IsNone(FindSelectableOnRight()))
-            Set(reverse ? get_value() - get_stepSize() : get_value() + get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && IsNone(FindSelectableOnUp()))
-            Set(reverse ? get_value() - get_stepSize() : get_value() + get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && IsNone(FindSelectableOnDown()))
-            Set(reverse ? get_value() + get_stepSize() : get_value() - get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::None:
-        break;
-    }
+    AxisControl::Move(this, eventData);
 }
 
 Selectable* Scrollbar::FindSelectableOnLeft()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindSelectableOnLeft();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 0) ? nullptr : Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Scrollbar::FindSelectableOnRight()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindSelectableOnRight();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 0) ? nullptr : Selectable::FindSelectableOnRight();
 }
 
 Selectable* Scrollbar::FindSelectableOnUp()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindSelectableOnUp();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 1) ? nullptr : Selectable::FindSelectableOnUp();
 }
 
 Selectable* Scrollbar::FindSelectableOnDown()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindSelectableOnDown();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 1) ? nullptr : Selectable::FindSelectableOnDown();
 }
 
 void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerEventData* eventData)
@@ -325,15 +271,6 @@ void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerEventData* eventD
 
 void Scrollbar::SetDirection(const Direction direction, const bool includeRectLayouts)
 {
-    const int32_t oldAxis = get_axis();
-    const bool oldReverse = get_reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    RectTransform* const rect = dynamic_cast<RectTransform*>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(rect, true, true);
-    if (get_reverseValue() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(rect, get_axis(), true, true);
+    AxisControl::ChangeDirection(this, direction, includeRectLayouts);
 }
 } // namespace DerozEngine::UI

@@ -1,5 +1,7 @@
 #include "Managed/UI/Slider.h"
 
+#include "Managed/UI/AxisControl.h"
+
 #include <cmath>
 
 #include "Managed/Engine/GenericLookups.h"
@@ -15,19 +17,6 @@
 
 namespace DerozEngine::UI
 {
-namespace
-{
-float SliderAxisOf(const Vector2 v, const int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-void SetSliderAxis(Vector2& v, const int32_t axis, const float value)
-{
-    (axis == 0 ? v.x : v.y) = value;
-}
-} // namespace
-
 void Slider::Construct()
 {
     m_Direction = Direction::LeftToRight;
@@ -116,12 +105,12 @@ void Slider::set_normalizedValue(const float value)
 
 int32_t Slider::get_axis() const
 {
-    return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? 0 : 1;
+    return AxisControl::AxisOf(m_Direction);
 }
 
 bool Slider::get_reverseValue() const
 {
-    return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    return AxisControl::IsReversed(m_Direction);
 }
 
 void Slider::OnEnable()
@@ -148,13 +137,13 @@ void Slider::OnDidApplyAnimationProperties()
         if (!IsNone(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
             previous = m_FillImage->get_fillAmount();
         else
-            previous = get_reverseValue() ? 1.0f - SliderAxisOf(m_FillRect->get_anchorMin(), axis)
-                                          : SliderAxisOf(m_FillRect->get_anchorMax(), axis);
+            previous = get_reverseValue() ? 1.0f - AxisControl::Along(m_FillRect->get_anchorMin(), axis)
+                                          : AxisControl::Along(m_FillRect->get_anchorMax(), axis);
     }
     else if (!IsNone(m_HandleContainerRect))
     {
-        previous = get_reverseValue() ? 1.0f - SliderAxisOf(m_HandleRect->get_anchorMin(), axis)
-                                      : SliderAxisOf(m_HandleRect->get_anchorMin(), axis);
+        previous = get_reverseValue() ? 1.0f - AxisControl::Along(m_HandleRect->get_anchorMin(), axis)
+                                      : AxisControl::Along(m_HandleRect->get_anchorMin(), axis);
     }
     UpdateVisuals();
     if (previous != get_normalizedValue())
@@ -222,9 +211,9 @@ void Slider::UpdateVisuals()
         if (!IsNone(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
             m_FillImage->set_fillAmount(normalized);
         else if (get_reverseValue())
-            SetSliderAxis(anchorMin, axis, 1.0f - normalized);
+            AxisControl::SetAlong(anchorMin, axis, 1.0f - normalized);
         else
-            SetSliderAxis(anchorMax, axis, normalized);
+            AxisControl::SetAlong(anchorMax, axis, normalized);
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
@@ -234,8 +223,8 @@ void Slider::UpdateVisuals()
         Vector2 anchorMin = Vector2::get_zero();
         Vector2 anchorMax = Vector2::get_one();
         const float at = get_reverseValue() ? 1.0f - normalized : normalized;
-        SetSliderAxis(anchorMin, axis, at);
-        SetSliderAxis(anchorMax, axis, at);
+        AxisControl::SetAlong(anchorMin, axis, at);
+        AxisControl::SetAlong(anchorMax, axis, at);
         m_HandleRect->set_anchorMin(anchorMin);
         m_HandleRect->set_anchorMax(anchorMax);
     }
@@ -245,7 +234,7 @@ void Slider::UpdateDrag(EventSystems::PointerEventData* eventData, Camera* cam)
 {
     RectTransform* const clickRect = m_HandleContainerRect != nullptr ? m_HandleContainerRect : m_FillContainerRect;
     const int32_t axis = get_axis();
-    if (IsNone(clickRect) || !(SliderAxisOf(clickRect->get_rect().get_size(), axis) > 0.0f))
+    if (IsNone(clickRect) || !(AxisControl::Along(clickRect->get_rect().get_size(), axis) > 0.0f))
         return;
     Vector2 localCursor;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, eventData->get_position(), cam,
@@ -253,7 +242,8 @@ void Slider::UpdateDrag(EventSystems::PointerEventData* eventData, Camera* cam)
         return;
     const Rect rect = clickRect->get_rect();
     localCursor = localCursor - rect.get_position();
-    const float v = Mathf::Clamp01(SliderAxisOf(localCursor - m_Offset, axis) / SliderAxisOf(rect.get_size(), axis));
+    const float v =
+        Mathf::Clamp01(AxisControl::Along(localCursor - m_Offset, axis) / AxisControl::Along(rect.get_size(), axis));
     set_normalizedValue(get_reverseValue() ? 1.0f - v : v);
 }
 
@@ -291,70 +281,27 @@ void Slider::OnDrag(EventSystems::PointerEventData* eventData)
 
 void Slider::OnMove(EventSystems::AxisEventData* eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == 0;
-    const bool reverse = get_reverseValue();
-    switch (eventData->get_moveDir())
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && IsNone(FindSelectableOnLeft()))
-            Set(reverse ? get_value() + get_stepSize() : get_value() - get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && IsNone(FindSelectableOnRight()))
-            Set(reverse ? get_value() - get_stepSize() : get_value() + get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && IsNone(FindSelectableOnUp()))
-            Set(reverse ? get_value() - get_stepSize() : get_value() + get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && IsNone(FindSelectableOnDown()))
-            Set(reverse ? get_value() + get_stepSize() : get_value() - get_stepSize());
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::None:
-        break;
-    }
+    AxisControl::Move(this, eventData);
 }
 
 Selectable* Slider::FindSelectableOnLeft()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindSelectableOnLeft();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 0) ? nullptr : Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Slider::FindSelectableOnRight()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindSelectableOnRight();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 0) ? nullptr : Selectable::FindSelectableOnRight();
 }
 
 Selectable* Slider::FindSelectableOnUp()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindSelectableOnUp();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 1) ? nullptr : Selectable::FindSelectableOnUp();
 }
 
 Selectable* Slider::FindSelectableOnDown()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindSelectableOnDown();
+    return AxisControl::KeepsAxis(m_Navigation, get_axis(), 1) ? nullptr : Selectable::FindSelectableOnDown();
 }
 
 void Slider::OnInitializePotentialDrag(EventSystems::PointerEventData* eventData)
@@ -364,15 +311,6 @@ void Slider::OnInitializePotentialDrag(EventSystems::PointerEventData* eventData
 
 void Slider::SetDirection(const Direction direction, const bool includeRectLayouts)
 {
-    const int32_t oldAxis = get_axis();
-    const bool oldReverse = get_reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    RectTransform* const rect = dynamic_cast<RectTransform*>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(rect, true, true);
-    if (get_reverseValue() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(rect, get_axis(), true, true);
+    AxisControl::ChangeDirection(this, direction, includeRectLayouts);
 }
 } // namespace DerozEngine::UI
