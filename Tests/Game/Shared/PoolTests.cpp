@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/PoolManager.h"
@@ -49,6 +50,17 @@ public:
     Vector3 positionAtSpawn;
 };
 
+// An actor recording the kinds it dies with.
+class ProbeActor final : public game::Actor
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Die(const int32_t kind) override { lastDeathKind = kind + 100; }
+
+    int32_t lastDeathKind;
+};
+
 class PoolTest : public GameSceneTest
 {
 protected:
@@ -58,6 +70,9 @@ protected:
         if (ProbePoolable::s_Class == nullptr)
             RegisterManagedClass<ProbePoolable>(ManagedImageFind("EngineTestScripts"), "", "ProbePoolable")
                 .Parent(game::PoolableBehaviour::s_Class);
+        if (ProbeActor::s_Class == nullptr)
+            RegisterManagedClass<ProbeActor>(ManagedImageFind("EngineTestScripts"), "", "ProbeActor")
+                .Parent(game::Actor::s_Class);
         Deroz::GameObject* const managers = MakeGameObject("Managers", {});
         m_Runner = AddGameScript<TweenRunner>(*managers, "Framework", "TweenRunner");
         m_Pools = AddGameScript<PoolManager>(*managers, "Framework", "PoolManager");
@@ -274,5 +289,38 @@ TEST_F(PoolTest, DespawnAfterDelayHandsItsObjectBackAfterItsDelay)
     EXPECT_TRUE(spark->get_activeSelf());
     StepFor(0.2);
     EXPECT_FALSE(spark->get_activeSelf());
+}
+TEST_F(PoolTest, SweepsKillActorsButBossesAndTheTargetIsTheLastArmedOneOfAnotherObject)
+{
+    // Inactive objects: the actors' own start-up stays out of the way.
+    auto actorAt = [this](const float x, const int32_t team) -> ProbeActor*
+    {
+        Deroz::GameObject* const native = MakeGameObject("Enemy", {}, false);
+        MonoBehaviour* const behaviour = AddScript(*native, "ProbeActor");
+        ProbeActor* const actor = ManagedOf<ProbeActor>(*behaviour);
+        actor->team = team;
+        actor->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        m_Pools->Register(actor->get_gameObject());
+        return actor;
+    };
+    ProbeActor* const near = actorAt(1.0f, 1);
+    ProbeActor* const last = actorAt(50.0f, 2);
+    ProbeActor* const neutral = actorAt(2.0f, 0);
+    Deroz::GameObject* const bossObject = MakeGameObject("Boss", {}, false);
+    game::BossBase* const boss = AddGameScript<game::BossBase>(*bossObject, "Game", "BossBase");
+    boss->team = 0;
+    boss->alive = true;
+    m_Pools->Register(WrapperOf<GameObject>(bossObject));
+
+    EXPECT_EQ(m_Pools->FindRegisteredTarget(near->get_transform()), last->get_gameObject());
+    EXPECT_EQ(m_Pools->FindRegisteredTarget(last->get_transform()), near->get_gameObject()) << "never the asker";
+    EXPECT_EQ(m_Pools->FindRegisteredTarget(nullptr), nullptr);
+
+    m_Pools->KillRegisteredActors();
+    EXPECT_EQ(near->lastDeathKind, 100) << "kind 0";
+    EXPECT_EQ(last->lastDeathKind, 100);
+    EXPECT_EQ(neutral->lastDeathKind, 100);
+    EXPECT_TRUE(boss->get_IsAlive()) << "bosses are exempt";
+    EXPECT_EQ(m_Pools->RegisteredObjects->get_Count(), 4) << "a sweep kills, it does not unregister";
 }
 } // namespace
