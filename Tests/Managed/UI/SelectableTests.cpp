@@ -297,6 +297,27 @@ TEST_F(ButtonTest, AListenerThatDisablesTheButtonDuringSubmitPreventsTheFlash)
     EXPECT_TRUE(SameColor(kDefault.m_DisabledColor, Tint(s_Button)));
 }
 
+TEST_F(ButtonTest, ArrowKeysMoveTheSelectionAndReturnSubmitsTheSelectedButton)
+{
+    constexpr int kRightArrow = 275;
+    constexpr int kReturn = 13;
+    Button* const first = MakeControl<Button>("f", 20, 100, 100, 140);
+    Button* const second = MakeControl<Button>("s", 200, 100, 280, 140);
+    ListenClicks(first, 'f');
+    ListenClicks(second, 's');
+    m_EventSystem->SetSelectedGameObject(first->get_gameObject());
+    m_Timeline.Key(0.1, kRightArrow, true)
+        .Key(0.15, kRightArrow, false)
+        .Key(0.3, kReturn, true)
+        .Key(0.35, kReturn, false);
+    RunUntil(0.2);
+    EXPECT_EQ(m_EventSystem->get_currentSelectedGameObject(), second->get_gameObject());
+    EXPECT_EQ(second->get_currentSelectionState(), State::Highlighted);
+    EXPECT_EQ(first->get_currentSelectionState(), State::Normal);
+    RunUntil(0.4);
+    EXPECT_EQ(UIControlListener::s_Log, (EventList{"s:click"}));
+}
+
 class SelectableSpriteSwapTest : public UIImageSceneTest
 {
 };
