@@ -3,6 +3,7 @@
 #include "Managed/Engine/CullingGroup.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
+#include "Managed/Engine/FontStyle.h"
 #include "Managed/Engine/GL.h"
 #include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/GameObject.h"
@@ -154,6 +155,9 @@ void RegisterTextClasses(ManagedImage* image)
     RegisterRecordList<UILineInfo>();
 
     RegisterManagedValueType<TextAnchor>(image, "DerozEngine", "TextAnchor");
+    RegisterManagedValueType<FontStyle>(image, "DerozEngine", "FontStyle");
+    RegisterManagedValueType<HorizontalWrapMode>(image, "DerozEngine", "HorizontalWrapMode");
+    RegisterManagedValueType<VerticalWrapMode>(image, "DerozEngine", "VerticalWrapMode");
     RegisterManagedValueType<TextGenerationSettings>(image, "DerozEngine", "TextGenerationSettings")
         .Field(DEROZ_FIELD(TextGenerationSettings, font))
         .Field(DEROZ_FIELD(TextGenerationSettings, color))

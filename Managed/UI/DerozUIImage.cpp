@@ -58,5 +58,6 @@ ManagedImage* RegisterDerozUIImage()
     RegisterMaskClasses(image);
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
+    RegisterTextClasses(image);
     return image;
 }

@@ -41,3 +41,5 @@ void RegisterImageClasses(ManagedImage* image);
 // The selectable with its records, the button, the toggle and its group,
 // the slider and the scrollbar.
 void RegisterSelectableClasses(ManagedImage* image);
+// The text with its font data and the font-texture tracker.
+void RegisterTextClasses(ManagedImage* image);

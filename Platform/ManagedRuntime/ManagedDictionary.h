@@ -14,8 +14,8 @@ namespace System::Collections::Generic
 // Dictionary`2 over managed arrays (the collector sees every key and value):
 // hash chains through _buckets (entry index + 1, 0 for none) and _next.
 // Keys are managed references compared with their Equals and GetHashCode.
-// Nothing is removed, so entries stay in insertion order, which is the
-// enumeration order.
+// Entries stay in insertion order, which is the enumeration order: a removal
+// moves the later entries down one place.
 template <class K, class V>
 class Dictionary final : public Object
 {
@@ -46,6 +46,25 @@ public:
     }
 
     bool ContainsKey(K key) const { return FindEntry(key) >= 0; }
+
+    // False when the key is absent; a null key raises ArgumentNullException.
+    bool Remove(K key)
+    {
+        const int32_t removed = FindEntry(key);
+        if (removed < 0)
+            return false;
+        for (int32_t entry = removed; entry + 1 < _count; ++entry)
+        {
+            _hashes->Data()[entry] = _hashes->Data()[entry + 1];
+            _keys->Data()[entry] = _keys->Data()[entry + 1];
+            _values->Data()[entry] = _values->Data()[entry + 1];
+        }
+        --_count;
+        _keys->Data()[_count] = K();
+        _values->Data()[_count] = V();
+        Relink();
+        return true;
+    }
 
     // A missing key raises KeyNotFoundException.
     V get_Item(K key) const
@@ -139,6 +158,15 @@ private:
         _values = values;
         _next = NewArray<int32_t>(capacity);
         _buckets = NewArray<int32_t>(capacity);
+        Relink();
+    }
+
+    // Rebuilds the hash chains over the entries in place.
+    void Relink()
+    {
+        const int32_t capacity = _buckets->Length();
+        for (int32_t bucket = 0; bucket < capacity; ++bucket)
+            _buckets->Data()[bucket] = 0;
         for (int32_t entry = 0; entry < _count; ++entry)
         {
             int32_t& bucket = _buckets->Data()[_hashes->Data()[entry] % capacity];
@@ -179,6 +207,7 @@ ManagedClass* RegisterManagedDictionaryInstance()
         .template Method<&DictionaryType::Construct>(".ctor")
         .template Method<&DictionaryType::Add>("Add")
         .template Method<&DictionaryType::ContainsKey>("ContainsKey")
+        .template Method<&DictionaryType::Remove>("Remove")
         .template Method<&DictionaryType::get_Item>("get_Item")
         .template Method<&DictionaryType::set_Item>("set_Item")
         .template Method<&DictionaryType::get_Count>("get_Count");

@@ -12,6 +12,7 @@
 #include "Managed/UI/Scrollbar.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/StandaloneInputModule.h"
+#include "Managed/UI/Text.h"
 #include "Managed/UI/Toggle.h"
 #include "Managed/UI/TouchInputModule.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -95,6 +96,7 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
         {UI::ToggleGroup::s_Class, "UI/Toggle Group", 32},
         {UI::Slider::s_Class, "UI/Slider", 33},
         {UI::Scrollbar::s_Class, "UI/Scrollbar", 34},
+        {UI::Text::s_Class, "UI/Text"},
     };
     for (const Case& c : cases)
     {

@@ -128,6 +128,33 @@ TEST_F(ManagedReflectionTests, DictionaryKeepsInsertionOrderAndRaisesOnDuplicate
     EXPECT_EQ(nullKey->GetManagedClass(), System::ArgumentNullException::s_Class);
 }
 
+TEST_F(ManagedReflectionTests, DictionaryRemovalKeepsTheOtherEntriesInOrderAndFindable)
+{
+    using Map = Dictionary<String*, System::Object*>;
+    Map* const map = ManagedNew<Map>();
+    map->Construct();
+    System::Object* values[6];
+    for (int index = 0; index < 6; ++index)
+    {
+        values[index] = ManagedNew<System::Object>();
+        map->Add(Text(("key" + std::to_string(index)).c_str()), values[index]);
+    }
+    EXPECT_TRUE(map->Remove(Text("key2")));
+    EXPECT_FALSE(map->Remove(Text("key2")));
+    EXPECT_TRUE(map->Remove(Text("key5")));
+    ASSERT_EQ(map->get_Count(), 4);
+    const int kept[] = {0, 1, 3, 4};
+    for (int index = 0; index < 4; ++index)
+    {
+        EXPECT_EQ(Utf8(map->KeyAt(index)), "key" + std::to_string(kept[index]));
+        EXPECT_EQ(map->get_Item(Text(("key" + std::to_string(kept[index])).c_str())), values[kept[index]]);
+    }
+    EXPECT_FALSE(map->ContainsKey(Text("key5")));
+    map->Add(Text("key2"), values[2]);
+    EXPECT_EQ(Utf8(map->KeyAt(4)), "key2");
+    EXPECT_EQ(map->get_Item(Text("key2")), values[2]);
+}
+
 TEST_F(ManagedReflectionTests, AssembliesListTheDomainsImagesInLoadOrder)
 {
     System::ArrayOf<System::Reflection::Assembly*>* const assemblies =

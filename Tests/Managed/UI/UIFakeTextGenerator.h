@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/TextGenerationSettings.h"
+
+namespace DerozEngine
+{
+class TextGenerator;
+}
+
+// A text generator for UI tests and benchmarks, standing in for the engine's
+// under its internal-call names: one line, each UTF-16 unit a quad of
+// kAdvance x kLineHeight pixels from the origin rightwards and downwards
+// (corners top left, top right, bottom right, bottom left), then the
+// end-of-text quad; extents n * kAdvance by kLineHeight. Settings and string
+// are taken as they come: the scale factor and the anchor are not applied.
+namespace UIFakeTextGenerator
+{
+inline constexpr float kAdvance = 10.0f;
+inline constexpr float kLineHeight = 20.0f;
+
+// Registers the stand-ins once per process, before the first managed call
+// of a generator: an extern binds once.
+void Install();
+
+// Layouts run by all fake generators since the last reset, and the settings
+// of the latest.
+int32_t PopulateCount();
+const DerozEngine::TextGenerationSettings& LastSettings();
+void Reset();
+} // namespace UIFakeTextGenerator
