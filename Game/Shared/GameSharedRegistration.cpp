@@ -186,6 +186,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<ManagerBehaviour>(image, shared, "ManagerBehaviour"),
         CreateGameScriptClass<PlayerInput>(image, shared, "PlayerInput"),
         CreateGameScriptClass<PlayerMovement>(image, shared, "PlayerMovement"),
+        CreateGameScriptClass<PlayerFollowResume>(image, shared, "PlayerFollowResume"),
         CreateGameScriptClass<PlayerWeapon>(image, shared, "PlayerWeapon"),
         CreateGameScriptClass<framework::PlayerCharacter>(image, framework, "PlayerCharacter"),
         CreateGameScriptClass<framework::JsonValue>(image, framework, "JsonValue"),
@@ -895,8 +896,20 @@ void RegisterPlayerMembers()
         .Field(DEROZ_FIELD(PlayerMovement, signedStep))
         .Field(DEROZ_FIELD(PlayerMovement, movementEnabled))
         .Method<&PlayerMovement::Construct>(".ctor")
+        .Method<&PlayerMovement::Start>("Start")
+        .Method<&PlayerMovement::ComputeStartPosition>("ComputeStartPosition")
+        .Method<&PlayerMovement::PlaceAtStart>("PlaceAtStart")
+        .Method<&PlayerMovement::Update>("Update")
+        .Method<&PlayerMovement::Step>("Step")
+        .Method<&PlayerMovement::get_MovementEnabled>("get_MovementEnabled")
         .Method<&PlayerMovement::set_MovementEnabled>("set_MovementEnabled")
-        .Method<&PlayerMovement::get_StepDistance>("get_StepDistance");
+        .Method<&PlayerMovement::get_StepDistance>("get_StepDistance")
+        .Method<&PlayerMovement::TweenTo>("TweenTo")
+        .Method<&PlayerMovement::GlideToStart>("GlideToStart");
+    ManagedClassBuilder(PlayerFollowResume::s_Class)
+        .Field(DEROZ_FIELD(PlayerFollowResume, movement))
+        .Field(DEROZ_FIELD(PlayerFollowResume, stayStopped))
+        .Method<&PlayerFollowResume::Run>("Run");
     ManagedClassBuilder(PlayerWeapon::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(PlayerWeapon, renderers))

@@ -9,7 +9,6 @@
 #include "Game/Shared/ItemShop.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/ShopEntry.h"
@@ -73,11 +72,6 @@ void ItemShop::RestoreOwnedById(int32_t, int32_t)
 void ItemShop::EnsureStarterItems()
 {
     RecordGameFakeCall("ItemShop::EnsureStarterItems");
-}
-
-void PlayerMovement::GlideToStart(bool)
-{
-    RecordGameFakeCall("PlayerMovement::GlideToStart");
 }
 
 void PlayerWeapon::StopAudio()

@@ -9,7 +9,6 @@
 #include "Game/Shared/ItemShop.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
-#include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/StageIntroCarrier.h"
@@ -44,14 +43,13 @@ TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAnd
     sink = sink ^ Keep(&BackgroundScroller::Rebuild) ^ Keep(&GameSceneController::SetState) ^
            Keep(&ItemShop::GetAffordableItems) ^ Keep(&ItemShop::CanAfford) ^ Keep(&ItemShop::CanAffordEntry) ^
            Keep(&ItemShop::TryBuy) ^ Keep(&ItemShop::BuyItem) ^ Keep(&ItemShop::EquipDefaultItems) ^
-           Keep(&ItemShop::RestoreOwnedById) ^ Keep(&ItemShop::EnsureStarterItems) ^
-           Keep(&PlayerMovement::GlideToStart) ^ Keep(&PlayerWeapon::StopAudio) ^ Keep(&PlayerWeapon::PlayAudio) ^
-           Keep(&PlayerWeapon::Sink) ^ Keep(&PlayerWeapon::Burst) ^ Keep(&PlayerWeapon::DestroySinkInstance) ^
-           Keep(&StageState::Tick) ^ Keep(&TutorialController::Begin) ^ Keep(&TutorialController::AdvanceFromWaiting) ^
-           Keep(&TutorialController::HideTip2) ^ Keep(&gameplay::PaletteColourizer::set_Palette) ^
-           Keep(&gameplay::PaletteColourizer::Apply) ^ Keep(&gameplay::ParallaxSpawner::RestoreSpeed) ^
-           Keep(&gameplay::ParallaxSpawner::MultiplySpeed) ^ Keep(&gameplay::QualitySwitch::Apply) ^
-           Keep(&gameplay::StageIntroCarrier::Begin);
+           Keep(&ItemShop::RestoreOwnedById) ^ Keep(&ItemShop::EnsureStarterItems) ^ Keep(&PlayerWeapon::StopAudio) ^
+           Keep(&PlayerWeapon::PlayAudio) ^ Keep(&PlayerWeapon::Sink) ^ Keep(&PlayerWeapon::Burst) ^
+           Keep(&PlayerWeapon::DestroySinkInstance) ^ Keep(&StageState::Tick) ^ Keep(&TutorialController::Begin) ^
+           Keep(&TutorialController::AdvanceFromWaiting) ^ Keep(&TutorialController::HideTip2) ^
+           Keep(&gameplay::PaletteColourizer::set_Palette) ^ Keep(&gameplay::PaletteColourizer::Apply) ^
+           Keep(&gameplay::ParallaxSpawner::RestoreSpeed) ^ Keep(&gameplay::ParallaxSpawner::MultiplySpeed) ^
+           Keep(&gameplay::QualitySwitch::Apply) ^ Keep(&gameplay::StageIntroCarrier::Begin);
     (void)sink;
 
     GameFakeCalls().clear();

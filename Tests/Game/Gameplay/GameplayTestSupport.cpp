@@ -9,6 +9,7 @@
 #include "Managed/UI/EventSystem.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemType.h"
 #include "Runtime/Mono/InternalCalls.h"
 
 namespace
@@ -86,7 +87,32 @@ bool FakeTrySetInt(System::String* key, const int32_t value)
     FakeWorld().intPrefs[KeyText(key)] = value;
     return true;
 }
+void FakeBodyPosition(DerozEngine::Object*, DerozEngine::Vector2* position)
+{
+    *position = FakeWorld().rigidbodyPosition;
+}
+void FakeMovePosition(DerozEngine::Object*, DerozEngine::Vector2* position)
+{
+    FakeWorld().moves.push_back(*position);
+}
+float FakeDeltaTime()
+{
+    return FakeWorld().deltaTime;
+}
+System::Object* FakeGetComponent(DerozEngine::Object*, System::Type* type, void* slotAfterResult)
+{
+    const auto found = FakeWorld().components.find(type->GetClass());
+    System::Object* const result = found != FakeWorld().components.end() ? found->second : nullptr;
+    static_cast<System::Object**>(slotAfterResult)[-1] = result;
+    return result;
+}
 } // namespace
+
+void RunFakePhysicsStep()
+{
+    if (!FakeWorld().moves.empty())
+        FakeWorld().rigidbodyPosition = FakeWorld().moves.back();
+}
 
 GameplayFakeWorld& FakeWorld()
 {
@@ -125,6 +151,10 @@ void GameplayTest::SetUpTestSuite()
     RegisterInternalCall("DerozEngine.PlayerPrefs::HasKey", &FakeHasKey);
     RegisterInternalCall("DerozEngine.PlayerPrefs::GetInt", &FakeGetInt);
     RegisterInternalCall("DerozEngine.PlayerPrefs::TrySetInt", &FakeTrySetInt);
+    RegisterInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_position", &FakeBodyPosition);
+    RegisterInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_MovePosition", &FakeMovePosition);
+    RegisterInternalCall("DerozEngine.Time::get_deltaTime", &FakeDeltaTime);
+    RegisterInternalCall("DerozEngine.Component::GetComponentFastPath", &FakeGetComponent);
 }
 
 void GameplayTest::SetUp()

@@ -29,8 +29,18 @@ struct GameplayFakeWorld
     bool menuOpen = false;
     // Every transform answers this position; set_position writes it.
     DerozEngine::Vector3 bodyPosition{};
+    // Every rigid body answers this position; MovePosition keeps the point
+    // for the next physics step.
+    DerozEngine::Vector2 rigidbodyPosition{};
+    std::vector<DerozEngine::Vector2> moves;
+    float deltaTime = 0.02f;
+    // GetComponent's answers by the class asked for.
+    std::map<const ManagedClass*, DerozEngine::Object*> components;
 };
 GameplayFakeWorld& FakeWorld();
+
+// The physics step: the body reaches its last MovePosition point.
+void RunFakePhysicsStep();
 
 DerozEngine::Touch MakeTouch(int32_t finger, DerozEngine::Vector2 screen, int32_t phase);
 
