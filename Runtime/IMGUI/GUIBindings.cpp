@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -642,6 +643,69 @@ int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(const ScriptingPtrA
     const Vector2f& point = *ScriptingArgumentCheckNotNull(cursorPixelPosition);
     return GetGUIStyleCursorStringIndex(style, position, Content(content), point);
 }
+// ---- GUIStyle: drawing, and the native label, button and toggle ----
+
+// DerozEngine.Internal_DrawArguments as the managed side passes it.
+struct DrawArguments
+{
+    void* target;
+    Rectf position;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+
+void GUIStyle_Internal_Draw(const ScriptingObject content, const DrawArguments* const arguments)
+{
+    const DrawArguments& args = *ScriptingArgumentCheckNotNull(arguments);
+    if (args.target == nullptr)
+        RaiseNullException("%s", "GetRef");
+    const GUIStyle& style = *static_cast<const GUIStyle*>(args.target);
+    DrawGUIStyle(style, args.position, Content(content), args.isHover != 0, args.isActive != 0, args.on != 0,
+                 args.hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(const ScriptingPtrArg self, const Rectf* const position,
+                                           const ScriptingObject content, const int32_t controlID, const bool on)
+{
+    const GUIStyle& style = StyleOf(self);
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    DrawGUIStyleWithControlID(style, rect, Content(content), controlID, on);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(const ScriptingPtrArg self, const Rectf* const position,
+                                                     const ScriptingObject content, const int32_t controlID,
+                                                     const bool on)
+{
+    static GUIContentData prefix;
+    const GUIStyle& style = StyleOf(self);
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    ConvertContent(content, prefix);
+    DrawGUIStyleWithControlID(style, rect, prefix, controlID, on);
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* const position, const ScriptingObject content, const ScriptingPtrArg style)
+{
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    const GUIStyle& record = StyleOf(style);
+    DoGUILabel(rect, Content(content), record);
+}
+
+bool GUI_INTERNAL_CALL_DoButton(const Rectf* const position, const ScriptingObject content, const ScriptingPtrArg style)
+{
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    const GUIStyle& record = StyleOf(style);
+    return DoGUIButton(rect, Content(content), record);
+}
+
+bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t controlID, const bool value,
+                                const ScriptingObject content, const ScriptingPtrArg style)
+{
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    const GUIStyle& record = StyleOf(style);
+    return DoGUIToggle(rect, controlID, value, Content(content), record);
+}
 } // namespace
 
 const char* GetGUICopyBuffer()
@@ -753,6 +817,12 @@ void RegisterGUIBindings()
     DEROZ_GUI_CALL(GUIStyle, SetDefaultFont);
     DEROZ_GUI_CALL(GUIStyle, Internal_GetCursorFlashOffset);
     DEROZ_GUI_CALL(GUIStyle, Internal_GetLineHeight);
+    DEROZ_GUI_CALL(GUIStyle, Internal_Draw);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawPrefixLabel);
+    DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoLabel);
+    DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoButton);
+    DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoToggle);
     DEROZ_GUI_CALL(GUIStyle, Internal_CalcSize);
     DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_CalcSizeWithConstraints);
     DEROZ_GUI_CALL(GUIStyle, Internal_CalcHeight);

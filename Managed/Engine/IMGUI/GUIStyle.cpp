@@ -326,6 +326,62 @@ float GUIStyle::CalcHeight(GUIContent* const content, const float width)
                         "Single)")(this, content, width);
 }
 
+namespace
+{
+// DerozEngine.Internal_DrawArguments.
+struct InternalDrawArguments
+{
+    intptr_t target;
+    Rect position;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+
+void InternalDraw(void* const style, const Rect position, GUIContent* const content, const bool isHover,
+                  const bool isActive, const bool on, const bool hasKeyboardFocus)
+{
+    InternalDrawArguments arguments{
+        reinterpret_cast<intptr_t>(style), position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0,
+        hasKeyboardFocus ? 1 : 0};
+    DEROZ_EXTERN(void (*)(GUIContent*, InternalDrawArguments*),
+                 "DerozEngine.GUIStyle::Internal_Draw(DerozEngine.GUIContent,DerozEngine.Internal_DrawArguments&)")
+    (content, &arguments);
+}
+} // namespace
+
+void GUIStyle::Draw(const Rect position, const bool isHover, const bool isActive, const bool on,
+                    const bool hasKeyboardFocus)
+{
+    InternalDraw(m_Ptr, position, GUIContent::get_none(), isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Draw(const Rect position, System::String* const text, const bool isHover, const bool isActive,
+                    const bool on, const bool hasKeyboardFocus)
+{
+    InternalDraw(m_Ptr, position, GUIContent::Temp(text), isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Draw(const Rect position, GUIContent* const content, const bool isHover, const bool isActive,
+                    const bool on, const bool hasKeyboardFocus)
+{
+    InternalDraw(m_Ptr, position, content, isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* const content, const int32_t controlID, const bool on)
+{
+    if (content == nullptr)
+    {
+        Debug::LogError(System::String::NewUtf8("Style.Draw may not be called with GUIContent that is null."));
+        return;
+    }
+    DEROZ_EXTERN(void (*)(GUIStyle*, Rect*, GUIContent*, int32_t, bool),
+                 "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(DerozEngine.GUIStyle,DerozEngine.Rect&,"
+                 "DerozEngine.GUIContent,System.Int32,System.Boolean)")
+    (this, &position, content, controlID, on);
+}
+
 Vector2 GUIStyle::CalcSize(GUIContent* const content)
 {
     Vector2 value;

@@ -128,6 +128,12 @@ public:
     Vector2 CalcPaddedSize(Vector2 contentSize);
     bool get_heightDependsOnWidth();
 
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, System::String* text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    // Hover, active and focus follow the control; a null content is logged.
+    void Draw(Rect position, GUIContent* content, int32_t controlID, bool on = false);
+
     Vector2 CalcSize(GUIContent* content);
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);

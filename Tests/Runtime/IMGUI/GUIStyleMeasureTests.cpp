@@ -2,10 +2,13 @@
 #include <vector>
 
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
+#include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/FixedMetricFont.h"
 #include "Runtime/Text/FontTestSupport.h"
@@ -148,5 +151,102 @@ TEST_F(GUIStyleMeasureTest, CursorPositionsAndCharacterCounts)
     // 45 wide less 10 of padding: three characters and a half.
     const UTF16String text("abcdefgh");
     EXPECT_EQ(3, GetGUIStyleCharactersFittingWidth(style, text, 45.0f));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUIStyleMeasureTest, StatesNeedABackgroundAndADisabledGUIDrawsNormal)
+{
+    const int32_t texture = MakePatterned(4, 4, TextureFormat::ARGB32).GetInstanceID();
+    style.m_Hover.m_TextColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f); // no background: never shown
+    style.m_Active.m_Background.m_InstanceID = texture;
+    style.m_Focused.m_Background.m_InstanceID = texture;
+    style.m_OnNormal.m_Background.m_InstanceID = texture;
+    style.m_OnHover.m_Background.m_InstanceID = texture;
+    struct Case
+    {
+        bool hover, active, on, focus, enabled;
+        const GUIStyleState* expected;
+    };
+    const Case cases[] = {
+        {true, false, false, false, true, &style.m_Normal},   {true, true, false, false, true, &style.m_Active},
+        {false, true, false, false, true, &style.m_Normal},   {false, false, false, true, true, &style.m_Focused},
+        {true, true, false, true, false, &style.m_Normal},    {true, false, true, false, true, &style.m_OnHover},
+        {false, false, true, false, true, &style.m_OnNormal}, {true, false, true, false, false, &style.m_OnNormal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, &ChooseGUIStyleState(style, c.hover, c.active, c.on, c.focus, c.enabled))
+            << c.hover << c.active << c.on << c.focus << c.enabled;
+}
+
+TEST_F(GUIStyleMeasureTest, ImageOnlyContentScalesIntoTheRectByAlignment)
+{
+    style.m_ImagePosition = 2;
+    style.m_Alignment = 4; // middle centre
+    GUIContentPlacement placement =
+        PlaceGUIContent(style, Rectf(0.0f, 0.0f, 32.0f, 32.0f), Vector2f(64.0f, 32.0f), Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(Rectf(0.0f, 8.0f, 32.0f, 16.0f), placement.image);
+    EXPECT_FLOAT_EQ(0.0f, placement.text.width);
+
+    style.m_Alignment = 8; // lower right, moved by the content offset
+    style.m_ContentOffset = Vector2f(2.0f, 0.0f);
+    placement = PlaceGUIContent(style, Rectf(0.0f, 0.0f, 32.0f, 32.0f), Vector2f(64.0f, 32.0f), Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(Rectf(2.0f, 16.0f, 32.0f, 16.0f), placement.image);
+
+    // Image left of the text: the text follows one pixel after the image.
+    style.m_ImagePosition = 0;
+    style.m_Alignment = 0;
+    style.m_ContentOffset = Vector2f(0.0f, 0.0f);
+    placement =
+        PlaceGUIContent(style, Rectf(10.0f, 10.0f, 100.0f, 20.0f), Vector2f(20.0f, 20.0f), Vector2f(30.0f, 10.0f));
+    EXPECT_EQ(Rectf(10.0f, 10.0f, 20.0f, 20.0f), placement.image);
+    EXPECT_EQ(Rectf(31.0f, 15.0f, 30.0f, 10.0f), placement.text);
+}
+
+TEST_F(GUIStyleMeasureTest, ButtonsTakeTheMouseAndClickOnReleaseOrSpace)
+{
+    DisplayGUIState& state = *GetGUIState(0);
+    ControlIDList list;
+    InputEvent& event = state.GetCurrentEvent();
+    const Rectf rect(10.0f, 10.0f, 100.0f, 20.0f);
+    const auto press = [&](const int32_t type, const Vector2f& at, const uint16_t character = 0)
+    {
+        event.type = type;
+        event.mousePosition = at;
+        event.character = character;
+        state.BeginOnGUI(list);
+        state.clip.Begin(event);
+        const bool clicked = DoGUIButton(rect, Content("OK"), style);
+        state.clip.End(event);
+        state.EndOnGUI();
+        return clicked;
+    };
+    state.changed = 0;
+    EXPECT_FALSE(press(InputEvent::kMouseDown, Vector2f(20.0f, 15.0f)));
+    EXPECT_EQ(InputEvent::kUsed, event.type);
+    const int32_t hot = state.shared->hotControl;
+    EXPECT_NE(0, hot);
+    EXPECT_TRUE(press(InputEvent::kMouseUp, Vector2f(30.0f, 15.0f)));
+    EXPECT_EQ(0, state.shared->hotControl);
+    EXPECT_EQ(1, state.changed);
+
+    // Released outside: not clicked.
+    state.changed = 0;
+    press(InputEvent::kMouseDown, Vector2f(20.0f, 15.0f));
+    EXPECT_FALSE(press(InputEvent::kMouseUp, Vector2f(300.0f, 15.0f)));
+    EXPECT_EQ(0, state.changed);
+
+    // Space clicks the control with keyboard focus.
+    state.keyboardControl = hot;
+    EXPECT_TRUE(press(InputEvent::kKeyDown, Vector2f(0.0f, 0.0f), 32));
+    state.keyboardControl = 0;
+    EXPECT_FALSE(press(InputEvent::kKeyDown, Vector2f(0.0f, 0.0f), 32));
+
+    // A toggle flips its value when clicked.
+    event.type = InputEvent::kKeyDown;
+    event.character = 32;
+    state.keyboardControl = 77;
+    EXPECT_TRUE(DoGUIToggle(rect, 77, false, Content("on"), style));
 }
 } // namespace

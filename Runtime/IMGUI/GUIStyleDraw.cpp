@@ -1,0 +1,315 @@
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Text/CachedTextMesh.h"
+
+namespace
+{
+bool Qualifies(const GUIStyleState* const state)
+{
+    return state != nullptr && state->m_Background.m_InstanceID != 0;
+}
+
+ColorRGBAf Times(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+
+float Round(const float value)
+{
+    return std::floor(value + 0.5f);
+}
+
+Texture* TextureOf(const int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<Texture*>(Object::IDToPointer(instanceID)) : nullptr;
+}
+
+uint8_t DrawByte(const float value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool Contains(const Rectf& rect, const Vector2f& point)
+{
+    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
+}
+
+Rectf Intersect(const Rectf& a, const Rectf& b)
+{
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+} // namespace
+
+const GUIStyleState& ChooseGUIStyleState(const GUIStyle& style, const bool isHover, const bool isActive, const bool on,
+                                         const bool hasKeyboardFocus, const bool enabled)
+{
+    const GUIStyleState* const hover = on ? &style.m_OnHover : &style.m_Hover;
+    const GUIStyleState* const focused = on ? &style.m_OnFocused : &style.m_Focused;
+    const GUIStyleState* const active = on ? &style.m_OnActive : &style.m_Active;
+    const GUIStyleState* chosen = nullptr;
+    if (isHover && Qualifies(hover))
+        chosen = hover;
+    if (hasKeyboardFocus)
+    {
+        if (Qualifies(focused))
+            chosen = focused;
+        else if (Qualifies(hover))
+            chosen = hover;
+    }
+    if (isHover && isActive && Qualifies(active))
+        chosen = active;
+    if (!on)
+    {
+        if (!enabled)
+            chosen = &style.m_Normal;
+    }
+    else if (!enabled || !Qualifies(chosen))
+        chosen = &style.m_OnNormal;
+    return Qualifies(chosen) ? *chosen : style.m_Normal;
+}
+
+GUIContentPlacement PlaceGUIContent(const GUIStyle& style, const Rectf& p, const Vector2f imageSize,
+                                    const Vector2f textSize)
+{
+    float iw = imageSize.x, ih = imageSize.y;
+    const float tw = textSize.x, th = textSize.y;
+    const auto scaleImage = [&](const float k)
+    {
+        iw = Round(k * iw);
+        ih = Round(k * ih);
+    };
+    GUIContentPlacement placement;
+    Vector2f& total = placement.total;
+    switch (style.m_ImagePosition)
+    {
+    case 0:
+        if (iw > 0.0f && ih > 0.0f)
+            scaleImage(std::clamp(std::min(p.height / ih, (p.width - tw) / iw), 0.0f, 1.0f));
+        total = Vector2f(iw + tw, std::max(ih, th));
+        break;
+    case 1:
+        if (iw > 0.0f && ih > 0.0f)
+            scaleImage(std::clamp(std::min(p.width / iw, (p.height - th) / ih), 0.0f, 1.0f));
+        total = Vector2f(std::max(iw, tw), ih + th);
+        break;
+    case 2:
+        if (iw > 0.0f && ih > 0.0f)
+            scaleImage(std::min({p.height / ih, p.width / iw, 1.0f}));
+        total = Vector2f(iw, ih);
+        break;
+    default:
+        total = Vector2f(tw, th);
+        break;
+    }
+    const int anchor = std::clamp(style.m_Alignment, 0, 8);
+    const float fx = float(anchor % 3) * 0.5f;
+    const float fy = float(anchor / 3) * 0.5f;
+    const float x = Round(style.m_ContentOffset.x + p.x + fx * (p.width - total.x));
+    const float y = Round(style.m_ContentOffset.y + p.y + fy * (p.height - total.y));
+    switch (style.m_ImagePosition)
+    {
+    case 0:
+        if (iw > 0.0f)
+            placement.image = Rectf(x, y + (total.y - ih) / 2.0f, iw, ih);
+        if (tw > 0.0f)
+            placement.text = Rectf(iw > 0.0f ? x + iw + 1.0f : x, y + (total.y - th) / 2.0f, tw, th);
+        break;
+    case 1:
+    case 2:
+        if (iw > 0.0f)
+            placement.image = Rectf(Round(x + (total.x - iw) / 2.0f), y, iw, ih);
+        if (style.m_ImagePosition == 1 && tw > 0.0f)
+            placement.text = Rectf(Round(x + (total.x - tw) / 2.0f), y + ih, tw, th);
+        break;
+    default:
+        if (tw > 0.0f)
+            placement.text = Rectf(x, y, tw, th);
+        break;
+    }
+    return placement;
+}
+
+void DrawGUIStyle(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const bool isHover,
+                  const bool isActive, const bool on, const bool hasKeyboardFocus)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr)
+        return;
+    const float width = style.m_FixedWidth != 0.0f ? style.m_FixedWidth : rect.width;
+    const float height = style.m_FixedHeight != 0.0f ? style.m_FixedHeight : rect.height;
+    const float x = Round(rect.x);
+    const float y = Round(rect.y);
+    const Rectf rounded(x, y, Round(rect.x + width) - x, Round(rect.y + height) - y);
+    const Rectf& visible = state->clip.GetVisibleRect();
+    if (rounded.y + rounded.height < visible.y || rounded.y > visible.y + visible.height)
+        return;
+    const bool enabled = state->enabled != 0;
+    const GUIStyleState& chosen = ChooseGUIStyleState(style, isHover, isActive, on, hasKeyboardFocus, enabled);
+
+    SetGUIClipRect(visible);
+    if (Texture* const background = TextureOf(chosen.m_Background.m_InstanceID))
+    {
+        ColorRGBAf color = Times(state->color, state->backgroundColor);
+        if (!enabled)
+            color.a *= 0.5f;
+        const RectOffset& overflow = style.m_Overflow;
+        const Rectf grown(rounded.x - float(overflow.m_Left), rounded.y - float(overflow.m_Top),
+                          rounded.width + float(overflow.m_Left + overflow.m_Right),
+                          rounded.height + float(overflow.m_Top + overflow.m_Bottom));
+        const RectOffset& border = style.m_Border;
+        DrawGUITextureClipped(grown, background, color, border.m_Left, border.m_Right, border.m_Top, border.m_Bottom);
+    }
+
+    ColorRGBAf textColor = Times(Times(state->color, state->contentColor), chosen.m_TextColor);
+    ColorRGBAf imageColor = Times(state->color, state->contentColor);
+    if (!enabled)
+    {
+        textColor.a *= 0.5f;
+        imageColor.a *= 0.5f;
+    }
+    TextRendering::CachedTextMesh* layout = nullptr;
+    Vector2f textSize(0.0f, 0.0f);
+    if (style.m_ImagePosition != 2 && content.text.length > 0)
+    {
+        const ColorRGBA32 packed(DrawByte(textColor.r), DrawByte(textColor.g), DrawByte(textColor.b),
+                                 DrawByte(textColor.a));
+        layout = GetGUIStyleTextLayout(style, rounded, content, packed);
+        if (layout != nullptr)
+            textSize = Vector2f(layout->extents.width, layout->extents.height);
+    }
+    const Vector2f imageSize = style.m_ImagePosition != 3 ? GetGUIImageSize(content.image) : Vector2f(0.0f, 0.0f);
+    const RectOffset& padding = style.m_Padding;
+    const Rectf padded(rounded.x + float(padding.m_Left), rounded.y + float(padding.m_Top),
+                       rounded.width - float(padding.m_Left + padding.m_Right),
+                       rounded.height - float(padding.m_Top + padding.m_Bottom));
+    const GUIContentPlacement placement = PlaceGUIContent(style, padded, imageSize, textSize);
+    bool clipped = false;
+    if (style.m_TextClipping != 0 && (padded.width < placement.total.x || padded.height < placement.total.y))
+    {
+        const Rectf moved(padded.x + style.m_ContentOffset.x + style.m_ClipOffset.x,
+                          padded.y + style.m_ContentOffset.y + style.m_ClipOffset.y, padded.width, padded.height);
+        const Rectf cut = Intersect(moved, visible);
+        if (cut.width <= 0.0f || cut.height <= 0.0f)
+            return;
+        SetGUIClipRect(cut);
+        clipped = true;
+    }
+    if (layout != nullptr && placement.text.width != 0.0f)
+        DrawGUIText(GetGUIStyleFont(style), *layout, textColor, placement.text);
+    if (placement.image.width != 0.0f)
+    {
+        if (Texture* const image = TextureOf(content.image))
+            DrawGUITextureClipped(placement.image, image, imageColor, 0, 0, 0, 0);
+    }
+    if (clipped)
+        SetGUIClipRect(visible);
+}
+
+void DrawGUIStyleWithControlID(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
+                               const int32_t controlID, const bool on)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr)
+        return;
+    const InputEvent& event = state->GetCurrentEvent();
+    const bool mouseIn = Contains(rect, event.mousePosition);
+    const int32_t hot = state->shared != nullptr ? state->shared->hotControl : 0;
+    const bool enabled = state->enabled != 0;
+    bool isHover = false;
+    if (mouseIn && state->clip.IsMouseInside())
+    {
+        state->mouseUsed = 1;
+        isHover = hot == controlID || hot == 0;
+    }
+    const bool focus = controlID == state->keyboardControl && enabled;
+    const bool isActive = controlID == hot && mouseIn && enabled;
+    DrawGUIStyle(style, rect, content, isHover, isActive, on, focus);
+}
+
+void DoGUILabel(const Rectf& rect, const GUIContentData& content, const GUIStyle& style)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state != nullptr && state->GetCurrentEvent().type == InputEvent::kRepaint)
+        DrawGUIStyle(style, rect, content, false, false, false, false);
+}
+
+namespace
+{
+// Press and release over the rect, or space with focus; draws on repaint.
+bool GUIButtonLogic(DisplayGUIState& state, const Rectf& rect, const int32_t id, const bool on,
+                    const GUIContentData& content, const GUIStyle& style)
+{
+    InputEvent& event = state.GetCurrentEvent();
+    SharedControlIDState* const shared = state.shared;
+    bool clicked = false;
+    switch (GetEventTypeForControl(event, state, id))
+    {
+    case InputEvent::kMouseDown:
+        if (Contains(rect, event.mousePosition) && shared != nullptr)
+        {
+            shared->hotControl = id;
+            event.type = InputEvent::kUsed;
+        }
+        break;
+    case InputEvent::kMouseUp:
+        if (shared != nullptr && shared->hotControl == id)
+        {
+            shared->hotControl = 0;
+            event.type = InputEvent::kUsed;
+            clicked = Contains(rect, event.mousePosition);
+        }
+        break;
+    case InputEvent::kMouseDrag:
+        if (shared != nullptr && shared->hotControl == id)
+            event.type = InputEvent::kUsed;
+        break;
+    case InputEvent::kKeyDown:
+        if (event.character == 32 && state.keyboardControl == id)
+        {
+            event.type = InputEvent::kUsed;
+            clicked = true;
+        }
+        break;
+    case InputEvent::kRepaint:
+        DrawGUIStyleWithControlID(style, rect, content, id, on);
+        break;
+    default:
+        break;
+    }
+    if (clicked)
+        state.changed = 1;
+    return clicked;
+}
+} // namespace
+
+bool DoGUIButton(const Rectf& rect, const GUIContentData& content, const GUIStyle& style)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr)
+        return false;
+    const int32_t id = state->GetControlID(kGUIButtonHint, 0);
+    return GUIButtonLogic(*state, rect, id, false, content, style);
+}
+
+bool DoGUIToggle(const Rectf& rect, const int32_t controlID, const bool value, const GUIContentData& content,
+                 const GUIStyle& style)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr)
+        return value;
+    return GUIButtonLogic(*state, rect, controlID, value, content, style) ? !value : value;
+}

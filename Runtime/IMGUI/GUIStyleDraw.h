@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
+
+struct GUIStyle;
+struct GUIStyleState;
+struct GUIContentData;
+
+// The state a style draws in: hover, focus and active only where their
+// background exists; a disabled GUI draws normal (onNormal when on). The
+// chosen state gives both background and text colour.
+const GUIStyleState& ChooseGUIStyleState(const GUIStyle& style, bool isHover, bool isActive, bool on,
+                                         bool hasKeyboardFocus, bool enabled);
+
+// Where image and text go inside the content rect (zero width: not drawn).
+struct GUIContentPlacement
+{
+    Rectf image{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf text{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector2f total{0.0f, 0.0f};
+};
+GUIContentPlacement PlaceGUIContent(const GUIStyle& style, const Rectf& contentRect, Vector2f imageSize,
+                                    Vector2f textSize);
+
+// Draws background and content in the current display's GUI state (repaint).
+void DrawGUIStyle(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, bool isHover, bool isActive,
+                  bool on, bool hasKeyboardFocus);
+// Hover, active and focus from the control identifier and the mouse.
+void DrawGUIStyleWithControlID(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
+                               int32_t controlID, bool on);
+
+// The native label, button and toggle of the current event.
+void DoGUILabel(const Rectf& rect, const GUIContentData& content, const GUIStyle& style);
+bool DoGUIButton(const Rectf& rect, const GUIContentData& content, const GUIStyle& style);
+bool DoGUIToggle(const Rectf& rect, int32_t controlID, bool value, const GUIContentData& content,
+                 const GUIStyle& style);
+
+constexpr int32_t kGUIButtonHint = 2001146706;
