@@ -15,10 +15,6 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Core/Paths/PathNameUtility.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Objects/BaseObject/Object.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -85,29 +81,6 @@ game::ItemData* MakeItemOfKind(const GameItemDescription& description)
 }
 } // namespace
 
-GameItems::~GameItems()
-{
-    for (const int32_t instanceID : m_Items)
-    {
-        if (Object* const object = Object::IDToPointer(instanceID))
-            DestroyObjectNow(object);
-    }
-}
-
-MonoScript* GameItems::MakeScript(const char* const nameSpace, const char* const className)
-{
-    MonoScript* const script = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
-    script->Init("", className, nameSpace, kGameAssembly, false);
-    script->ResolveClass();
-    if (script->GetClass() == nullptr)
-    {
-        std::fprintf(stderr, "The items' script '%s' is not in '%s'\n", className, kGameAssembly);
-        return nullptr;
-    }
-    m_ScriptList.push_back(script);
-    return script;
-}
-
 bool GameItems::MakeAssets(const std::vector<GameItemDescription>& items)
 {
     std::set<std::pair<int32_t, int32_t>> ids;
@@ -117,14 +90,18 @@ bool GameItems::MakeAssets(const std::vector<GameItemDescription>& items)
             return false;
     }
     // The scripts first: the items made afterwards find theirs and store it.
-    if (MakeScript("Gameplay", "WeaponData") == nullptr || MakeScript("Gameplay", "ItemDataKind1") == nullptr ||
-        MakeScript("Framework", "Kind2ItemData") == nullptr || MakeScript("Gameplay", "ItemDataKind3") == nullptr)
-        return false;
+    for (const auto& [nameSpace, className] :
+         {std::pair{"Gameplay", "WeaponData"}, std::pair{"Gameplay", "ItemDataKind1"},
+          std::pair{"Framework", "Kind2ItemData"}, std::pair{"Gameplay", "ItemDataKind3"}})
+    {
+        if (m_File.AddScript(nameSpace, className, kGameAssembly, "items") == nullptr)
+            return false;
+    }
 
     for (const GameItemDescription& description : items)
     {
         game::ItemData* const item = MakeItemOfKind(description);
-        m_Items.push_back(item->GetInstanceID());
+        m_File.AddAsset(item->GetInstanceID());
         item->set_name(Text(description.name));
         item->itemId = description.itemId;
         item->price = description.price;
@@ -149,19 +126,4 @@ bool GameItems::MakeAssets(const std::vector<GameItemDescription>& items)
         item->upgrades = upgrades;
     }
     return true;
-}
-
-bool GameItems::WriteItemFile(const char* const folder) const
-{
-    SerializedFileWriter writer({});
-    int64_t localIdentifier = 1;
-    for (MonoScript* const script : m_ScriptList)
-        writer.AddObject(*script, localIdentifier++);
-    for (const int32_t instanceID : m_Items)
-        writer.AddObject(*Object::IDToPointer(instanceID), localIdentifier++);
-    const EngineString path = AppendPathName(folder, kItemFile);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
 }

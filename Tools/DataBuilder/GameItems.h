@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/DataBuilder/BuiltObjects.h"
-
-class MonoScript;
+#include "Tools/DataBuilder/ManagedAssetFile.h"
 
 // One upgrade offer of an item.
 struct ShopEntryDescription
@@ -50,26 +48,14 @@ class GameItems
 public:
     static constexpr const char* kItemFile = "gameitems.assets";
 
-    GameItems() = default;
-    ~GameItems();
-    GameItems(const GameItems&) = delete;
-    GameItems& operator=(const GameItems&) = delete;
-
     // False, with the failure printed, for a kind outside 0 to 3, an id given
     // twice within a kind, an upgrade type outside 1 to 3 or not above the
     // one before, or a class the open assemblies lack.
     bool MakeAssets(const std::vector<GameItemDescription>& items);
     // Writes the item file into the folder; false, with the failure printed,
     // when it cannot be written.
-    bool WriteItemFile(const char* folder) const;
-
-    // The local identifier of item i of the description in the item file.
-    int64_t LocalIdentifierOfItem(size_t index) const { return int64_t(m_ScriptList.size() + index + 1); }
+    bool WriteItemFile(const char* folder) const { return m_File.Write(folder, kItemFile); }
 
 private:
-    MonoScript* MakeScript(const char* nameSpace, const char* className);
-
-    BuiltObjects m_Scripts;
-    std::vector<MonoScript*> m_ScriptList;
-    std::vector<int32_t> m_Items;
+    ManagedAssetFile m_File;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/Node.h"
@@ -12,8 +13,6 @@
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Core/Paths/PathNameUtility.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -88,29 +87,6 @@ T* MakePort(DerozGame::Node* node, const char* name, const PortSide side)
 }
 } // namespace
 
-StageCanvases::~StageCanvases()
-{
-    for (const int32_t instanceID : m_Objects)
-    {
-        if (Object* const object = Object::IDToPointer(instanceID))
-            DestroyObjectNow(object);
-    }
-}
-
-MonoScript* StageCanvases::MakeScript(const char* const nameSpace, const char* const className)
-{
-    MonoScript* const script = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
-    script->Init("", className, nameSpace, kGameAssembly, false);
-    script->ResolveClass();
-    if (script->GetClass() == nullptr)
-    {
-        std::fprintf(stderr, "The stage canvases' script '%s' is not in '%s'\n", className, kGameAssembly);
-        return nullptr;
-    }
-    m_ScriptList.push_back(script);
-    return script;
-}
-
 bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages)
 {
     std::set<std::string> names;
@@ -120,9 +96,12 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
             return false;
     }
     // The scripts first: the objects made afterwards find theirs and store it.
-    if (MakeScript("", "GraphCanvas") == nullptr || MakeScript("Gameplay", "WaveNode") == nullptr ||
-        MakeScript("", "InputPort") == nullptr || MakeScript("", "OutputPort") == nullptr)
-        return false;
+    for (const auto& [nameSpace, className] : {std::pair{"", "GraphCanvas"}, std::pair{"Gameplay", "WaveNode"},
+                                               std::pair{"", "InputPort"}, std::pair{"", "OutputPort"}})
+    {
+        if (m_File.AddScript(nameSpace, className, kGameAssembly, "stage canvases") == nullptr)
+            return false;
+    }
 
     for (const StageCanvasDescription& stage : stages)
     {
@@ -130,7 +109,7 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
         canvas->set_name(System::String::NewUtf8(stage.resourceName.c_str()));
         if (stage.defaultWaveDelay >= 0.0f)
             canvas->set_DefaultWaveDelay(stage.defaultWaveDelay);
-        m_Objects.push_back(canvas->GetInstanceID());
+        m_File.AddAsset(canvas->GetInstanceID());
         m_Canvases.emplace_back(stage.resourceName, canvas->GetInstanceID());
 
         std::vector<WaveNode*> waves;
@@ -143,13 +122,13 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
             wave->formationId = description.formationId;
             wave->waitForKills = description.waitForKills;
             wave->delay = description.delay;
-            m_Objects.push_back(wave->GetInstanceID());
+            m_File.AddAsset(wave->GetInstanceID());
             InputPort* const input = MakePort<InputPort>(wave, "Previous", PortSide::Left);
             wave->inputs->Add(input);
-            m_Objects.push_back(input->GetInstanceID());
+            m_File.AddAsset(input->GetInstanceID());
             OutputPort* const output = MakePort<OutputPort>(wave, "Next", PortSide::Right);
             wave->outputs->Add(output);
-            m_Objects.push_back(output->GetInstanceID());
+            m_File.AddAsset(output->GetInstanceID());
             canvas->nodes->Add(wave);
             waves.push_back(wave);
         }
@@ -173,31 +152,11 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
 
 void StageCanvases::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
 {
-    const int32_t resourceFile = writer.AddExternal(kResourceFile);
-    int64_t localIdentifier = 1;
-    for (const MonoScript* const script : m_ScriptList)
-        writer.MapInstanceID(script->GetInstanceID(), resourceFile, localIdentifier++);
-    for (const int32_t instanceID : m_Objects)
-        writer.MapInstanceID(instanceID, resourceFile, localIdentifier++);
+    m_File.MapInto(writer, writer.AddExternal(kResourceFile));
     for (const auto& [name, instanceID] : m_Canvases)
     {
         PPtr<Object> canvas;
         canvas.SetInstanceID(instanceID);
         manager.AddResource(name.c_str(), canvas);
     }
-}
-
-bool StageCanvases::WriteResourceFile(const char* const folder) const
-{
-    SerializedFileWriter writer({});
-    int64_t localIdentifier = 1;
-    for (MonoScript* const script : m_ScriptList)
-        writer.AddObject(*script, localIdentifier++);
-    for (const int32_t instanceID : m_Objects)
-        writer.AddObject(*Object::IDToPointer(instanceID), localIdentifier++);
-    const EngineString path = AppendPathName(folder, kResourceFile);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
 }

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/ManagedAssetFile.h"
 
-class MonoScript;
 class ResourceManager;
 class SerializedFileWriter;
 
@@ -41,11 +41,6 @@ class StageCanvases
 public:
     static constexpr const char* kResourceFile = "stagecanvases.assets";
 
-    StageCanvases() = default;
-    ~StageCanvases();
-    StageCanvases(const StageCanvases&) = delete;
-    StageCanvases& operator=(const StageCanvases&) = delete;
-
     // False, with the failure printed, for a stage without waves or a
     // resource name, a name given twice, a follower that is not one of the
     // stage's waves, a wave delay out of range, or a class the open
@@ -57,15 +52,10 @@ public:
     void AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const;
     // Writes the resource file into the folder; false, with the failure
     // printed, when it cannot be written.
-    bool WriteResourceFile(const char* folder) const;
+    bool WriteResourceFile(const char* folder) const { return m_File.Write(folder, kResourceFile); }
 
 private:
-    MonoScript* MakeScript(const char* nameSpace, const char* className);
-
-    BuiltObjects m_Scripts;
-    std::vector<MonoScript*> m_ScriptList;
-    // The canvases' objects (canvas, then each node with its ports), in the
-    // order of their local identifiers after the scripts.
-    std::vector<int32_t> m_Objects;
+    // The canvases' objects: each canvas, then each node with its ports.
+    ManagedAssetFile m_File;
     std::vector<std::pair<std::string, int32_t>> m_Canvases;
 };

@@ -1,0 +1,55 @@
+#include "Tools/DataBuilder/ManagedAssetFile.h"
+
+#include <cstdio>
+
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+ManagedAssetFile::~ManagedAssetFile()
+{
+    for (const int32_t instanceID : m_Assets)
+    {
+        if (Object* const object = Object::IDToPointer(instanceID))
+            DestroyObjectNow(object);
+    }
+}
+
+MonoScript* ManagedAssetFile::AddScript(const char* const nameSpace, const char* const className,
+                                        const char* const assembly, const char* const user)
+{
+    MonoScript* const script = m_ScriptObjects.Create<MonoScript>(MonoScript::kClassID);
+    script->Init("", className, nameSpace, assembly, false);
+    script->ResolveClass();
+    if (script->GetClass() == nullptr)
+    {
+        std::fprintf(stderr, "The %s' script '%s' is not in '%s'\n", user, className, assembly);
+        return nullptr;
+    }
+    m_Scripts.push_back(script);
+    return script;
+}
+
+void ManagedAssetFile::MapInto(SerializedFileWriter& writer, const int32_t fileID) const
+{
+    int64_t localIdentifier = 1;
+    for (const MonoScript* const script : m_Scripts)
+        writer.MapInstanceID(script->GetInstanceID(), fileID, localIdentifier++);
+    for (const int32_t instanceID : m_Assets)
+        writer.MapInstanceID(instanceID, fileID, localIdentifier++);
+}
+
+bool ManagedAssetFile::Write(const char* const folder, const char* const name) const
+{
+    SerializedFileWriter writer({});
+    int64_t localIdentifier = 1;
+    for (MonoScript* const script : m_Scripts)
+        writer.AddObject(*script, localIdentifier++);
+    for (const int32_t instanceID : m_Assets)
+        writer.AddObject(*Object::IDToPointer(instanceID), localIdentifier++);
+    const EngineString path = AppendPathName(folder, name);
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}
