@@ -11,6 +11,7 @@
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Tests/Managed/UI/UIControlTestSupport.h"
 #include "Tests/Managed/UI/UIImageTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -295,6 +296,15 @@ TEST_F(ButtonTest, AListenerThatDisablesTheButtonDuringSubmitPreventsTheFlash)
     EXPECT_TRUE(SameColor(kDefault.m_DisabledColor, Tint(s_Button)));
     RunUntil(0.3);
     EXPECT_TRUE(SameColor(kDefault.m_DisabledColor, Tint(s_Button)));
+
+    // Disabling the component: no flash and no coroutine on the disabled
+    // button (whose start would log).
+    s_Button->set_interactable(true);
+    UIControlListener::s_Hook = [] { s_Button->set_enabled(false); };
+    LogCapture log;
+    s_Button->OnSubmit(AxisEventData::New(m_EventSystem));
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(SameColor(Color{1, 1, 1, 1}, Tint(s_Button))) << "the instant clear of the disable";
 }
 
 TEST_F(ButtonTest, ArrowKeysMoveTheSelectionAndReturnSubmitsTheSelectedButton)
