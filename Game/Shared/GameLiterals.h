@@ -57,6 +57,19 @@ inline constexpr const char* SkippedCallSuffix = " was destroyed";
 inline constexpr const char* PurgedInstancePrefix = "A pooled instance of ";
 inline constexpr const char* PurgedInstanceSuffix = " was destroyed outside its pool and is dropped";
 
+// The save file, after the persistent data folder, and the progress record's
+// members; the reader's paths join the member texts with a dot.
+inline constexpr const char* SaveFileName = "/progress.sav";
+inline constexpr const char* RecordCoins = "coins";
+inline constexpr const char* RecordInventory = "inventory";
+inline constexpr const char* RecordOwned = "owned";
+inline constexpr const char* RecordEquipped = "equipped";
+inline constexpr const char* RecordOwnedPath = "inventory.owned";
+inline constexpr const char* RecordEquippedPath = "inventory.equipped";
+inline constexpr const char* RecordStageStars = "stageStars";
+inline constexpr const char* RecordCurrentLevel = "currentLevel";
+inline constexpr const char* RecordLevelsCompleted = "levelsCompleted";
+
 // The JSON model's messages: the raising text follows each.
 inline constexpr const char* MsgEmptyValue = "JSON value is empty: ";
 inline constexpr const char* MsgBadEntry = "JSON member is not a key and a value: ";

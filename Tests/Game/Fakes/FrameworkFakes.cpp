@@ -192,10 +192,5 @@ bool PlayerCharacter::TakeDamageIf(bool, float)
     return false;
 }
 
-void SaveData::WriteDefaultPreferences()
-{
-    RecordGameFakeCall("SaveData::WriteDefaultPreferences");
-}
-
 } // namespace framework
 } // namespace game
