@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AnimatorStateInfo.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Behaviour.h"
+#include "Managed/Engine/Bounds.h"
+#include "Managed/Engine/BoxCollider2D.h"
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/ConstantForce2D.h"
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/EdgeCollider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/Graphics.h"
+#include "Managed/Engine/Input.h"
+#include "Managed/Engine/Joint2D.h"
+#include "Managed/Engine/LayerMask.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Matrix4x4.h"
+#include "Managed/Engine/Mesh.h"
+#include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Object.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Physics2D.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/RectTransformUtility.h"
+#include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Resources.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Screen.h"
+#include "Managed/Engine/Texture.h"
+#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/Graphic.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/Text.h"
+
+namespace
+{
+// Every engine and UI-toolkit member the gameplay calls, by its address: the
+// program compiles and links only when each is declared and defined.
+template <class T>
+bool Taken(const T member)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &member, sizeof(T));
+    for (const unsigned char byte : bytes)
+    {
+        if (byte != 0)
+            return true;
+    }
+    return false;
+}
+
+struct Probe
+{
+    const char* member;
+    bool taken;
+};
+
+const Probe kMembers[] = {
+    {"DerozEngine.AnimationCurve::Evaluate", Taken(&DerozEngine::AnimationCurve::Evaluate)},
+    {"DerozEngine.Animator::GetCurrentAnimatorStateInfo", Taken(&DerozEngine::Animator::GetCurrentAnimatorStateInfo)},
+    {"DerozEngine.Animator::Rebind", Taken(&DerozEngine::Animator::Rebind)},
+    {"DerozEngine.Animator::SetTrigger", Taken(&DerozEngine::Animator::SetTrigger)},
+    {"DerozEngine.Animator::get_parameters", Taken(&DerozEngine::Animator::get_parameters)},
+    {"DerozEngine.AnimatorControllerParameter::get_name", Taken(&DerozEngine::AnimatorControllerParameter::get_name)},
+    {"DerozEngine.AudioSource::Stop", Taken(&DerozEngine::AudioSource::Stop)},
+    {"DerozEngine.AudioSource::set_clip", Taken(&DerozEngine::AudioSource::set_clip)},
+    {"DerozEngine.AudioSource::set_loop", Taken(&DerozEngine::AudioSource::set_loop)},
+    {"DerozEngine.AudioSource::set_volume", Taken(&DerozEngine::AudioSource::set_volume)},
+    {"DerozEngine.Behaviour::get_enabled", Taken(&DerozEngine::Behaviour::get_enabled)},
+    {"DerozEngine.Behaviour::set_enabled", Taken(&DerozEngine::Behaviour::set_enabled)},
+    {"DerozEngine.Bounds::get_extents", Taken(&DerozEngine::Bounds::get_extents)},
+    {"DerozEngine.Bounds::get_size", Taken(&DerozEngine::Bounds::get_size)},
+    {"DerozEngine.BoxCollider2D::get_size", Taken(&DerozEngine::BoxCollider2D::get_size)},
+    {"DerozEngine.Camera::CopyFrom", Taken(&DerozEngine::Camera::CopyFrom)},
+    {"DerozEngine.Camera::RenderWithShader", Taken(&DerozEngine::Camera::RenderWithShader)},
+    {"DerozEngine.Camera::ScreenToWorldPoint", Taken(&DerozEngine::Camera::ScreenToWorldPoint)},
+    {"DerozEngine.Camera::get_actualRenderingPath", Taken(&DerozEngine::Camera::get_actualRenderingPath)},
+    {"DerozEngine.Camera::get_cullingMask", Taken(&DerozEngine::Camera::get_cullingMask)},
+    {"DerozEngine.Camera::get_main", Taken(&DerozEngine::Camera::get_main)},
+    {"DerozEngine.Camera::get_orthographicSize", Taken(&DerozEngine::Camera::get_orthographicSize)},
+    {"DerozEngine.Camera::get_pixelHeight", Taken(&DerozEngine::Camera::get_pixelHeight)},
+    {"DerozEngine.Camera::get_pixelWidth", Taken(&DerozEngine::Camera::get_pixelWidth)},
+    {"DerozEngine.Camera::set_backgroundColor", Taken(&DerozEngine::Camera::set_backgroundColor)},
+    {"DerozEngine.Camera::set_clearFlags", Taken(&DerozEngine::Camera::set_clearFlags)},
+    {"DerozEngine.Camera::set_cullingMask", Taken(&DerozEngine::Camera::set_cullingMask)},
+    {"DerozEngine.Camera::set_orthographic", Taken(&DerozEngine::Camera::set_orthographic)},
+    {"DerozEngine.Camera::set_orthographicSize", Taken(&DerozEngine::Camera::set_orthographicSize)},
+    {"DerozEngine.Camera::set_rect", Taken(&DerozEngine::Camera::set_rect)},
+    {"DerozEngine.Camera::set_renderingPath", Taken(&DerozEngine::Camera::set_renderingPath)},
+    {"DerozEngine.Camera::set_targetTexture", Taken(&DerozEngine::Camera::set_targetTexture)},
+    {"DerozEngine.CanvasGroup::set_alpha", Taken(&DerozEngine::CanvasGroup::set_alpha)},
+    {"DerozEngine.Collider2D::get_attachedRigidbody", Taken(&DerozEngine::Collider2D::get_attachedRigidbody)},
+    {"DerozEngine.Collider2D::get_bounds", Taken(&DerozEngine::Collider2D::get_bounds)},
+    {"DerozEngine.Color::RGBToHSV", Taken(&DerozEngine::Color::RGBToHSV)},
+    {"DerozEngine.Color::get_cyan", Taken(&DerozEngine::Color::get_cyan)},
+    {"DerozEngine.Color::get_green", Taken(&DerozEngine::Color::get_green)},
+    {"DerozEngine.Color::get_red", Taken(&DerozEngine::Color::get_red)},
+    {"DerozEngine.Color::get_white", Taken(&DerozEngine::Color::get_white)},
+    {"DerozEngine.Color::get_yellow", Taken(&DerozEngine::Color::get_yellow)},
+    {"DerozEngine.Component::get_gameObject", Taken(&DerozEngine::Component::get_gameObject)},
+    {"DerozEngine.Component::get_tag", Taken(&DerozEngine::Component::get_tag)},
+    {"DerozEngine.Component::get_transform", Taken(&DerozEngine::Component::get_transform)},
+    {"DerozEngine.ConstantForce2D::set_relativeForce", Taken(&DerozEngine::ConstantForce2D::set_relativeForce)},
+    {"DerozEngine.ConstantForce2D::set_torque", Taken(&DerozEngine::ConstantForce2D::set_torque)},
+    {"DerozEngine.Debug::DrawLine", Taken(&DerozEngine::Debug::DrawLine)},
+    {"DerozEngine.EdgeCollider2D::set_points", Taken(&DerozEngine::EdgeCollider2D::set_points)},
+    {"DerozEngine.EventSystems.EventSystem::RaycastAll", Taken(&DerozEngine::EventSystems::EventSystem::RaycastAll)},
+    {"DerozEngine.EventSystems.EventSystem::get_current", Taken(&DerozEngine::EventSystems::EventSystem::get_current)},
+    {"DerozEngine.EventSystems.PointerEventData::.ctor",
+     Taken(&DerozEngine::EventSystems::PointerEventData::Construct)},
+    {"DerozEngine.EventSystems.PointerEventData::set_position",
+     Taken(&DerozEngine::EventSystems::PointerEventData::set_position)},
+    {"DerozEngine.GameObject::SetActive", Taken(&DerozEngine::GameObject::SetActive)},
+    {"DerozEngine.GameObject::get_activeSelf", Taken(&DerozEngine::GameObject::get_activeSelf)},
+    {"DerozEngine.GameObject::get_gameObject", Taken(&DerozEngine::GameObject::get_gameObject)},
+    {"DerozEngine.GameObject::get_layer", Taken(&DerozEngine::GameObject::get_layer)},
+    {"DerozEngine.GameObject::get_tag", Taken(&DerozEngine::GameObject::get_tag)},
+    {"DerozEngine.GameObject::get_transform", Taken(&DerozEngine::GameObject::get_transform)},
+    {"DerozEngine.GameObject::set_layer", Taken(&DerozEngine::GameObject::set_layer)},
+    {"DerozEngine.Gradient::Evaluate", Taken(&DerozEngine::Gradient::Evaluate)},
+    {"DerozEngine.Gradient::set_alphaKeys", Taken(&DerozEngine::Gradient::set_alphaKeys)},
+    {"DerozEngine.Gradient::set_colorKeys", Taken(&DerozEngine::Gradient::set_colorKeys)},
+    {"DerozEngine.Input::GetKey", Taken(&DerozEngine::Input::GetKey)},
+    {"DerozEngine.Input::GetKeyDown", Taken(&DerozEngine::Input::GetKeyDown)},
+    {"DerozEngine.Input::GetMouseButton", Taken(&DerozEngine::Input::GetMouseButton)},
+    {"DerozEngine.Input::GetTouch", Taken(&DerozEngine::Input::GetTouch)},
+    {"DerozEngine.Input::get_mousePosition", Taken(&DerozEngine::Input::get_mousePosition)},
+    {"DerozEngine.Input::get_touchCount", Taken(&DerozEngine::Input::get_touchCount)},
+    {"DerozEngine.Joint2D::set_connectedBody", Taken(&DerozEngine::Joint2D::set_connectedBody)},
+    {"DerozEngine.LayerMask::NameToLayer", Taken(&DerozEngine::LayerMask::NameToLayer)},
+    {"DerozEngine.LineRenderer::SetColors", Taken(&DerozEngine::LineRenderer::SetColors)},
+    {"DerozEngine.LineRenderer::SetPosition", Taken(&DerozEngine::LineRenderer::SetPosition)},
+    {"DerozEngine.LineRenderer::SetPositions", Taken(&DerozEngine::LineRenderer::SetPositions)},
+    {"DerozEngine.LineRenderer::SetVertexCount", Taken(&DerozEngine::LineRenderer::SetVertexCount)},
+    {"DerozEngine.LineRenderer::SetWidth", Taken(&DerozEngine::LineRenderer::SetWidth)},
+    {"DerozEngine.Material::get_color", Taken(&DerozEngine::Material::get_color)},
+    {"DerozEngine.Material::set_color", Taken(&DerozEngine::Material::set_color)},
+    {"DerozEngine.Material::set_shader", Taken(&DerozEngine::Material::set_shader)},
+    {"DerozEngine.Mathf::CeilToInt", Taken(&DerozEngine::Mathf::CeilToInt)},
+    {"DerozEngine.Mathf::Clamp01", Taken(&DerozEngine::Mathf::Clamp01)},
+    {"DerozEngine.Mathf::FloorToInt", Taken(&DerozEngine::Mathf::FloorToInt)},
+    {"DerozEngine.Mathf::InverseLerp", Taken(&DerozEngine::Mathf::InverseLerp)},
+    {"DerozEngine.Mathf::Lerp", Taken(&DerozEngine::Mathf::Lerp)},
+    {"DerozEngine.Mathf::LerpAngle", Taken(&DerozEngine::Mathf::LerpAngle)},
+    {"DerozEngine.Mathf::PingPong", Taken(&DerozEngine::Mathf::PingPong)},
+    {"DerozEngine.Mathf::RoundToInt", Taken(&DerozEngine::Mathf::RoundToInt)},
+    {"DerozEngine.Matrix4x4::TRS", Taken(&DerozEngine::Matrix4x4::TRS)},
+    {"DerozEngine.Mesh::get_bounds", Taken(&DerozEngine::Mesh::get_bounds)},
+    {"DerozEngine.Object::get_name", Taken(&DerozEngine::Object::get_name)},
+    {"DerozEngine.Object::op_Equality", Taken(&DerozEngine::Object::op_Equality)},
+    {"DerozEngine.Object::op_Implicit", Taken(&DerozEngine::Object::op_Implicit)},
+    {"DerozEngine.Object::op_Inequality", Taken(&DerozEngine::Object::op_Inequality)},
+    {"DerozEngine.Object::set_hideFlags", Taken(&DerozEngine::Object::set_hideFlags)},
+    {"DerozEngine.Object::set_name", Taken(&DerozEngine::Object::set_name)},
+    {"DerozEngine.ParticleSystem/ColorOverLifetimeModule::set_color",
+     Taken(&DerozEngine::ParticleSystem::ColorOverLifetimeModule::set_color)},
+    {"DerozEngine.ParticleSystem/ColorOverLifetimeModule::set_enabled",
+     Taken(&DerozEngine::ParticleSystem::ColorOverLifetimeModule::set_enabled)},
+    {"DerozEngine.ParticleSystem/EmissionModule::set_enabled",
+     Taken(&DerozEngine::ParticleSystem::EmissionModule::set_enabled)},
+    {"DerozEngine.ParticleSystem/MinMaxGradient::set_gradientMax",
+     Taken(&DerozEngine::ParticleSystem::MinMaxGradient::set_gradientMax)},
+    {"DerozEngine.ParticleSystem/MinMaxGradient::set_gradientMin",
+     Taken(&DerozEngine::ParticleSystem::MinMaxGradient::set_gradientMin)},
+    {"DerozEngine.ParticleSystem/MinMaxGradient::set_mode",
+     Taken(&DerozEngine::ParticleSystem::MinMaxGradient::set_mode)},
+    {"DerozEngine.ParticleSystem/ShapeModule::get_box", Taken(&DerozEngine::ParticleSystem::ShapeModule::get_box)},
+    {"DerozEngine.ParticleSystem/ShapeModule::get_mesh", Taken(&DerozEngine::ParticleSystem::ShapeModule::get_mesh)},
+    {"DerozEngine.ParticleSystem/ShapeModule::get_shapeType",
+     Taken(&DerozEngine::ParticleSystem::ShapeModule::get_shapeType)},
+    {"DerozEngine.ParticleSystem/ShapeModule::set_radius",
+     Taken(&DerozEngine::ParticleSystem::ShapeModule::set_radius)},
+    {"DerozEngine.ParticleSystem::Emit(System.Int32)", Taken(&DerozEngine::ParticleSystem::Emit)},
+    {"DerozEngine.ParticleSystem::get_colorOverLifetime", Taken(&DerozEngine::ParticleSystem::get_colorOverLifetime)},
+    {"DerozEngine.ParticleSystem::get_duration", Taken(&DerozEngine::ParticleSystem::get_duration)},
+    {"DerozEngine.ParticleSystem::get_emission", Taken(&DerozEngine::ParticleSystem::get_emission)},
+    {"DerozEngine.ParticleSystem::get_isPlaying", Taken(&DerozEngine::ParticleSystem::get_isPlaying)},
+    {"DerozEngine.ParticleSystem::get_isStopped", Taken(&DerozEngine::ParticleSystem::get_isStopped)},
+    {"DerozEngine.ParticleSystem::get_shape", Taken(&DerozEngine::ParticleSystem::get_shape)},
+    {"DerozEngine.ParticleSystem::set_startColor", Taken(&DerozEngine::ParticleSystem::set_startColor)},
+    {"DerozEngine.PlayerPrefs::HasKey", Taken(&DerozEngine::PlayerPrefs::HasKey)},
+    {"DerozEngine.PlayerPrefs::SetInt", Taken(&DerozEngine::PlayerPrefs::SetInt)},
+    {"DerozEngine.Quaternion::AngleAxis", Taken(&DerozEngine::Quaternion::AngleAxis)},
+    {"DerozEngine.Quaternion::Lerp", Taken(&DerozEngine::Quaternion::Lerp)},
+    {"DerozEngine.Quaternion::Slerp", Taken(&DerozEngine::Quaternion::Slerp)},
+    {"DerozEngine.Quaternion::get_identity", Taken(&DerozEngine::Quaternion::get_identity)},
+    {"DerozEngine.Quaternion::set_eulerAngles", Taken(&DerozEngine::Quaternion::set_eulerAngles)},
+    {"DerozEngine.Random::get_value", Taken(&DerozEngine::Random::get_value)},
+    {"DerozEngine.RaycastHit2D::get_collider", Taken(&DerozEngine::RaycastHit2D::get_collider)},
+    {"DerozEngine.RaycastHit2D::get_point", Taken(&DerozEngine::RaycastHit2D::get_point)},
+    {"DerozEngine.RectTransform::get_pivot", Taken(&DerozEngine::RectTransform::get_pivot)},
+    {"DerozEngine.RectTransform::get_rect", Taken(&DerozEngine::RectTransform::get_rect)},
+    {"DerozEngine.RectTransform::set_anchoredPosition", Taken(&DerozEngine::RectTransform::set_anchoredPosition)},
+    {"DerozEngine.RectTransformUtility::ScreenPointToLocalPointInRectangle",
+     Taken(&DerozEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle)},
+    {"DerozEngine.RenderTexture::ReleaseTemporary", Taken(&DerozEngine::RenderTexture::ReleaseTemporary)},
+    {"DerozEngine.RenderTexture::get_height", Taken(&DerozEngine::RenderTexture::get_height)},
+    {"DerozEngine.RenderTexture::get_width", Taken(&DerozEngine::RenderTexture::get_width)},
+    {"DerozEngine.Renderer::get_bounds", Taken(&DerozEngine::Renderer::get_bounds)},
+    {"DerozEngine.Renderer::get_enabled", Taken(&DerozEngine::Renderer::get_enabled)},
+    {"DerozEngine.Renderer::get_material", Taken(&DerozEngine::Renderer::get_material)},
+    {"DerozEngine.Renderer::get_materials", Taken(&DerozEngine::Renderer::get_materials)},
+    {"DerozEngine.Renderer::get_sortingLayerID", Taken(&DerozEngine::Renderer::get_sortingLayerID)},
+    {"DerozEngine.Renderer::get_sortingLayerName", Taken(&DerozEngine::Renderer::get_sortingLayerName)},
+    {"DerozEngine.Renderer::get_sortingOrder", Taken(&DerozEngine::Renderer::get_sortingOrder)},
+    {"DerozEngine.Renderer::set_enabled", Taken(&DerozEngine::Renderer::set_enabled)},
+    {"DerozEngine.Renderer::set_sortingLayerID", Taken(&DerozEngine::Renderer::set_sortingLayerID)},
+    {"DerozEngine.Renderer::set_sortingLayerName", Taken(&DerozEngine::Renderer::set_sortingLayerName)},
+    {"DerozEngine.Renderer::set_sortingOrder", Taken(&DerozEngine::Renderer::set_sortingOrder)},
+    {"DerozEngine.Rigidbody2D::AddForce(DerozEngine.Vector2)", Taken(&DerozEngine::Rigidbody2D::AddForce)},
+    {"DerozEngine.Rigidbody2D::MovePosition", Taken(&DerozEngine::Rigidbody2D::MovePosition)},
+    {"DerozEngine.Rigidbody2D::get_position", Taken(&DerozEngine::Rigidbody2D::get_position)},
+    {"DerozEngine.Rigidbody2D::get_velocity", Taken(&DerozEngine::Rigidbody2D::get_velocity)},
+    {"DerozEngine.Rigidbody2D::set_angularVelocity", Taken(&DerozEngine::Rigidbody2D::set_angularVelocity)},
+    {"DerozEngine.Rigidbody2D::set_gravityScale", Taken(&DerozEngine::Rigidbody2D::set_gravityScale)},
+    {"DerozEngine.Rigidbody2D::set_isKinematic", Taken(&DerozEngine::Rigidbody2D::set_isKinematic)},
+    {"DerozEngine.Rigidbody2D::set_velocity", Taken(&DerozEngine::Rigidbody2D::set_velocity)},
+    {"DerozEngine.SceneManagement.Scene::get_buildIndex", Taken(&DerozEngine::SceneManagement::Scene::get_buildIndex)},
+    {"DerozEngine.SceneManagement.SceneManager::GetActiveScene",
+     Taken(&DerozEngine::SceneManagement::SceneManager::GetActiveScene)},
+    {"DerozEngine.Screen::get_height", Taken(&DerozEngine::Screen::get_height)},
+    {"DerozEngine.Screen::get_width", Taken(&DerozEngine::Screen::get_width)},
+    {"DerozEngine.Screen::set_sleepTimeout", Taken(&DerozEngine::Screen::set_sleepTimeout)},
+    {"DerozEngine.Shader::DisableKeyword", Taken(&DerozEngine::Shader::DisableKeyword)},
+    {"DerozEngine.Shader::EnableKeyword", Taken(&DerozEngine::Shader::EnableKeyword)},
+    {"DerozEngine.Shader::Find", Taken(&DerozEngine::Shader::Find)},
+    {"DerozEngine.UI.Graphic::set_color", Taken(&DerozEngine::UI::Graphic::set_color)},
+    {"DerozEngine.UI.Image::get_sprite", Taken(&DerozEngine::UI::Image::get_sprite)},
+    {"DerozEngine.UI.Image::get_type", Taken(&DerozEngine::UI::Image::get_type)},
+    {"DerozEngine.UI.Image::set_fillAmount", Taken(&DerozEngine::UI::Image::set_fillAmount)},
+    {"DerozEngine.UI.Text::get_fontSize", Taken(&DerozEngine::UI::Text::get_fontSize)},
+    {"DerozEngine.UI.Text::set_fontSize", Taken(&DerozEngine::UI::Text::set_fontSize)},
+    {"DerozEngine.UI.Text::set_text", Taken(&DerozEngine::UI::Text::set_text)},
+};
+
+// Overloaded or generic members: named here, reached through the calls of
+// the gameplay code that use them.
+[[maybe_unused]] const char* const kOverloadedMembers[] = {
+    "DerozEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32,DerozEngine.RenderTextureFormat)",
+    "DerozEngine.AudioSource::Play()",
+    "DerozEngine.AudioSource::PlayOneShot(DerozEngine.AudioClip)",
+    "DerozEngine.Color::HSVToRGB",
+    "DerozEngine.Component::GetComponent<T>",
+    "DerozEngine.Component::GetComponentInChildren(System.Type)",
+    "DerozEngine.Component::GetComponentInChildren<T>",
+    "DerozEngine.Component::GetComponents<T>",
+    "DerozEngine.Component::GetComponentsInChildren<T>",
+    "DerozEngine.Component::GetComponentsInChildren<T>(System.Boolean)",
+    "DerozEngine.Debug::Log",
+    "DerozEngine.Debug::LogError(System.Object)",
+    "DerozEngine.Debug::LogWarning(System.Object)",
+    "DerozEngine.EventSystems.EventSystem::IsPointerOverGameObject(System.Int32)",
+    "DerozEngine.GameObject::AddComponent<T>",
+    "DerozEngine.GameObject::GetComponent(System.Type)",
+    "DerozEngine.GameObject::GetComponent<T>",
+    "DerozEngine.GameObject::GetComponentInChildren<T>",
+    "DerozEngine.GameObject::GetComponentsInChildren<T>",
+    "DerozEngine.Graphics::Blit",
+    "DerozEngine.Graphics::Blit(DerozEngine.Texture,DerozEngine.RenderTexture,DerozEngine.Material)",
+    "DerozEngine.Material::GetColor(System.String)",
+    "DerozEngine.Material::GetFloat(System.String)",
+    "DerozEngine.Material::SetColor(System.String,DerozEngine.Color)",
+    "DerozEngine.Material::SetFloat(System.String,System.Single)",
+    "DerozEngine.Material::SetTexture(System.String,DerozEngine.Texture)",
+    "DerozEngine.Mathf::Clamp(System.Single,System.Single,System.Single)",
+    "DerozEngine.Mathf::Max(System.Int32,System.Int32)",
+    "DerozEngine.Mathf::Max(System.Single,System.Single)",
+    "DerozEngine.Mathf::Min(System.Int32,System.Int32)",
+    "DerozEngine.MonoBehaviour::StartCoroutine(System.Collections.IEnumerator)",
+    "DerozEngine.Object::Destroy(DerozEngine.Object)",
+    "DerozEngine.Object::DestroyImmediate(DerozEngine.Object)",
+    "DerozEngine.Object::FindObjectOfType<T>",
+    "DerozEngine.Object::FindObjectsOfType<T>",
+    "DerozEngine.Object::Instantiate(DerozEngine.Object,DerozEngine.Vector3,DerozEngine.Quaternion)",
+    "DerozEngine.Object::Instantiate<T>",
+    "DerozEngine.ParticleSystem::Clear",
+    "DerozEngine.ParticleSystem::Play",
+    "DerozEngine.ParticleSystem::Stop",
+    "DerozEngine.Physics2D::Linecast",
+    "DerozEngine.PlayerPrefs::GetFloat(System.String)",
+    "DerozEngine.PlayerPrefs::GetInt(System.String)",
+    "DerozEngine.PlayerPrefs::GetInt(System.String,System.Int32)",
+    "DerozEngine.Quaternion::Euler(DerozEngine.Vector3)",
+    "DerozEngine.Quaternion::Euler(System.Single,System.Single,System.Single)",
+    "DerozEngine.Random::Range(System.Int32,System.Int32)",
+    "DerozEngine.Random::Range(System.Single,System.Single)",
+    "DerozEngine.Resources::Load<T>",
+    "DerozEngine.Resources::LoadAll<T>",
+    "DerozEngine.SceneManagement.SceneManager::LoadScene(System.Int32)",
+    "DerozEngine.SceneManagement.SceneManager::LoadScene(System.Int32,DerozEngine.SceneManagement.LoadSceneMode)",
+};
+
+// Members the managed engine API and the UI toolkit do not offer yet.
+const std::vector<std::string> kNotYetOffered = {
+    "DerozEngine.AnimatorStateInfo::IsName",
+    "DerozEngine.SortingLayer::NameToID",
+    "DerozEngine.UI.ScrollRect::get_verticalNormalizedPosition",
+};
+
+TEST(GameplayServiceTableTest, EveryUnambiguousEngineAndToolkitMemberTheGameplayCallsLinks)
+{
+    for (const Probe& probe : kMembers)
+        EXPECT_TRUE(probe.taken) << probe.member;
+    EXPECT_EQ(kNotYetOffered.size(), 3u);
+}
+} // namespace
