@@ -685,6 +685,44 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(const ScriptingPtrArg self,
     DrawGUIStyleWithControlID(style, rect, prefix, controlID, on);
 }
 
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(const ScriptingPtrArg self, const Rectf* const position,
+                                                const ScriptingObject content, const int32_t index,
+                                                const ColorRGBAf* const cursorColor)
+{
+    const GUIStyle& style = StyleOf(self);
+    const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
+    const ColorRGBAf& color = *ScriptingArgumentCheckNotNull(cursorColor);
+    DrawGUIStyleCursor(style, rect, Content(content), index, color);
+}
+
+// DerozEngine.Internal_DrawWithTextSelectionArguments.
+struct DrawWithTextSelectionArguments
+{
+    void* target;
+    Rectf position;
+    int32_t firstPos;
+    int32_t lastPos;
+    ColorRGBAf cursorColor;
+    ColorRGBAf selectionColor;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+    int32_t drawSelectionAsComposition;
+};
+
+void GUIStyle_Internal_DrawWithTextSelection(const ScriptingObject content,
+                                             const DrawWithTextSelectionArguments* const arguments)
+{
+    const DrawWithTextSelectionArguments& args = *ScriptingArgumentCheckNotNull(arguments);
+    if (args.target == nullptr)
+        RaiseNullException("%s", "GetRef");
+    DrawGUIStyleWithTextSelection(*static_cast<const GUIStyle*>(args.target), args.position, Content(content),
+                                  args.isHover != 0, args.isActive != 0, args.on != 0, args.hasKeyboardFocus != 0,
+                                  args.drawSelectionAsComposition != 0, args.firstPos, args.lastPos, args.cursorColor,
+                                  args.selectionColor);
+}
+
 void GUI_INTERNAL_CALL_DoLabel(const Rectf* const position, const ScriptingObject content, const ScriptingPtrArg style)
 {
     const Rectf& rect = *ScriptingArgumentCheckNotNull(position);
@@ -820,6 +858,8 @@ void RegisterGUIBindings()
     DEROZ_GUI_CALL(GUIStyle, Internal_Draw);
     DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2);
     DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawPrefixLabel);
+    DEROZ_GUI_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawCursor);
+    DEROZ_GUI_CALL(GUIStyle, Internal_DrawWithTextSelection);
     DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoLabel);
     DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoButton);
     DEROZ_GUI_CALL(GUI, INTERNAL_CALL_DoToggle);

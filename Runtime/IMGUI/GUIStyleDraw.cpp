@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -238,6 +240,134 @@ void DrawGUIStyleWithControlID(const GUIStyle& style, const Rectf& rect, const G
     const bool focus = controlID == state->keyboardControl && enabled;
     const bool isActive = controlID == hot && mouseIn && enabled;
     DrawGUIStyle(style, rect, content, isHover, isActive, on, focus);
+}
+
+int CalcGUISelectionRects(const Rectf& p, const Vector2f p1, const Vector2f p2, const float lineHeight, Rectf out[3])
+{
+    if (p1.y == p2.y)
+    {
+        out[0] = Rectf(p1.x, p1.y, p2.x - p1.x + 1.0f, lineHeight);
+        return 1;
+    }
+    int count = 0;
+    out[count++] = Rectf(p1.x, p1.y, p.x + p.width - p1.x, lineHeight);
+    out[count++] = Rectf(p.x, p1.y + lineHeight, p.width, p2.y - p1.y - lineHeight);
+    if (p2.x != p.x)
+        out[count++] = Rectf(p.x, p2.y, p2.x - p.x + 1.0f, lineHeight);
+    return count;
+}
+
+Rectf CalcGUICursorRect(const Rectf& p, Vector2f pos, const float lineHeight, const bool atTextEnd)
+{
+    if (atTextEnd && pos.x >= p.x + p.width)
+        pos.x -= 1.0f;
+    return Rectf(pos.x, pos.y, 1.0f, lineHeight);
+}
+
+namespace
+{
+Rectf PaddedRect(const GUIStyle& style, const Rectf& rect)
+{
+    const RectOffset& padding = style.m_Padding;
+    return Rectf(rect.x + float(padding.m_Left), rect.y + float(padding.m_Top),
+                 rect.width - float(padding.m_Left + padding.m_Right),
+                 rect.height - float(padding.m_Top + padding.m_Bottom));
+}
+
+void DrawSolid(const Rectf& rect, const ColorRGBAf& color)
+{
+    if (Texture2D* const white = GetWhiteTexture())
+        DrawGUITextureClipped(rect, white, color, 0, 0, 0, 0);
+}
+
+// The cursor position of index in the content rect, less the clip offset.
+Vector2f CursorAt(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const int32_t index)
+{
+    const Vector2f position = GetGUIStyleCursorPixelPosition(style, rect, content, index);
+    return Vector2f(position.x - style.m_ClipOffset.x, position.y - style.m_ClipOffset.y);
+}
+
+// The cursor (first == last) or the selection, cut to the padding rect when
+// the style clips.
+void DrawCursorOrSelection(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const int32_t first,
+                           const int32_t last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr || state->enabled == 0)
+        return;
+    const Rectf& visible = state->clip.GetVisibleRect();
+    Rectf p = PaddedRect(style, rect);
+    const bool clipped = style.m_TextClipping != 0;
+    if (clipped)
+    {
+        const Rectf cut = Intersect(p, visible);
+        p = Rectf(cut.x + style.m_ContentOffset.x + style.m_ClipOffset.x,
+                  cut.y + style.m_ContentOffset.y + style.m_ClipOffset.y, cut.width, cut.height);
+        SetGUIClipRect(p);
+    }
+    const float lineHeight = GetGUIStyleLineHeight(style);
+    if (first == last)
+    {
+        const bool atEnd = first >= content.text.length;
+        DrawSolid(CalcGUICursorRect(p, CursorAt(style, rect, content, first), lineHeight, atEnd),
+                  Times(cursorColor, state->color));
+    }
+    else
+    {
+        Rectf rects[3];
+        const int count =
+            CalcGUISelectionRects(p, CursorAt(style, rect, content, std::min(first, last)),
+                                  CursorAt(style, rect, content, std::max(first, last)), lineHeight, rects);
+        for (int index = 0; index < count; ++index)
+            DrawSolid(rects[index], Times(selectionColor, state->color));
+    }
+    if (clipped)
+        SetGUIClipRect(visible);
+}
+} // namespace
+
+void DrawGUIStyleCursor(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const int32_t index,
+                        const ColorRGBAf& cursorColor)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr || state->enabled == 0)
+        return;
+    const Vector2f position = CursorAt(style, rect, content, index);
+    DrawSolid(Rectf(position.x, position.y, 1.0f, GetGUIStyleLineHeight(style)), Times(cursorColor, state->color));
+}
+
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
+                                   const bool isHover, const bool isActive, const bool on, const bool hasKeyboardFocus,
+                                   const bool drawSelectionAsComposition, int32_t first, const int32_t last,
+                                   const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr)
+        return;
+    const float width = style.m_FixedWidth != 0.0f ? style.m_FixedWidth : rect.width;
+    const float height = style.m_FixedHeight != 0.0f ? style.m_FixedHeight : rect.height;
+    const Rectf rounded(Round(rect.x), Round(rect.y), Round(width), Round(height));
+    if (hasKeyboardFocus)
+    {
+        if (drawSelectionAsComposition)
+            first = last;
+        // The background first, then the cursor or selection over it, then the content.
+        GUIStyle background = style;
+        background.m_Name.clear();
+        GUIContentData none;
+        DrawGUIStyle(background, rounded, none, isHover, isActive, on, hasKeyboardFocus);
+        DrawCursorOrSelection(style, rounded, content, first, last, cursorColor, selectionColor);
+        GUIStyle contentOnly = style;
+        for (GUIStyleState* const s :
+             {&contentOnly.m_Normal, &contentOnly.m_Hover, &contentOnly.m_Active, &contentOnly.m_Focused,
+              &contentOnly.m_OnNormal, &contentOnly.m_OnHover, &contentOnly.m_OnActive, &contentOnly.m_OnFocused})
+            s->m_TextColor = ChooseGUIStyleState(style, isHover, isActive, on, true, state->enabled != 0).m_TextColor;
+        for (GUIStyleState* const s : {&contentOnly.m_Normal, &contentOnly.m_OnNormal})
+            s->m_Background.m_InstanceID = 0;
+        DrawGUIStyle(contentOnly, rounded, content, false, false, false, false);
+        return;
+    }
+    DrawGUIStyle(style, rounded, content, isHover, isActive, on, hasKeyboardFocus);
 }
 
 void DoGUILabel(const Rectf& rect, const GUIContentData& content, const GUIStyle& style)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 
@@ -31,6 +32,23 @@ void DrawGUIStyle(const GUIStyle& style, const Rectf& rect, const GUIContentData
 // Hover, active and focus from the control identifier and the mouse.
 void DrawGUIStyleWithControlID(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
                                int32_t controlID, bool on);
+
+// The rectangles of a selection from p1 to p2 (cursor positions, p1 first)
+// in the content rect: one on a single line, else the first line's rest, the
+// full lines between and the last line's start (none when p2 starts a line).
+// Returns the count written to out (at most 3).
+int CalcGUISelectionRects(const Rectf& contentRect, Vector2f p1, Vector2f p2, float lineHeight, Rectf out[3]);
+// The 1 pixel wide cursor at pos, moved 1 pixel left at the text's end when it
+// would lie at or beyond the content rect's right edge.
+Rectf CalcGUICursorRect(const Rectf& contentRect, Vector2f pos, float lineHeight, bool atTextEnd);
+
+// The cursor of the character index, and drawing with a selection or cursor.
+void DrawGUIStyleCursor(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, int32_t index,
+                        const ColorRGBAf& cursorColor);
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
+                                   bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                                   bool drawSelectionAsComposition, int32_t first, int32_t last,
+                                   const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
 
 // The native label, button and toggle of the current event.
 void DoGUILabel(const Rectf& rect, const GUIContentData& content, const GUIStyle& style);

@@ -5,9 +5,11 @@
 
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/Font.h"
+#include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/Engine/Time.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -380,6 +382,77 @@ void GUIStyle::Draw(Rect position, GUIContent* const content, const int32_t cont
                  "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(DerozEngine.GUIStyle,DerozEngine.Rect&,"
                  "DerozEngine.GUIContent,System.Int32,System.Boolean)")
     (this, &position, content, controlID, on);
+}
+
+namespace
+{
+// DerozEngine.Internal_DrawWithTextSelectionArguments.
+struct InternalDrawWithTextSelectionArguments
+{
+    intptr_t target;
+    Rect position;
+    int32_t firstPos;
+    int32_t lastPos;
+    Color cursorColor;
+    Color selectionColor;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+    int32_t drawSelectionAsComposition;
+};
+
+GUISettings* CurrentSettings()
+{
+    GUIUtility::CheckOnGUI();
+    GUISkin* const skin = GUISkin::s_Current;
+    return skin != nullptr ? skin->get_settings() : nullptr;
+}
+
+Color FlashingCursorColor(GUISettings* const settings)
+{
+    if (settings == nullptr)
+        return Color(0.0f, 0.0f, 0.0f, 0.0f);
+    const float offset = DEROZ_EXTERN(float (*)(), "DerozEngine.GUIStyle::Internal_GetCursorFlashOffset()")();
+    return GUIStyle::GetCursorFlashColor(settings->get_cursorColor(), settings->get_cursorFlashSpeed(),
+                                         Time::get_realtimeSinceStartup() - offset);
+}
+} // namespace
+
+void GUIStyle::DrawCursor(Rect position, GUIContent* const content, const int32_t, const int32_t characterIndex)
+{
+    Event* const current = Event::get_current();
+    if (current == nullptr || current->get_type() != EventType::Repaint)
+        return;
+    Color color = FlashingCursorColor(CurrentSettings());
+    DEROZ_EXTERN(void (*)(GUIStyle*, Rect*, GUIContent*, int32_t, Color*),
+                 "DerozEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(DerozEngine.GUIStyle,DerozEngine.Rect&,"
+                 "DerozEngine.GUIContent,System.Int32,DerozEngine.Color&)")
+    (this, &position, content, characterIndex, &color);
+}
+
+void GUIStyle::DrawWithTextSelection(const Rect position, GUIContent* const content, const int32_t controlID,
+                                     const int32_t firstSelectedCharacter, const int32_t lastSelectedCharacter,
+                                     const bool drawSelectionAsComposition)
+{
+    Event* const current = Event::get_current();
+    GUISettings* const settings = CurrentSettings();
+    InternalDrawWithTextSelectionArguments arguments{};
+    arguments.target = reinterpret_cast<intptr_t>(m_Ptr);
+    arguments.position = position;
+    arguments.firstPos = firstSelectedCharacter;
+    arguments.lastPos = lastSelectedCharacter;
+    arguments.cursorColor = FlashingCursorColor(settings);
+    arguments.selectionColor = settings != nullptr ? settings->get_selectionColor() : Color(0.5f, 0.5f, 1.0f, 1.0f);
+    arguments.isHover = current != nullptr && position.Contains(current->get_mousePosition()) ? 1 : 0;
+    arguments.isActive = controlID == GUIUtility::get_hotControl() ? 1 : 0;
+    arguments.on = 0;
+    arguments.hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && s_DrawKeyboardFocus ? 1 : 0;
+    arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+    DEROZ_EXTERN(void (*)(GUIContent*, InternalDrawWithTextSelectionArguments*),
+                 "DerozEngine.GUIStyle::Internal_DrawWithTextSelection(DerozEngine.GUIContent,DerozEngine.Internal_"
+                 "DrawWithTextSelectionArguments&)")
+    (content, &arguments);
 }
 
 Vector2 GUIStyle::CalcSize(GUIContent* const content)

@@ -134,6 +134,11 @@ public:
     // Hover, active and focus follow the control; a null content is logged.
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on = false);
 
+    // The blinking cursor and the selection, on repaint only.
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t characterIndex);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition = false);
+
     Vector2 CalcSize(GUIContent* content);
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);

@@ -250,3 +250,26 @@ TEST_F(GUIStyleMeasureTest, ButtonsTakeTheMouseAndClickOnReleaseOrSpace)
     EXPECT_TRUE(DoGUIToggle(rect, 77, false, Content("on"), style));
 }
 } // namespace
+
+namespace
+{
+TEST(GUISelectionTest, SelectionsCoverTheirLinesAndTheCursorStaysInside)
+{
+    const Rectf p(10.0f, 20.0f, 100.0f, 60.0f);
+    Rectf rects[3];
+    ASSERT_EQ(1, CalcGUISelectionRects(p, Vector2f(20.0f, 20.0f), Vector2f(50.0f, 20.0f), 10.0f, rects));
+    EXPECT_EQ(Rectf(20.0f, 20.0f, 31.0f, 10.0f), rects[0]);
+
+    // Over three lines: the first line's rest, the line between, the last line's start.
+    ASSERT_EQ(3, CalcGUISelectionRects(p, Vector2f(40.0f, 20.0f), Vector2f(30.0f, 40.0f), 10.0f, rects));
+    EXPECT_EQ(Rectf(40.0f, 20.0f, 70.0f, 10.0f), rects[0]);
+    EXPECT_EQ(Rectf(10.0f, 30.0f, 100.0f, 10.0f), rects[1]);
+    EXPECT_EQ(Rectf(10.0f, 40.0f, 21.0f, 10.0f), rects[2]);
+    // Ending at a line's start adds no third rectangle.
+    EXPECT_EQ(2, CalcGUISelectionRects(p, Vector2f(40.0f, 20.0f), Vector2f(10.0f, 40.0f), 10.0f, rects));
+
+    EXPECT_EQ(Rectf(109.0f, 20.0f, 1.0f, 10.0f), CalcGUICursorRect(p, Vector2f(110.0f, 20.0f), 10.0f, true));
+    EXPECT_EQ(Rectf(110.0f, 20.0f, 1.0f, 10.0f), CalcGUICursorRect(p, Vector2f(110.0f, 20.0f), 10.0f, false));
+    EXPECT_EQ(Rectf(60.0f, 20.0f, 1.0f, 10.0f), CalcGUICursorRect(p, Vector2f(60.0f, 20.0f), 10.0f, true));
+}
+} // namespace
