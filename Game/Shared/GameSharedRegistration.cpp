@@ -364,10 +364,14 @@ void RegisterItemMembers()
     ManagedClassBuilder(InventoryItem::s_Class)
         .Field(DEROZ_FIELD(InventoryItem, data))
         .Field(DEROZ_FIELD(InventoryItem, boughtUpgrades))
+        .Field(DEROZ_FIELD(InventoryItem, model))
         .Method<&InventoryItem::Construct>(".ctor")
         .Method<&InventoryItem::get_Data>("get_Data", kSlot)
         .Method<&InventoryItem::get_BoughtUpgrades>("get_BoughtUpgrades", kSlot)
-        .Method<&InventoryItem::SpawnModel>("SpawnModel", kSlot);
+        .Method<&InventoryItem::set_BoughtUpgrades>("set_BoughtUpgrades")
+        .Method<&InventoryItem::SpawnModel>("SpawnModel", kSlot)
+        .Method<&InventoryItem::DestroyModel>("DestroyModel")
+        .Method<&InventoryItem::GetUpgradeIds>("GetUpgradeIds");
 
     using gameplay::EquipmentItem;
     ManagedClassBuilder(EquipmentItem::s_Class)

@@ -4,6 +4,11 @@
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
+namespace System
+{
+class Array;
+}
+
 namespace System::Collections::Generic
 {
 template <class T>
@@ -34,11 +39,23 @@ public:
 
     // Slots in order: the definition, the bought upgrades, the model.
     virtual ItemData* get_Data() { return data; }
-    virtual System::Collections::Generic::List<gameplay::ShopEntry*>* get_BoughtUpgrades() { return boughtUpgrades; }
-    // Instantiates the definition's prefab at the pose.
+    // Made empty on first read.
+    virtual System::Collections::Generic::List<gameplay::ShopEntry*>* get_BoughtUpgrades();
+    void set_BoughtUpgrades(System::Collections::Generic::List<gameplay::ShopEntry*>* upgrades)
+    {
+        boughtUpgrades = upgrades;
+    }
+    // Instantiates the definition's prefab at the pose and keeps it as the
+    // model.
     virtual DerozEngine::GameObject* SpawnModel(DerozEngine::Vector3 position, DerozEngine::Quaternion rotation);
+    // Destroys the model while it is alive.
+    void DestroyModel();
+    // Three boxed ints: the ids of the first three bought upgrades, -1 for
+    // each missing one.
+    System::Array* GetUpgradeIds();
 
     ItemData* data;
     System::Collections::Generic::List<gameplay::ShopEntry*>* boughtUpgrades;
+    DerozEngine::GameObject* model;
 };
 } // namespace game

@@ -4,7 +4,11 @@
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game
 {
@@ -17,7 +21,36 @@ void InventoryItem::Construct(ItemData* const definition)
 DerozEngine::GameObject* InventoryItem::SpawnModel(const DerozEngine::Vector3 position,
                                                    const DerozEngine::Quaternion rotation)
 {
-    DerozEngine::Object* const model = DerozEngine::Object::Instantiate(get_Data()->get_Prefab(), position, rotation);
-    return ManagedCastChecked<DerozEngine::GameObject*>(model);
+    DerozEngine::Object* const clone = DerozEngine::Object::Instantiate(get_Data()->get_Prefab(), position, rotation);
+    DerozEngine::GameObject* const spawned = ManagedCastChecked<DerozEngine::GameObject*>(clone);
+    model = spawned;
+    return spawned;
+}
+
+System::Collections::Generic::List<gameplay::ShopEntry*>* InventoryItem::get_BoughtUpgrades()
+{
+    if (boughtUpgrades == nullptr)
+        boughtUpgrades = DerozGame::NewEmptyList<gameplay::ShopEntry*>();
+    return boughtUpgrades;
+}
+
+void InventoryItem::DestroyModel()
+{
+    if (DerozEngine::Object::op_Implicit(model))
+        DerozEngine::Object::Destroy(model);
+}
+
+System::Array* InventoryItem::GetUpgradeIds()
+{
+    System::ArrayOf<System::Object*>* const ids =
+        System::ArrayOf<System::Object*>::From(System::Array::New(System::Object::s_Class, 3));
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        int32_t id = -1;
+        if (index < get_BoughtUpgrades()->get_Count())
+            id = NullCheck(get_BoughtUpgrades()->get_Item(index))->get_UpgradeType();
+        (*ids)[index] = ManagedValueBox(ManagedClassOf<int32_t>(), &id);
+    }
+    return ids->AsArray();
 }
 } // namespace game
