@@ -1,3 +1,4 @@
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Coroutine.h"
