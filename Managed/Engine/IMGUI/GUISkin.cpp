@@ -260,8 +260,10 @@ GUIStyle* GUISkin::GetStyle(System::String* const styleName)
     Event* const current = Event::get_current();
     const std::string eventType =
         current != nullptr ? std::to_string(static_cast<int32_t>(current->get_type())) : std::string("none");
-    const std::string message = "Unable to find style '" + Utf8(styleName) + "' in skin '" + Utf8(get_name()) +
-                                "' (event type " + eventType + ")";
+    // A destroyed skin has no name to read.
+    const std::string skinName = Object::IsNativeObjectAlive(this) ? Utf8(get_name()) : std::string("(destroyed)");
+    const std::string message =
+        "Unable to find style '" + Utf8(styleName) + "' in skin '" + skinName + "' (event type " + eventType + ")";
     Debug::LogWarning(System::String::NewUtf8(message.c_str()));
     return get_errorStyle();
 }

@@ -7,6 +7,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
 namespace
@@ -126,6 +127,18 @@ TEST_F(GUISkinTest, AMissingStyleGivesTheRedErrorStyleAndOneWarning)
     EXPECT_EQ(skin->get_box(), ManagedStyle::op_Implicit(Text("Box")));
     GUISkin::s_Current = nullptr;
     EXPECT_EQ(GUISkin::get_errorStyle(), ManagedStyle::op_Implicit(Text("box")));
+}
+
+TEST_F(GUISkinTest, ADestroyedSkinFindsNothingAndGivesTheErrorStyle)
+{
+    GUISkin* const skin = MakeSkin("Gone");
+    ASSERT_NE(nullptr, skin);
+    EXPECT_NE(nullptr, skin->TryFindStyle(Text("box")));
+    DestroyObjectNow(static_cast<Object*>(GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObject>(skin))));
+    LogCapture log;
+    EXPECT_EQ(nullptr, skin->TryFindStyle(Text("box")));
+    EXPECT_EQ(GUISkin::get_errorStyle(), skin->GetStyle(Text("box")));
+    EXPECT_EQ(2, CountContaining(log, "was destroyed"));
 }
 
 TEST_F(GUISkinTest, SettingsReportThePlatformFlashPeriodAndTheCursorBlinks)
