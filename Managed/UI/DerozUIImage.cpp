@@ -59,5 +59,6 @@ ManagedImage* RegisterDerozUIImage()
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
     RegisterTextClasses(image);
+    RegisterScrollRectClasses(image);
     return image;
 }

@@ -43,3 +43,5 @@ void RegisterImageClasses(ManagedImage* image);
 void RegisterSelectableClasses(ManagedImage* image);
 // The text with its font data and the font-texture tracker.
 void RegisterTextClasses(ManagedImage* image);
+// The scroll view with its enumerations and value event.
+void RegisterScrollRectClasses(ManagedImage* image);

@@ -9,6 +9,7 @@
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Physics2DRaycaster.h"
 #include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/ScrollRect.h"
 #include "Managed/UI/Scrollbar.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/StandaloneInputModule.h"
@@ -97,6 +98,7 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
         {UI::Slider::s_Class, "UI/Slider", 33},
         {UI::Scrollbar::s_Class, "UI/Scrollbar", 34},
         {UI::Text::s_Class, "UI/Text"},
+        {UI::ScrollRect::s_Class, "UI/Scroll Rect", 37},
     };
     for (const Case& c : cases)
     {
