@@ -28,6 +28,8 @@ constexpr const char* kDefaultSkinName = "GameSkin/GameSkin.guiskin";
 std::string gCopyBuffer;
 int32_t gDefaultFont = 0;
 int32_t gDefaultSkin = 0;
+// The skin's look-up failed once (and logged why): it is not tried again.
+bool gDefaultSkinMissing = false;
 
 // Every call below runs inside a GUI pass, which has made the states; outside
 // one they answer neutral values rather than touching a missing state.
@@ -143,11 +145,14 @@ ScriptingObject GUIUtility_Internal_GetDefaultSkin(const int32_t)
     if (gDefaultSkin == 0)
     {
         BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
-        if (resources == nullptr)
+        if (resources == nullptr || gDefaultSkinMissing)
             return nullptr;
         Object* const skin = resources->GetResource(kMonoBehaviourClassID, kDefaultSkinName);
         if (skin == nullptr)
+        {
+            gDefaultSkinMissing = true;
             return nullptr;
+        }
         gDefaultSkin = skin->GetInstanceID();
     }
     return GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
