@@ -180,3 +180,73 @@ TEST_F(ScrollRectTest, NormalizedPositionsPlaceTheContentAndClearOnlyTheirAxis)
     EXPECT_EQ(0.0f, m_Scroll->get_horizontalNormalizedPosition());
 }
 } // namespace
+
+namespace
+{
+using DerozEngine::UI::Scrollbar;
+
+// A 200 x 500 scroll view whose viewport fills it, with a vertical bar 20
+// wide and a horizontal bar 20 tall as its children, both hiding and
+// expanding the viewport.
+class ScrollRectScrollbarTest : public UIImageSceneTest
+{
+protected:
+    void Build(const float contentWidth, const float contentHeight)
+    {
+        Deroz::GameObject& origin = MakeUI("origin", &CanvasObject(), {});
+        SetRect(origin, 160, 240, 160, 240);
+        Deroz::GameObject& scroll = MakeUI("scroll", &origin, {});
+        SetRect(scroll, -100, -250, 100, 250);
+        m_Viewport = &MakeUI("viewport", &scroll, {});
+        SetRect(*m_Viewport, 0, 0, 200, 500);
+        Deroz::GameObject& content = MakeUI("content", m_Viewport, {});
+        SetRect(content, 0, 500 - contentHeight, contentWidth, 500);
+        m_VerticalBar = &MakeUI("vertical", &scroll, {});
+        SetRect(*m_VerticalBar, 180, 0, 200, 500);
+        m_HorizontalBar = &MakeUI("horizontal", &scroll, {});
+        SetRect(*m_HorizontalBar, 0, 0, 200, 20);
+
+        m_Scroll = Add<ScrollRect>(scroll);
+        m_Scroll->set_content(RectWrapper(content));
+        m_Scroll->set_viewport(RectWrapper(*m_Viewport));
+        m_Scroll->set_verticalScrollbar(Add<Scrollbar>(*m_VerticalBar));
+        m_Scroll->set_horizontalScrollbar(Add<Scrollbar>(*m_HorizontalBar));
+        m_Scroll->set_verticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+        m_Scroll->set_horizontalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+        PerformUpdate();
+        Step();
+        Step();
+    }
+
+    Vector2 ViewSizeDelta() { return RectWrapper(*m_Viewport)->get_sizeDelta(); }
+
+    Deroz::GameObject* m_Viewport = nullptr;
+    Deroz::GameObject* m_VerticalBar = nullptr;
+    Deroz::GameObject* m_HorizontalBar = nullptr;
+    ScrollRect* m_Scroll = nullptr;
+};
+
+TEST_F(ScrollRectScrollbarTest, ContentThatFitsHidesBothBarsAndTheViewFillsTheScrollView)
+{
+    Build(150, 300);
+    EXPECT_FALSE(m_VerticalBar->IsActive());
+    EXPECT_FALSE(m_HorizontalBar->IsActive());
+    EXPECT_EQ(0.0f, ViewSizeDelta().x);
+    EXPECT_EQ(0.0f, ViewSizeDelta().y);
+}
+
+TEST_F(ScrollRectScrollbarTest, TallContentShowsOnlyTheVerticalBarAndShrinksTheViewByItsWidth)
+{
+    Build(150, 1000);
+    EXPECT_TRUE(m_VerticalBar->IsActive());
+    EXPECT_FALSE(m_HorizontalBar->IsActive());
+    EXPECT_EQ(-20.0f, ViewSizeDelta().x);
+    EXPECT_EQ(0.0f, ViewSizeDelta().y);
+    // Half the content shows: a handle half the track; the top is at the top.
+    Scrollbar* const bar = m_Scroll->get_verticalScrollbar();
+    EXPECT_FLOAT_EQ(0.5f, bar->get_size());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    bar->set_value(0.0f);
+    EXPECT_NEAR(0.0f, m_Scroll->get_verticalNormalizedPosition(), 1e-5f) << "the bar moves the view";
+}
+} // namespace
