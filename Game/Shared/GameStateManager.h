@@ -39,8 +39,10 @@ public:
     void Construct();
 
     int32_t get_Coins() const { return Coins; }
-    // A negative value keeps the old one.
+    // A negative value keeps the old one; the balance stops at kMaxCoins,
+    // the largest count the record's float keeps exactly.
     void SetCoins(int32_t coins);
+    static constexpr int32_t kMaxCoins = 9999999;
     int32_t get_CoinsCollected() const { return CoinsCollected; }
     void SetCoinsCollected(int32_t coins);
     int32_t get_PickupCount() const { return PickupCount; }

@@ -1,9 +1,19 @@
 #include "Game/Shared/GameStateManager.h"
 
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/JsonValue.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/SaveData.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game::framework
 {
@@ -19,7 +29,7 @@ void GameStateManager::Construct()
 void GameStateManager::SetCoins(const int32_t coins)
 {
     if (coins >= 0)
-        Coins = coins;
+        Coins = coins < kMaxCoins ? coins : kMaxCoins;
 }
 
 void GameStateManager::SetCoinsCollected(const int32_t coins)
@@ -32,5 +42,91 @@ void GameStateManager::set_Kills(const int32_t kills)
 {
     if (kills > 0)
         Kills = kills;
+}
+namespace
+{
+System::Object* BoxInt(int32_t value)
+{
+    return ManagedValueBox(ManagedClassOf<int32_t>(), &value);
+}
+
+System::Object* BoxBool(bool value)
+{
+    return ManagedValueBox(ManagedClassOf<bool>(), &value);
+}
+
+System::Array* ObjectArray(const int32_t length)
+{
+    return System::Array::New(System::Object::s_Class, static_cast<uintptr_t>(length));
+}
+
+System::Array* Pair(System::Object* first, System::Object* second)
+{
+    System::Array* const pair = ObjectArray(2);
+    System::ArrayOf<System::Object*>::From(pair)->Data()[0] = first;
+    System::ArrayOf<System::Object*>::From(pair)->Data()[1] = second;
+    return pair;
+}
+
+System::Array* ArrayOfList(System::Collections::Generic::List<System::Object*>* list)
+{
+    System::Array* const array = ObjectArray(list->get_Count());
+    for (int32_t index = 0; index < list->get_Count(); ++index)
+        System::ArrayOf<System::Object*>::From(array)->Data()[index] = list->get_Item(index);
+    return array;
+}
+
+// The save's kind order.
+constexpr int32_t kSavedKindOrder[] = {1, 0, 2, 3};
+} // namespace
+
+bool GameStateManager::SaveProgress()
+{
+    if (!SaveEnabled)
+        return false;
+    LastRecord = JsonValue::New();
+    LastRecord->SetByPath(literals::RecordCoins, JsonValue::FromFloat(static_cast<float>(Coins)));
+
+    System::Array* const equipped = ObjectArray(4);
+    System::Collections::Generic::List<System::Object*>* const owned =
+        ManagedNew<System::Collections::Generic::List<System::Object*>>();
+    owned->Construct();
+    for (int32_t slot = 0; slot < 4; ++slot)
+    {
+        System::Object* const kind = BoxInt(kSavedKindOrder[slot]);
+        InventoryItem* const item = NullCheck(EquippedItems)->get_Item(kind);
+        System::ArrayOf<System::Object*>::From(equipped)->Data()[slot] =
+            BoxInt(item != nullptr ? NullCheck(item->get_Data())->get_ItemId() : 0);
+    }
+    for (const int32_t kindOrder : kSavedKindOrder)
+    {
+        System::Collections::Generic::List<InventoryItem*>* const items =
+            NullCheck(OwnedItems)->get_Item(BoxInt(kindOrder));
+        for (int32_t index = 0; index < NullCheck(items)->get_Count(); ++index)
+        {
+            InventoryItem* const item = NullCheck(items->get_Item(index));
+            owned->Add(Pair(BoxInt(NullCheck(item->get_Data())->get_ItemId()), item->GetUpgradeIds()));
+        }
+    }
+    LevelManager* const levels = NullCheck(LevelManager::Instance);
+    System::Collections::Generic::List<System::Object*>* const stages =
+        ManagedNew<System::Collections::Generic::List<System::Object*>>();
+    stages->Construct();
+    for (int32_t level = 0; level < 3; ++level)
+        stages->Add(Pair(BoxInt(level), levels->GetStageStars(level)));
+
+    LastRecord->SetByPath(literals::RecordInventory, JsonValue::New());
+    LastRecord->SetByPath(literals::RecordOwnedPath, JsonValue::New(ArrayOfList(owned)));
+    LastRecord->SetByPath(literals::RecordEquippedPath, JsonValue::New(equipped));
+    LastRecord->SetByPath(literals::RecordStageStars, JsonValue::New(ArrayOfList(stages)));
+    const int32_t current = NullCheck(NullCheck(levels->get_CurrentLevel())->get_Definition())->get_LevelNumber();
+    LastRecord->SetByPath(literals::RecordCurrentLevel, JsonValue::New(BoxInt(current)));
+    System::Array* const completed = ObjectArray(3);
+    for (int32_t level = 0; level < 3; ++level)
+        System::ArrayOf<System::Object*>::From(completed)->Data()[level] =
+            BoxBool(NullCheck(NullCheck(levels->get_Levels())->get_Item(level))->get_Completed());
+    LastRecord->SetByPath(literals::RecordLevelsCompleted, JsonValue::New(completed));
+    SaveData::get_Instance()->Write(LastRecord);
+    return true;
 }
 } // namespace game::framework

@@ -4,6 +4,7 @@
 
 namespace System
 {
+class Array;
 template <class T>
 class ArrayOf;
 namespace Collections::Generic
@@ -44,6 +45,9 @@ public:
     void UpdateUnlocks();
     // The first stage of the current level not completed, else its last.
     StageState* FirstIncompleteStage();
+    // One boxed int per stage of the level at the index: its stars, in stage
+    // order (the save's stage record).
+    System::Array* GetStageStars(int32_t levelIndex);
 
     StageState* get_CurrentStage() const { return CurrentStage; }
     // Stores it; a stage set becomes visible.

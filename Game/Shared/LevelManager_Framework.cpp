@@ -6,6 +6,9 @@
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/StageState.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game
 {
@@ -56,6 +59,20 @@ StageState* LevelManager::FirstIncompleteStage()
             return stages->get_Item(index);
     }
     return stages->get_Count() > 0 ? stages->get_Item(stages->get_Count() - 1) : nullptr;
+}
+
+System::Array* LevelManager::GetStageStars(const int32_t levelIndex)
+{
+    System::Collections::Generic::List<StageState*>* const stages =
+        NullCheck(NullCheck(Levels)->get_Item(levelIndex))->get_Stages();
+    System::ArrayOf<System::Object*>* const stars = System::ArrayOf<System::Object*>::From(
+        System::Array::New(System::Object::s_Class, static_cast<uintptr_t>(stages->get_Count())));
+    for (int32_t index = 0; index < stages->get_Count(); ++index)
+    {
+        int32_t value = NullCheck(stages->get_Item(index))->get_Stars();
+        (*stars)[index] = ManagedValueBox(ManagedClassOf<int32_t>(), &value);
+    }
+    return stars->AsArray();
 }
 
 void LevelManager::set_CurrentStage(StageState* const stage)

@@ -170,12 +170,6 @@ void StageState::FinishAsSuccessCallback()
 
 namespace framework
 {
-bool GameStateManager::SaveProgress()
-{
-    RecordGameFakeCall("GameStateManager::SaveProgress");
-    return false;
-}
-
 void HintPanel::Open()
 {
     RecordGameFakeCall("HintPanel::Open");

@@ -8,12 +8,26 @@
 #include <string>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/JsonValue.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/SaveFileFormat.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
 #include "NodeGraphTestSupport.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/ManagedUnicode.h"
 #include "Runtime/Mono/InternalCalls.h"
 
@@ -246,5 +260,72 @@ TEST_F(SaveDataTest, DefaultsKeepExistingValuesAndResetRemovesOtherKeys)
     EXPECT_EQ(s_Prefs.floats[game::literals::PrefMusicVolume], 1.0f);
     std::map<std::string, int32_t> ints(s_Prefs.ints.begin(), s_Prefs.ints.end());
     EXPECT_EQ(ints, defaults);
+}
+
+System::Object* BoxKind(int32_t kind)
+{
+    return ManagedValueBox(ManagedClassOf<int32_t>(), &kind);
+}
+
+TEST_F(SaveDataTest, SavingWritesTheRecordMembersInTheirOrder)
+{
+    using game::framework::GameStateManager;
+    GameStateManager* const state = ManagedNew<GameStateManager>();
+    state->Construct();
+    EXPECT_FALSE(state->SaveProgress()) << "saving starts disabled";
+    EXPECT_FALSE(fs::exists(SavePath()));
+
+    game::LevelManager* const levels = ManagedNew<game::LevelManager>();
+    levels->Construct();
+    game::LevelManager::Instance = levels;
+    levels->Levels = ManagedNew<System::Collections::Generic::List<game::gameplay::LevelState*>>();
+    levels->Levels->Construct();
+    for (int32_t number = 0; number < 3; ++number)
+    {
+        game::gameplay::LevelDefinition* const definition = Make<game::gameplay::LevelDefinition>();
+        definition->levelNumber = number;
+        definition->stages = System::ArrayOf<game::framework::StageDefinition*>::From(
+            System::Array::New(game::framework::StageDefinition::s_Class, 2));
+        for (int32_t stage = 0; stage < 2; ++stage)
+            (*definition->stages)[stage] = Make<game::framework::StageDefinition>();
+        game::gameplay::LevelState* const level = ManagedNew<game::gameplay::LevelState>();
+        level->Construct(definition);
+        levels->Levels->Add(level);
+    }
+    levels->Levels->get_Item(0)->get_Stages()->get_Item(0)->set_Stars(3);
+    levels->Levels->get_Item(0)->set_Completed(true);
+    levels->CurrentLevel = levels->Levels->get_Item(1);
+
+    for (int32_t kind = 0; kind < 4; ++kind)
+    {
+        System::Collections::Generic::List<game::InventoryItem*>* const owned =
+            ManagedNew<System::Collections::Generic::List<game::InventoryItem*>>();
+        owned->Construct();
+        state->OwnedItems->Add(BoxKind(kind), owned);
+        state->EquippedItems->Add(BoxKind(kind), nullptr);
+    }
+    game::ItemData* const data = Make<game::ItemData>();
+    data->itemId = 7;
+    game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
+    item->Construct(data);
+    game::gameplay::ShopEntry* const upgrade = ManagedNew<game::gameplay::ShopEntry>();
+    upgrade->upgradeType = 2;
+    item->get_BoughtUpgrades()->Add(upgrade);
+    state->OwnedItems->get_Item(BoxKind(0))->Add(item);
+    state->EquippedItems->set_Item(BoxKind(0), item);
+
+    state->SaveEnabled = true;
+    state->SetCoins(12345678);
+    EXPECT_EQ(state->get_Coins(), GameStateManager::kMaxCoins);
+    state->SetCoins(-5);
+    EXPECT_EQ(state->get_Coins(), GameStateManager::kMaxCoins);
+    EXPECT_TRUE(state->SaveProgress());
+    JsonValue* const read = SaveData::get_Instance()->Read();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(TextForTests(read->ToString()),
+              "{\"coins\":9999999,\"inventory\":{\"owned\":[[7,[2,-1,-1]]],\"equipped\":[0,7,0,0]},"
+              "\"stageStars\":[[0,[3,0]],[1,[0,0]],[2,[0,0]]],\"currentLevel\":1,"
+              "\"levelsCompleted\":[true,false,false]}");
+    game::LevelManager::Instance = nullptr;
 }
 } // namespace
