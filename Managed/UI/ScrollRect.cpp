@@ -6,6 +6,7 @@
 #include "Managed/Engine/Application.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Matrix4x4.h"
 #include "Managed/Engine/Rect.h"

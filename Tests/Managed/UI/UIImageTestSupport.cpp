@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderInitCleanup.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"

@@ -8,6 +8,8 @@
 #include "Managed/UI/Image.h"
 #include "Managed/UI/RawImage.h"
 #include "Managed/UI/VertexHelper.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
