@@ -54,6 +54,25 @@ public:
     void set_Kills(int32_t kills);
     float get_Experience() const { return Experience; }
     void set_Experience(float points) { Experience = points; }
+    int32_t get_SpareCounter() const { return SpareCounter; }
+    // Values of 0 or less are ignored.
+    void set_SpareCounter(int32_t value);
+    // (int)(Experience / ExperiencePerLevel) + 1.
+    int32_t GetExperienceLevel();
+    // Run counters back to a run's start: no cooldown bonus, full health,
+    // no magnet.
+    void ResetRunState();
+    // Made empty on first read.
+    System::Collections::Generic::List<StageDefinition*>* get_CompletedStages();
+    void set_CompletedStages(System::Collections::Generic::List<StageDefinition*>* stages) { CompletedStages = stages; }
+    int32_t CountCompletedStages();
+    // Completed stages of the game's 48, clamped to 0..1.
+    float GetCompletionFraction();
+    static constexpr int32_t kStageCount = 48;
+    // Whether the item itself is in the owned list of its kind.
+    bool IsItemOwned(InventoryItem* item);
+    // Every kind 0 to 3: a new empty owned list, no equipped item.
+    void ClearInventory();
     // Writes the progress; false while saving is not enabled yet.
     bool SaveProgress();
 

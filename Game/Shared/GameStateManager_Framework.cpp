@@ -7,7 +7,9 @@
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
+#include "Game/Shared/PercentValue.h"
 #include "Game/Shared/SaveData.h"
+#include "Game/Shared/StageDefinition.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -43,6 +45,73 @@ void GameStateManager::set_Kills(const int32_t kills)
     if (kills > 0)
         Kills = kills;
 }
+void GameStateManager::set_SpareCounter(const int32_t value)
+{
+    if (value > 0)
+        SpareCounter = value;
+}
+
+int32_t GameStateManager::GetExperienceLevel()
+{
+    return static_cast<int32_t>(Experience / static_cast<float>(ExperiencePerLevel)) + 1;
+}
+
+void GameStateManager::ResetRunState()
+{
+    CooldownBonus = 0.0f;
+    if (Health != nullptr)
+        Health->set_Value(100.0f);
+    MagnetTime = 0.0f;
+}
+
+System::Collections::Generic::List<StageDefinition*>* GameStateManager::get_CompletedStages()
+{
+    if (CompletedStages == nullptr)
+    {
+        CompletedStages = ManagedNew<System::Collections::Generic::List<StageDefinition*>>();
+        CompletedStages->Construct();
+    }
+    return CompletedStages;
+}
+
+int32_t GameStateManager::CountCompletedStages()
+{
+    return get_CompletedStages()->get_Count();
+}
+
+float GameStateManager::GetCompletionFraction()
+{
+    const float fraction = static_cast<float>(CountCompletedStages()) / static_cast<float>(kStageCount);
+    return fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
+}
+
+bool GameStateManager::IsItemOwned(InventoryItem* item)
+{
+    int32_t kind = NullCheck(NullCheck(item)->get_Data())->get_Kind();
+    System::Collections::Generic::List<InventoryItem*>* owned = nullptr;
+    if (!NullCheck(OwnedItems)->TryGetValue(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), owned) ||
+        owned == nullptr)
+        return false;
+    for (int32_t index = 0; index < owned->get_Count(); ++index)
+    {
+        if (owned->get_Item(index) == item)
+            return true;
+    }
+    return false;
+}
+
+void GameStateManager::ClearInventory()
+{
+    for (int32_t kind = 0; kind < 4; ++kind)
+    {
+        System::Collections::Generic::List<InventoryItem*>* const owned =
+            ManagedNew<System::Collections::Generic::List<InventoryItem*>>();
+        owned->Construct();
+        NullCheck(OwnedItems)->set_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), owned);
+        NullCheck(EquippedItems)->set_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), nullptr);
+    }
+}
+
 namespace
 {
 System::Object* BoxInt(int32_t value)
