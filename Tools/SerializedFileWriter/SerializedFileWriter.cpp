@@ -204,11 +204,11 @@ void SerializedFileWriter::SetTypeHashes(const int32_t typeID, const Hash128& sc
 
 int32_t SerializedFileWriter::TypeIDOf(Object& object, const int32_t classID)
 {
-    const MonoBehaviour* const behaviour =
-        classID == MonoBehaviour::kClassID ? dynamic_cast<const MonoBehaviour*>(&object) : nullptr;
-    if (behaviour == nullptr)
+    // Script components are told by their class and the script backing, not a
+    // run-time type query: the writer links without the scripting layer's type data.
+    if (classID != MonoBehaviour::kClassID || !object.IsScriptBacked())
         return classID;
-    const int32_t script = behaviour->GetScriptInstanceID();
+    const int32_t script = static_cast<const MonoBehaviour&>(object).GetScriptInstanceID();
     const auto known = std::find(m_TypeScripts.begin(), m_TypeScripts.end(), script);
     const int32_t index = static_cast<int32_t>(known - m_TypeScripts.begin());
     if (known == m_TypeScripts.end())
