@@ -3,11 +3,13 @@
 #include "Game/Gameplay/ArraySlice.h"
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ItemData.h"
 #include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
@@ -18,13 +20,17 @@ namespace game::gameplay
 {
 bool RegisterGameplayClasses(ManagedImage* const image)
 {
+    constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
     const char* const space = kGameplayNamespace;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
     ManagedClass* const bezier = CreateGameScriptClass<BezierCurve>(image, space, "BezierCurve");
     ManagedClass* const slice = CreateGameScriptClass<ArraySlice>(image, space, "ArraySlice");
-    if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr)
+    ManagedClass* const numbers = CreateGameScriptClass<DamageNumbers>(image, space, "DamageNumbers");
+    ManagedClass* const floating = CreateGameScriptClass<FloatingLabel>(image, space, "FloatingLabel");
+    if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr ||
+        numbers == nullptr || floating == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -66,6 +72,26 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Method<&ArraySlice::Construct>(".ctor")
         .Method<&ArraySlice::get_Items>("get_Items")
         .Method<&ArraySlice::Get>("Get");
+    ManagedClassBuilder(numbers)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DamageNumbers, damageNumberPrefab))
+        .Field(DEROZ_FIELD(DamageNumbers, healthBarPrefab))
+        .StaticField("instance", &DamageNumbers::s_Instance, TypeOf<DamageNumbers*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&DamageNumbers::Register>("Awake")
+        .Method<&DamageNumbers::get_HealthBarPrefab>("get_HealthBarPrefab")
+        .Method<&DamageNumbers::Show>("Show");
+    ManagedClassBuilder(floating)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(FloatingLabel, fadeDuration))
+        .Field(DEROZ_FIELD(FloatingLabel, group))
+        .Field(DEROZ_FIELD(FloatingLabel, moveDown))
+        .Method<&FloatingLabel::Construct>(".ctor")
+        .Method<&FloatingLabel::Awake>("Awake")
+        .Method<&FloatingLabel::OnSpawned>("OnSpawned", kOverride)
+        .Method<&FloatingLabel::Update>("Update")
+        .Method<&FloatingLabel::ReturnToPool>("ReturnToPool")
+        .Method<&FloatingLabel::DespawnObject>("DespawnObject", kMethodAttributePublic | kMethodAttributeStatic);
     return true;
 }
 } // namespace game::gameplay

@@ -70,6 +70,13 @@ inline constexpr const char* RecordStageStars = "stageStars";
 inline constexpr const char* RecordCurrentLevel = "currentLevel";
 inline constexpr const char* RecordLevelsCompleted = "levelsCompleted";
 
+// Popups in the world: the texts before the numbers, the damage popup's
+// object name and the game UI's child that holds the value popups.
+inline constexpr const char* PopupPrefix = "+";
+inline constexpr const char* DamagePrefix = "-";
+inline constexpr const char* DamagePopupName = "DamageNumber";
+inline constexpr const char* PopupParentName = "PopupPanel";
+
 // The JSON model's messages: the raising text follows each.
 inline constexpr const char* MsgEmptyValue = "JSON value is empty: ";
 inline constexpr const char* MsgBadEntry = "JSON member is not a key and a value: ";

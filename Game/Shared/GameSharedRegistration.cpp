@@ -87,6 +87,7 @@
 #include "Managed/UI/Image.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Slider.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -1368,7 +1369,13 @@ void RegisterSceneryMembers()
         .Field(DEROZ_FIELD(ValuePopup, label))
         .Field(DEROZ_FIELD(ValuePopup, rect))
         .Field(DEROZ_FIELD(ValuePopup, group))
-        .Field(DEROZ_FIELD(ValuePopup, value));
+        .Field(DEROZ_FIELD(ValuePopup, value))
+        .Method<&ValuePopup::Awake>("Awake")
+        .Method<&ValuePopup::OnSpawned>("OnSpawned", kOverride)
+        .Method<&ValuePopup::Show>("Show")
+        .Method<&ValuePopup::ReturnToPool>("ReturnToPool")
+        .Method<&ValuePopup::SetValue>("SetValue")
+        .Method<&ValuePopup::get_Value>("get_Value");
     using gameplay::GlowEffect;
     ManagedClassBuilder(GlowEffect::s_Class)
         .Parent(MonoBehaviour::s_Class)
