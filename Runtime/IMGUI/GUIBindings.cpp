@@ -1,7 +1,10 @@
 #include "Runtime/IMGUI/GUIBindings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -22,8 +25,10 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
+constexpr int32_t kDefaultSkinClassID = 114;
+constexpr int32_t kDefaultSkinScriptClassID = 115;
 constexpr const char* kDefaultSkinName = "GameSkin/GameSkin.guiskin";
+constexpr const char* kDefaultSkinScriptName = "GUISkin";
 
 std::string gCopyBuffer;
 int32_t gDefaultFont = 0;
@@ -142,20 +147,7 @@ void GUIUtility_set_systemCopyBuffer(const ScriptingStringArg value)
 
 ScriptingObject GUIUtility_Internal_GetDefaultSkin(const int32_t)
 {
-    if (gDefaultSkin == 0)
-    {
-        BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
-        if (resources == nullptr || gDefaultSkinMissing)
-            return nullptr;
-        Object* const skin = resources->GetResource(kMonoBehaviourClassID, kDefaultSkinName);
-        if (skin == nullptr)
-        {
-            gDefaultSkinMissing = true;
-            return nullptr;
-        }
-        gDefaultSkin = skin->GetInstanceID();
-    }
-    return GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
+    return GetGUIDefaultSkin();
 }
 
 void GUIUtility_Internal_ExitGUI()
@@ -362,28 +354,56 @@ GUIStyle& StyleOf(const ScriptingPtrArg self)
     return *self.GetRef<GUIStyle>();
 }
 
+// The m_Ptr slots of the managed styles that own a record. A style owns its
+// record from Init to its finalizer, but styles held for the whole run (the
+// error style, the skins' styles) are never finalized: the records still
+// owned when the GUI shuts down are released then. Styles are made on the
+// loading thread too.
+std::mutex gOwnedStyleSlotsMutex;
+std::vector<void**> gOwnedStyleSlots;
+
+void UntrackStyleSlot(void** const slot)
+{
+    const std::lock_guard<std::mutex> lock(gOwnedStyleSlotsMutex);
+    const auto found = std::find(gOwnedStyleSlots.begin(), gOwnedStyleSlots.end(), slot);
+    if (found == gOwnedStyleSlots.end())
+        return;
+    *found = gOwnedStyleSlots.back();
+    gOwnedStyleSlots.pop_back();
+}
+
 void** StyleSlot(const ScriptingPtrArg self)
 {
     void** const slot = self.GetPtrSlot();
     if (slot == nullptr)
         RaiseNullException("%s", "GetRef");
     if (*slot != nullptr)
+    {
         DeleteWithLabel(static_cast<GUIStyle*>(*slot), MemoryLabel::EditorGui);
+        UntrackStyleSlot(slot);
+    }
     *slot = nullptr;
     return slot;
+}
+
+void SetStyleRecord(void** const slot, GUIStyle* const record)
+{
+    *slot = record;
+    const std::lock_guard<std::mutex> lock(gOwnedStyleSlotsMutex);
+    gOwnedStyleSlots.push_back(slot);
 }
 
 void GUIStyle_Init(const ScriptingPtrArg self)
 {
     void** const slot = StyleSlot(self);
-    *slot = NewWithLabel<GUIStyle>(MemoryLabel::EditorGui);
+    SetStyleRecord(slot, NewWithLabel<GUIStyle>(MemoryLabel::EditorGui));
 }
 
 void GUIStyle_InitCopy(const ScriptingPtrArg self, const ScriptingPtrArg other)
 {
     const GUIStyle& source = StyleOf(other);
     void** const slot = StyleSlot(self);
-    *slot = NewWithLabel<GUIStyle>(MemoryLabel::EditorGui, source);
+    SetStyleRecord(slot, NewWithLabel<GUIStyle>(MemoryLabel::EditorGui, source));
 }
 
 void GUIStyle_Cleanup(const ScriptingPtrArg self)
@@ -393,6 +413,7 @@ void GUIStyle_Cleanup(const ScriptingPtrArg self)
         return;
     DeleteWithLabel(static_cast<GUIStyle*>(*slot), MemoryLabel::EditorGui);
     *slot = nullptr;
+    UntrackStyleSlot(slot);
 }
 
 ScriptingString GUIStyle_get_name(const ScriptingPtrArg self)
@@ -750,6 +771,39 @@ bool GUI_INTERNAL_CALL_DoToggle(const Rectf* const position, const int32_t contr
     return DoGUIToggle(rect, controlID, value, Content(content), record);
 }
 } // namespace
+
+ScriptingObject GetGUIDefaultSkin()
+{
+    if (gDefaultSkin == 0)
+    {
+        BuiltinResourceManager* const resources = GetBuiltinResourceManagerPtr();
+        if (resources == nullptr || gDefaultSkinMissing)
+            return nullptr;
+        // The skin's script first: a script component cannot load its script
+        // while it is being read itself.
+        resources->GetResource(kDefaultSkinScriptClassID, kDefaultSkinScriptName);
+        Object* const skin = resources->GetResource(kDefaultSkinClassID, kDefaultSkinName);
+        if (skin == nullptr)
+        {
+            gDefaultSkinMissing = true;
+            return nullptr;
+        }
+        gDefaultSkin = skin->GetInstanceID();
+    }
+    return GetScriptingWrapperForInstanceID(gDefaultSkin, nullptr, 0);
+}
+
+void ReleaseManagedStyleRecords()
+{
+    const std::lock_guard<std::mutex> lock(gOwnedStyleSlotsMutex);
+    for (void** const slot : gOwnedStyleSlots)
+    {
+        DeleteWithLabel(static_cast<GUIStyle*>(*slot), MemoryLabel::EditorGui);
+        *slot = nullptr;
+    }
+    gOwnedStyleSlots.clear();
+    gOwnedStyleSlots.shrink_to_fit();
+}
 
 const char* GetGUICopyBuffer()
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/IMGUI/OnGUIDispatcher.h"
@@ -172,6 +173,7 @@ void CleanupIMGUI()
     DestroyGUIStates();
     DestroyOnGUIDispatcher();
     ReleaseManagedEventRecords();
+    ReleaseManagedStyleRecords();
 }
 
 void IMGUIModule::Create()

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,10 @@
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinFontResource.h"
+#include "Tools/DataBuilder/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
@@ -267,7 +270,8 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description, co
     return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds, scene);
 }
 // The bundle is the folder holding Data: its "Info.json" goes there.
-// "deroz default resources": the built-in shaders and font that are described.
+// "deroz default resources": the built-in shaders and font that are described,
+// and with the font and the engine's assembly the default GUI skin.
 bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& description,
                            BuiltinShaderResources& shaders)
 {
@@ -289,9 +293,15 @@ bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& desc
         if (!font.Make(description.builtinFontFile.c_str(), textShader))
             return false;
     }
+    BuiltinGUISkin skin;
+    const bool hasEngineAssembly = std::find(description.assemblies.begin(), description.assemblies.end(),
+                                             "DerozEngine.dll") != description.assemblies.end();
+    if (font.GetFont() != nullptr && hasEngineAssembly && !skin.Make(font.GetFont()->GetInstanceID()))
+        return false;
     SerializedFileWriter writer({});
     shaders.AddTo(writer);
     font.AddTo(writer);
+    skin.AddTo(writer);
     return WriteFile(writer, folder, "deroz default resources");
 }
 

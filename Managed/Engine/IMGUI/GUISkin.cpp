@@ -144,7 +144,8 @@ void GUISkin::set_customStyles(System::ArrayOf<GUIStyle*>* const value)
 
 GUIStyle* GUISkin::get_errorStyle()
 {
-    if (s_ErrorStyle == nullptr)
+    // A new one when the record went with an earlier GUI shutdown.
+    if (s_ErrorStyle == nullptr || s_ErrorStyle->GetNativePointer() == nullptr)
         s_ErrorStyle = GUIStyle::New();
     return s_ErrorStyle;
 }
