@@ -18,9 +18,11 @@
 #include "Game/NodeGraph/PortType.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Game/NodeGraph/ScaledGuiRegions.h"
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/GUILayoutItem.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -93,6 +95,8 @@ void RegisterGraphClassNames(ManagedImage* image)
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<RuntimeEditorGui>(image, "", "RuntimeEditorGui")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<ScaledGuiRegions>(image, "", "ScaledGuiRegions")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<GraphEventReceiver>(image, "", "GraphEventReceiver")
         .Parent(DerozEngine::MonoBehaviour::s_Class);
     RegisterManagedClass<GraphEvents>(image, "", "GraphEvents")
@@ -115,6 +119,9 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterListOf<InputPort*>();
     RegisterListOf<OutputPort*>();
     RegisterListOf<DerozEngine::Rect>();
+    RegisterListOf<ScaledGuiRegions::RectList*>();
+    RegisterListOf<DerozEngine::Matrix4x4>();
+    RegisterListOf<bool>();
     RegisterListOf<GraphEventReceiver*>();
     RegisterManagedActionInstance<>();
     RegisterManagedActionInstance<System::Object*>();
@@ -217,7 +224,26 @@ void RegisterRegistryMembers()
         .Method<&U::GetCacheRecord>("GetCacheRecord", kPublicStatic)
         .Method<&U::GetCachedVariant>("GetCachedVariant", kPublicStatic)
         .Method<&U::SameModifications>("SameModifications", kPublicStatic);
-    ManagedClassBuilder(RuntimeEditorGui::s_Class).Method<&RuntimeEditorGui::TintCopy>("TintCopy", kPublicStatic);
+    using Gui = RuntimeEditorGui;
+    ManagedClassBuilder(Gui::s_Class)
+        .StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
+        .StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
+        .StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField)
+        .Method<&Gui::TintCopy>("TintCopy", kPublicStatic)
+        .Method<&Gui::MakeSwatch>("MakeSwatch", kPublicStatic)
+        .Method<&Gui::RotateQuarterTurns>("RotateQuarterTurns", kPublicStatic);
+    using Regions = ScaledGuiRegions;
+    ManagedClassBuilder(Regions::s_Class)
+        .StaticField("fallbackMode", &Regions::fallbackMode, TypeOf<bool>(), kPrivateStaticField)
+        .StaticField("bindingDone", &Regions::bindingDone, TypeOf<bool>(), kPrivateStaticField)
+        .StaticField("suspendedGroups", &Regions::suspendedGroups, TypeOf<decltype(Regions::suspendedGroups)>(),
+                     kPrivateStaticField)
+        .StaticField("savedMatrices", &Regions::savedMatrices, TypeOf<decltype(Regions::savedMatrices)>(),
+                     kPrivateStaticField)
+        .StaticField("layoutOffsets", &Regions::layoutOffsets, TypeOf<decltype(Regions::layoutOffsets)>(),
+                     kPrivateStaticField)
+        .StaticField("suspendedClips", &Regions::suspendedClips, TypeOf<Regions::RectList*>(), kPrivateStaticField)
+        .Method<&Regions::EnsureBound>("EnsureBound", kPublicStatic);
 
     ManagedClassBuilder(NodeTypeRegistry::s_Class)
         .StaticField("nodeTypes", &NodeTypeRegistry::s_NodeTypes, TypeOf<NodeTypeRegistry::Registry*>(),

@@ -225,6 +225,37 @@ void FakeApply(DerozEngine::Texture2D*, bool, bool)
 {
 }
 
+void FakeCreateTexture(DerozEngine::Texture2D* self, const int32_t width, const int32_t height,
+                       DerozEngine::TextureFormat, bool, bool, void*)
+{
+    BindNew(self);
+    FakePixels& pixels = s_Engine.textures[self->GetInstanceID()];
+    pixels.width = width;
+    pixels.height = height;
+    pixels.pixels.assign(static_cast<size_t>(width * height), DerozEngine::Color{});
+}
+
+// Whole-texture blocks only, as the node-graph code asks for.
+System::ArrayOf<DerozEngine::Color>* FakeGetPixels(DerozEngine::Texture2D* texture, int32_t, int32_t, int32_t, int32_t,
+                                                   int32_t)
+{
+    const FakePixels& pixels = PixelsOf(texture);
+    System::ArrayOf<DerozEngine::Color>* const array = System::ArrayOf<DerozEngine::Color>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::Color>(), pixels.pixels.size()));
+    std::copy(pixels.pixels.begin(), pixels.pixels.end(), array->Data());
+    return array;
+}
+
+void FakeSetPixels(DerozEngine::Texture2D* texture, int32_t, int32_t, const int32_t blockWidth,
+                   const int32_t blockHeight, System::ArrayOf<DerozEngine::Color>* colors, int32_t)
+{
+    FakePixels& pixels = PixelsOf(texture);
+    EXPECT_EQ(blockWidth, pixels.width);
+    EXPECT_EQ(blockHeight, pixels.height);
+    ASSERT_EQ(static_cast<size_t>(colors->Length()), pixels.pixels.size());
+    std::copy(colors->Data(), colors->Data() + colors->Length(), pixels.pixels.begin());
+}
+
 // As the engine's clone reads serialized fields back, lists and arrays of
 // the clone are its own (their elements still the original's).
 System::Array* CopyArray(const System::Array* array)
@@ -314,6 +345,9 @@ void RegisterFakeEngineCalls()
     RegisterInternalCall("DerozEngine.Texture2D::INTERNAL_CALL_GetPixel", &FakeGetPixel);
     RegisterInternalCall("DerozEngine.Texture2D::INTERNAL_CALL_SetPixel", &FakeSetPixel);
     RegisterInternalCall("DerozEngine.Texture2D::Apply", &FakeApply);
+    RegisterInternalCall("DerozEngine.Texture2D::Internal_Create", &FakeCreateTexture);
+    RegisterInternalCall("DerozEngine.Texture2D::GetPixels", &FakeGetPixels);
+    RegisterInternalCall("DerozEngine.Texture2D::SetPixels", &FakeSetPixels);
     RegisterInternalCall("DerozEngine.Object::Internal_CloneSingle", &FakeCloneSingle);
     RegisterInternalCall("DerozEngine.Application::get_dataPath", &FakeDataPath);
     RegisterInternalCall("DerozEngine.ScriptableObject::CreateInstanceFromType", &FakeCreateFromType);
@@ -451,6 +485,11 @@ Object* NodeGraphTest::MakeSceneObject(ManagedClass* klass)
     Object* const object = static_cast<Object*>(ManagedObjectNew(klass));
     BindNew(object);
     return object;
+}
+
+void NodeGraphTest::BindForTests(Object* object)
+{
+    BindNew(object);
 }
 
 std::string NodeGraphTest::TextForTests(const System::String* text)

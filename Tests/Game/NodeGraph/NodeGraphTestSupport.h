@@ -59,6 +59,8 @@ public:
     static std::string TextForTests(const System::String* text);
     // A scene component of the class bound to a stand-in engine object.
     static DerozEngine::Object* MakeSceneObjectForTests(ManagedClass* klass) { return MakeSceneObject(klass); }
+    // Binds a managed wrapper made by managed code to a stand-in engine object.
+    static void BindForTests(DerozEngine::Object* object);
 
 protected:
     static void SetUpTestSuite();

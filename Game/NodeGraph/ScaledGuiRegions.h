@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/Matrix4x4.h"
+#include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Vector2.h"
+#include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System::Collections::Generic
+{
+template <class T>
+class List;
+} // namespace System::Collections::Generic
+
+namespace DerozGame
+{
+// Zoomed canvas regions. The GUI clips each group to its rect before the
+// GUI matrix applies, so a zoomed-out group would be cut at its unzoomed
+// size: a zoom region closes every open clip (remembering them), opens one
+// group of the scaled size in screen space and scales the GUI matrix about a
+// pivot; its end restores the matrix and reopens the clips. Regions nest and
+// pair within one GUI pass. Main thread only.
+class ScaledGuiRegions final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using Rect = DerozEngine::Rect;
+    using Vector2 = DerozEngine::Vector2;
+    using RectList = System::Collections::Generic::List<Rect>;
+
+    // The clip stack's rect when no clip is open.
+    static constexpr Rect kUnclippedRect = Rect(-10000.0f, -10000.0f, 40000.0f, 40000.0f);
+
+    static void EnsureBound();
+    // Checks the clip stack's queries; without them the regions work in
+    // fallback mode (one root group assumed), reported by two warnings.
+    static void Bind();
+
+    // The innermost clip rect, and the outermost one in screen coordinates.
+    static Rect InnerClipRect();
+    static Rect OuterClipRect();
+    // The inverse lengths of the GUI matrix's first two columns.
+    static Vector2 MatrixScale();
+
+    // Closes every open clip; the rects are kept, outermost first.
+    static void SuspendClips();
+    // The same for at most count clips.
+    static void SuspendSomeClips(int32_t count);
+    // Reopens the clips of the last suspension; none logs an error.
+    static void ResumeClips();
+
+    static Rect ScaleRect(Rect rect, Vector2 pivot, Vector2 scale);
+    static Vector2 ScalePoint(Vector2 position, Vector2 pivot, Vector2 scale);
+
+    // Through the clips of the last suspension (unchanged outside any).
+    static Vector2 ToRootSpace(Vector2 position);
+    static Rect ToRootSpace(Rect rect);
+    static Vector2 FromRootSpace(Vector2 position);
+    static Rect FromRootSpace(Rect rect);
+    // By the outermost clip's position.
+    static Vector2 ToScreenSpace(Vector2 position);
+    static Rect ToScreenSpace(Rect rect);
+
+    static RectList* get_SuspendedClips() { return suspendedClips; }
+    static void set_SuspendedClips(RectList* value) { suspendedClips = value; }
+
+    static inline bool fallbackMode = false;
+    static inline bool bindingDone = false;
+    static inline System::Collections::Generic::List<RectList*>* suspendedGroups = nullptr;
+    static inline System::Collections::Generic::List<DerozEngine::Matrix4x4>* savedMatrices = nullptr;
+    static inline System::Collections::Generic::List<bool>* layoutOffsets = nullptr;
+    static inline RectList* suspendedClips = nullptr;
+
+private:
+    static void Suspend(int32_t limit);
+    static Vector2 SuspendedOffset();
+};
+} // namespace DerozGame
