@@ -44,6 +44,17 @@ inline constexpr const char* GuideProfilesPath = "Guides";
 inline constexpr const char* StageAssetPrefix = "Stages/Level";
 inline constexpr const char* StageAssetSeparator = "_";
 
+// The stage lifecycle's messages (the name or the value follows) and the
+// award definitions' asset names.
+inline constexpr const char* MissingStageAssetMessage = "No stage canvas in the resources at ";
+inline constexpr const char* MissingStartNodeMessage = "The stage canvas has no start wave: ";
+inline constexpr const char* InvalidDifficultyMessage = "Unknown stage difficulty ";
+inline constexpr const char* LevelManagerDiagnosticMessage = "Level manager";
+inline constexpr const char* FullHealthAwardName = "FullHealth";
+inline constexpr const char* HighHealthAwardName = "HighHealth";
+inline constexpr const char* EscapeAwardName = "Escape";
+inline constexpr const char* NoEscapeAwardName = "NoEscape";
+
 // Scenes by build index.
 inline constexpr int StartSceneIndex = 0;
 inline constexpr int TitleSceneIndex = 1;
@@ -69,6 +80,10 @@ inline constexpr const char* RecordEquippedPath = "inventory.equipped";
 inline constexpr const char* RecordStageStars = "stageStars";
 inline constexpr const char* RecordCurrentLevel = "currentLevel";
 inline constexpr const char* RecordLevelsCompleted = "levelsCompleted";
+
+// The game state's errors: the bad kind's text is followed by the item's name.
+inline constexpr const char* MsgBadItemKind = "Item of an unknown kind: ";
+inline constexpr const char* MsgItemNotOwned = "Item to equip is not owned";
 
 // Popups in the world: the texts before the numbers, the damage popup's
 // object name and the game UI's child that holds the value popups.

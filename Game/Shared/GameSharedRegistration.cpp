@@ -10,6 +10,7 @@
 #include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/EquipmentItem.h"
 #include "Game/Shared/FillBar.h"
+#include "Game/Shared/FrameworkSharedRegistration.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameStateManager.h"
@@ -888,10 +889,6 @@ void RegisterPlayerMembers()
         .Method<&PlayerInput::GetKeyQ>("GetKeyQ")
         .Method<&PlayerInput::ApplyTouchOffsetSetting>("ApplyTouchOffsetSetting")
         .Method<&PlayerInput::RaycastUI>("RaycastUI");
-    ManagedClassBuilder(framework::GameUI::s_Class)
-        .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(framework::GameUI, menuRoot))
-        .Method<&framework::GameUI::IsOverlayPanelActive>("IsOverlayPanelActive");
     ManagedClassBuilder(PlayerMovement::s_Class)
         .Parent(ManagerBehaviour::s_Class)
         .Field(DEROZ_FIELD(PlayerMovement, body))
@@ -1434,6 +1431,6 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterPlayerMembers();
     RegisterSceneMembers();
     RegisterSceneryMembers();
-    return true;
+    return RegisterFrameworkSharedMembers(image);
 }
 } // namespace game

@@ -13,6 +13,7 @@ class Dictionary;
 namespace game
 {
 class InventoryItem;
+class ItemData;
 namespace gameplay
 {
 class PercentValue;
@@ -73,6 +74,12 @@ public:
     bool IsItemOwned(InventoryItem* item);
     // Every kind 0 to 3: a new empty owned list, no equipped item.
     void ClearInventory();
+    // Equips the item in the entry of its kind (0 to 3) and saves; another
+    // kind is logged and changes nothing. No item: nothing happens.
+    void EquipItem(InventoryItem* item);
+    // Equips the first owned item of the definition's kind made from it; one
+    // not owned is logged.
+    void EquipItemByData(ItemData* definition);
     // Writes the progress; false while saving is not enabled yet.
     bool SaveProgress();
 

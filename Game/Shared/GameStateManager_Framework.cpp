@@ -1,6 +1,10 @@
 #include "Game/Shared/GameStateManager.h"
 
+#include <string>
+
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/JsonValue.h"
@@ -8,8 +12,10 @@
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageDefinition.h"
+#include "Managed/Engine/Debug.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -32,12 +38,15 @@ void GameStateManager::SetCoins(const int32_t coins)
 {
     if (coins >= 0)
         Coins = coins < kMaxCoins ? coins : kMaxCoins;
+    RequireAlive(GameUI::Instance)->SetCoinTexts(Coins);
 }
 
 void GameStateManager::SetCoinsCollected(const int32_t coins)
 {
     if (coins >= 0)
         CoinsCollected = coins;
+    const std::string text = std::to_string(CoinsCollected);
+    RequireAlive(GameUI::Instance)->SetCoinsCollectedText(System::String::NewUtf8(text.c_str()));
 }
 
 void GameStateManager::set_Kills(const int32_t kills)
@@ -148,6 +157,47 @@ System::Array* ArrayOfList(System::Collections::Generic::List<System::Object*>* 
 // The save's kind order.
 constexpr int32_t kSavedKindOrder[] = {1, 0, 2, 3};
 } // namespace
+
+void GameStateManager::EquipItem(InventoryItem* const item)
+{
+    if (item == nullptr)
+        return;
+    MagnetTime = 0.0f;
+    CooldownBonus = 0.0f;
+    RequireAlive(get_PlayerCharacter())->SetArmour(0.0f);
+
+    ItemData* const data = NullCheck(item->get_Data());
+    const int32_t kind = data->get_Kind();
+    if (kind >= 0 && kind <= 3)
+    {
+        // The character and the weapon wear the entry once their wearing
+        // members are built.
+        NullCheck(EquippedItems)->set_Item(BoxInt(kind), item);
+    }
+    else
+    {
+        DerozEngine::Debug::LogError(
+            System::String::Concat(System::String::NewUtf8(literals::MsgBadItemKind), data->get_DisplayName()));
+    }
+    SaveProgress();
+}
+
+void GameStateManager::EquipItemByData(ItemData* const definition)
+{
+    int32_t kind = NullCheck(definition)->get_Kind();
+    System::Collections::Generic::List<InventoryItem*>* const owned =
+        NullCheck(OwnedItems)->get_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind));
+    for (int32_t index = 0; index < NullCheck(owned)->get_Count(); ++index)
+    {
+        InventoryItem* const item = owned->get_Item(index);
+        if (item != nullptr && DerozEngine::Object::op_Equality(item->get_Data(), definition))
+        {
+            EquipItem(item);
+            return;
+        }
+    }
+    DerozEngine::Debug::LogError(System::String::NewUtf8(literals::MsgItemNotOwned));
+}
 
 bool GameStateManager::SaveProgress()
 {

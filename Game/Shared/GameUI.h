@@ -1,27 +1,157 @@
 #pragma once
 
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Vector2.h"
+
+namespace System
+{
+class String;
+template <class... T>
+class Action;
+} // namespace System
 
 namespace DerozEngine
 {
+class AudioClip;
 class CanvasGroup;
+class Component;
+class GameObject;
+class Sprite;
+class Transform;
+namespace UI
+{
+class Button;
+class Image;
+class Slider;
+class Text;
+class Toggle;
+} // namespace UI
 } // namespace DerozEngine
 
-namespace game::framework
+namespace game
 {
-// The game's UI singleton. Only the members the gameplay calls are declared
-// here so far; the menu root is the first of its fields.
+class InventoryItem;
+class SoundEffect;
+class StageState;
+
+namespace framework
+{
+// The game scene's one interface component: the HUD of a run, the message
+// box, the hint overlays, the pause panel and the menu with its panels.
+// Fields in declaration order; the references are found under the object's
+// children by name when it wakes, unless serialized.
 class GameUI final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Managed constructor: warning sounds and pausing allowed.
+    void Construct();
+
     // Whether the menu overlay is open; player input is ignored while it is.
     bool IsOverlayPanelActive();
 
+    // The main bar tweens to the value over 3 s, 0.01 s from now.
+    void SetMainBarDelayed(float value);
+    float GetMainBarValue();
+    // The boss bar tweens to the value over 0.5 s, 0.01 s from now.
+    void SetBossHealthDelayed(float value);
+    void SetCoinsCollectedText(System::String* text);
+    System::String* GetCoinsCollectedText();
+    // Both coin balance texts show the value.
+    void SetCoinTexts(int32_t value);
+    float get_UnitValue() const { return unitValue; }
+    // Clamped to 0..1.
+    void set_UnitValue(float value);
+
+    DerozEngine::UI::Slider* progressSlider;
+    DerozEngine::UI::Image* goalIcon;
+    DerozEngine::UI::Slider* healthSlider;
+    DerozEngine::UI::Slider* bossHealthSlider;
+    DerozEngine::CanvasGroup* bossHealthGroup;
+    DerozEngine::UI::Button* itemButton;
+    DerozEngine::Vector2 itemButtonHome;
+    DerozEngine::Transform* itemHintRoot;
+    DerozEngine::Transform* hudExtraRoot;
+    DerozEngine::UI::Image* itemButtonImage;
+    DerozEngine::CanvasGroup* countdownGroup;
+    DerozEngine::CanvasGroup* hintOverlayA;
+    DerozEngine::CanvasGroup* hintOverlayB;
+    DerozEngine::CanvasGroup* hintOverlayC;
+    DerozEngine::CanvasGroup* lowHealthOverlay;
+    DerozEngine::CanvasGroup* pausePanel;
+    DerozEngine::CanvasGroup* pauseMainGroup;
+    DerozEngine::CanvasGroup* settingsGroup;
+    DerozEngine::UI::Slider* musicVolumeSlider;
+    DerozEngine::UI::Slider* soundVolumeSlider;
+    DerozEngine::UI::Slider* qualitySlider;
+    DerozEngine::UI::Toggle* touchOffsetToggle;
+    DerozEngine::UI::Toggle* twoWayToggleB;
+    DerozEngine::UI::Toggle* twoWayToggleA;
+    DerozEngine::UI::Toggle* warningSoundToggle;
+    DerozEngine::UI::Toggle* backgroundMotionToggle;
+    DerozEngine::UI::Text* coinsCollectedText;
+    DerozEngine::CanvasGroup* enemyIntroGroup;
+    DerozEngine::CanvasGroup* messagePanel;
+    DerozEngine::UI::Text* messageText;
+    DerozEngine::CanvasGroup* messageCloseGroup;
+    DerozEngine::Sprite* specialStageMarker;
     // The menu overlay's root: its GameObject is active while the menu is open.
     DerozEngine::CanvasGroup* menuRoot;
+    DerozEngine::UI::Button* menuNoticeButton;
+    DerozEngine::CanvasGroup* shopPanel;
+    DerozEngine::CanvasGroup* stagePanel;
+    DerozEngine::CanvasGroup* resultPanel;
+    DerozEngine::CanvasGroup* levelPanel;
+    DerozEngine::CanvasGroup* menuBackGroup;
+    DerozEngine::UI::Button* menuBackButton;
+    DerozEngine::Transform* upgradePopup;
+    DerozEngine::UI::Button* shopTab1;
+    DerozEngine::UI::Button* shopTab2;
+    DerozEngine::UI::Button* shopTab3;
+    DerozEngine::Transform* stageButtonContainer;
+    DerozEngine::UI::Text* coinTextA;
+    DerozEngine::UI::Text* coinTextB;
+    DerozEngine::Transform* progressBarRoot;
+    DerozEngine::UI::Image* currentStageIcon;
+    DerozEngine::UI::Text* currentStageName;
+    DerozEngine::Transform* equippedItemsRoot;
+    DerozEngine::CanvasGroup* infoPopup;
+    DerozEngine::UI::Text* infoPopupText;
+    float unitValue;
+    DerozEngine::GameObject* valuePopupPrefab;
+    bool warningSoundsOn;
+    bool loadingSettings;
+    bool pauseAllowed;
+    bool isPaused;
+    DerozEngine::AudioClip* lowHealthClip;
+    DerozEngine::AudioClip* criticalHealthClip;
+    DerozEngine::AudioClip* deathClip;
+    SoundEffect* lowHealthSound;
+    DerozEngine::Component* introScreen;
+    System::Action<>* pendingPlayPrompt;
+    System::Action<>* pendingShopPrompt;
+    InventoryItem* selectedShopItem;
+    System::Action<>* pendingHintPopup;
+    System::Action<>* pendingLevelHint;
+    StageState* selectedStage;
+    bool shakeBusy;
+    bool infoPopupShown;
 
     inline static GameUI* Instance = nullptr;
 };
-} // namespace game::framework
+
+// A bar's delayed value step: the slider tweens to the value linearly.
+class BarValueStep final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Run();
+
+    DerozEngine::UI::Slider* slider;
+    float value;
+    float duration;
+};
+} // namespace framework
+} // namespace game

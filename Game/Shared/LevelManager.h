@@ -18,6 +18,10 @@ namespace game
 {
 class Actor;
 class StageState;
+namespace framework
+{
+class StageDefinition;
+} // namespace framework
 namespace gameplay
 {
 class DisplayEntry;
@@ -33,6 +37,26 @@ class LevelManager final : public DerozEngine::MonoBehaviour
 public:
     // Managed constructor: the run active, the gate open.
     void Construct();
+    // Engine wake: the instance, the levels and the award definitions from
+    // the resources.
+    void Awake();
+    // One level state per level definition in the resources, in their order.
+    void LoadLevels();
+    // Stores the level, then saves the progress.
+    void SetCurrentLevel(gameplay::LevelState* level);
+    void UnlockFirstLevel();
+    // Every stage made from the definition becomes current, its level with it.
+    void SelectStage(framework::StageDefinition* definition);
+    // Every stage of the current level but the last is completed.
+    bool AllStagesButLastCompleted();
+    // The stages of the current level as an array.
+    System::ArrayOf<StageState*>* GetCurrentStages();
+    // Begins the current stage (its start time kept at 0).
+    void StartCurrentStage();
+    void EndCurrentStage(bool success);
+    // Every registered object despawned, then the next wave at once.
+    void ResetStageClock();
+    static void LogDiagnostic();
 
     // The stage scored: the level completed when its last stage is, the
     // unlocks run, then the first incomplete stage becomes visible.
@@ -56,6 +80,8 @@ public:
     System::Collections::Generic::List<gameplay::LevelState*>* get_Levels() const { return Levels; }
     // Created empty on first use.
     System::Collections::Generic::List<Actor*>* get_TrackedActors();
+    // Stores the list; the gate opens when it is empty.
+    void set_TrackedActors(System::Collections::Generic::List<Actor*>* actors);
     float get_SpeedFactor() const { return SpeedFactor; }
     // Never below 0.
     void set_SpeedFactor(float factor) { SpeedFactor = factor < 0.0f ? 0.0f : factor; }

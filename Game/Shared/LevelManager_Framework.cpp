@@ -2,12 +2,23 @@
 
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Resources.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game
@@ -19,6 +30,101 @@ void LevelManager::Construct()
 {
     Active = true;
     GateOpen = true;
+}
+
+void LevelManager::Awake()
+{
+    Instance = this;
+    LoadLevels();
+    Awards = DerozEngine::Resources::LoadAll<gameplay::DisplayEntry>(System::String::NewUtf8(literals::AwardsPath));
+}
+
+void LevelManager::LoadLevels()
+{
+    Levels = DerozGame::NewEmptyList<LevelState*>();
+    System::ArrayOf<LevelDefinition*>* const definitions =
+        DerozEngine::Resources::LoadAll<LevelDefinition>(System::String::NewUtf8(literals::LevelDefinitionsPath));
+    const int32_t count = definitions != nullptr ? definitions->Length() : 0;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        LevelState* const level = ManagedNew<LevelState>();
+        level->Construct((*definitions)[index]);
+        Levels->Add(level);
+    }
+}
+
+void LevelManager::SetCurrentLevel(LevelState* const level)
+{
+    CurrentLevel = level;
+    ManagerBehaviour* const managers = NullCheck(ManagerBehaviour::Instance);
+    RequireAlive(managers->get_GameState())->SaveProgress();
+}
+
+void LevelManager::UnlockFirstLevel()
+{
+    NullCheck(NullCheck(Levels)->get_Item(0))->set_Unlocked(true);
+}
+
+void LevelManager::SelectStage(framework::StageDefinition* const definition)
+{
+    for (int32_t index = 0; index < NullCheck(Levels)->get_Count(); ++index)
+    {
+        LevelState* const level = Levels->get_Item(index);
+        System::Collections::Generic::List<StageState*>* const stages = NullCheck(level)->get_Stages();
+        for (int32_t stage = 0; stage < stages->get_Count(); ++stage)
+        {
+            if (NullCheck(stages->get_Item(stage))->get_Definition() != definition)
+                continue;
+            SetCurrentLevel(level);
+            set_CurrentStage(stages->get_Item(stage));
+        }
+    }
+}
+
+bool LevelManager::AllStagesButLastCompleted()
+{
+    System::Collections::Generic::List<StageState*>* const stages = NullCheck(CurrentLevel)->get_Stages();
+    for (int32_t index = 0; index + 1 < stages->get_Count(); ++index)
+    {
+        if (!NullCheck(stages->get_Item(index))->IsCompleted())
+            return false;
+    }
+    return true;
+}
+
+System::ArrayOf<StageState*>* LevelManager::GetCurrentStages()
+{
+    System::Collections::Generic::List<StageState*>* const stages = NullCheck(CurrentLevel)->get_Stages();
+    System::ArrayOf<StageState*>* const copy = System::ArrayOf<StageState*>::From(
+        System::Array::New(StageState::s_Class, static_cast<uintptr_t>(stages->get_Count())));
+    for (int32_t index = 0; index < stages->get_Count(); ++index)
+        (*copy)[index] = stages->get_Item(index);
+    return copy;
+}
+
+void LevelManager::StartCurrentStage()
+{
+    if (CurrentStage != nullptr)
+        CurrentStage->Begin(false);
+    // With AutoWin the scene controller's end of a won run is scheduled here
+    // once that end is built.
+}
+
+void LevelManager::EndCurrentStage(const bool success)
+{
+    if (CurrentStage != nullptr)
+        CurrentStage->End(success);
+}
+
+void LevelManager::ResetStageClock()
+{
+    RequireAlive(framework::PoolManager::Instance)->DespawnDestroyedAndRest();
+    NullCheck(CurrentStage)->lastWaveTime = StageState::kResetStartTime;
+}
+
+void LevelManager::LogDiagnostic()
+{
+    DerozEngine::Debug::Log(System::String::NewUtf8(literals::LevelManagerDiagnosticMessage));
 }
 
 void LevelManager::UpdateUnlocks()
@@ -80,6 +186,12 @@ void LevelManager::set_CurrentStage(StageState* const stage)
     CurrentStage = stage;
     if (stage != nullptr)
         stage->set_IsVisible(true);
+}
+
+void LevelManager::set_TrackedActors(System::Collections::Generic::List<Actor*>* const actors)
+{
+    TrackedActors = actors;
+    SetGateOpen(NullCheck(actors)->get_Count() == 0);
 }
 
 System::Collections::Generic::List<Actor*>* LevelManager::get_TrackedActors()

@@ -14,7 +14,8 @@ class PlayerCharacter;
 } // namespace framework
 
 // The base of the manager components on the managers' object (the player's
-// body): each getter looks its component up there on first use and keeps it.
+// body): each getter looks its component up there on first use and keeps it
+// until the engine reports it destroyed.
 class ManagerBehaviour : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -27,11 +28,18 @@ public:
     // Found by type: the weapon is no manager component.
     PlayerWeapon* get_PlayerWeapon();
 
+    // Engine start-up message of every manager: the instance.
+    void RegisterInstance() { Instance = this; }
+
     // Starts a run: a new health of 100, input and character enabled, the
-    // weapon prepared.
+    // equipment refreshed, the player's entry 1 s later.
     void BeginPlay();
+    // Ends a run: counters, health, weapon and character back to the menu's,
+    // the player back at its start 0.5 s later (not in the tutorial).
     void EndPlay();
+    // The entry step: in the tutorial straight to the start position.
     void StartPlayerEntry();
+    void ReturnPlayerToStart();
 
     framework::PlayerCharacter* PlayerCharacterCache;
     framework::GameStateManager* GameStateCache;

@@ -1,22 +1,35 @@
 #include "Game/Shared/ManagerBehaviour.h"
 
+#include "Game/Shared/FrameworkCallbacks.h"
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
 
 namespace game
 {
 namespace
 {
+// A destroyed component counts as missing and is looked up again.
 template <class T>
 T* Cached(ManagerBehaviour* self, T*& cache)
 {
-    if (cache == nullptr)
+    if (!DerozEngine::Object::op_Implicit(cache))
         cache = self->GetComponent<T>();
     return cache;
+}
+
+bool TutorialRunning()
+{
+    return TutorialController::Instance != nullptr && TutorialController::Instance->get_Running();
 }
 } // namespace
 
@@ -43,5 +56,67 @@ PlayerMovement* ManagerBehaviour::get_PlayerMovement()
 PlayerWeapon* ManagerBehaviour::get_PlayerWeapon()
 {
     return Cached(this, PlayerWeaponCache);
+}
+
+void ManagerBehaviour::BeginPlay()
+{
+    gameplay::PercentValue* const health = ManagedNew<gameplay::PercentValue>();
+    health->Construct();
+    RequireAlive(get_GameState())->Health = health;
+    RequireAlive(get_PlayerInput())->inputEnabled = true;
+    RequireAlive(get_PlayerCharacter())->set_Active(true);
+
+    RequireAlive(get_PlayerWeapon());
+    PlayerWeapon::ScheduleEquipmentRefresh();
+    PlayerEntryStep* const entry = ManagedNew<PlayerEntryStep>();
+    entry->manager = this;
+    PlayerEntryStep::s_Pending = entry;
+    RequireAlive(framework::TweenRunner::Instance)->DelayedCall(MethodAction(entry, "Run"), nullptr, 1.0f);
+}
+
+void ManagerBehaviour::StartPlayerEntry()
+{
+    if (TutorialRunning())
+    {
+        RequireAlive(get_PlayerMovement())->MoveToStart(true, true);
+        return;
+    }
+    // The stage intro carrier's entrance takes over here once the carrier is
+    // built; until then the player waits where it is.
+}
+
+void ManagerBehaviour::EndPlay()
+{
+    // A run ended before its entry step leaves the player where the end puts it.
+    if (PlayerEntryStep::s_Pending != nullptr)
+        PlayerEntryStep::s_Pending->cancelled = true;
+    PlayerEntryStep::s_Pending = nullptr;
+
+    if (!TutorialRunning())
+        RequireAlive(framework::TweenRunner::Instance)
+            ->DelayedCall(MethodAction(this, "ReturnPlayerToStart"), nullptr, 0.5f);
+    RequireAlive(get_GameState())->ResetRunState();
+
+    // The weapon's reset for the menu joins here once the weapon's sink is
+    // built: it unlocks the target and clears the mounted models.
+
+    framework::PlayerCharacter* const character = RequireAlive(get_PlayerCharacter());
+    character->Active = true;
+    character->Passive = true;
+    character->RunFlag = false;
+    character->SetArmour(0.0f);
+}
+
+void PlayerEntryStep::Run()
+{
+    if (s_Pending == this)
+        s_Pending = nullptr;
+    if (!cancelled)
+        manager->StartPlayerEntry();
+}
+
+void ManagerBehaviour::ReturnPlayerToStart()
+{
+    RequireAlive(get_PlayerMovement())->ResetToStart();
 }
 } // namespace game

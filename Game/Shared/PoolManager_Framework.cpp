@@ -36,11 +36,6 @@ GameObjectList* NewObjectList(const int32_t capacity)
     return list;
 }
 
-bool Exists(Object* const object)
-{
-    return DerozEngine::Object::op_Implicit(object);
-}
-
 // A plain prefab has no pooled component, or only the plain base itself.
 bool IsPooled(System::ArrayOf<PoolableBehaviour*>* const components)
 {
@@ -75,7 +70,7 @@ void GameObjectPool::Construct(GameObject* const source, const int32_t count)
 
 bool GameObjectPool::IsFree(GameObject* const instance)
 {
-    return !Exists(instance) || !instance->get_activeSelf();
+    return !DerozEngine::Object::op_Implicit(instance) || !instance->get_activeSelf();
 }
 
 GameObject* GameObjectPool::Take()
@@ -95,7 +90,7 @@ GameObject* GameObjectPool::PurgeDestroyed()
 {
     for (int32_t index = instances->get_Count() - 1; index >= 0; --index)
     {
-        if (Exists(instances->get_Item(index)))
+        if (DerozEngine::Object::op_Implicit(instances->get_Item(index)))
             continue;
         instances->RemoveAt(index);
         System::String* const text = System::String::Concat(
@@ -142,7 +137,7 @@ GameObject* PoolManager::Spawn(GameObject* const prefab)
     }
 
     GameObject* instance = pool->Take();
-    if (!Exists(instance))
+    if (!DerozEngine::Object::op_Implicit(instance))
         instance = pool->PurgeDestroyed();
     System::ArrayOf<PoolableBehaviour*>* const components = instance->GetComponents<PoolableBehaviour>();
     for (int32_t index = 0; index < components->Length(); ++index)
@@ -200,7 +195,7 @@ void PoolManager::CullOutOfView()
     for (int32_t index = 0; index < visited->get_Count(); ++index)
     {
         GameObject* const object = visited->get_Item(index);
-        if (!Exists(object) || !object->get_activeSelf())
+        if (!DerozEngine::Object::op_Implicit(object) || !object->get_activeSelf())
         {
             Unregister(object);
             continue;
@@ -212,9 +207,9 @@ void PoolManager::CullOutOfView()
         Actor* const actor = object->GetComponent<Actor>();
         LevelManager* const levels = LevelManager::Instance;
         StageState* const stage = levels != nullptr ? levels->get_CurrentStage() : nullptr;
-        if (Exists(actor) && actor->get_IsAlive() && stage != nullptr)
+        if (DerozEngine::Object::op_Implicit(actor) && actor->get_IsAlive() && stage != nullptr)
         {
-            if (Exists(object->GetComponent<BossBase>()))
+            if (DerozEngine::Object::op_Implicit(object->GetComponent<BossBase>()))
                 stage->set_EscapedSpecialCount(stage->get_EscapedSpecialCount() + 1);
             else
                 stage->set_EscapedCount(stage->get_EscapedCount() + 1);
@@ -230,13 +225,13 @@ GameObject* PoolManager::FindRegisteredTarget(DerozEngine::Transform* const aske
     for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
     {
         GameObject* const object = RegisteredObjects->get_Item(index);
-        if (!Exists(object))
+        if (!DerozEngine::Object::op_Implicit(object))
             continue;
         DerozEngine::Transform* const transform = object->get_transform();
-        if (!Exists(transform) || transform == asker)
+        if (!DerozEngine::Object::op_Implicit(transform) || transform == asker)
             continue;
         Actor* const actor = object->GetComponent<Actor>();
-        if (!Exists(actor) || actor->get_Team() == 0)
+        if (!DerozEngine::Object::op_Implicit(actor) || actor->get_Team() == 0)
             continue;
         if (asker == nullptr)
             continue;
@@ -254,10 +249,11 @@ void PoolManager::KillRegisteredActors()
     for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
     {
         GameObject* const object = RegisteredObjects->get_Item(index);
-        if (!Exists(object))
+        if (!DerozEngine::Object::op_Implicit(object))
             continue;
         Actor* const actor = object->GetComponent<Actor>();
-        if (Exists(actor) && !Exists(object->GetComponent<BossBase>()))
+        if (DerozEngine::Object::op_Implicit(actor) &&
+            !DerozEngine::Object::op_Implicit(object->GetComponent<BossBase>()))
             actor->Die(0);
     }
 }
@@ -267,7 +263,7 @@ void PoolManager::DespawnAll()
     while (RegisteredObjects->get_Count() > 0)
     {
         GameObject* const object = RegisteredObjects->get_Item(0);
-        if (Exists(object))
+        if (DerozEngine::Object::op_Implicit(object))
             Despawn(object, 0.0f);
         Unregister(object);
     }
@@ -278,12 +274,12 @@ void PoolManager::DespawnDestroyedAndRest()
     for (int32_t index = 0; index < RegisteredObjects->get_Count(); ++index)
     {
         GameObject* const object = RegisteredObjects->get_Item(index);
-        if (Exists(object))
+        if (DerozEngine::Object::op_Implicit(object))
             Despawn(object, 0.0f);
     }
     for (int32_t index = RegisteredObjects->get_Count() - 1; index >= 0; --index)
     {
-        if (!Exists(RegisteredObjects->get_Item(index)))
+        if (!DerozEngine::Object::op_Implicit(RegisteredObjects->get_Item(index)))
             RegisteredObjects->RemoveAt(index);
     }
 }

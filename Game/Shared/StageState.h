@@ -82,8 +82,13 @@ public:
     // Starts the stage: loads its canvas, the step interval from the canvas'
     // wave delay and the start node, then the start delay.
     void Begin(bool resetStartTime);
+    // Clears what the stage spawned, decides the awards earned (unearned
+    // copies are destroyed) and counts a success as a completion.
     void End(bool success);
+    // Seconds by difficulty 0, 1, 2: 45, 75, 135; unlimited time 99999.
     float GetTimeLimit();
+    static constexpr float kUnlimitedTime = 99999.0f;
+    static constexpr float kStartDelay = 2.5f;
     // Pushes the clock while it is held; the new held time.
     float HoldClock();
     static void FinishAsSuccess();

@@ -54,11 +54,6 @@ AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
     return AnimationCurve::New(array);
 }
 
-bool Exists(Object* object)
-{
-    return Object::op_Implicit(object);
-}
-
 float FrameTime(const bool scaledTime)
 {
     return scaledTime ? DerozEngine::Time::get_deltaTime() : DerozEngine::Time::get_unscaledDeltaTime();
@@ -191,7 +186,7 @@ bool TweenRunner::EndTween(Object* const target, System::Action<>* const callbac
     // Entries whose engine object is gone compare equal to null.
     for (int32_t entry = BusyTargets->get_Count() - 1; entry >= 0; --entry)
     {
-        if (!Exists(BusyTargets->get_Item(entry)))
+        if (!DerozEngine::Object::op_Implicit(BusyTargets->get_Item(entry)))
             BusyTargets->RemoveAt(entry);
     }
     if (callback != nullptr)
@@ -210,10 +205,11 @@ ManagedIterator DelayedCallBody(TweenRunner* const runner, System::Action<>* con
                                 const float delay)
 {
     const bool hadOwner = owner != nullptr;
-    System::String* const ownerName = hadOwner && Exists(owner) ? owner->get_name() : System::String::NewUtf8("");
+    System::String* const ownerName =
+        hadOwner && DerozEngine::Object::op_Implicit(owner) ? owner->get_name() : System::String::NewUtf8("");
     co_yield DerozEngine::WaitForSeconds::New(delay);
 
-    if (!hadOwner || Exists(owner))
+    if (!hadOwner || DerozEngine::Object::op_Implicit(owner))
     {
         NullCheck(action)->Invoke();
         co_return;
@@ -338,7 +334,7 @@ ManagedIterator FadeCanvasGroupBody(TweenRunner* const runner, DerozEngine::Canv
             target->set_alpha(startAlpha + elapsed * rate);
             elapsed += FrameTime(scaledTime);
             co_yield EndOfFrame();
-            if (!Exists(target))
+            if (!DerozEngine::Object::op_Implicit(target))
             {
                 Finish(runner, target, completion, false);
                 co_return;
@@ -370,7 +366,7 @@ ManagedIterator FadeSpriteBody(TweenRunner* const runner, DerozEngine::SpriteRen
             target->set_color(colour);
             elapsed += FrameTime(scaledTime);
             co_yield EndOfFrame();
-            if (!Exists(target))
+            if (!DerozEngine::Object::op_Implicit(target))
             {
                 Finish(runner, target, completion, false);
                 co_return;
@@ -394,7 +390,7 @@ ManagedIterator TweenSpriteColorBody(TweenRunner* const runner, DerozEngine::Spr
         {
             // A renderer gone inside the loop is noticed here; one more frame,
             // then it is released and the action queued once.
-            if (!Exists(target))
+            if (!DerozEngine::Object::op_Implicit(target))
             {
                 if (missing)
                     break;
@@ -409,7 +405,7 @@ ManagedIterator TweenSpriteColorBody(TweenRunner* const runner, DerozEngine::Spr
             co_yield EndOfFrame();
         }
     }
-    if (Exists(target))
+    if (DerozEngine::Object::op_Implicit(target))
         target->set_color(colour);
     Finish(runner, target, completion, true);
 }
@@ -432,7 +428,7 @@ ManagedIterator PulseCanvasGroupBody(TweenRunner* const runner, DerozEngine::Can
         target->set_alpha((maximum + minimum) / 2.0f + (maximum - minimum) / 2.0f * std::sin(phase));
         elapsed += DerozEngine::Time::get_deltaTime();
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, nullptr, false);
             co_return;
@@ -459,7 +455,7 @@ ManagedIterator TweenLineColorsBody(TweenRunner* const runner, DerozEngine::Line
     bool missing = false;
     while (duration != 0.0f && elapsed < duration && runner->IsTweening(target))
     {
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             if (missing)
                 break;
@@ -494,7 +490,7 @@ ManagedIterator TweenMaterialBody(TweenRunner* const runner, DerozEngine::Materi
     bool first = true;
     while (t < 1.0f)
     {
-        if (!first && !Exists(target))
+        if (!first && !DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -529,7 +525,7 @@ ManagedIterator FadeAudioVolumeBody(TweenRunner* const runner, DerozEngine::Audi
         if (t >= 1.0f)
             break;
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -568,7 +564,7 @@ ManagedIterator MoveToBody(TweenRunner* const runner, DerozEngine::Transform* co
         }
         const float t = Progress(startTime, duration);
         const Vector3 position = Vector3::Lerp(start, end, curve->Evaluate(t));
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Untrack(runner, target);
             co_return;
@@ -594,7 +590,7 @@ ManagedIterator MoveToAdditiveBody(TweenRunner* const runner, DerozEngine::Trans
     for (;;)
     {
         const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
-        if (t >= 1.0f || !Exists(target))
+        if (t >= 1.0f || !DerozEngine::Object::op_Implicit(target))
             break;
         const Vector3 now = PositionOf(target, local);
         if (Vector3::op_Inequality(now, last))
@@ -619,7 +615,7 @@ ManagedIterator ScaleByBody(TweenRunner* const runner, DerozEngine::Transform* c
         curve = TweenRunner::LinearCurve();
     for (;;)
     {
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Untrack(runner, target);
             co_return;
@@ -649,7 +645,7 @@ ManagedIterator RotateByBody(TweenRunner* const runner, DerozEngine::Transform* 
         curve = TweenRunner::LinearCurve();
     for (;;)
     {
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Untrack(runner, target);
             co_return;
@@ -685,7 +681,7 @@ ManagedIterator ValueTowardsBody(TweenRunner* const runner, Target* const target
         t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
         set(target, DerozEngine::Mathf::Lerp(start, end, curve->Evaluate(t)));
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -736,7 +732,7 @@ ManagedIterator RotateByEulerBody(TweenRunner* const runner, DerozEngine::Transf
         const float t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
         target->set_rotation(DerozEngine::Quaternion::Slerp(start, end, curve->Evaluate(t)));
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -765,7 +761,7 @@ ManagedIterator MoveAnchoredByBody(TweenRunner* const runner, DerozEngine::RectT
         t = duration > 0.0f ? Progress(startTime, duration) : 1.0f;
         target->set_anchoredPosition(DerozEngine::Vector2::Lerp(start, end, curve->Evaluate(t)));
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -796,7 +792,7 @@ ManagedIterator TweenSizeBody(TweenRunner* const runner, DerozEngine::RectTransf
             target->SetSizeWithCurrentAnchors(Axis::Vertical,
                                               DerozEngine::Mathf::Lerp(start.y, height, curve->Evaluate(t)));
         co_yield EndOfFrame();
-        if (!Exists(target))
+        if (!DerozEngine::Object::op_Implicit(target))
         {
             Finish(runner, target, completion, false);
             co_return;
@@ -930,14 +926,14 @@ ManagedIterator BlinkBody(TweenRunner* const runner, DerozEngine::CanvasGroup* c
                           System::Action<>* const completion, const float hiddenTime, const float shownTime)
 {
     co_yield DerozEngine::WaitForSeconds::New(shownTime);
-    if (!Exists(target))
+    if (!DerozEngine::Object::op_Implicit(target))
     {
         runner->EndTween(target, nullptr);
         co_return;
     }
     target->set_alpha(0.0f);
     co_yield DerozEngine::WaitForSeconds::New(hiddenTime);
-    if (!Exists(target))
+    if (!DerozEngine::Object::op_Implicit(target))
     {
         runner->EndTween(target, nullptr);
         co_return;

@@ -6,13 +6,10 @@
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/HintPanel.h"
 #include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
-#include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SaveData.h"
-#include "Game/Shared/StageState.h"
 #include "GameFakeCalls.h"
 
 namespace game
@@ -55,21 +52,6 @@ void GameSceneController::SetQualityLevel(int32_t)
     RecordGameFakeCall("GameSceneController::SetQualityLevel");
 }
 
-void ManagerBehaviour::BeginPlay()
-{
-    RecordGameFakeCall("ManagerBehaviour::BeginPlay");
-}
-
-void ManagerBehaviour::EndPlay()
-{
-    RecordGameFakeCall("ManagerBehaviour::EndPlay");
-}
-
-void ManagerBehaviour::StartPlayerEntry()
-{
-    RecordGameFakeCall("ManagerBehaviour::StartPlayerEntry");
-}
-
 void PlayerInput::SetInputEnabled(const bool enabled)
 {
     RecordGameFakeCall("PlayerInput::SetInputEnabled");
@@ -80,16 +62,6 @@ DerozEngine::Vector2 PlayerInput::GetAimPoint()
 {
     RecordGameFakeCall("PlayerInput::GetAimPoint");
     return DerozEngine::Vector2(0.0f, 0.0f);
-}
-
-void PlayerMovement::MoveToStart(bool, bool)
-{
-    RecordGameFakeCall("PlayerMovement::MoveToStart");
-}
-
-void PlayerMovement::ResetToStart()
-{
-    RecordGameFakeCall("PlayerMovement::ResetToStart");
 }
 
 void PlayerWeapon::PlayHealEffect()
@@ -113,11 +85,6 @@ void PlayerWeapon::EquipWeaponItem(InventoryItem*)
     RecordGameFakeCall("PlayerWeapon::EquipWeaponItem");
 }
 
-void PlayerWeapon::ScheduleEquipmentRefresh()
-{
-    RecordGameFakeCall("PlayerWeapon::ScheduleEquipmentRefresh");
-}
-
 DerozEngine::Transform* PlayerWeapon::GetBodyAnchor()
 {
     RecordGameFakeCall("PlayerWeapon::GetBodyAnchor");
@@ -134,38 +101,6 @@ DerozEngine::Transform* PlayerWeapon::GetKind2Anchor(int32_t)
 {
     RecordGameFakeCall("PlayerWeapon::GetKind2Anchor");
     return nullptr;
-}
-
-void StageState::Begin(bool)
-{
-    RecordGameFakeCall("StageState::Begin");
-}
-
-void StageState::End(bool)
-{
-    RecordGameFakeCall("StageState::End");
-}
-
-float StageState::GetTimeLimit()
-{
-    RecordGameFakeCall("StageState::GetTimeLimit");
-    return 0.0f;
-}
-
-float StageState::HoldClock()
-{
-    RecordGameFakeCall("StageState::HoldClock");
-    return pausedTime;
-}
-
-void StageState::FinishAsSuccess()
-{
-    RecordGameFakeCall("StageState::FinishAsSuccess");
-}
-
-void StageState::FinishAsSuccessCallback()
-{
-    RecordGameFakeCall("StageState::FinishAsSuccessCallback");
 }
 
 namespace framework

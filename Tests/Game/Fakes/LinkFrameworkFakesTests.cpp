@@ -68,14 +68,12 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
     (void)sink;
 
     GameFakeCalls().clear();
-    StageState* const stage = ManagedNew<StageState>();
-    stage->Construct(nullptr, nullptr);
-    stage->Begin(false);
+    ManagedNew<framework::PlayerCharacter>()->OnHit(1, 2);
     PlayerInput* const input = ManagedNew<PlayerInput>();
     input->Construct();
     input->SetInputEnabled(false);
     EXPECT_EQ(GameSceneController::GetQualityLevel(), 2);
-    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"StageState::Begin", "PlayerInput::SetInputEnabled",
+    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"PlayerCharacter::OnHit", "PlayerInput::SetInputEnabled",
                                                          "GameSceneController::GetQualityLevel"}));
     EXPECT_FALSE(input->inputEnabled);
     EXPECT_EQ(framework::SaveData::get_Instance(), framework::SaveData::get_Instance()) << "one instance";

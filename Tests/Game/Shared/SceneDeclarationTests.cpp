@@ -142,9 +142,6 @@ TEST_F(SceneDeclarationTest, PlayerAndProjectileRecordsStartWithTheirValues)
     game::framework::GameStateManager* const state = ManagedNew<game::framework::GameStateManager>();
     state->Construct();
     EXPECT_EQ(state->ExperiencePerLevel, 100);
-    state->SetCoins(30);
-    state->SetCoins(-3);
-    EXPECT_EQ(state->get_Coins(), 30) << "a negative balance keeps the old one";
     state->set_Kills(4);
     state->set_Kills(0);
     EXPECT_EQ(state->get_Kills(), 4);

@@ -1,0 +1,227 @@
+#include "Game/Shared/FrameworkSharedRegistration.h"
+
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/FrameworkCallbacks.h"
+#include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/Slider.h"
+#include "Managed/UI/Text.h"
+#include "Managed/UI/Toggle.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+
+namespace game
+{
+namespace
+{
+using namespace DerozEngine;
+
+constexpr uint16_t kFrameworkStatic = kMethodAttributePublic | kMethodAttributeStatic;
+constexpr uint16_t kFrameworkRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+
+bool RegisterCallbackClasses(ManagedImage* const image)
+{
+    ManagedClass* const created[] = {
+        CreateGameScriptClass<PlayerEntryStep>(image, kSharedNamespace, "PlayerEntryStep"),
+        CreateGameScriptClass<PassiveOnArrival>(image, kSharedNamespace, "PassiveOnArrival"),
+        CreateGameScriptClass<EquipmentRefresh>(image, kSharedNamespace, "EquipmentRefresh"),
+        CreateGameScriptClass<StageStartDelay>(image, kSharedNamespace, "StageStartDelay"),
+        CreateGameScriptClass<framework::BarValueStep>(image, kFrameworkNamespace, "BarValueStep"),
+    };
+    for (ManagedClass* const klass : created)
+    {
+        if (klass == nullptr)
+            return false;
+    }
+    ManagedClassBuilder(PlayerEntryStep::s_Class)
+        .Field(DEROZ_FIELD(PlayerEntryStep, manager))
+        .Field(DEROZ_FIELD(PlayerEntryStep, cancelled))
+        .Method<&PlayerEntryStep::Run>("Run");
+    ManagedClassBuilder(PassiveOnArrival::s_Class)
+        .Field(DEROZ_FIELD(PassiveOnArrival, movement))
+        .Field(DEROZ_FIELD(PassiveOnArrival, passive))
+        .Method<&PassiveOnArrival::Run>("Run");
+    ManagedClassBuilder(EquipmentRefresh::s_Class).Method<&EquipmentRefresh::Run>("Run");
+    ManagedClassBuilder(StageStartDelay::s_Class)
+        .Field(DEROZ_FIELD(StageStartDelay, stage))
+        .Field(DEROZ_FIELD(StageStartDelay, resetStartTime))
+        .Method<&StageStartDelay::Run>("Run");
+    ManagedClassBuilder(framework::BarValueStep::s_Class)
+        .Field(DEROZ_FIELD(framework::BarValueStep, slider))
+        .Field(DEROZ_FIELD(framework::BarValueStep, value))
+        .Field(DEROZ_FIELD(framework::BarValueStep, duration))
+        .Method<&framework::BarValueStep::Run>("Run");
+    return true;
+}
+
+void RegisterFrameworkPlayerMembers()
+{
+    ManagedClassBuilder(ManagerBehaviour::s_Class)
+        .Method<&ManagerBehaviour::RegisterInstance>("Start")
+        .Method<&ManagerBehaviour::BeginPlay>("BeginPlay")
+        .Method<&ManagerBehaviour::EndPlay>("EndPlay")
+        .Method<&ManagerBehaviour::StartPlayerEntry>("StartPlayerEntry")
+        .Method<&ManagerBehaviour::ReturnPlayerToStart>("ReturnPlayerToStart");
+    ManagedClassBuilder(PlayerMovement::s_Class)
+        .Method<&PlayerMovement::MoveToStart>("MoveToStart")
+        .Method<&PlayerMovement::ResetToStart>("ResetToStart");
+    ManagedClassBuilder(PlayerWeapon::s_Class)
+        .Method<&PlayerWeapon::ScheduleEquipmentRefresh>("ScheduleEquipmentRefresh", kFrameworkStatic);
+    using framework::GameStateManager;
+    ManagedClassBuilder(GameStateManager::s_Class)
+        .Method<&GameStateManager::EquipItem>("EquipItem")
+        .Method<&GameStateManager::EquipItemByData>("EquipItemByData")
+        .Method<&GameStateManager::SaveProgress>("SaveProgress");
+}
+
+void RegisterFrameworkLevelMembers()
+{
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Method<&LevelManager::Awake>("Awake")
+        .Method<&LevelManager::LoadLevels>("LoadLevels")
+        .Method<&LevelManager::get_CurrentLevel>("get_CurrentLevel")
+        .Method<&LevelManager::get_Levels>("get_Levels")
+        .Method<&LevelManager::get_Awards>("get_Awards")
+        .Method<&LevelManager::get_UnlimitedTime>("get_UnlimitedTime")
+        .Method<&LevelManager::SetCurrentLevel>("SetCurrentLevel")
+        .Method<&LevelManager::UnlockFirstLevel>("UnlockFirstLevel")
+        .Method<&LevelManager::GetStageStars>("GetStageStars")
+        .Method<&LevelManager::set_TrackedActors>("set_TrackedActors")
+        .Method<&LevelManager::GetCurrentStages>("GetCurrentStages")
+        .Method<&LevelManager::SelectStage>("SelectStage")
+        .Method<&LevelManager::AllStagesButLastCompleted>("AllStagesButLastCompleted")
+        .Method<&LevelManager::StartCurrentStage>("StartCurrentStage")
+        .Method<&LevelManager::EndCurrentStage>("EndCurrentStage")
+        .Method<&LevelManager::ResetStageClock>("ResetStageClock")
+        .Method<&LevelManager::LogDiagnostic>("LogDiagnostic", kFrameworkStatic);
+    ManagedClassBuilder(StageState::s_Class)
+        .Method<&StageState::Begin>("Begin")
+        .Method<&StageState::End>("End")
+        .Method<&StageState::GetTimeLimit>("GetTimeLimit")
+        .Method<&StageState::HoldClock>("HoldClock")
+        .Method<&StageState::FinishAsSuccess>("FinishAsSuccess", kFrameworkStatic)
+        .Method<&StageState::FinishAsSuccessCallback>("FinishAsSuccessCallback", kFrameworkStatic);
+}
+
+void RegisterGameUIMembers()
+{
+    using framework::GameUI;
+    ManagedClassBuilder(GameUI::s_Class)
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameUI, progressSlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, goalIcon), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, healthSlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, bossHealthSlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, bossHealthGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, itemButton), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, itemButtonHome), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, itemHintRoot), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, hudExtraRoot), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, itemButtonImage), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, countdownGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, hintOverlayA), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, hintOverlayB), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, hintOverlayC), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, lowHealthOverlay), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pausePanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pauseMainGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, settingsGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, musicVolumeSlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, soundVolumeSlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, qualitySlider), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, touchOffsetToggle), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, twoWayToggleB), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, twoWayToggleA), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, warningSoundToggle), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, backgroundMotionToggle), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, coinsCollectedText), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, enemyIntroGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, messagePanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, messageText), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, messageCloseGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, specialStageMarker))
+        .Field(DEROZ_FIELD(GameUI, menuRoot), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, menuNoticeButton), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, shopPanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, stagePanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, resultPanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, levelPanel), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, menuBackGroup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, menuBackButton), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, upgradePopup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, shopTab1), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, shopTab2), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, shopTab3), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, stageButtonContainer), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, coinTextA), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, coinTextB), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, progressBarRoot), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, currentStageIcon), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, currentStageName), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, equippedItemsRoot), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, infoPopup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, infoPopupText), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, unitValue), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, valuePopupPrefab))
+        .Field(DEROZ_FIELD(GameUI, warningSoundsOn), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, loadingSettings), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pauseAllowed), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, isPaused), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, lowHealthClip))
+        .Field(DEROZ_FIELD(GameUI, criticalHealthClip))
+        .Field(DEROZ_FIELD(GameUI, deathClip))
+        .Field(DEROZ_FIELD(GameUI, lowHealthSound), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, introScreen))
+        .Field(DEROZ_FIELD(GameUI, pendingPlayPrompt), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pendingShopPrompt), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, selectedShopItem), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pendingHintPopup), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, pendingLevelHint), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, selectedStage), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, shakeBusy), kFrameworkRunTime)
+        .Field(DEROZ_FIELD(GameUI, infoPopupShown), kFrameworkRunTime)
+        .StaticField("Instance", &GameUI::Instance, TypeOf<GameUI*>())
+        .Method<&GameUI::Construct>(".ctor")
+        .Method<&GameUI::IsOverlayPanelActive>("IsOverlayPanelActive")
+        .Method<&GameUI::SetMainBarDelayed>("SetMainBarDelayed")
+        .Method<&GameUI::GetMainBarValue>("GetMainBarValue")
+        .Method<&GameUI::SetBossHealthDelayed>("SetBossHealthDelayed")
+        .Method<&GameUI::SetCoinsCollectedText>("SetCoinsCollectedText")
+        .Method<&GameUI::GetCoinsCollectedText>("GetCoinsCollectedText")
+        .Method<&GameUI::SetCoinTexts>("SetCoinTexts")
+        .Method<&GameUI::get_UnitValue>("get_UnitValue")
+        .Method<&GameUI::set_UnitValue>("set_UnitValue");
+}
+} // namespace
+
+bool RegisterFrameworkSharedMembers(ManagedImage* const image)
+{
+    if (!RegisterCallbackClasses(image))
+        return false;
+    RegisterFrameworkPlayerMembers();
+    RegisterFrameworkLevelMembers();
+    RegisterGameUIMembers();
+    return true;
+}
+} // namespace game

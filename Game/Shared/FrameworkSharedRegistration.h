@@ -1,0 +1,11 @@
+#pragma once
+
+struct ManagedImage;
+
+namespace game
+{
+// The framework's members of the shared classes and its callback records,
+// after the shared classes' names and fields are registered. False when the
+// image refused a class.
+bool RegisterFrameworkSharedMembers(ManagedImage* image);
+} // namespace game
