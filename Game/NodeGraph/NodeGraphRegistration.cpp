@@ -6,6 +6,7 @@
 #include "Game/NodeGraph/CanvasStorage.h"
 #include "Game/NodeGraph/CanvasTypeRegistry.h"
 #include "Game/NodeGraph/CanvasWorkspace.h"
+#include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/EditorInputContext.h"
 #include "Game/NodeGraph/FrameRateCounter.h"
 #include "Game/NodeGraph/GraphCanvas.h"
@@ -94,6 +95,8 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterManagedClass<NodeGraphUtility>(image, "", "NodeGraphUtility")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<RuntimeEditorGui>(image, "", "RuntimeEditorGui")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
+    RegisterManagedClass<EditorGuiResources>(image, "", "EditorGuiResources")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<ScaledGuiRegions>(image, "", "ScaledGuiRegions")
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);

@@ -3,14 +3,19 @@
 #include <string>
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/CanvasEditorState.h"
+#include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/PortType.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
+#include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -82,6 +87,11 @@ void Port::Init(Node* owner, const PortSide portSide, System::String* name, cons
     CheckTexture();
 }
 
+void Port::ReloadTexture()
+{
+    texture = RuntimeEditorGui::MakeSwatch(1, DerozEngine::Color::get_red());
+}
+
 void Port::CheckTexture()
 {
     ReloadTexture();
@@ -90,6 +100,111 @@ void Port::CheckTexture()
         ManagedRaise(DerozEngine::DerozException::New(
             ManagedText("Port " + QuotedName(this) + " has no knob image for its type")));
     }
+    const PortSide defaultSide = GetDefaultSide();
+    if (side == defaultSide)
+        return;
+    const System::String* const resourcePath = CanvasEditorCore::resourcePath;
+    NodeGraphUtility::SetResourceFolder(
+        ManagedText((resourcePath != nullptr ? Utf8Text(resourcePath) : std::string(CanvasEditorCore::kResourcePath)) +
+                    kRotatedKnobFolder));
+    const int32_t steps = GetRotationSteps(defaultSide, side);
+    CachedTexture* const record = NodeGraphUtility::FindCacheRecord(texture);
+    if (record == nullptr)
+    {
+        texture = RuntimeEditorGui::RotateQuarterTurns(texture, steps);
+        return;
+    }
+    System::ArrayOf<System::String*>* const known = record->modifications;
+    const int32_t count = known != nullptr ? known->Length() : 0;
+    System::ArrayOf<System::String*>* const modifications =
+        System::ArrayOf<System::String*>::From(System::Array::New(System::String::s_Class, count + 1));
+    for (int32_t index = 0; index < count; ++index)
+        modifications->Data()[index] = known->Data()[index];
+    modifications->Data()[count] = ManagedText(kRotationModification + std::to_string(steps));
+    if (DerozEngine::Texture2D* const cached = NodeGraphUtility::GetCachedVariant(record->path, modifications))
+    {
+        texture = cached;
+        return;
+    }
+    texture = RuntimeEditorGui::RotateQuarterTurns(texture, steps);
+    NodeGraphUtility::CacheTexture(record->path, texture, modifications);
+}
+
+void Port::Validate()
+{
+    if (side == PortSide::NotSet)
+        side = GetDefaultSide();
+    if (texture == nullptr)
+        CheckTexture();
+}
+
+void Port::SetPosition(const PortSide newSide, const float position)
+{
+    if (newSide != side)
+    {
+        side = newSide;
+        CheckTexture();
+    }
+    sidePosition = position;
+}
+
+DerozEngine::Vector2 Port::GetCenter(const DerozEngine::Vector2 knobSize)
+{
+    const DerozEngine::Rect& r = node->rect;
+    switch (side)
+    {
+    case PortSide::Right:
+        return {r.get_x() + r.get_width() + knobSize.x / 2.0f + sideOffset, r.get_y() + sidePosition};
+    case PortSide::Left:
+        return {r.get_x() - knobSize.x / 2.0f - sideOffset, r.get_y() + sidePosition};
+    case PortSide::Bottom:
+        return {r.get_x() + sidePosition, r.get_y() + r.get_height() + knobSize.y / 2.0f + sideOffset};
+    default:
+        return {r.get_x() + sidePosition, r.get_y() - knobSize.y / 2.0f - sideOffset};
+    }
+}
+
+DerozEngine::Rect Port::GetCanvasRect()
+{
+    Validate();
+    // Whole-number side ratios, as the knob images are square or twice as
+    // wide.
+    const int32_t width = texture->get_width();
+    const int32_t height = texture->get_height();
+    const DerozEngine::Vector2 size(static_cast<float>(width / height) * EditorGuiResources::knobSize,
+                                    static_cast<float>(height / width) * EditorGuiResources::knobSize);
+    const DerozEngine::Vector2 centre = GetCenter(size);
+    return {centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
+}
+
+DerozEngine::Rect Port::GetGuiRect()
+{
+    DerozEngine::Rect rect = GetCanvasRect();
+    const CanvasEditorState* const state = CanvasEditorCore::currentEditorState;
+    rect.set_position(rect.get_position() + state->zoomPanAdjust + state->panOffset);
+    return rect;
+}
+
+DerozEngine::Vector2 Port::GetDirection()
+{
+    switch (side)
+    {
+    case PortSide::Bottom:
+        return DerozEngine::Vector2::get_up();
+    case PortSide::Right:
+        return DerozEngine::Vector2::get_right();
+    case PortSide::Top:
+        return DerozEngine::Vector2::get_down();
+    default:
+        return DerozEngine::Vector2::get_left();
+    }
+}
+
+int32_t Port::GetRotationSteps(const PortSide from, const PortSide to)
+{
+    const int32_t fromValue = static_cast<int32_t>(from);
+    const int32_t toValue = static_cast<int32_t>(to);
+    return toValue < fromValue ? toValue + 4 - fromValue : toValue - fromValue;
 }
 
 // --- InputPort

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Managed/Engine/Rect.h"
 #include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -62,8 +64,8 @@ public:
     virtual PortSide GetDefaultSide() { return PortSide::Right; }
     // Leaves the node's ports and is destroyed at once.
     virtual void Delete();
-    // The knob image of the port's type; the base has none.
-    virtual void ReloadTexture() {}
+    // The knob image of the port's type; the base takes a 1x1 red swatch.
+    virtual void ReloadTexture();
     // Further engine objects the port owns (none here).
     virtual System::ArrayOf<DerozEngine::ScriptableObject*>* GetScriptableObjects();
     // Replaces references by their images in a working copy.
@@ -72,10 +74,31 @@ public:
     // Sets node, side, position and name, joins the node's ports and loads
     // the knob image (an unresolvable type raises, leaving the port in ports).
     void Init(Node* owner, PortSide portSide, System::String* name, float position);
-    // Loads the knob image; none raises DerozException.
+    // Loads the knob image and turns it to face the port's side, sharing the
+    // turned image through the texture cache; none raises DerozException.
     void CheckTexture();
+    // Gives a port loaded without a side its default and reloads a missing
+    // knob image; every knob rect query starts with it.
+    void Validate();
+
+    // A new side reloads the knob image; the position is stored either way.
+    void SetPosition(PortSide newSide, float position);
+    void SetPosition(float position) { sidePosition = position; }
+
+    // The knob's centre, rect in canvas space, rect in the GUI space of the
+    // current editor state, and the side's unit vector (GUI y grows down).
+    DerozEngine::Vector2 GetCenter(DerozEngine::Vector2 knobSize);
+    DerozEngine::Rect GetCanvasRect();
+    DerozEngine::Rect GetGuiRect();
+    DerozEngine::Vector2 GetDirection();
+    // Quarter turns from one side to another, 0 to 3.
+    static int32_t GetRotationSteps(PortSide from, PortSide to);
 
     static constexpr float kDefaultSidePosition = 20.0f;
+    // The cache folder under the framework's resource path, and the prefix of
+    // the turned variants' modification entry.
+    static constexpr const char* kRotatedKnobFolder = "Textures/Knobs/";
+    static constexpr const char* kRotationModification = "Rotation:";
 
     Node* node;
     DerozEngine::Texture2D* texture;

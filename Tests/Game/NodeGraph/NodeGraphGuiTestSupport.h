@@ -58,4 +58,5 @@ protected:
     // The strips with at least one vertex.
     static std::vector<RecordedStrip> DrawnStrips();
     static void PushClip(DerozEngine::Rect rect) { Device().clips.push_back(rect); }
+    static System::String* Managed(const char* text) { return System::String::NewUtf8(text); }
 };
