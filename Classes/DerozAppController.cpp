@@ -6,6 +6,7 @@
 
 #include "Classes/Deroz/DisplayManager.h"
 #include "Classes/PlayerHooks.h"
+#include "Classes/PlayerMain.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DerozView.h"
@@ -275,6 +276,7 @@ void InitPlayerEngine(const char* applicationPath)
     RegisterDerozUIImage();
     RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
+    RunPlayerImageRegistration();
 
     gPlayerEngineStarted = true;
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), applicationPath))

@@ -1,27 +1,6 @@
 // Process entry of the player.
 
-#include <signal.h>
-
-#include "Classes/DerozAppController.h"
-#include "Classes/PlayerHooks.h"
-#include "Classes/PlayerOptions.h"
-#include "Classes/ShellState.h"
-#include "Platform/GameController/GameController.h"
-#include "Platform/UIKit/Application.h"
-#include "Platform/UIKit/AssertionHandler.h"
-#include "Platform/UIKit/Bundle.h"
-#include "Platform/UIKit/Device.h"
-#include "Platform/UIKit/Notifications.h"
-#include "Platform/UIKit/RunLoop.h"
-#include "Runtime/Core/Containers/LabelledString.h"
-#include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Paths/PathFileSystem.h"
-#include "Runtime/Core/System/SystemInfo.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Platform/PlayerPrefs.h"
-#include "Runtime/Player/EngineRuntime.h"
+#include "Classes/PlayerMain.h"
 
 // Mesa's shader compiler (LLVM, behind llvmpipe) keeps allocations it never
 // frees; with the engine's operator new they show up as leaks at exit.
@@ -30,91 +9,7 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libLLVM\n";
 }
 
-namespace
-{
-// Its address is logged at start as the executable's constant data.
-extern const char kPlayerConstantData[] = "deroz-player";
-
-// "-memoryoverview" (a debug option): every allocator's use after the last
-// frame and after shutdown, to compare runs of different lengths.
-void PrintMemoryOverviewIfAsked(const char* when)
-{
-    if (!HasCommandLineArgument("memoryoverview"))
-        return;
-    TempString text;
-    GetMemoryManager().AppendMemoryOverview(text);
-    ConsolePrintf("%s: %s", when, text.c_str());
-}
-
-void ReportShutdownMemory()
-{
-    PrintMemoryOverviewIfAsked("After shutdown");
-    if (ReportMemoryNotReleasedSinceStartUp() == 0)
-        ConsolePrintf("Memory at shutdown: every allocator holds what it held at start-up\n");
-}
-
-// The run after the command line was read: the application loop over the
-// shell's options; the exit code.
-int RunApplication()
-{
-    PlayerShellOptions options;
-    if (!ReadPlayerShellOptions(options))
-        return 1;
-
-    ApplicationLoopOptions loop;
-    loop.frameLimit = options.frameLimit;
-    loop.eventSource = options.events;
-    SetRunLoopVirtualTime(!options.window);
-
-    DerozAppController* const controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);
-    controller->Init();
-    const int exitCode = UIApplicationMain(*controller, loop);
-    SetPlayerScreenshot(nullptr, 0);
-    PrintMemoryOverviewIfAsked("After the last frame");
-    // A loop ended by exit() after a quit request has shut the engine down.
-    ShutdownPlayer();
-    DeleteWithLabel(controller, MemoryLabel::Default);
-    ReleasePlayerShellOptions(options);
-    return exitCode;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
-    InitializeTimeSinceStartup();
-    InitializeEngineRuntime(&RegisterPlayerEngineLayers);
-    ParseCommandLineArguments(argc, argv);
-    ReportUnrecognizedPlayerOptions(argc, argv);
-    // The device profile decides the system version the flags are set from.
-    if (!LoadPlayerDeviceProfile())
-    {
-        ShutdownEngineRuntime(nullptr);
-        return 1;
-    }
-    InitOSVersionFlags();
-    NSLog("-> registered mono modules %p\n", static_cast<const void*>(kPlayerConstantData));
-    DisableOptionalInputFeatures();
-    // The stand-in system carries the controller framework; its fake starts
-    // without controllers.
-    GameControllerFake::InstallFramework();
-    // Writes to sockets the system closed fail instead of ending the process.
-    signal(SIGPIPE, SIG_IGN);
-    NSBundle::SetMainBundlePath(GetPathFileSystem().GetApplicationContentsPath().c_str());
-    // The preferences live in the application's own folder, named by its bundle.
-    const char* bundleIdentifier = nullptr;
-    NSBundle::InfoString("CFBundleIdentifier", &bundleIdentifier);
-    InstallPlatformPreferences(bundleIdentifier != nullptr ? bundleIdentifier : "");
-
-    const int exitCode = RunApplication();
-    NSNotificationCenter::Reset();
-
-    RemovePlayerHooks();
-    UninstallPlatformPreferences();
-    CleanupScriptingRuntime();
-    ResetRunLoop();
-    GameControllerFake::Reset();
-    NSBundle::ResetMainBundle();
-    ReleaseRenderingAPIObjects();
-    ShutdownEngineRuntime(exitCode == 0 ? &ReportShutdownMemory : nullptr);
-    return exitCode;
+    return PlayerMain(argc, argv);
 }

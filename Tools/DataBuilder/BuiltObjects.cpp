@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -54,4 +55,30 @@ Deroz::Material* MakeMaterial(Shader* const shader, const char* const name, cons
     if (texture != nullptr)
         saved.GetTexEnvsMap()[FastPropertyName("_MainTex").index].texture = PPtr<Texture>(texture);
     return material;
+}
+
+// Vertices are stored in units; the player derives their
+// UVs from uvTransform (pixels per unit, then the pivot's pixel offset).
+Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, const float pixelsPerUnit)
+{
+    Sprite* const sprite = MakeAsset<Sprite>(Sprite::kClassID, name);
+    if (sprite == nullptr)
+        return nullptr;
+    const float width = float(texture->GetDataWidth());
+    const float height = float(texture->GetDataHeight());
+    sprite->SetRect(Rectf(0.0f, 0.0f, width, height));
+    sprite->SetPixelsToUnits(pixelsPerUnit);
+    SpriteRenderData& renderData = sprite->GetRenderData();
+    renderData.texture = PPtr<Texture2D>(texture);
+    renderData.textureRect = Rectf(0.0f, 0.0f, width, height);
+    renderData.uvTransform = Vector4f(pixelsPerUnit, 0.5f * width, pixelsPerUnit, 0.5f * height);
+    SharedSpriteRenderData& mesh = *renderData.GetSharedData();
+    const float halfWidth = 0.5f * width / pixelsPerUnit;
+    const float halfHeight = 0.5f * height / pixelsPerUnit;
+    for (const Vector3f& corner : {Vector3f(-halfWidth, -halfHeight, 0.0f), Vector3f(-halfWidth, halfHeight, 0.0f),
+                                   Vector3f(halfWidth, halfHeight, 0.0f), Vector3f(halfWidth, -halfHeight, 0.0f)})
+        mesh.vertices.push_back(SpriteVertex{corner, Vector2f(0.0f, 0.0f)});
+    for (const uint16_t index : {0, 1, 2, 0, 2, 3})
+        mesh.indices.push_back(index);
+    return sprite;
 }

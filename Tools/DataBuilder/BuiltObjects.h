@@ -10,6 +10,7 @@
 struct ColorRGBAf;
 class SerializedFileWriter;
 class Shader;
+class Sprite;
 class Texture;
 class Texture2D;
 namespace Deroz
@@ -91,3 +92,7 @@ Texture2D* MakeTexture(const char* name, int side, const std::vector<ColorRGBA32
 // "_MainTex". Saved directly: without a device the shaders are not parsed, so
 // the material knows none of their properties yet.
 Deroz::Material* MakeMaterial(Shader* shader, const char* name, const ColorRGBAf& color, Texture* texture);
+
+// The whole texture as one quad sprite around its centre, pixelsPerUnit
+// pixels to a unit; the caller destroys it.
+Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, float pixelsPerUnit);

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -37,6 +38,7 @@
 #include "Tools/DataBuilder/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameItems.h"
+#include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
@@ -120,7 +122,13 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         switch (slot)
         {
         case kBuildSettings:
-            static_cast<BuildSettings*>(manager)->scenes.emplace_back(kSampleScenePath);
+            if (description.gameScenes)
+            {
+                for (const char* const path : GameScenes::kScenePaths)
+                    static_cast<BuildSettings*>(manager)->scenes.emplace_back(path);
+            }
+            else
+                static_cast<BuildSettings*>(manager)->scenes.emplace_back(kSampleScenePath);
             // OpenGL ES 3, else 2.
             for (const int32_t api : {11, 8})
                 static_cast<BuildSettings*>(manager)->m_GraphicsAPIs.push_back(api);
@@ -350,6 +358,20 @@ PlayerDataDescription GetSamplePlayerData()
     return description;
 }
 
+PlayerDataDescription GetGamePlayerData()
+{
+    PlayerDataDescription description;
+    description.assemblies = {"DerozEngine.dll", "DerozEngine.UI.dll", "DerozGame.dll"};
+    description.runOnLoadAssembly = "DerozGame.dll";
+    description.rootObjects = 0;
+    description.childrenPerRoot = 0;
+    description.statusBarHidden = true;
+    description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
+    description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
+    description.gameScenes = true;
+    return description;
+}
+
 bool BuildPlayerData(const char* folder, const PlayerDataDescription& description)
 {
     // The description's assemblies open while the files are written, so that
@@ -374,6 +396,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     StageCanvases stageCanvases;
     const bool hasStages = !description.stageCanvases.empty();
     GameItems items;
+    GameScenes gameScenes;
     const LevelScene* scene = nullptr;
     if (description.tapScene)
         scene = &tapScene;
@@ -392,7 +415,9 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
                             hasStages ? &stageCanvases : nullptr) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
-        (scene != &tapScene || tapScene.MakeAssets()) && WriteLevel(folder, description, scene) &&
+        (scene != &tapScene || tapScene.MakeAssets()) &&
+        (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder)
+                                : WriteLevel(folder, description, scene)) &&
         WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
@@ -400,7 +425,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
 }
 
 bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDescription& description,
-                                  const char* const programName)
+                                  const char* const programName, void (*const registerImages)())
 {
     InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
     const char* const arguments[] = {programName};
@@ -408,11 +433,17 @@ bool BuildPlayerDataInFreshEngine(const char* const folder, const PlayerDataDesc
     RegisterDerozEngineImage();
     RegisterDerozGameImage();
     DerozSample::RegisterSampleScripts();
+    if (registerImages != nullptr)
+        registerImages();
     CreatePathNamePersistentManager();
     InstallPersistentPointerHooks();
     InitializeEngine();
     InitializeEngineMessageHandlers();
     const bool built = BuildPlayerData(folder, description);
+    // Script components the build made ran their constructors: what their
+    // managed objects hold natively goes with their finalizers.
+    ScriptingGCCollect();
+    ScriptingRunPendingFinalizers();
     DestroyPersistentManager();
     CleanupEngine();
     // The class tables the builder's assemblies filled; the player fills its own.

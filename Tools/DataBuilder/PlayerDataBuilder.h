@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tools/DataBuilder/GameItems.h"
+#include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/SampleSounds.h"
 #include "Tools/DataBuilder/StageCanvases.h"
 
@@ -81,10 +82,18 @@ struct PlayerDataDescription
     // The game's shop items, kept in "gameitems.assets" (see GameItems.h);
     // the assemblies must then list "DerozGame.dll". None written when empty.
     std::vector<GameItemDescription> items;
+    // When set, the build's scenes are the game's four (see GameScenes.h),
+    // "level0" to "level3" with their shared assets, in place of the level
+    // described above; the assemblies must then list "DerozEngine.UI.dll" and
+    // "DerozGame.dll".
+    bool gameScenes = false;
 };
 
 // The sample game's level and settings.
 PlayerDataDescription GetSamplePlayerData();
+
+// The game's scenes and settings, with the built-in resources.
+PlayerDataDescription GetGamePlayerData();
 
 // False, with the failure printed, when a file could not be written.
 bool BuildPlayerData(const char* folder, const PlayerDataDescription& description);
@@ -93,6 +102,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
 // down after it as the data builder does (shader property names, the engine's
 // managed image and the sample scripts), for tests and benchmarks that then
 // start the player in the same process. programName is the managed runtime's
-// argument 0.
-bool BuildPlayerDataInFreshEngine(const char* folder, const PlayerDataDescription& description,
-                                  const char* programName);
+// argument 0; registerImages, when given, registers further managed images
+// after the builder's own.
+bool BuildPlayerDataInFreshEngine(const char* folder, const PlayerDataDescription& description, const char* programName,
+                                  void (*registerImages)() = nullptr);

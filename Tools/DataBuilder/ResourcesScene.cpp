@@ -45,32 +45,6 @@ std::vector<ColorRGBA32> ShipPixels()
     return pixels;
 }
 
-// The whole texture as one quad sprite around its centre, pixelsPerUnit
-// pixels to a unit. Vertices are stored in units; the player derives their
-// UVs from uvTransform (pixels per unit, then the pivot's pixel offset).
-Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, const float pixelsPerUnit)
-{
-    Sprite* const sprite = MakeAsset<Sprite>(Sprite::kClassID, name);
-    if (sprite == nullptr)
-        return nullptr;
-    const float width = float(texture->GetDataWidth());
-    const float height = float(texture->GetDataHeight());
-    sprite->SetRect(Rectf(0.0f, 0.0f, width, height));
-    sprite->SetPixelsToUnits(pixelsPerUnit);
-    SpriteRenderData& renderData = sprite->GetRenderData();
-    renderData.texture = PPtr<Texture2D>(texture);
-    renderData.textureRect = Rectf(0.0f, 0.0f, width, height);
-    renderData.uvTransform = Vector4f(pixelsPerUnit, 0.5f * width, pixelsPerUnit, 0.5f * height);
-    SharedSpriteRenderData& mesh = *renderData.GetSharedData();
-    const float halfWidth = 0.5f * width / pixelsPerUnit;
-    const float halfHeight = 0.5f * height / pixelsPerUnit;
-    for (const Vector3f& corner : {Vector3f(-halfWidth, -halfHeight, 0.0f), Vector3f(-halfWidth, halfHeight, 0.0f),
-                                   Vector3f(halfWidth, halfHeight, 0.0f), Vector3f(halfWidth, -halfHeight, 0.0f)})
-        mesh.vertices.push_back(SpriteVertex{corner, Vector2f(0.0f, 0.0f)});
-    for (const uint16_t index : {0, 1, 2, 0, 2, 3})
-        mesh.indices.push_back(index);
-    return sprite;
-}
 } // namespace
 
 ResourcesScene::~ResourcesScene()

@@ -1,0 +1,313 @@
+#include "Tests/Game/Run/GameRunScripts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SoundBank.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+namespace DerozGameRun
+{
+namespace
+{
+// How long the title and the loading scene stay before the next scene.
+constexpr float kSceneStandInSeconds = 1.0f;
+
+FILE* ProbeFile()
+{
+    static FILE* file = nullptr;
+    static bool opened = false;
+    if (!opened)
+    {
+        opened = true;
+        if (const char* const path = std::getenv("DEROZ_GAME_PROBE_LOG"); path != nullptr && *path != '\0')
+            file = std::fopen(path, "w");
+    }
+    return file;
+}
+
+std::string Text(System::String* text)
+{
+    if (text == nullptr)
+        return "none";
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+std::string NameOf(DerozEngine::Object* object)
+{
+    return DerozEngine::Object::op_Implicit(object) ? Text(object->get_name()) : "none";
+}
+
+std::string Format(const char* format, auto... values)
+{
+    char line[512];
+    std::snprintf(line, sizeof(line), format, values...);
+    return line;
+}
+
+template <class T>
+bool Present()
+{
+    return DerozEngine::Object::op_Implicit(DerozEngine::Object::FindObjectOfType<T>());
+}
+
+// The singleton's presence in the scene, and whether its wake has set its
+// instance.
+template <class T>
+void LogSingleton(const char* name, T* instance)
+{
+    WriteProbeLine(Format("  %s %s %s", name, Present<T>() ? "present" : "missing",
+                          DerozEngine::Object::op_Implicit(instance) ? "awake" : "asleep")
+                       .c_str());
+}
+
+template <class T>
+void LogComponent(const char* name)
+{
+    WriteProbeLine(Format("  %s %s", name, Present<T>() ? "present" : "missing").c_str());
+}
+
+void LogSingletons()
+{
+    using namespace game;
+    LogComponent<framework::GameStateManager>("GameStateManager");
+    LogSingleton("LevelManager", LevelManager::Instance);
+    LogSingleton("PoolManager", framework::PoolManager::Instance);
+    LogSingleton("TweenRunner", framework::TweenRunner::Instance);
+    LogSingleton("MusicPlayer", MusicPlayer::Instance);
+    LogSingleton("SoundBank", SoundBank::Instance);
+    LogSingleton("GameSceneController", GameSceneController::Instance);
+    LogSingleton("GameUI", framework::GameUI::Instance);
+    LogComponent<framework::PlayerCharacter>("PlayerCharacter");
+    LogComponent<PlayerInput>("PlayerInput");
+    LogComponent<PlayerMovement>("PlayerMovement");
+    LogComponent<PlayerWeapon>("PlayerWeapon");
+}
+
+// Until the scene controller's and the game UI's wake are built, their
+// instances (and the game UI's menu root, its child "MenuRoot") are taken
+// from the scene here, so that the player input they serve can run.
+void StandInSceneInstances()
+{
+    using namespace game;
+    if (!DerozEngine::Object::op_Implicit(GameSceneController::Instance))
+        GameSceneController::Instance = DerozEngine::Object::FindObjectOfType<GameSceneController>();
+    if (!DerozEngine::Object::op_Implicit(framework::GameUI::Instance))
+        framework::GameUI::Instance = DerozEngine::Object::FindObjectOfType<framework::GameUI>();
+    framework::GameUI* const ui = framework::GameUI::Instance;
+    if (DerozEngine::Object::op_Implicit(ui) && !DerozEngine::Object::op_Implicit(ui->menuRoot))
+    {
+        DerozEngine::Transform* const menu = ui->get_transform()->Find(System::String::NewUtf8("MenuRoot"));
+        if (DerozEngine::Object::op_Implicit(menu))
+            ui->menuRoot = menu->GetComponent<DerozEngine::CanvasGroup>();
+    }
+}
+
+void LogAudioSources()
+{
+    auto* const sources = DerozEngine::Object::FindObjectsOfType<DerozEngine::AudioSource>();
+    for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+    {
+        DerozEngine::AudioSource* const source = (*sources)[i];
+        WriteProbeLine(Format("  audio %s clip %s volume %.3f playing %d", NameOf(source->get_gameObject()).c_str(),
+                              NameOf(source->get_clip()).c_str(), source->get_volume(), source->get_isPlaying() ? 1 : 0)
+                           .c_str());
+    }
+}
+
+void LogParticleSystems()
+{
+    auto* const systems = DerozEngine::Object::FindObjectsOfType<DerozEngine::ParticleSystem>();
+    for (int32_t i = 0; systems != nullptr && i < systems->Length(); ++i)
+    {
+        DerozEngine::ParticleSystem* const system = (*systems)[i];
+        auto* const native = static_cast<::ParticleSystem*>(system->GetCachedPtr());
+        const size_t count = native != nullptr ? native->GetParticleBuffer().Count() : 0;
+        WriteProbeLine(Format("  particles %s %zu", NameOf(system->get_gameObject()).c_str(), count).c_str());
+    }
+}
+
+// The target the player's movement asks its input for.
+void LogPlayerInput()
+{
+    game::PlayerInput* const input = DerozEngine::Object::FindObjectOfType<game::PlayerInput>();
+    if (!DerozEngine::Object::op_Implicit(input))
+        return;
+    try
+    {
+        const DerozEngine::Vector2 target = input->GetTargetPosition();
+        WriteProbeLine(
+            Format("  input finger %d target (%.3f, %.3f)", input->trackedFingerId, target.x, target.y).c_str());
+    }
+    catch (const AotExceptionWrapper&)
+    {
+        WriteProbeLine("  input failed");
+    }
+}
+
+// The animator is not built yet: its calls are recorded in the probe's log.
+void RecordSetTrigger(DerozEngine::Animator* animator, System::String* name)
+{
+    WriteProbeLine(Format("  animator %s SetTrigger %s", NameOf(animator).c_str(), Text(name).c_str()).c_str());
+}
+
+void RecordResetTrigger(DerozEngine::Animator* animator, System::String* name)
+{
+    WriteProbeLine(Format("  animator %s ResetTrigger %s", NameOf(animator).c_str(), Text(name).c_str()).c_str());
+}
+
+void RecordRebind(DerozEngine::Animator* animator)
+{
+    WriteProbeLine(Format("  animator %s Rebind", NameOf(animator).c_str()).c_str());
+}
+
+DerozEngine::AnimatorStateInfo RecordGetCurrentState(DerozEngine::Animator* animator, const int32_t layer)
+{
+    WriteProbeLine(Format("  animator %s GetCurrentAnimatorStateInfo %d", NameOf(animator).c_str(), layer).c_str());
+    return DerozEngine::AnimatorStateInfo{};
+}
+
+System::ArrayOf<DerozEngine::AnimatorControllerParameter*>* RecordGetParameters(DerozEngine::Animator* animator)
+{
+    WriteProbeLine(Format("  animator %s get_parameters", NameOf(animator).c_str()).c_str());
+    return nullptr;
+}
+
+DerozEngine::RuntimeAnimatorController* RecordGetController(DerozEngine::Animator* animator)
+{
+    WriteProbeLine(Format("  animator %s get_runtimeAnimatorController", NameOf(animator).c_str()).c_str());
+    return nullptr;
+}
+
+// FNV-1a over the name's UTF-8 bytes: names hash alike in every run.
+int32_t RecordStringToHash(System::String* name)
+{
+    uint32_t hash = 2166136261u;
+    for (const char c : Text(name))
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+
+// The one table of the animator's recording calls, removed when the
+// animator lands.
+void RegisterRecordingAnimatorCalls()
+{
+    RegisterInternalCall("DerozEngine.Animator::SetTriggerString", &RecordSetTrigger);
+    RegisterInternalCall("DerozEngine.Animator::ResetTriggerString", &RecordResetTrigger);
+    RegisterInternalCall("DerozEngine.Animator::GetCurrentAnimatorStateInfo", &RecordGetCurrentState);
+    RegisterInternalCall("DerozEngine.Animator::get_parameters", &RecordGetParameters);
+    RegisterInternalCall("DerozEngine.Animator::get_runtimeAnimatorController", &RecordGetController);
+    RegisterInternalCall("DerozEngine.Animator::Rebind", &RecordRebind);
+    RegisterInternalCall("DerozEngine.Animator::StringToHash", &RecordStringToHash);
+}
+} // namespace
+
+void WriteProbeLine(const char* line)
+{
+    if (FILE* const file = ProbeFile())
+    {
+        std::fprintf(file, "%s\n", line);
+        std::fflush(file);
+    }
+    else
+        std::printf("GameProbe %s\n", line);
+}
+
+void GameProbe::Install()
+{
+    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("GameProbe"));
+    host->AddComponent<GameProbe>();
+    host->AddComponent<SceneFlowStandIn>();
+    DerozEngine::Object::DontDestroyOnLoad(host);
+}
+
+void GameProbe::LateUpdate()
+{
+    ++m_Frame;
+    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
+    WriteProbeLine(
+        Format("frame %d scene %d %s", m_Frame, scene.get_buildIndex(), Text(scene.get_name()).c_str()).c_str());
+    if (scene.get_handle() != m_SceneHandle)
+    {
+        m_SceneHandle = scene.get_handle();
+        StandInSceneInstances();
+        LogSingletons();
+    }
+    LogAudioSources();
+    LogParticleSystems();
+    LogPlayerInput();
+}
+
+void SceneFlowStandIn::Update()
+{
+    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
+    if (scene.get_handle() != m_SceneHandle)
+    {
+        m_SceneHandle = scene.get_handle();
+        m_SceneStart = DerozEngine::Time::get_time();
+        m_Requested = false;
+    }
+    const int32_t index = scene.get_buildIndex();
+    if (m_Requested || index < 0 || index > 2)
+        return;
+    const float wait = index == 0 ? 0.0f : kSceneStandInSeconds;
+    if (DerozEngine::Time::get_time() - m_SceneStart < wait)
+        return;
+    m_Requested = true;
+    DerozEngine::SceneManagement::SceneManager::LoadScene(index + 1);
+}
+
+void RegisterGameRunImage()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterRecordingAnimatorCalls();
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    ManagedImage* const image = ManagedImageCreate("DerozGameRun", "DerozGameRun.dll");
+    RegisterManagedClass<GameProbe>(image, "", "GameProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(GameProbe, m_Frame), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(GameProbe, m_SceneHandle), kFieldAttributePrivate)
+        .Method<&GameProbe::Install>("Install", kPublicStatic)
+        .Method<&GameProbe::LateUpdate>("LateUpdate");
+    RegisterManagedClass<SceneFlowStandIn>(image, "", "SceneFlowStandIn")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneHandle), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneStart), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
+        .Method<&SceneFlowStandIn::Update>("Update");
+}
+} // namespace DerozGameRun

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+// The harness's managed image "DerozGameRun" ("DerozGameRun.dll"): what
+// deroz-game-run adds to the player.
+namespace DerozGameRun
+{
+// Logs the run's state once a frame into the file named by the environment
+// variable DEROZ_GAME_PROBE_LOG (standard output, each line after "GameProbe
+// ", without it): the scene on each change with the game's singletons, then
+// per frame every audio source (clip, volume, playing), every particle
+// system's live particles and the player input's target and tracked finger.
+// Installed before the first scene loads, on its own object kept across
+// scene loads.
+class GameProbe final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The run-on-load method: the object "GameProbe" with the probe and the
+    // scene-flow stand-in.
+    static void Install();
+    void LateUpdate();
+
+    int32_t m_Frame;
+    int32_t m_SceneHandle;
+};
+
+// Stands in for the scene components that move the game on until they are
+// built: the start scene loads the title at once, the title the loading
+// scene after 1 s (the title menu's start) and the loading scene the game
+// after 1 s (the loading screen).
+class SceneFlowStandIn final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Update();
+
+    int32_t m_SceneHandle;
+    float m_SceneStart;
+    bool m_Requested;
+};
+
+// The image and its classes; the recording animator calls. Called once
+// the engine's internal calls are registered.
+void RegisterGameRunImage();
+
+// Writes a line to the probe's log.
+void WriteProbeLine(const char* line);
+} // namespace DerozGameRun

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Game/DerozGameImage.h"
+#include "Tests/Game/Run/GameRunScripts.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+// What one deroz-game-run process left: its exit code, what it printed
+// (standard output and error), the game probe's log and its data home (the
+// XDG_DATA_HOME it ran with: "Deroz/prefs.json" and the documents folder
+// with the save file lie under it).
+struct GameRunResult
+{
+    int exitCode = -1;
+    std::string output;
+    std::string probeLog;
+    std::filesystem::path dataHome;
+};
+
+// Tests that build a Data folder with the data builder and run deroz-game-run
+// on it headless. Call BuildGameData from SetUpTestSuite (once per suite:
+// GameRunData() is the game's scenes with the probe installed before the
+// first scene; change the description to build a test scene of your own);
+// then each Run is a fresh process with a data home, an events file and a
+// probe log of its own, so runs repeat exactly and never share preferences.
+class GameRunTest : public ::testing::Test
+{
+protected:
+    // The game's data with the harness's image: the probe and the scene-flow
+    // stand-in installed by a run-on-load method before the first scene.
+    static PlayerDataDescription GameRunData()
+    {
+        PlayerDataDescription description = GetGamePlayerData();
+        description.assemblies.push_back("DerozGameRun.dll");
+        description.runOnLoadAssembly = "DerozGameRun.dll";
+        description.beforeAwake = {{"GameProbe", "Install"}};
+        return description;
+    }
+
+    // A fresh folder of this name under the test folder holding the Data the
+    // description describes and a link to deroz-game-run; false (reported)
+    // when the data does not build.
+    static bool BuildGameData(const std::string& name, const PlayerDataDescription& description)
+    {
+        s_Folder = std::filesystem::path(DEROZ_GAME_RUN_TEST_FOLDER) / name;
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+        std::filesystem::create_directories(s_Folder / "Data");
+        std::filesystem::create_hard_link(DEROZ_GAME_RUN_PATH, s_Folder / "deroz-game-run", error);
+        if (error)
+            std::filesystem::copy_file(DEROZ_GAME_RUN_PATH, s_Folder / "deroz-game-run");
+        const std::string data = (s_Folder / "Data").string();
+        const bool built = BuildPlayerDataInFreshEngine(data.c_str(), description, "deroz_game_run_tests",
+                                                        &DerozGameRun::RegisterGameRunImage);
+        EXPECT_TRUE(built) << "the game data did not build into " << data;
+        return built;
+    }
+
+    // The runs' files stay for a look when a test failed.
+    static void TearDownTestSuite()
+    {
+        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0)
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+    }
+
+    // Runs deroz-game-run headless as run "name" (its own folder of files
+    // beside the data) with the events (the events-file lines; none when
+    // empty) and further arguments (-frames N, -audio-wav <file>, ...).
+    static GameRunResult Run(const std::string& name, const std::string& events, const std::string& arguments)
+    {
+        const std::filesystem::path folder = RunFolder(name);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        std::filesystem::create_directories(folder / "data-home");
+        // The exit leak check is off: managed wrappers whose finalizers free
+        // native records (a dropped scene load's operation) have not run
+        // them when the process ends.
+        std::string command =
+            "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
+            " XDG_DATA_HOME=" + (folder / "data-home").string() +
+            " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + (s_Folder / "deroz-game-run").string() +
+            " -batchmode";
+        if (!events.empty())
+        {
+            std::ofstream(folder / "events.txt") << events;
+            command += " -events " + (folder / "events.txt").string();
+        }
+        command += " " + arguments + " 2>&1";
+
+        GameRunResult run;
+        run.dataHome = folder / "data-home";
+        FILE* const pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, read);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.probeLog = ReadText(folder / "probe.log");
+        return run;
+    }
+
+    // The folder of run "name": a WAV the run writes belongs there.
+    static std::filesystem::path RunFolder(const std::string& name) { return s_Folder / ("run-" + name); }
+
+    static std::string ReadText(const std::filesystem::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The scripts' preferences of a run.
+    static std::string ReadPrefs(const GameRunResult& run) { return ReadText(run.dataHome / "Deroz" / "prefs.json"); }
+
+    // The probe's lines of the frames whose header line starts with the
+    // prefix ("frame 12 ", "frame 40 scene 3 "), each header with the lines
+    // below it up to the next frame.
+    static std::vector<std::string> ProbeFrames(const std::string& log, const std::string& prefix)
+    {
+        std::vector<std::string> frames;
+        std::istringstream lines(log);
+        bool inside = false;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("frame ", 0) == 0)
+            {
+                inside = line.rfind(prefix, 0) == 0;
+                if (inside)
+                    frames.push_back("");
+            }
+            if (inside)
+                frames.back() += line + "\n";
+        }
+        return frames;
+    }
+
+    // The largest absolute sample of a sound file, 0 to 1; -1 when it cannot
+    // be read.
+    static double PeakOfSoundFile(const std::filesystem::path& path)
+    {
+        SF_INFO info{};
+        SNDFILE* const file = sf_open(path.string().c_str(), SFM_READ, &info);
+        if (file == nullptr)
+            return -1.0;
+        std::vector<float> samples(4096);
+        double peak = 0.0;
+        for (sf_count_t read = 0; (read = sf_read_float(file, samples.data(), sf_count_t(samples.size()))) > 0;)
+        {
+            for (sf_count_t i = 0; i < read; ++i)
+                peak = std::max(peak, double(std::fabs(samples[size_t(i)])));
+        }
+        sf_close(file);
+        return peak;
+    }
+
+    static inline std::filesystem::path s_Folder;
+};

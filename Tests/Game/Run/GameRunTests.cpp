@@ -1,0 +1,117 @@
+// The game's scenes played headless by deroz-game-run: start, title, loading
+// and game scene, a touch reaching the player input, the title music.
+
+#include <string>
+#include <utility>
+
+#include "Tests/Game/Run/GameRunTest.h"
+
+namespace
+{
+// The player presents 30 frames a second on the 60 Hz tick clock. The title
+// and loading scenes stand for a second each, so the game scene runs from
+// about frame 65 on; a finger touches it near the player (in the engine
+// view's points), moves and lifts.
+constexpr const char* kTouchEvents = "#200 touch 1 began 187 333\n"
+                                     "#210 touch 1 moved 200 300\n"
+                                     "#230 touch 1 ended 200 300\n";
+constexpr const char* kFrames = "-frames 130";
+
+class GameRunTests : public GameRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildGameData("game-run", GameRunData()); }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static inline bool s_Built = false;
+};
+
+// The first frame of each scene, in the order the run reached them.
+std::string SceneOrder(const std::string& log)
+{
+    std::string order;
+    std::string last;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("frame ", 0) != 0)
+            continue;
+        const std::string scene = line.substr(line.find(" scene ") + 1);
+        if (scene != last)
+            order += scene + "\n";
+        last = scene;
+    }
+    return order;
+}
+
+TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesThePlayerInput)
+{
+    const GameRunResult run = Run("scripted", kTouchEvents, kFrames);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
+        << run.probeLog;
+
+    // The game scene's first frame: every singleton of the managers object,
+    // the player's components and the game UI are in the scene; those whose
+    // wake is built have set their instance.
+    const std::vector<std::string> game = ProbeFrames(run.probeLog, "frame ");
+    std::string first;
+    for (const std::string& frame : game)
+    {
+        if (frame.find(" scene 3 Game\n") != std::string::npos)
+        {
+            first = frame;
+            break;
+        }
+    }
+    ASSERT_FALSE(first.empty()) << run.probeLog;
+    for (const char* const line :
+         {"  GameStateManager present\n", "  LevelManager present", "  PoolManager present awake\n",
+          "  TweenRunner present awake\n", "  MusicPlayer present awake\n", "  SoundBank present",
+          "  GameSceneController present", "  GameUI present", "  PlayerCharacter present\n", "  PlayerInput present\n",
+          "  PlayerMovement present\n", "  PlayerWeapon present\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+    // No finger yet: the input keeps its target.
+    EXPECT_NE(first.find("  input finger -1 "), std::string::npos) << first;
+
+    // Tick 200 is frame 102 (two start-up frames run first, then a frame
+    // every second tick): the finger, in the middle of the screen, is
+    // tracked from its first frame and the target is its world point offset
+    // 1.5 units to the right; it follows the move at tick 210 and stays
+    // where the finger lifted at tick 230.
+    const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (-2.500, 0.000)\n"},
+                                                          {"frame 102 ", "  input finger 0 target (1.493, 0.007)\n"},
+                                                          {"frame 107 ", "  input finger 0 target (1.687, 0.502)\n"},
+                                                          {"frame 117 ", "  input finger -1 target (1.687, 0.502)\n"}};
+    for (const auto& [frame, line] : frames)
+    {
+        const std::vector<std::string> found = ProbeFrames(run.probeLog, frame);
+        ASSERT_EQ(found.size(), 1u) << frame;
+        EXPECT_NE(found[0].find(line), std::string::npos) << line << " in\n" << found[0];
+    }
+
+    // The input stored the touch offset preference it defaults.
+    EXPECT_NE(ReadPrefs(run).find("TouchOffset"), std::string::npos) << ReadPrefs(run);
+
+    // A second run of the same events logs the same, line for line.
+    const GameRunResult again = Run("scripted-again", kTouchEvents, kFrames);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.probeLog, run.probeLog);
+}
+
+TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
+{
+    const std::filesystem::path wav = RunFolder("music") / "music.wav";
+    // Into the loading scene: the title shows from frame 3 to about 33.
+    const GameRunResult run = Run("music", "", "-frames 40 -audio-wav " + wav.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> title = ProbeFrames(run.probeLog, "frame 20 ");
+    ASSERT_EQ(title.size(), 1u) << run.probeLog;
+    EXPECT_NE(title[0].find("scene 1 Title\n"), std::string::npos) << title[0];
+    EXPECT_NE(title[0].find("  audio TitleMusic clip TitleMusic volume 1.000 playing 1\n"), std::string::npos)
+        << title[0];
+    // The tune's generated tone is loud; silence would peak at 0.
+    EXPECT_GT(PeakOfSoundFile(wav), 0.05);
+}
+} // namespace

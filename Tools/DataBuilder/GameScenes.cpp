@@ -1,0 +1,316 @@
+#include "Tools/DataBuilder/GameScenes.h"
+
+#include <cstdio>
+
+#include "Game/Shared/GameLiterals.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Player/Objects/ObjectQueries.h"
+#include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+const char* const GameScenes::kScenePaths[kSceneCount] = {"Assets/Scenes/Start.deroz", "Assets/Scenes/Title.deroz",
+                                                          "Assets/Scenes/Loading.deroz", "Assets/Scenes/Game.deroz"};
+
+namespace
+{
+constexpr const char* kGameAssembly = "DerozGame.dll";
+constexpr const char* kUIAssembly = "DerozEngine.UI.dll";
+constexpr const char* kEventSystemsNamespace = "DerozEngine.EventSystems";
+constexpr const char* kTitleMusicResource = "sharedassets1.resource";
+// Half the height the orthographic cameras show, in units.
+constexpr float kOrthographicSize = 5.0f;
+constexpr int kPlaceholderSide = 16;
+// The game UI's child holding the menu overlay.
+constexpr const char* kMenuRootName = "MenuRoot";
+
+// The game scene's scripts: the managers object's, the player's, the game
+// UI's, then the event system's.
+constexpr const char* kManagerScripts[][2] = {{"Framework", "GameStateManager"}, {"Game", "LevelManager"},
+                                              {"Framework", "PoolManager"},      {"Framework", "TweenRunner"},
+                                              {"Game", "MusicPlayer"},           {"Game", "GameSceneController"}};
+constexpr const char* kPlayerScripts[][2] = {
+    {"Framework", "PlayerCharacter"}, {"Game", "PlayerInput"}, {"Game", "PlayerMovement"}, {"Game", "PlayerWeapon"}};
+
+// A square placeholder: a filled disc of the colour on a clear ground.
+std::vector<ColorRGBA32> PlaceholderPixels(const ColorRGBA32 colour)
+{
+    std::vector<ColorRGBA32> pixels;
+    const float centre = 0.5f * float(kPlaceholderSide - 1);
+    for (int y = 0; y < kPlaceholderSide; ++y)
+    {
+        for (int x = 0; x < kPlaceholderSide; ++x)
+        {
+            const float dx = float(x) - centre;
+            const float dy = float(y) - centre;
+            const bool inside = dx * dx + dy * dy <= centre * centre;
+            pixels.push_back(inside ? colour : ColorRGBA32(0, 0, 0, 0));
+        }
+    }
+    return pixels;
+}
+
+Deroz::GameObject* MakeObjectAt(BuiltObjects& objects, const char* name, const Vector3f& position,
+                                SerializedFileWriter& writer, int64_t& localIdentifier)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject(objects, name, writer, localIdentifier);
+    static_cast<Transform*>(gameObject->QueryTransform())->SetPosition(position);
+    return gameObject;
+}
+
+// Attached raw: the builder only writes the behaviour, it never sets it up
+// (which would wake it on its active game object).
+MonoBehaviour* AddBehaviour(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
+                            SerializedFileWriter& writer, int64_t& localIdentifier)
+{
+    MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
+    behaviour->SetScript(script.GetInstanceID());
+    gameObject.AppendComponentRaw(behaviour);
+    writer.AddObject(*behaviour, localIdentifier++);
+    return behaviour;
+}
+
+// An orthographic camera ten units in front of the origin with the listener.
+Deroz::GameObject* AddCamera(BuiltObjects& objects, const char* name, SerializedFileWriter& writer,
+                             int64_t& localIdentifier)
+{
+    Deroz::GameObject* const cameraObject =
+        MakeObjectAt(objects, name, Vector3f(0.0f, 0.0f, -10.0f), writer, localIdentifier);
+    cameraObject->SetTag(kMainCameraTag);
+    Camera* const camera = AddComponent<Camera>(objects, *cameraObject, writer, localIdentifier);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.12f, 1.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kOrthographicSize);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    AddComponent<AudioListener>(objects, *cameraObject, writer, localIdentifier);
+    return cameraObject;
+}
+
+void AddSprite(BuiltObjects& objects, Deroz::GameObject& gameObject, const Sprite& sprite, SerializedFileWriter& writer,
+               int64_t& localIdentifier)
+{
+    AddComponent<SpriteRenderer>(objects, gameObject, writer, localIdentifier)->SetSprite(sprite.GetInstanceID());
+}
+} // namespace
+
+GameScenes::~GameScenes()
+{
+    for (Object* const asset :
+         std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture, m_TitleMusic})
+    {
+        if (asset != nullptr)
+            DestroyObjectNow(asset);
+    }
+}
+
+SampleSoundDescription GameScenes::TitleMusic()
+{
+    return {"TitleMusic", 2, 48000, 2.0f, 330.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false};
+}
+
+MonoScript* GameScenes::MakeScript(const Script& description)
+{
+    MonoScript* const script = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
+    script->Init("", description.className, description.nameSpace, description.assembly, false);
+    script->ResolveClass();
+    if (script->GetClass() == nullptr)
+    {
+        std::fprintf(stderr, "The game scene's script '%s.%s' is not in '%s'\n", description.nameSpace,
+                     description.className, description.assembly);
+        return nullptr;
+    }
+    m_GameScripts.push_back(script);
+    m_Assets[3].objects.push_back(script);
+    return script;
+}
+
+MonoScript* GameScenes::FindScript(const char* const className) const
+{
+    for (MonoScript* const script : m_GameScripts)
+    {
+        if (script->GetScriptClassName() == className)
+            return script;
+    }
+    return nullptr;
+}
+
+bool GameScenes::MakeAssets()
+{
+    std::vector<Script> scripts;
+    for (const auto& [nameSpace, className] : kManagerScripts)
+        scripts.push_back({kGameAssembly, nameSpace, className});
+    for (const auto& [nameSpace, className] : kPlayerScripts)
+        scripts.push_back({kGameAssembly, nameSpace, className});
+    scripts.push_back({kGameAssembly, "Game", "SoundBank"});
+    scripts.push_back({kGameAssembly, "Framework", "GameUI"});
+    scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
+    scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
+    for (const Script& script : scripts)
+    {
+        if (MakeScript(script) == nullptr)
+            return false;
+    }
+
+    m_TitleMusic = MakeAsset<AudioClip>(AudioClip::kClassID, "TitleMusic");
+    m_LogoTexture =
+        MakeTexture("Logo", kPlaceholderSide, PlaceholderPixels(ColorRGBA32(240, 200, 60, 255)), kTexFilterNearest);
+    m_PlayerTexture =
+        MakeTexture("Player", kPlaceholderSide, PlaceholderPixels(ColorRGBA32(80, 200, 255, 255)), kTexFilterNearest);
+    if (m_TitleMusic == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr)
+        return false;
+    m_Logo = MakeWholeTextureSprite("Logo", m_LogoTexture, float(kPlaceholderSide) / 4.0f);
+    m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, float(kPlaceholderSide));
+    if (m_Logo == nullptr || m_PlayerSprite == nullptr)
+        return false;
+    m_Assets[1].objects = {m_TitleMusic, m_LogoTexture, m_Logo};
+    m_Assets[1].sounds = {TitleMusic()};
+    m_Assets[3].objects.push_back(m_PlayerTexture);
+    m_Assets[3].objects.push_back(m_PlayerSprite);
+    return true;
+}
+
+bool GameScenes::WriteLevels(const char* const folder) const
+{
+    for (int index = 0; index < kSceneCount; ++index)
+    {
+        if (!WriteSharedAssets(folder, index) || !WriteLevel(folder, index))
+            return false;
+    }
+    return true;
+}
+
+// The preload data at 1, then the scene's assets from 2 on; the title tune's
+// clip describes its bank in the resource file beside it.
+bool GameScenes::WriteSharedAssets(const char* const folder, const int index) const
+{
+    const SceneAssets& assets = m_Assets[index];
+    if (!assets.sounds.empty())
+    {
+        std::vector<SoundBankRegion> regions;
+        const EngineString resource = AppendPathName(folder, kTitleMusicResource);
+        if (!WriteSampleSoundResource(resource.c_str(), assets.sounds, regions))
+            return false;
+        DescribeSampleClip(*m_TitleMusic, assets.sounds[0], kTitleMusicResource, regions[0]);
+    }
+    BuiltObjects objects;
+    SerializedFileWriter writer({});
+    PreloadData* const preload = objects.Create<PreloadData>(PreloadData::kClassID);
+    int64_t localIdentifier = 2;
+    for (Object* const asset : assets.objects)
+    {
+        preload->m_Assets.push_back(PPtr<Object>(asset));
+        writer.AddObject(*asset, localIdentifier++);
+    }
+    writer.AddObject(*preload, 1);
+    const EngineString path = AppendPathName(folder, FormatString("sharedassets%d.assets", index));
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}
+
+bool GameScenes::WriteLevel(const char* const folder, const int index) const
+{
+    BuiltObjects objects;
+    SerializedFileWriter writer({});
+    if (!m_Assets[index].objects.empty())
+    {
+        const int32_t sharedAssets = writer.AddExternal(FormatString("sharedassets%d.assets", index).c_str());
+        int64_t assetIdentifier = 2;
+        for (const Object* const asset : m_Assets[index].objects)
+            writer.MapInstanceID(asset->GetInstanceID(), sharedAssets, assetIdentifier++);
+    }
+    int64_t localIdentifier = 1;
+    AddObjects(index, objects, writer, localIdentifier);
+    const EngineString path = AppendPathName(folder, FormatString("level%d", index));
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return false;
+}
+
+void GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFileWriter& writer,
+                            int64_t& localIdentifier) const
+{
+    switch (index)
+    {
+    case 0:
+        MakeGameObject(objects, "Start", writer, localIdentifier);
+        break;
+    case 1:
+    {
+        AddCamera(objects, "Main Camera", writer, localIdentifier);
+        Deroz::GameObject* const logo =
+            MakeObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
+        AddSprite(objects, *logo, *m_Logo, writer, localIdentifier);
+        Deroz::GameObject* const music = MakeGameObject(objects, "TitleMusic", writer, localIdentifier);
+        AudioSource* const source = AddComponent<AudioSource>(objects, *music, writer, localIdentifier);
+        source->m_AudioClip.SetInstanceID(m_TitleMusic->GetInstanceID());
+        source->m_PlayOnAwake = true;
+        source->m_Loop = true;
+        source->m_BypassReverbZones = true;
+        break;
+    }
+    case 2:
+        AddCamera(objects, "Main Camera", writer, localIdentifier);
+        MakeGameObject(objects, "Loading", writer, localIdentifier);
+        break;
+    default:
+    {
+        AddCamera(objects, "Main Camera", writer, localIdentifier);
+        Deroz::GameObject* const eventSystem = MakeGameObject(objects, "EventSystem", writer, localIdentifier);
+        AddBehaviour(objects, *eventSystem, *FindScript("EventSystem"), writer, localIdentifier);
+        AddBehaviour(objects, *eventSystem, *FindScript("StandaloneInputModule"), writer, localIdentifier);
+
+        // The music player and the sound bank (its child) each find their
+        // source on their own game object.
+        Deroz::GameObject* const managers = MakeGameObject(objects, "Managers", writer, localIdentifier);
+        for (const auto& [nameSpace, className] : kManagerScripts)
+            AddBehaviour(objects, *managers, *FindScript(className), writer, localIdentifier);
+        AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
+        Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
+        static_cast<Transform*>(bank->QueryTransform())
+            ->SetParent(static_cast<Transform*>(managers->QueryTransform()), kSetParentWithoutMessages);
+        AddBehaviour(objects, *bank, *FindScript("SoundBank"), writer, localIdentifier);
+        AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
+
+        Deroz::GameObject* const player =
+            MakeObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);
+        AddSprite(objects, *player, *m_PlayerSprite, writer, localIdentifier);
+        Rigidbody2D* const body = AddComponent<Rigidbody2D>(objects, *player, writer, localIdentifier);
+        body->SetIsKinematic(true);
+        for (const auto& [nameSpace, className] : kPlayerScripts)
+            AddBehaviour(objects, *player, *FindScript(className), writer, localIdentifier);
+
+        // The game UI's children: its closed menu overlay (the menu root)
+        // and the value popups' panel.
+        Deroz::GameObject* const ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
+        AddBehaviour(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
+        Deroz::GameObject* const menu = MakeGameObject(objects, kMenuRootName, writer, localIdentifier);
+        static_cast<Transform*>(menu->QueryTransform())
+            ->SetParent(static_cast<Transform*>(ui->QueryTransform()), kSetParentWithoutMessages);
+        AddComponent<::UI::CanvasGroup>(objects, *menu, writer, localIdentifier);
+        menu->SetActive(false);
+        Deroz::GameObject* const popups =
+            MakeGameObject(objects, game::literals::PopupParentName, writer, localIdentifier);
+        static_cast<Transform*>(popups->QueryTransform())
+            ->SetParent(static_cast<Transform*>(ui->QueryTransform()), kSetParentWithoutMessages);
+        break;
+    }
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/SampleSounds.h"
+
+class AudioClip;
+class MonoScript;
+class Object;
+class Sprite;
+class Texture2D;
+
+// The game's scenes by build index, each "level<N>" with its
+// "sharedassets<N>.assets" (its preload data at 1, then its assets):
+//  0 "Start": the object "Start".
+//  1 "Title" (the scene of the game's alternate name): a camera with the
+//    audio listener, the placeholder sprite "Logo" and "TitleMusic", whose
+//    AudioSource plays the generated title tune on awake, looping (its bank
+//    in "sharedassets1.resource").
+//  2 "Loading": a camera and the object "Loading".
+//  3 "Game": the orthographic "Main Camera" (tagged as the main camera, with
+//    the audio listener), the "EventSystem" with its standalone input
+//    module, the "Managers" object with the game's singletons (game state,
+//    level manager, pools, tween runner, music player and sound bank with
+//    their sources, scene controller), the "Player" (placeholder sprite,
+//    kinematic body, character, input, movement, weapon) and "GameUI" with
+//    its children named as the game UI finds them.
+// Scripts come from the game's image ("DerozGame.dll"), the event system's
+// from "DerozEngine.UI.dll": the assemblies must list both.
+class GameScenes
+{
+public:
+    static constexpr int kSceneCount = 4;
+    // The build settings' scene list, in build index order.
+    static const char* const kScenePaths[kSceneCount];
+
+    GameScenes() = default;
+    GameScenes(const GameScenes&) = delete;
+    GameScenes& operator=(const GameScenes&) = delete;
+    ~GameScenes();
+
+    // Makes the scripts, sprites and the title tune's clip; false, with the
+    // failure printed, when a script's class is not in the open assemblies.
+    bool MakeAssets();
+    // Writes the four levels and their shared assets into the folder; false,
+    // printed, when a file cannot be written.
+    bool WriteLevels(const char* folder) const;
+
+    // The title tune: a generated stereo tone streamed from its bank.
+    static SampleSoundDescription TitleMusic();
+
+private:
+    struct Script
+    {
+        const char* assembly;
+        const char* nameSpace;
+        const char* className;
+    };
+    // The assets of one scene's shared assets, in local identifier order
+    // from 2 on.
+    struct SceneAssets
+    {
+        std::vector<Object*> objects;
+        std::vector<SampleSoundDescription> sounds;
+    };
+
+    MonoScript* MakeScript(const Script& script);
+    MonoScript* FindScript(const char* className) const;
+    bool WriteLevel(const char* folder, int index) const;
+    bool WriteSharedAssets(const char* folder, int index) const;
+    void AddObjects(int index, BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const;
+
+    BuiltObjects m_Scripts;
+    std::vector<MonoScript*> m_GameScripts;
+    Texture2D* m_LogoTexture = nullptr;
+    Sprite* m_Logo = nullptr;
+    Texture2D* m_PlayerTexture = nullptr;
+    Sprite* m_PlayerSprite = nullptr;
+    AudioClip* m_TitleMusic = nullptr;
+    SceneAssets m_Assets[kSceneCount];
+};
