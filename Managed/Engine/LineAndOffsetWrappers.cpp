@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "Managed/Engine/LayerMask.h"
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/RectOffset.h"
@@ -150,6 +152,24 @@ void RectOffset::set_top(const int32_t value)
 void RectOffset::set_bottom(const int32_t value)
 {
     DEROZ_EXTERN(void (*)(RectOffset*, int32_t), "DerozEngine.RectOffset::set_bottom(System.Int32)")(this, value);
+}
+
+Rect RectOffset::Remove(Rect rect)
+{
+    Rect result;
+    DEROZ_EXTERN(void (*)(RectOffset*, Rect*, Rect*),
+                 "DerozEngine.RectOffset::INTERNAL_CALL_Remove(DerozEngine.RectOffset,DerozEngine.Rect&,DerozEngine."
+                 "Rect&)")
+    (this, &rect, &result);
+    return result;
+}
+
+System::String* RectOffset::ToString()
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "RectOffset (l:%d r:%d t:%d b:%d)", int(get_left()), int(get_right()),
+                  int(get_top()), int(get_bottom()));
+    return System::String::NewUtf8(text);
 }
 
 void RectOffset::Finalize()

@@ -84,7 +84,9 @@ struct RectOffsetRegistration
             .Method<&RectOffset::get_bottom>("get_bottom")
             .Method<&RectOffset::set_bottom>("set_bottom")
             .Method<&RectOffset::get_horizontal>("get_horizontal")
-            .Method<&RectOffset::get_vertical>("get_vertical");
+            .Method<&RectOffset::get_vertical>("get_vertical")
+            .Method<&RectOffset::Remove>("Remove")
+            .Method<&RectOffset::ToString>("ToString", kMethodAttributePublic | kMethodAttributeVirtual);
     }
 };
 } // namespace DerozEngine

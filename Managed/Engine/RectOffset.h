@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Managed/Engine/Rect.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
@@ -35,6 +36,10 @@ public:
     // Left + right, and top + bottom.
     int32_t get_horizontal();
     int32_t get_vertical();
+    // rect shrunk by the four edges.
+    Rect Remove(Rect rect);
+    // "RectOffset (l:L r:R t:T b:B)".
+    System::String* ToString() override;
 
     void* GetNativePointer() const { return m_Ptr; }
     System::Object* GetSourceStyle() const { return m_SourceStyle; }

@@ -292,7 +292,8 @@ void RegisterSupportClasses(ManagedImage* image)
     RegisterManagedClass<SliderState>(image, "DerozEngine", "SliderState")
         .Field(DEROZ_FIELD(SliderState, m_DragStartOffset))
         .Field(DEROZ_FIELD(SliderState, m_DragStartValue))
-        .Field(DEROZ_FIELD(SliderState, m_Dragging));
+        .Field(DEROZ_FIELD(SliderState, m_Dragging))
+        .Method<&SliderState::Construct>(".ctor");
     using DerozEngineInternal::TypeInferenceRuleAttribute;
     RegisterManagedClass<TypeInferenceRuleAttribute>(image, "DerozEngineInternal", "TypeInferenceRuleAttribute")
         .Parent(System::Attribute::s_Class)

@@ -11,6 +11,8 @@ class SliderState final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
+    void Construct() {}
+
     float m_DragStartOffset;
     float m_DragStartValue;
     bool m_Dragging;

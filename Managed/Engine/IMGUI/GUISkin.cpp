@@ -10,6 +10,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
@@ -56,7 +57,19 @@ System::ArrayOf<T>* NewArray(const int32_t length)
         ThrowOutOfMemoryException();
     return System::ArrayOf<T>::From(array);
 }
+
+// The first count styles of the cache as it is when enumerating starts.
+ManagedIterator EnumerateStyles(System::ArrayOf<GUIStyle*>* const styles, const int32_t count)
+{
+    for (int32_t index = 0; index < count; ++index)
+        co_yield styles->Data()[index];
+}
 } // namespace
+
+void GUISkinChangedCallback::Invoke()
+{
+    DynamicInvoke(nullptr);
+}
 
 // ---- GUISettings ----
 
@@ -273,6 +286,14 @@ void GUISkin::Activate()
 {
     s_Current = this;
     GUIStyle::SetDefaultFont(m_Font);
+    if (s_SkinChangedCallbacks != nullptr)
+        s_SkinChangedCallbacks->Invoke();
+}
+
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    const int32_t count = GetStyleCount();
+    return EnumerateStyles(m_StylesByName, count).GetEnumerator();
 }
 
 int32_t GUISkin::GetStyleCount()

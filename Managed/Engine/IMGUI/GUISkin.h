@@ -4,12 +4,17 @@
 
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/ScriptableObject.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
 
 namespace System
 {
 class String;
 template <class T>
 class ArrayOf;
+namespace Collections
+{
+class IEnumerator;
+}
 } // namespace System
 
 namespace DerozEngine
@@ -38,6 +43,15 @@ public:
     Color m_CursorColor;
     float m_CursorFlashSpeed;
     Color m_SelectionColor;
+};
+
+// GUISkin/SkinChangedCallback: told whenever a skin is made current.
+class GUISkinChangedCallback final : public System::MulticastDelegate
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Invoke();
 };
 
 // The styles of the built-in controls, named custom styles, a font and the
@@ -118,8 +132,11 @@ public:
     // Null for a missing name and, with an error, for a destroyed skin.
     GUIStyle* FindStyle(System::String* styleName) { return TryFindStyle(styleName); }
     GUIStyle* TryFindStyle(System::String* styleName);
-    // Makes this skin current and its font the styles' default.
+    // Makes this skin current and its font the styles' default, then tells
+    // the skin-changed callbacks.
     void Activate();
+    // The cached styles, slots and custom ones, in the cache's order.
+    System::Collections::IEnumerator* GetEnumerator();
 
     // The cached styles in insertion order (a later equal name replaces an
     // earlier entry in place); builds the cache when there is none.
@@ -128,6 +145,7 @@ public:
 
     inline static GUIStyle* s_ErrorStyle = nullptr;
     inline static GUISkin* s_Current = nullptr;
+    inline static GUISkinChangedCallback* s_SkinChangedCallbacks = nullptr;
 
     Font* m_Font;
     GUIStyle* m_Box;

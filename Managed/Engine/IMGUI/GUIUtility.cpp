@@ -1,6 +1,7 @@
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Texture.h"
@@ -378,8 +379,7 @@ void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, cons
     (void)useGUILayout;
     s_SkinMode = skinMode;
     s_OwningInstanceID = instanceID;
-    if (GUISkin* const skin = GetDefaultSkin())
-        skin->Activate();
+    GUI::set_skin(nullptr);
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 

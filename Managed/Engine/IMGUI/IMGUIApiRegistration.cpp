@@ -2,12 +2,16 @@
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/IMGUI/TextEditor.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Texture.h"
+#include "Managed/Engine/TouchScreenKeyboard.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
 
 namespace DerozEngine
 {
@@ -216,7 +220,51 @@ struct GUISkinRegistration
             .Method<&GUISkin::get_settings>("get_settings")
             .Method<&GUISkin::GetStyle>("GetStyle")
             .Method<&GUISkin::FindStyle>("FindStyle")
-            .Method<&GUISkin::get_errorStyle>("get_errorStyle", kPublicStatic);
+            .Method<&GUISkin::get_errorStyle>("get_errorStyle", kPublicStatic)
+            .Method<&GUISkin::GetEnumerator>("GetEnumerator", kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterManagedClass<GUISkinChangedCallback>(image, "DerozEngine", "GUISkin/SkinChangedCallback")
+            .Parent(System::MulticastDelegate::s_Class)
+            .Nested(skin.Get())
+            .Method<&GUISkinChangedCallback::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+        skin.StaticField("s_SkinChangedCallbacks", &GUISkin::s_SkinChangedCallbacks, TypeOf<GUISkinChangedCallback*>(),
+                         kFieldAttributePrivate | kFieldAttributeStatic);
+    }
+};
+
+struct GUIRegistration
+{
+    static void Register(ManagedImage* image)
+    {
+        constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+        RegisterManagedClass<LocalClock>(image, "DerozEngine", "LocalClock")
+            .Flags(kTypeAttributeSealed)
+            .Method<&LocalClock::get_now>("get_now", kPublicStatic);
+        ManagedClass* const gui = RegisterManagedClass<GUI>(image, "DerozEngine", "GUI")
+                                      .Flags(kTypeAttributePublic | kTypeAttributeSealed)
+                                      .Method<&GUI::get_skin>("get_skin", kPublicStatic)
+                                      .Method<&GUI::set_skin>("set_skin", kPublicStatic)
+                                      .Method<&GUI::get_changed>("get_changed", kPublicStatic)
+                                      .Method<&GUI::set_changed>("set_changed", kPublicStatic)
+                                      .Get();
+        RegisterManagedClass<GUIWindowCallback>(image, "DerozEngine", "GUI/WindowCallback")
+            .Parent(System::MulticastDelegate::s_Class)
+            .Nested(gui)
+            .Method<&GUIWindowCallback::Invoke>("Invoke", kMethodAttributePublic | kMethodAttributeVirtual);
+        RegisterManagedClass<TextEditor>(image, "DerozEngine", "TextEditor")
+            .Field(DEROZ_FIELD(TextEditor, m_OnScreenKeyboard))
+            .Field(DEROZ_FIELD(TextEditor, controlID))
+            .Field(DEROZ_FIELD(TextEditor, style))
+            .Field(DEROZ_FIELD(TextEditor, multiline))
+            .Field(DEROZ_FIELD(TextEditor, m_HasFocus), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextEditor, scrollOffset))
+            .Field(DEROZ_FIELD(TextEditor, m_Content), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextEditor, m_Position), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextEditor, m_CursorIndex), kFieldAttributePrivate)
+            .Field(DEROZ_FIELD(TextEditor, m_SelectIndex), kFieldAttributePrivate)
+            .Method<&TextEditor::Construct>(".ctor")
+            .Method<&TextEditor::get_text>("get_text")
+            .Method<&TextEditor::set_text>("set_text")
+            .Method<&TextEditor::HandleKeyEvent>("HandleKeyEvent");
     }
 };
 } // namespace DerozEngine
@@ -227,4 +275,5 @@ void RegisterDerozEngineIMGUIClasses(ManagedImage* const image)
     DerozEngine::GUIStyleRegistration::Register(image);
     DerozEngine::GUIUtilityRegistration::Register(image);
     DerozEngine::GUISkinRegistration::Register(image);
+    DerozEngine::GUIRegistration::Register(image);
 }
