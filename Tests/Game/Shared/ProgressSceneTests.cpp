@@ -1,9 +1,14 @@
 #include <string>
+#include <vector>
+
+#include "Game/NodeGraph/GraphCanvas.h"
 
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
@@ -17,6 +22,7 @@
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/WaveNode.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ScriptableObject.h"
@@ -24,9 +30,11 @@
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
@@ -50,9 +58,29 @@ std::string ProgressText(const System::String* text)
     return buffer;
 }
 
-DerozEngine::Object* NoResource(System::String*, System::Type*)
+// Resources.Load answers the object put at its path, else nothing; LoadAll
+// answers the level definitions or the awards given.
+struct FakeResources
 {
-    return nullptr;
+    std::string path;
+    DerozEngine::Object* object = nullptr;
+    System::ArrayOf<DerozEngine::Object*>* levels = nullptr;
+    System::ArrayOf<DerozEngine::Object*>* awards = nullptr;
+    std::vector<std::string> loads;
+};
+FakeResources s_Resources;
+
+DerozEngine::Object* FakeLoad(System::String* path, System::Type*)
+{
+    s_Resources.loads.push_back(ProgressText(path));
+    return ProgressText(path) == s_Resources.path ? s_Resources.object : nullptr;
+}
+
+System::ArrayOf<DerozEngine::Object*>* FakeLoadAll(System::String* path, System::Type*)
+{
+    if (ProgressText(path) == game::literals::LevelDefinitionsPath)
+        return s_Resources.levels;
+    return ProgressText(path) == game::literals::AwardsPath ? s_Resources.awards : nullptr;
 }
 
 // The managers' object with the game state and the character (input,
@@ -64,7 +92,9 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        StandInInternalCall("DerozEngine.Resources::Load(System.String,System.Type)", &NoResource);
+        s_Resources = FakeResources();
+        StandInInternalCall("DerozEngine.Resources::Load(System.String,System.Type)", &FakeLoad);
+        StandInInternalCall("DerozEngine.Resources::LoadAll(System.String,System.Type)", &FakeLoadAll);
         Deroz::GameObject* const runner = MakeGameObject("Runner", {});
         AddGameScript<TweenRunner>(*runner, "Framework", "TweenRunner");
         Deroz::GameObject* const ui = MakeGameObject("GameUI", {});
@@ -125,9 +155,35 @@ protected:
         return WrapperOf<DerozEngine::GameObject>(m_Managers)->get_transform();
     }
     template <class T>
-    T* MakeAsset()
+    static T* MakeAsset()
     {
         return static_cast<T*>(DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(T::s_Class)));
+    }
+    template <class T>
+    static System::ArrayOf<T*>* ArrayOf(std::initializer_list<T*> items)
+    {
+        System::ArrayOf<T*>* const array =
+            System::ArrayOf<T*>::From(System::Array::New(T::s_Class, static_cast<intptr_t>(items.size())));
+        int32_t index = 0;
+        for (T* const item : items)
+            (*array)[index++] = item;
+        return array;
+    }
+    // A level of the given number with named stages.
+    static game::gameplay::LevelDefinition* MakeLevel(const int32_t number, std::initializer_list<const char*> stages)
+    {
+        game::gameplay::LevelDefinition* const level = MakeAsset<game::gameplay::LevelDefinition>();
+        level->levelNumber = number;
+        level->stages = System::ArrayOf<game::framework::StageDefinition*>::From(
+            System::Array::New(game::framework::StageDefinition::s_Class, static_cast<intptr_t>(stages.size())));
+        int32_t index = 0;
+        for (const char* const name : stages)
+        {
+            game::framework::StageDefinition* const stage = MakeAsset<game::framework::StageDefinition>();
+            stage->set_name(System::String::NewUtf8(name));
+            (*level->stages)[index++] = stage;
+        }
+        return level;
     }
 
     GameUI* m_UI = nullptr;
@@ -290,5 +346,130 @@ TEST_F(ProgressSceneTest, EndingAStageDecidesItsAwardsAndDestroysTheCopiesNotEar
         ProgressText(stage->get_EarnedAwards()->get_Item(1)->get_name()).rfind(game::literals::EscapeAwardName, 0), 0u);
     EXPECT_NE(stage->get_EarnedAwards()->get_Item(0), (*m_Levels->Awards)[1]) << "a copy";
     EXPECT_EQ(stage->get_Completions(), 0) << "a lost stage is not completed";
+}
+TEST_F(ProgressSceneTest, AStageBeginsFromItsCanvasAndRunsAfterItsStartDelay)
+{
+    game::gameplay::LevelDefinition* const level = MakeLevel(1, {"Rocks"});
+    StageState* const stage = ManagedNew<StageState>();
+    stage->Construct((*level->stages)[0], level);
+    DerozGame::GraphCanvas* const canvas = MakeAsset<DerozGame::GraphCanvas>();
+    canvas->set_DefaultWaveDelay(7.0f);
+    game::gameplay::WaveNode* const first = MakeAsset<game::gameplay::WaveNode>();
+    canvas->set_StartNode(first);
+    s_Resources.path =
+        std::string(game::literals::StageAssetPrefix) + "2" + game::literals::StageAssetSeparator + "Rocks";
+    s_Resources.object = canvas;
+    stage->EscapedCount = 4;
+    stage->StepIndex = 3;
+
+    const float begun = Clock::Time();
+    stage->Begin(true);
+    EXPECT_EQ(stage->Graph, canvas);
+    EXPECT_EQ(stage->get_StepInterval(), 7.0f) << "the canvas' wave delay";
+    EXPECT_EQ(stage->StartNode, first);
+    EXPECT_EQ(stage->CurrentNode, first);
+    EXPECT_EQ(stage->StepIndex + stage->EscapedCount, 0);
+    EXPECT_TRUE(stage->get_HasStarted());
+    EXPECT_FALSE(stage->get_IsRunning());
+    StepFor(2.4);
+    EXPECT_FALSE(stage->get_IsRunning());
+    StepFor(0.2);
+    EXPECT_TRUE(stage->get_IsRunning());
+    EXPECT_NEAR(stage->startTime, begun + StageState::kStartDelay, 0.03f) << "the start time reset at the delay's end";
+    EXPECT_EQ(stage->lastWaveTime, stage->startTime);
+
+    stage->End(true);
+    EXPECT_FALSE(stage->get_IsRunning() || stage->get_HasStarted());
+    EXPECT_EQ(stage->get_Completions(), 1);
+}
+
+TEST_F(ProgressSceneTest, TimeLimitsFollowTheDifficultyAndUnlimitedTimeOverridesEveryRow)
+{
+    StageState* const stage = ManagedNew<StageState>();
+    game::framework::StageDefinition* const definition = MakeAsset<game::framework::StageDefinition>();
+    stage->Construct(definition, nullptr);
+    const std::pair<int32_t, float> rows[] = {{0, 45.0f}, {1, 75.0f}, {2, 135.0f}, {5, 45.0f}, {-1, 45.0f}};
+    for (const auto& [difficulty, seconds] : rows)
+    {
+        definition->Difficulty = difficulty;
+        LogCapture log;
+        EXPECT_EQ(stage->GetTimeLimit(), seconds) << difficulty;
+        EXPECT_EQ(CountContaining(log, game::literals::InvalidDifficultyMessage), difficulty < 0 || difficulty > 2);
+        m_Levels->UnlimitedTime = true;
+        LogCapture unlimited;
+        EXPECT_EQ(stage->GetTimeLimit(), StageState::kUnlimitedTime);
+        EXPECT_EQ(CountContaining(unlimited, game::literals::InvalidDifficultyMessage), 0);
+        m_Levels->UnlimitedTime = false;
+    }
+}
+
+TEST_F(ProgressSceneTest, TheLevelManagerLoadsItsLevelsAndAwardsAndSelectingAStageSavesTheLevel)
+{
+    game::gameplay::LevelDefinition* const first = MakeLevel(0, {"A", "B"});
+    game::gameplay::LevelDefinition* const second = MakeLevel(1, {"C"});
+    second->prerequisites = ArrayOf<game::gameplay::LevelDefinition>({first});
+    s_Resources.levels =
+        System::ArrayOf<DerozEngine::Object*>::From(ArrayOf<DerozEngine::Object>({first, second})->AsArray());
+    game::gameplay::DisplayEntry* const award = MakeAsset<game::gameplay::DisplayEntry>();
+    s_Resources.awards = System::ArrayOf<DerozEngine::Object*>::From(ArrayOf<DerozEngine::Object>({award})->AsArray());
+    LevelManager::Instance = nullptr;
+    m_Levels->Awake();
+    EXPECT_EQ(LevelManager::Instance, m_Levels);
+    ASSERT_EQ(m_Levels->get_Levels()->get_Count(), 2);
+    EXPECT_EQ(m_Levels->get_Levels()->get_Item(1)->get_Definition(), second);
+    ASSERT_EQ(m_Levels->get_Awards()->Length(), 1);
+    EXPECT_EQ((*m_Levels->get_Awards())[0], award);
+
+    m_Levels->UnlockFirstLevel();
+    EXPECT_TRUE(m_Levels->get_Levels()->get_Item(0)->get_Unlocked());
+    EXPECT_FALSE(m_Levels->get_Levels()->get_Item(1)->get_Unlocked());
+
+    m_State->SaveEnabled = false;
+    m_Levels->SelectStage((*second->stages)[0]);
+    EXPECT_EQ(m_Levels->get_CurrentLevel(), m_Levels->get_Levels()->get_Item(1));
+    StageState* const selected = m_Levels->get_CurrentStage();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->get_Definition(), (*second->stages)[0]);
+    EXPECT_TRUE(selected->get_IsVisible());
+    EXPECT_TRUE(m_Levels->AllStagesButLastCompleted()) << "a level of one stage";
+    EXPECT_EQ(m_Levels->GetCurrentStages()->Length(), 1);
+
+    m_Levels->SetCurrentLevel(m_Levels->get_Levels()->get_Item(0));
+    EXPECT_FALSE(m_Levels->AllStagesButLastCompleted());
+    m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->Completions = 1;
+    EXPECT_TRUE(m_Levels->AllStagesButLastCompleted());
+
+    System::Collections::Generic::List<game::Actor*>* const tracked = m_Levels->get_TrackedActors();
+    m_Levels->set_TrackedActors(tracked);
+    EXPECT_TRUE(m_Levels->GateOpen) << "an empty list opens the gate";
+}
+
+TEST_F(ProgressSceneTest, EquippingFillsTheEntryOfTheItemsKindAndSavesAndAnOddKindIsLogged)
+{
+    m_State->ClearInventory();
+    m_State->MagnetTime = 4.0f;
+    m_State->CooldownBonus = 1.0f;
+    m_Character->Armour = 0.5f;
+    game::ItemData* const data = MakeAsset<game::ItemData>();
+    game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
+    item->Construct(data);
+    m_State->EquipItem(nullptr);
+    EXPECT_EQ(m_State->MagnetTime, 4.0f) << "no item: nothing happens";
+
+    m_State->EquipItem(item);
+    int32_t kind = 0;
+    System::Object* const key = ManagedValueBox(ManagedClassOf<int32_t>(), &kind);
+    EXPECT_EQ(m_State->EquippedItems->get_Item(key), item);
+    EXPECT_EQ(m_State->MagnetTime + m_State->CooldownBonus + m_Character->Armour, 0.0f);
+
+    game::InventoryItem* const other = ManagedNew<game::InventoryItem>();
+    other->Construct(data);
+    m_State->OwnedItems->get_Item(key)->Add(other);
+    m_State->EquipItemByData(data);
+    EXPECT_EQ(m_State->EquippedItems->get_Item(key), other) << "the owned item made from the definition";
+    LogCapture log;
+    m_State->EquipItemByData(MakeAsset<game::ItemData>());
+    EXPECT_EQ(CountContaining(log, game::literals::MsgItemNotOwned), 1);
+    EXPECT_EQ(m_State->EquippedItems->get_Item(key), other);
 }
 } // namespace
