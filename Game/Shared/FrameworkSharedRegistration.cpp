@@ -16,6 +16,8 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Component.h"
@@ -124,6 +126,14 @@ void RegisterFrameworkLevelMembers()
         .Method<&StageState::FinishAsSuccessCallback>("FinishAsSuccessCallback", kFrameworkStatic);
 }
 
+void RegisterTweenMembers()
+{
+    using framework::TweenRunner;
+    ManagedClassBuilder(TweenRunner::s_Class)
+        .Method<&TweenRunner::CountText>("CountText")
+        .Method<&TweenRunner::TypeText>("TypeText");
+}
+
 void RegisterGameUIMembers()
 {
     using framework::GameUI;
@@ -221,6 +231,7 @@ bool RegisterFrameworkSharedMembers(ManagedImage* const image)
         return false;
     RegisterFrameworkPlayerMembers();
     RegisterFrameworkLevelMembers();
+    RegisterTweenMembers();
     RegisterGameUIMembers();
     return true;
 }

@@ -37,6 +37,7 @@ namespace UI
 class Image;
 class LayoutElement;
 class Slider;
+class Text;
 } // namespace UI
 } // namespace DerozEngine
 
@@ -108,6 +109,15 @@ public:
     // Null curve: linear. Runs until the curve time reaches 1 in game time.
     void FadeAudioVolume(DerozEngine::AudioSource* target, DerozEngine::AnimationCurve* curve,
                          System::Action<>* completion, float duration, float volume);
+    // Counts the text from the start value by the delta in game time, the
+    // shown number rounded half to even; a scale curve (clamped to 0..1)
+    // scales the text's rect meanwhile. A delta of 0 starts nothing.
+    void CountText(DerozEngine::UI::Text* target, int32_t start, int32_t delta, DerozEngine::AnimationCurve* scaleCurve,
+                   System::Action<>* completion, float duration);
+    // Types the text out (or erases it) along the curve (null: linear) in
+    // game time; released early it queues its action and keeps the part shown.
+    void TypeText(DerozEngine::UI::Text* target, System::String* text, bool erase, DerozEngine::AnimationCurve* curve,
+                  System::Action<>* completion, float duration);
     // Colours [0] line start, [1] line end; arrays shorter than two end the
     // tween at once as if done.
     void TweenLineColors(DerozEngine::LineRenderer* target, System::ArrayOf<DerozEngine::Color>* from,

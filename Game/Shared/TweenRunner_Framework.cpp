@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/TweenRunner.h"
@@ -20,6 +23,7 @@
 #include "Managed/UI/Image.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Slider.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -94,6 +98,31 @@ void Place(DerozEngine::Transform* const target, const bool local, const DerozEn
         target->set_localPosition(position);
     else
         target->set_position(position);
+}
+
+// Rounds half to even, saturating at the int range (NaN gives 0): counts and
+// character numbers never wrap.
+int32_t RoundToIntSaturated(const double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// Game-time progress of a tween that needs a positive duration; one that has
+// none ends at its first step.
+float PositiveProgress(const float startTime, const float duration)
+{
+    return duration > 0.0f ? (DerozEngine::Time::get_time() - startTime) / duration : 1.0f;
+}
+
+System::String* DecimalText(const int32_t value)
+{
+    return System::String::NewUtf8(std::to_string(value).c_str());
 }
 
 // Starter durations of the fades: exactly 0 ends at once, a negative one
@@ -505,6 +534,73 @@ ManagedIterator TweenMaterialBody(TweenRunner* const runner, DerozEngine::Materi
             break;
         co_yield EndOfFrame();
     }
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator CountTextBody(TweenRunner* const runner, DerozEngine::UI::Text* const target, const int32_t start,
+                              const int32_t delta, AnimationCurve* const scaleCurve, System::Action<>* const completion,
+                              const float duration)
+{
+    const float startTime = DerozEngine::Time::get_time();
+    const int64_t wideEnd = static_cast<int64_t>(start) + delta;
+    const int32_t end = RoundToIntSaturated(static_cast<double>(wideEnd));
+    int32_t current = start;
+    DerozEngine::RectTransform* const rect = target->get_rectTransform();
+    const DerozEngine::Vector3 scale = rect->get_localScale();
+    float t = 0.0f;
+    while (current != end && t < 1.0f)
+    {
+        t = PositiveProgress(startTime, duration);
+        const double clamped = t < 0.0f ? 0.0 : (t > 1.0f ? 1.0 : static_cast<double>(t));
+        current = RoundToIntSaturated(start + (static_cast<double>(end) - start) * clamped);
+        target->set_text(DecimalText(current));
+        if (scaleCurve != nullptr)
+            rect->set_localScale(scale * DerozEngine::Mathf::Clamp01(scaleCurve->Evaluate(t)));
+        if (current == end || t >= 1.0f)
+            break;
+        co_yield EndOfFrame();
+        if (!DerozEngine::Object::op_Implicit(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+    }
+    target->set_text(DecimalText(end));
+    Finish(runner, target, completion, true);
+}
+
+ManagedIterator TypeTextBody(TweenRunner* const runner, DerozEngine::UI::Text* const target, System::String* const text,
+                             const bool erase, AnimationCurve* curve, System::Action<>* const completion,
+                             const float duration)
+{
+    if (curve == nullptr)
+        curve = TweenRunner::LinearCurve();
+    const int32_t length = text != nullptr ? text->GetLength() : 0;
+    target->set_text(System::String::Empty());
+    const float startTime = DerozEngine::Time::get_time();
+    float t = 0.0f;
+    while (t < 1.0f)
+    {
+        t = PositiveProgress(startTime, duration);
+        const int32_t typed =
+            DerozEngine::Mathf::Clamp(RoundToIntSaturated(static_cast<double>(curve->Evaluate(t)) * length), 0, length);
+        const int32_t shown = erase ? length - typed : typed;
+        target->set_text(shown > 0 ? System::String::New(text->GetChars(), shown) : System::String::Empty());
+        if (t >= 1.0f)
+            break;
+        co_yield EndOfFrame();
+        if (!DerozEngine::Object::op_Implicit(target))
+        {
+            Finish(runner, target, completion, false);
+            co_return;
+        }
+        if (!runner->IsTweening(target))
+        {
+            Finish(runner, target, completion, true);
+            co_return;
+        }
+    }
+    target->set_text(erase || length == 0 ? System::String::Empty() : text);
     Finish(runner, target, completion, true);
 }
 
@@ -1023,5 +1119,23 @@ void TweenRunner::FadeAudioVolume(DerozEngine::AudioSource* const target, Animat
         return;
     Track(this, target, completion);
     StartCoroutine(FadeAudioVolumeBody(this, target, curve, completion, duration, volume));
+}
+
+void TweenRunner::CountText(DerozEngine::UI::Text* const target, const int32_t start, const int32_t delta,
+                            AnimationCurve* const scaleCurve, System::Action<>* const completion, const float duration)
+{
+    if (delta == 0 || !TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(CountTextBody(this, target, start, delta, scaleCurve, completion, duration));
+}
+
+void TweenRunner::TypeText(DerozEngine::UI::Text* const target, System::String* const text, const bool erase,
+                           AnimationCurve* const curve, System::Action<>* const completion, const float duration)
+{
+    if (!TryBeginTween(target))
+        return;
+    Track(this, target, completion);
+    StartCoroutine(TypeTextBody(this, target, text, erase, curve, completion, duration));
 }
 } // namespace game::framework

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
 // The game's scripts in a scene on the engine's scheduler, bindings and
@@ -84,6 +85,24 @@ protected:
         behaviour->Reset();
         gameObject.AppendComponentRaw(behaviour);
         behaviour->SetScriptingClass(ScriptingFindClass("DerozGame.dll", nameSpace, className), nullptr);
+        behaviour->PostLoadSetup(4);
+        return static_cast<T*>(behaviour->GetInstance());
+    }
+
+    // A UI toolkit control (class of DerozEngine.UI) on an active rect of its own.
+    template <class T>
+    static T* AddUIControl(const char* name, const char* className)
+    {
+        Deroz::GameObject* const gameObject = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+        gameObject->Reset();
+        gameObject->SetName(name);
+        gameObject->PostLoadSetup(4);
+        FakeAddComponent(*gameObject, ::UI::RectTransform::kClassID);
+        gameObject->Activate();
+        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
+        behaviour->Reset();
+        gameObject->AppendComponentRaw(behaviour);
+        behaviour->SetScriptingClass(ScriptingFindClass("DerozEngine.UI.dll", "DerozEngine.UI", className), nullptr);
         behaviour->PostLoadSetup(4);
         return static_cast<T*>(behaviour->GetInstance());
     }

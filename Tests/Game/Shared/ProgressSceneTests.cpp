@@ -36,7 +36,6 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemType.h"
-#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Support/LogCapture.h"
 
@@ -123,27 +122,13 @@ protected:
         GameSceneTest::TearDown();
     }
 
-    // A UI toolkit control on a rect of its own.
-    template <class T>
-    static T* AddControl(const char* name, const char* className)
+    static DerozEngine::UI::Text* AddText(const char* name)
     {
-        Deroz::GameObject* const gameObject = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
-        gameObject->Reset();
-        gameObject->SetName(name);
-        gameObject->PostLoadSetup(4);
-        FakeAddComponent(*gameObject, ::UI::RectTransform::kClassID);
-        gameObject->Activate();
-        MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
-        behaviour->Reset();
-        gameObject->AppendComponentRaw(behaviour);
-        behaviour->SetScriptingClass(ScriptingFindClass("DerozEngine.UI.dll", "DerozEngine.UI", className), nullptr);
-        behaviour->PostLoadSetup(4);
-        return static_cast<T*>(behaviour->GetInstance());
+        return AddUIControl<DerozEngine::UI::Text>(name, "Text");
     }
-    static DerozEngine::UI::Text* AddText(const char* name) { return AddControl<DerozEngine::UI::Text>(name, "Text"); }
     static DerozEngine::UI::Slider* AddSlider(const char* name)
     {
-        return AddControl<DerozEngine::UI::Slider>(name, "Slider");
+        return AddUIControl<DerozEngine::UI::Slider>(name, "Slider");
     }
     template <class T>
     T* AddManager(const char* className, const char* nameSpace = "Game")

@@ -9,8 +9,10 @@
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Support/LogCapture.h"
@@ -228,6 +230,68 @@ TEST_F(TweenRunnerTest, ADeactivatedRunnerReleasesItsTargetsAndQueuesTheirAction
     m_RunnerObject->Activate();
     Step();
     EXPECT_EQ(RecordedAction::Calls(), Calls{"faded"});
+}
+
+std::string TextOf(DerozEngine::UI::Text* const text)
+{
+    char buffer[64];
+    ManagedStringToUtf8(text->get_text(), buffer, sizeof(buffer));
+    return buffer;
+}
+
+TEST_F(TweenRunnerTest, ACountShowsEveryRoundedValueOnceWithHalvesToEven)
+{
+    // 25 frames of 0.02 s: the count by 3 shows each value once, in order.
+    DerozEngine::UI::Text* const text = AddUIControl<DerozEngine::UI::Text>("Count", "Text");
+    std::vector<std::string> shown;
+    m_Runner->CountText(text, 0, 3, nullptr, RecordedAction::Make("counted"), 0.5f);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        if (shown.empty() || shown.back() != TextOf(text))
+            shown.push_back(TextOf(text));
+        Step();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"counted"});
+    EXPECT_FALSE(m_Runner->IsTweening(text));
+
+    m_Runner->CountText(text, 5, 0, nullptr, RecordedAction::Make("never"), 0.5f);
+    StepFor(1.0);
+    EXPECT_FALSE(m_Runner->IsTweening(text)) << "a delta of 0 starts nothing";
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"counted"});
+
+    // The end saturates instead of wrapping past the int range.
+    m_Runner->CountText(text, 2147483600, 1000, nullptr, nullptr, 0.1f);
+    StepFor(0.2);
+    EXPECT_EQ(TextOf(text), "2147483647");
+}
+
+TEST_F(TweenRunnerTest, TypingShowsTheCurvesShareOfTheCharactersAndAReleaseKeepsThePartShown)
+{
+    DerozEngine::UI::Text* const text = AddUIControl<DerozEngine::UI::Text>("Typed", "Text");
+    System::String* const line = System::String::NewUtf8("abcdefghij");
+    const float begun = Clock::Time();
+    m_Runner->TypeText(text, line, false, nullptr, RecordedAction::Make("typed"), 1.0f);
+    EXPECT_EQ(TextOf(text), "");
+    while (Clock::Time() < begun + 0.499f)
+        Step();
+    EXPECT_EQ(TextOf(text), "abcde") << "half the string at t = 0.5";
+    StepFor(0.6);
+    EXPECT_EQ(TextOf(text), "abcdefghij");
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"typed"});
+
+    m_Runner->TypeText(text, line, true, nullptr, RecordedAction::Make("erased"), 1.0f);
+    EXPECT_EQ(TextOf(text), "abcdefghij");
+    StepFor(1.1);
+    EXPECT_EQ(TextOf(text), "") << "erased to nothing";
+
+    m_Runner->TypeText(text, line, false, nullptr, RecordedAction::Make("released"), 1.0f);
+    StepFor(0.3);
+    const std::string part = TextOf(text);
+    m_Runner->EndTween(text, nullptr);
+    StepFor(0.1);
+    EXPECT_EQ(TextOf(text), part) << "the partial text stays";
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"typed", "erased", "released"}));
 }
 
 TEST_F(TweenRunnerTest, ABlinkHidesAndShowsOnItsTimelineThenRunsItsActionAtOnce)
