@@ -26,6 +26,7 @@
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -134,15 +135,38 @@ void StandInSceneInstances()
     }
 }
 
+// The playback time is logged on request only (DEROZ_GAME_PROBE_AUDIO_TIME
+// set): the audio kit's output thread mixes on the machine's clock, not on
+// the frames' virtual one, so the time differs from run to run.
+bool LogsPlaybackTime()
+{
+    static const bool logs = std::getenv("DEROZ_GAME_PROBE_AUDIO_TIME") != nullptr;
+    return logs;
+}
+
+// Where the source's channel plays in its clip; 0 without a channel.
+float PlaybackSeconds(DerozEngine::AudioSource& source)
+{
+    auto* const native = static_cast<::AudioSource*>(source.GetCachedPtr());
+    AudioKit::Channel* const channel = native != nullptr ? native->GetMainChannel() : nullptr;
+    unsigned int milliseconds = 0;
+    if (channel == nullptr || channel->getPosition(&milliseconds, AudioKit::kTimeUnitMS) != AudioKit::kOK)
+        return 0.0f;
+    return static_cast<float>(milliseconds) / 1000.0f;
+}
+
 void LogAudioSources()
 {
     auto* const sources = DerozEngine::Object::FindObjectsOfType<DerozEngine::AudioSource>();
     for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
     {
         DerozEngine::AudioSource* const source = (*sources)[i];
-        WriteProbeLine(Format("  audio %s clip %s volume %.3f playing %d", NameOf(source->get_gameObject()).c_str(),
-                              NameOf(source->get_clip()).c_str(), source->get_volume(), source->get_isPlaying() ? 1 : 0)
-                           .c_str());
+        std::string line =
+            Format("  audio %s clip %s volume %.3f playing %d", NameOf(source->get_gameObject()).c_str(),
+                   NameOf(source->get_clip()).c_str(), source->get_volume(), source->get_isPlaying() ? 1 : 0);
+        if (LogsPlaybackTime())
+            line += Format(" time %.3f", PlaybackSeconds(*source));
+        WriteProbeLine(line.c_str());
     }
 }
 

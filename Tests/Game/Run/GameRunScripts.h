@@ -11,7 +11,8 @@ namespace DerozGameRun
 // Logs the run's state once a frame into the file named by the environment
 // variable DEROZ_GAME_PROBE_LOG (standard output, each line after "GameProbe
 // ", without it): the scene on each change with the game's singletons, then
-// per frame every audio source (clip, volume, playing), every particle
+// per frame every audio source (clip, volume, playing, and with
+// DEROZ_GAME_PROBE_AUDIO_TIME set its playback time), every particle
 // system's live particles and the player input's target and tracked finger.
 // Installed before the first scene loads, on its own object kept across
 // scene loads.

@@ -81,8 +81,11 @@ protected:
 
     // Runs deroz-game-run headless as run "name" (its own folder of files
     // beside the data) with the events (the events-file lines; none when
-    // empty) and further arguments (-frames N, -audio-wav <file>, ...).
-    static GameRunResult Run(const std::string& name, const std::string& events, const std::string& arguments)
+    // empty), further arguments (-frames N, -audio-wav <file>, -device
+    // <file>, ...) and environment assignments put before the command
+    // (DEROZ_GAME_PROBE_AUDIO_TIME=1, ...).
+    static GameRunResult Run(const std::string& name, const std::string& events, const std::string& arguments,
+                             const std::string& environment = "")
     {
         const std::filesystem::path folder = RunFolder(name);
         std::error_code error;
@@ -94,8 +97,8 @@ protected:
         std::string command =
             "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
             " XDG_DATA_HOME=" + (folder / "data-home").string() +
-            " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + (s_Folder / "deroz-game-run").string() +
-            " -batchmode";
+            " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
+            (s_Folder / "deroz-game-run").string() + " -batchmode";
         if (!events.empty())
         {
             std::ofstream(folder / "events.txt") << events;
@@ -129,8 +132,14 @@ protected:
         return text.str();
     }
 
-    // The scripts' preferences of a run.
+    // The scripts' preferences of a run, and the game's save file in its
+    // persistent data folder (the documents folder beside them); empty when
+    // the run wrote none.
     static std::string ReadPrefs(const GameRunResult& run) { return ReadText(run.dataHome / "Deroz" / "prefs.json"); }
+    static std::string ReadSave(const GameRunResult& run)
+    {
+        return ReadText(run.dataHome / "Deroz" / "Documents" / "progress.sav");
+    }
 
     // The probe's lines of the frames whose header line starts with the
     // prefix ("frame 12 ", "frame 40 scene 3 "), each header with the lines
