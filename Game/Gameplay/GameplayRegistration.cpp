@@ -5,6 +5,7 @@
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/HomingMissile.h"
+#include "Game/Gameplay/NamedAssetDefinition.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ItemData.h"
@@ -29,8 +30,10 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const slice = CreateGameScriptClass<ArraySlice>(image, space, "ArraySlice");
     ManagedClass* const numbers = CreateGameScriptClass<DamageNumbers>(image, space, "DamageNumbers");
     ManagedClass* const floating = CreateGameScriptClass<FloatingLabel>(image, space, "FloatingLabel");
+    ManagedClass* const namedAsset = CreateGameScriptClass<NamedAssetDefinition>(image, space, "NamedAssetDefinition");
+    ManagedClass* const assetReference = CreateGameScriptClass<AssetReference>(image, space, "AssetReference");
     if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr ||
-        numbers == nullptr || floating == nullptr)
+        numbers == nullptr || floating == nullptr || namedAsset == nullptr || assetReference == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -92,6 +95,18 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Method<&FloatingLabel::Update>("Update")
         .Method<&FloatingLabel::ReturnToPool>("ReturnToPool")
         .Method<&FloatingLabel::DespawnObject>("DespawnObject", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder(namedAsset)
+        .Parent(DerozEngine::ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(NamedAssetDefinition, primary))
+        .Field(DEROZ_FIELD(NamedAssetDefinition, secondary))
+        .Method<&NamedAssetDefinition::GetName>("GetName")
+        .Method<&NamedAssetDefinition::get_Primary>("get_Primary")
+        .Method<&NamedAssetDefinition::get_Secondary>("get_Secondary");
+    ManagedClassBuilder(assetReference)
+        .Parent(DerozEngine::ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(AssetReference, target))
+        .Method<&AssetReference::get_Target>("get_Target")
+        .Method<&AssetReference::set_Target>("set_Target");
     return true;
 }
 } // namespace game::gameplay

@@ -5,15 +5,14 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::gameplay
 {
 void LevelState::Construct(LevelDefinition* const level)
 {
     definition = level;
-    System::ArrayOf<framework::StageDefinition*>* const stages = level->get_Stages();
-    if (stages == nullptr)
-        return;
+    System::ArrayOf<framework::StageDefinition*>* const stages = NullCheck(NullCheck(level)->get_Stages());
     System::Collections::Generic::List<StageState*>* const states = get_Stages();
     for (int32_t index = 0; index < stages->Length(); ++index)
     {

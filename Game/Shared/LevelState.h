@@ -23,10 +23,12 @@ class LevelState final : public System::Object
     DEROZ_MANAGED_CLASS()
 
 public:
-    // Managed constructor: one stage state per stage of the definition.
+    // Managed constructor: one stage state per stage of the definition, in
+    // order; a missing definition or stage array raises the null reference.
     void Construct(LevelDefinition* level);
 
     LevelDefinition* get_Definition() const { return definition; }
+    void set_Definition(LevelDefinition* value) { definition = value; }
     bool get_Completed() const { return completed; }
     void set_Completed(bool value) { completed = value; }
     bool get_Unlocked() const { return unlocked; }
@@ -35,6 +37,7 @@ public:
     void set_SpecialUnlock(bool value) { specialUnlock = value; }
     // Created empty on first use.
     System::Collections::Generic::List<StageState*>* get_Stages();
+    void set_Stages(System::Collections::Generic::List<StageState*>* value) { stageStates = value; }
 
     LevelDefinition* definition;
     bool completed;

@@ -8,8 +8,10 @@
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -130,6 +132,33 @@ void PlayerMovement::GlideToStart(const bool stayStopped)
     System::Action<>* const action =
         static_cast<System::Action<>*>(System::Delegate::Create(System::Action<>::s_Class, resume, ResumeMethod()));
     runner->DelayedCall(action, this, 1.3f);
+}
+
+namespace
+{
+ManagedIterator MoveToBody(PlayerMovement* const movement, const Vector2 target, System::Action<>* const onArrive,
+                           const float speed)
+{
+    for (;;)
+    {
+        DerozEngine::Rigidbody2D* const body = Body(movement->body);
+        const Vector2 position = body->get_position();
+        if ((position - target).get_magnitude() < 0.25f)
+        {
+            if (onArrive != nullptr)
+                onArrive->Invoke();
+            co_return;
+        }
+        body->MovePosition(Vector2::Lerp(position, target, DerozEngine::Time::get_deltaTime() * speed));
+        co_yield ManagedNew<DerozEngine::WaitForFixedUpdate>();
+    }
+}
+} // namespace
+
+System::Collections::IEnumerator* PlayerMovement::MoveToRoutine(const Vector2 target, System::Action<>* const onArrive,
+                                                                const float speed)
+{
+    return MoveToBody(this, target, onArrive, speed);
 }
 
 void PlayerFollowResume::Run()

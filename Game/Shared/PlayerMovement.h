@@ -52,6 +52,10 @@ public:
     void ResetToStart();
     // The level end and the enemy introduction: glide back to the start.
     void GlideToStart(bool stayStopped);
+    // Moves the body a speed x step time fraction of the way each fixed step
+    // until it is within 0.25 of the target, then calls back.
+    System::Collections::IEnumerator* MoveToRoutine(DerozEngine::Vector2 target, System::Action<>* onArrive,
+                                                    float speed);
 
     DerozEngine::Rigidbody2D* body;
     int32_t speed;

@@ -2,11 +2,28 @@
 
 #include "Game/Shared/GameLiterals.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
 {
+namespace
+{
+float StoredSoundVolume()
+{
+    return DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(literals::PrefSoundVolume));
+}
+} // namespace
+
+void SoundBank::Setup()
+{
+    Instance = this;
+    source = GetComponent<DerozEngine::AudioSource>();
+    NullCheck(source)->set_volume(StoredSoundVolume());
+}
+
 int32_t SoundBank::SlotOf(const int32_t sound)
 {
     if (sound < 0 || sound >= kClipCount)
@@ -26,8 +43,7 @@ int32_t SoundBank::SlotOf(const int32_t sound)
 
 void SoundBank::ApplyVolume()
 {
-    source->set_volume(baseVolume *
-                       DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(literals::PrefSoundVolume)));
+    NullCheck(source)->set_volume(StoredSoundVolume() * baseVolume);
 }
 
 void SoundBank::PlaySound(const int32_t sound)
@@ -35,6 +51,6 @@ void SoundBank::PlaySound(const int32_t sound)
     ApplyVolume();
     const int32_t slot = SlotOf(sound);
     if (slot >= 0)
-        source->PlayOneShot(clips[slot], 1.0f);
+        NullCheck(source)->PlayOneShot(clips[slot], 1.0f);
 }
 } // namespace game

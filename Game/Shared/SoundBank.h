@@ -23,11 +23,15 @@ public:
     // Managed constructor: base volume 1.
     void Construct() { baseVolume = 1.0f; }
 
+    // Engine start: the instance, the source on this object at the stored
+    // sound volume (without the base volume).
+    void Setup();
     // The clip slot a sound number plays, -1 for none.
     static int32_t SlotOf(int32_t sound);
     // Applies the volume, then plays the sound's clip once over whatever
     // plays; other numbers play nothing.
     void PlaySound(int32_t sound);
+    // The stored sound volume times the base volume.
     void ApplyVolume();
 
     DerozEngine::AudioClip* clips[kClipCount];

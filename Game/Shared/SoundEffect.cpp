@@ -2,15 +2,23 @@
 
 #include "Game/Shared/GameLiterals.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
 {
+void SoundEffect::Start()
+{
+    source = GetComponent<DerozEngine::AudioSource>();
+    ApplyVolume();
+}
+
 void SoundEffect::ApplyVolume()
 {
     const char* const key = isMusic != 0 ? literals::PrefMusicVolume : literals::PrefSoundVolume;
-    source->set_volume(baseVolume * DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(key)));
+    NullCheck(source)->set_volume(baseVolume * DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(key)));
 }
 
 void SoundEffect::SetMusic(const int32_t flag)
@@ -25,8 +33,16 @@ void SoundEffect::Play()
     source->Play();
 }
 
+void SoundEffect::PlayOneShot(DerozEngine::AudioClip* const clip)
+{
+    ApplyVolume();
+    source->PlayOneShot(clip, 1.0f);
+}
+
 void SoundEffect::OnSpawned()
 {
+    if (source == nullptr)
+        source = GetComponent<DerozEngine::AudioSource>();
     ApplyVolume();
     if (playOnSpawn)
         source->Play();

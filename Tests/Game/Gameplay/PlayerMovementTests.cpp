@@ -2,10 +2,13 @@
 
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "GameTestActions.h"
 #include "GameplayTestSupport.h"
 #include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/YieldInstruction.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
 
 namespace
 {
@@ -137,6 +140,34 @@ TEST_F(PlayerMovementTest, FollowingResumesAfterAGlideUnlessAskedToStayStopped)
         resume->Run();
         EXPECT_EQ(movement->get_MovementEnabled(), !stayStopped);
     }
+}
+
+TEST_F(PlayerMovementTest, MoveToRoutineCallsBackAtTheFirstFixedStepWithinAQuarterUnit)
+{
+    RecordedAction::Register(TestImage());
+    RecordedAction::Calls().clear();
+    StartAt(Vector2(0.0f, 0.0f));
+    FakeWorld().deltaTime = 0.02f;
+    // 30 x 0.02 covers 0.6 of the gap a step: 1.2, 1.68, 1.872 (0.128 away).
+    System::Collections::IEnumerator* const routine =
+        movement->MoveToRoutine(Vector2(2.0f, 0.0f), RecordedAction::Make("arrived"), 30.0f);
+    const float reached[] = {1.2f, 1.68f, 1.872f};
+    for (const float x : reached)
+    {
+        ASSERT_TRUE(routine->MoveNext());
+        EXPECT_EQ(routine->get_Current()->GetManagedClass(), DerozEngine::WaitForFixedUpdate::s_Class);
+        ASSERT_FALSE(FakeWorld().moves.empty());
+        EXPECT_NEAR(FakeWorld().moves.back().x, x, 1e-5f);
+        EXPECT_TRUE(RecordedAction::Calls().empty());
+        RunFakePhysicsStep();
+    }
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(RecordedAction::Calls(), std::vector<std::string>{"arrived"});
+    EXPECT_EQ(FakeWorld().moves.size(), 3u);
+
+    // Already there: no move, and no callback is fine.
+    EXPECT_FALSE(movement->MoveToRoutine(Vector2(1.9f, 0.1f), nullptr, 30.0f)->MoveNext());
+    EXPECT_EQ(FakeWorld().moves.size(), 3u);
 }
 
 TEST_F(PlayerMovementTest, MissingBodyOrControllerRaisesNullReference)

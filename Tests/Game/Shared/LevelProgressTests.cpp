@@ -9,6 +9,7 @@
 #include "Game/Shared/StageState.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
@@ -81,8 +82,14 @@ TEST_F(LevelProgressTest, ALevelStateBuildsOneStageStatePerStageOfItsDefinition)
     }
     EXPECT_FALSE(level->get_Completed() || level->get_Unlocked() || level->get_SpecialUnlock());
 
-    LevelDefinition* const empty = Make<LevelDefinition>();
-    EXPECT_EQ(AddLevel(empty)->get_Stages()->get_Count(), 0) << "created empty on first use";
+    level->set_Stages(nullptr);
+    EXPECT_EQ(level->get_Stages()->get_Count(), 0) << "created empty on first use";
+    EXPECT_EQ(AddLevel(MakeLevel(0, nullptr))->get_Stages()->get_Count(), 0);
+
+    // The definition and its stage array must exist.
+    LevelState* const broken = ManagedNew<LevelState>();
+    EXPECT_THROW(broken->Construct(Make<LevelDefinition>()), AotExceptionWrapper) << "no stage array";
+    EXPECT_THROW(broken->Construct(nullptr), AotExceptionWrapper) << "no definition";
 }
 
 TEST_F(LevelProgressTest, ScoringStagesShowsTheNextOneAndTheLastCompletesTheLevelAndUnlocksItsFollowers)

@@ -147,7 +147,9 @@ TEST_F(ValuePopupTest, ShownTwiceItRestartsFromAlphaOneAtTheAnchor)
     for (int life = 0; life < 2; ++life)
     {
         if (life > 0)
+        {
             ASSERT_EQ(SpawnPopup(), popup);
+        }
         popup->rect->set_anchoredPosition(Vector2(5.0f, 7.0f));
         for (int frame = 0; frame < 10 && popup->group->get_alpha() == 0.0f; ++frame)
             Step();
