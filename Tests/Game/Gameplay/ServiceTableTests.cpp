@@ -4,6 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "Game/Shared/FillBar.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
+#include "Game/Shared/HintPanel.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SaveData.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AnimatorStateInfo.h"
@@ -52,6 +72,9 @@
 
 namespace
 {
+using namespace game;
+using namespace game::framework;
+
 // Every engine and UI-toolkit member the gameplay calls, by its address: the
 // program compiles and links only when each is declared and defined.
 template <class T>
@@ -320,5 +343,152 @@ TEST(GameplayServiceTableTest, EveryUnambiguousEngineAndToolkitMemberTheGameplay
     for (const Probe& probe : kMembers)
         EXPECT_TRUE(probe.taken) << probe.member;
     EXPECT_EQ(kNotYetOffered.size(), 3u);
+}
+
+// The game-framework members the gameplay calls, by their canonical names.
+const Probe kFrameworkMembers[] = {
+    {"ManagerBehaviour::get_GameState", Taken(&ManagerBehaviour::get_GameState)},
+    {"ManagerBehaviour::get_PlayerCharacter", Taken(&ManagerBehaviour::get_PlayerCharacter)},
+    {"ManagerBehaviour::get_PlayerInput", Taken(&ManagerBehaviour::get_PlayerInput)},
+    {"ManagerBehaviour::get_PlayerMovement", Taken(&ManagerBehaviour::get_PlayerMovement)},
+    {"ManagerBehaviour::get_PlayerWeapon", Taken(&ManagerBehaviour::get_PlayerWeapon)},
+    {"TweenRunner::TryBeginTween", Taken(&TweenRunner::TryBeginTween)},
+    {"TweenRunner::IsTweening", Taken(&TweenRunner::IsTweening)},
+    {"TweenRunner::EndTween", Taken(&TweenRunner::EndTween)},
+    {"TweenRunner::DelayedCall", Taken(&TweenRunner::DelayedCall)},
+    {"TweenRunner::DelayedCallRoutine", Taken(&TweenRunner::DelayedCallRoutine)},
+    {"TweenRunner::MoveTo", Taken(&TweenRunner::MoveTo)},
+    {"TweenRunner::MoveToAdditive", Taken(&TweenRunner::MoveToAdditive)},
+    {"TweenRunner::ScaleBy", Taken(&TweenRunner::ScaleBy)},
+    {"TweenRunner::RotateBy", Taken(&TweenRunner::RotateBy)},
+    {"TweenRunner::TweenSpriteColor", Taken(&TweenRunner::TweenSpriteColor)},
+    {"TweenRunner::FadeSprite", Taken(&TweenRunner::FadeSprite)},
+    {"TweenRunner::TweenFillAmount", Taken(&TweenRunner::TweenFillAmount)},
+    {"TweenRunner::FadeCanvasGroup", Taken(&TweenRunner::FadeCanvasGroup)},
+    {"TweenRunner::FadeAudioVolume", Taken(&TweenRunner::FadeAudioVolume)},
+    {"TweenRunner::TweenLineColors", Taken(&TweenRunner::TweenLineColors)},
+    {"TweenRunner::TweenMaterial", Taken(&TweenRunner::TweenMaterial)},
+    {"TweenRunner::LinearCurve", Taken(&TweenRunner::LinearCurve)},
+    {"TweenRunner::EaseOutCurve", Taken(&TweenRunner::EaseOutCurve)},
+    {"TweenRunner::EaseInCurve", Taken(&TweenRunner::EaseInCurve)},
+    {"PoolManager::Spawn", Taken(&PoolManager::Spawn)},
+    {"PoolManager::SpawnAt", Taken(&PoolManager::SpawnAt)},
+    {"PoolManager::Despawn", Taken(&PoolManager::Despawn)},
+    {"PoolManager::Register", Taken(&PoolManager::Register)},
+    {"PoolManager::Unregister", Taken(&PoolManager::Unregister)},
+    {"PoolManager::FindRegisteredTarget", Taken(&PoolManager::FindRegisteredTarget)},
+    {"PoolManager::DespawnAll", Taken(&PoolManager::DespawnAll)},
+    {"PoolManager::DespawnDestroyedAndRest", Taken(&PoolManager::DespawnDestroyedAndRest)},
+    {"PoolManager::KillRegisteredActors", Taken(&PoolManager::KillRegisteredActors)},
+    {"PoolManager::get_SecondaryObjects", Taken(&PoolManager::get_SecondaryObjects)},
+    {"PoolManager::TierValue", Taken(&PoolManager::TierValue)},
+    {"PoolManager::get_UniqueActor", Taken(&PoolManager::get_UniqueActor)},
+    {"PoolManager::set_UniqueActor", Taken(&PoolManager::set_UniqueActor)},
+    {"PoolManager::GetCameraBounds", Taken(&PoolManager::GetCameraBounds)},
+    {"GameStateManager::get_Coins", Taken(&GameStateManager::get_Coins)},
+    {"GameStateManager::SetCoins", Taken(&GameStateManager::SetCoins)},
+    {"GameStateManager::get_CoinsCollected", Taken(&GameStateManager::get_CoinsCollected)},
+    {"GameStateManager::SetCoinsCollected", Taken(&GameStateManager::SetCoinsCollected)},
+    {"GameStateManager::get_MagnetTime", Taken(&GameStateManager::get_MagnetTime)},
+    {"GameStateManager::set_MagnetTime", Taken(&GameStateManager::set_MagnetTime)},
+    {"GameStateManager::set_PickupCount", Taken(&GameStateManager::set_PickupCount)},
+    {"GameStateManager::get_Kills", Taken(&GameStateManager::get_Kills)},
+    {"GameStateManager::set_Kills", Taken(&GameStateManager::set_Kills)},
+    {"GameStateManager::get_Experience", Taken(&GameStateManager::get_Experience)},
+    {"GameStateManager::set_Experience", Taken(&GameStateManager::set_Experience)},
+    {"GameStateManager::IsItemOwned", Taken(&GameStateManager::IsItemOwned)},
+    {"GameStateManager::SaveProgress", Taken(&GameStateManager::SaveProgress)},
+    {"GameSceneController::get_ViewExtents", Taken(&GameSceneController::get_ViewExtents)},
+    {"GameSceneController::PointOnCircle", Taken(&GameSceneController::PointOnCircle)},
+    {"GameUI::IsOverlayPanelActive", Taken(&GameUI::IsOverlayPanelActive)},
+    {"FillBar::SetFill", Taken(&FillBar::SetFill)},
+    {"LevelManager::get_CurrentLevel", Taken(&LevelManager::get_CurrentLevel)},
+    {"LevelManager::get_TrackedActors", Taken(&LevelManager::get_TrackedActors)},
+    {"LevelManager::set_CurrentStage", Taken(&LevelManager::set_CurrentStage)},
+    {"LevelManager::get_CurrentStage", Taken(&LevelManager::get_CurrentStage)},
+    {"LevelManager::FirstIncompleteStage", Taken(&LevelManager::FirstIncompleteStage)},
+    {"LevelManager::UpdateUnlocks", Taken(&LevelManager::UpdateUnlocks)},
+    {"LevelManager::SetGateOpen", Taken(&LevelManager::SetGateOpen)},
+    {"LevelManager::set_Active", Taken(&LevelManager::set_Active)},
+    {"MusicPlayer::PlayMusic", Taken(&MusicPlayer::PlayMusic)},
+    {"MusicPlayer::ApplyVolume", Taken(&MusicPlayer::ApplyVolume)},
+    {"SaveData::WriteDefaultPreferences", Taken(&SaveData::WriteDefaultPreferences)},
+    {"ItemData::get_ItemId", Taken(&ItemData::get_ItemId)},
+    {"ItemData::get_Price", Taken(&ItemData::get_Price)},
+    {"ItemData::get_SortOrder", Taken(&ItemData::get_SortOrder)},
+    {"ItemData::get_DisplayName", Taken(&ItemData::get_DisplayName)},
+    {"ItemData::get_AssetRef1", Taken(&ItemData::get_AssetRef1)},
+    {"ItemData::get_Prefab", Taken(&ItemData::get_Prefab)},
+    {"ItemData::get_Upgrades", Taken(&ItemData::get_Upgrades)},
+    {"ItemData::get_Kind", Taken(&ItemData::get_Kind)},
+    {"InventoryItem::Construct", Taken(&InventoryItem::Construct)},
+    {"InventoryItem::get_Data", Taken(&InventoryItem::get_Data)},
+    {"InventoryItem::get_BoughtUpgrades", Taken(&InventoryItem::get_BoughtUpgrades)},
+    {"InventoryItem::SpawnModel", Taken(&InventoryItem::SpawnModel)},
+    {"PlayerCharacter::set_Active", Taken(&PlayerCharacter::set_Active)},
+    {"PlayerCharacter::get_Passive", Taken(&PlayerCharacter::get_Passive)},
+    {"PlayerCharacter::set_Passive", Taken(&PlayerCharacter::set_Passive)},
+    {"PlayerCharacter::SetArmour", Taken(&PlayerCharacter::SetArmour)},
+    {"PlayerMovement::get_StepDistance", Taken(&PlayerMovement::get_StepDistance)},
+    {"PlayerWeapon::get_CombatEnabled", Taken(&PlayerWeapon::get_CombatEnabled)},
+    {"SoundEffect::get_Source", Taken(&SoundEffect::get_Source)},
+    {"SoundEffect::ApplyVolume", Taken(&SoundEffect::ApplyVolume)},
+    {"SoundEffect::Play", Taken(&SoundEffect::Play)},
+    {"GuideCharacter::get_Current", Taken(&GuideCharacter::get_Current)},
+    {"GuideProfile::get_Portrait", Taken(&GuideProfile::get_Portrait)},
+};
+
+// Members the game framework does not declare, or declares without a
+// definition, yet.
+const std::vector<std::string> kFrameworkNotYetOffered = {
+    "GameSceneController::CompleteRun",
+    "GameSceneController::GetFormation",
+    "GameSceneController::GetQualityLevel",
+    "GameSceneController::PlayIntro",
+    "GameSceneController::RandomPointBeyondRightEdge",
+    "GameSceneController::RandomPointInView",
+    "GameSceneController::SetQualityLevel",
+    "GameSceneController::SpawnPickupBurst",
+    "GameSceneController::get_IntroRigTransform",
+    "GameStateManager::EquipItem",
+    "GameStateManager::EquipItemByData",
+    "GameStateManager::ResetProgress",
+    "GameStateManager::get_EquippedItems",
+    "GameUI::FadeInCurtain",
+    "GameUI::PlayHudAnimation",
+    "GameUI::PrepareAbilityButton",
+    "GameUI::RefreshMainPanel",
+    "GameUI::SetBossHealthDelayed",
+    "GameUI::SetHudStageIcon",
+    "GameUI::SetMainBarDelayed",
+    "GameUI::ShakeCamera",
+    "GameUI::ShowEnemyIntro",
+    "GameUI::ShowHintOverlay",
+    "GameUI::ShowMessage",
+    "GameUI::ShowSecondBar",
+    "GameUI::SpawnValuePopup",
+    "GameUI::get_StatsHidden",
+    "HintPanel::Open",
+    "LevelManager::GetCurrentStages",
+    "LevelManager::StartCurrentStage",
+    "ManagerBehaviour::BeginPlay",
+    "PlayerCharacter::OnHit",
+    "PlayerCharacter::TakeDamageIf",
+    "PlayerInput::GetAimPoint",
+    "PlayerInput::SetInputEnabled",
+    "PlayerMovement::MoveToStart",
+    "PlayerMovement::ResetToStart",
+    "PlayerWeapon::EquipWeaponItem",
+    "PlayerWeapon::PlayHealEffect",
+    "PlayerWeapon::ResetForMenu",
+    "PlayerWeapon::ScheduleEquipmentRefresh",
+    "PlayerWeapon::SpawnHitEffect",
+};
+
+TEST(GameplayFrameworkTableTest, EveryDeclaredFrameworkMemberTheGameplayCallsLinks)
+{
+    for (const Probe& probe : kFrameworkMembers)
+        EXPECT_TRUE(probe.taken) << probe.member;
+    EXPECT_EQ(kFrameworkNotYetOffered.size(), 42u);
 }
 } // namespace
