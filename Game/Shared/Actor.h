@@ -92,6 +92,17 @@ public:
     void set_Definition(gameplay::EnemyDefinition* value) { definition = value; }
     // health = clamp(value, 0, maxHealth); the bar shows health / maxHealth.
     void SetHealth(float value);
+    bool IsFacingRight();
+    // The definition's variant index.
+    int32_t GetVariant();
+    // The sprite renderers in the children, each with its colour before any flash.
+    void CollectRenderers();
+    // A random hit effect where the source's body will be, turned along its flight.
+    void SpawnHitEffect(DerozEngine::GameObject* source);
+    // The turn-about tween's end.
+    void EndFlip();
+    // Seven seconds after start: back to the pool while still right of the view.
+    void DespawnIfRightOfView();
 
     float baseSpeed;
     float speed;
@@ -145,5 +156,21 @@ public:
 
     // Gives every renderer a distinct sorting offset.
     inline static int32_t s_RendererCounter = 0;
+
+private:
+    void AttachHealthBar();
+};
+
+// The second half of a hit flash: back to the renderer's base colour.
+class ActorFlashReturn final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Run();
+
+    DerozEngine::SpriteRenderer* renderer;
+    DerozEngine::Color colour;
+    float duration;
 };
 } // namespace game

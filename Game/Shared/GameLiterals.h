@@ -36,6 +36,9 @@ inline constexpr const char* HintNameC = "HintC";
 // The HUD animator's show trigger.
 inline constexpr const char* HudShowTrigger = "ShowHud";
 
+// The actor's child that anchors its health bar.
+inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
+
 // Resource folders and the stage canvas name: prefix + (level number + 1) +
 // separator + the stage definition's name.
 inline constexpr const char* LevelDefinitionsPath = "Levels";

@@ -175,6 +175,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<WeaponLauncher>(image, shared, "WeaponLauncher"),
         CreateGameScriptClass<gameplay::ChargedBeamWeapon>(image, gameplay, "ChargedBeamWeapon"),
         CreateGameScriptClass<Actor>(image, shared, "Actor"),
+        CreateGameScriptClass<ActorFlashReturn>(image, shared, "ActorFlashReturn"),
         CreateGameScriptClass<ArmedActor>(image, shared, "ArmedActor"),
         CreateGameScriptClass<BossBase>(image, shared, "BossBase"),
         CreateGameScriptClass<DisplayEntry>(image, gameplay, "DisplayEntry"),
@@ -575,7 +576,23 @@ void RegisterActorMembers()
         .Method<&Actor::get_Team>("get_Team")
         .Method<&Actor::get_IsAlive>("get_IsAlive")
         .Method<&Actor::set_Definition>("set_Definition")
-        .Method<&Actor::SetHealth>("SetHealth");
+        .Method<&Actor::SetHealth>("SetHealth")
+        .Method<&Actor::IsFacingRight>("IsFacingRight")
+        .Method<&Actor::GetVariant>("GetVariant")
+        .Method<&Actor::CollectRenderers>("CollectRenderers")
+        .Method<&Actor::SpawnHitEffect>("SpawnHitEffect")
+        .Method<&Actor::EndFlip>("EndFlip")
+        .Method<&Actor::DespawnIfRightOfView>("DespawnIfRightOfView")
+        // Engine messages reach the virtual steps.
+        .Method<&Actor::Setup>("Awake")
+        .Method<&Actor::Begin>("Start")
+        .Method<&Actor::Tick>("Update")
+        .Method<&Actor::Unregister>("OnDisable");
+    ManagedClassBuilder(ActorFlashReturn::s_Class)
+        .Field(DEROZ_FIELD(ActorFlashReturn, renderer))
+        .Field(DEROZ_FIELD(ActorFlashReturn, colour))
+        .Field(DEROZ_FIELD(ActorFlashReturn, duration))
+        .Method<&ActorFlashReturn::Run>("Run");
 
     ManagedClassBuilder(ArmedActor::s_Class)
         .Parent(Actor::s_Class)
