@@ -40,6 +40,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game
 {

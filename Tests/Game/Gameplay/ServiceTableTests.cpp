@@ -436,6 +436,16 @@ const Probe kFrameworkMembers[] = {
     {"SoundEffect::Play", Taken(&SoundEffect::Play)},
     {"GuideCharacter::get_Current", Taken(&GuideCharacter::get_Current)},
     {"GuideProfile::get_Portrait", Taken(&GuideProfile::get_Portrait)},
+    {"GameStateManager::EquipItem", Taken(&GameStateManager::EquipItem)},
+    {"GameStateManager::EquipItemByData", Taken(&GameStateManager::EquipItemByData)},
+    {"GameUI::SetBossHealthDelayed", Taken(&GameUI::SetBossHealthDelayed)},
+    {"GameUI::SetMainBarDelayed", Taken(&GameUI::SetMainBarDelayed)},
+    {"LevelManager::GetCurrentStages", Taken(&LevelManager::GetCurrentStages)},
+    {"LevelManager::StartCurrentStage", Taken(&LevelManager::StartCurrentStage)},
+    {"ManagerBehaviour::BeginPlay", Taken(&ManagerBehaviour::BeginPlay)},
+    {"PlayerMovement::MoveToStart", Taken(&PlayerMovement::MoveToStart)},
+    {"PlayerMovement::ResetToStart", Taken(&PlayerMovement::ResetToStart)},
+    {"PlayerWeapon::ScheduleEquipmentRefresh", Taken(&PlayerWeapon::ScheduleEquipmentRefresh)},
 };
 
 // Members the game framework does not declare, or declares without a
@@ -450,17 +460,13 @@ const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameSceneController::SetQualityLevel",
     "GameSceneController::SpawnPickupBurst",
     "GameSceneController::get_IntroRigTransform",
-    "GameStateManager::EquipItem",
-    "GameStateManager::EquipItemByData",
     "GameStateManager::ResetProgress",
     "GameStateManager::get_EquippedItems",
     "GameUI::FadeInCurtain",
     "GameUI::PlayHudAnimation",
     "GameUI::PrepareAbilityButton",
     "GameUI::RefreshMainPanel",
-    "GameUI::SetBossHealthDelayed",
     "GameUI::SetHudStageIcon",
-    "GameUI::SetMainBarDelayed",
     "GameUI::ShakeCamera",
     "GameUI::ShowEnemyIntro",
     "GameUI::ShowHintOverlay",
@@ -469,19 +475,13 @@ const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameUI::SpawnValuePopup",
     "GameUI::get_StatsHidden",
     "HintPanel::Open",
-    "LevelManager::GetCurrentStages",
-    "LevelManager::StartCurrentStage",
-    "ManagerBehaviour::BeginPlay",
     "PlayerCharacter::OnHit",
     "PlayerCharacter::TakeDamageIf",
     "PlayerInput::GetAimPoint",
     "PlayerInput::SetInputEnabled",
-    "PlayerMovement::MoveToStart",
-    "PlayerMovement::ResetToStart",
     "PlayerWeapon::EquipWeaponItem",
     "PlayerWeapon::PlayHealEffect",
     "PlayerWeapon::ResetForMenu",
-    "PlayerWeapon::ScheduleEquipmentRefresh",
     "PlayerWeapon::SpawnHitEffect",
 };
 
@@ -489,6 +489,6 @@ TEST(GameplayFrameworkTableTest, EveryDeclaredFrameworkMemberTheGameplayCallsLin
 {
     for (const Probe& probe : kFrameworkMembers)
         EXPECT_TRUE(probe.taken) << probe.member;
-    EXPECT_EQ(kFrameworkNotYetOffered.size(), 42u);
+    EXPECT_EQ(kFrameworkNotYetOffered.size(), 32u);
 }
 } // namespace
