@@ -257,6 +257,25 @@ int CalcGUISelectionRects(const Rectf& p, const Vector2f p1, const Vector2f p2, 
     return count;
 }
 
+int CalcGUICompositionUnderlineRects(const Rectf& p, const Vector2f p1, const Vector2f p2, const float lineHeight,
+                                     Rectf* const out, const int maxCount)
+{
+    const float thickness = std::max(0.03f * lineHeight, 1.0f);
+    const float advance = std::ceil(lineHeight);
+    int count = 0;
+    float x = p1.x;
+    float y = p1.y;
+    while (y < p2.y - 0.01f && count + 1 < maxCount && advance > 0.0f)
+    {
+        out[count++] = Rectf(x, y + 0.95f * lineHeight - thickness, p.x + p.width + 1.0f - x, thickness);
+        y += advance;
+        x = p.x;
+    }
+    if (count < maxCount)
+        out[count++] = Rectf(x, y + 0.95f * lineHeight - thickness, p2.x + 1.0f - x, thickness);
+    return count;
+}
+
 Rectf CalcGUICursorRect(const Rectf& p, Vector2f pos, const float lineHeight, const bool atTextEnd)
 {
     if (atTextEnd && pos.x >= p.x + p.width)
@@ -289,15 +308,14 @@ Vector2f CursorAt(const GUIStyle& style, const Rectf& rect, const GUIContentData
 
 // The cursor (first == last) or the selection, cut to the padding rect when
 // the style clips.
-void DrawCursorOrSelection(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const int32_t first,
-                           const int32_t last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+// The padded rect; when the style clips, cut by the visible rect, moved by
+// the content and clip offsets and set as the clip rect (the caller puts the
+// visible rect back).
+Rectf BeginTextDecoration(const GUIStyle& style, const Rectf& rect, const DisplayGUIState& state, bool& clipped)
 {
-    DisplayGUIState* const state = GetCurrentGUIState();
-    if (state == nullptr || state->enabled == 0)
-        return;
-    const Rectf& visible = state->clip.GetVisibleRect();
+    const Rectf& visible = state.clip.GetVisibleRect();
     Rectf p = PaddedRect(style, rect);
-    const bool clipped = style.m_TextClipping != 0;
+    clipped = style.m_TextClipping != 0;
     if (clipped)
     {
         const Rectf cut = Intersect(p, visible);
@@ -305,6 +323,41 @@ void DrawCursorOrSelection(const GUIStyle& style, const Rectf& rect, const GUICo
                   cut.y + style.m_ContentOffset.y + style.m_ClipOffset.y, cut.width, cut.height);
         SetGUIClipRect(p);
     }
+    return p;
+}
+
+// Underlines the composition between first and last in the state's text
+// colour.
+void DrawCompositionUnderline(const GUIStyle& style, const Rectf& rect, const GUIContentData& content,
+                              const int32_t first, const int32_t last, const ColorRGBAf& textColor)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr || state->enabled == 0)
+        return;
+    const Rectf visible = state->clip.GetVisibleRect();
+    bool clipped = false;
+    const Rectf p = BeginTextDecoration(style, rect, *state, clipped);
+    constexpr int kMaxLines = 64;
+    Rectf lines[kMaxLines];
+    const int count = CalcGUICompositionUnderlineRects(p, CursorAt(style, rect, content, std::min(first, last)),
+                                                       CursorAt(style, rect, content, std::max(first, last)),
+                                                       GetGUIStyleLineHeight(style), lines, kMaxLines);
+    const ColorRGBAf color = Times(Times(textColor, state->color), state->contentColor);
+    for (int index = 0; index < count; ++index)
+        DrawSolid(lines[index], color);
+    if (clipped)
+        SetGUIClipRect(visible);
+}
+
+void DrawCursorOrSelection(const GUIStyle& style, const Rectf& rect, const GUIContentData& content, const int32_t first,
+                           const int32_t last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    DisplayGUIState* const state = GetCurrentGUIState();
+    if (state == nullptr || state->enabled == 0)
+        return;
+    const Rectf visible = state->clip.GetVisibleRect();
+    bool clipped = false;
+    const Rectf p = BeginTextDecoration(style, rect, *state, clipped);
     const float lineHeight = GetGUIStyleLineHeight(style);
     if (first == last)
     {
@@ -349,13 +402,19 @@ void DrawGUIStyleWithTextSelection(const GUIStyle& style, const Rectf& rect, con
     const Rectf rounded(Round(rect.x), Round(rect.y), Round(width), Round(height));
     if (hasKeyboardFocus)
     {
-        if (drawSelectionAsComposition)
-            first = last;
-        // The background first, then the cursor or selection over it, then the content.
+        // The background first, then the composition's underline and the
+        // cursor or selection over it, then the content.
         GUIStyle background = style;
         background.m_Name.clear();
         GUIContentData none;
         DrawGUIStyle(background, rounded, none, isHover, isActive, on, hasKeyboardFocus);
+        if (drawSelectionAsComposition)
+        {
+            const GUIStyleState& chosen =
+                ChooseGUIStyleState(style, isHover, isActive, on, hasKeyboardFocus, state->enabled != 0);
+            DrawCompositionUnderline(style, rounded, content, first, last, chosen.m_TextColor);
+            first = last;
+        }
         DrawCursorOrSelection(style, rounded, content, first, last, cursorColor, selectionColor);
         GUIStyle contentOnly = style;
         for (GUIStyleState* const s :

@@ -38,6 +38,12 @@ void DrawGUIStyleWithControlID(const GUIStyle& style, const Rectf& rect, const G
 // full lines between and the last line's start (none when p2 starts a line).
 // Returns the count written to out (at most 3).
 int CalcGUISelectionRects(const Rectf& contentRect, Vector2f p1, Vector2f p2, float lineHeight, Rectf out[3]);
+// The underline of an input-method composition from p1 to p2, one rectangle
+// per line at its foot, max(0.03 L, 1) thick: to the content rect's end (+1)
+// on all lines but the last, which ends at p2.x + 1. Returns the count
+// written to out (at most maxCount).
+int CalcGUICompositionUnderlineRects(const Rectf& contentRect, Vector2f p1, Vector2f p2, float lineHeight, Rectf* out,
+                                     int maxCount);
 // The 1 pixel wide cursor at pos, moved 1 pixel left at the text's end when it
 // would lie at or beyond the content rect's right edge.
 Rectf CalcGUICursorRect(const Rectf& contentRect, Vector2f pos, float lineHeight, bool atTextEnd);

@@ -1,11 +1,18 @@
 #include <string>
+#include <vector>
 
+#include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/RectOffset.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemInterface.h"
+#include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
@@ -162,5 +169,84 @@ TEST_F(GUISkinTest, SettingsReportThePlatformFlashPeriodAndTheCursorBlinks)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(c.alpha, ManagedStyle::GetCursorFlashColor(white, c.speed, c.elapsed).a)
             << c.speed << " " << c.elapsed;
+}
+} // namespace
+
+namespace GUISkinTestTypes
+{
+// Counts the skin-changed callbacks.
+class SkinChangeCounter final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static void OnSkinChanged() { ++s_Changes; }
+    inline static int s_Changes = 0;
+};
+} // namespace GUISkinTestTypes
+
+namespace
+{
+using GUISkinTestTypes::SkinChangeCounter;
+
+const ManagedMethod* FindMethod(const ManagedClass* klass, const char* name)
+{
+    for (const ManagedMethod* const method : klass->methods)
+    {
+        if (method->name == name)
+            return method;
+    }
+    return nullptr;
+}
+
+TEST_F(GUISkinTest, TheGUISkinIsMadeCurrentTellsItsCallbacksAndEnumeratesItsStyles)
+{
+    GUISkin* const skin = MakeSkin("Game");
+    ASSERT_NE(nullptr, skin);
+    skin->set_customStyles(Styles({NamedStyle("title")}));
+
+    // Outside OnGUI the property raises.
+    EXPECT_THROW(DerozEngine::GUI::get_skin(), AotExceptionWrapper);
+
+    if (SkinChangeCounter::s_Class == nullptr)
+        RegisterManagedClass<SkinChangeCounter>(ManagedImageFind("EngineTestScripts"), "", "SkinChangeCounter")
+            .Method<&SkinChangeCounter::OnSkinChanged>("OnSkinChanged",
+                                                       kMethodAttributePublic | kMethodAttributeStatic);
+    SkinChangeCounter::s_Changes = 0;
+    GUISkin::s_SkinChangedCallbacks = static_cast<DerozEngine::GUISkinChangedCallback*>(
+        System::Delegate::Create(DerozEngine::GUISkinChangedCallback::s_Class, nullptr,
+                                 FindMethod(SkinChangeCounter::s_Class, "OnSkinChanged")));
+    ControlIDList list;
+    DisplayGUIState& state = *GetGUIState(0);
+    state.BeginOnGUI(list);
+    DerozEngine::GUI::set_skin(skin);
+    EXPECT_EQ(skin, DerozEngine::GUI::get_skin());
+    EXPECT_EQ(skin, GUISkin::s_Current);
+    EXPECT_EQ(1, SkinChangeCounter::s_Changes);
+    // Null falls back to the default skin (none in this scene).
+    DerozEngine::GUI::set_skin(nullptr);
+    EXPECT_EQ(nullptr, DerozEngine::GUI::get_skin());
+    state.EndOnGUI();
+    GUISkin::s_SkinChangedCallbacks = nullptr;
+
+    // The twenty slots, then the custom style, in the cache's order.
+    System::Collections::IEnumerator* const styles = skin->GetEnumerator();
+    std::vector<std::string> names;
+    while (styles->MoveNext())
+        names.push_back(Utf8(static_cast<ManagedStyle*>(styles->get_Current())->get_name()));
+    ASSERT_EQ(21u, names.size());
+    EXPECT_EQ("box", names[0]);
+    EXPECT_EQ("scrollview", names[19]);
+    EXPECT_EQ("title", names[20]);
+
+    // The offsets of a style: text and removal from a rect.
+    DerozEngine::RectOffset* const padding = skin->get_box()->get_padding();
+    padding->set_left(1);
+    padding->set_right(2);
+    padding->set_top(3);
+    padding->set_bottom(4);
+    EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", Utf8(padding->ToString()));
+    const DerozEngine::Rect inner = padding->Remove(DerozEngine::Rect(10.0f, 20.0f, 100.0f, 50.0f));
+    EXPECT_TRUE(DerozEngine::Rect::op_Equality(DerozEngine::Rect(11.0f, 23.0f, 97.0f, 43.0f), inner));
 }
 } // namespace

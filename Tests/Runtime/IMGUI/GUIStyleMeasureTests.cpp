@@ -272,4 +272,22 @@ TEST(GUISelectionTest, SelectionsCoverTheirLinesAndTheCursorStaysInside)
     EXPECT_EQ(Rectf(110.0f, 20.0f, 1.0f, 10.0f), CalcGUICursorRect(p, Vector2f(110.0f, 20.0f), 10.0f, false));
     EXPECT_EQ(Rectf(60.0f, 20.0f, 1.0f, 10.0f), CalcGUICursorRect(p, Vector2f(60.0f, 20.0f), 10.0f, true));
 }
+
+TEST(GUISelectionTest, ACompositionIsUnderlinedAtTheFootOfEachOfItsLines)
+{
+    const Rectf p(10.0f, 20.0f, 100.0f, 60.0f);
+    Rectf lines[8];
+    // One line of height 10: 1 px thick (0.3 is below 1) at 20 + 9.5 - 1.
+    ASSERT_EQ(1, CalcGUICompositionUnderlineRects(p, Vector2f(20.0f, 20.0f), Vector2f(50.0f, 20.0f), 10.0f, lines, 8));
+    EXPECT_EQ(Rectf(20.0f, 28.5f, 31.0f, 1.0f), lines[0]);
+
+    // Three lines of height 40 (thickness 1.2): to the rect's end, all across, then to p2.
+    ASSERT_EQ(3, CalcGUICompositionUnderlineRects(p, Vector2f(40.0f, 20.0f), Vector2f(30.0f, 100.0f), 40.0f, lines, 8));
+    const float thick = 0.03f * 40.0f;
+    EXPECT_EQ(Rectf(40.0f, 20.0f + 38.0f - thick, 71.0f, thick), lines[0]);
+    EXPECT_EQ(Rectf(10.0f, 60.0f + 38.0f - thick, 101.0f, thick), lines[1]);
+    EXPECT_EQ(Rectf(10.0f, 100.0f + 38.0f - thick, 21.0f, thick), lines[2]);
+    // The output bound holds: the last slot is the last line.
+    EXPECT_EQ(2, CalcGUICompositionUnderlineRects(p, Vector2f(40.0f, 20.0f), Vector2f(30.0f, 100.0f), 40.0f, lines, 2));
+}
 } // namespace
