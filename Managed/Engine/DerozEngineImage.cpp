@@ -11,7 +11,6 @@
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/EventRegistration.h"
 #include "Managed/Engine/EventType.h"
-#include "Managed/Engine/GUILayoutItem.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/ISerializationCallbackReceiver.h"
@@ -160,24 +159,6 @@ void RegisterInputClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(Touch, m_AzimuthAngle), kFieldAttributePrivate);
     RegisterManagedClass<Input>(image, "DerozEngine", "Input").Flags(kTypeAttributePublic | kTypeAttributeSealed);
 }
-
-// The word-wrapped layout entry and the layout pieces it builds on.
-void RegisterGUIClasses(ManagedImage* image)
-{
-    using namespace DerozEngine;
-    RegisterManagedClass<GUILayoutItem>(image, "DerozEngine", "GUILayoutItem")
-        .Field(DEROZ_FIELD(GUILayoutItem, minWidth))
-        .Field(DEROZ_FIELD(GUILayoutItem, maxWidth))
-        .Field(DEROZ_FIELD(GUILayoutItem, minHeight))
-        .Field(DEROZ_FIELD(GUILayoutItem, maxHeight))
-        .Field(DEROZ_FIELD(GUILayoutItem, rect))
-        .Field(DEROZ_FIELD(GUILayoutItem, m_Style), kFieldAttributePrivate);
-    RegisterManagedClass<GUIWrappedTextSizer>(image, "DerozEngine", "GUIWrappedTextSizer")
-        .Parent(GUILayoutItem::s_Class)
-        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_Content), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_ForcedMinHeight), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(GUIWrappedTextSizer, m_ForcedMaxHeight), kFieldAttributePrivate);
-}
 } // namespace
 
 namespace DerozEngine
@@ -244,7 +225,6 @@ ManagedImage* RegisterDerozEngineImage()
     RegisterCoroutineClasses(image);
     RegisterInputClasses(image);
     RegisterDerozEngineIMGUIClasses(image);
-    RegisterGUIClasses(image);
     RegisterDerozEngineCoreApiClasses(image);
     RegisterDerozEngineQueryClasses(image);
     RegisterDerozEngineSceneApiClasses(image);

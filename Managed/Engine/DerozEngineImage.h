@@ -41,3 +41,6 @@ void RegisterDerozEngineScriptingSupportClasses(ManagedImage* image);
 
 // The immediate-mode GUI's event. After the input classes (EventType, KeyCode).
 void RegisterDerozEngineIMGUIClasses(ManagedImage* image);
+// Automatic layout: options, entries, groups and the layout utility; called by
+// RegisterDerozEngineIMGUIClasses.
+void RegisterDerozEngineGUILayoutClasses(ManagedImage* image);

@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Texture.h"
@@ -375,21 +376,32 @@ int32_t GUIUtility::Internal_GetGUIDepth()
 
 void GUIUtility::BeginGUI(const int32_t skinMode, const int32_t instanceID, const int32_t useGUILayout)
 {
-    // The automatic layout engine selects its cache here once it exists.
-    (void)useGUILayout;
     s_SkinMode = skinMode;
     s_OwningInstanceID = instanceID;
     GUI::set_skin(nullptr);
+    if (useGUILayout != 0)
+    {
+        GUILayoutUtility::SelectIDList(instanceID, false);
+        GUILayoutUtility::Begin(instanceID);
+    }
     DEROZ_EXTERN(void (*)(bool), "DerozEngine.GUI::set_changed(System.Boolean)")(false);
 }
 
 void GUIUtility::EndGUI(const int32_t layoutType)
 {
-    (void)layoutType; // layout passes run here once the automatic layout engine exists
     try
     {
-        if (Event::get_current() == nullptr)
+        Event* const current = Event::get_current();
+        if (current == nullptr)
             ThrowNullReferenceException();
+        if (current->get_type() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::Layout();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutToScreen();
+        }
+        GUILayoutUtility::SelectIDList(s_OwningInstanceID, false);
         GUIContent::ResetTemporaries();
     }
     catch (...)

@@ -276,4 +276,5 @@ void RegisterDerozEngineIMGUIClasses(ManagedImage* const image)
     DerozEngine::GUIUtilityRegistration::Register(image);
     DerozEngine::GUISkinRegistration::Register(image);
     DerozEngine::GUIRegistration::Register(image);
+    RegisterDerozEngineGUILayoutClasses(image);
 }

@@ -1,0 +1,458 @@
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUILayoutGroup.h"
+#include "Managed/Engine/IMGUI/GUILayoutOption.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
+#include "Managed/Engine/IMGUI/GUIScrollGroup.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/IMGUI/GUIWordWrapSizer.h"
+#include "Managed/Engine/RectOffset.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Tests/Runtime/IMGUI/IMGUITestSupport.h"
+#include "Tests/Support/InternalCallStandIn.h"
+
+namespace
+{
+using DerozEngine::EventType;
+using DerozEngine::GUIContent;
+using DerozEngine::GUILayoutEntry;
+using DerozEngine::GUILayoutGroup;
+using DerozEngine::GUILayoutOption;
+using DerozEngine::GUILayoutUtility;
+using DerozEngine::GUIScrollGroup;
+using DerozEngine::GUIWordWrapSizer;
+using DerozEngine::Rect;
+using ManagedStyle = DerozEngine::GUIStyle;
+using Options = DerozEngine::GUILayoutOptions;
+
+// A style that measures every content 40 to 120 wide and 2 per unit of width high.
+class MeasuringStyle final : public ManagedStyle
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void CalcMinMaxWidth(GUIContent*, float* minWidth, float* maxWidth) override
+    {
+        *minWidth = 40.0f;
+        *maxWidth = 120.0f;
+    }
+    float CalcHeight(GUIContent*, const float width) override { return width * 2.0f; }
+};
+
+// Margins and padding as left, right, top, bottom.
+struct Edges
+{
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+
+ManagedStyle* Style(const bool stretchWidth, const Edges margin = {}, const Edges padding = {})
+{
+    ManagedStyle* const style = ManagedStyle::New();
+    style->set_stretchWidth(stretchWidth);
+    style->set_margin(DerozEngine::RectOffset::New(margin.left, margin.right, margin.top, margin.bottom));
+    style->set_padding(DerozEngine::RectOffset::New(padding.left, padding.right, padding.top, padding.bottom));
+    return style;
+}
+
+Options* OptionArray(std::initializer_list<GUILayoutOption*> options)
+{
+    auto* const array =
+        Options::From(System::Array::New(ManagedClassOf<GUILayoutOption*>(), static_cast<uintptr_t>(options.size())));
+    int index = 0;
+    for (GUILayoutOption* const option : options)
+        array->Data()[index++] = option;
+    return array;
+}
+
+GUILayoutGroup* Row(std::initializer_list<GUILayoutEntry*> children, ManagedStyle* style = nullptr)
+{
+    GUILayoutGroup* const group = GUILayoutGroup::New();
+    if (style != nullptr)
+        group->set_style(style);
+    group->isVertical = false;
+    for (GUILayoutEntry* const child : children)
+        group->Add(child);
+    return group;
+}
+
+GUILayoutEntry* Entry(const float minWidth, const float maxWidth, ManagedStyle* style)
+{
+    return GUILayoutEntry::New(minWidth, maxWidth, 10.0f, 10.0f, style, nullptr);
+}
+
+std::string MessageOf(const AotExceptionWrapper& error)
+{
+    char buffer[512];
+    ManagedStringToUtf8(error.GetException()->get_Message(), buffer, sizeof(buffer));
+    return buffer;
+}
+
+void ExpectRect(const Rect& expected, const Rect& actual)
+{
+    EXPECT_EQ(expected.m_XMin, actual.m_XMin);
+    EXPECT_EQ(expected.m_YMin, actual.m_YMin);
+    EXPECT_EQ(expected.m_Width, actual.m_Width);
+    EXPECT_EQ(expected.m_Height, actual.m_Height);
+}
+
+// The real engine image and internal calls over the eight display states,
+// a 640 x 480 screen; InOnGUI brackets an OnGUI call of one behaviour on
+// display 0 with the real begin and end of a GUI pass.
+class GUILayoutTest : public GUIStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        RegisterAllInternalCallsOnce();
+        StandInLayoutTestScreen();
+        static const bool registered = []
+        {
+            RegisterManagedClass<MeasuringStyle>(GetDerozEngineImage(), "DerozEngineTests", "MeasuringStyle")
+                .Parent(ManagedStyle::s_Class);
+            return true;
+        }();
+        (void)registered;
+        GUIStateTest::SetUp();
+        ForgetGUIStylesOfEarlierTests();
+        DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
+    }
+
+    void TearDown() override
+    {
+        GUIStateTest::TearDown();
+        ReleaseManagedEventRecords();
+    }
+
+    static void SetType(const EventType type) { DerozEngine::Event::get_current()->set_type(type); }
+
+    // One behaviour's OnGUI for an event of the type, through the managed
+    // begin and end with automatic layout.
+    template <class Body>
+    void InOnGUI(const EventType type, Body body, const int32_t instanceID = 7)
+    {
+        SetType(type);
+        State().BeginOnGUI(m_List);
+        State().clip.Begin(Current());
+        DerozEngine::GUIUtility::BeginGUI(0, instanceID, 1);
+        body();
+        DerozEngine::GUIUtility::EndGUI(1);
+        State().clip.End(Current());
+        State().EndOnGUI();
+    }
+
+    ControlIDList m_List;
+};
+
+TEST_F(GUILayoutTest, ExtraWidthGoesToStretchingChildrenByWeight)
+{
+    // Two stretching children whose maxima sum to 100 in a 300-wide row.
+    ManagedStyle* const stretching = Style(true);
+    GUILayoutEntry* const first = Entry(0.0f, 50.0f, stretching);
+    GUILayoutEntry* const second = Entry(0.0f, 50.0f, stretching);
+    GUILayoutGroup* const row = Row({first, second});
+    row->CalcWidth();
+    row->SetHorizontal(0.0f, 300.0f);
+    ExpectRect(Rect(0, 0, 150, 10), Rect(first->rect.m_XMin, 0, first->rect.m_Width, 10));
+    EXPECT_EQ(150.0f, second->rect.m_XMin);
+    EXPECT_EQ(150.0f, second->rect.m_Width);
+
+    // A nested group with the stretch flag weighs its own 1 (counted twice)
+    // plus its two children's: four times the extra of its weight-1 sibling.
+    GUILayoutEntry* const sibling = Entry(0.0f, 50.0f, stretching);
+    GUILayoutGroup* const nested = Row({Entry(0.0f, 25.0f, stretching), Entry(0.0f, 25.0f, stretching)}, Style(true));
+    GUILayoutGroup* const outer = Row({sibling, nested});
+    outer->CalcWidth();
+    EXPECT_EQ(4, nested->stretchWidth);
+    EXPECT_EQ(5, outer->m_StretchableCountX);
+    outer->SetHorizontal(0.0f, 300.0f);
+    // 200 extra over weight 5: 40 for the sibling, 160 for the group.
+    EXPECT_EQ(90.0f, sibling->rect.m_Width);
+    EXPECT_EQ(90.0f, nested->rect.m_XMin);
+    EXPECT_EQ(210.0f, nested->rect.m_Width);
+}
+
+TEST_F(GUILayoutTest, RowPositionsRoundHalfToEvenAndRunUnrounded)
+{
+    struct Case
+    {
+        float width;
+        float x;
+        float roundedWidth;
+    };
+    const std::vector<Case> cases = {{2.5f, 0, 2}, {1.0f, 2, 1}, {3.5f, 4, 4}, {1.0f, 7, 1}};
+    ManagedStyle* const fixed = Style(false);
+    GUILayoutGroup* const row = Row({});
+    for (const Case& item : cases)
+        row->Add(Entry(item.width, item.width, fixed));
+    row->CalcWidth();
+    row->SetHorizontal(0.0f, 8.0f);
+    for (size_t index = 0; index < cases.size(); ++index)
+    {
+        const Rect& rect = row->entries->get_Item(static_cast<int32_t>(index))->rect;
+        EXPECT_EQ(cases[index].x, rect.m_XMin) << index;
+        EXPECT_EQ(cases[index].roundedWidth, rect.m_Width) << index;
+    }
+}
+
+TEST_F(GUILayoutTest, GroupWidthsFollowMarginsPaddingAndSpaces)
+{
+    // An empty group is as wide as its padding and does not stretch.
+    GUILayoutGroup* const empty = Row({}, Style(true, {}, {3, 4, 0, 0}));
+    empty->CalcWidth();
+    EXPECT_EQ(7.0f, empty->minWidth);
+    EXPECT_EQ(7.0f, empty->maxWidth);
+
+    // Gaps are the larger of two facing margins; a space adds none and
+    // leaves the first-entry rule to the next control.
+    ManagedStyle* const margined = Style(false, {5, 6, 0, 0});
+    GUILayoutEntry* const space =
+        GUILayoutEntry::New(10.0f, 10.0f, 0.0f, 0.0f, GUILayoutUtility::get_spaceStyle(), nullptr);
+    GUILayoutGroup* const row = Row({space, Entry(20, 20, margined), Entry(30, 30, margined)});
+    row->CalcWidth();
+    EXPECT_EQ(10.0f + 20.0f + 6.0f + 30.0f, row->m_ChildMinWidth);
+    // With the empty style and no height option the outer margins become
+    // the group's: left from the first entry (the space), right from the last.
+    EXPECT_EQ(0, row->get_margin()->get_left());
+    EXPECT_EQ(6, row->get_margin()->get_right());
+    EXPECT_EQ(66.0f, row->minWidth);
+
+    // A height option turns them into inner padding.
+    GUILayoutGroup* const padded = Row({Entry(20, 20, margined)});
+    padded->ApplyOptions(OptionArray({GUILayoutOption::NewFloat(GUILayoutOption::fixedHeight, 12.0f)}));
+    padded->CalcWidth();
+    EXPECT_EQ(5 + 20 + 6, padded->minWidth);
+    EXPECT_EQ(0, padded->get_margin()->get_right());
+
+    // Across a row heights are compared without their margins.
+    ManagedStyle* const tall = Style(false, {0, 0, 8, 9});
+    GUILayoutGroup* const heights = Row({GUILayoutEntry::New(1, 1, 10, 30, tall, nullptr), Entry(1, 1, tall)});
+    heights->CalcWidth();
+    heights->CalcHeight();
+    EXPECT_EQ(10.0f, heights->m_ChildMinHeight);
+    EXPECT_EQ(30.0f, heights->m_ChildMaxHeight);
+    EXPECT_EQ(8, heights->get_margin()->get_top());
+}
+
+TEST_F(GUILayoutTest, EqualChildRangesGiveEachItsMinimumPlusItsShare)
+{
+    ManagedStyle* const stretching = Style(true);
+    GUILayoutEntry* const first = Entry(30.0f, 30.0f, stretching);
+    GUILayoutEntry* const second = Entry(50.0f, 50.0f, Style(false));
+    GUILayoutGroup* const row = Row({first, second});
+    row->CalcWidth();
+    row->SetHorizontal(0.0f, 100.0f);
+    EXPECT_EQ(50.0f, first->rect.m_Width);
+    EXPECT_EQ(50.0f, second->rect.m_XMin);
+    EXPECT_EQ(50.0f, second->rect.m_Width);
+}
+
+TEST_F(GUILayoutTest, OptionsSetRangesStretchAndSpacing)
+{
+    ManagedStyle* const style = Style(true);
+    GUILayoutEntry* const entry = GUILayoutEntry::New(
+        10, 20, 10, 20, style,
+        OptionArray({GUILayoutOption::NewFloat(GUILayoutOption::maxWidth, 5.0f),
+                     GUILayoutOption::NewFloat(GUILayoutOption::minHeight, 40.0f),
+                     GUILayoutOption::NewInt(GUILayoutOption::stretchHeight, 1), GUILayoutOption::NewInt(9, 3)}));
+    EXPECT_EQ(5.0f, entry->minWidth);
+    EXPECT_EQ(5.0f, entry->maxWidth);
+    EXPECT_EQ(0, entry->stretchWidth);
+    EXPECT_EQ(40.0f, entry->minHeight);
+    EXPECT_EQ(40.0f, entry->maxHeight);
+    EXPECT_EQ(1, entry->stretchHeight);
+
+    GUILayoutGroup* const group = GUILayoutGroup::New();
+    group->ApplyOptions(OptionArray({GUILayoutOption::NewInt(GUILayoutOption::spacing, 4),
+                                     GUILayoutOption::NewFloat(GUILayoutOption::minWidth, 9.0f)}));
+    EXPECT_EQ(4.0f, group->spacing);
+    EXPECT_TRUE(group->m_WidthOptionGiven);
+    EXPECT_FALSE(group->m_HeightOptionGiven);
+
+    // A value of the wrong kind and a null style raise.
+    EXPECT_THROW(
+        GUILayoutEntry::New(0, 0, 0, 0, style, OptionArray({GUILayoutOption::NewInt(GUILayoutOption::fixedWidth, 3)})),
+        AotExceptionWrapper);
+    EXPECT_THROW(GUILayoutEntry::New(0, 0, 0, 0, nullptr, nullptr), AotExceptionWrapper);
+}
+
+TEST_F(GUILayoutTest, WordWrappedEntriesMeasureOnlyWhatOptionsLeftOpen)
+{
+    MeasuringStyle* const style = ManagedNew<MeasuringStyle>();
+    style->Construct();
+    GUIWordWrapSizer* const sizer =
+        GUIWordWrapSizer::New(style, GUIContent::New(System::String::NewUtf8("words")),
+                              OptionArray({GUILayoutOption::NewFloat(GUILayoutOption::minWidth, 64.0f),
+                                           GUILayoutOption::NewFloat(GUILayoutOption::minHeight, 12.0f)}));
+    EXPECT_EQ(12.0f, sizer->m_ForcedMinHeight);
+    EXPECT_EQ(12.0f, sizer->m_ForcedMaxHeight);
+    sizer->maxWidth = 0.0f;
+    sizer->CalcWidth();
+    EXPECT_EQ(64.0f, sizer->minWidth);
+    EXPECT_EQ(120.0f, sizer->maxWidth);
+    // Both heights forced: nothing measured.
+    sizer->rect.m_Width = 30.0f;
+    sizer->CalcHeight();
+    EXPECT_EQ(12.0f, sizer->minHeight);
+
+    // Height from the width the layout gave.
+    GUIWordWrapSizer* const open = GUIWordWrapSizer::New(style, GUIContent::get_none(), nullptr);
+    open->rect.m_Width = 30.0f;
+    open->CalcHeight();
+    EXPECT_EQ(60.0f, open->minHeight);
+    EXPECT_EQ(60.0f, open->maxHeight);
+}
+
+TEST_F(GUILayoutTest, ScrollGroupsKeepTheContentRangeAndReserveTheBars)
+{
+    GUIScrollGroup* const scroll = GUIScrollGroup::New();
+    scroll->set_style(Style(false));
+    ManagedStyle* const bar = Style(false, {0, 0, 2, 0});
+    bar->set_fixedHeight(15.0f);
+    bar->set_fixedWidth(15.0f);
+    scroll->horizontalScrollbar = bar;
+    scroll->verticalScrollbar = bar;
+    scroll->Add(GUILayoutEntry::New(200, 200, 300, 300, Style(false), nullptr));
+    scroll->CalcWidth();
+    EXPECT_EQ(200.0f, scroll->calcMinWidth);
+    EXPECT_EQ(32.0f, scroll->minWidth);
+    scroll->SetHorizontal(0.0f, 100.0f);
+    EXPECT_TRUE(scroll->needsHorizontalScrollbar);
+    EXPECT_EQ(200.0f, scroll->clientWidth);
+    EXPECT_EQ(100.0f, scroll->rect.m_Width);
+    scroll->CalcHeight();
+    EXPECT_EQ(300.0f, scroll->calcMinHeight);
+    scroll->SetVertical(0.0f, 117.0f);
+    EXPECT_EQ(300.0f, scroll->clientHeight);
+    EXPECT_EQ(117.0f, scroll->rect.m_Height);
+    EXPECT_EQ(300.0f, scroll->entries->get_Item(0)->rect.m_Height);
+}
+
+TEST_F(GUILayoutTest, RequestsRecordOnLayoutAndReplayOnLaterEvents)
+{
+    Rect recorded[3];
+    const auto onGUI = [&recorded]
+    {
+        recorded[0] = GUILayoutUtility::GetRect(100.0f, 20.0f);
+        GUILayoutUtility::BeginLayoutGroup(ManagedStyle::get_none(), nullptr, GUILayoutUtility::GetLayoutGroupType())
+            ->isVertical = false;
+        recorded[1] = GUILayoutUtility::GetRect(30.0f, 10.0f);
+        recorded[2] = GUILayoutUtility::GetLastRect();
+        GUILayoutUtility::EndLayoutGroup();
+    };
+    for (const EventType type : {EventType::Layout, EventType::Used})
+    {
+        InOnGUI(type, onGUI);
+        for (const Rect& rect : recorded)
+            ExpectRect(Rect(0, 0, 1, 1), rect);
+    }
+    InOnGUI(EventType::Repaint, onGUI);
+    // The empty style stretches: the row's entry takes the column's width.
+    ExpectRect(Rect(0, 0, 100, 20), recorded[0]);
+    ExpectRect(Rect(0, 20, 100, 10), recorded[1]);
+    ExpectRect(recorded[1], recorded[2]);
+}
+
+TEST_F(GUILayoutTest, ReplayMismatchesRaiseOrLog)
+{
+    InOnGUI(EventType::Layout,
+            []
+            {
+                GUILayoutUtility::BeginLayoutGroup(ManagedStyle::get_none(), nullptr,
+                                                   GUILayoutUtility::GetLayoutGroupType());
+                GUILayoutUtility::GetRect(10.0f, 10.0f);
+                GUILayoutUtility::EndLayoutGroup();
+            });
+
+    InOnGUI(EventType::Repaint,
+            []
+            {
+                GUILayoutUtility::BeginLayoutGroup(ManagedStyle::get_none(), nullptr,
+                                                   GUILayoutUtility::GetLayoutGroupType());
+                // Right after a group begins: logged, the dummy rectangle.
+                LogCapture log;
+                ExpectRect(Rect(0, 0, 1, 1), GUILayoutUtility::GetLastRect());
+                EXPECT_EQ(1u, log.Entries().size());
+                GUILayoutUtility::GetRect(10.0f, 10.0f);
+                try
+                {
+                    GUILayoutUtility::GetRect(10.0f, 10.0f);
+                    ADD_FAILURE() << "a request past the recorded ones must raise";
+                }
+                catch (const AotExceptionWrapper& error)
+                {
+                    EXPECT_EQ(System::ArgumentException::s_Class, error.GetException()->GetManagedClass());
+                    EXPECT_NE(std::string::npos, MessageOf(error).find("control 1's position in a group with only 1"));
+                }
+                GUILayoutUtility::EndLayoutGroup();
+            });
+
+    // A group begun where a control was recorded.
+    InOnGUI(EventType::Layout, [] { GUILayoutUtility::GetRect(10.0f, 10.0f); });
+    InOnGUI(EventType::Repaint,
+            []
+            {
+                EXPECT_THROW(GUILayoutUtility::BeginLayoutGroup(ManagedStyle::get_none(), nullptr,
+                                                                GUILayoutUtility::GetLayoutGroupType()),
+                             AotExceptionWrapper);
+            });
+    // Only group types make groups.
+    EXPECT_THROW(GUILayoutUtility::CreateGroupOfType(ManagedClassGetSystemType(GUILayoutEntry::s_Class)),
+                 AotExceptionWrapper);
+    EXPECT_EQ(
+        GUIScrollGroup::s_Class,
+        GUILayoutUtility::CreateGroupOfType(ManagedClassGetSystemType(GUIScrollGroup::s_Class))->GetManagedClass());
+}
+
+TEST_F(GUILayoutTest, EachOwnerKeepsItsOwnTreeAndAreasLayOutFreely)
+{
+    InOnGUI(EventType::Layout,
+            []
+            {
+                DerozEngine::GUILayoutGroup* const area =
+                    GUILayoutUtility::BeginLayoutArea(ManagedStyle::get_none(), GUILayoutUtility::GetLayoutGroupType());
+                area->resetCoords = true;
+                area->minWidth = area->maxWidth = 200.0f;
+                area->minHeight = area->maxHeight = 50.0f;
+                area->rect = Rect(300.0f, 40.0f, -300.0f, -40.0f);
+                GUILayoutUtility::GetRect(120.0f, 16.0f);
+                GUILayoutUtility::EndLayoutGroup();
+            });
+    InOnGUI(
+        EventType::Layout, [] { GUILayoutUtility::GetRect(10.0f, 10.0f); }, 8);
+
+    Rect area;
+    Rect inside;
+    InOnGUI(EventType::Repaint,
+            [&]
+            {
+                area =
+                    GUILayoutUtility::BeginLayoutArea(ManagedStyle::get_none(), GUILayoutUtility::GetLayoutGroupType())
+                        ->rect;
+                inside = GUILayoutUtility::GetRect(120.0f, 16.0f);
+                GUILayoutUtility::EndLayoutGroup();
+            });
+    ExpectRect(Rect(300, 40, 200, 50), area);
+    ExpectRect(Rect(0, 0, 200, 16), inside);
+    Rect other;
+    InOnGUI(
+        EventType::Repaint, [&] { other = GUILayoutUtility::GetRect(10.0f, 10.0f); }, 8);
+    ExpectRect(Rect(0, 0, 10, 10), other);
+}
+} // namespace
