@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
+#include "Runtime/Serialize/ScriptFields/DeferredScriptReferences.h"
 
 namespace
 {
@@ -233,6 +234,7 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
 
 void CleanupScriptingRuntime()
 {
+    ClearDeferredScriptReferences();
     SetLogPreprocessCallback(nullptr);
     ReleaseStackTraceUtilityMethods();
     CleanupScriptingClassesCallbacks();

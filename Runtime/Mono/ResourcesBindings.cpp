@@ -24,13 +24,15 @@ TempString ResourcePath(const ScriptingStringArg path)
 
 // The wrapper of the object when it is of the requested type, else of the
 // requested component on it when it is a game object; null otherwise. The
-// object's dependencies are loaded first.
-ScriptingObject WrapperOfRequestedType(ResourceManager& resources, Object* const object, const ScriptingSystemType type,
-                                       const ScriptingClass requested)
+// object's dependencies are loaded first: a script object must be in memory
+// before the objects of its class are read.
+ScriptingObject WrapperOfRequestedType(ResourceManager& resources, const PPtr<Object> pointer,
+                                       const ScriptingSystemType type, const ScriptingClass requested)
 {
+    resources.PreloadDependencies(pointer.GetInstanceID());
+    Object* const object = pointer;
     if (object == nullptr)
         return nullptr;
-    resources.PreloadDependencies(object->GetInstanceID());
     const ScriptingObject wrapper = GetOrCreateScriptingWrapper(object);
     if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), requested))
         return wrapper;

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/SceneObjectHooks.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
+#include "Runtime/Serialize/ScriptFields/DeferredScriptReferences.h"
 #include "Runtime/Serialize/SerializedFile/SerializedScriptHooks.h"
 
 namespace
@@ -98,7 +99,8 @@ int32_t GetScriptBehaviourExecutionOrder(const Object& behaviour)
 void InstallScriptBehaviourLoadingHooks()
 {
     SetSerializedScriptHooks(SerializedScriptHooks{&LoadedScriptClassName, &SetBehaviourScriptWhileLoading,
-                                                   &GetScriptBehaviourExecutionOrder});
+                                                   &GetScriptBehaviourExecutionOrder,
+                                                   &ResolveDeferredScriptReferences});
     SceneObjectHooks sceneHooks = GetSceneObjectHooks();
     sceneHooks.scriptExecutionOrder = &GetScriptBehaviourExecutionOrder;
     SetSceneObjectHooks(sceneHooks);

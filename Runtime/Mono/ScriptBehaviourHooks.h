@@ -46,6 +46,7 @@ EngineString GetScriptBehaviourClassName(const Object& behaviour);
 // key of the awake queue and the behaviour update lists.
 int32_t GetScriptBehaviourExecutionOrder(const Object& behaviour);
 
-// Installs the script side of the loader's hooks and the awake queue's
+// Installs the script side of the loader's hooks (with the fill-in of script
+// references deferred while loading) and the awake queue's
 // execution-order hook (keeping the other scene-object hooks).
 void InstallScriptBehaviourLoadingHooks();

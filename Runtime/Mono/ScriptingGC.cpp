@@ -19,6 +19,11 @@ ScriptingObject ScriptingGCHandleGetTarget(const ScriptingGCHandle handle)
     return ManagedHandleGetTarget(handle);
 }
 
+ScriptingGCHandle ScriptingGCHandleNewForAddress(void* address)
+{
+    return ManagedHandleNew(static_cast<System::Object*>(address));
+}
+
 void ScriptingGCHandleFree(const ScriptingGCHandle handle)
 {
     ManagedHandleFree(handle);

@@ -6,6 +6,10 @@
 ScriptingGCHandle ScriptingGCHandleNew(ScriptingObject object);
 ScriptingObject ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
 void ScriptingGCHandleFree(ScriptingGCHandle handle);
+// A strong handle on an address inside a managed object (a field or an array
+// element): the collector takes interior pointers, so the object around it
+// stays. Its target is the address, never to be used as an object.
+ScriptingGCHandle ScriptingGCHandleNewForAddress(void* address);
 
 // A full collection; finalizers of the objects it frees wait for the drain.
 void ScriptingGCCollect();

@@ -25,6 +25,9 @@ public:
     // printed for the named user, when the open assemblies lack the class.
     MonoScript* AddScript(const char* nameSpace, const char* className, const char* assembly, const char* user);
     void AddAsset(int32_t instanceID) { m_Assets.push_back(instanceID); }
+    // The scripts in file order: what a resource of the file must be loaded
+    // with, before its objects are read.
+    const std::vector<MonoScript*>& GetScripts() const { return m_Scripts; }
 
     // The local identifier of asset i.
     int64_t LocalIdentifierOfAsset(size_t index) const { return int64_t(m_Scripts.size() + index + 1); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/Node.h"
@@ -13,6 +14,7 @@
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -56,6 +58,8 @@ bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& name
                      GraphCanvas::kMaxWaveDelay);
         return false;
     }
+    // A wave's input takes one connection: each wave follows one wave at most.
+    std::vector<bool> fed(stage.waves.size(), false);
     for (size_t w = 0; w < stage.waves.size(); ++w)
     {
         for (const int32_t follower : stage.waves[w].followers)
@@ -66,6 +70,13 @@ bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& name
                              stage.resourceName.c_str(), follower);
                 return false;
             }
+            if (fed[size_t(follower)])
+            {
+                std::fprintf(stderr, "Wave %d of the stage canvas '%s' follows two waves; a wave follows one\n",
+                             follower, stage.resourceName.c_str());
+                return false;
+            }
+            fed[size_t(follower)] = true;
         }
     }
     return true;
@@ -132,15 +143,12 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
             canvas->nodes->Add(wave);
             waves.push_back(wave);
         }
-        // An input takes one connection: a wave fed twice keeps the last.
         for (size_t w = 0; w < stage.waves.size(); ++w)
         {
             OutputPort* const output = waves[w]->outputs->get_Item(0);
             for (const int32_t follower : stage.waves[w].followers)
             {
                 InputPort* const input = waves[size_t(follower)]->inputs->get_Item(0);
-                if (input->connection != nullptr)
-                    input->connection->connections->Remove(input);
                 input->connection = output;
                 output->connections->Add(input);
             }
@@ -153,10 +161,18 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
 void StageCanvases::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
 {
     m_File.MapInto(writer, writer.AddExternal(kResourceFile));
+    std::vector<PPtr<Object>> scripts;
+    for (const MonoScript* const script : m_File.GetScripts())
+    {
+        PPtr<Object> pointer;
+        pointer.SetInstanceID(script->GetInstanceID());
+        scripts.push_back(pointer);
+    }
     for (const auto& [name, instanceID] : m_Canvases)
     {
         PPtr<Object> canvas;
         canvas.SetInstanceID(instanceID);
         manager.AddResource(name.c_str(), canvas);
+        manager.AddDependencies(canvas, scripts.data(), scripts.size());
     }
 }

@@ -43,8 +43,9 @@ public:
 
     // False, with the failure printed, for a stage without waves or a
     // resource name, a name given twice, a follower that is not one of the
-    // stage's waves, a wave delay out of range, or a class the open
-    // assemblies lack.
+    // stage's waves, a wave that follows two waves (an input takes one
+    // connection), a wave delay out of range, or a class the open assemblies
+    // lack.
     bool MakeAssets(const std::vector<StageCanvasDescription>& stages);
 
     // Lists the canvases in the manager and maps every object's pointer in

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Runtime/Core/Containers/TempString.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
@@ -91,6 +92,25 @@ void ResourceManager::AddResource(const char* const path, const PPtr<Object> obj
     const auto at =
         std::upper_bound(m_Container.begin(), m_Container.end(), std::string_view(key), ContainerKeyOrder());
     m_Container.insert(at, ContainerEntry{EngineString(key.c_str()), object});
+}
+
+void ResourceManager::AddDependencies(const PPtr<Object> object, const PPtr<Object>* const dependencies,
+                                      const size_t count)
+{
+    const auto at =
+        std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), object.GetInstanceID(),
+                         [](const Dependency& entry, const int32_t id) { return entry.m_Object.GetInstanceID() < id; });
+    Dependency* record = nullptr;
+    if (at != m_DependentAssets.end() && at->m_Object.GetInstanceID() == object.GetInstanceID())
+        record = &*at;
+    else
+    {
+        Dependency added;
+        added.m_Object = object;
+        record = &*m_DependentAssets.insert(at, std::move(added));
+    }
+    for (size_t i = 0; i < count; ++i)
+        record->m_Dependencies.push_back(dependencies[i]);
 }
 
 bool ResourceManager::IsKeyInFolder(const char* const key, const char* const folder)

@@ -57,6 +57,9 @@ public:
     // Adds an entry under the path in lower case, after any of the same key;
     // how a build writes its table.
     void AddResource(const char* path, PPtr<Object> object);
+    // Records what the object must be loaded with (its scripts among them),
+    // after any dependencies it already has; also for builds.
+    void AddDependencies(PPtr<Object> object, const PPtr<Object>* dependencies, size_t count);
 
     // Whether a key lies in a folder of load-all: the folder itself or below
     // it, letters compared in any case; the empty folder holds every key.

@@ -80,6 +80,7 @@ Object* PersistentManager::TakeReadyObjectAndIntegrate(const int32_t instanceID)
     m_QueueMutex.Unlock();
     if (object != nullptr)
     {
+        NotifySerializedObjectsRegistered();
         object->PostLoadSetup(kLoadedFromFileMode);
     }
     return object;

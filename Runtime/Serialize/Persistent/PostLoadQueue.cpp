@@ -84,23 +84,26 @@ void PostLoadQueue::Add(Object* object)
 
 void PostLoadQueue::RegisterObjects()
 {
-    AutoLock lock(GetInstanceIDMapMutex());
-    for (dynamic_array<Record>& bucket : m_Buckets)
     {
-        size_t kept = 0;
-        for (const Record& record : bucket)
+        AutoLock lock(GetInstanceIDMapMutex());
+        for (dynamic_array<Record>& bucket : m_Buckets)
         {
-            if (Object::RegisterLoadedInstance(record.object))
+            size_t kept = 0;
+            for (const Record& record : bucket)
             {
-                bucket[kept++] = record;
+                if (Object::RegisterLoadedInstance(record.object))
+                {
+                    bucket[kept++] = record;
+                }
+                else
+                {
+                    Object::Delete(record.object);
+                }
             }
-            else
-            {
-                Object::Delete(record.object);
-            }
+            bucket.resize_uninitialized(kept);
         }
-        bucket.resize_uninitialized(kept);
     }
+    NotifySerializedObjectsRegistered();
 }
 
 void PostLoadQueue::SortAndSetupAll(const int mode)

@@ -27,7 +27,8 @@ public:
 
     void Add(Object* object);
     // Enters every object in the instance-ID map under its lock; an object whose ID is
-    // taken meanwhile is deleted and dropped from the queue.
+    // taken meanwhile is deleted and dropped from the queue. Then, outside the lock, the
+    // loader's objects-registered hook runs.
     void RegisterObjects();
     // Integration order: every bucket sorted by ascending instance ID, each object looked
     // up again by its ID, then PostLoadSetup(mode).

@@ -24,6 +24,7 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Serialize/ScriptFields/DeferredScriptReferences.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldClassification.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldCommand.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldExecution.h"
@@ -142,7 +143,9 @@ void ScriptSlotToNative(const void* slot, ScriptValueNative<kType>& native)
 
 // Native value -> managed slot. Strings are new managed strings; a reference
 // is the wrapper of the engine object (loaded when needed), kept only when
-// its class is the element class or derives from it; a null curve, gradient,
+// its class is the element class or derives from it (read from a file, a
+// target of the same batch without its managed object yet is written once
+// the batch is registered); a null curve, gradient,
 // offset or style slot first receives a new object with its constructor run.
 template <ScriptValueType kType>
 void NativeToScriptSlot(const ScriptValueNative<kType>& native, void* slot, ScriptingClass klass,
@@ -162,6 +165,8 @@ void NativeToScriptSlot(const ScriptValueNative<kType>& native, void* slot, Scri
         if (wrapper != nullptr && !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
             wrapper = nullptr;
         WriteScriptingReference(slot, wrapper);
+        if (wrapper == nullptr)
+            DeferScriptReferenceIfLoading(slot, native, klass, transferFlags);
     }
     else
     {

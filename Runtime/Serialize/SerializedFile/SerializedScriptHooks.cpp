@@ -14,3 +14,9 @@ const SerializedScriptHooks& GetSerializedScriptHooks()
 {
     return gSerializedScriptHooks;
 }
+
+void NotifySerializedObjectsRegistered()
+{
+    if (gSerializedScriptHooks.objectsRegistered != nullptr)
+        gSerializedScriptHooks.objectsRegistered();
+}

@@ -16,7 +16,14 @@ struct SerializedScriptHooks
     // The execution order of the behaviour's loaded script; 0 without one. The same
     // function as the scene objects' awake-queue hook.
     int32_t (*getScriptExecutionOrder)(const Object& behaviour);
+    // Main thread: objects read from files were just entered in the instance-ID
+    // map, before their PostLoadSetup. Script fields read before their target
+    // had a managed object are filled in here.
+    void (*objectsRegistered)();
 };
+
+// Calls objectsRegistered when it is set.
+void NotifySerializedObjectsRegistered();
 
 void SetSerializedScriptHooks(const SerializedScriptHooks& hooks);
 const SerializedScriptHooks& GetSerializedScriptHooks();

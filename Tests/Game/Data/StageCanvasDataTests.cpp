@@ -1,4 +1,5 @@
-// Stage canvases written by the data builder.
+// Stage canvases written by the data builder, then loaded by the player
+// started in this process through the node graph's resource loading.
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
+#include "Game/NodeGraph/Port.h"
+#include "Game/Shared/WaveNode.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/PlayerInitialization.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -19,12 +31,12 @@ PlayerDataDescription StageData(std::vector<StageCanvasDescription> stages)
     return description;
 }
 
-// Wave 0 feeds 1 and 2, wave 1 feeds 2; the canvas' delay is unset.
+// Wave 0 feeds 2 and 1, wave 1 feeds 3; the canvas' delay is unset.
 StageCanvasDescription BranchingStage()
 {
     StageCanvasDescription stage;
     stage.resourceName = "Stages/Level1/Stage1";
-    stage.waves = {{2, 1, 4.5f, {1, 2}}, {5, 0, 0.0f, {2}}, {7, 1, 0.0f, {}}};
+    stage.waves = {{2, 1, 4.5f, {2, 1}}, {5, 0, 0.0f, {3}}, {7, 1, 0.0f, {}}, {3, 0, 6.0f, {}}};
     return stage;
 }
 
@@ -42,27 +54,112 @@ std::filesystem::path StageRunFolder(const char* name)
     return std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / name;
 }
 
-TEST(StageCanvasBuildTests, StagesBuildIntoTheirCanvasFile)
+class StageCanvasLoadTests : public ::testing::Test
 {
-    const std::filesystem::path folder = StageRunFolder("stage-canvases");
-    std::filesystem::create_directories(folder / "Data");
-    const std::string data = (folder / "Data").string();
-    EXPECT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), StageData({BranchingStage(), TimedStage()}),
-                                             "deroz_game_data_tests"));
-    EXPECT_GT(std::filesystem::file_size(folder / "Data" / StageCanvases::kResourceFile), 0u);
-    CleanupScriptingRuntime();
-    std::filesystem::remove_all(folder);
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = StageRunFolder("stage-canvases");
+        std::filesystem::remove_all(s_Folder);
+        std::filesystem::create_directories(s_Folder / "Data");
+        const std::string data = (s_Folder / "Data").string();
+        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), StageData({BranchingStage(), TimedStage()}),
+                                               "deroz_game_data_tests");
+        if (!s_Built)
+            return;
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        // The resource table comes with the managers read after graphics.
+        s_Started = s_Started && PlayerInitEngineGraphics();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_Built)
+        {
+            PlayerCleanup(true);
+            UninstallScriptComponentServices();
+            CleanupScriptingRuntime();
+            ShutdownEngineRuntime();
+        }
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Built);
+        ASSERT_TRUE(s_Started);
+    }
+
+    static DerozGame::GraphCanvas* LoadStage(const char* name)
+    {
+        return DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(System::String::NewUtf8(name));
+    }
+
+    static inline std::filesystem::path s_Folder;
+    static inline bool s_Built = false;
+    static inline bool s_Started = false;
+};
+
+TEST_F(StageCanvasLoadTests, AStageLoadsWithItsWavesAsWrittenFromItsFirstWave)
+{
+    EXPECT_GT(std::filesystem::file_size(s_Folder / "Data" / StageCanvases::kResourceFile), 0u);
+    DerozGame::GraphCanvas* const canvas = LoadStage("Stages/Level1/Stage1");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->nodes, nullptr);
+    ASSERT_EQ(canvas->nodes->get_Count(), 4);
+    EXPECT_EQ(canvas->get_DefaultWaveDelay(), DerozGame::GraphCanvas::kDefaultWaveDelay);
+
+    using game::gameplay::WaveNode;
+    WaveNode* waves[4] = {};
+    for (int32_t w = 0; w < 4; ++w)
+    {
+        waves[w] = dynamic_cast<WaveNode*>(canvas->nodes->get_Item(w));
+        ASSERT_NE(waves[w], nullptr) << w;
+    }
+    EXPECT_EQ(canvas->get_StartNode(), waves[0]);
+
+    const StageCanvasDescription written = BranchingStage();
+    for (int32_t w = 0; w < 4; ++w)
+    {
+        const WaveDescription& wave = written.waves[size_t(w)];
+        EXPECT_EQ(waves[w]->formationId, wave.formationId) << w;
+        EXPECT_EQ(waves[w]->waitForKills, wave.waitForKills) << w;
+        EXPECT_EQ(waves[w]->delay, wave.delay) << w;
+        System::Collections::Generic::List<WaveNode*>* const following = waves[w]->GetFollowingWaves();
+        ASSERT_EQ(following->get_Count(), int32_t(wave.followers.size())) << w;
+        for (size_t f = 0; f < wave.followers.size(); ++f)
+            EXPECT_EQ(following->get_Item(int32_t(f)), waves[wave.followers[f]]) << w << " " << f;
+    }
+    // The ports lead back to their nodes.
+    EXPECT_EQ(waves[1]->inputs->get_Item(0)->node, waves[1]);
+    EXPECT_EQ(waves[1]->inputs->get_Item(0)->connection, waves[0]->outputs->get_Item(0));
+}
+
+TEST_F(StageCanvasLoadTests, AGivenDelayIsKept)
+{
+    DerozGame::GraphCanvas* const canvas = LoadStage("Stages/Level1/Stage2");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->get_DefaultWaveDelay(), 7.0f);
+    ASSERT_EQ(canvas->nodes->get_Count(), 1);
+    EXPECT_EQ(canvas->get_StartNode(), canvas->nodes->get_Item(0));
+    EXPECT_EQ(LoadStage("Stages/Level1/Stage3"), nullptr);
 }
 
 // Each broken stage stops the build.
 TEST(StageCanvasRefusalTests, BrokenStagesAreRefused)
 {
     StageCanvasDescription unknownFollower = BranchingStage();
-    unknownFollower.waves[1].followers = {3};
+    unknownFollower.waves[1].followers = {4};
     StageCanvasDescription noWaves = TimedStage();
     noWaves.waves.clear();
     StageCanvasDescription slowDelay = TimedStage();
     slowDelay.defaultWaveDelay = 12.0f;
+    StageCanvasDescription fedTwice = BranchingStage();
+    fedTwice.waves[1].followers = {2};
     StageCanvasDescription unnamed = TimedStage();
     unnamed.resourceName.clear();
     const struct
@@ -70,6 +167,7 @@ TEST(StageCanvasRefusalTests, BrokenStagesAreRefused)
         const char* what;
         std::vector<StageCanvasDescription> stages;
     } cases[] = {{"a follower that is no wave", {unknownFollower}},
+                 {"a wave that follows two waves", {fedTwice}},
                  {"a stage without waves", {noWaves}},
                  {"a wave delay above 10", {slowDelay}},
                  {"a stage without a name", {unnamed}},

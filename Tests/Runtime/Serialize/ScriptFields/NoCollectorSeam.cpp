@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace
@@ -61,4 +62,14 @@ ScriptingObject ScriptingMethodInvoke(ScriptingMethod, void*, void**, ScriptingE
 void LogScriptingException(ScriptingException, int, std::string_view)
 {
     CollectorCalled("LogScriptingException");
+}
+
+ScriptingGCHandle ScriptingGCHandleNewForAddress(void*)
+{
+    CollectorCalled("ScriptingGCHandleNewForAddress");
+}
+
+void ScriptingGCHandleFree(ScriptingGCHandle)
+{
+    CollectorCalled("ScriptingGCHandleFree");
 }

@@ -421,6 +421,11 @@ void RegisterTransferClasses(ManagedImage* image)
         .Field(DEROZ_FIELD(ReferenceScript, m_Clip))
         .Field(DEROZ_FIELD(ReferenceScript, m_Clips));
 
+    RegisterManagedClass<PeerScript>(image, "ScriptFieldTests", "PeerScript")
+        .Parent(MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PeerScript, m_Peer))
+        .Field(DEROZ_FIELD(PeerScript, m_Peers));
+
     RegisterManagedClass<SwapScript>(image, "ScriptFieldTests", "SwapScript")
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(SwapScript, m_Int))

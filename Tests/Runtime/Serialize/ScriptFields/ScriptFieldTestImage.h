@@ -398,6 +398,16 @@ public:
     ArrayOf<AudioClip*>* m_Clips;
 };
 
+// Script objects that refer to each other (the deferred-reference case).
+class PeerScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    PeerScript* m_Peer;
+    ArrayOf<PeerScript*>* m_Peers;
+};
+
 // The fields of the swapped-read fixtures.
 class SwapScript : public DerozEngine::MonoBehaviour
 {
