@@ -1,9 +1,16 @@
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/GUILayer.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/RectOffset.h"
+#include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
@@ -407,5 +414,123 @@ TEST_F(GUIBindingTest, PaddedSizesRoundUpUnlessFixed)
     EXPECT_FLOAT_EQ(14.0f, ManagedStyle::RoundLineHeight(14.5f));
     EXPECT_FLOAT_EQ(16.0f, ManagedStyle::RoundLineHeight(15.5f));
     EXPECT_FLOAT_EQ(15.0f, ManagedStyle::RoundLineHeight(14.6f));
+}
+
+// Every internal call of the table through the managed wrapper that calls it:
+// each extern's own full name and signature must resolve. The window-rect
+// calls of the layout utility and the style's prefix label have no wrapper
+// here and are checked by name above.
+TEST_F(GUIBindingTest, EveryWrapperResolvesItsInternalCallByItsFullName)
+{
+    using DerozEngine::GUI;
+    using DerozEngine::GUISettings;
+    using DerozEngine::Rect;
+    using DerozEngine::RectOffset;
+    using DerozEngine::Vector2;
+    DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
+    ManagedStyle* const style = ManagedStyle::New();
+    GUIContent* const content = GUIContent::New(System::String::NewUtf8("text"));
+    // Far below the visible rect: drawing calls are culled.
+    const Rect away(0.0f, 100000.0f, 10.0f, 10.0f);
+    float low = 0.0f;
+    float high = 0.0f;
+    struct Call
+    {
+        const char* wrapper;
+        std::function<void()> run;
+    };
+    const std::vector<Call> calls = {
+        {"GUI.color", [] { GUI::get_color(); }},
+        {"GUI.changed", [] { GUI::set_changed(GUI::get_changed()); }},
+        {"GUI.usePageScrollbars", [] { EXPECT_TRUE(GUI::get_usePageScrollbars()); }},
+        {"GUI.InternalRepaintEditorWindow", [] { GUI::InternalRepaintEditorWindow(); }},
+        {"GUI.blendMaterial", [] { GUI::get_blendMaterial(); }},
+        {"GUI.blitMaterial", [] { GUI::get_blitMaterial(); }},
+        {"GUI.Label", [&] { GUI::Label(away, content, style); }},
+        {"GUI.Button", [&] { GUI::Button(away, content, style); }},
+        {"GUI.Toggle", [&] { GUI::Toggle(away, false, content, style); }},
+        {"GUISettings.cursorFlashSpeed", [] { GUISettings::New()->get_cursorFlashSpeed(); }},
+        {"GUIStyleState()", [] { ManagedStyleState::New()->Finalize(); }},
+        {"GUIStyleState.background", [&] { style->get_normal()->set_background(nullptr); }},
+        {"GUIStyleState.textColor", [&] { style->get_hover()->set_textColor(style->get_hover()->get_textColor()); }},
+        {"GUIStyleState after loading", [&] { style->InternalOnAfterDeserialize(); }},
+        {"GUIStyle(other)", [&] { ManagedStyle::New(style)->Finalize(); }},
+        {"GUIStyle.name", [&] { style->set_name(style->get_name()); }},
+        {"GUIStyle.normal", [&] { style->set_normal(style->get_onNormal()); }},
+        {"GUIStyle.padding", [&] { style->set_margin(RectOffset::New(1, 2, 3, 4)); }},
+        {"GUIStyle.imagePosition", [&] { style->set_imagePosition(style->get_imagePosition()); }},
+        {"GUIStyle.alignment", [&] { style->set_alignment(style->get_alignment()); }},
+        {"GUIStyle.wordWrap", [&] { style->set_wordWrap(style->get_wordWrap()); }},
+        {"GUIStyle.clipping", [&] { style->set_clipping(style->get_clipping()); }},
+        {"GUIStyle.fixedWidth", [&] { style->set_fixedWidth(style->get_fixedWidth()); }},
+        {"GUIStyle.fixedHeight", [&] { style->set_fixedHeight(style->get_fixedHeight()); }},
+        {"GUIStyle.stretchWidth", [&] { style->set_stretchWidth(style->get_stretchWidth()); }},
+        {"GUIStyle.stretchHeight", [&] { style->set_stretchHeight(style->get_stretchHeight()); }},
+        {"GUIStyle.fontSize", [&] { style->set_fontSize(style->get_fontSize()); }},
+        {"GUIStyle.fontStyle", [&] { style->set_fontStyle(style->get_fontStyle()); }},
+        {"GUIStyle.richText", [&] { style->set_richText(style->get_richText()); }},
+        {"GUIStyle.contentOffset", [&] { style->set_contentOffset(style->get_contentOffset()); }},
+        {"GUIStyle.clipOffset", [&] { style->set_clipOffset(style->get_clipOffset()); }},
+        {"GUIStyle.font", [&] { style->set_font(style->get_font()); }},
+        {"GUIStyle.SetDefaultFont", [] { ManagedStyle::SetDefaultFont(nullptr); }},
+        {"GUIStyle.lineHeight", [&] { style->get_lineHeight(); }},
+        {"GUIStyle.Draw", [&] { style->Draw(away, false, false, false, false); }},
+        {"GUIStyle.Draw(id)", [&] { style->Draw(away, content, 3); }},
+        {"GUIStyle.DrawCursor", [&] { style->DrawCursor(away, content, 3, 0); }},
+        {"GUIStyle.DrawWithTextSelection", [&] { style->DrawWithTextSelection(away, content, 3, 0, 2); }},
+        {"GUIStyle.CalcSize", [&] { style->CalcSize(content); }},
+        {"GUIStyle.CalcSizeWithConstraints", [&] { style->CalcSizeWithConstraints(content, Vector2(10.0f, 0.0f)); }},
+        {"GUIStyle.CalcHeight", [&] { style->CalcHeight(content, 50.0f); }},
+        {"GUIStyle.CalcMinMaxWidth", [&] { style->CalcMinMaxWidth(content, &low, &high); }},
+        {"GUIStyle.GetNumCharactersThatFitWithinWidth",
+         [&] { style->GetNumCharactersThatFitWithinWidth(System::String::NewUtf8("ab"), 5.0f); }},
+        {"GUIStyle.GetCursorPixelPosition", [&] { style->GetCursorPixelPosition(away, content, 1); }},
+        {"GUIStyle.GetCursorStringIndex", [&] { style->GetCursorStringIndex(away, content, Vector2(1.0f, 1.0f)); }},
+        {"GUIUtility.pixelsPerPoint", [] { GUIUtility::get_pixelsPerPoint(); }},
+        {"GUIUtility.GetControlID", [] { GUIUtility::GetControlID(5, 2); }},
+        {"GUIUtility.GetControlID(rect)", [&] { GUIUtility::GetControlID(5, 2, away); }},
+        {"GUIUtility.hotControl", [] { GUIUtility::set_hotControl(GUIUtility::get_hotControl()); }},
+        {"GUIUtility.keyboardControl", [] { GUIUtility::set_keyboardControl(GUIUtility::get_keyboardControl()); }},
+        {"GUIUtility.systemCopyBuffer", [] { GUIUtility::set_systemCopyBuffer(GUIUtility::get_systemCopyBuffer()); }},
+        {"GUIUtility.GetDefaultSkin", [] { GUIUtility::GetDefaultSkin(); }},
+        {"GUIUtility.Internal_ExitGUI", [] { GUIUtility::Internal_ExitGUI(); }},
+        {"GUIUtility.CheckOnGUI", [] { GUIUtility::CheckOnGUI(); }},
+        {"GUIUtility.mouseUsed", [] { GUIUtility::set_mouseUsed(false); }},
+        {"GUIUtility.textFieldInput", [] { GUIUtility::set_textFieldInput(false); }},
+        {"GUIClip.Push and Pop",
+         [&]
+         {
+             GUIClip::Push(Rect(1.0f, 1.0f, 5.0f, 5.0f), Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), false);
+             GUIClip::Pop();
+         }},
+        {"GUIClip.GetTopRect", [] { GUIClip::GetTopRect(); }},
+        {"GUIClip.enabled", [] { GUIClip::get_enabled(); }},
+        {"GUIClip.Unclip", [&] { GUIClip::Unclip(GUIClip::Unclip(Vector2(1.0f, 1.0f))), GUIClip::Unclip(away); }},
+        {"GUIClip.Clip", [&] { GUIClip::Clip(Vector2(1.0f, 1.0f)), GUIClip::Clip(away); }},
+        {"GUIClip.topmostRect", [] { GUIClip::get_topmostRect(); }},
+        {"GUIClip.Reapply", [] { GUIClip::Reapply(); }},
+        {"GUIClip.matrix", [] { GUIClip::SetMatrix(GUIClip::GetMatrix()); }},
+        {"GUIClip.visibleRect", [] { GUIClip::get_visibleRect(); }},
+        {"GUIClip.GetAbsoluteMousePosition", [] { GUIClip::GetAbsoluteMousePosition(); }},
+        {"GUILayer.HitTest",
+         [] { ManagedNew<DerozEngine::GUILayer>()->HitTest(DerozEngine::Vector3(0.0f, 0.0f, 0.0f)); }},
+    };
+    InOnGUI(
+        [&]
+        {
+            for (const Call& call : calls)
+            {
+                try
+                {
+                    call.run();
+                }
+                catch (const AotExceptionWrapper& error)
+                {
+                    // Only a missing name fails: a call may refuse its argument.
+                    EXPECT_NE("System.MissingMethodException", error.GetException()->GetManagedClass()->fullName)
+                        << call.wrapper << ": " << MessageOf(error);
+                }
+            }
+        });
 }
 } // namespace
