@@ -60,5 +60,7 @@ ManagedImage* RegisterDerozUIImage()
     RegisterSelectableClasses(image);
     RegisterTextClasses(image);
     RegisterScrollRectClasses(image);
+    RegisterInputFieldClasses(image);
+    RegisterDropdownClasses(image);
     return image;
 }

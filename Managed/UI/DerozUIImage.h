@@ -45,3 +45,7 @@ void RegisterSelectableClasses(ManagedImage* image);
 void RegisterTextClasses(ManagedImage* image);
 // The scroll view with its enumerations and value event.
 void RegisterScrollRectClasses(ManagedImage* image);
+// The input field with its enumerations, events and validation callback.
+void RegisterInputFieldClasses(ManagedImage* image);
+// The dropdown with its option records and item, and the default controls.
+void RegisterDropdownClasses(ManagedImage* image);

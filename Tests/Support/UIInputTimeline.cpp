@@ -70,6 +70,12 @@ UIInputTimeline& UIInputTimeline::Touch(const double time, const int finger, con
 
 bool UIInputTimeline::AddEventsText(const std::string& text)
 {
+    if (m_ScriptParsed)
+    {
+        // Running already: the new lines are read before the next frame.
+        m_ScriptParsed = false;
+        m_EventsText.clear();
+    }
     m_EventsText += text;
     if (!m_EventsText.empty() && m_EventsText.back() != '\n')
         m_EventsText += '\n';

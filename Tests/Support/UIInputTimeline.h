@@ -44,7 +44,8 @@ public:
 
     UIInputTimeline& Touch(double time, int finger, TouchPhase phase, double x, double y, int taps = 1);
     // The lines of an events file; only its touch lines may carry input.
-    // False, logged, when the text does not parse.
+    // False, logged, when the text does not parse. Text added once frames
+    // ran replaces the lines of earlier text not delivered yet.
     bool AddEventsText(const std::string& text);
     // Buttons 0 to 2.
     UIInputTimeline& MouseButton(double time, int button, bool down);

@@ -1,5 +1,6 @@
 #include "Tests/Managed/UI/UIFakeTextGenerator.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,11 @@ using DerozEngine::Vector3;
 struct Layout
 {
     std::vector<UIVertex> vertices;
+    std::vector<DerozEngine::UICharInfo> characters;
+    std::vector<DerozEngine::UILineInfo> lines;
     int32_t length = 0;
+    float width = 0.0f;
+    float height = 0.0f;
     bool valid = false;
 };
 
@@ -67,11 +72,17 @@ void Dispose(const ScriptingPtrArg self)
     *slot = nullptr;
 }
 
-void AddQuad(std::vector<UIVertex>& vertices, const float left, const float right, const Color& color)
+float AdvanceOf(const char16_t unit)
+{
+    if (unit == u'\n')
+        return 0.0f;
+    return unit == kWideCharacter ? kWideAdvance : kAdvance;
+}
+
+void AddQuad(std::vector<UIVertex>& vertices, const float left, const float right, const float top, const Color& color)
 {
     const DerozEngine::Color32 color32 = DerozEngine::Color32::FromColor(color);
-    const float top = 0.0f;
-    const float bottom = -kLineHeight;
+    const float bottom = top - kLineHeight;
     const Vector3 corners[4] = {{left, top, 0.0f}, {right, top, 0.0f}, {right, bottom, 0.0f}, {left, bottom, 0.0f}};
     for (const Vector3& corner : corners)
     {
@@ -114,19 +125,38 @@ bool Populate(const ScriptingPtrArg self, System::String* text, Font* font, Colo
     layout.length = text != nullptr ? text->GetLength() : 0;
     if (!layout.valid)
         return false;
+    layout.characters.clear();
+    layout.lines.clear();
+    const char16_t* const units = text != nullptr ? text->GetChars() : nullptr;
+    float x = 0.0f;
+    float top = 0.0f;
+    float widest = 0.0f;
+    layout.lines.push_back({0, int32_t(kLineHeight), top});
     for (int32_t index = 0; index <= layout.length; ++index)
     {
-        const float left = float(index) * kAdvance;
-        AddQuad(layout.vertices, left, index < layout.length ? left + kAdvance : left, *color);
+        const char16_t unit = index < layout.length ? units[index] : u'\0';
+        const float advance = index < layout.length ? AdvanceOf(unit) : 0.0f;
+        AddQuad(layout.vertices, x, x + advance, top, *color);
+        layout.characters.push_back({Vector2{x, top}, advance});
+        x += advance;
+        widest = std::max(widest, x);
+        if (unit == u'\n')
+        {
+            x = 0.0f;
+            top -= kLineHeight;
+            layout.lines.push_back({index + 1, int32_t(kLineHeight), top});
+        }
     }
+    const float textHeight = float(layout.lines.size()) * kLineHeight;
+    layout.width = extentsX > 0.0f && !(updateBounds && horizontalOverflow == 1) ? extentsX : widest;
+    layout.height = extentsY > 0.0f && !(updateBounds && verticalOverflow == 1) ? extentsY : textHeight;
     return true;
 }
 
 void RectExtents(const ScriptingPtrArg self, DerozEngine::Rect* extents)
 {
     const Layout& layout = LayoutOf(self);
-    *extents = DerozEngine::Rect{0.0f, 0.0f, layout.valid ? float(layout.length) * kAdvance : 0.0f,
-                                 layout.valid ? kLineHeight : 0.0f};
+    *extents = DerozEngine::Rect{0.0f, 0.0f, layout.valid ? layout.width : 0.0f, layout.valid ? layout.height : 0.0f};
 }
 
 int32_t VertexCount(const ScriptingPtrArg self)
@@ -150,13 +180,20 @@ int32_t CharacterCount(const ScriptingPtrArg self)
 
 int32_t LineCount(const ScriptingPtrArg self)
 {
-    return LayoutOf(self).valid ? 1 : 0;
+    const Layout& layout = LayoutOf(self);
+    return layout.valid ? int32_t(layout.lines.size()) : 0;
 }
 
-template <class T>
-void NoRecords(const ScriptingPtrArg, System::Object* list)
+template <class T, std::vector<T> Layout::*Records>
+void CopyRecords(const ScriptingPtrArg self, System::Object* list)
 {
-    static_cast<System::Collections::Generic::List<T>*>(list)->Clear();
+    auto* const records = static_cast<System::Collections::Generic::List<T>*>(list);
+    records->Clear();
+    const Layout& layout = LayoutOf(self);
+    if (!layout.valid)
+        return;
+    for (const T& record : layout.*Records)
+        records->Add(record);
 }
 } // namespace
 
@@ -172,9 +209,11 @@ void Install()
         StandInInternalCall("DerozEngine.TextGenerator::get_vertexCount", &VertexCount);
         StandInInternalCall("DerozEngine.TextGenerator::GetVerticesInternal", &Vertices);
         StandInInternalCall("DerozEngine.TextGenerator::get_characterCount", &CharacterCount);
-        StandInInternalCall("DerozEngine.TextGenerator::GetCharactersInternal", &NoRecords<DerozEngine::UICharInfo>);
+        StandInInternalCall("DerozEngine.TextGenerator::GetCharactersInternal",
+                            &CopyRecords<DerozEngine::UICharInfo, &Layout::characters>);
         StandInInternalCall("DerozEngine.TextGenerator::get_lineCount", &LineCount);
-        StandInInternalCall("DerozEngine.TextGenerator::GetLinesInternal", &NoRecords<DerozEngine::UILineInfo>);
+        StandInInternalCall("DerozEngine.TextGenerator::GetLinesInternal",
+                            &CopyRecords<DerozEngine::UILineInfo, &Layout::lines>);
         return true;
     }();
     (void)installed;

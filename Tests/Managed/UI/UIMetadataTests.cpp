@@ -3,9 +3,11 @@
 
 #include "Managed/Engine/Attributes.h"
 #include "Managed/UI/Button.h"
+#include "Managed/UI/Dropdown.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/EventTrigger.h"
 #include "Managed/UI/GraphicRaycaster.h"
+#include "Managed/UI/InputField.h"
 #include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Physics2DRaycaster.h"
 #include "Managed/UI/PointerEventData.h"
@@ -99,6 +101,8 @@ TEST_F(UIMetadataTest, ComponentsNameTheirAddComponentMenuEntry)
         {UI::Scrollbar::s_Class, "UI/Scrollbar", 34},
         {UI::Text::s_Class, "UI/Text"},
         {UI::ScrollRect::s_Class, "UI/Scroll Rect", 37},
+        {UI::InputField::s_Class, "UI/Input Field", 31},
+        {UI::Dropdown::s_Class, "UI/Dropdown", 35},
     };
     for (const Case& c : cases)
     {
@@ -154,6 +158,12 @@ TEST_F(UIMetadataTest, ObsoleteMembersCarryTheirTexts)
         {TouchInputModule::s_Class, "set_allowActivationOnStandalone", kStandalone},
         {EventTrigger::s_Class, "delegates", "error: Please use triggers instead (DerozUpgradable) -> triggers"},
         {EventTrigger::s_Class, "m_Delegates", ""},
+        {UI::InputField::s_Class, "get_onValueChange", "onValueChange has been renamed to onValueChanged"},
+        {UI::InputField::s_Class, "set_onValueChange", "onValueChange has been renamed to onValueChanged"},
+        {UI::InputField::s_Class, "get_onValueChanged", ""},
+        {UI::InputField::s_Class, "ScreenToLocal",
+         "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() "
+         "instead."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ObsoleteMarkOf(c.klass, c.member), c.mark) << c.klass->name << " " << c.member;
