@@ -173,6 +173,10 @@ void LogAudioSources()
 void LogParticleSystems()
 {
     auto* const systems = DerozEngine::Object::FindObjectsOfType<DerozEngine::ParticleSystem>();
+    // The frame's updates run on jobs: finished first, as the script calls
+    // that read particles finish them.
+    if (systems != nullptr && systems->Length() > 0)
+        ::ParticleSystem::WaitForUpdates(true);
     for (int32_t i = 0; systems != nullptr && i < systems->Length(); ++i)
     {
         DerozEngine::ParticleSystem* const system = (*systems)[i];

@@ -1,6 +1,7 @@
 // The game's scenes played headless by deroz-game-run: start, title, loading
 // and game scene, a touch reaching the player input, the title music.
 
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -113,5 +114,57 @@ TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
         << title[0];
     // The tune's generated tone is loud; silence would peak at 0.
     EXPECT_GT(PeakOfSoundFile(wav), 0.05);
+}
+
+// The sample level's three particle systems under the probe: the harness
+// runs the engine's real particles, and they repeat from run to run.
+class GameRunParticleTests : public GameRunTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PlayerDataDescription description = GetSamplePlayerData();
+        description.assemblies.push_back("DerozGameRun.dll");
+        description.runOnLoadAssembly = "DerozGameRun.dll";
+        description.engineBeforeAwake.clear();
+        description.beforeAwake = {{"GameProbe", "Install"}};
+        description.engineAfterAwake.clear();
+        description.afterAwake.clear();
+        description.rootObjects = 0;
+        description.behaviourClass.clear();
+        s_Built = BuildGameData("particles", description);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static inline bool s_Built = false;
+};
+
+TEST_F(GameRunParticleTests, TheProbeCountsTheLiveParticlesOfEverySystemAlikeWithAndWithoutJobWorkers)
+{
+    const GameRunResult run = Run("particles", "", "-frames 30");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The explosion's one particle dies between frames 18 and 19, and its
+    // death adds 20 sparks to the 40 of the two bursts before; the burst of
+    // 30 lives on.
+    const std::pair<const char*, const char*> frames[] = {
+        {"frame 18 ", "  particles Burst 30\n  particles Explosion 1\n  particles Sparks 40\n"},
+        {"frame 19 ", "  particles Burst 30\n  particles Explosion 0\n  particles Sparks 60\n"}};
+    for (const auto& [frame, lines] : frames)
+    {
+        const std::vector<std::string> found = ProbeFrames(run.probeLog, frame);
+        ASSERT_EQ(found.size(), 1u) << frame;
+        EXPECT_NE(found[0].find(lines), std::string::npos) << lines << " in\n" << found[0];
+        EXPECT_NE(found[0].find("  particles Trail "), std::string::npos) << found[0];
+        EXPECT_NE(found[0].find("  particles Trail Bits "), std::string::npos) << found[0];
+    }
+
+    // The systems update on the job workers; a device of one core has none,
+    // and the counts are the same.
+    const std::filesystem::path device = RunFolder("particles") / "one-core.json";
+    std::ofstream(device) << R"({"processorCount": 1})";
+    const GameRunResult alone = Run("particles-alone", "", "-frames 30 -device " + device.string());
+    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_EQ(alone.probeLog, run.probeLog);
 }
 } // namespace
