@@ -1,5 +1,6 @@
 #include "Managed/Engine/IMGUI/GUILayoutOption.h"
 
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
@@ -50,6 +51,18 @@ GUILayoutOption* GUILayoutOption::NewFloat(const int32_t kind, const float boxed
 GUILayoutOption* GUILayoutOption::NewInt(const int32_t kind, const int32_t boxedValue)
 {
     return New(kind, Box(boxedValue));
+}
+
+System::ArrayOf<GUILayoutOption*>* GUILayoutOption::Array(const std::initializer_list<GUILayoutOption*> options)
+{
+    auto* const array = System::ArrayOf<GUILayoutOption*>::From(
+        System::Array::New(ManagedClassOf<GUILayoutOption*>(), static_cast<uintptr_t>(options.size())));
+    if (array == nullptr)
+        ThrowOutOfMemoryException();
+    int32_t index = 0;
+    for (GUILayoutOption* const option : options)
+        array->Data()[index++] = option;
+    return array;
 }
 
 float GUILayoutOption::GetFloat() const

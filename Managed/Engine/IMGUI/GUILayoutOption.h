@@ -1,8 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Platform/ManagedRuntime/ManagedObject.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+}
 
 namespace DerozEngine
 {
@@ -32,6 +39,8 @@ public:
     static GUILayoutOption* New(int32_t kind, System::Object* boxedValue);
     static GUILayoutOption* NewFloat(int32_t kind, float boxedValue);
     static GUILayoutOption* NewInt(int32_t kind, int32_t boxedValue);
+    // The options array a layout call takes (its params argument).
+    static System::ArrayOf<GUILayoutOption*>* Array(std::initializer_list<GUILayoutOption*> options);
 
     // The unboxed value; a null value raises NullReferenceException, a box
     // of another type InvalidCastException.

@@ -1,4 +1,5 @@
 #include "Managed/Engine/DerozEngineImage.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
 #include "Managed/Engine/IMGUI/GUILayoutGroup.h"
 #include "Managed/Engine/IMGUI/GUILayoutOption.h"
 #include "Managed/Engine/IMGUI/GUILayoutUtility.h"
@@ -122,6 +123,22 @@ struct GUILayoutRegistration
                 "GetRect", kPublicStatic)
             .Method<&GUILayoutUtility::GetLastRect>("GetLastRect", kPublicStatic)
             .Method<&GUILayoutUtility::get_spaceStyle>("get_spaceStyle", kPublicStatic);
+        RegisterManagedClass<GUILayout>(image, "DerozEngine", "GUILayout")
+            .Flags(kTypeAttributePublic)
+            .Method<&GUILayout::DoLabel>("DoLabel", kPublicStatic)
+            .Method<&GUILayout::DoBox>("DoBox", kPublicStatic)
+            .Method<&GUILayout::DoButton>("DoButton", kPublicStatic)
+            .Method<&GUILayout::DoTextField>("DoTextField", kPublicStatic)
+            .Method<&GUILayout::DoToggle>("DoToggle", kPublicStatic)
+            .Method<&GUILayout::Space>("Space", kPublicStatic)
+            .Method<&GUILayout::EndHorizontal>("EndHorizontal", kPublicStatic)
+            .Method<&GUILayout::EndVertical>("EndVertical", kPublicStatic)
+            .Method<&GUILayout::EndArea>("EndArea", kPublicStatic)
+            .Method<&GUILayout::Width>("Width", kPublicStatic)
+            .Method<&GUILayout::Height>("Height", kPublicStatic)
+            .Method<&GUILayout::MaxWidth>("MaxWidth", kPublicStatic)
+            .Method<&GUILayout::MaxHeight>("MaxHeight", kPublicStatic)
+            .Method<&GUILayout::ExpandWidth>("ExpandWidth", kPublicStatic);
     }
 };
 } // namespace DerozEngine
