@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,13 +17,10 @@
 #include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Support/GoldenImage.h"
+#include "Tests/Support/ProcessRun.h"
 
 // What a player process printed (standard output and error) and its exit code.
-struct PlayerRun
-{
-    std::string output;
-    int exitCode = -1;
-};
+using PlayerRun = ProcessRun;
 
 // Tests that write a Data folder with the data builder and run the player
 // process on it. The suite starts the engine and the sample scripts the
@@ -81,17 +76,7 @@ protected:
     {
         const std::string command =
             std::string(environment) + " " + (m_Folder / "deroz-player").string() + " " + arguments + " 2>&1";
-        PlayerRun run;
-        FILE* const pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.output.append(buffer, read);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return RunShellCommand(command);
     }
 
     // A device of a 32 x 32 point screen at scale 2 (a 64 x 64 frame) with

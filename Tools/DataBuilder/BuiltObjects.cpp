@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -21,6 +23,24 @@ Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& nam
     writer.AddObject(*gameObject, localIdentifier++);
     writer.AddObject(*transform, localIdentifier++);
     return gameObject;
+}
+
+Deroz::GameObject* MakeGameObjectAt(BuiltObjects& objects, const char* const name, const Vector3f& position,
+                                    SerializedFileWriter& writer, int64_t& localIdentifier)
+{
+    Deroz::GameObject* const gameObject = MakeGameObject(objects, name, writer, localIdentifier);
+    static_cast<Transform*>(gameObject->QueryTransform())->SetPosition(position);
+    return gameObject;
+}
+
+MonoBehaviour* AddScriptComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
+                                  SerializedFileWriter& writer, int64_t& localIdentifier)
+{
+    MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
+    behaviour->SetScript(script.GetInstanceID());
+    gameObject.AppendComponentRaw(behaviour);
+    writer.AddObject(*behaviour, localIdentifier++);
+    return behaviour;
 }
 
 void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component, SerializedFileWriter& writer,

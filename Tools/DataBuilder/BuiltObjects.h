@@ -8,7 +8,10 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 
 struct ColorRGBAf;
+struct Vector3f;
 class SerializedFileWriter;
+class MonoBehaviour;
+class MonoScript;
 class Shader;
 class Sprite;
 class Texture;
@@ -56,6 +59,17 @@ private:
 // the next two local identifiers.
 Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
                                   int64_t& localIdentifier);
+
+// MakeGameObject with the transform at the position.
+Deroz::GameObject* MakeGameObjectAt(BuiltObjects& objects, const char* name, const Vector3f& position,
+                                    SerializedFileWriter& writer, int64_t& localIdentifier);
+
+// A script component of the script on the game object, added to the writer
+// under the next local identifier. Attached raw: the builder only writes the
+// behaviour, it never sets it up (which would wake it on its active game
+// object).
+MonoBehaviour* AddScriptComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
+                                  SerializedFileWriter& writer, int64_t& localIdentifier);
 
 // Adds the component to the game object, and to the writer under the next
 // local identifier.

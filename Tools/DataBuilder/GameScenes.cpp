@@ -63,32 +63,12 @@ std::vector<ColorRGBA32> PlaceholderPixels(const ColorRGBA32 colour)
     return pixels;
 }
 
-Deroz::GameObject* MakeObjectAt(BuiltObjects& objects, const char* name, const Vector3f& position,
-                                SerializedFileWriter& writer, int64_t& localIdentifier)
-{
-    Deroz::GameObject* const gameObject = MakeGameObject(objects, name, writer, localIdentifier);
-    static_cast<Transform*>(gameObject->QueryTransform())->SetPosition(position);
-    return gameObject;
-}
-
-// Attached raw: the builder only writes the behaviour, it never sets it up
-// (which would wake it on its active game object).
-MonoBehaviour* AddBehaviour(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
-                            SerializedFileWriter& writer, int64_t& localIdentifier)
-{
-    MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
-    behaviour->SetScript(script.GetInstanceID());
-    gameObject.AppendComponentRaw(behaviour);
-    writer.AddObject(*behaviour, localIdentifier++);
-    return behaviour;
-}
-
 // An orthographic camera ten units in front of the origin with the listener.
 Deroz::GameObject* AddCamera(BuiltObjects& objects, const char* name, SerializedFileWriter& writer,
                              int64_t& localIdentifier)
 {
     Deroz::GameObject* const cameraObject =
-        MakeObjectAt(objects, name, Vector3f(0.0f, 0.0f, -10.0f), writer, localIdentifier);
+        MakeGameObjectAt(objects, name, Vector3f(0.0f, 0.0f, -10.0f), writer, localIdentifier);
     cameraObject->SetTag(kMainCameraTag);
     Camera* const camera = AddComponent<Camera>(objects, *cameraObject, writer, localIdentifier);
     camera->SetClearFlags(kCameraClearSolidColor);
@@ -256,7 +236,7 @@ void GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFi
     {
         AddCamera(objects, "Main Camera", writer, localIdentifier);
         Deroz::GameObject* const logo =
-            MakeObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
+            MakeGameObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
         AddSprite(objects, *logo, *m_Logo, writer, localIdentifier);
         Deroz::GameObject* const music = MakeGameObject(objects, "TitleMusic", writer, localIdentifier);
         AudioSource* const source = AddComponent<AudioSource>(objects, *music, writer, localIdentifier);
@@ -274,33 +254,33 @@ void GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFi
     {
         AddCamera(objects, "Main Camera", writer, localIdentifier);
         Deroz::GameObject* const eventSystem = MakeGameObject(objects, "EventSystem", writer, localIdentifier);
-        AddBehaviour(objects, *eventSystem, *FindScript("EventSystem"), writer, localIdentifier);
-        AddBehaviour(objects, *eventSystem, *FindScript("StandaloneInputModule"), writer, localIdentifier);
+        AddScriptComponent(objects, *eventSystem, *FindScript("EventSystem"), writer, localIdentifier);
+        AddScriptComponent(objects, *eventSystem, *FindScript("StandaloneInputModule"), writer, localIdentifier);
 
         // The music player and the sound bank (its child) each find their
         // source on their own game object.
         Deroz::GameObject* const managers = MakeGameObject(objects, "Managers", writer, localIdentifier);
         for (const auto& [nameSpace, className] : kManagerScripts)
-            AddBehaviour(objects, *managers, *FindScript(className), writer, localIdentifier);
+            AddScriptComponent(objects, *managers, *FindScript(className), writer, localIdentifier);
         AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
         static_cast<Transform*>(bank->QueryTransform())
             ->SetParent(static_cast<Transform*>(managers->QueryTransform()), kSetParentWithoutMessages);
-        AddBehaviour(objects, *bank, *FindScript("SoundBank"), writer, localIdentifier);
+        AddScriptComponent(objects, *bank, *FindScript("SoundBank"), writer, localIdentifier);
         AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
 
         Deroz::GameObject* const player =
-            MakeObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);
+            MakeGameObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);
         AddSprite(objects, *player, *m_PlayerSprite, writer, localIdentifier);
         Rigidbody2D* const body = AddComponent<Rigidbody2D>(objects, *player, writer, localIdentifier);
         body->SetIsKinematic(true);
         for (const auto& [nameSpace, className] : kPlayerScripts)
-            AddBehaviour(objects, *player, *FindScript(className), writer, localIdentifier);
+            AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
 
         // The game UI's children: its closed menu overlay (the menu root)
         // and the value popups' panel.
         Deroz::GameObject* const ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
-        AddBehaviour(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
+        AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
         Deroz::GameObject* const menu = MakeGameObject(objects, kMenuRootName, writer, localIdentifier);
         static_cast<Transform*>(menu->QueryTransform())
             ->SetParent(static_cast<Transform*>(ui->QueryTransform()), kSetParentWithoutMessages);

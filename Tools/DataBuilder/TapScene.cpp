@@ -18,25 +18,6 @@ constexpr const char* kUIAssembly = "DerozEngine.UI.dll";
 constexpr const char* kSampleAssembly = "DerozSample.dll";
 // Half the 480-pixel screen height at 32 pixels a unit.
 constexpr float kOrthographicSize = 7.5f;
-
-// Attached raw: the builder only writes the behaviour, it never sets it up
-// (which would wake it on its active game object).
-void AddBehaviour(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
-                  SerializedFileWriter& writer, int64_t& localIdentifier)
-{
-    MonoBehaviour* const behaviour = objects.Create<MonoBehaviour>(MonoBehaviour::kClassID);
-    behaviour->SetScript(script.GetInstanceID());
-    gameObject.AppendComponentRaw(behaviour);
-    writer.AddObject(*behaviour, localIdentifier++);
-}
-
-Deroz::GameObject* MakeObjectAt(BuiltObjects& objects, const char* name, const Vector3f& position,
-                                SerializedFileWriter& writer, int64_t& localIdentifier)
-{
-    Deroz::GameObject* const gameObject = MakeGameObject(objects, name, writer, localIdentifier);
-    static_cast<Transform*>(gameObject->QueryTransform())->SetPosition(position);
-    return gameObject;
-}
 } // namespace
 
 MonoScript* TapScene::MakeScript(const char* const nameSpace, const char* const className, const char* const assembly)
@@ -83,24 +64,24 @@ void TapScene::MapAssetsInto(SerializedFileWriter& writer, const int32_t sharedA
 void TapScene::AddObjectsTo(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const
 {
     Deroz::GameObject* const cameraObject =
-        MakeObjectAt(objects, "Main Camera", Vector3f(0.0f, 0.0f, -10.0f), writer, localIdentifier);
+        MakeGameObjectAt(objects, "Main Camera", Vector3f(0.0f, 0.0f, -10.0f), writer, localIdentifier);
     Camera* const camera = AddComponent<Camera>(objects, *cameraObject, writer, localIdentifier);
     camera->SetClearFlags(kCameraClearSolidColor);
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(kOrthographicSize);
     camera->SetNear(0.3f);
     camera->SetFar(1000.0f);
-    AddBehaviour(objects, *cameraObject, *m_Raycaster, writer, localIdentifier);
+    AddScriptComponent(objects, *cameraObject, *m_Raycaster, writer, localIdentifier);
 
     Deroz::GameObject* const eventSystem = MakeGameObject(objects, "EventSystem", writer, localIdentifier);
-    AddBehaviour(objects, *eventSystem, *m_EventSystem, writer, localIdentifier);
-    AddBehaviour(objects, *eventSystem, *m_InputModule, writer, localIdentifier);
+    AddScriptComponent(objects, *eventSystem, *m_EventSystem, writer, localIdentifier);
+    AddScriptComponent(objects, *eventSystem, *m_InputModule, writer, localIdentifier);
 
     for (const auto& [name, position] :
          {std::pair{"box", Vector3f(1.0f, 2.0f, 0.0f)}, std::pair{"other", Vector3f(-3.0f, 0.0f, 0.0f)}})
     {
-        Deroz::GameObject* const box = MakeObjectAt(objects, name, position, writer, localIdentifier);
+        Deroz::GameObject* const box = MakeGameObjectAt(objects, name, position, writer, localIdentifier);
         AddComponent<BoxCollider2D>(objects, *box, writer, localIdentifier)->SetSize(Vector2f(1.0f, 1.0f));
-        AddBehaviour(objects, *box, *m_Probe, writer, localIdentifier);
+        AddScriptComponent(objects, *box, *m_Probe, writer, localIdentifier);
     }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 
 #include "Game/DerozGameImage.h"
 #include "Tests/Game/Run/GameRunScripts.h"
+#include "Tests/Support/ProcessRun.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // What one deroz-game-run process left: its exit code, what it printed
@@ -106,17 +106,11 @@ protected:
         }
         command += " " + arguments + " 2>&1";
 
+        const ProcessRun process = RunShellCommand(command);
         GameRunResult run;
+        run.exitCode = process.exitCode;
+        run.output = process.output;
         run.dataHome = folder / "data-home";
-        FILE* const pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.output.append(buffer, read);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.probeLog = ReadText(folder / "probe.log");
         return run;
     }
