@@ -37,6 +37,7 @@
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameContent.h"
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
@@ -105,7 +106,7 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
                          const BuiltinShaderResources& shaders, const ResourcesScene* resources,
-                         const StageCanvases* stageCanvases)
+                         const StageCanvases* stageCanvases, const GameContent* content)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -145,6 +146,8 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
                 resources->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             if (stageCanvases != nullptr)
                 stageCanvases->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
+            if (content != nullptr)
+                content->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -369,6 +372,7 @@ PlayerDataDescription GetGamePlayerData()
     description.builtinShaderFolder = DEROZ_BUILTIN_SHADER_SOURCE_DIR;
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
     description.gameScenes = true;
+    description.content = GetGameContent();
     return description;
 }
 
@@ -393,8 +397,15 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     SampleScene sampleScene;
     TapScene tapScene;
     ResourcesScene resourcesScene;
+    // The content first: its stages' canvases join the described ones.
+    GameContent content;
+    const bool hasContent = !description.content.IsEmpty();
+    const bool contentBuilt =
+        !hasContent || (content.MakeAssets(description.content) && content.WriteContentFile(folder));
+    std::vector<StageCanvasDescription> canvases = description.stageCanvases;
+    canvases.insert(canvases.end(), content.GetStageCanvases().begin(), content.GetStageCanvases().end());
     StageCanvases stageCanvases;
-    const bool hasStages = !description.stageCanvases.empty();
+    const bool hasStages = !canvases.empty();
     GameItems items;
     GameScenes gameScenes;
     const LevelScene* scene = nullptr;
@@ -405,14 +416,13 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     else if (!description.sampleShaderFolder.empty())
         scene = &sampleScene;
     const bool built =
-        WriteBuiltinResources(folder, description, shaders) &&
+        contentBuilt && WriteBuiltinResources(folder, description, shaders) &&
         (scene != &resourcesScene || (resourcesScene.MakeAssets(description.sampleShaderFolder.c_str()) &&
                                       resourcesScene.WriteResourceFile(folder))) &&
         (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
-        (!hasStages ||
-         (stageCanvases.MakeAssets(description.stageCanvases) && stageCanvases.WriteResourceFile(folder))) &&
+        (!hasStages || (stageCanvases.MakeAssets(canvases) && stageCanvases.WriteResourceFile(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
-                            hasStages ? &stageCanvases : nullptr) &&
+                            hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets()) &&

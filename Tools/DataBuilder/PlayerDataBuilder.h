@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Tools/DataBuilder/GameContent.h"
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/SampleSounds.h"
@@ -87,6 +88,11 @@ struct PlayerDataDescription
     // described above; the assemblies must then list "DerozEngine.UI.dll" and
     // "DerozGame.dll".
     bool gameScenes = false;
+    // The game's levels with their stages, awards and guides, kept in
+    // "gamecontent.assets" (see GameContent.h); the stages' canvases join the
+    // stage canvases. The assemblies must then list "DerozGame.dll". None
+    // written when empty.
+    GameContentDescription content;
 };
 
 // The sample game's level and settings.

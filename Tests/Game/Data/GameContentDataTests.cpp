@@ -1,0 +1,261 @@
+// The game's levels, stages, awards and guides written by the data builder,
+// then loaded by the player started in this process as the level manager and
+// the guide load them: every asset of a resource folder, and each stage's
+// canvas by its name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
+#include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GuideProfile.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/WaveNode.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Resources.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+using game::framework::GuideProfile;
+using game::framework::StageDefinition;
+using game::gameplay::DisplayEntry;
+using game::gameplay::LevelDefinition;
+
+PlayerDataDescription ContentData(GameContentDescription content)
+{
+    PlayerDataDescription description;
+    description.assemblies = {"DerozEngine.dll", "DerozGame.dll"};
+    description.content = std::move(content);
+    return description;
+}
+
+std::filesystem::path ContentRunFolder(const char* name)
+{
+    return std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / name;
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? DerozGame::Utf8Text(text) : "(null)";
+}
+
+System::String* Managed(const std::string& text)
+{
+    return System::String::NewUtf8(text.c_str());
+}
+
+class GameContentDataTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = ContentRunFolder("content");
+        std::filesystem::remove_all(s_Folder);
+        std::filesystem::create_directories(s_Folder / "Data");
+        const std::string data = (s_Folder / "Data").string();
+        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), ContentData(GetGameContent()), "deroz_game_data_tests");
+        if (!s_Built)
+            return;
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        // The resource table comes with the managers read after graphics.
+        s_Started = s_Started && PlayerInitEngineGraphics();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_Built)
+        {
+            PlayerCleanup(true);
+            UninstallScriptComponentServices();
+            CleanupScriptingRuntime();
+            ShutdownEngineRuntime();
+        }
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Built);
+        ASSERT_TRUE(s_Started);
+    }
+
+    template <class T>
+    static std::vector<T*> LoadFolder(const char* folder)
+    {
+        std::vector<T*> loaded;
+        System::ArrayOf<T*>* const all = DerozEngine::Resources::LoadAll<T>(Managed(folder));
+        for (int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+            loaded.push_back((*all)[i]);
+        return loaded;
+    }
+
+    static inline std::filesystem::path s_Folder;
+    static inline bool s_Built = false;
+    static inline bool s_Started = false;
+};
+
+TEST_F(GameContentDataTests, ThreeLevelsOf16StagesLoadInOrderWithTheirPrerequisites)
+{
+    const std::vector<LevelDefinition*> levels = LoadFolder<LevelDefinition>(game::literals::LevelDefinitionsPath);
+    ASSERT_EQ(levels.size(), 3u);
+    int32_t stageCount = 0;
+    for (int32_t l = 0; l < 3; ++l)
+    {
+        LevelDefinition* const level = levels[size_t(l)];
+        ASSERT_NE(level, nullptr) << l;
+        EXPECT_EQ(level->get_LevelNumber(), l);
+        EXPECT_EQ(level->get_Tier(), l);
+        EXPECT_FALSE(level->get_NeedsSpecialUnlock());
+        ASSERT_NE(level->get_Stages(), nullptr) << l;
+        ASSERT_EQ(level->get_Stages()->Length(), 16) << l;
+        for (int32_t s = 0; s < 16; ++s)
+        {
+            StageDefinition* const stage = (*level->get_Stages())[s];
+            ASSERT_NE(stage, nullptr) << l << " " << s;
+            EXPECT_EQ(Utf8(stage->get_name()), "Stage" + std::to_string(s + 1));
+            EXPECT_EQ(stage->get_Difficulty(), s < 6 ? 0 : (s < 12 ? 1 : 2));
+            EXPECT_GE(stage->get_EnemyLevel(), 1);
+            EXPECT_GT(stage->get_IntSetting(), 0);
+            ++stageCount;
+        }
+        ASSERT_NE(level->get_Prerequisites(), nullptr) << l;
+        ASSERT_EQ(level->get_Prerequisites()->Length(), l == 0 ? 0 : 1) << l;
+        if (l > 0)
+        {
+            EXPECT_EQ((*level->get_Prerequisites())[0], levels[size_t(l - 1)]);
+        }
+    }
+    EXPECT_EQ(stageCount, 48);
+}
+
+// The canvas a stage starts: prefix + (level number + 1) + separator + the
+// stage definition's name.
+TEST_F(GameContentDataTests, EveryStageCanvasLoadsByItsNameFromItsFirstWave)
+{
+    const std::vector<LevelDefinition*> levels = LoadFolder<LevelDefinition>(game::literals::LevelDefinitionsPath);
+    ASSERT_EQ(levels.size(), 3u);
+    for (LevelDefinition* const level : levels)
+    {
+        for (int32_t s = 0; s < level->get_Stages()->Length(); ++s)
+        {
+            StageDefinition* const stage = (*level->get_Stages())[s];
+            const std::string name = std::string(game::literals::StageAssetPrefix) +
+                                     std::to_string(level->get_LevelNumber() + 1) +
+                                     game::literals::StageAssetSeparator + Utf8(stage->get_name());
+            DerozGame::GraphCanvas* const canvas =
+                DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(Managed(name));
+            ASSERT_NE(canvas, nullptr) << name;
+            ASSERT_EQ(canvas->nodes->get_Count(), 3 + s / 3) << name;
+            EXPECT_EQ(canvas->get_StartNode(), canvas->nodes->get_Item(0)) << name;
+            EXPECT_EQ(canvas->get_DefaultWaveDelay(), s == 15 ? 8.0f : DerozGame::GraphCanvas::kDefaultWaveDelay)
+                << name;
+            // The waves run in a chain; the last waits for its kills.
+            auto* wave = dynamic_cast<game::gameplay::WaveNode*>(canvas->get_StartNode());
+            int32_t walked = 1;
+            while (wave != nullptr && wave->GetNextWave() != nullptr)
+            {
+                wave = wave->GetNextWave();
+                ++walked;
+            }
+            EXPECT_EQ(walked, canvas->nodes->get_Count()) << name;
+            ASSERT_NE(wave, nullptr) << name;
+            EXPECT_EQ(wave->waitForKills, game::gameplay::WaveNode::kWaitsForKills) << name;
+        }
+    }
+}
+
+TEST_F(GameContentDataTests, TheFourAwardsAndTheGuidesLoadFromTheirFolders)
+{
+    const std::vector<DisplayEntry*> awards = LoadFolder<DisplayEntry>(game::literals::AwardsPath);
+    ASSERT_EQ(awards.size(), 4u);
+    std::vector<std::string> names;
+    for (DisplayEntry* const award : awards)
+    {
+        ASSERT_NE(award, nullptr);
+        names.push_back(Utf8(award->get_name()));
+        EXPECT_NE(Utf8(award->get_Label()), "");
+        EXPECT_GT(award->get_Amount(), 0);
+    }
+    // The table's key order.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{game::literals::EscapeAwardName, game::literals::FullHealthAwardName,
+                                        game::literals::HighHealthAwardName, game::literals::NoEscapeAwardName}));
+
+    const std::vector<GuideProfile*> guides = LoadFolder<GuideProfile>(game::literals::GuideProfilesPath);
+    ASSERT_EQ(guides.size(), 3u);
+    for (GuideProfile* const guide : guides)
+    {
+        ASSERT_NE(guide, nullptr);
+        ASSERT_NE(guide->get_Lines(), nullptr);
+        EXPECT_GT(guide->get_Lines()->Length(), 0) << Utf8(guide->get_Name());
+        ASSERT_NE(guide->get_TalkClips(), nullptr);
+    }
+}
+
+// Each broken content is refused; the first also stops a build. (A stage
+// without waves is the stage canvases' refusal.)
+TEST(GameContentRefusalTests, BrokenContentIsRefused)
+{
+    const GameContentDescription good = GetGameContent();
+    EXPECT_TRUE(GameContent::Check(good));
+    const auto with = [&](auto change)
+    {
+        GameContentDescription content = good;
+        change(content);
+        return content;
+    };
+    const struct
+    {
+        const char* what;
+        GameContentDescription content;
+    } cases[] = {
+        {"a level without stages", with([](GameContentDescription& c) { c.levels[1].stages.clear(); })},
+        {"a tier above 2", with([](GameContentDescription& c) { c.levels[0].tier = 3; })},
+        {"a prerequisite of the level itself",
+         with([](GameContentDescription& c) { c.levels[1].prerequisites = {1}; })},
+        {"a prerequisite of a later level", with([](GameContentDescription& c) { c.levels[0].prerequisites = {2}; })},
+        {"a stage without a name", with([](GameContentDescription& c) { c.levels[2].stages[3].name.clear(); })},
+        {"two stages of one name",
+         with([](GameContentDescription& c) { c.levels[0].stages[1].name = c.levels[0].stages[0].name; })},
+        {"a difficulty above 2", with([](GameContentDescription& c) { c.levels[0].stages[0].difficulty = 3; })},
+        {"a negative reward", with([](GameContentDescription& c) { c.levels[0].stages[0].coinReward = -1; })},
+        {"an unknown award", with([](GameContentDescription& c) { c.awards[0].name = "Bravery"; })},
+        {"an award given twice", with([](GameContentDescription& c) { c.awards[1].name = c.awards[0].name; })},
+        {"a missing award", with([](GameContentDescription& c) { c.awards.pop_back(); })},
+        {"no guide", with([](GameContentDescription& c) { c.guides.clear(); })},
+        {"two guides of one name", with([](GameContentDescription& c) { c.guides[1].name = c.guides[0].name; })},
+    };
+    for (const auto& broken : cases)
+        EXPECT_FALSE(GameContent::Check(broken.content)) << broken.what;
+
+    const std::filesystem::path folder = ContentRunFolder("refused-content");
+    std::filesystem::create_directories(folder / "Data");
+    const std::string data = (folder / "Data").string();
+    EXPECT_FALSE(BuildPlayerDataInFreshEngine(data.c_str(), ContentData(cases[0].content), "deroz_game_data_tests"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data" / GameContent::kContentFile));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "globalgamemanagers"));
+    CleanupScriptingRuntime();
+    std::filesystem::remove_all(folder);
+}
+} // namespace
