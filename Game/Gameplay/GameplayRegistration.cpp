@@ -5,6 +5,7 @@
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/HomingMissile.h"
+#include "Game/Gameplay/LineMath.h"
 #include "Game/Gameplay/NamedAssetDefinition.h"
 #include "Game/Gameplay/Orbiter.h"
 #include "Game/Shared/GameScriptRegistry.h"
@@ -32,8 +33,10 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const floating = CreateGameScriptClass<FloatingLabel>(image, space, "FloatingLabel");
     ManagedClass* const namedAsset = CreateGameScriptClass<NamedAssetDefinition>(image, space, "NamedAssetDefinition");
     ManagedClass* const assetReference = CreateGameScriptClass<AssetReference>(image, space, "AssetReference");
+    ManagedClass* const lineMath = CreateGameScriptClass<LineMath>(image, space, "LineMath");
     if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr ||
-        numbers == nullptr || floating == nullptr || namedAsset == nullptr || assetReference == nullptr)
+        numbers == nullptr || floating == nullptr || namedAsset == nullptr || assetReference == nullptr ||
+        lineMath == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -107,6 +110,9 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(AssetReference, target))
         .Method<&AssetReference::get_Target>("get_Target")
         .Method<&AssetReference::set_Target>("set_Target");
+    ManagedClassBuilder(lineMath)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&LineMath::Intersect>("Intersect", kMethodAttributePublic | kMethodAttributeStatic);
     return true;
 }
 } // namespace game::gameplay

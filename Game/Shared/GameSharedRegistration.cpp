@@ -174,6 +174,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<framework::FillBar>(image, framework, "FillBar"),
         CreateGameScriptClass<WeaponLauncher>(image, shared, "WeaponLauncher"),
         CreateGameScriptClass<gameplay::ChargedBeamWeapon>(image, gameplay, "ChargedBeamWeapon"),
+        CreateGameScriptClass<gameplay::LauncherShot>(image, gameplay, "LauncherShot"),
         CreateGameScriptClass<Actor>(image, shared, "Actor"),
         CreateGameScriptClass<ActorFlashReturn>(image, shared, "ActorFlashReturn"),
         CreateGameScriptClass<ArmedActor>(image, shared, "ArmedActor"),
@@ -203,6 +204,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<ItemShop>(image, shared, "ItemShop"),
         CreateGameScriptClass<Projectile>(image, gameplay, "Projectile"),
         CreateGameScriptClass<Bullet>(image, shared, "Bullet"),
+        CreateGameScriptClass<gameplay::DamageExempt>(image, gameplay, "DamageExempt"),
         CreateGameScriptClass<framework::HomingMoverVariant>(image, framework, "HomingMoverVariant"),
         CreateGameScriptClass<framework::TweenRunner>(image, framework, "TweenRunner"),
         CreateGameScriptClass<framework::GameObjectPool>(image, framework, "GameObjectPool"),
@@ -477,7 +479,16 @@ void RegisterBehaviourMembers()
         .Method<&WeaponLauncher::set_Item>("set_Item")
         .Method<&WeaponLauncher::GetInterval>("GetInterval")
         .Method<&WeaponLauncher::SetInterval>("SetInterval")
-        .Method<&WeaponLauncher::ApplyUpgrade>("ApplyUpgrade");
+        .Method<&WeaponLauncher::ApplyUpgrade>("ApplyUpgrade")
+        .Method<&WeaponLauncher::get_ProjectilePrefab>("get_ProjectilePrefab")
+        .Method<&WeaponLauncher::get_MuzzleFlashPrefab>("get_MuzzleFlashPrefab")
+        .Method<&WeaponLauncher::OnRelease>("OnRelease", kSlot)
+        .Method<&WeaponLauncher::Shoot>("Shoot");
+    ManagedClassBuilder(gameplay::LauncherShot::s_Class)
+        .Field(DEROZ_FIELD(gameplay::LauncherShot, launcher))
+        .Field(DEROZ_FIELD(gameplay::LauncherShot, x))
+        .Field(DEROZ_FIELD(gameplay::LauncherShot, y))
+        .Method<&gameplay::LauncherShot::Run>("Run");
     using gameplay::ChargedBeamWeapon;
     ManagedClassBuilder(ChargedBeamWeapon::s_Class)
         .Parent(WeaponLauncher::s_Class)
@@ -492,7 +503,8 @@ void RegisterBehaviourMembers()
         .Method<&ChargedBeamWeapon::Construct>(".ctor")
         .Method<&ChargedBeamWeapon::TryFire>("TryFire", kOverride)
         .Method<&ChargedBeamWeapon::Charge>("Charge")
-        .Method<&ChargedBeamWeapon::get_Charge>("get_Charge");
+        .Method<&ChargedBeamWeapon::get_Charge>("get_Charge")
+        .Method<&ChargedBeamWeapon::SetCharge>("SetCharge");
 }
 
 void RegisterActorMembers()
@@ -1123,11 +1135,36 @@ void RegisterSceneMembers()
         .Field(DEROZ_FIELD(Projectile, configuredDamage))
         .Field(DEROZ_FIELD(Projectile, configuredVariance))
         .Field(DEROZ_FIELD(Projectile, inPlay))
-        .Method<&Projectile::Construct>(".ctor");
+        .StaticField("left", &Projectile::s_ZoneLeft, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("right", &Projectile::s_ZoneRight, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("top", &Projectile::s_ZoneTop, TypeOf<float>(), kFieldAttributePrivate | kFieldAttributeStatic)
+        .StaticField("bottom", &Projectile::s_ZoneBottom, TypeOf<float>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&Projectile::Construct>(".ctor")
+        .Method<&Projectile::Setup>("Awake")
+        .Method<&Projectile::Begin>("Start")
+        .Method<&Projectile::Tick>("Update")
+        .Method<&Projectile::OnTriggerEnter2D>("OnTriggerEnter2D", kSlot)
+        .Method<&Projectile::OnSpawned>("OnSpawned", kOverride)
+        .Method<static_cast<void (Projectile::*)(int32_t, float, float)>(&Projectile::Launch)>("Launch", kSlot)
+        .Method<&Projectile::OnHit>("OnHit", kSlot)
+        .Method<&Projectile::RollDamage>("RollDamage")
+        .Method<&Projectile::HitAndDespawn>("HitAndDespawn")
+        .Method<&Projectile::DespawnNow>("DespawnNow")
+        .Method<&Projectile::get_Damage>("get_Damage")
+        .Method<&Projectile::set_Damage>("set_Damage")
+        .Method<&Projectile::get_Speed>("get_Speed")
+        .Method<&Projectile::set_Speed>("set_Speed")
+        .Method<&Projectile::get_Team>("get_Team")
+        .Method<&Projectile::set_Team>("set_Team")
+        .Method<&Projectile::get_Active>("get_Active");
     ManagedClassBuilder(Bullet::s_Class)
         .Parent(Projectile::s_Class)
         .Field(DEROZ_FIELD(Bullet, direction))
-        .Method<&Bullet::Construct>(".ctor");
+        .Method<&Bullet::Construct>(".ctor")
+        .Method<&Bullet::Launch>("Launch", kOverride)
+        .Method<&Bullet::Fly>("Update");
+    ManagedClassBuilder(gameplay::DamageExempt::s_Class).Parent(MonoBehaviour::s_Class);
     ManagedClassBuilder(framework::HomingMoverVariant::s_Class).Parent(Bullet::s_Class);
 
     using framework::TweenRunner;

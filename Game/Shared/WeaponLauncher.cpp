@@ -1,12 +1,38 @@
 #include "Game/Shared/WeaponLauncher.h"
 
+#include <cmath>
+
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/WeaponData.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 
 namespace game
 {
+using DerozEngine::Quaternion;
+using DerozEngine::Vector3;
+using framework::PoolManager;
+
+namespace
+{
+gameplay::WeaponData* WeaponDefinition(InventoryItem* const item)
+{
+    return ManagedCastChecked<gameplay::WeaponData*>(NullCheck(item)->get_Data());
+}
+} // namespace
+
 void WeaponLauncher::Construct()
 {
     lastShotTime = -50.0f;
@@ -15,22 +41,84 @@ void WeaponLauncher::Construct()
 
 bool WeaponLauncher::TryFire(const float x, const float y, const float delay)
 {
-    (void)x;
-    (void)y;
-    (void)delay;
-    return false;
+    const float now = DerozEngine::Time::get_time();
+    if (!(now - lastShotTime > GetInterval()) || !DerozEngine::Object::op_Implicit(muzzle))
+        return false;
+
+    lastShotTime = now + delay;
+    gameplay::LauncherShot* const shot = ManagedNew<gameplay::LauncherShot>();
+    shot->launcher = this;
+    shot->x = x;
+    shot->y = y;
+    NullCheck(framework::TweenRunner::Instance)->DelayedCall(MethodAction(shot, "Run"), get_gameObject(), delay);
+    return true;
+}
+
+void WeaponLauncher::Shoot(const float x, const float y)
+{
+    DerozEngine::GameObject* const flashPrefab = get_MuzzleFlashPrefab();
+    if (DerozEngine::Object::op_Implicit(flashPrefab))
+    {
+        DerozEngine::GameObject* const flash =
+            PoolManager::SpawnAt(flashPrefab, Vector3(0.0f, 0.0f, 0.0f), Quaternion::get_identity());
+        DerozEngine::Transform* const flashTransform = flash->get_transform();
+        flashTransform->SetParent(muzzle);
+        flashTransform->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+        flashTransform->set_localRotation(Quaternion::get_identity());
+        flashTransform->SetParent(nullptr);
+        PoolManager::Despawn(flash, 0.5f);
+    }
+
+    DerozEngine::GameObject* const shot =
+        PoolManager::SpawnAt(get_ProjectilePrefab(), NullCheck(muzzle)->get_position(), Quaternion::get_identity());
+    DerozEngine::Transform* const shotTransform = shot->get_transform();
+    const Vector3 from = shotTransform->get_position();
+    const float angle = std::atan2(from.y - y, from.x - x) * 57.29578f;
+    shotTransform->Rotate(Vector3(0.0f, 0.0f, 1.0f), angle);
+
+    Projectile* const projectile = NullCheck(shot->GetComponent<Projectile>());
+    projectile->Launch(shotTeam, x, y);
+    projectile->set_Damage(projectile->get_Damage() + projectile->get_Damage() * damageBonus);
+    projectile->set_Speed(projectile->get_Speed() + projectile->get_Speed() * speedBonus);
+    projectile->RollDamage();
 }
 
 float WeaponLauncher::GetInterval()
 {
     if (intervalCache == kIntervalNotRead)
-        intervalCache = ManagedCastChecked<gameplay::WeaponData*>(item->get_Data())->get_FireInterval();
+        intervalCache = WeaponDefinition(item)->get_FireInterval();
     return intervalCache;
+}
+
+DerozEngine::GameObject* WeaponLauncher::get_ProjectilePrefab()
+{
+    return NullCheck(WeaponDefinition(item))->projectilePrefab;
+}
+
+DerozEngine::GameObject* WeaponLauncher::get_MuzzleFlashPrefab()
+{
+    return NullCheck(WeaponDefinition(item))->muzzleFlashPrefab;
 }
 
 void WeaponLauncher::ApplyUpgrade(gameplay::ShopEntry* const upgrade)
 {
-    (void)upgrade;
+    switch (NullCheck(upgrade)->get_UpgradeType())
+    {
+    case 1:
+    {
+        const float interval = GetInterval();
+        intervalCache = interval - interval * 0.25f;
+        break;
+    }
+    case 2:
+        damageBonus += damageBonus * 0.25f;
+        break;
+    case 3:
+        speedBonus += speedBonus * 0.25f;
+        break;
+    default:
+        break;
+    }
 }
 
 namespace gameplay
@@ -45,15 +133,28 @@ void ChargedBeamWeapon::Construct()
 bool ChargedBeamWeapon::TryFire(const float x, const float y, const float delay)
 {
     (void)delay;
-    Charge(x, y);
-    return true;
+    return Charge(x, y);
 }
 
-void ChargedBeamWeapon::Charge(const float x, const float y)
+bool ChargedBeamWeapon::Charge(const float x, const float y)
 {
     (void)x;
     (void)y;
     chargedThisFrame = true;
+    SetCharge(charge + DerozEngine::Time::get_deltaTime() * chargeRate);
+    // The beam's lightning takes the target once that component exists.
+    NullCheck(beam);
+    return true;
+}
+
+void ChargedBeamWeapon::SetCharge(const float value)
+{
+    charge = DerozEngine::Mathf::Clamp(value, 0.0f, maxCharge);
+}
+
+void LauncherShot::Run()
+{
+    launcher->Shoot(x, y);
 }
 } // namespace gameplay
 } // namespace game

@@ -44,7 +44,16 @@ public:
     // replaces the not-read mark.
     float GetInterval();
     void SetInterval(float seconds) { intervalCache = seconds; }
+    // 1: a quarter off the interval; 2, 3: the damage or speed bonus up by a
+    // quarter of itself; other types change nothing.
     void ApplyUpgrade(gameplay::ShopEntry* upgrade);
+    // The equipped weapon definition's prefabs.
+    DerozEngine::GameObject* get_ProjectilePrefab();
+    DerozEngine::GameObject* get_MuzzleFlashPrefab();
+    virtual void OnRelease() {}
+    // The accepted shot, when its delay has passed: the muzzle flash and the
+    // pooled projectile turned toward, launched at and scaled for the point.
+    void Shoot(float x, float y);
 
     DerozEngine::Transform* muzzle;
     int32_t shotTeam;
@@ -70,8 +79,11 @@ public:
 
     // Charges toward the point instead of a single shot.
     bool TryFire(float x, float y, float delay) override;
-    void Charge(float x, float y);
+    // Raises the charge by a frame's worth; true.
+    bool Charge(float x, float y);
     float get_Charge() const { return charge; }
+    // Clamped to 0..maxCharge.
+    void SetCharge(float value);
 
     DerozEngine::GameObject* beamPrefab;
     DerozEngine::GameObject* beam;
@@ -81,6 +93,19 @@ public:
     DerozEngine::LineRenderer* aimLine;
     bool chargedThisFrame;
     DerozEngine::Vector2 lastAim;
+};
+
+// A delayed shot of a launcher toward a point.
+class LauncherShot final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Run();
+
+    WeaponLauncher* launcher;
+    float x;
+    float y;
 };
 } // namespace gameplay
 } // namespace game
