@@ -43,6 +43,19 @@ namespace
 // How long the title and the loading scene stay before the next scene.
 constexpr float kSceneStandInSeconds = 1.0f;
 
+// The build index DEROZ_GAME_RUN_SCENE names (1 to 3), which the start scene
+// loads in place of the title; 0 when unset or out of range.
+int32_t AskedScene()
+{
+    static const int32_t asked = []
+    {
+        const char* const text = std::getenv("DEROZ_GAME_RUN_SCENE");
+        const int32_t value = text != nullptr ? std::atoi(text) : 0;
+        return value >= 1 && value <= 3 ? value : 0;
+    }();
+    return asked;
+}
+
 FILE* ProbeFile()
 {
     static FILE* file = nullptr;
@@ -309,11 +322,15 @@ void SceneFlowStandIn::Update()
     const int32_t index = scene.get_buildIndex();
     if (m_Requested || index < 0 || index > 2)
         return;
+    // The start scene goes to the asked scene at once; the others stop there.
+    const int32_t asked = AskedScene();
+    if (index != 0 && asked > 0)
+        return;
     const float wait = index == 0 ? 0.0f : kSceneStandInSeconds;
     if (DerozEngine::Time::get_time() - m_SceneStart < wait)
         return;
     m_Requested = true;
-    DerozEngine::SceneManagement::SceneManager::LoadScene(index + 1);
+    DerozEngine::SceneManagement::SceneManager::LoadScene(index == 0 && asked > 0 ? asked : index + 1);
 }
 
 void RegisterGameRunImage()

@@ -101,6 +101,13 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
     EXPECT_EQ(again.probeLog, run.probeLog);
 }
 
+TEST_F(GameRunTests, ARunAskedForTheGameSceneGoesThereFromTheStart)
+{
+    const GameRunResult run = Run("straight", "", "-frames 10", "DEROZ_GAME_RUN_SCENE=3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n") << run.probeLog;
+}
+
 TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
 {
     const std::filesystem::path wav = RunFolder("music") / "music.wav";
