@@ -13,9 +13,6 @@
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Objects/BaseObject/Object.h"
-#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -308,18 +305,6 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
 void GameContent::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
 {
     m_File.MapInto(writer, writer.AddExternal(kContentFile));
-    std::vector<PPtr<Object>> scripts;
-    for (const MonoScript* const script : m_File.GetScripts())
-    {
-        PPtr<Object> pointer;
-        pointer.SetInstanceID(script->GetInstanceID());
-        scripts.push_back(pointer);
-    }
     for (const auto& [name, instanceID] : m_Resources)
-    {
-        PPtr<Object> resource;
-        resource.SetInstanceID(instanceID);
-        manager.AddResource(name.c_str(), resource);
-        manager.AddDependencies(resource, scripts.data(), scripts.size());
-    }
+        m_File.AddResource(manager, name.c_str(), instanceID);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 ManagedAssetFile::~ManagedAssetFile()
@@ -37,6 +38,17 @@ void ManagedAssetFile::MapInto(SerializedFileWriter& writer, const int32_t fileI
         writer.MapInstanceID(script->GetInstanceID(), fileID, localIdentifier++);
     for (const int32_t instanceID : m_Assets)
         writer.MapInstanceID(instanceID, fileID, localIdentifier++);
+}
+
+void ManagedAssetFile::AddResource(ResourceManager& manager, const char* const name, const int32_t instanceID) const
+{
+    std::vector<PPtr<Object>> scripts(m_Scripts.size());
+    for (size_t i = 0; i < m_Scripts.size(); ++i)
+        scripts[i].SetInstanceID(m_Scripts[i]->GetInstanceID());
+    PPtr<Object> resource;
+    resource.SetInstanceID(instanceID);
+    manager.AddResource(name, resource);
+    manager.AddDependencies(resource, scripts.data(), scripts.size());
 }
 
 bool ManagedAssetFile::Write(const char* const folder, const char* const name) const

@@ -7,6 +7,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 
 class MonoScript;
+class ResourceManager;
 class SerializedFileWriter;
 
 // A file of assets made through the managed runtime: the scripts of their
@@ -25,9 +26,10 @@ public:
     // printed for the named user, when the open assemblies lack the class.
     MonoScript* AddScript(const char* nameSpace, const char* className, const char* assembly, const char* user);
     void AddAsset(int32_t instanceID) { m_Assets.push_back(instanceID); }
-    // The scripts in file order: what a resource of the file must be loaded
-    // with, before its objects are read.
-    const std::vector<MonoScript*>& GetScripts() const { return m_Scripts; }
+    // Lists the asset in the resource table under the name, with the file's
+    // scripts as what it must be loaded with: they must be in memory before
+    // the objects of their classes are read.
+    void AddResource(ResourceManager& manager, const char* name, int32_t instanceID) const;
 
     // The local identifier of asset i.
     int64_t LocalIdentifierOfAsset(size_t index) const { return int64_t(m_Scripts.size() + index + 1); }

@@ -14,9 +14,7 @@
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/BaseObject/Object.h"
-#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -161,18 +159,6 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
 void StageCanvases::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
 {
     m_File.MapInto(writer, writer.AddExternal(kResourceFile));
-    std::vector<PPtr<Object>> scripts;
-    for (const MonoScript* const script : m_File.GetScripts())
-    {
-        PPtr<Object> pointer;
-        pointer.SetInstanceID(script->GetInstanceID());
-        scripts.push_back(pointer);
-    }
     for (const auto& [name, instanceID] : m_Canvases)
-    {
-        PPtr<Object> canvas;
-        canvas.SetInstanceID(instanceID);
-        manager.AddResource(name.c_str(), canvas);
-        manager.AddDependencies(canvas, scripts.data(), scripts.size());
-    }
+        m_File.AddResource(manager, name.c_str(), instanceID);
 }

@@ -23,12 +23,8 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptBehaviourHooks.h"
-#include "Runtime/Mono/ScriptComponentServices.h"
-#include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Player/PlayerInitialization.h"
+#include "Tests/Game/Data/BuiltPlayerTest.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -61,44 +57,15 @@ System::String* Managed(const std::string& text)
     return System::String::NewUtf8(text.c_str());
 }
 
-class GameContentDataTests : public ::testing::Test
+class GameContentDataTests : public BuiltPlayerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Folder = ContentRunFolder("content");
-        std::filesystem::remove_all(s_Folder);
-        std::filesystem::create_directories(s_Folder / "Data");
-        const std::string data = (s_Folder / "Data").string();
-        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), ContentData(GetGameContent()), "deroz_game_data_tests");
-        if (!s_Built)
-            return;
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
-        // The resource table comes with the managers read after graphics.
-        s_Started = s_Started && PlayerInitEngineGraphics();
+        StartPlayer(ContentRunFolder("content"), ContentData(GetGameContent()), "deroz_game_content_tests", true);
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_Built)
-        {
-            PlayerCleanup(true);
-            UninstallScriptComponentServices();
-            CleanupScriptingRuntime();
-            ShutdownEngineRuntime();
-        }
-        std::error_code error;
-        std::filesystem::remove_all(s_Folder, error);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_Built);
-        ASSERT_TRUE(s_Started);
-    }
+    static void TearDownTestSuite() { StopPlayer(); }
 
     template <class T>
     static std::vector<T*> LoadFolder(const char* folder)
@@ -109,10 +76,6 @@ protected:
             loaded.push_back((*all)[i]);
         return loaded;
     }
-
-    static inline std::filesystem::path s_Folder;
-    static inline bool s_Built = false;
-    static inline bool s_Started = false;
 };
 
 TEST_F(GameContentDataTests, ThreeLevelsOf16StagesLoadInOrderWithTheirPrerequisites)
@@ -252,7 +215,7 @@ TEST(GameContentRefusalTests, BrokenContentIsRefused)
     const std::filesystem::path folder = ContentRunFolder("refused-content");
     std::filesystem::create_directories(folder / "Data");
     const std::string data = (folder / "Data").string();
-    EXPECT_FALSE(BuildPlayerDataInFreshEngine(data.c_str(), ContentData(cases[0].content), "deroz_game_data_tests"));
+    EXPECT_FALSE(BuildPlayerDataInFreshEngine(data.c_str(), ContentData(cases[0].content), "deroz_game_content_tests"));
     EXPECT_FALSE(std::filesystem::exists(folder / "Data" / GameContent::kContentFile));
     EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "globalgamemanagers"));
     CleanupScriptingRuntime();

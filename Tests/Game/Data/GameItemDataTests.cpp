@@ -15,14 +15,10 @@
 #include "Game/Shared/WeaponData.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptBehaviourHooks.h"
-#include "Runtime/Mono/ScriptComponentServices.h"
-#include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
+#include "Tests/Game/Data/BuiltPlayerTest.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -68,42 +64,15 @@ std::filesystem::path ItemRunFolder(const char* name)
     return std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / name;
 }
 
-class GameItemDataTests : public ::testing::Test
+class GameItemDataTests : public BuiltPlayerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Folder = ItemRunFolder("items");
-        std::filesystem::remove_all(s_Folder);
-        std::filesystem::create_directories(s_Folder / "Data");
-        const std::string data = (s_Folder / "Data").string();
-        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), ItemPlayerData(Catalogue()), "deroz_game_data_tests");
-        if (!s_Built)
-            return;
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
+        StartPlayer(ItemRunFolder("items"), ItemPlayerData(Catalogue()), "deroz_game_data_tests", false);
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_Built)
-        {
-            PlayerCleanup(true);
-            UninstallScriptComponentServices();
-            CleanupScriptingRuntime();
-            ShutdownEngineRuntime();
-        }
-        std::error_code error;
-        std::filesystem::remove_all(s_Folder, error);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_Built);
-        ASSERT_TRUE(s_Started);
-    }
+    static void TearDownTestSuite() { StopPlayer(); }
 
     // Item i of the catalogue, after the file's four scripts, which load
     // first as a resource's dependencies do.
@@ -125,10 +94,6 @@ protected:
     }
 
     static std::string Utf8(System::String* text) { return text != nullptr ? DerozGame::Utf8Text(text) : "(null)"; }
-
-    static inline std::filesystem::path s_Folder;
-    static inline bool s_Built = false;
-    static inline bool s_Started = false;
 };
 
 TEST_F(GameItemDataTests, EachKindLoadsAsItsItemClassWithItsFields)

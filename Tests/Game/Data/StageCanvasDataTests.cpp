@@ -13,12 +13,8 @@
 #include "Game/Shared/WaveNode.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptBehaviourHooks.h"
-#include "Runtime/Mono/ScriptComponentServices.h"
-#include "Runtime/Player/EngineRuntime.h"
-#include "Runtime/Player/PlayerInitialization.h"
+#include "Tests/Game/Data/BuiltPlayerTest.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -54,54 +50,21 @@ std::filesystem::path StageRunFolder(const char* name)
     return std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / name;
 }
 
-class StageCanvasLoadTests : public ::testing::Test
+class StageCanvasLoadTests : public BuiltPlayerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Folder = StageRunFolder("stage-canvases");
-        std::filesystem::remove_all(s_Folder);
-        std::filesystem::create_directories(s_Folder / "Data");
-        const std::string data = (s_Folder / "Data").string();
-        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), StageData({BranchingStage(), TimedStage()}),
-                                               "deroz_game_data_tests");
-        if (!s_Built)
-            return;
-        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
-        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
-        InstallScriptBehaviourLoadingHooks();
-        InstallScriptComponentServices();
-        // The resource table comes with the managers read after graphics.
-        s_Started = s_Started && PlayerInitEngineGraphics();
+        StartPlayer(StageRunFolder("stage-canvases"), StageData({BranchingStage(), TimedStage()}),
+                    "deroz_game_data_tests", true);
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_Built)
-        {
-            PlayerCleanup(true);
-            UninstallScriptComponentServices();
-            CleanupScriptingRuntime();
-            ShutdownEngineRuntime();
-        }
-        std::error_code error;
-        std::filesystem::remove_all(s_Folder, error);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_Built);
-        ASSERT_TRUE(s_Started);
-    }
+    static void TearDownTestSuite() { StopPlayer(); }
 
     static DerozGame::GraphCanvas* LoadStage(const char* name)
     {
         return DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(System::String::NewUtf8(name));
     }
-
-    static inline std::filesystem::path s_Folder;
-    static inline bool s_Built = false;
-    static inline bool s_Started = false;
 };
 
 TEST_F(StageCanvasLoadTests, AStageLoadsWithItsWavesAsWrittenFromItsFirstWave)
