@@ -150,9 +150,10 @@ void CanvasRenderer::PrepareForDelete()
         m_MainHandle.list->DetachHandle(m_MainHandle);
     if (m_PopHandle.IsAttached())
         m_PopHandle.list->DetachHandle(m_PopHandle);
+    // Forgotten before clearing: when a hierarchy is destroyed, the canvas
+    // above may have gone first, and clearing marks the renderer dirty.
+    SetCanvas(nullptr);
     Clear();
-    if (CanvasManager* const manager = GetCanvasManager())
-        manager->RemoveDirtyRenderer(m_Canvas, *this);
 }
 
 void CanvasRenderer::PostLoadSetup(const int mode)

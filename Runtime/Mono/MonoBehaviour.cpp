@@ -1096,6 +1096,10 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     {
         if (transfer.IsWritingBack())
             SetScript(m_Script.GetInstanceID());
+        // A clone's fields point into the cloned hierarchy, as its built-in
+        // references do.
+        if ((transfer.GetFlags() & kTransferOptionCloneObject) != 0 && GetInstance() != nullptr)
+            TransferScriptFields(transfer, GetInstance(), GetClass(), m_ScriptCache);
     }
     else if (transfer.IsReading())
     {
