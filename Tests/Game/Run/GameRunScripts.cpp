@@ -131,7 +131,8 @@ void LogSingletons()
 
 // Until the scene controller's and the game UI's wake are built, their
 // instances (and the game UI's menu root, its child "MenuRoot") are taken
-// from the scene here, so that the player input they serve can run.
+// from the scene here once it has woken, before its components start, so
+// that the player's movement and input they serve can run.
 void StandInSceneInstances()
 {
     using namespace game;
@@ -293,6 +294,11 @@ void GameProbe::Install()
     DerozEngine::Object::DontDestroyOnLoad(host);
 }
 
+void GameProbe::OnLevelWasLoaded(int32_t)
+{
+    StandInSceneInstances();
+}
+
 void GameProbe::LateUpdate()
 {
     ++m_Frame;
@@ -302,7 +308,6 @@ void GameProbe::LateUpdate()
     if (scene.get_handle() != m_SceneHandle)
     {
         m_SceneHandle = scene.get_handle();
-        StandInSceneInstances();
         LogSingletons();
     }
     LogAudioSources();
@@ -347,6 +352,7 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(GameProbe, m_Frame), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(GameProbe, m_SceneHandle), kFieldAttributePrivate)
         .Method<&GameProbe::Install>("Install", kPublicStatic)
+        .Method<&GameProbe::OnLevelWasLoaded>("OnLevelWasLoaded")
         .Method<&GameProbe::LateUpdate>("LateUpdate");
     RegisterManagedClass<SceneFlowStandIn>(image, "", "SceneFlowStandIn")
         .Parent(DerozEngine::MonoBehaviour::s_Class)

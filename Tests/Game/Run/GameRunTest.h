@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,10 +71,12 @@ protected:
         return built;
     }
 
-    // The runs' files stay for a look when a test failed.
+    // The runs' files stay for a look when a test failed, or when
+    // DEROZ_GAME_RUN_KEEP is set.
     static void TearDownTestSuite()
     {
-        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0)
+        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0 ||
+            std::getenv("DEROZ_GAME_RUN_KEEP") != nullptr)
             return;
         std::error_code error;
         std::filesystem::remove_all(s_Folder, error);

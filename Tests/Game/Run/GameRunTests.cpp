@@ -73,15 +73,16 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
           "  GameSceneController present", "  GameUI present", "  PlayerCharacter present\n", "  PlayerInput present\n",
           "  PlayerMovement present\n", "  PlayerWeapon present\n"})
         EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
-    // No finger yet: the input keeps its target.
-    EXPECT_NE(first.find("  input finger -1 "), std::string::npos) << first;
+    // No finger yet: the input answers the player's own position, where the
+    // movement placed it at its start.
+    EXPECT_NE(first.find("  input finger -1 target (2.500, 0.000)\n"), std::string::npos) << first;
 
     // Tick 200 is frame 102 (two start-up frames run first, then a frame
     // every second tick): the finger, in the middle of the screen, is
     // tracked from its first frame and the target is its world point offset
     // 1.5 units to the right; it follows the move at tick 210 and stays
     // where the finger lifted at tick 230.
-    const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (-2.500, 0.000)\n"},
+    const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (2.500, 0.000)\n"},
                                                           {"frame 102 ", "  input finger 0 target (1.493, 0.007)\n"},
                                                           {"frame 107 ", "  input finger 0 target (1.687, 0.502)\n"},
                                                           {"frame 117 ", "  input finger -1 target (1.687, 0.502)\n"}};
