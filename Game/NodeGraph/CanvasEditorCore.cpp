@@ -2,6 +2,7 @@
 
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/CanvasTypeRegistry.h"
+#include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
@@ -11,6 +12,7 @@
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
+#include "Game/NodeGraph/ScaledGuiRegions.h"
 #include "Managed/Engine/Rect.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -63,9 +65,12 @@ void CanvasEditorCore::InitGUI()
 {
     if (!initiated)
         Setup();
-    // The GUI resources come with the canvas editor's drawing; until they
-    // load, nothing of the GUI is initiated.
     initiatedGUI = false;
+    ScaledGuiRegions::EnsureBound();
+    if (EditorGuiResources::Init())
+        initiatedGUI = true;
+    else
+        initiationError = true;
 }
 
 void CanvasEditorCore::RepaintClients()

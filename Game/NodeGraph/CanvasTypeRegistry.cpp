@@ -4,7 +4,10 @@
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphScan.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Game/NodeGraph/OverlayMenu.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace DerozGame
 {
@@ -40,5 +43,31 @@ bool CanvasTypeRegistry::IsNodeAllowedOn(Node* node, System::Type* canvasType)
             return true;
     }
     return false;
+}
+
+void CanvasTypeRegistry::FillCanvasTypeMenu(CanvasContextMenu*& menu, System::Action<System::Type*>* callback)
+{
+    s_SelectionCallback = callback;
+    const ManagedMethod* selected = nullptr;
+    for (const ManagedMethod* const candidate : s_Class->methods)
+    {
+        if (candidate->name == "OnCanvasTypeSelected")
+            selected = candidate;
+    }
+    for (int32_t index = 0; index < s_Registry->get_Count(); ++index)
+    {
+        CanvasTypeEntry entry = s_Registry->ValueAt(index);
+        DerozEngine::GUIContent* const content = ManagedNew<DerozEngine::GUIContent>();
+        content->Construct(entry.displayName);
+        MenuDataAction* const action =
+            static_cast<MenuDataAction*>(System::Delegate::Create(MenuDataAction::s_Class, nullptr, selected));
+        menu->AddEntry(content, false, action, ManagedValueBox(ManagedClassOf<CanvasTypeEntry>(), &entry));
+    }
+}
+
+void CanvasTypeRegistry::OnCanvasTypeSelected(System::Object* data)
+{
+    const CanvasTypeEntry entry = *static_cast<const CanvasTypeEntry*>(ManagedValueUnbox(data));
+    s_SelectionCallback->Invoke(entry.canvasType);
 }
 } // namespace DerozGame

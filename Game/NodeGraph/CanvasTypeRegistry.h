@@ -11,6 +11,7 @@ class Action;
 
 namespace DerozGame
 {
+class CanvasContextMenu;
 class Node;
 
 // A canvas type's entry: its display name and class.
@@ -34,6 +35,12 @@ public:
     static void FetchCanvasTypes();
     // The node's type has no canvas-type limits, or they hold canvasType.
     static bool IsNodeAllowedOn(Node* node, System::Type* canvasType);
+    // One item per canvas type in registry order (its display name, the
+    // entry as data); choosing one passes its type to callback, which is kept
+    // until the next fill.
+    static void FillCanvasTypeMenu(CanvasContextMenu*& menu, System::Action<System::Type*>* callback);
+    // The boxed CanvasTypeEntry of the chosen item.
+    static void OnCanvasTypeSelected(System::Object* data);
 
     // Static fields in declaration order.
     static inline Registry* s_Registry = nullptr;

@@ -1,11 +1,100 @@
 #include "Game/NodeGraph/EditorGuiResources.h"
 
+#include <iterator>
+
+#include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
+#include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/Texture.h"
 
 namespace DerozGame
 {
 using DerozEngine::Color;
+using DerozEngine::GUI;
+using DerozEngine::GUIStyle;
+using DerozEngine::Texture2D;
 using DerozEngine::Vector2;
+
+namespace
+{
+GUIStyle* CopyOf(GUIStyle* style)
+{
+    return GUIStyle::New(style);
+}
+
+GUIStyle* BoldCopyOf(GUIStyle* style)
+{
+    GUIStyle* const bold = CopyOf(style);
+    bold->set_fontStyle(EditorGuiResources::kBoldFontStyle);
+    return bold;
+}
+
+GUIStyle* TitleOf(GUIStyle* style, const Color color)
+{
+    GUIStyle* const title = CopyOf(style);
+    title->get_normal()->set_textColor(color);
+    return title;
+}
+} // namespace
+
+bool EditorGuiResources::Init()
+{
+    Texture2D** const slots[] = {&background, &panelTexture, &boxTexture, &buttonTexture, &highlightTexture};
+    for (size_t index = 0; index < std::size(slots); ++index)
+        *slots[index] = NodeGraphUtility::LoadCachedTexture(ManagedText(kTexturePaths[index]));
+    for (size_t index = 0; index < 4; ++index)
+    {
+        if (!DerozEngine::Object::op_Implicit(*slots[index]))
+            return false;
+    }
+
+    DerozEngine::GUISkin* const skin = DerozEngine::Object::Instantiate<DerozEngine::GUISkin>(GUI::get_skin());
+    nodeSkin = skin;
+    GUIStyle* const label = skin->get_label();
+    label->get_normal()->set_textColor(lightGrey);
+    nodeLabel = label;
+    GUIStyle* const box = skin->get_box();
+    box->get_normal()->set_textColor(lightGrey);
+    box->get_normal()->set_background(boxTexture);
+    nodeBox = box;
+    nodeBox->set_richText(true);
+    GUIStyle* const button = skin->get_button();
+    button->get_normal()->set_textColor(lightGrey);
+    button->get_normal()->set_background(buttonTexture);
+    GUIStyle* const textArea = skin->get_textArea();
+    textArea->get_normal()->set_background(boxTexture);
+    textArea->get_active()->set_background(boxTexture);
+
+    nodeLabelBold = BoldCopyOf(nodeLabel);
+    nodeLabelLarge = BoldCopyOf(nodeLabel);
+    nodeLabelLarge->set_fontSize(kLargeFontSize);
+    nodeLabelSelected = CopyOf(nodeLabel);
+    nodeLabelSelected->get_normal()->set_background(RuntimeEditorGui::MakeSwatch(1, darkGrey));
+    nodeBoxBold = BoldCopyOf(nodeBox);
+    selectedNodeTitle = TitleOf(nodeBoxBold, Color::get_cyan());
+    startNodeTitle = TitleOf(nodeBoxBold, Color::get_green());
+    return true;
+}
+
+void EditorGuiResources::BeginNodeGUI()
+{
+    CanvasEditorCore::CheckInit(true);
+    savedSkin = GUI::get_skin();
+    if (DerozEngine::Object::op_Implicit(nodeSkin))
+        GUI::set_skin(nodeSkin);
+    PopupLayer::BeforeGui();
+}
+
+void EditorGuiResources::EndNodeGUI()
+{
+    PopupLayer::AfterGui();
+    GUI::set_skin(savedSkin);
+}
 
 void EditorGuiResources::DrawConnection(const Vector2 start, const Vector2 end, const Color color)
 {

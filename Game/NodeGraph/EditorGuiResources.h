@@ -25,6 +25,15 @@ class EditorGuiResources final : public System::Object
 public:
     using Vector2 = DerozEngine::Vector2;
 
+    // Loads the textures and builds the node skin and styles from the
+    // current skin; false, with skin and styles kept, when one of the first
+    // four textures is missing.
+    static bool Init();
+    // Brackets the editor's GUI pass: the node skin current in between, the
+    // popup layer before and after the canvas.
+    static void BeginNodeGUI();
+    static void EndNodeGUI();
+
     // The connection between two points, leaving start toward end's side.
     static void DrawConnection(Vector2 start, Vector2 end, DerozEngine::Color color);
     static void DrawConnection(Vector2 start, Vector2 startDirection, Vector2 end, Vector2 endDirection,
@@ -43,5 +52,32 @@ public:
     static inline float knobSize = 16.0f;
     static inline DerozEngine::Color darkGrey{0.4f, 0.4f, 0.4f, 1.0f};
     static inline DerozEngine::Color lightGrey{0.7f, 0.7f, 0.7f, 1.0f};
+
+    // The five textures in loading order: the canvas background tile, a
+    // spare, the box and text-area background, the button background and a
+    // second spare.
+    static constexpr const char* kTexturePaths[5] = {
+        "Textures/CanvasBackground.png", "Textures/CanvasPanel.png",   "Textures/NodeBox.png",
+        "Textures/NodeButton.png",       "Textures/NodeHighlight.png",
+    };
+    static inline DerozEngine::Texture2D* background = nullptr;
+    static inline DerozEngine::Texture2D* panelTexture = nullptr;
+    static inline DerozEngine::Texture2D* boxTexture = nullptr;
+    static inline DerozEngine::Texture2D* buttonTexture = nullptr;
+    static inline DerozEngine::Texture2D* highlightTexture = nullptr;
+
+    static inline DerozEngine::GUISkin* nodeSkin = nullptr;
+    static inline DerozEngine::GUISkin* savedSkin = nullptr;
+    static inline DerozEngine::GUIStyle* nodeLabel = nullptr;
+    static inline DerozEngine::GUIStyle* nodeLabelBold = nullptr;
+    static inline DerozEngine::GUIStyle* nodeLabelLarge = nullptr;
+    static inline DerozEngine::GUIStyle* nodeLabelSelected = nullptr;
+    static inline DerozEngine::GUIStyle* nodeBox = nullptr;
+    static inline DerozEngine::GUIStyle* nodeBoxBold = nullptr;
+    static inline DerozEngine::GUIStyle* selectedNodeTitle = nullptr;
+    static inline DerozEngine::GUIStyle* startNodeTitle = nullptr;
+
+    static constexpr int32_t kBoldFontStyle = 1;
+    static constexpr int32_t kLargeFontSize = 28;
 };
 } // namespace DerozGame

@@ -15,6 +15,7 @@
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortType.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
@@ -23,6 +24,7 @@
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/SerializeField.h"
 #include "Managed/Engine/Texture.h"
@@ -106,6 +108,12 @@ void RegisterGraphClassNames(ManagedImage* image)
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedClass<EditorInputContext>(image, "", "EditorInputContext");
     RegisterManagedClass<CanvasContextMenu>(image, "", "CanvasContextMenu");
+    RegisterManagedClass<MenuAction>(image, "", "MenuAction").Parent(System::MulticastDelegate::s_Class);
+    RegisterManagedClass<MenuDataAction>(image, "", "MenuDataAction").Parent(System::MulticastDelegate::s_Class);
+    RegisterManagedClass<OverlayMenuItem>(image, "", "OverlayMenuItem");
+    RegisterManagedClass<OverlayMenu>(image, "", "OverlayMenu");
+    RegisterManagedClass<PopupLayer>(image, "", "PopupLayer")
+        .Flags(kTypeAttributePublic | kTypeAttributeAbstract | kTypeAttributeSealed);
     RegisterManagedValueType<NodeTypeEntry>(image, "", "NodeTypeEntry")
         .Field(DEROZ_FIELD(NodeTypeEntry, displayPath))
         .Field(DEROZ_FIELD(NodeTypeEntry, canvasTypeLimits));
@@ -125,6 +133,7 @@ void RegisterGraphClassNames(ManagedImage* image)
     RegisterListOf<ScaledGuiRegions::RectList*>();
     RegisterListOf<DerozEngine::Matrix4x4>();
     RegisterListOf<bool>();
+    RegisterListOf<OverlayMenuItem*>();
     RegisterListOf<GraphEventReceiver*>();
     RegisterManagedActionInstance<>();
     RegisterManagedActionInstance<System::Object*>();
@@ -235,6 +244,36 @@ void RegisterRegistryMembers()
         .Method<&Gui::TintCopy>("TintCopy", kPublicStatic)
         .Method<&Gui::MakeSwatch>("MakeSwatch", kPublicStatic)
         .Method<&Gui::RotateQuarterTurns>("RotateQuarterTurns", kPublicStatic);
+    ManagedClassBuilder(MenuAction::s_Class).Method<&MenuAction::Invoke>("Invoke", kPublicVirtual);
+    ManagedClassBuilder(MenuDataAction::s_Class).Method<&MenuDataAction::Invoke>("Invoke", kPublicVirtual);
+    ManagedClassBuilder(OverlayMenuItem::s_Class)
+        .Field(DEROZ_FIELD(OverlayMenuItem, path))
+        .Field(DEROZ_FIELD(OverlayMenuItem, content))
+        .Field(DEROZ_FIELD(OverlayMenuItem, callback))
+        .Field(DEROZ_FIELD(OverlayMenuItem, dataAction))
+        .Field(DEROZ_FIELD(OverlayMenuItem, itemData))
+        .Field(DEROZ_FIELD(OverlayMenuItem, separator))
+        .Field(DEROZ_FIELD(OverlayMenuItem, group))
+        .Field(DEROZ_FIELD(OverlayMenuItem, childRect))
+        .Field(DEROZ_FIELD(OverlayMenuItem, childItems));
+    ManagedClassBuilder(OverlayMenu::s_Class)
+        .Field(DEROZ_FIELD(OverlayMenu, items))
+        .Field(DEROZ_FIELD(OverlayMenu, position))
+        .Field(DEROZ_FIELD(OverlayMenu, hoverPath))
+        .Field(DEROZ_FIELD(OverlayMenu, pendingGroup))
+        .Field(DEROZ_FIELD(OverlayMenu, cursorY))
+        .Field(DEROZ_FIELD(OverlayMenu, chosen))
+        .Field(DEROZ_FIELD(OverlayMenu, minimumWidth))
+        .StaticField("panelStyle", &OverlayMenu::panelStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
+        .StaticField("groupArrow", &OverlayMenu::groupArrow, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField)
+        .StaticField("rowHeight", &OverlayMenu::rowHeight, TypeOf<float>(), kPrivateStaticField)
+        .StaticField("hoverStyle", &OverlayMenu::hoverStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
+        .Method<&OverlayMenu::Construct>(".ctor");
+    ManagedClassBuilder(PopupLayer::s_Class)
+        .StaticField("openMenu", &PopupLayer::openMenu, TypeOf<OverlayMenu*>(), kPrivateStaticField);
+    ManagedClassBuilder(CanvasContextMenu::s_Class)
+        .StaticField("menu", &CanvasContextMenu::menu, TypeOf<OverlayMenu*>(), kPrivateStaticField)
+        .Method<&CanvasContextMenu::Construct>(".ctor");
     using Regions = ScaledGuiRegions;
     ManagedClassBuilder(Regions::s_Class)
         .StaticField("fallbackMode", &Regions::fallbackMode, TypeOf<bool>(), kPrivateStaticField)
@@ -260,7 +299,8 @@ void RegisterRegistryMembers()
         .StaticField("selectionCallback", &CanvasTypeRegistry::s_SelectionCallback,
                      TypeOf<decltype(CanvasTypeRegistry::s_SelectionCallback)>(), kPrivateStaticField)
         .Method<&CanvasTypeRegistry::FetchCanvasTypes>("FetchCanvasTypes", kPublicStatic)
-        .Method<&CanvasTypeRegistry::IsNodeAllowedOn>("IsNodeAllowedOn", kPublicStatic);
+        .Method<&CanvasTypeRegistry::IsNodeAllowedOn>("IsNodeAllowedOn", kPublicStatic)
+        .Method<&CanvasTypeRegistry::OnCanvasTypeSelected>("OnCanvasTypeSelected", kPublicStatic);
 }
 
 } // namespace

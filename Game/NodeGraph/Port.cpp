@@ -15,6 +15,9 @@
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -90,6 +93,16 @@ void Port::Init(Node* owner, const PortSide portSide, System::String* name, cons
 void Port::ReloadTexture()
 {
     texture = RuntimeEditorGui::MakeSwatch(1, DerozEngine::Color::get_red());
+}
+
+void Port::Draw()
+{
+    DerozEngine::GUI::DrawTexture(GetGuiRect(), texture);
+}
+
+DerozEngine::GUIStyle* Port::GetLabelStyle()
+{
+    return DerozEngine::GUI::get_skin()->get_label();
 }
 
 void Port::CheckTexture()
@@ -377,6 +390,16 @@ void OutputPort::Delete()
 void OutputPort::ReloadTexture()
 {
     texture = GetTypeInfo()->outputKnobTexture;
+}
+
+DerozEngine::GUIStyle* OutputPort::GetLabelStyle()
+{
+    if (s_LabelStyle == nullptr)
+    {
+        s_LabelStyle = DerozEngine::GUIStyle::New(DerozEngine::GUI::get_skin()->get_label());
+        s_LabelStyle->set_alignment(kLabelAlignment);
+    }
+    return s_LabelStyle;
 }
 
 void OutputPort::CopyScriptableObjects(ScriptableObjectMap* map)

@@ -66,6 +66,10 @@ public:
     virtual void Delete();
     // The knob image of the port's type; the base takes a 1x1 red swatch.
     virtual void ReloadTexture();
+    // The knob image in its GUI rect.
+    virtual void Draw();
+    // The current skin's label style.
+    virtual DerozEngine::GUIStyle* GetLabelStyle();
     // Further engine objects the port owns (none here).
     virtual System::ArrayOf<DerozEngine::ScriptableObject*>* GetScriptableObjects();
     // Replaces references by their images in a working copy.
@@ -167,6 +171,8 @@ public:
     // Disconnects every input first.
     void Delete() override;
     void ReloadTexture() override;
+    // One shared copy of the skin's label style, aligned middle right.
+    DerozEngine::GUIStyle* GetLabelStyle() override;
     // Each connected input's image in place; an image of another kind
     // becomes null.
     void CopyScriptableObjects(ScriptableObjectMap* map) override;
@@ -203,8 +209,9 @@ public:
     System::Object* value; // run-time cache: the owning node's last result
     bool blocksCalculation;
 
-    // The label style of outputs, built once by the port display.
+    // The label style of outputs, built on first use.
     static inline DerozEngine::GUIStyle* s_LabelStyle = nullptr;
+    static constexpr int32_t kLabelAlignment = 5;
 
 private:
     // The generic forms through the class of T: whether T accepts the port's

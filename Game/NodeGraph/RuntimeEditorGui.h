@@ -9,12 +9,20 @@
 
 namespace System
 {
+class String;
 template <class T>
 class ArrayOf;
+namespace Collections::Generic
+{
+template <class T>
+class List;
+} // namespace Collections::Generic
 } // namespace System
 
 namespace DerozEngine
 {
+class GUIContent;
+class GUIStyle;
 class Material;
 class Texture;
 class Texture2D;
@@ -72,6 +80,49 @@ public:
     // texture; null for null. A non-square texture turned an odd number of
     // times comes back with width and height swapped.
     static DerozEngine::Texture2D* RotateQuarterTurns(DerozEngine::Texture2D* texture, int32_t quarterSteps);
+
+    // --- Field controls: a label column of fixed width beside the value.
+
+    static float get_labelColumnWidth() { return labelColumnWidth == 0.0f ? 150.0f : labelColumnWidth; }
+    static float get_numberWidth() { return numberWidth == 0.0f ? 50.0f : numberWidth; }
+
+    // Draws the label at the left of rect (nothing for the empty content) and
+    // answers the rest of the rect; the second form splits by fraction.
+    static DerozEngine::Rect LabelColumn(DerozEngine::Rect rect, DerozEngine::GUIContent* label,
+                                         DerozEngine::GUIStyle* style);
+    static DerozEngine::Rect LabelColumn(DerozEngine::Rect rect, float fraction, DerozEngine::GUIContent* label,
+                                         DerozEngine::GUIStyle* style);
+    static DerozEngine::Rect Indent(DerozEngine::Rect rect);
+    // The slider and number parts of a slider row.
+    static DerozEngine::Rect SliderRect(DerozEngine::Rect rect);
+    static DerozEngine::Rect NumberPart(DerozEngine::Rect rect);
+
+    // A 1 high separator in the rule style.
+    static void Rule(DerozEngine::Rect rect);
+    static void PrepareRuleStyle();
+
+    // Change checks that nest: an inner change is seen by the outer check.
+    static void PushChangeScope();
+    static bool PopChangeScope();
+
+    // A float field that keeps the text being typed while it has keyboard
+    // focus: an unparsable text keeps the last value until focus leaves,
+    // when it is parsed leniently; an empty text is 0 at once.
+    static float NumberField(DerozEngine::Rect rect, float value);
+    // The number, else the longest prefix of digits with at most one point;
+    // 0 when there is none or it does not parse (logged).
+    static float LenientParse(System::String* text);
+
+    static constexpr const char* kNumberFieldHint = "NodeGraphNumberField";
+
+    static inline float labelColumnWidth = 150.0f;
+    static inline float numberWidth = 50.0f;
+    static inline float labelIndent = 0.0f;
+    static inline DerozEngine::GUIStyle* ruleStyle = nullptr;
+    static inline System::Collections::Generic::List<bool>* changeScopes = nullptr;
+    static inline int32_t focusedNumberId = -1;
+    static inline float focusedNumberValue = 0.0f;
+    static inline System::String* focusedNumberText = nullptr;
 
     // The shader of every line: textured, tinted by _Color, vertex coloured.
     static constexpr const char* kLineShaderName = "Sprites/Default";

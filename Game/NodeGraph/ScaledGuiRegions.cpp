@@ -5,7 +5,11 @@
 
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphText.h"
+#include "Managed/Engine/Application.h"
+#include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/Screen.h"
 #include "Managed/Engine/Vector4.h"
 #include "Platform/ManagedRuntime/ManagedCallSignature.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
@@ -68,6 +72,73 @@ void ScaledGuiRegions::Bind()
     fallbackMode = true;
 }
 
+Vector2 ScaledGuiRegions::BeginZoom(Rect& rect, const Vector2 zoomPivot, const float zoom)
+{
+    Rect screenRect = rect;
+    if (fallbackMode)
+    {
+        DerozEngine::GUI::EndGroup();
+    }
+    else
+    {
+        SuspendClips();
+        screenRect = ToRootSpace(rect);
+    }
+    rect = ScaleRect(screenRect, screenRect.get_position() + zoomPivot, Vector2(zoom, zoom));
+    DerozEngine::GUI::BeginGroup(rect);
+    rect.set_position(Vector2(0.0f, 0.0f));
+    const Vector2 zoomPosAdjust = rect.get_center() - screenRect.get_size() / 2.0f + zoomPivot;
+    // No auto-layout offset groups in these regions.
+    layoutOffsets->Add(false);
+    savedMatrices->Add(DerozEngine::GUI::get_matrix());
+    DerozEngine::GUIUtility::ScaleAroundPoint(Vector2(1.0f / zoom, 1.0f / zoom), zoomPosAdjust);
+    return zoomPosAdjust;
+}
+
+void ScaledGuiRegions::EndZoom()
+{
+    if (savedMatrices == nullptr || savedMatrices->get_Count() == 0 || layoutOffsets->get_Count() == 0)
+        RaiseUnbalanced();
+    RestoreMatrix();
+    layoutOffsets->RemoveAt(layoutOffsets->get_Count() - 1);
+    DerozEngine::GUI::EndGroup();
+    if (!fallbackMode)
+    {
+        ResumeClips();
+        return;
+    }
+    const bool playing = DerozEngine::Application::get_isPlaying();
+    const float top = playing ? 0.0f : kEditorToolbarHeight;
+    const float height = static_cast<float>(DerozEngine::Screen::get_height()) - top;
+    DerozEngine::GUI::BeginClip(Rect(0.0f, top, static_cast<float>(DerozEngine::Screen::get_width()), height));
+}
+
+void ScaledGuiRegions::BeginUnscaled()
+{
+    savedMatrices->Add(DerozEngine::GUI::get_matrix());
+    DerozEngine::GUI::set_matrix(DerozEngine::Matrix4x4::get_identity());
+}
+
+void ScaledGuiRegions::EndUnscaled()
+{
+    if (savedMatrices == nullptr || savedMatrices->get_Count() == 0)
+        RaiseUnbalanced();
+    RestoreMatrix();
+}
+
+void ScaledGuiRegions::RestoreMatrix()
+{
+    const int32_t last = savedMatrices->get_Count() - 1;
+    DerozEngine::GUI::set_matrix(savedMatrices->get_Item(last));
+    savedMatrices->RemoveAt(last);
+}
+
+void ScaledGuiRegions::RaiseUnbalanced()
+{
+    ManagedRaise(
+        DerozEngine::DerozException::New(ManagedText("More zoomed or unscaled canvas regions were ended than begun")));
+}
+
 Rect ScaledGuiRegions::InnerClipRect()
 {
     return GUIClip::GetTopRect();
@@ -102,8 +173,7 @@ void ScaledGuiRegions::Suspend(const int32_t limit)
          top = GUIClip::GetTopRect())
     {
         innermostFirst.push_back(top);
-        DerozEngine::GUIUtility::CheckOnGUI();
-        GUIClip::Pop();
+        DerozEngine::GUI::EndClip();
     }
     RectList* const closed = NewEmptyList<Rect>();
     for (auto rect = innermostFirst.rbegin(); rect != innermostFirst.rend(); ++rect)
@@ -123,8 +193,7 @@ void ScaledGuiRegions::ResumeClips()
     RectList* const closed = suspendedGroups->get_Item(suspendedGroups->get_Count() - 1);
     for (int32_t index = 0; index < closed->get_Count(); ++index)
     {
-        DerozEngine::GUIUtility::CheckOnGUI();
-        GUIClip::Push(closed->get_Item(index), Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), false);
+        DerozEngine::GUI::BeginClip(closed->get_Item(index));
         suspendedClips->RemoveAt(suspendedClips->get_Count() - 1);
     }
     suspendedGroups->RemoveAt(suspendedGroups->get_Count() - 1);
@@ -177,7 +246,10 @@ Rect ScaledGuiRegions::FromRootSpace(Rect rect)
 
 Vector2 ScaledGuiRegions::ToScreenSpace(const Vector2 position)
 {
-    return position + OuterClipRect().get_position();
+    // Outside every clip the stack answers its root rect, whose position is
+    // no offset: the position is in screen space already.
+    const Rect outer = OuterClipRect();
+    return IsUnclipped(outer) ? position : position + outer.get_position();
 }
 
 Rect ScaledGuiRegions::ToScreenSpace(Rect rect)

@@ -44,6 +44,16 @@ public:
     // The inverse lengths of the GUI matrix's first two columns.
     static Vector2 MatrixScale();
 
+    // Opens a zoomed region over rect (set to the region in its own space):
+    // the group grows by zoom about rect's position + zoomPivot and the GUI
+    // matrix shrinks by it; answers the zoom position adjustment.
+    static Vector2 BeginZoom(Rect& rect, Vector2 zoomPivot, float zoom);
+    // More ends than begins raise DerozException.
+    static void EndZoom();
+    // A region drawn at the identity matrix.
+    static void BeginUnscaled();
+    static void EndUnscaled();
+
     // Closes every open clip; the rects are kept, outermost first.
     static void SuspendClips();
     // The same for at most count clips.
@@ -59,7 +69,7 @@ public:
     static Rect ToRootSpace(Rect rect);
     static Vector2 FromRootSpace(Vector2 position);
     static Rect FromRootSpace(Rect rect);
-    // By the outermost clip's position.
+    // By the outermost clip's position; unchanged outside every clip.
     static Vector2 ToScreenSpace(Vector2 position);
     static Rect ToScreenSpace(Rect rect);
 
@@ -73,8 +83,14 @@ public:
     static inline System::Collections::Generic::List<bool>* layoutOffsets = nullptr;
     static inline RectList* suspendedClips = nullptr;
 
+    // The editor's toolbar over the screen outside play, for fallback mode.
+    static constexpr float kEditorToolbarHeight = 23.0f;
+
 private:
     static void Suspend(int32_t limit);
+    static void RestoreMatrix();
+    [[noreturn]] static void RaiseUnbalanced();
+
     static Vector2 SuspendedOffset();
 };
 } // namespace DerozGame

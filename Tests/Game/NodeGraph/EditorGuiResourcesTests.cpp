@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "Game/NodeGraph/CanvasEditorCore.h"
 #include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/Texture.h"
 
 using DerozEngine::Color;
+using DerozEngine::GUI;
 using DerozEngine::Vector2;
+using DerozGame::CanvasEditorCore;
 using DerozGame::EditorGuiResources;
 
 namespace
@@ -75,5 +82,52 @@ TEST_F(EditorGuiResourcesTest, SecondConnectionVectorTable)
         EXPECT_FLOAT_EQ(c.expected.x, second.x) << c.start.x << "," << c.start.y;
         EXPECT_FLOAT_EQ(c.expected.y, second.y) << c.start.x << "," << c.start.y;
     }
+}
+
+TEST_F(EditorGuiResourcesTest, TheNodeSkinIsBuiltWithoutTheFifthTextureAndTheSkinRestoredAfterThePass)
+{
+    DerozEngine::GUISkin* const gameSkin = GUI::get_skin();
+    // Without the textures the GUI set-up fails and the pass keeps the skin.
+    CanvasEditorCore::ReInit(true);
+    EXPECT_TRUE(CanvasEditorCore::initiationError);
+    EditorGuiResources::BeginNodeGUI();
+    EXPECT_EQ(gameSkin, GUI::get_skin());
+    EditorGuiResources::EndNodeGUI();
+    EXPECT_EQ(gameSkin, GUI::get_skin());
+
+    for (int index = 0; index < 4; ++index)
+    {
+        std::string path = EditorGuiResources::kTexturePaths[index];
+        path.erase(path.rfind('.'));
+        MakeTexture(4, 4, Color::get_white(), path.c_str());
+    }
+    CanvasEditorCore::ReInit(true);
+    EXPECT_FALSE(CanvasEditorCore::initiationError);
+    EXPECT_TRUE(CanvasEditorCore::initiatedGUI);
+    DerozEngine::GUISkin* const nodeSkin = EditorGuiResources::nodeSkin;
+    ASSERT_NE(nullptr, nodeSkin);
+    EXPECT_NE(gameSkin, nodeSkin);
+    EXPECT_EQ(nullptr, EditorGuiResources::highlightTexture);
+
+    EXPECT_FLOAT_EQ(0.7f, EditorGuiResources::nodeLabel->get_normal()->get_textColor().r);
+    EXPECT_EQ(EditorGuiResources::boxTexture, nodeSkin->get_box()->get_normal()->get_background());
+    EXPECT_EQ(EditorGuiResources::buttonTexture, nodeSkin->get_button()->get_normal()->get_background());
+    EXPECT_EQ(EditorGuiResources::boxTexture, nodeSkin->get_textArea()->get_active()->get_background());
+    EXPECT_TRUE(EditorGuiResources::nodeBox->get_richText());
+    EXPECT_EQ(1, EditorGuiResources::nodeLabelBold->get_fontStyle());
+    EXPECT_EQ(28, EditorGuiResources::nodeLabelLarge->get_fontSize());
+    EXPECT_EQ(1, EditorGuiResources::selectedNodeTitle->get_fontStyle());
+    EXPECT_FLOAT_EQ(0.0f, EditorGuiResources::selectedNodeTitle->get_normal()->get_textColor().r);
+    EXPECT_FLOAT_EQ(1.0f, EditorGuiResources::selectedNodeTitle->get_normal()->get_textColor().b);
+    EXPECT_FLOAT_EQ(0.0f, EditorGuiResources::startNodeTitle->get_normal()->get_textColor().b);
+    DerozEngine::Texture2D* const highlight = EditorGuiResources::nodeLabelSelected->get_normal()->get_background();
+    ASSERT_NE(nullptr, highlight);
+    EXPECT_EQ(1, highlight->get_width());
+    EXPECT_FLOAT_EQ(0.4f, PixelOf(highlight, 0, 0).r);
+
+    EditorGuiResources::BeginNodeGUI();
+    EXPECT_EQ(nodeSkin, GUI::get_skin());
+    EditorGuiResources::EndNodeGUI();
+    EXPECT_EQ(gameSkin, GUI::get_skin());
 }
 } // namespace

@@ -1,8 +1,18 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 
 #include "Game/NodeGraph/ScaledGuiRegions.h"
+#include <map>
+#include <memory>
+
+#include "Managed/Engine/Font.h"
+#include "Managed/Engine/Graphics.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Material.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -16,19 +26,105 @@ namespace
 FakeGuiDevice s_Device;
 std::vector<std::string> s_PropertyNames;
 
-DerozEngine::EventType FakeEventType(DerozEngine::Event*)
+// Events other than the current one (the text editor's key map) keep
+// their own fields.
+struct FakeEvent
 {
-    return s_Device.eventType;
+    DerozEngine::EventType type = DerozEngine::EventType::Layout;
+    DerozEngine::KeyCode keyCode{};
+    DerozEngine::EventModifiers modifiers = DerozEngine::EventModifiers::None;
+    char16_t character = 0;
+};
+std::map<const DerozEngine::Event*, FakeEvent> s_Events;
+
+bool IsCurrent(const DerozEngine::Event* event)
+{
+    return event == DerozEngine::Event::get_current();
 }
 
+void FakeEventInit(DerozEngine::Event* self, int32_t)
+{
+    s_Events[self] = FakeEvent{};
+}
+
+DerozEngine::EventType FakeEventType(DerozEngine::Event* self)
+{
+    return IsCurrent(self) ? s_Device.eventType : s_Events[self].type;
+}
+
+void FakeSetEventType(DerozEngine::Event* self, const DerozEngine::EventType type)
+{
+    if (IsCurrent(self))
+        s_Device.eventType = type;
+    else
+        s_Events[self].type = type;
+}
+
+void FakeSetKeyCode(DerozEngine::Event* self, const DerozEngine::KeyCode keyCode)
+{
+    s_Events[self].keyCode = keyCode;
+}
+
+void FakeSetModifiers(DerozEngine::Event* self, const DerozEngine::EventModifiers modifiers)
+{
+    if (IsCurrent(self))
+        s_Device.modifiers = modifiers;
+    else
+        s_Events[self].modifiers = modifiers;
+}
+
+void FakeSetCharacter(DerozEngine::Event* self, const char16_t character)
+{
+    s_Events[self].character = character;
+}
+
+void FakeRemoveOffset(DerozEngine::RectOffset*, Rect* rect, Rect* result)
+{
+    *result = *rect;
+}
+
+// In the innermost clip's coordinates, as the clip stack gives it.
 void FakeMousePosition(DerozEngine::Event*, Vector2* position)
 {
     *position = s_Device.mousePosition;
+    for (const Rect& clip : s_Device.clips)
+        *position = *position - clip.get_position();
 }
 
 int32_t FakeButton(DerozEngine::Event*)
 {
     return s_Device.button;
+}
+
+char16_t FakeCharacter(DerozEngine::Event* self)
+{
+    return IsCurrent(self) ? s_Device.character : s_Events[self].character;
+}
+
+DerozEngine::KeyCode FakeKeyCode(DerozEngine::Event* self)
+{
+    return IsCurrent(self) ? s_Device.keyCode : s_Events[self].keyCode;
+}
+
+DerozEngine::EventModifiers FakeModifiers(DerozEngine::Event* self)
+{
+    return IsCurrent(self) ? s_Device.modifiers : s_Events[self].modifiers;
+}
+
+// The Linux player: no on-screen keyboard.
+int32_t FakePlatform()
+{
+    return 13;
+}
+
+bool FakeHasCharacter(DerozEngine::Font*, char16_t)
+{
+    return true;
+}
+
+DerozEngine::Font* FakeStyleFont(DerozEngine::GUIStyle*)
+{
+    return nullptr;
 }
 
 void FakeUse(DerozEngine::Event*)
@@ -47,9 +143,19 @@ void FakeTopRect(Rect* rect)
     *rect = s_Device.clips.empty() ? DerozGame::ScaledGuiRegions::kUnclippedRect : s_Device.clips.back();
 }
 
+// The innermost clip in screen coordinates.
 void FakeTopmostRect(Rect* rect)
 {
-    *rect = s_Device.clips.empty() ? DerozGame::ScaledGuiRegions::kUnclippedRect : s_Device.clips.front();
+    if (s_Device.clips.empty())
+    {
+        *rect = DerozGame::ScaledGuiRegions::kUnclippedRect;
+        return;
+    }
+    *rect = s_Device.clips.back();
+    Vector2 position(0.0f, 0.0f);
+    for (const Rect& clip : s_Device.clips)
+        position = position + clip.get_position();
+    rect->set_position(position);
 }
 
 void FakePush(Rect* rect, Vector2*, Vector2*, bool)
@@ -156,12 +262,411 @@ void FakeVertex(DerozEngine::Vector3* position)
     strip.colors.push_back(s_VertexColor);
 }
 
+// Style records by managed style: their states and the values set.
+struct FakeStyleState
+{
+    DerozEngine::Color textColor{0.0f, 0.0f, 0.0f, 1.0f};
+    DerozEngine::Texture2D* background = nullptr;
+};
+struct FakeStyle
+{
+    FakeStyleState states[8];
+    int32_t offsets[4][4] = {};
+    int32_t alignment = 0;
+    int32_t fontStyle = 0;
+    int32_t fontSize = 0;
+    bool richText = false;
+    bool stretchWidth = false;
+    Vector2 contentOffset{0.0f, 0.0f};
+};
+std::map<const DerozEngine::GUIStyle*, std::unique_ptr<FakeStyle>> s_Styles;
+
+FakeStyle& StyleOf(const DerozEngine::GUIStyle* style)
+{
+    std::unique_ptr<FakeStyle>& record = s_Styles[style];
+    if (record == nullptr)
+        record = std::make_unique<FakeStyle>();
+    return *record;
+}
+
+FakeStyleState& StateOf(DerozEngine::GUIStyleState* state)
+{
+    return *static_cast<FakeStyleState*>(state->GetNativePointer());
+}
+
+void FakeStyleInit(DerozEngine::GUIStyle* self)
+{
+    StyleOf(self);
+}
+
+void FakeStyleInitCopy(DerozEngine::GUIStyle* self, DerozEngine::GUIStyle* other)
+{
+    StyleOf(self) = StyleOf(other);
+}
+
+void FakeStyleCleanup(DerozEngine::GUIStyle*)
+{
+}
+
+intptr_t FakeStyleStatePtr(DerozEngine::GUIStyle* self, const int32_t index)
+{
+    return reinterpret_cast<intptr_t>(&StyleOf(self).states[index]);
+}
+
+intptr_t FakeRectOffsetPtr(DerozEngine::GUIStyle* self, const int32_t index)
+{
+    return reinterpret_cast<intptr_t>(StyleOf(self).offsets[index]);
+}
+
+int32_t OffsetEdge(DerozEngine::RectOffset* self, const int edge)
+{
+    return static_cast<int32_t*>(self->GetNativePointer())[edge];
+}
+int32_t FakeGetOffsetLeft(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 0);
+}
+int32_t FakeGetOffsetRight(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 1);
+}
+int32_t FakeGetOffsetTop(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 2);
+}
+int32_t FakeGetOffsetBottom(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 3);
+}
+int32_t FakeGetOffsetHorizontal(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 0) + OffsetEdge(self, 1);
+}
+int32_t FakeGetOffsetVertical(DerozEngine::RectOffset* self)
+{
+    return OffsetEdge(self, 2) + OffsetEdge(self, 3);
+}
+
+void FakeSetOffsetLeft(DerozEngine::RectOffset* self, const int32_t value)
+{
+    static_cast<int32_t*>(self->GetNativePointer())[0] = value;
+}
+void FakeSetOffsetRight(DerozEngine::RectOffset* self, const int32_t value)
+{
+    static_cast<int32_t*>(self->GetNativePointer())[1] = value;
+}
+void FakeSetOffsetTop(DerozEngine::RectOffset* self, const int32_t value)
+{
+    static_cast<int32_t*>(self->GetNativePointer())[2] = value;
+}
+void FakeSetOffsetBottom(DerozEngine::RectOffset* self, const int32_t value)
+{
+    static_cast<int32_t*>(self->GetNativePointer())[3] = value;
+}
+
+DerozEngine::Texture2D* FakeGetBackground(DerozEngine::GUIStyleState* state)
+{
+    return StateOf(state).background;
+}
+
+void FakeSetBackground(DerozEngine::GUIStyleState* state, DerozEngine::Texture2D* texture)
+{
+    StateOf(state).background = texture;
+}
+
+void FakeGetTextColor(DerozEngine::GUIStyleState* state, DerozEngine::Color* color)
+{
+    *color = StateOf(state).textColor;
+}
+
+void FakeSetTextColor(DerozEngine::GUIStyleState* state, DerozEngine::Color* color)
+{
+    StateOf(state).textColor = *color;
+}
+
+int32_t FakeGetAlignment(DerozEngine::GUIStyle* self)
+{
+    return StyleOf(self).alignment;
+}
+void FakeSetAlignment(DerozEngine::GUIStyle* self, const int32_t value)
+{
+    StyleOf(self).alignment = value;
+}
+int32_t FakeGetFontStyle(DerozEngine::GUIStyle* self)
+{
+    return StyleOf(self).fontStyle;
+}
+void FakeSetFontStyle(DerozEngine::GUIStyle* self, const int32_t value)
+{
+    StyleOf(self).fontStyle = value;
+}
+int32_t FakeGetFontSize(DerozEngine::GUIStyle* self)
+{
+    return StyleOf(self).fontSize;
+}
+void FakeSetFontSize(DerozEngine::GUIStyle* self, const int32_t value)
+{
+    StyleOf(self).fontSize = value;
+}
+bool FakeGetRichText(DerozEngine::GUIStyle* self)
+{
+    return StyleOf(self).richText;
+}
+void FakeSetRichText(DerozEngine::GUIStyle* self, const bool value)
+{
+    StyleOf(self).richText = value;
+}
+void FakeSetStretchWidth(DerozEngine::GUIStyle* self, const bool value)
+{
+    StyleOf(self).stretchWidth = value;
+}
+void FakeGetContentOffset(DerozEngine::GUIStyle* self, Vector2* value)
+{
+    *value = StyleOf(self).contentOffset;
+}
+void FakeSetContentOffset(DerozEngine::GUIStyle* self, Vector2* value)
+{
+    StyleOf(self).contentOffset = *value;
+}
+
+float TextWidth(DerozEngine::GUIContent* content)
+{
+    const System::String* const text = content != nullptr ? content->get_text() : nullptr;
+    return text != nullptr ? NodeGraphGuiTest::kCharacterWidth * static_cast<float>(text->GetLength()) : 0.0f;
+}
+
+float FakeCalcHeight(DerozEngine::GUIStyle*, DerozEngine::GUIContent*, float)
+{
+    return NodeGraphGuiTest::kLineHeight;
+}
+
+void FakeCalcSize(DerozEngine::GUIStyle*, DerozEngine::GUIContent* content, Vector2* size)
+{
+    *size = Vector2(TextWidth(content), NodeGraphGuiTest::kLineHeight);
+}
+
+void FakeCalcMinMaxWidth(DerozEngine::GUIStyle*, DerozEngine::GUIContent* content, float* minWidth, float* maxWidth)
+{
+    *minWidth = TextWidth(content);
+    *maxWidth = TextWidth(content);
+}
+
+// The cursor after index characters of one line.
+void FakeCursorPixelPosition(DerozEngine::GUIStyle*, Rect* rect, DerozEngine::GUIContent*, const int32_t index,
+                             Vector2* position)
+{
+    *position = Vector2(rect->get_x() + NodeGraphGuiTest::kCharacterWidth * static_cast<float>(index), rect->get_y());
+}
+
+float FakeLineHeight(DerozEngine::GUIStyle*)
+{
+    return NodeGraphGuiTest::kLineHeight;
+}
+
+void FakeClipOffset(DerozEngine::GUIStyle*, Vector2*)
+{
+}
+
+std::string ContentText(DerozEngine::GUIContent* content)
+{
+    return content != nullptr && content->get_text() != nullptr ? NodeGraphTest::TextForTests(content->get_text())
+                                                                : std::string();
+}
+
+void FakeStyleDraw(DerozEngine::GUIStyle* style, Rect* rect, DerozEngine::GUIContent* content, int32_t, bool)
+{
+    s_Device.guiDraws.push_back(RecordedGuiDraw{"style", *rect, ContentText(content), style, nullptr});
+}
+
+// The native label draws on repaint only.
+void FakeDoLabel(Rect* rect, DerozEngine::GUIContent* content, DerozEngine::GUIStyle* style)
+{
+    if (s_Device.eventType == DerozEngine::EventType::Repaint)
+        s_Device.guiDraws.push_back(RecordedGuiDraw{"label", *rect, ContentText(content), style, nullptr});
+}
+
+void FakeDrawTexture(DerozEngine::InternalDrawTextureArguments* arguments)
+{
+    s_Device.guiDraws.push_back(RecordedGuiDraw{"texture", arguments->screenRect, "", nullptr, arguments->texture});
+}
+
+DerozEngine::Material* FakeNoMaterial()
+{
+    return nullptr;
+}
+
+void FakeGuiColor(DerozEngine::Color* color)
+{
+    *color = DerozEngine::Color::get_white();
+}
+
+bool FakeGetChanged()
+{
+    return s_Device.changed;
+}
+
+void FakeSetChanged(const bool value)
+{
+    s_Device.changed = value;
+}
+
+int32_t FakeControlID(int32_t, int32_t)
+{
+    return ++s_Device.nextControlID;
+}
+
+int32_t FakeControlIDAt(int32_t, int32_t, Rect*)
+{
+    return ++s_Device.nextControlID;
+}
+
+int32_t FakeGetKeyboardControl()
+{
+    return s_Device.keyboardControl;
+}
+
+void FakeSetKeyboardControl(const int32_t value)
+{
+    s_Device.keyboardControl = value;
+}
+
+void FakeSetFlag(bool)
+{
+}
+
+void FakeSetDefaultFont(DerozEngine::Font*)
+{
+}
+
+int32_t FakeScreenWidth()
+{
+    return s_Device.screenWidth;
+}
+
+int32_t FakeScreenHeight()
+{
+    return s_Device.screenHeight;
+}
+
+bool FakeIsPlaying()
+{
+    return true;
+}
+
+// Translation, rotation and scale, as the engine composes them.
+void FakeTRS(DerozEngine::Vector3* position, DerozEngine::Quaternion* rotation, DerozEngine::Vector3* scale,
+             DerozEngine::Matrix4x4* result)
+{
+    const DerozEngine::Quaternion& q = *rotation;
+    const float rotationMatrix[3][3] = {
+        {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y - q.z * q.w), 2 * (q.x * q.z + q.y * q.w)},
+        {2 * (q.x * q.y + q.z * q.w), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z - q.x * q.w)},
+        {2 * (q.x * q.z - q.y * q.w), 2 * (q.y * q.z + q.x * q.w), 1 - 2 * (q.x * q.x + q.y * q.y)},
+    };
+    const float scales[3] = {scale->x, scale->y, scale->z};
+    const float translation[3] = {position->x, position->y, position->z};
+    float* const m = &result->m00;
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            float value = 0.0f;
+            if (row < 3 && column < 3)
+                value = rotationMatrix[row][column] * scales[column];
+            else if (row < 3)
+                value = translation[row];
+            else
+                value = column == 3 ? 1.0f : 0.0f;
+            m[row + 4 * column] = value;
+        }
+    }
+}
+
+void RegisterFakeStyleCalls()
+{
+    RegisterInternalCall("DerozEngine.Matrix4x4::INTERNAL_CALL_TRS", &FakeTRS);
+    RegisterInternalCall("DerozEngine.GUIStyle::Init", &FakeStyleInit);
+    RegisterInternalCall("DerozEngine.GUIStyle::InitCopy", &FakeStyleInitCopy);
+    RegisterInternalCall("DerozEngine.GUIStyle::Cleanup", &FakeStyleCleanup);
+    RegisterInternalCall("DerozEngine.GUIStyle::GetStyleStatePtr", &FakeStyleStatePtr);
+    RegisterInternalCall("DerozEngine.GUIStyle::GetRectOffsetPtr", &FakeRectOffsetPtr);
+    RegisterInternalCall("DerozEngine.RectOffset::set_left", &FakeSetOffsetLeft);
+    RegisterInternalCall("DerozEngine.RectOffset::get_left", &FakeGetOffsetLeft);
+    RegisterInternalCall("DerozEngine.RectOffset::get_right", &FakeGetOffsetRight);
+    RegisterInternalCall("DerozEngine.RectOffset::get_top", &FakeGetOffsetTop);
+    RegisterInternalCall("DerozEngine.RectOffset::get_bottom", &FakeGetOffsetBottom);
+    RegisterInternalCall("DerozEngine.RectOffset::get_horizontal", &FakeGetOffsetHorizontal);
+    RegisterInternalCall("DerozEngine.RectOffset::get_vertical", &FakeGetOffsetVertical);
+    RegisterInternalCall("DerozEngine.RectOffset::set_right", &FakeSetOffsetRight);
+    RegisterInternalCall("DerozEngine.RectOffset::set_top", &FakeSetOffsetTop);
+    RegisterInternalCall("DerozEngine.RectOffset::set_bottom", &FakeSetOffsetBottom);
+    RegisterInternalCall("DerozEngine.GUIStyleState::GetBackgroundInternal", &FakeGetBackground);
+    RegisterInternalCall("DerozEngine.GUIStyleState::SetBackgroundInternal", &FakeSetBackground);
+    RegisterInternalCall("DerozEngine.GUIStyleState::INTERNAL_get_textColor", &FakeGetTextColor);
+    RegisterInternalCall("DerozEngine.GUIStyleState::INTERNAL_set_textColor", &FakeSetTextColor);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_alignment", &FakeGetAlignment);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_alignment", &FakeSetAlignment);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_fontStyle", &FakeGetFontStyle);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_fontStyle", &FakeSetFontStyle);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_fontSize", &FakeGetFontSize);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_fontSize", &FakeSetFontSize);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_richText", &FakeGetRichText);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_richText", &FakeSetRichText);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_stretchWidth", &FakeSetStretchWidth);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_get_contentOffset", &FakeGetContentOffset);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_set_contentOffset", &FakeSetContentOffset);
+    RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcHeight", &FakeCalcHeight);
+    RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcSize", &FakeCalcSize);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                         &FakeCursorPixelPosition);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_get_Internal_clipOffset", &FakeClipOffset);
+    RegisterInternalCall("DerozEngine.GUIStyle::Internal_GetLineHeight", &FakeLineHeight);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", &FakeClipOffset);
+    RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcMinMaxWidth", &FakeCalcMinMaxWidth);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &FakeStyleDraw);
+    RegisterInternalCall("DerozEngine.GUIStyle::SetDefaultFont", &FakeSetDefaultFont);
+}
+
+void RegisterFakeControlCalls()
+{
+    RegisterInternalCall("DerozEngine.GUI::INTERNAL_CALL_DoLabel", &FakeDoLabel);
+    RegisterInternalCall("DerozEngine.Graphics::DrawTexture", &FakeDrawTexture);
+    RegisterInternalCall("DerozEngine.GUI::get_blendMaterial", &FakeNoMaterial);
+    RegisterInternalCall("DerozEngine.GUI::get_blitMaterial", &FakeNoMaterial);
+    RegisterInternalCall("DerozEngine.GUI::INTERNAL_get_color", &FakeGuiColor);
+    RegisterInternalCall("DerozEngine.GUI::get_changed", &FakeGetChanged);
+    RegisterInternalCall("DerozEngine.GUI::set_changed", &FakeSetChanged);
+    RegisterInternalCall("DerozEngine.GUIUtility::GetControlID", &FakeControlID);
+    RegisterInternalCall("DerozEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", &FakeControlIDAt);
+    RegisterInternalCall("DerozEngine.GUIUtility::get_keyboardControl", &FakeGetKeyboardControl);
+    RegisterInternalCall("DerozEngine.GUIUtility::set_keyboardControl", &FakeSetKeyboardControl);
+    RegisterInternalCall("DerozEngine.GUIUtility::set_mouseUsed", &FakeSetFlag);
+    RegisterInternalCall("DerozEngine.GUIUtility::set_textFieldInput", &FakeSetFlag);
+    RegisterInternalCall("DerozEngine.Screen::get_width", &FakeScreenWidth);
+    RegisterInternalCall("DerozEngine.Screen::get_height", &FakeScreenHeight);
+    RegisterInternalCall("DerozEngine.Application::get_isPlaying", &FakeIsPlaying);
+}
+
 void RegisterFakeGuiCalls()
 {
+    RegisterFakeStyleCalls();
+    RegisterFakeControlCalls();
+    RegisterInternalCall("DerozEngine.Event::Init", &FakeEventInit);
     RegisterInternalCall("DerozEngine.Event::get_type", &FakeEventType);
+    RegisterInternalCall("DerozEngine.Event::set_type", &FakeSetEventType);
+    RegisterInternalCall("DerozEngine.Event::set_keyCode", &FakeSetKeyCode);
+    RegisterInternalCall("DerozEngine.Event::set_modifiers", &FakeSetModifiers);
+    RegisterInternalCall("DerozEngine.Event::set_character", &FakeSetCharacter);
+    RegisterInternalCall("DerozEngine.RectOffset::INTERNAL_CALL_Remove", &FakeRemoveOffset);
     RegisterInternalCall("DerozEngine.Event::Internal_GetMousePosition", &FakeMousePosition);
     RegisterInternalCall("DerozEngine.Event::get_button", &FakeButton);
     RegisterInternalCall("DerozEngine.Event::Use", &FakeUse);
+    RegisterInternalCall("DerozEngine.Event::get_character", &FakeCharacter);
+    RegisterInternalCall("DerozEngine.Event::get_keyCode", &FakeKeyCode);
+    RegisterInternalCall("DerozEngine.Event::get_modifiers", &FakeModifiers);
+    RegisterInternalCall("DerozEngine.Application::get_platform", &FakePlatform);
+    RegisterInternalCall("DerozEngine.Font::HasCharacter", &FakeHasCharacter);
+    RegisterInternalCall("DerozEngine.GUIStyle::GetFontInternal", &FakeStyleFont);
     RegisterInternalCall("DerozEngine.GUIUtility::Internal_GetGUIDepth", &FakeGuiDepth);
     RegisterInternalCall("DerozEngine.GUIClip::INTERNAL_CALL_GetTopRect", &FakeTopRect);
     RegisterInternalCall("DerozEngine.GUIClip::INTERNAL_get_topmostRect", &FakeTopmostRect);
@@ -209,6 +714,33 @@ void NodeGraphGuiTest::SetUp()
     s_Device = FakeGuiDevice{};
     s_Device.shadersFound = shaders;
     s_Device.matrix = DerozEngine::Matrix4x4::get_identity();
+    MakeCurrentSkin();
+}
+
+DerozEngine::GUISkin* NodeGraphGuiTest::MakeCurrentSkin()
+{
+    DerozEngine::GUISkin* const skin =
+        static_cast<DerozEngine::GUISkin*>(ManagedObjectNew(DerozEngine::GUISkin::s_Class));
+    BindForTests(skin);
+    for (DerozEngine::GUIStyle** slot :
+         {&skin->m_Box, &skin->m_Button, &skin->m_Toggle, &skin->m_Label, &skin->m_TextField, &skin->m_TextArea,
+          &skin->m_Window, &skin->m_HorizontalSlider, &skin->m_HorizontalSliderThumb})
+        *slot = DerozEngine::GUIStyle::New();
+    // A font that has every character, for typing into text fields.
+    skin->m_Font = static_cast<DerozEngine::Font*>(MakeSceneObjectForTests(DerozEngine::Font::s_Class));
+    DerozEngine::GUI::set_skin(skin);
+    return skin;
+}
+
+std::vector<RecordedGuiDraw> NodeGraphGuiTest::DrawsOf(const std::string& kind)
+{
+    std::vector<RecordedGuiDraw> found;
+    for (const RecordedGuiDraw& draw : s_Device.guiDraws)
+    {
+        if (draw.kind == kind)
+            found.push_back(draw);
+    }
+    return found;
 }
 
 std::vector<RecordedStrip> NodeGraphGuiTest::DrawnStrips()

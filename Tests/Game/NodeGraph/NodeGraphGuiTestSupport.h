@@ -6,6 +6,7 @@
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/EventType.h"
+#include "Managed/Engine/Input.h"
 #include "Managed/Engine/Matrix4x4.h"
 #include "Managed/Engine/Rect.h"
 #include "Managed/Engine/Vector2.h"
@@ -13,8 +14,21 @@
 
 namespace DerozEngine
 {
+class GUIContent;
+class GUISkin;
+class GUIStyle;
 class Texture;
 } // namespace DerozEngine
+
+// A label, box or texture the GUI stand-ins were asked to draw.
+struct RecordedGuiDraw
+{
+    std::string kind; // "label", "style" or "texture"
+    DerozEngine::Rect rect;
+    std::string text;
+    DerozEngine::GUIStyle* style = nullptr;
+    DerozEngine::Texture* texture = nullptr;
+};
 
 // One GL primitive as the stand-in device received it.
 struct RecordedStrip
@@ -33,6 +47,9 @@ struct FakeGuiDevice
     DerozEngine::EventType eventType = DerozEngine::EventType::Repaint;
     DerozEngine::Vector2 mousePosition{0.0f, 0.0f};
     int button = 0;
+    char16_t character = 0;
+    DerozEngine::KeyCode keyCode{};
+    DerozEngine::EventModifiers modifiers = DerozEngine::EventModifiers::None;
     int usedEvents = 0;
     std::vector<DerozEngine::Rect> clips;
     DerozEngine::Matrix4x4 matrix{};
@@ -42,6 +59,12 @@ struct FakeGuiDevice
     int passesSet = 0;
     DerozEngine::Texture* mainTexture = nullptr;
     DerozEngine::Color materialColor{};
+    std::vector<RecordedGuiDraw> guiDraws;
+    int nextControlID = 0;
+    int keyboardControl = 0;
+    bool changed = false;
+    int screenWidth = 800;
+    int screenHeight = 600;
 };
 FakeGuiDevice& GetFakeGuiDevice();
 
@@ -49,6 +72,11 @@ FakeGuiDevice& GetFakeGuiDevice();
 // empty clip stack and the identity matrix unless a test changes them.
 class NodeGraphGuiTest : public NodeGraphTest
 {
+public:
+    // Styles measure 8 units per character and 20 per line.
+    static constexpr float kCharacterWidth = 8.0f;
+    static constexpr float kLineHeight = 20.0f;
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -58,5 +86,8 @@ protected:
     // The strips with at least one vertex.
     static std::vector<RecordedStrip> DrawnStrips();
     static void PushClip(DerozEngine::Rect rect) { Device().clips.push_back(rect); }
+    // A skin of fresh styles, made current.
+    static DerozEngine::GUISkin* MakeCurrentSkin();
+    static std::vector<RecordedGuiDraw> DrawsOf(const std::string& kind);
     static System::String* Managed(const char* text) { return System::String::NewUtf8(text); }
 };

@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <string>
+
+#include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/RectOffset.h"
+#include "Managed/Engine/Texture.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemNumbers.h"
+
+namespace DerozGame
+{
+using DerozEngine::GUI;
+using DerozEngine::GUIContent;
+using DerozEngine::GUIStyle;
+using DerozEngine::GUIUtility;
+using DerozEngine::Rect;
+using System::String;
+
+namespace
+{
+constexpr int32_t kKeyboardFocus = 1;
+
+bool IsNoContent(GUIContent* label)
+{
+    return label == nullptr || label == GUIContent::get_none();
+}
+
+String* TextOf(const float value)
+{
+    return System::Single::ToString(value);
+}
+
+String* EmptyText()
+{
+    return String::NewUtf8("");
+}
+} // namespace
+
+Rect RuntimeEditorGui::LabelColumn(const Rect rect, GUIContent* label, GUIStyle* style)
+{
+    if (IsNoContent(label))
+        return rect;
+    const float column = get_labelColumnWidth();
+    GUI::Label(Rect(rect.get_x() + labelIndent, rect.get_y(), std::min(column - labelIndent, rect.get_width() / 2.0f),
+                    rect.get_height()),
+               label, style);
+    return Rect(rect.get_x() + column, rect.get_y(), rect.get_width() - column, rect.get_height());
+}
+
+Rect RuntimeEditorGui::LabelColumn(const Rect rect, const float fraction, GUIContent* label, GUIStyle* style)
+{
+    if (IsNoContent(label))
+        return rect;
+    GUI::Label(Rect(rect.get_x() + labelIndent, rect.get_y(), rect.get_width() * fraction, rect.get_height()), label,
+               style);
+    return Rect(rect.get_x() + rect.get_width() * fraction, rect.get_y(), rect.get_width() * (1.0f - fraction),
+                rect.get_height());
+}
+
+Rect RuntimeEditorGui::Indent(const Rect rect)
+{
+    return Rect(rect.get_x() + labelIndent, rect.get_y(), rect.get_width() - labelIndent, rect.get_height());
+}
+
+Rect RuntimeEditorGui::SliderRect(const Rect rect)
+{
+    return Rect(rect.get_x(), rect.get_y(), rect.get_width() - get_numberWidth() - 5.0f, rect.get_height());
+}
+
+Rect RuntimeEditorGui::NumberPart(const Rect rect)
+{
+    return Rect(rect.get_x() + rect.get_width() - get_numberWidth(), rect.get_y(), get_numberWidth(),
+                rect.get_height());
+}
+
+void RuntimeEditorGui::PrepareRuleStyle()
+{
+    if (ruleStyle != nullptr)
+        return;
+    ruleStyle = GUIStyle::New();
+    ruleStyle->get_normal()->set_background(MakeSwatch(1, DerozEngine::Color{0.6f, 0.6f, 0.6f, 1.0f}));
+    ruleStyle->set_stretchWidth(true);
+    DerozEngine::RectOffset* const margin = ruleStyle->get_margin();
+    margin->set_left(0);
+    margin->set_right(0);
+    margin->set_top(7);
+    margin->set_bottom(7);
+}
+
+void RuntimeEditorGui::Rule(const Rect rect)
+{
+    PrepareRuleStyle();
+    GUI::Box(Rect(rect.get_x(), rect.get_y(), rect.get_width(), 1.0f), GUIContent::get_none(), ruleStyle);
+}
+
+void RuntimeEditorGui::PushChangeScope()
+{
+    if (changeScopes == nullptr)
+        changeScopes = NewEmptyList<bool>();
+    changeScopes->Add(GUI::get_changed());
+    GUI::set_changed(false);
+}
+
+bool RuntimeEditorGui::PopChangeScope()
+{
+    const bool changed = GUI::get_changed();
+    if (changeScopes == nullptr || changeScopes->get_Count() == 0)
+    {
+        LogNodeGraphWarning("A change check ended without one begun: the change flag is left as it is");
+        return changed;
+    }
+    // A change stays visible to the enclosing check.
+    const int32_t last = changeScopes->get_Count() - 1;
+    GUI::set_changed(changeScopes->get_Item(last) || changed);
+    changeScopes->RemoveAt(last);
+    if (changed && changeScopes->get_Count() > 0 && !changeScopes->get_Item(last - 1))
+        changeScopes->set_Item(last - 1, true);
+    return changed;
+}
+
+float RuntimeEditorGui::NumberField(const Rect rect, float value)
+{
+    static const int32_t hint = String::NewUtf8(kNumberFieldHint)->GetHashCode();
+    const int32_t id = GUIUtility::GetControlID(hint, kKeyboardFocus, rect) + 1;
+    if (id == 0)
+        return value;
+    if (focusedNumberText == nullptr)
+        focusedNumberText = EmptyText();
+
+    const bool recorded = focusedNumberId == id;
+    const bool active = id == GUIUtility::get_keyboardControl();
+    if (recorded && active && value != focusedNumberValue)
+    {
+        focusedNumberValue = value;
+        focusedNumberText = TextOf(value);
+    }
+    String* const shown = recorded ? focusedNumberText : TextOf(value);
+    String* const text = GUI::TextField(rect, shown);
+    if (recorded)
+        focusedNumberText = text;
+
+    bool parsed = true;
+    if (String::IsNullOrEmpty(text))
+    {
+        value = 0.0f;
+        focusedNumberValue = 0.0f;
+    }
+    else if (!String::AreEqual(text, TextOf(value)))
+    {
+        float number = 0.0f;
+        parsed = System::Single::TryParse(text, number);
+        if (parsed)
+        {
+            value = number;
+            focusedNumberValue = number;
+        }
+    }
+
+    if (active && !recorded)
+    {
+        focusedNumberId = id;
+        focusedNumberText = text;
+        focusedNumberValue = value;
+    }
+    else if (recorded && !active)
+    {
+        focusedNumberId = -1;
+        if (!parsed)
+            value = LenientParse(text);
+    }
+    return value;
+}
+
+float RuntimeEditorGui::LenientParse(String* text)
+{
+    float number = 0.0f;
+    if (System::Single::TryParse(text, number))
+        return number;
+    std::u16string prefix;
+    bool point = false;
+    for (int32_t index = 0; text != nullptr && index < text->GetLength(); ++index)
+    {
+        const char16_t unit = text->GetChars()[index];
+        if (unit == u'.' && !point)
+            point = true;
+        else if (unit < u'0' || unit > u'9')
+            break;
+        prefix.push_back(unit);
+    }
+    if (prefix.empty())
+        return 0.0f;
+    String* const digits = String::New(prefix.data(), static_cast<int32_t>(prefix.size()));
+    if (System::Single::TryParse(digits, number))
+        return number;
+    LogNodeGraphError("Not a number: " + Utf8Text(digits));
+    return 0.0f;
+}
+} // namespace DerozGame

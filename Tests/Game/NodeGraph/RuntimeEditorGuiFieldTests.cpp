@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
+#include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/IMGUI/TextEditor.h"
+#include "Managed/Engine/Input.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Tests/Support/ManagedExceptionCapture.h"
+
+using DerozEngine::EventType;
+using DerozEngine::GUI;
+using DerozEngine::Rect;
+using DerozGame::RuntimeEditorGui;
+
+namespace
+{
+class RuntimeEditorGuiFieldTest : public NodeGraphGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        NodeGraphGuiTest::SetUp();
+        RuntimeEditorGui::focusedNumberId = -1;
+    }
+
+    // One GUI event over a number field alone in its pass (its identifier
+    // is therefore the same in every pass).
+    float Pass(EventType type, float value)
+    {
+        SetEvent(type);
+        Device().nextControlID = 0;
+        float result = value;
+        System::Exception* const raised =
+            RaisedManagedException([&] { result = RuntimeEditorGui::NumberField(kFieldRect, value); });
+        if (raised != nullptr)
+            ADD_FAILURE() << raised->GetManagedClass()->fullName << ": " << ManagedExceptionMessage(raised);
+        return result;
+    }
+
+    // A key typed at the end of the focused field's text.
+    static void CursorToEnd()
+    {
+        DerozEngine::TextEditor* const editor =
+            static_cast<DerozEngine::TextEditor*>(DerozEngine::GUIUtility::GetStateObject(
+                ManagedClassGetSystemType(DerozEngine::TextEditor::s_Class), kFieldID));
+        editor->set_cursorIndex(1000);
+        editor->set_selectIndex(1000);
+    }
+
+    float Type(char16_t character, float value)
+    {
+        CursorToEnd();
+        Device().character = character;
+        Device().keyCode = DerozEngine::KeyCode::None;
+        Device().modifiers = DerozEngine::EventModifiers::None;
+        return Pass(EventType::KeyDown, value);
+    }
+
+    float Backspace(float value)
+    {
+        CursorToEnd();
+        // Editing keys come with the function-key modifier.
+        Device().character = 0;
+        Device().keyCode = DerozEngine::KeyCode::Backspace;
+        Device().modifiers = DerozEngine::EventModifiers::FunctionKey;
+        return Pass(EventType::KeyDown, value);
+    }
+
+    static constexpr Rect kFieldRect = Rect(10.0f, 10.0f, 100.0f, 20.0f);
+    // The field's own identifier is 1; its text field's, 2.
+    static constexpr int kFieldID = 2;
+};
+
+TEST_F(RuntimeEditorGuiFieldTest, ATypedNumberWithALetterKeepsItsValueUntilFocusLeaves)
+{
+    EXPECT_FLOAT_EQ(3.0f, Pass(EventType::Layout, 3.0f));
+    Device().keyboardControl = kFieldID;
+    EXPECT_FLOAT_EQ(3.0f, Pass(EventType::Layout, 3.0f));
+    EXPECT_EQ(kFieldID, RuntimeEditorGui::focusedNumberId);
+
+    float value = Type(u'7', 3.0f);
+    EXPECT_FLOAT_EQ(37.0f, value);
+    value = Type(u'x', value);
+    EXPECT_FLOAT_EQ(37.0f, value);
+    EXPECT_EQ("37x", Text(RuntimeEditorGui::focusedNumberText));
+    value = Pass(EventType::Layout, value);
+    EXPECT_FLOAT_EQ(37.0f, value);
+    EXPECT_EQ("37x", Text(RuntimeEditorGui::focusedNumberText));
+
+    // Focus leaves: the text is read leniently once.
+    Device().keyboardControl = 0;
+    value = Pass(EventType::Layout, 30.0f);
+    EXPECT_FLOAT_EQ(37.0f, value);
+    EXPECT_EQ(-1, RuntimeEditorGui::focusedNumberId);
+    EXPECT_FLOAT_EQ(37.0f, Pass(EventType::Layout, value));
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, ClearingGivesZeroAtOnceAndACodeChangeReplacesTheText)
+{
+    Device().keyboardControl = kFieldID;
+    Pass(EventType::Layout, 4.0f);
+    float value = Type(u'y', 4.0f);
+    EXPECT_EQ("4y", Text(RuntimeEditorGui::focusedNumberText));
+    // Changed from code while focused: the new value's text is shown.
+    value = Pass(EventType::Layout, 9.5f);
+    EXPECT_FLOAT_EQ(9.5f, value);
+    EXPECT_EQ("9.5", Text(RuntimeEditorGui::focusedNumberText));
+
+    value = Type(u'2', value);
+    EXPECT_FLOAT_EQ(9.52f, value);
+    for (int key = 0; key < 4; ++key)
+        value = Backspace(value);
+    EXPECT_FLOAT_EQ(0.0f, value);
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, LenientParseTable)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5f}, {"12.5x", 12.5f}, {"3.4.5", 3.4f}, {"7 apples", 7.0f},
+        {"abc", 0.0f},   {"", 0.0f},       {"-2", -2.0f},   {"1e3", 1000.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.expected, RuntimeEditorGui::LenientParse(Managed(c.text))) << c.text;
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FLOAT_EQ(0.0f, RuntimeEditorGui::LenientParse(Managed(".x")));
+    EXPECT_EQ(1u, Errors().size());
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, AnInnerChangeIsSeenByBothChecks)
+{
+    GUI::set_changed(false);
+    RuntimeEditorGui::PushChangeScope();
+    RuntimeEditorGui::PushChangeScope();
+    GUI::set_changed(true);
+    EXPECT_TRUE(RuntimeEditorGui::PopChangeScope());
+    EXPECT_TRUE(GUI::get_changed()) << "the enclosing check sees the change";
+    EXPECT_TRUE(RuntimeEditorGui::PopChangeScope());
+    EXPECT_TRUE(GUI::get_changed());
+
+    // Without a change neither reports one and the flag before comes back;
+    // an extra end warns.
+    GUI::set_changed(false);
+    RuntimeEditorGui::PushChangeScope();
+    RuntimeEditorGui::PushChangeScope();
+    EXPECT_FALSE(RuntimeEditorGui::PopChangeScope());
+    EXPECT_FALSE(RuntimeEditorGui::PopChangeScope());
+    RuntimeEditorGui::PushChangeScope();
+    EXPECT_FALSE(RuntimeEditorGui::PopChangeScope());
+    EXPECT_FALSE(RuntimeEditorGui::PopChangeScope());
+    EXPECT_EQ(1u, Warnings().size());
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, LabelColumnsAndRowParts)
+{
+    const Rect row(10.0f, 20.0f, 400.0f, 18.0f);
+    const Rect rest = RuntimeEditorGui::LabelColumn(row, DerozEngine::GUIContent::New(Managed("Speed")),
+                                                    GUI::get_skin()->get_label());
+    EXPECT_FLOAT_EQ(160.0f, rest.get_x());
+    EXPECT_FLOAT_EQ(250.0f, rest.get_width());
+    ASSERT_EQ(1u, DrawsOf("label").size());
+    EXPECT_FLOAT_EQ(150.0f, DrawsOf("label")[0].rect.get_width());
+    const Rect half = RuntimeEditorGui::LabelColumn(row, 0.5f, DerozEngine::GUIContent::New(Managed("Speed")),
+                                                    GUI::get_skin()->get_label());
+    EXPECT_FLOAT_EQ(210.0f, half.get_x());
+    // The shared empty content suppresses the label.
+    const Rect whole = RuntimeEditorGui::LabelColumn(row, DerozEngine::GUIContent::get_none(), nullptr);
+    EXPECT_FLOAT_EQ(10.0f, whole.get_x());
+    EXPECT_EQ(2u, DrawsOf("label").size());
+
+    EXPECT_FLOAT_EQ(345.0f, RuntimeEditorGui::SliderRect(row).get_width());
+    EXPECT_FLOAT_EQ(360.0f, RuntimeEditorGui::NumberPart(row).get_x());
+    RuntimeEditorGui::numberWidth = 0.0f;
+    EXPECT_FLOAT_EQ(50.0f, RuntimeEditorGui::get_numberWidth());
+    RuntimeEditorGui::numberWidth = 50.0f;
+}
+} // namespace
