@@ -20,24 +20,34 @@ namespace DerozEngine
 {
 namespace
 {
-// An entry's margin read once: the passes use each edge several times.
-struct Margin
+// The two edges of an entry's margin that one axis uses, read once per
+// entry and pass: every edge is an internal call.
+struct Edges
 {
-    int32_t left;
-    int32_t right;
-    int32_t top;
-    int32_t bottom;
+    int32_t first;  // left or top
+    int32_t second; // right or bottom
 
-    int32_t Horizontal() const { return left + right; }
-    int32_t Vertical() const { return top + bottom; }
+    int32_t Sum() const { return first + second; }
 };
 
-Margin MarginOf(GUILayoutEntry* const entry)
+RectOffset* MarginObject(GUILayoutEntry* const entry)
 {
     RectOffset* const margin = entry->get_margin();
     if (margin == nullptr)
         ThrowNullReferenceException();
-    return Margin{margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom()};
+    return margin;
+}
+
+Edges HorizontalMargin(GUILayoutEntry* const entry)
+{
+    RectOffset* const margin = MarginObject(entry);
+    return Edges{margin->get_left(), margin->get_right()};
+}
+
+Edges VerticalMargin(GUILayoutEntry* const entry)
+{
+    RectOffset* const margin = MarginObject(entry);
+    return Edges{margin->get_top(), margin->get_bottom()};
 }
 
 bool IsSpace(const GUILayoutEntry* const entry)
@@ -165,11 +175,11 @@ void GUILayoutGroup::CalcWidth()
             entry->CalcWidth();
             if (!IsSpace(entry))
             {
-                const Margin margin = MarginOf(entry);
-                left = first ? margin.left : std::min(margin.left, left);
-                right = first ? margin.right : std::min(margin.right, right);
-                childMin = std::max(double(entry->minWidth) + margin.Horizontal(), childMin);
-                childMax = std::max(double(entry->maxWidth) + margin.Horizontal(), childMax);
+                const Edges margin = HorizontalMargin(entry);
+                left = first ? margin.first : std::min(margin.first, left);
+                right = first ? margin.second : std::min(margin.second, right);
+                childMin = std::max(double(entry->minWidth) + margin.Sum(), childMin);
+                childMax = std::max(double(entry->maxWidth) + margin.Sum(), childMax);
                 first = false;
             }
             m_StretchableCountX += entry->stretchWidth;
@@ -191,18 +201,18 @@ void GUILayoutGroup::CalcWidth()
             }
             else
             {
-                const Margin margin = MarginOf(entry);
-                const int32_t gap = first ? 0 : std::max(lastRight, margin.left);
+                const Edges margin = HorizontalMargin(entry);
+                const int32_t gap = first ? 0 : std::max(lastRight, margin.first);
                 childMin += double(gap) + entry->minWidth + spacing;
                 childMax += double(gap) + entry->maxWidth + spacing;
-                lastRight = margin.right;
+                lastRight = margin.second;
                 first = false;
             }
             m_StretchableCountX += entry->stretchWidth;
         }
         childMin -= spacing;
         childMax -= spacing;
-        left = MarginOf(entries->get_Item(0)).left;
+        left = HorizontalMargin(entries->get_Item(0)).first;
         right = lastRight;
     }
     m_ChildMinWidth = static_cast<float>(childMin);
@@ -261,9 +271,9 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            const Margin margin = MarginOf(entry);
-            const int32_t leftEdge = styled ? std::max(margin.left, padLeft) : margin.left;
-            const int32_t rightEdge = styled ? std::max(margin.right, padRight) : margin.right;
+            const Edges margin = HorizontalMargin(entry);
+            const int32_t leftEdge = styled ? std::max(margin.first, padLeft) : margin.first;
+            const int32_t rightEdge = styled ? std::max(margin.second, padRight) : margin.second;
             const double childX = groupX + leftEdge;
             const double childWidth = groupWidth - rightEdge - leftEdge;
             if (entry->stretchWidth != 0)
@@ -281,8 +291,8 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
         int32_t padRight = padding->get_right();
         if (count != 0)
         {
-            padLeft = std::max(padLeft, MarginOf(entries->get_Item(0)).left);
-            padRight = std::max(padRight, MarginOf(entries->get_Item(count - 1)).right);
+            padLeft = std::max(padLeft, HorizontalMargin(entries->get_Item(0)).first);
+            padRight = std::max(padRight, HorizontalMargin(entries->get_Item(count - 1)).second);
         }
         x0 += padLeft;
         available -= padLeft + padRight;
@@ -305,9 +315,9 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
         double childWidth = entry->minWidth + (double(entry->maxWidth) - entry->minWidth) * interpolation;
         if (!IsSpace(entry))
         {
-            const Margin margin = MarginOf(entry);
-            x0 += std::max(lastRight, first ? 0 : margin.left);
-            lastRight = margin.right;
+            const Edges margin = HorizontalMargin(entry);
+            x0 += std::max(lastRight, first ? 0 : margin.first);
+            lastRight = margin.second;
             first = false;
         }
         childWidth += extra * entry->stretchWidth;
@@ -347,18 +357,18 @@ void GUILayoutGroup::CalcHeight()
             }
             else
             {
-                const Margin margin = MarginOf(entry);
-                const int32_t gap = first ? 0 : std::max(lastBottom, margin.top);
+                const Edges margin = VerticalMargin(entry);
+                const int32_t gap = first ? 0 : std::max(lastBottom, margin.first);
                 childMin += double(gap) + entry->minHeight + spacing;
                 childMax += double(gap) + entry->maxHeight + spacing;
-                lastBottom = margin.bottom;
+                lastBottom = margin.second;
                 first = false;
             }
             m_StretchableCountY += entry->stretchHeight;
         }
         childMin -= spacing;
         childMax -= spacing;
-        top = MarginOf(entries->get_Item(0)).top;
+        top = VerticalMargin(entries->get_Item(0)).first;
         bottom = lastBottom;
     }
     else
@@ -370,9 +380,9 @@ void GUILayoutGroup::CalcHeight()
             entry->CalcHeight();
             if (!IsSpace(entry))
             {
-                const Margin margin = MarginOf(entry);
-                top = first ? margin.top : std::min(margin.top, top);
-                bottom = first ? margin.bottom : std::min(margin.bottom, bottom);
+                const Edges margin = VerticalMargin(entry);
+                top = first ? margin.first : std::min(margin.first, top);
+                bottom = first ? margin.second : std::min(margin.second, bottom);
                 childMin = std::max(double(entry->minHeight), childMin);
                 childMax = std::max(double(entry->maxHeight), childMax);
                 first = false;
@@ -435,9 +445,9 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
-            const Margin margin = MarginOf(entry);
-            const int32_t topEdge = styled ? std::max(margin.top, padTop) : margin.top;
-            const int32_t bottomEdge = styled ? std::max(margin.bottom, padBottom) : margin.bottom;
+            const Edges margin = VerticalMargin(entry);
+            const int32_t topEdge = styled ? std::max(margin.first, padTop) : margin.first;
+            const int32_t bottomEdge = styled ? std::max(margin.second, padBottom) : margin.second;
             const double childY = groupY + topEdge;
             const double childHeight = groupHeight - bottomEdge - topEdge;
             if (entry->stretchHeight != 0)
@@ -451,8 +461,8 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
 
     if (styled)
     {
-        const int32_t padTop = std::max(padding->get_top(), MarginOf(entries->get_Item(0)).top);
-        const int32_t padBottom = std::max(padding->get_bottom(), MarginOf(entries->get_Item(count - 1)).bottom);
+        const int32_t padTop = std::max(padding->get_top(), VerticalMargin(entries->get_Item(0)).first);
+        const int32_t padBottom = std::max(padding->get_bottom(), VerticalMargin(entries->get_Item(count - 1)).second);
         y0 += padTop;
         available -= padTop + padBottom;
     }
@@ -474,9 +484,9 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
         double childHeight = entry->minHeight + (double(entry->maxHeight) - entry->minHeight) * interpolation;
         if (!IsSpace(entry))
         {
-            const Margin margin = MarginOf(entry);
-            y0 += std::max(lastBottom, first ? 0 : margin.top);
-            lastBottom = margin.bottom;
+            const Edges margin = VerticalMargin(entry);
+            y0 += std::max(lastBottom, first ? 0 : margin.first);
+            lastBottom = margin.second;
             first = false;
         }
         childHeight += extra * entry->stretchHeight;
