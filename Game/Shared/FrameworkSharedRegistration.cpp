@@ -20,6 +20,7 @@
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Color.h"
 #include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Sprite.h"
@@ -30,6 +31,7 @@
 #include "Managed/UI/Text.h"
 #include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
@@ -50,6 +52,7 @@ bool RegisterCallbackClasses(ManagedImage* const image)
         CreateGameScriptClass<EquipmentRefresh>(image, kSharedNamespace, "EquipmentRefresh"),
         CreateGameScriptClass<StageStartDelay>(image, kSharedNamespace, "StageStartDelay"),
         CreateGameScriptClass<framework::BarValueStep>(image, kFrameworkNamespace, "BarValueStep"),
+        CreateGameScriptClass<framework::GameUIStep>(image, kFrameworkNamespace, "GameUIStep"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -74,6 +77,20 @@ bool RegisterCallbackClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(framework::BarValueStep, value))
         .Field(DEROZ_FIELD(framework::BarValueStep, duration))
         .Method<&framework::BarValueStep::Run>("Run");
+    using framework::GameUIStep;
+    ManagedClassBuilder(GameUIStep::s_Class)
+        .Field(DEROZ_FIELD(GameUIStep, ui))
+        .Field(DEROZ_FIELD(GameUIStep, group))
+        .Field(DEROZ_FIELD(GameUIStep, value))
+        .Field(DEROZ_FIELD(GameUIStep, duration))
+        .Field(DEROZ_FIELD(GameUIStep, number))
+        .Method<&GameUIStep::RevealBossBar>("RevealBossBar")
+        .Method<&GameUIStep::BlinkBossBar>("BlinkBossBar")
+        .Method<&GameUIStep::PutBossBarAway>("PutBossBarAway")
+        .Method<&GameUIStep::FadeLowHealth>("FadeLowHealth")
+        .Method<&GameUIStep::ShowCountdownNumber>("ShowCountdownNumber")
+        .Method<&GameUIStep::FadeCountdown>("FadeCountdown")
+        .Method<&GameUIStep::Nothing>("Nothing");
     return true;
 }
 
@@ -92,6 +109,7 @@ void RegisterFrameworkPlayerMembers()
         .Method<&PlayerWeapon::ScheduleEquipmentRefresh>("ScheduleEquipmentRefresh", kFrameworkStatic);
     using framework::GameStateManager;
     ManagedClassBuilder(GameStateManager::s_Class)
+        .Method<&GameStateManager::ResetExperience>("ResetExperience")
         .Method<&GameStateManager::EquipItem>("EquipItem")
         .Method<&GameStateManager::EquipItemByData>("EquipItemByData")
         .Method<&GameStateManager::SaveProgress>("SaveProgress");
@@ -213,7 +231,20 @@ void RegisterGameUIMembers()
         .Field(DEROZ_FIELD(GameUI, infoPopupShown), kFrameworkRunTime)
         .StaticField("Instance", &GameUI::Instance, TypeOf<GameUI*>())
         .Method<&GameUI::Construct>(".ctor")
+        .Method<&GameUI::Awake>("Awake")
+        .Method<&GameUI::Start>("Start")
         .Method<&GameUI::IsOverlayPanelActive>("IsOverlayPanelActive")
+        .Method<&GameUI::SetHudStageIcon>("SetHudStageIcon")
+        .Method<&GameUI::ShowSecondBar>("ShowSecondBar")
+        .Method<&GameUI::UpdateHealth>("UpdateHealth")
+        .Method<&GameUI::HealthBarRoutine>("HealthBarRoutine")
+        .Method<&GameUI::SpawnValuePopup>("SpawnValuePopup")
+        .Method<&GameUI::StartCountdown>("StartCountdown")
+        .Method<&GameUI::ShakeCamera>("ShakeCamera")
+        .Method<&GameUI::ShakeRoutine>("ShakeRoutine")
+        .Method<&GameUI::SetGraphicTint>("SetGraphicTint")
+        .Method<&GameUI::ToggleExpand>("ToggleExpand")
+        .Method<&GameUI::ExpandOrCollapse>("ExpandOrCollapse")
         .Method<&GameUI::SetMainBarDelayed>("SetMainBarDelayed")
         .Method<&GameUI::GetMainBarValue>("GetMainBarValue")
         .Method<&GameUI::SetBossHealthDelayed>("SetBossHealthDelayed")

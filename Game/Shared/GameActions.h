@@ -12,6 +12,12 @@ template <class... T>
 class Action;
 } // namespace System
 
+namespace DerozEngine::Events
+{
+template <class... T>
+class EventAction;
+} // namespace DerozEngine::Events
+
 namespace game
 {
 // An action calling the target's registered parameterless method of that
@@ -22,6 +28,15 @@ template <class T>
 System::Action<>* MethodAction(T* const target, const char* const name)
 {
     return MethodAction(target, T::s_Class, name);
+}
+
+// The same as an event listener (a button's click, a slider's change).
+DerozEngine::Events::EventAction<>* MethodEventAction(System::Object* target, const ManagedClass* klass,
+                                                      const char* name);
+template <class T>
+DerozEngine::Events::EventAction<>* MethodEventAction(T* const target, const char* const name)
+{
+    return MethodEventAction(target, T::s_Class, name);
 }
 } // namespace game
 

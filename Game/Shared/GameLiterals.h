@@ -84,6 +84,73 @@ inline constexpr const char* RecordStageStars = "stageStars";
 inline constexpr const char* RecordCurrentLevel = "currentLevel";
 inline constexpr const char* RecordLevelsCompleted = "levelsCompleted";
 
+// The game UI's children, found by name when it wakes: under the game UI
+// unless the comment names the parent. A "first" child holds its control on
+// itself or below.
+namespace ui
+{
+inline constexpr const char* ProgressSlider = "ProgressBar";
+inline constexpr const char* GoalIcon = "GoalIcon";
+inline constexpr const char* CoinCounter = "CoinCounter"; // first Text
+inline constexpr const char* HealthSlider = "HealthBar";
+inline constexpr const char* BossHealthGroup = "BossHealth";
+inline constexpr const char* BossHealthSlider = "BossHealthBar"; // under BossHealth
+inline constexpr const char* ItemHintRoot = "ItemHint";
+inline constexpr const char* HudExtraRoot = "HudExtra";
+inline constexpr const char* ItemButton = "ItemButton";
+inline constexpr const char* ItemButtonImage = "ItemButtonImage"; // under ItemButton
+inline constexpr const char* CountdownGroup = "Countdown";
+inline constexpr const char* EnemyIntroGroup = "EnemyIntro";
+inline constexpr const char* MessagePanel = "MessagePanel";
+inline constexpr const char* MessageCloseGroup = "MessageClose"; // under MessagePanel
+inline constexpr const char* MessageText = "MessageText";        // under MessagePanel, first Text
+inline constexpr const char* MessageTitleText = "MessageTitle";  // beside the message text
+inline constexpr const char* MessageIcon = "MessageIcon";        // under MessagePanel
+inline constexpr const char* HintOverlayA = "HintOverlayA";
+inline constexpr const char* HintOverlayB = "HintOverlayB";
+inline constexpr const char* HintOverlayC = "HintOverlayC";
+inline constexpr const char* LowHealthOverlay = "LowHealth";
+inline constexpr const char* MenuRoot = "MenuRoot";
+inline constexpr const char* PausePanel = "PausePanel";
+inline constexpr const char* PauseMainGroup = "PauseMain"; // under PausePanel
+inline constexpr const char* SettingsGroup = "Settings";   // under PausePanel
+// Under Settings, each the first control below it.
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* SoundVolume = "SoundVolume";
+inline constexpr const char* BackgroundMotion = "BackgroundMotion";
+inline constexpr const char* Quality = "Quality";
+inline constexpr const char* TouchOffset = "TouchOffset";
+inline constexpr const char* TwoWayB = "TwoWayB";
+inline constexpr const char* TwoWayA = "TwoWayA";
+inline constexpr const char* WarningSounds = "WarningSounds";
+inline constexpr const char* CoinTextA = "CoinsA";
+inline constexpr const char* CoinTextB = "CoinsB";
+inline constexpr const char* InfoPopup = "InfoPopup";
+inline constexpr const char* InfoPopupText = "InfoPopupText"; // under InfoPopup
+inline constexpr const char* ProgressBarRoot = "CompletionBar";
+inline constexpr const char* CurrentStageIcon = "CurrentStageIcon";
+inline constexpr const char* CurrentStageName = "CurrentStageName";
+inline constexpr const char* EquippedItemsRoot = "EquippedItems";
+// Under MenuRoot.
+inline constexpr const char* MenuNoticeButton = "MenuNotice";
+inline constexpr const char* MenuBack = "MenuBack"; // a CanvasGroup and a Button
+inline constexpr const char* ShopPanel = "ShopPanel";
+inline constexpr const char* ResultPanel = "ResultPanel";
+inline constexpr const char* LevelPanel = "LevelPanel";
+inline constexpr const char* StagePanel = "StagePanel";
+inline constexpr const char* StageButtonContainer = "StageButtons"; // under StagePanel
+inline constexpr const char* UpgradePopup = "UpgradePopup";         // under ShopPanel
+inline constexpr const char* ShopTab1 = "ShopTab1";                 // under ShopPanel
+inline constexpr const char* ShopTab2 = "ShopTab2";
+inline constexpr const char* ShopTab3 = "ShopTab3";
+// The curtain and the view it lifts from.
+inline constexpr const char* Curtain = "Curtain";
+inline constexpr const char* PlayView = "PlayView";
+// Under the header and content children of an expandable element.
+inline constexpr const char* ExpandHeader = "Header";
+inline constexpr const char* ExpandContent = "Content";
+} // namespace ui
+
 // The game state's errors: the bad kind's text is followed by the item's name.
 inline constexpr const char* MsgBadItemKind = "Item of an unknown kind: ";
 inline constexpr const char* MsgItemNotOwned = "Item to equip is not owned";

@@ -60,6 +60,8 @@ public:
     void set_SpareCounter(int32_t value);
     // (int)(Experience / ExperiencePerLevel) + 1.
     int32_t GetExperienceLevel();
+    // The HUD's health full again, then no experience.
+    void ResetExperience();
     // Run counters back to a run's start: no cooldown bonus, full health,
     // no magnet.
     void ResetRunState();

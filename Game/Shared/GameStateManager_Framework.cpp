@@ -65,6 +65,12 @@ int32_t GameStateManager::GetExperienceLevel()
     return static_cast<int32_t>(Experience / static_cast<float>(ExperiencePerLevel)) + 1;
 }
 
+void GameStateManager::ResetExperience()
+{
+    RequireAlive(GameUI::Instance)->UpdateHealth(100.0f);
+    Experience = 0.0f;
+}
+
 void GameStateManager::ResetRunState()
 {
     CooldownBonus = 0.0f;

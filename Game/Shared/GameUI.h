@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Managed/Engine/Color.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Vector2.h"
 
@@ -8,6 +9,10 @@ namespace System
 class String;
 template <class... T>
 class Action;
+namespace Collections
+{
+class IEnumerator;
+} // namespace Collections
 } // namespace System
 
 namespace DerozEngine
@@ -48,8 +53,38 @@ public:
     // Managed constructor: warning sounds and pausing allowed.
     void Construct();
 
+    // Engine wake: the instance, then every reference by its child's name; a
+    // missing child or component ends the lookup with NullReferenceException.
+    void Awake();
+    // Audio unpaused, the message box and the enemy introduction hidden.
+    void Start();
+
     // Whether the menu overlay is open; player input is ignored while it is.
     bool IsOverlayPanelActive();
+
+    // The stage's icon beside the main bar; without one the bar dims to 0.3.
+    void SetHudStageIcon(DerozEngine::Sprite* icon);
+    // Swaps the main bar for the boss bar (revealed with a blink) or back.
+    void ShowSecondBar(bool show);
+    // The health bar (drops at once, climbs in scaled time) and the low-health
+    // overlay's pulse and warning sounds.
+    void UpdateHealth(float health);
+    System::Collections::IEnumerator* HealthBarRoutine(float target);
+    // A pooled value popup at the origin showing the number.
+    void SpawnValuePopup(int32_t value);
+    // 3, 2, 1 at 0.5 s, 1.5 s and 2.5 s.
+    void StartCountdown();
+    // Ignored while a shake runs; the strength is clamped to 0.05..1 and the
+    // camera ends where it started.
+    void ShakeCamera(float duration, float strength);
+    System::Collections::IEnumerator* ShakeRoutine(float duration, float strength);
+    // The target's image: the colour, or white when on and grey when off for
+    // a fully transparent black.
+    void SetGraphicTint(DerozEngine::Component* target, bool on, DerozEngine::Color color);
+    void ToggleExpand(DerozEngine::Component* element);
+    // Tweens the element's layout height to its header's, or to header and
+    // content when it is collapsed.
+    void ExpandOrCollapse(DerozEngine::Component* element, bool collapse);
 
     // The main bar tweens to the value over 3 s, 0.01 s from now.
     void SetMainBarDelayed(float value);
@@ -139,6 +174,32 @@ public:
     bool infoPopupShown;
 
     inline static GameUI* Instance = nullptr;
+};
+
+// The game UI's steps run when a fade or a delay ends; each operation reads
+// the fields it needs.
+class GameUIStep final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The boss bar filled, then its group blinks (0.9, 0, 0.9, 0, 0.9).
+    void RevealBossBar();
+    void BlinkBossBar();
+    // The boss bar's group put away, the main bar's group faded back.
+    void PutBossBarAway();
+    // The low-health overlay fades to the value over the duration.
+    void FadeLowHealth();
+    // The countdown shows the number, then fades out.
+    void ShowCountdownNumber();
+    void FadeCountdown();
+    void Nothing() {}
+
+    GameUI* ui;
+    DerozEngine::CanvasGroup* group;
+    float value;
+    float duration;
+    int32_t number;
 };
 
 // A bar's delayed value step: the slider tweens to the value linearly.

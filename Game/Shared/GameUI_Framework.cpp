@@ -3,21 +3,92 @@
 #include <string>
 
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/ValuePopup.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioListener.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/YieldInstruction.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/LayoutElement.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
+#include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::framework
 {
 namespace
 {
+using DerozEngine::CanvasGroup;
+using DerozEngine::Transform;
+
 constexpr float kBarStepDelay = 0.01f;
+constexpr float kLowHealth = 15.0f;
+constexpr float kCriticalHealth = 5.0f;
+constexpr float kBossBarFade = 0.5f;
+constexpr float kBossBlinkStep = 0.3f;
+constexpr float kBossBlinkAlphas[] = {0.9f, 0.0f, 0.9f, 0.0f, 0.9f};
+
+System::String* Text(const char* text)
+{
+    return System::String::NewUtf8(text);
+}
+
+// The named child of the parent; NullReferenceException when there is none.
+Transform* Child(Transform* const parent, const char* const name)
+{
+    return RequireAlive(RequireAlive(parent)->Find(Text(name)));
+}
+
+// The component of the named child.
+template <class T>
+T* At(Transform* const parent, const char* const name)
+{
+    return RequireAlive(Child(parent, name)->GetComponent<T>());
+}
+
+// The first component of the type on the named child or below it.
+template <class T>
+T* FirstIn(Transform* const parent, const char* const name)
+{
+    return RequireAlive(Child(parent, name)->GetComponentInChildren<T>());
+}
+
+CanvasGroup* GroupOf(DerozEngine::Component* const component)
+{
+    return RequireAlive(RequireAlive(component)->GetComponent<CanvasGroup>());
+}
+
+TweenRunner* Runner()
+{
+    return RequireAlive(TweenRunner::Instance);
+}
+
+GameUIStep* NewStep(GameUI* const ui)
+{
+    GameUIStep* const step = ManagedNew<GameUIStep>();
+    step->ui = ui;
+    return step;
+}
+
 constexpr float kMainBarDuration = 3.0f;
 constexpr float kBossBarDuration = 0.5f;
 
@@ -39,6 +110,310 @@ void GameUI::Construct()
 {
     warningSoundsOn = true;
     pauseAllowed = true;
+}
+
+void GameUI::Awake()
+{
+    Instance = this;
+    namespace names = literals::ui;
+    Transform* const root = get_transform();
+
+    progressSlider = At<DerozEngine::UI::Slider>(root, names::ProgressSlider);
+    goalIcon = At<DerozEngine::UI::Image>(root, names::GoalIcon);
+    coinsCollectedText = FirstIn<DerozEngine::UI::Text>(root, names::CoinCounter);
+    healthSlider = At<DerozEngine::UI::Slider>(root, names::HealthSlider);
+    bossHealthGroup = At<CanvasGroup>(root, names::BossHealthGroup);
+    bossHealthSlider = At<DerozEngine::UI::Slider>(bossHealthGroup->get_transform(), names::BossHealthSlider);
+    itemHintRoot = Child(root, names::ItemHintRoot);
+    hudExtraRoot = Child(root, names::HudExtraRoot);
+    itemButton = At<DerozEngine::UI::Button>(root, names::ItemButton);
+    itemButtonHome = RequireAlive(itemButton->GetComponent<DerozEngine::RectTransform>())->get_anchoredPosition();
+    itemButtonImage = At<DerozEngine::UI::Image>(itemButton->get_transform(), names::ItemButtonImage);
+
+    countdownGroup = At<CanvasGroup>(root, names::CountdownGroup);
+    enemyIntroGroup = At<CanvasGroup>(root, names::EnemyIntroGroup);
+    messagePanel = At<CanvasGroup>(root, names::MessagePanel);
+    messageCloseGroup = At<CanvasGroup>(messagePanel->get_transform(), names::MessageCloseGroup);
+    messageText = FirstIn<DerozEngine::UI::Text>(messagePanel->get_transform(), names::MessageText);
+
+    hintOverlayA = At<CanvasGroup>(root, names::HintOverlayA);
+    hintOverlayB = At<CanvasGroup>(root, names::HintOverlayB);
+    hintOverlayC = At<CanvasGroup>(root, names::HintOverlayC);
+    lowHealthOverlay = At<CanvasGroup>(root, names::LowHealthOverlay);
+    menuRoot = At<CanvasGroup>(root, names::MenuRoot);
+    pausePanel = At<CanvasGroup>(root, names::PausePanel);
+    pauseMainGroup = At<CanvasGroup>(pausePanel->get_transform(), names::PauseMainGroup);
+    settingsGroup = At<CanvasGroup>(pausePanel->get_transform(), names::SettingsGroup);
+    Transform* const settings = settingsGroup->get_transform();
+    musicVolumeSlider = FirstIn<DerozEngine::UI::Slider>(settings, names::MusicVolume);
+    soundVolumeSlider = FirstIn<DerozEngine::UI::Slider>(settings, names::SoundVolume);
+    backgroundMotionToggle = FirstIn<DerozEngine::UI::Toggle>(settings, names::BackgroundMotion);
+    qualitySlider = FirstIn<DerozEngine::UI::Slider>(settings, names::Quality);
+    touchOffsetToggle = FirstIn<DerozEngine::UI::Toggle>(settings, names::TouchOffset);
+    twoWayToggleB = FirstIn<DerozEngine::UI::Toggle>(settings, names::TwoWayB);
+    twoWayToggleA = FirstIn<DerozEngine::UI::Toggle>(settings, names::TwoWayA);
+    warningSoundToggle = FirstIn<DerozEngine::UI::Toggle>(settings, names::WarningSounds);
+
+    coinTextA = At<DerozEngine::UI::Text>(root, names::CoinTextA);
+    coinTextB = At<DerozEngine::UI::Text>(root, names::CoinTextB);
+    infoPopup = At<CanvasGroup>(root, names::InfoPopup);
+    infoPopupText = At<DerozEngine::UI::Text>(infoPopup->get_transform(), names::InfoPopupText);
+    progressBarRoot = Child(root, names::ProgressBarRoot);
+    currentStageIcon = At<DerozEngine::UI::Image>(root, names::CurrentStageIcon);
+    currentStageName = At<DerozEngine::UI::Text>(root, names::CurrentStageName);
+    equippedItemsRoot = Child(root, names::EquippedItemsRoot);
+
+    Transform* const menu = menuRoot->get_transform();
+    menuNoticeButton = At<DerozEngine::UI::Button>(menu, names::MenuNoticeButton);
+    menuBackGroup = At<CanvasGroup>(menu, names::MenuBack);
+    menuBackButton = RequireAlive(menuBackGroup->GetComponent<DerozEngine::UI::Button>());
+    shopPanel = At<CanvasGroup>(menu, names::ShopPanel);
+    resultPanel = At<CanvasGroup>(menu, names::ResultPanel);
+    levelPanel = At<CanvasGroup>(menu, names::LevelPanel);
+    stagePanel = At<CanvasGroup>(menu, names::StagePanel);
+    stageButtonContainer = Child(stagePanel->get_transform(), names::StageButtonContainer);
+    upgradePopup = Child(shopPanel->get_transform(), names::UpgradePopup);
+    shopTab1 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab1);
+    shopTab2 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab2);
+    shopTab3 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab3);
+}
+
+void GameUI::Start()
+{
+    // The menu's first panel, the completion bar, the level buttons, the
+    // info popup and the guide's greeting join here with the menu.
+    DerozEngine::AudioListener::set_pause(false);
+    RequireAlive(messagePanel)->get_gameObject()->SetActive(false);
+    messagePanel->set_alpha(0.0f);
+    RequireAlive(enemyIntroGroup)->get_gameObject()->SetActive(false);
+}
+
+void GameUI::SetHudStageIcon(DerozEngine::Sprite* const icon)
+{
+    const bool shown = DerozEngine::Object::op_Implicit(icon);
+    RequireAlive(goalIcon)->set_overrideSprite(icon);
+    goalIcon->get_gameObject()->SetActive(shown);
+    GroupOf(RequireAlive(progressSlider))->set_alpha(shown ? 1.0f : 0.3f);
+}
+
+void GameUI::ShowSecondBar(const bool show)
+{
+    TweenRunner* const runner = Runner();
+    GameUIStep* const step = NewStep(this);
+    if (show)
+    {
+        RequireAlive(bossHealthGroup)->get_gameObject()->SetActive(true);
+        bossHealthGroup->set_alpha(0.0f);
+        RequireAlive(bossHealthSlider)->set_value(0.0f);
+        runner->FadeCanvasGroup(GroupOf(progressSlider), true, MethodAction(step, "RevealBossBar"), kBossBarFade, 0.0f);
+        return;
+    }
+    runner->FadeCanvasGroup(RequireAlive(bossHealthGroup), true, MethodAction(step, "PutBossBarAway"), kBossBarFade,
+                            0.0f);
+}
+
+void GameUIStep::RevealBossBar()
+{
+    ui->SetBossHealthDelayed(1.0f);
+    number = 0;
+    BlinkBossBar();
+}
+
+void GameUIStep::BlinkBossBar()
+{
+    constexpr int32_t kPhases = static_cast<int32_t>(sizeof(kBossBlinkAlphas) / sizeof(kBossBlinkAlphas[0]));
+    if (number >= kPhases)
+        return;
+    GameUIStep* const next = NewStep(ui);
+    next->number = number + 1;
+    const char* const then = next->number < kPhases ? "BlinkBossBar" : "Nothing";
+    Runner()->FadeCanvasGroup(RequireAlive(ui->bossHealthGroup), true, MethodAction(next, then), kBossBlinkStep,
+                              kBossBlinkAlphas[number]);
+}
+
+void GameUIStep::PutBossBarAway()
+{
+    RequireAlive(ui->bossHealthGroup)->get_gameObject()->SetActive(false);
+    Runner()->FadeCanvasGroup(GroupOf(ui->progressSlider), true, nullptr, kBossBarFade, 0.9f);
+}
+
+void GameUIStep::FadeLowHealth()
+{
+    Runner()->FadeCanvasGroup(RequireAlive(ui->lowHealthOverlay), true, nullptr, duration, value);
+}
+
+void GameUI::UpdateHealth(const float health)
+{
+    TweenRunner* const runner = Runner();
+    if (lowHealthSound == nullptr)
+        lowHealthSound = RequireAlive(lowHealthOverlay)->GetComponent<SoundEffect>();
+    RequireAlive(healthSlider);
+
+    if (health <= kLowHealth && healthSlider->get_value() > 0.0f)
+    {
+        runner->PulseCanvasGroup(lowHealthOverlay, true, 0.5f, 0.0f, 0.15f, 0.0f);
+        DerozEngine::AudioSource* const source = RequireAlive(RequireAlive(lowHealthSound)->get_Source());
+        if (health <= 0.0f)
+        {
+            source->Stop();
+            source->PlayOneShot(deathClip);
+            if (runner->IsTweening(lowHealthOverlay))
+            {
+                runner->EndTween(lowHealthOverlay, nullptr);
+                GameUIStep* const fade = NewStep(this);
+                fade->value = 0.5f;
+                fade->duration = 0.25f;
+                runner->DelayedCall(MethodAction(fade, "FadeLowHealth"), nullptr, kBarStepDelay);
+            }
+        }
+        else if (warningSoundsOn)
+        {
+            DerozEngine::AudioClip* const wanted = health <= kCriticalHealth ? criticalHealthClip : lowHealthClip;
+            if (!DerozEngine::Object::op_Equality(source->get_clip(), wanted))
+            {
+                source->Stop();
+                source->set_clip(wanted);
+                lowHealthSound->Play();
+            }
+        }
+        if (!source->get_isPlaying() && warningSoundsOn)
+            lowHealthSound->Play();
+    }
+    else if (runner->IsTweening(RequireAlive(lowHealthOverlay)))
+    {
+        RequireAlive(RequireAlive(lowHealthSound)->get_Source())->Stop();
+        runner->EndTween(lowHealthOverlay, nullptr);
+        GameUIStep* const fade = NewStep(this);
+        fade->value = 0.0f;
+        fade->duration = 0.15f;
+        runner->DelayedCall(MethodAction(fade, "FadeLowHealth"), nullptr, kBarStepDelay);
+    }
+    StartCoroutine(HealthBarRoutine(health / 100.0f));
+}
+
+namespace
+{
+// The newest health value's routine; an older one still climbing ends, so it
+// never pulls the bar back up past a later drop.
+int32_t s_HealthBarGeneration = 0;
+
+// Drops at once; climbs a tenth of the way a frame, times the time scale.
+ManagedIterator HealthBarBody(DerozEngine::UI::Slider* const slider, const float target)
+{
+    const int32_t generation = ++s_HealthBarGeneration;
+    if (target < slider->get_value())
+        slider->set_value(target);
+    while (slider->get_value() < target && generation == s_HealthBarGeneration)
+    {
+        const float value = slider->get_value();
+        const float next = DerozEngine::Mathf::Lerp(value, target, 0.1f * DerozEngine::Time::get_timeScale());
+        slider->set_value(target - next < 0.01f ? target : next);
+        co_yield nullptr;
+        if (!DerozEngine::Object::op_Implicit(slider))
+            co_return;
+    }
+}
+
+ManagedIterator ShakeBody(GameUI* const ui, const float duration, const float strength)
+{
+    DerozEngine::Transform* const camera = RequireAlive(DerozEngine::Camera::get_main())->get_transform();
+    const DerozEngine::Vector3 start = camera->get_position();
+    float elapsed = 0.0f;
+    while (elapsed < duration)
+    {
+        elapsed += DerozEngine::Time::get_deltaTime();
+        const float t = elapsed / duration;
+        const float damper = 1.0f - DerozEngine::Mathf::Clamp(4.0f * t - 3.0f, 0.0f, 1.0f);
+        const float scale = DerozEngine::Time::get_timeScale();
+        const float jx = scale * (2.0f * DerozEngine::Random::get_value() - 1.0f);
+        const float jy = scale * (2.0f * DerozEngine::Random::get_value() - 1.0f);
+        const float amount = strength * damper;
+        if (!DerozEngine::Object::op_Implicit(camera))
+            break;
+        camera->set_position(
+            DerozEngine::Vector3(start.x + jx * amount, start.y + jy * amount, camera->get_position().z));
+        co_yield nullptr;
+    }
+    ui->shakeBusy = false;
+}
+} // namespace
+
+System::Collections::IEnumerator* GameUI::HealthBarRoutine(const float target)
+{
+    return HealthBarBody(RequireAlive(healthSlider), target);
+}
+
+void GameUI::SpawnValuePopup(const int32_t value)
+{
+    DerozEngine::GameObject* const popup = PoolManager::SpawnAt(
+        valuePopupPrefab, DerozEngine::Vector3(0.0f, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+    RequireAlive(RequireAlive(popup)->GetComponent<ValuePopup>())->SetValue(value);
+}
+
+void GameUI::StartCountdown()
+{
+    RequireAlive(countdownGroup)->set_alpha(0.0f);
+    countdownGroup->get_gameObject()->SetActive(true);
+    for (int32_t number = 3; number >= 1; --number)
+    {
+        GameUIStep* const step = NewStep(this);
+        step->number = number;
+        Runner()->DelayedCall(MethodAction(step, "ShowCountdownNumber"), nullptr, 3.5f - static_cast<float>(number));
+    }
+}
+
+void GameUIStep::ShowCountdownNumber()
+{
+    CanvasGroup* const countdown = RequireAlive(ui->countdownGroup);
+    countdown->set_alpha(1.0f);
+    RequireAlive(countdown->GetComponentInChildren<DerozEngine::UI::Text>())
+        ->set_text(System::String::NewUtf8(std::to_string(number).c_str()));
+    Runner()->DelayedCall(MethodAction(this, "FadeCountdown"), nullptr, 0.25f);
+}
+
+void GameUIStep::FadeCountdown()
+{
+    Runner()->FadeCanvasGroup(RequireAlive(ui->countdownGroup), true, nullptr, 0.25f, 0.0f);
+}
+
+void GameUI::ShakeCamera(const float duration, const float strength)
+{
+    if (shakeBusy)
+        return;
+    shakeBusy = true;
+    StartCoroutine(ShakeRoutine(duration, DerozEngine::Mathf::Clamp(strength, 0.05f, 1.0f)));
+}
+
+System::Collections::IEnumerator* GameUI::ShakeRoutine(const float duration, const float strength)
+{
+    return ShakeBody(this, duration, strength);
+}
+
+void GameUI::SetGraphicTint(DerozEngine::Component* const target, const bool on, const DerozEngine::Color color)
+{
+    DerozEngine::UI::Image* const image = RequireAlive(RequireAlive(target)->GetComponent<DerozEngine::UI::Image>());
+    const DerozEngine::Color none(0.0f, 0.0f, 0.0f, 0.0f);
+    if (DerozEngine::Color::op_Inequality(color, none))
+        image->set_color(color);
+    else
+        image->set_color(on ? DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f) : DerozEngine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+void GameUI::ToggleExpand(DerozEngine::Component* const element)
+{
+    ExpandOrCollapse(element, false);
+}
+
+void GameUI::ExpandOrCollapse(DerozEngine::Component* const element, const bool collapse)
+{
+    DerozEngine::UI::LayoutElement* const layout =
+        RequireAlive(RequireAlive(element)->GetComponent<DerozEngine::UI::LayoutElement>());
+    Transform* const transform = element->get_transform();
+    const float header = At<DerozEngine::RectTransform>(transform, literals::ui::ExpandHeader)->get_sizeDelta().y;
+    const float content = At<DerozEngine::RectTransform>(transform, literals::ui::ExpandContent)->get_sizeDelta().y;
+    const float current = layout->get_preferredHeight();
+    const float target = current > header + 5.0f || collapse ? header : header + content;
+    Runner()->TweenLayoutHeight(layout, TweenRunner::EaseOutCurve(), nullptr, target, 0.4f);
 }
 
 bool GameUI::IsOverlayPanelActive()

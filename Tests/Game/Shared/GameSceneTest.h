@@ -10,6 +10,8 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+#include "SoundLayerTestSupport.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
 // The game's scripts in a scene on the engine's scheduler, bindings and
@@ -89,28 +91,77 @@ protected:
         return static_cast<T*>(behaviour->GetInstance());
     }
 
-    // A UI toolkit control (class of DerozEngine.UI) on an active rect of its own.
-    template <class T>
-    static T* AddUIControl(const char* name, const char* className)
+    // An active game object with a rect transform, under the parent when given.
+    static Deroz::GameObject* MakeRect(const char* name, Deroz::GameObject* parent = nullptr)
     {
         Deroz::GameObject* const gameObject = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
         gameObject->Reset();
         gameObject->SetName(name);
         gameObject->PostLoadSetup(4);
         FakeAddComponent(*gameObject, ::UI::RectTransform::kClassID);
+        if (parent != nullptr)
+            TransformOf(*gameObject).SetParent(&TransformOf(*parent), false);
         gameObject->Activate();
+        return gameObject;
+    }
+
+    // A UI toolkit script (class of DerozEngine.UI) added to the object.
+    template <class T>
+    static T* AddUIScript(Deroz::GameObject& gameObject, const char* className)
+    {
         MonoBehaviour* const behaviour = Create<MonoBehaviour>(MonoBehaviour::kClassID);
         behaviour->Reset();
-        gameObject->AppendComponentRaw(behaviour);
+        gameObject.AppendComponentRaw(behaviour);
         behaviour->SetScriptingClass(ScriptingFindClass("DerozEngine.UI.dll", "DerozEngine.UI", className), nullptr);
         behaviour->PostLoadSetup(4);
         return static_cast<T*>(behaviour->GetInstance());
+    }
+
+    // A UI toolkit control on an active rect of its own.
+    template <class T>
+    static T* AddUIControl(const char* name, const char* className)
+    {
+        return AddUIScript<T>(*MakeRect(name), className);
+    }
+
+    struct ToneRate : SoundLayerTest
+    {
+        using SoundLayerTest::kRate;
+    };
+
+    // A 0.1 s clip of the test's tone file.
+    ::AudioClip* MakeToneClip()
+    {
+        ::AudioClip* const clip = Create<::AudioClip>(::AudioClip::kClassID);
+        clip->m_Channels = 1;
+        clip->m_Frequency = ToneRate::kRate;
+        clip->m_Length = 0.1f;
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_CompressionFormat = 0;
+        clip->m_PreloadAudioData = true;
+        clip->m_Resource.m_Source = m_Wav.c_str();
+        clip->m_SubsoundIndex = 0;
+        return clip;
     }
 
     template <class Managed>
     static Managed* WrapperOf(Object* object)
     {
         return static_cast<Managed*>(GetOrCreateScriptingWrapper(object));
+    }
+
+    // Destroys every hierarchy from its root: a group must not tell a child's
+    // text that is already gone.
+    static void DestroyRootHierarchies()
+    {
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+        {
+            auto* const gameObject = static_cast<Deroz::GameObject*>(object);
+            if (gameObject->QueryTransform() != nullptr && TransformOf(*gameObject).GetParent() == nullptr)
+                DestroyGameObjectHierarchy(*gameObject);
+        }
     }
 
     // One frame of the player loop on the test clock.

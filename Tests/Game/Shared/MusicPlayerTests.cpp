@@ -67,19 +67,7 @@ protected:
         DerozEngine::PlayerPrefs::SetFloat(System::String::NewUtf8(game::literals::PrefMusicVolume), volume);
     }
 
-    ::AudioClip* MakeClip()
-    {
-        ::AudioClip* const clip = Create<::AudioClip>(::AudioClip::kClassID);
-        clip->m_Channels = 1;
-        clip->m_Frequency = ToneFiles::kRate;
-        clip->m_Length = 0.1f;
-        clip->m_LoadType = SampleClip::kDecompressOnLoad;
-        clip->m_CompressionFormat = 0;
-        clip->m_PreloadAudioData = true;
-        clip->m_Resource.m_Source = m_Wav.c_str();
-        clip->m_SubsoundIndex = 0;
-        return clip;
-    }
+    ::AudioClip* MakeClip() { return MakeToneClip(); }
     static DerozEngine::AudioClip* Managed(::AudioClip* clip) { return WrapperOf<DerozEngine::AudioClip>(clip); }
 
     game::framework::TweenRunner* m_Runner = nullptr;

@@ -68,16 +68,7 @@ protected:
     {
         game::framework::GameUI::Instance = nullptr;
         game::gameplay::DamageNumbers::s_Instance = nullptr;
-        // Whole hierarchies first: a group must not tell a child's text
-        // that is already gone.
-        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
-        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
-        for (Object* const object : objects)
-        {
-            auto* const gameObject = static_cast<Deroz::GameObject*>(object);
-            if (gameObject->QueryTransform() != nullptr && TransformOf(*gameObject).GetParent() == nullptr)
-                DestroyGameObjectHierarchy(*gameObject);
-        }
+        DestroyRootHierarchies();
         GameSceneTest::TearDown();
     }
 

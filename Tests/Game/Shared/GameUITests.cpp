@@ -1,0 +1,354 @@
+#include <string>
+#include <vector>
+
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TweenRunner.h"
+#include "GameSceneTest.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/Slider.h"
+#include "Managed/UI/Text.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Support/LogCapture.h"
+
+namespace
+{
+using game::framework::GameUI;
+using game::framework::TweenRunner;
+namespace names = game::literals::ui;
+
+enum class Part
+{
+    kRect,
+    kGroup,
+    kSlider,
+    kImage,
+    kText,
+    kButton,
+    kToggle,
+    kGroupedButton,
+    kGroupedSlider,
+    kWarning,
+};
+
+struct ChildRow
+{
+    const char* name;
+    const char* parent; // null: the game UI
+    Part part;
+};
+
+// The game UI's children as its wake finds them.
+const ChildRow kChildren[] = {
+    {names::ProgressSlider, nullptr, Part::kGroupedSlider},
+    {names::GoalIcon, nullptr, Part::kImage},
+    {names::CoinCounter, nullptr, Part::kText},
+    {names::HealthSlider, nullptr, Part::kSlider},
+    {names::BossHealthGroup, nullptr, Part::kGroup},
+    {names::BossHealthSlider, names::BossHealthGroup, Part::kSlider},
+    {names::ItemHintRoot, nullptr, Part::kRect},
+    {names::HudExtraRoot, nullptr, Part::kRect},
+    {names::ItemButton, nullptr, Part::kButton},
+    {names::ItemButtonImage, names::ItemButton, Part::kImage},
+    {names::CountdownGroup, nullptr, Part::kGroup},
+    {"CountdownText", names::CountdownGroup, Part::kText},
+    {names::EnemyIntroGroup, nullptr, Part::kGroup},
+    {names::MessagePanel, nullptr, Part::kGroupedButton},
+    {names::MessageCloseGroup, names::MessagePanel, Part::kGroup},
+    {names::MessageText, names::MessagePanel, Part::kText},
+    {names::MessageTitleText, names::MessagePanel, Part::kText},
+    {names::MessageIcon, names::MessagePanel, Part::kImage},
+    {names::HintOverlayA, nullptr, Part::kGroup},
+    {names::HintOverlayB, nullptr, Part::kGroup},
+    {names::HintOverlayC, nullptr, Part::kGroup},
+    {names::LowHealthOverlay, nullptr, Part::kWarning},
+    {names::MenuRoot, nullptr, Part::kGroup},
+    {names::PausePanel, nullptr, Part::kGroup},
+    {names::PauseMainGroup, names::PausePanel, Part::kGroup},
+    {names::SettingsGroup, names::PausePanel, Part::kGroup},
+    {names::MusicVolume, names::SettingsGroup, Part::kSlider},
+    {names::SoundVolume, names::SettingsGroup, Part::kSlider},
+    {names::BackgroundMotion, names::SettingsGroup, Part::kToggle},
+    {names::Quality, names::SettingsGroup, Part::kSlider},
+    {names::TouchOffset, names::SettingsGroup, Part::kToggle},
+    {names::TwoWayB, names::SettingsGroup, Part::kToggle},
+    {names::TwoWayA, names::SettingsGroup, Part::kToggle},
+    {names::WarningSounds, names::SettingsGroup, Part::kToggle},
+    {names::CoinTextA, nullptr, Part::kText},
+    {names::CoinTextB, nullptr, Part::kText},
+    {names::InfoPopup, nullptr, Part::kGroup},
+    {names::InfoPopupText, names::InfoPopup, Part::kText},
+    {names::ProgressBarRoot, nullptr, Part::kRect},
+    {names::CurrentStageIcon, nullptr, Part::kImage},
+    {names::CurrentStageName, nullptr, Part::kText},
+    {names::EquippedItemsRoot, nullptr, Part::kRect},
+    {names::MenuNoticeButton, names::MenuRoot, Part::kButton},
+    {names::MenuBack, names::MenuRoot, Part::kGroupedButton},
+    {names::ShopPanel, names::MenuRoot, Part::kGroup},
+    {names::ResultPanel, names::MenuRoot, Part::kGroup},
+    {names::LevelPanel, names::MenuRoot, Part::kGroup},
+    {names::StagePanel, names::MenuRoot, Part::kGroup},
+    {names::StageButtonContainer, names::StagePanel, Part::kRect},
+    {names::UpgradePopup, names::ShopPanel, Part::kRect},
+    {names::ShopTab1, names::ShopPanel, Part::kButton},
+    {names::ShopTab2, names::ShopPanel, Part::kButton},
+    {names::ShopTab3, names::ShopPanel, Part::kButton},
+};
+
+std::string UIText(const System::String* text)
+{
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+// The game UI woken over its whole hierarchy, with the tween runner.
+class GameUITest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        AddGameScript<TweenRunner>(*MakeGameObject("Runner", {}), "Framework", "TweenRunner");
+        m_Root = MakeRect("GameUI");
+        BuildChildren(nullptr);
+        m_UI = AddGameScript<GameUI>(*m_Root, "Framework", "GameUI");
+        Step();
+    }
+    void TearDown() override
+    {
+        GameUI::Instance = nullptr;
+        DerozEngine::Time::set_timeScale(1.0f);
+        DestroyRootHierarchies();
+        GameSceneTest::TearDown();
+    }
+
+    // Every row's child, skipping the one named (to show a missing child).
+    void BuildChildren(const char* const skipped)
+    {
+        std::vector<std::pair<std::string, Deroz::GameObject*>> made;
+        for (const ChildRow& row : kChildren)
+        {
+            if (skipped != nullptr && std::string(row.name) == skipped)
+                continue;
+            Deroz::GameObject* parent = m_Root;
+            for (const auto& [name, object] : made)
+            {
+                if (row.parent != nullptr && name == row.parent)
+                    parent = object;
+            }
+            Deroz::GameObject* const child =
+                row.part == Part::kWarning ? MakeWarning(row.name, parent) : MakeRect(row.name, parent);
+            made.emplace_back(row.name, child);
+            AddPart(*child, row.part);
+        }
+    }
+
+    // The low-health overlay: its group and a silent source, woken after
+    // the source is told not to play on awake.
+    static Deroz::GameObject* MakeWarning(const char* name, Deroz::GameObject* parent)
+    {
+        Deroz::GameObject* const child = MakeGameObject(
+            name, {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID, ::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*child).m_PlayOnAwake = false;
+        TransformOf(*child).SetParent(&TransformOf(*parent), false);
+        child->Activate();
+        return child;
+    }
+
+    void AddPart(Deroz::GameObject& child, const Part part)
+    {
+        switch (part)
+        {
+        case Part::kRect:
+            break;
+        case Part::kGroup:
+            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
+            break;
+        case Part::kSlider:
+            AddUIScript<DerozEngine::UI::Slider>(child, "Slider");
+            break;
+        case Part::kImage:
+            AddUIScript<DerozEngine::UI::Image>(child, "Image");
+            break;
+        case Part::kText:
+            AddUIScript<DerozEngine::UI::Text>(child, "Text");
+            break;
+        case Part::kButton:
+            AddUIScript<System::Object>(child, "Button");
+            break;
+        case Part::kToggle:
+            AddUIScript<System::Object>(child, "Toggle");
+            break;
+        case Part::kGroupedButton:
+            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
+            AddUIScript<System::Object>(child, "Button");
+            break;
+        case Part::kGroupedSlider:
+            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
+            AddUIScript<DerozEngine::UI::Slider>(child, "Slider");
+            break;
+        case Part::kWarning:
+        {
+            game::SoundEffect* const sound = AddGameScript<game::SoundEffect>(child, "Game", "SoundEffect");
+            sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(child));
+            break;
+        }
+        }
+    }
+
+    DerozEngine::AudioSource* WarningSource() { return m_UI->lowHealthSound->get_Source(); }
+    void GiveWarningClips()
+    {
+        m_UI->lowHealthClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+        m_UI->criticalHealthClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+        m_UI->deathClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    }
+
+    Deroz::GameObject* m_Root = nullptr;
+    GameUI* m_UI = nullptr;
+};
+
+TEST_F(GameUITest, WakeFindsEveryReferenceAndStartHidesTheMessageBox)
+{
+    EXPECT_EQ(GameUI::Instance, m_UI);
+    EXPECT_NE(m_UI->progressSlider, nullptr);
+    EXPECT_NE(m_UI->bossHealthSlider, nullptr);
+    EXPECT_NE(m_UI->itemButtonImage, nullptr);
+    EXPECT_EQ(UIText(m_UI->messageText->get_gameObject()->get_name()), names::MessageText);
+    EXPECT_EQ(UIText(m_UI->coinsCollectedText->get_gameObject()->get_name()), names::CoinCounter);
+    EXPECT_NE(m_UI->warningSoundToggle, nullptr);
+    EXPECT_NE(m_UI->menuBackButton, nullptr);
+    EXPECT_NE(m_UI->shopTab3, nullptr);
+    EXPECT_FALSE(m_UI->messagePanel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(m_UI->messagePanel->get_alpha(), 0.0f);
+    EXPECT_FALSE(m_UI->enemyIntroGroup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_UI->warningSoundsOn && m_UI->pauseAllowed);
+    EXPECT_FALSE(m_UI->isPaused || m_UI->loadingSettings || m_UI->shakeBusy);
+}
+
+TEST_F(GameUITest, AMissingChildEndsTheWakeWithANullReference)
+{
+    GameUI::Instance = nullptr;
+    m_Root = MakeRect("OtherUI");
+    BuildChildren(names::PauseMainGroup);
+    LogCapture log;
+    GameUI* const other = AddGameScript<GameUI>(*m_Root, "Framework", "GameUI");
+    EXPECT_EQ(GameUI::Instance, other) << "the instance is set first";
+    EXPECT_EQ(CountContaining(log, "NullReferenceException"), 1);
+    EXPECT_NE(other->pausePanel, nullptr);
+    EXPECT_EQ(other->settingsGroup, nullptr) << "the lookup ended at the missing child";
+}
+
+TEST_F(GameUITest, TheHealthBarDropsAtOnceAndClimbsInScaledTime)
+{
+    GiveWarningClips();
+    m_UI->warningSoundsOn = false;
+    m_UI->healthSlider->set_value(1.0f);
+    m_UI->UpdateHealth(40.0f);
+    EXPECT_FLOAT_EQ(m_UI->healthSlider->get_value(), 0.4f);
+    m_UI->UpdateHealth(90.0f);
+    Step();
+    const float climbing = m_UI->healthSlider->get_value();
+    EXPECT_GT(climbing, 0.4f);
+    EXPECT_LT(climbing, 0.9f);
+    DerozEngine::Time::set_timeScale(0.0f);
+    for (int frame = 0; frame < 25; ++frame)
+        Step(); // game time stands still
+    EXPECT_FLOAT_EQ(m_UI->healthSlider->get_value(), climbing) << "no climb at time scale 0";
+    m_UI->UpdateHealth(50.0f);
+    DerozEngine::Time::set_timeScale(1.0f);
+    StepFor(2.0);
+    EXPECT_FLOAT_EQ(m_UI->healthSlider->get_value(), 0.5f) << "the older climb gave way";
+    m_UI->UpdateHealth(90.0f);
+    StepFor(2.0);
+    EXPECT_FLOAT_EQ(m_UI->healthSlider->get_value(), 0.9f);
+}
+
+TEST_F(GameUITest, LowHealthPulsesTheOverlayAndPicksTheWarningClip)
+{
+    GiveWarningClips();
+    m_UI->healthSlider->set_value(1.0f);
+    TweenRunner* const runner = TweenRunner::Instance;
+
+    m_UI->UpdateHealth(4.0f);
+    EXPECT_TRUE(runner->IsTweening(m_UI->lowHealthOverlay)) << "the pulse";
+    EXPECT_EQ(WarningSource()->get_clip(), m_UI->criticalHealthClip);
+    EXPECT_TRUE(WarningSource()->get_isPlaying());
+    m_UI->UpdateHealth(4.0f);
+    EXPECT_EQ(WarningSource()->get_clip(), m_UI->criticalHealthClip);
+    m_UI->UpdateHealth(12.0f);
+    EXPECT_EQ(WarningSource()->get_clip(), m_UI->lowHealthClip);
+
+    m_UI->UpdateHealth(20.0f);
+    EXPECT_FALSE(WarningSource()->get_isPlaying());
+    EXPECT_FALSE(runner->IsTweening(m_UI->lowHealthOverlay));
+    m_UI->lowHealthOverlay->set_alpha(0.15f);
+    StepFor(0.2);
+    EXPECT_EQ(m_UI->lowHealthOverlay->get_alpha(), 0.0f) << "faded out over 0.15 s after 0.01 s";
+
+    m_UI->healthSlider->set_value(0.1f);
+    m_UI->UpdateHealth(0.0f);
+    StepFor(0.4);
+    EXPECT_FLOAT_EQ(m_UI->lowHealthOverlay->get_alpha(), 0.5f) << "death leaves the overlay at half";
+
+    m_UI->warningSoundsOn = false;
+    m_UI->healthSlider->set_value(1.0f);
+    WarningSource()->Stop();
+    WarningSource()->set_clip(nullptr);
+    m_UI->UpdateHealth(10.0f);
+    EXPECT_EQ(WarningSource()->get_clip(), nullptr) << "warnings off: no clip";
+    EXPECT_FALSE(WarningSource()->get_isPlaying());
+}
+
+TEST_F(GameUITest, TheStageIconAndTheBossBarSwapTheMainBarsGroup)
+{
+    DerozEngine::CanvasGroup* const mainGroup = m_UI->progressSlider->GetComponent<DerozEngine::CanvasGroup>();
+    m_UI->SetHudStageIcon(nullptr);
+    EXPECT_FALSE(m_UI->goalIcon->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(mainGroup->get_alpha(), 0.3f);
+
+    m_UI->ShowSecondBar(true);
+    EXPECT_TRUE(m_UI->bossHealthGroup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(m_UI->bossHealthSlider->get_value(), 0.0f);
+    StepFor(0.6);
+    EXPECT_EQ(mainGroup->get_alpha(), 0.0f);
+    StepFor(2.0);
+    EXPECT_FLOAT_EQ(m_UI->bossHealthGroup->get_alpha(), 0.9f) << "the blink ends shown";
+    EXPECT_FLOAT_EQ(m_UI->bossHealthSlider->get_value(), 1.0f);
+
+    m_UI->ShowSecondBar(false);
+    StepFor(1.2);
+    EXPECT_FALSE(m_UI->bossHealthGroup->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(mainGroup->get_alpha(), 0.9f);
+
+    m_UI->SetMainBarDelayed(0.5f);
+    StepFor(3.2);
+    EXPECT_NEAR(m_UI->GetMainBarValue(), 0.5f, 0.01f);
+}
+
+TEST_F(GameUITest, TheCountdownShowsThreeTwoOneAndStaysActiveAtAlphaZero)
+{
+    DerozEngine::UI::Text* const text = m_UI->countdownGroup->GetComponentInChildren<DerozEngine::UI::Text>();
+    m_UI->StartCountdown();
+    EXPECT_EQ(m_UI->countdownGroup->get_alpha(), 0.0f);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 175; ++frame)
+    {
+        Step();
+        const std::string now = UIText(text->get_text());
+        if (!now.empty() && (shown.empty() || shown.back() != now))
+            shown.push_back(now);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_EQ(m_UI->countdownGroup->get_alpha(), 0.0f);
+    EXPECT_TRUE(m_UI->countdownGroup->get_gameObject()->get_activeSelf());
+}
+} // namespace
