@@ -11,6 +11,7 @@
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/YieldInstruction.h"
+#include "Managed/Sample/GUIProbe.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -198,5 +199,6 @@ void RegisterSampleScripts()
         .Field(DEROZ_FIELD(ResourcesProbe, m_Tint), kFieldAttributePrivate)
         .Method<&ResourcesProbe::Start>("Start")
         .Method<&ResourcesProbe::OnPostRender>("OnPostRender");
+    RegisterGUIProbe(image);
 }
 } // namespace DerozSample

@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Text/CachedTextMesh.h"
 
@@ -31,9 +32,12 @@ float Round(const float value)
     return std::floor(value + 0.5f);
 }
 
+// Loaded on first use: a skin's backgrounds stay in their file until drawn.
 Texture* TextureOf(const int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<Texture*>(Object::IDToPointer(instanceID)) : nullptr;
+    PPtr<Texture> texture;
+    texture.SetInstanceID(instanceID);
+    return texture;
 }
 
 uint8_t DrawByte(const float value)

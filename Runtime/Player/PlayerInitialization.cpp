@@ -4,6 +4,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/ITextRendering.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
@@ -293,6 +294,10 @@ bool PlayerCleanup(const bool forced)
 
     if (gPlayerLifecycleHooks.finishRendering != nullptr)
         gPlayerLifecycleHooks.finishRendering();
+    // The text module's cached meshes are objects it owns: they go before
+    // the sweep below deletes them under it.
+    if (TextRendering::ITextRendering* const text = GetITextRendering())
+        text->FlushCachedTextMeshes();
     CleanupAllObjects();
     // The open files close through the asynchronous reader, which goes with
     // the persistent manager.

@@ -46,8 +46,11 @@ ShaderSubProgram::ShaderSubProgram(const ShaderGpuProgramType type, const uint8_
 
 ShaderSubProgram::~ShaderSubProgram()
 {
-    if (m_GpuProgram != nullptr)
-        GetGfxDevice().DestroyGpuProgram(m_GpuProgram);
+    // A shader released after the device (the default shader at engine
+    // shutdown) has nothing left to destroy: its program went with the device.
+    GfxDevice* const device = PeekGfxDevice();
+    if (m_GpuProgram != nullptr && device != nullptr)
+        device->DestroyGpuProgram(m_GpuProgram);
     DeleteWithLabel(m_ParamLayout, MemoryLabel::GfxDevice);
 }
 
