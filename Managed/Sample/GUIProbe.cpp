@@ -4,6 +4,8 @@
 
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -36,29 +38,37 @@ void GUIProbe::Start()
 void GUIProbe::OnGUI()
 {
     using DerozEngine::GUI;
+    using DerozEngine::GUIContent;
+    using DerozEngine::GUILayout;
     using DerozEngine::Rect;
     using DerozEngine::Vector2;
     if (m_Text == nullptr)
         return;
 
-    GUI::Box(Rect(4.0f, 4.0f, 152.0f, 112.0f), Literal("Panel"));
-    GUI::Label(Rect(10.0f, 22.0f, 140.0f, 18.0f), Literal("Deroz GUI"));
-    if (GUI::Button(Rect(10.0f, 42.0f, 66.0f, 20.0f), Literal("Button")))
+    // An area of the skin's box holding a label, a row of a button and a
+    // toggle, and the text field, placed by automatic layout.
+    GUILayout::BeginArea(Rect(4.0f, 4.0f, 152.0f, 112.0f), GUIContent::Temp(Literal("Panel")),
+                         GUI::get_skin()->get_box());
+    GUILayout::Space(14.0f);
+    GUILayout::Label(Literal("Deroz GUI"));
+    GUILayout::BeginHorizontal();
+    if (GUILayout::Button(Literal("Button")))
         DerozEngine::Debug::Log(Literal("GUIProbe button"));
-    m_Toggle = GUI::Toggle(Rect(82.0f, 42.0f, 70.0f, 20.0f), m_Toggle, Literal("Toggle"));
-
-    System::String* const text = GUI::TextField(Rect(10.0f, 66.0f, 140.0f, 20.0f), m_Text);
+    m_Toggle = GUILayout::Toggle(m_Toggle, Literal("Toggle"));
+    GUILayout::EndHorizontal();
+    System::String* const text = GUILayout::TextField(m_Text);
     if (!System::String::AreEqual(text, m_Text))
     {
         m_Text = text != nullptr ? text : System::String::Empty();
         DerozEngine::Debug::Log(Literal(("GUIProbe text " + Utf8Of(m_Text)).c_str()));
     }
+    GUILayout::EndArea();
 
-    GUI::BeginGroup(Rect(10.0f, 90.0f, 140.0f, 24.0f));
-    m_Slider = GUI::HorizontalSlider(Rect(0.0f, 4.0f, 100.0f, 12.0f), m_Slider, 0.0f, 10.0f);
+    GUI::BeginGroup(Rect(10.0f, 96.0f, 140.0f, 18.0f));
+    m_Slider = GUI::HorizontalSlider(Rect(0.0f, 3.0f, 100.0f, 12.0f), m_Slider, 0.0f, 10.0f);
     const DerozEngine::Matrix4x4 saved = GUI::get_matrix();
-    DerozEngine::GUIUtility::ScaleAroundPoint(Vector2(2.0f, 2.0f), Vector2(110.0f, 2.0f));
-    GUI::DrawTexture(Rect(110.0f, 2.0f, 10.0f, 10.0f), DerozEngine::Texture2D::get_whiteTexture());
+    DerozEngine::GUIUtility::ScaleAroundPoint(Vector2(2.0f, 2.0f), Vector2(110.0f, 1.0f));
+    GUI::DrawTexture(Rect(110.0f, 1.0f, 8.0f, 8.0f), DerozEngine::Texture2D::get_whiteTexture());
     GUI::set_matrix(saved);
     GUI::EndGroup();
 }

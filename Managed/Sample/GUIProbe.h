@@ -13,9 +13,9 @@ class String;
 
 namespace DerozSample
 {
-// An OnGUI panel of the immediate-mode controls: a box, a label, a button, a
-// toggle, a text field, and a group holding a slider and a texture drawn
-// under a scaled GUI matrix. Reports "GUIProbe text <text>" whenever the
+// An OnGUI panel of the immediate-mode controls: an area with a label, a row
+// of a button and a toggle and a text field placed by automatic layout, and a
+// group holding a slider and a texture drawn under a scaled GUI matrix. Reports "GUIProbe text <text>" whenever the
 // field's text changes and "GUIProbe button" for a click.
 class GUIProbe final : public DerozEngine::MonoBehaviour
 {

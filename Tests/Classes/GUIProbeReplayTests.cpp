@@ -1,5 +1,7 @@
-// The player run headless with an OnGUI panel on the tap level: an events
-// file taps the panel's text field, which opens the on-screen keyboard, and
+// The player run headless with an OnGUI panel on the tap level (an area with
+// a label, a row of a button and a toggle and a text field by automatic
+// layout; a group with a slider and a texture under a scaled matrix): an
+// events file taps the text field, which opens the on-screen keyboard, and
 // types "abc" on it; the field takes the keyboard's text, and a later frame
 // of the panel equals its golden.
 
@@ -53,7 +55,9 @@ TEST_F(GUIProbeReplayTests, TheEventsFilesTextReachesTheTouchTextFieldAndThePane
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("GUIProbe text abc\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GUIProbe text abc\nGUIProbe text"), std::string::npos) << run.output;
+    // Every event replays the layout event's requests.
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("layout requests differ"), std::string::npos) << run.output;
 
     GoldenImage image;
     std::string error;

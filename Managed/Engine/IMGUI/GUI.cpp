@@ -9,6 +9,9 @@
 #include "Managed/Engine/Font.h"
 #include "Managed/Engine/Graphics.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUILayoutOption.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
@@ -19,11 +22,13 @@
 #include "Managed/Engine/Object.h"
 #include "Managed/Engine/Texture.h"
 #include "Managed/Engine/TouchScreenKeyboard.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedExtern.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace DerozEngine
 {
@@ -655,5 +660,32 @@ void GUI::EndClip()
 {
     GUIUtility::CheckOnGUI();
     GUIClip::Pop();
+}
+
+// ---- Windows ----
+
+void GUI::CallWindowDelegate(GUIWindowCallback* const function, const int32_t id, GUISkin* const skin,
+                             const int32_t forceRect, const float width, const float height, GUIStyle* const style)
+{
+    GUILayoutUtility::SelectIDList(id, true);
+    GUISkin* const saved = get_skin();
+    if (CurrentType() == EventType::Layout)
+    {
+        GUILayoutOptions* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = GUILayoutOptions::From(System::Array::New(ManagedClassOf<GUILayoutOption*>(), 2));
+            if (options == nullptr)
+                ThrowOutOfMemoryException();
+            options->Data()[0] = GUILayout::Width(width);
+            options->Data()[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
+    set_skin(skin);
+    NotNull(function)->Invoke(id);
+    if (CurrentType() == EventType::Layout)
+        GUILayoutUtility::Layout();
+    set_skin(saved);
 }
 } // namespace DerozEngine

@@ -118,6 +118,12 @@ public:
     static void BeginClip(Rect position);
     static void EndClip();
 
+    // Looked up by the native pass: runs a window's function between its
+    // layout steps with the window's skin (a forced size fixes its width and
+    // height). An error from the function skips the steps after it.
+    static void CallWindowDelegate(GUIWindowCallback* function, int32_t id, GUISkin* skin, int32_t forceRect,
+                                   float width, float height, GUIStyle* style);
+
     // The password as mask characters on repaint and mouse down, else as it is.
     static System::String* MaskedText(System::String* password, char16_t maskChar);
     static void TextFieldCore(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,

@@ -245,6 +245,7 @@ struct GUIRegistration
                                       .Method<&GUI::set_skin>("set_skin", kPublicStatic)
                                       .Method<&GUI::get_changed>("get_changed", kPublicStatic)
                                       .Method<&GUI::set_changed>("set_changed", kPublicStatic)
+                                      .Method<&GUI::CallWindowDelegate>("CallWindowDelegate", kPublicStatic)
                                       .Get();
         RegisterManagedClass<GUIWindowCallback>(image, "DerozEngine", "GUI/WindowCallback")
             .Parent(System::MulticastDelegate::s_Class)

@@ -45,6 +45,7 @@ inline void Register()
     {
         RegisterManagedClass<WideTexture>(GetDerozEngineImage(), "DerozEngineTests", "WideTexture")
             .Parent(DerozEngine::Texture::s_Class);
+
         return true;
     }();
     (void)registered;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
@@ -13,8 +14,10 @@
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemInterface.h"
 #include "Runtime/IMGUI/ControlIDList.h"
+#include "Runtime/IMGUI/EventBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Player/Input/InputEvent.h"
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
 namespace
@@ -183,11 +186,27 @@ public:
     static void OnSkinChanged() { ++s_Changes; }
     inline static int s_Changes = 0;
 };
+
+// A window function that notes its identifier and the skin current in it.
+class WindowProbe final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static void OnWindow(const int32_t id)
+    {
+        s_ID = id;
+        s_Skin = DerozEngine::GUI::get_skin();
+    }
+    inline static int32_t s_ID = 0;
+    inline static DerozEngine::GUISkin* s_Skin = nullptr;
+};
 } // namespace GUISkinTestTypes
 
 namespace
 {
 using GUISkinTestTypes::SkinChangeCounter;
+using GUISkinTestTypes::WindowProbe;
 
 const ManagedMethod* FindMethod(const ManagedClass* klass, const char* name)
 {
@@ -248,5 +267,31 @@ TEST_F(GUISkinTest, TheGUISkinIsMadeCurrentTellsItsCallbacksAndEnumeratesItsStyl
     EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", Utf8(padding->ToString()));
     const DerozEngine::Rect inner = padding->Remove(DerozEngine::Rect(10.0f, 20.0f, 100.0f, 50.0f));
     EXPECT_TRUE(DerozEngine::Rect::op_Equality(DerozEngine::Rect(11.0f, 23.0f, 97.0f, 43.0f), inner));
+}
+
+TEST_F(GUISkinTest, AWindowFunctionRunsWithItsSkinAndTheOuterSkinComesBack)
+{
+    if (WindowProbe::s_Class == nullptr)
+        RegisterManagedClass<WindowProbe>(ManagedImageFind("EngineTestScripts"), "", "WindowProbe")
+            .Method<&WindowProbe::OnWindow>("OnWindow", kMethodAttributePublic | kMethodAttributeStatic);
+    auto* const function = static_cast<DerozEngine::GUIWindowCallback*>(System::Delegate::Create(
+        DerozEngine::GUIWindowCallback::s_Class, nullptr, FindMethod(WindowProbe::s_Class, "OnWindow")));
+    GUISkin* const outer = MakeSkin("Outer");
+    GUISkin* const inner = MakeSkin("Inner");
+    ControlIDList list;
+    DisplayGUIState& state = *GetGUIState(0);
+    DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
+    state.GetCurrentEvent().type = InputEvent::kRepaint;
+    state.BeginOnGUI(list);
+    DerozEngine::GUI::set_skin(outer);
+    DerozEngine::GUI::CallWindowDelegate(function, 7, inner, 0, 0.0f, 0.0f, ManagedStyle::get_none());
+    EXPECT_EQ(7, WindowProbe::s_ID);
+    EXPECT_EQ(inner, WindowProbe::s_Skin);
+    EXPECT_EQ(outer, DerozEngine::GUI::get_skin());
+    // A failing function skips the steps after it: its window's skin stays.
+    EXPECT_THROW(DerozEngine::GUI::CallWindowDelegate(nullptr, 8, inner, 0, 0.0f, 0.0f, ManagedStyle::get_none()),
+                 AotExceptionWrapper);
+    EXPECT_EQ(inner, DerozEngine::GUI::get_skin());
+    state.EndOnGUI();
 }
 } // namespace
