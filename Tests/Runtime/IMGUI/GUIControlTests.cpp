@@ -483,6 +483,33 @@ TEST_F(GUIControlTest, ATouchFieldClickedAfterAnotherMovesTheKeyboard)
     EXPECT_EQ(InputEvent::kUsed, Current().type);
 }
 
+TEST_F(GUIControlTest, ADoubleClickOnAnApostropheSelectsTheWordAndDragsByWords)
+{
+    const Rect field(0.0f, 0.0f, 200.0f, 20.0f);
+    System::String* const text = Text(u"we don't go");
+    Pass(InputEvent::kLayout, Vector2f(0.0f, 0.0f), [&] { GUI::TextField(field, text); });
+    const int32_t id = int32_t(m_List.entries[0].identifier);
+    auto* const editor =
+        static_cast<TextEditor*>(GUIUtility::GetStateObject(ManagedClassGetSystemType(TextEditor::s_Class), id));
+
+    // Index 6 is the apostrophe (10 px a character).
+    Current().clickCount = 2;
+    Pass(InputEvent::kMouseDown, Vector2f(62.0f, 5.0f), [&] { GUI::TextField(field, text); });
+    Current().clickCount = 1;
+    EXPECT_EQ(InputEvent::kUsed, Current().type);
+    EXPECT_EQ(id, State().keyboardControl);
+    EXPECT_EQ(8, editor->get_cursorIndex());
+    EXPECT_EQ(3, editor->get_selectIndex());
+
+    // Dragging on extends by whole words; the release ends it.
+    Pass(InputEvent::kMouseDrag, Vector2f(101.0f, 5.0f), [&] { GUI::TextField(field, text); });
+    EXPECT_EQ(11, editor->get_cursorIndex());
+    EXPECT_EQ(3, editor->get_selectIndex());
+    Pass(InputEvent::kMouseUp, Vector2f(101.0f, 5.0f), [&] { GUI::TextField(field, text); });
+    EXPECT_EQ(0, GUIUtility::get_hotControl());
+    EXPECT_FALSE(editor->m_DragByWholeUnits);
+}
+
 // ---- Slider ----
 
 class GUISliderTest : public GUIControlTest
