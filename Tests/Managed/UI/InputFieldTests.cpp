@@ -19,6 +19,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Tests/Managed/UI/UIFakeTextGenerator.h"
 #include "Tests/Managed/UI/UIFormTestSupport.h"
 
@@ -292,9 +293,104 @@ TEST_F(InPlaceTest, ReadOnlyFieldsRefuseEveryEdit)
     EXPECT_EQ(Value(field), "fixed");
 }
 
+TEST_F(InPlaceTest, APendingCompositionShowsAtTheCaretAndHoldsTheSelection)
+{
+    InputField* const field = MakeField();
+    field->set_text(Managed("ad"));
+    Focus(field);
+    field->set_caretPosition(1);
+    GetInputManager().SetCompositionString("bc");
+    field->ForceLabelUpdate();
+    EXPECT_EQ(Label(field), "abcd");
+    EXPECT_EQ(field->get_caretPosition(), 3) << "positions count the composition";
+    field->set_selectionAnchorPosition(0);
+    field->set_selectionFocusPosition(0);
+    EXPECT_EQ(field->m_CaretPosition, 1) << "ignored while composing";
+    EXPECT_EQ(field->m_CaretSelectPosition, 1);
+    GetInputManager().SetCompositionString("");
+    field->ForceLabelUpdate();
+    EXPECT_EQ(Label(field), "ad");
+}
+
+TEST_F(InPlaceTest, APressInAFocusedFieldPutsTheCaretUnderThePointer)
+{
+    InputField* const field = MakeField(100, 20);
+    field->set_text(Managed("abcdef"));
+    Focus(field);
+    PerformUpdate();
+    PointerEventData* const press = PointerEventData::New(m_EventSystem);
+    press->set_button(PointerEventData::InputButton::Left);
+    // The fake generator lays the glyphs out from the label's origin, the
+    // screen's centre: the third character starts 20 pixels right of it.
+    press->set_position(Vector2(181, 240));
+    field->OnPointerDown(press);
+    EXPECT_EQ(field->get_selectionAnchorPosition(), 2);
+    EXPECT_EQ(field->get_selectionFocusPosition(), 2);
+    EXPECT_TRUE(press->get_used());
+}
+
+TEST_F(InPlaceTest, TheCaretObjectSitsBehindTheLabelAndIsNeverSaved)
+{
+    InputField* const field = MakeField();
+    field->set_text(Managed("ab"));
+    Focus(field);
+    PerformUpdate();
+    ASSERT_NE(field->caretRectTrans, nullptr);
+    DerozEngine::GameObject* const caret = field->caretRectTrans->get_gameObject();
+    EXPECT_EQ(Utf8Of(caret->get_name()), "InputField Input Caret");
+    EXPECT_EQ(int(caret->get_hideFlags()), 52);
+    EXPECT_EQ(field->caretRectTrans->get_parent()->GetChild(0), field->caretRectTrans);
+    EXPECT_EQ(field->caretRectTrans->get_parent(), field->get_textComponent()->get_transform()->get_parent());
+    DerozEngine::UI::VertexHelper* const helper = DerozEngine::UI::VertexHelper::New();
+    field->GenerateCaret(helper, Vector2::get_zero());
+    EXPECT_EQ(helper->get_currentVertCount(), 4) << "the caret quad";
+    DerozEngine::UIVertex corner{};
+    helper->PopulateUIVertex(corner, 0);
+    // After "ab" (20 pixels) from the label's left edge, one line high.
+    EXPECT_FLOAT_EQ(corner.position.x, 20.0f);
+    EXPECT_FLOAT_EQ(corner.position.y, -20.0f);
+    helper->Dispose();
+}
+
 class KeyboardTest : public InputFieldTest
 {
 };
+
+TEST_F(KeyboardTest, AssigningTheValueWhileTheKeyboardIsOpenUpdatesIt)
+{
+    InputField* const field = MakeField();
+    Focus(field);
+    field->set_text(Managed("scripted"));
+    EXPECT_EQ(std::string(KeyboardGetText().c_str()), "scripted");
+}
+
+TEST_F(KeyboardTest, WithTheKeyboardShowingItsTextNoCaretIsDrawn)
+{
+    InputField* const field = MakeField();
+    field->set_text(Managed("ab"));
+    Focus(field);
+    PerformUpdate();
+    EXPECT_FALSE(field->get_shouldHideMobileInput());
+    EXPECT_EQ(field->caretRectTrans, nullptr);
+    field->set_shouldHideMobileInput(true);
+    field->MarkGeometryAsDirty();
+    PerformUpdate();
+    EXPECT_NE(field->caretRectTrans, nullptr);
+}
+
+TEST_F(KeyboardTest, OnPlatform31SelectingDoesNotActivateButAClickDoes)
+{
+    s_Platform = 31;
+    InputField* const field = MakeField();
+    m_EventSystem->SetSelectedGameObject(field->get_gameObject());
+    Step();
+    EXPECT_FALSE(field->get_isFocused());
+    PointerEventData* const click = PointerEventData::New(m_EventSystem);
+    click->set_button(PointerEventData::InputButton::Left);
+    field->OnPointerClick(click);
+    Step();
+    EXPECT_TRUE(field->get_isFocused());
+}
 
 TEST_F(KeyboardTest, CancellingTheKeyboardRestoresTheValueAndEndsWithIt)
 {
