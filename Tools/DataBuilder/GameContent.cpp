@@ -11,8 +11,14 @@
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -31,6 +37,24 @@ using game::gameplay::LevelDefinition;
 
 const char* const kAwardNames[] = {game::literals::FullHealthAwardName, game::literals::HighHealthAwardName,
                                    game::literals::EscapeAwardName, game::literals::NoEscapeAwardName};
+
+constexpr int kIconSide = 8;
+
+// A placeholder icon: a square of the colour inside a darker frame.
+std::vector<ColorRGBA32> IconPixels(const ColorRGBA32 colour)
+{
+    const ColorRGBA32 frame(uint8_t(colour.r / 2), uint8_t(colour.g / 2), uint8_t(colour.b / 2), 255);
+    std::vector<ColorRGBA32> pixels;
+    for (int y = 0; y < kIconSide; ++y)
+    {
+        for (int x = 0; x < kIconSide; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == kIconSide - 1 || y == kIconSide - 1;
+            pixels.push_back(edge ? frame : colour);
+        }
+    }
+    return pixels;
+}
 
 System::String* Text(const std::string& text)
 {
@@ -234,6 +258,11 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
             return false;
     }
 
+    DerozEngine::Sprite* const stageIcon = MakeIcon("StageIcon", ColorRGBA32(150, 150, 160, 255));
+    DerozEngine::Sprite* const completedIcon = MakeIcon("StageCompletedIcon", ColorRGBA32(90, 210, 120, 255));
+    if (stageIcon == nullptr || completedIcon == nullptr)
+        return false;
+
     std::vector<LevelDefinition*> levels;
     for (size_t l = 0; l < content.levels.size(); ++l)
     {
@@ -254,6 +283,8 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
         {
             const StageDescription& stageDescription = description.stages[s];
             StageDefinition* const stage = MakeStage(stageDescription);
+            stage->Icon = stageIcon;
+            stage->CompletedIcon = completedIcon;
             m_File.AddAsset(stage->GetInstanceID());
             (*stages)[intptr_t(s)] = stage;
 
@@ -279,6 +310,7 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
         award->set_name(Text(description.name));
         award->label = Text(description.label);
         award->amount = description.coins;
+        award->icon = MakeIcon(("Award" + description.name).c_str(), ColorRGBA32(240, 200, 60, 255));
         m_File.AddAsset(award->GetInstanceID());
         m_Resources.emplace_back(std::string(game::literals::AwardsPath) + "/" + description.name,
                                  award->GetInstanceID());
@@ -293,6 +325,7 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
         for (size_t i = 0; i < description.lines.size(); ++i)
             (*lines)[intptr_t(i)] = Text(description.lines[i]);
         guide->lines = lines;
+        guide->portrait = MakeIcon(("Portrait" + description.name).c_str(), ColorRGBA32(80, 160, 240, 255));
         guide->talkClips =
             System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 0));
         m_File.AddAsset(guide->GetInstanceID());
@@ -300,6 +333,19 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
                                  guide->GetInstanceID());
     }
     return true;
+}
+
+DerozEngine::Sprite* GameContent::MakeIcon(const char* name, const ColorRGBA32 colour)
+{
+    Texture2D* const texture = MakeTexture(name, kIconSide, IconPixels(colour), kTexFilterNearest);
+    if (texture == nullptr)
+        return nullptr;
+    m_File.AddAsset(texture->GetInstanceID());
+    Sprite* const sprite = MakeWholeTextureSprite(name, texture, float(kIconSide));
+    if (sprite == nullptr)
+        return nullptr;
+    m_File.AddAsset(sprite->GetInstanceID());
+    return static_cast<DerozEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite));
 }
 
 void GameContent::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const

@@ -5,11 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Tools/DataBuilder/ManagedAssetFile.h"
 #include "Tools/DataBuilder/StageCanvases.h"
 
 class ResourceManager;
 class SerializedFileWriter;
+namespace DerozEngine
+{
+class Sprite;
+} // namespace DerozEngine
 
 // One stage of a level: its definition's fields and its wave canvas.
 struct StageDescription
@@ -76,9 +81,10 @@ GameContentDescription GetGameContent();
 // The content as assets of the game's image ("DerozGame.dll", which the
 // player data's assemblies must list) in "gamecontent.assets": the scripts of
 // the four classes, then the level definitions with their stage definitions,
-// the awards and the guide profiles. The resource table names the levels
-// under "Levels", the awards under "Awards" and the guides under "Guides",
-// each loaded with the file's scripts; the stages' canvases go to the stage
+// the awards and the guide profiles, with placeholder icons (stages, awards)
+// and portraits (guides). The resource table names the levels under
+// "Levels", the awards under "Awards" and the guides under "Guides", each
+// loaded with the file's scripts; the stages' canvases go to the stage
 // canvases.
 class GameContent
 {
@@ -104,6 +110,10 @@ public:
     bool WriteContentFile(const char* folder) const { return m_File.Write(folder, kContentFile); }
 
 private:
+    // A placeholder icon sprite and its texture, kept in the content file;
+    // null when they cannot be made.
+    DerozEngine::Sprite* MakeIcon(const char* name, ColorRGBA32 colour);
+
     ManagedAssetFile m_File;
     // Resource name and instance identifier.
     std::vector<std::pair<std::string, int32_t>> m_Resources;

@@ -100,6 +100,8 @@ TEST_F(GameContentDataTests, ThreeLevelsOf16StagesLoadInOrderWithTheirPrerequisi
             EXPECT_EQ(stage->get_Difficulty(), s < 6 ? 0 : (s < 12 ? 1 : 2));
             EXPECT_GE(stage->get_EnemyLevel(), 1);
             EXPECT_GT(stage->get_IntSetting(), 0);
+            EXPECT_NE(stage->get_Icon(), nullptr);
+            EXPECT_NE(stage->get_CompletedIcon(), nullptr);
             ++stageCount;
         }
         ASSERT_NE(level->get_Prerequisites(), nullptr) << l;
@@ -159,6 +161,7 @@ TEST_F(GameContentDataTests, TheFourAwardsAndTheGuidesLoadFromTheirFolders)
         names.push_back(Utf8(award->get_name()));
         EXPECT_NE(Utf8(award->get_Label()), "");
         EXPECT_GT(award->get_Amount(), 0);
+        EXPECT_NE(award->get_Icon(), nullptr);
     }
     // The table's key order.
     EXPECT_EQ(names,
@@ -173,6 +176,7 @@ TEST_F(GameContentDataTests, TheFourAwardsAndTheGuidesLoadFromTheirFolders)
         ASSERT_NE(guide->get_Lines(), nullptr);
         EXPECT_GT(guide->get_Lines()->Length(), 0) << Utf8(guide->get_Name());
         ASSERT_NE(guide->get_TalkClips(), nullptr);
+        EXPECT_NE(guide->get_Portrait(), nullptr);
     }
 }
 
