@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,15 @@ TEST_F(GUILayoutTest, GroupWidthsFollowMarginsPaddingAndSpaces)
     EXPECT_EQ(0, row->get_margin()->get_left());
     EXPECT_EQ(6, row->get_margin()->get_right());
     EXPECT_EQ(66.0f, row->minWidth);
+    // The diagnostic text: one line per child, indented under the group,
+    // and the indentation back where it was.
+    char text[2048];
+    ManagedStringToUtf8(row->ToString(), text, sizeof(text));
+    const std::string diagnostic = text;
+    EXPECT_EQ(4, std::count(diagnostic.begin(), diagnostic.end(), '\n'));
+    EXPECT_NE(std::string::npos, diagnostic.find("\n    "));
+    EXPECT_NE(std::string::npos, diagnostic.find("GUILayoutGroup"));
+    EXPECT_EQ(0, GUILayoutEntry::indent);
 
     // A height option turns them into inner padding.
     GUILayoutGroup* const padded = Row({Entry(20, 20, margined)});
