@@ -678,6 +678,32 @@ TEST_F(TextEditorTest, EditsReportWhetherTheyChangedTheText)
     EXPECT_EQ(2, Count(log, "no operation"));
 }
 
+TEST_F(TextEditorTest, TheScrollOffsetKeepsTheCursorInView)
+{
+    TextEditor* const editor = Editor(u"abcdefghij");
+    editor->set_position(Rect(0.0f, 0.0f, 50.0f, 20.0f));
+    editor->set_cursorIndex(10);
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(50.0f, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0.0f, editor->scrollOffset.y);
+    editor->set_cursorIndex(0);
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(0.0f, editor->scrollOffset.x);
+    // Without a move the offset stays where it is.
+    editor->scrollOffset.x = 20.0f;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(20.0f, editor->scrollOffset.x);
+    editor->OnLostFocus();
+    EXPECT_FLOAT_EQ(0.0f, editor->scrollOffset.x);
+
+    // Five lines in a 20 px area: the last line's foot at the area's foot.
+    TextEditor* const area = Editor(u"a\nb\nc\nd\ne", true);
+    area->set_position(Rect(0.0f, 0.0f, 50.0f, 20.0f));
+    area->set_cursorIndex(8);
+    area->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(30.0f, area->scrollOffset.y);
+}
+
 TEST_F(TextEditorTest, VerticalMovesCollapseToTheFarEndFirst)
 {
     Pass(InputEvent::kRepaint, Vector2f(0.0f, 0.0f),
