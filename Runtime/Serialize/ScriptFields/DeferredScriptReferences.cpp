@@ -30,6 +30,7 @@ Mutex& DeferredMutex()
     return mutex;
 }
 
+// The lists swapped with it keep its label: the loading thread adds to it.
 dynamic_array<DeferredReference>& DeferredList()
 {
     static dynamic_array<DeferredReference> list(MemoryLabel::Serialization);
@@ -90,14 +91,14 @@ void ResolveDeferredScriptReferences()
 {
     if (gDeferredCount.load(std::memory_order_acquire) == 0)
         return;
-    dynamic_array<DeferredReference> pending(MemoryLabel::TempAlloc);
+    dynamic_array<DeferredReference> pending(MemoryLabel::Serialization);
     {
         AutoLock lock(DeferredMutex());
         pending.swap(DeferredList());
         gDeferredCount.store(0, std::memory_order_release);
     }
 
-    dynamic_array<DeferredReference> kept(MemoryLabel::TempAlloc);
+    dynamic_array<DeferredReference> kept(MemoryLabel::Serialization);
     for (const DeferredReference& record : pending)
     {
         if (Resolve(record) == Outcome::Keep)
@@ -115,7 +116,7 @@ void ResolveDeferredScriptReferences()
 
 void ClearDeferredScriptReferences()
 {
-    dynamic_array<DeferredReference> pending(MemoryLabel::TempAlloc);
+    dynamic_array<DeferredReference> pending(MemoryLabel::Serialization);
     {
         AutoLock lock(DeferredMutex());
         pending.swap(DeferredList());
