@@ -19,19 +19,15 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
-#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ScriptingAPI.h"
-#include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 #include "Runtime/Player/Input/InputEvent.h"
-#include "Runtime/Text/FixedMetricFont.h"
-#include "Runtime/Text/TextRenderingModule.h"
 #include "Support/RecordingGfxDevice.h"
+#include "bench/Support/BenchGUIText.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -53,27 +49,10 @@ struct Panel
     {
         device.knobs.recordsCalls = false;
         SetGfxDevice(&device);
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
         ScriptingInitializeRuntime();
         RegisterDerozEngineImage();
-        Object::StaticInitialize(nullptr);
-        RegisterClassCallbacks(TextRendering::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo, nullptr,
-                               nullptr, nullptr);
-        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                               &Mesh::CleanupClass);
-        Object::InitializeAllClasses();
-        TextRenderingPrivate::Font::InitializeClass();
-        Mesh::InitializeClass();
+        font = StartBenchGUIText();
         RegisterAllInternalCalls();
-        TextRenderingModule::Create();
-        CreateGUIStates();
-        font = static_cast<TextRenderingPrivate::Font*>(
-            Object::CreateByClassID(TextRendering::Font::kClassID, 0, MemoryLabel::Font, CreationMode::RegisterNow));
-        MakeFixedMetricFont(*font);
         DerozEngine::Event::Internal_MakeMasterEventCurrent(0);
 
         skin = ManagedNew<DerozEngine::GUISkin>();

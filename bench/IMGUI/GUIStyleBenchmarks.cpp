@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
-#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
-#include "Runtime/Objects/BaseObject/EventManager.h"
 #include "Runtime/Text/CachedTextMesh.h"
-#include "Runtime/Text/FixedMetricFont.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Support/RecordingGfxDevice.h"
+#include "bench/Support/BenchGUIText.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -37,24 +34,7 @@ struct LabelModel
     {
         device.knobs.recordsCalls = false;
         SetGfxDevice(&device);
-        if (GetEventManager() == nullptr)
-        {
-            RegisterEventManagerInitCleanup();
-            ExecuteInitializeCallbacks();
-        }
-        Object::StaticInitialize(nullptr);
-        RegisterClassCallbacks(TextRendering::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo, nullptr,
-                               nullptr, nullptr);
-        RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                               &Mesh::CleanupClass);
-        Object::InitializeAllClasses();
-        TextRenderingPrivate::Font::InitializeClass();
-        Mesh::InitializeClass();
-        TextRenderingModule::Create();
-        CreateGUIStates();
-        font = static_cast<TextRenderingPrivate::Font*>(
-            Object::CreateByClassID(TextRendering::Font::kClassID, 0, MemoryLabel::Font, CreationMode::RegisterNow));
-        MakeFixedMetricFont(*font);
+        font = StartBenchGUIText();
         style.m_Font.m_InstanceID = font->GetInstanceID();
         style.m_Padding = RectOffset{3, 3, 2, 2};
         for (int index = 0; index < kLabels; ++index)
