@@ -21,6 +21,7 @@ class List;
 
 namespace DerozEngine
 {
+class GUILayoutOption;
 class GUIContent;
 class GUIStyle;
 class Material;
@@ -96,6 +97,45 @@ public:
     // The slider and number parts of a slider row.
     static DerozEngine::Rect SliderRect(DerozEngine::Rect rect);
     static DerozEngine::Rect NumberPart(DerozEngine::Rect rect);
+
+    using LayoutOptions = System::ArrayOf<DerozEngine::GUILayoutOption*>;
+
+    // The skin's text field height for one line.
+    static float FieldHeight();
+    // A layout rect one text field high for a label and a number.
+    static DerozEngine::Rect FieldRect(DerozEngine::GUIContent* label, DerozEngine::GUIStyle* style,
+                                       LayoutOptions* options);
+    // The same, up to 100 wider, for a slider row.
+    static DerozEngine::Rect SliderRect(DerozEngine::GUIContent* label, DerozEngine::GUIStyle* style,
+                                        LayoutOptions* options);
+    static void Gap() { Gap(6.0f); }
+    static void Gap(float pixels);
+
+    // Labelled rows; GUIContent::none (or null) leaves the label out.
+    static System::String* TextRow(DerozEngine::GUIContent* label, System::String* text, DerozEngine::GUIStyle* style,
+                                   LayoutOptions* options);
+    static float NumberField(DerozEngine::GUIContent* label, float value, LayoutOptions* options);
+    // The float field truncated toward zero.
+    static int32_t IntegerField(DerozEngine::GUIContent* label, int32_t value, LayoutOptions* options);
+    // A slider with an editable number beside it, kept within min..max.
+    static float SliderField(DerozEngine::GUIContent* label, float value, float min, float max, LayoutOptions* options);
+    // The slider on floats, truncated toward zero.
+    static int32_t IntegerSlider(DerozEngine::GUIContent* label, int32_t value, int32_t min, int32_t max,
+                                 LayoutOptions* options);
+    // An index slider with the chosen text beside it; with no texts it draws
+    // nothing and answers selected.
+    static int32_t ChoiceSlider(DerozEngine::GUIContent* label, int32_t selected,
+                                System::ArrayOf<System::String*>* options, DerozEngine::GUIStyle* style,
+                                LayoutOptions* layout);
+    // A slider over whole powers of base with base^power beside it.
+    static int32_t ExponentSlider(DerozEngine::GUIContent* label, float base, int32_t power, int32_t minPower,
+                                  int32_t maxPower, LayoutOptions* options);
+    // The same over a value: base raised to the chosen power, truncated; a
+    // value at or below 0 starts at the minimum power.
+    static int32_t PowerValueSlider(DerozEngine::GUIContent* label, float base, int32_t value, int32_t minPower,
+                                    int32_t maxPower, LayoutOptions* options);
+
+    static constexpr const char* kFieldHeightSample = "0.5";
 
     // A 1 high separator in the rule style.
     static void Rule(DerozEngine::Rect rect);

@@ -1,12 +1,16 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -39,7 +43,126 @@ String* EmptyText()
 {
     return String::NewUtf8("");
 }
+
+GUIStyle* SkinLabel()
+{
+    return GUI::get_skin()->get_label();
+}
+
+// The label and number widths of a row, reserved in the layout.
+Rect RowRect(GUIContent* label, GUIStyle* style, RuntimeEditorGui::LayoutOptions* options, const float extraWidth)
+{
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    if (!IsNoContent(label))
+        style->CalcMinMaxWidth(label, &minimum, &maximum);
+    const float number = RuntimeEditorGui::get_numberWidth();
+    const float height = RuntimeEditorGui::FieldHeight();
+    return DerozEngine::GUILayoutUtility::GetRect(number + minimum + 5.0f, number + maximum + 5.0f + extraWidth, height,
+                                                  height, options);
+}
+
+// The slider row's slider and number over the area right of the label.
+float SliderInArea(const Rect area, const float value, const float min, const float max)
+{
+    const float slid = GUI::HorizontalSlider(RuntimeEditorGui::SliderRect(area), value, min, max);
+    const float typed = RuntimeEditorGui::NumberField(RuntimeEditorGui::NumberPart(area), slid);
+    return std::min(max, std::max(min, typed));
+}
 } // namespace
+
+float RuntimeEditorGui::FieldHeight()
+{
+    GUIContent* const sample = GUIContent::New(String::NewUtf8(kFieldHeightSample));
+    return GUI::get_skin()->get_textField()->CalcHeight(sample, 10.0f);
+}
+
+Rect RuntimeEditorGui::FieldRect(GUIContent* label, GUIStyle* style, LayoutOptions* options)
+{
+    return RowRect(label, style, options, 0.0f);
+}
+
+Rect RuntimeEditorGui::SliderRect(GUIContent* label, GUIStyle* style, LayoutOptions* options)
+{
+    return RowRect(label, style, options, 100.0f);
+}
+
+void RuntimeEditorGui::Gap(const float pixels)
+{
+    DerozEngine::GUILayoutUtility::GetRect(pixels, pixels);
+}
+
+String* RuntimeEditorGui::TextRow(GUIContent* label, String* text, GUIStyle* style, LayoutOptions* options)
+{
+    if (style == nullptr)
+        style = GUI::get_skin()->get_textField();
+    const Rect total = FieldRect(label, style, options);
+    return GUI::TextField(LabelColumn(total, 0.5f, label, style), text);
+}
+
+float RuntimeEditorGui::NumberField(GUIContent* label, const float value, LayoutOptions* options)
+{
+    const Rect total = FieldRect(label, SkinLabel(), options);
+    return NumberField(LabelColumn(total, 0.5f, label, SkinLabel()), value);
+}
+
+int32_t RuntimeEditorGui::IntegerField(GUIContent* label, const int32_t value, LayoutOptions* options)
+{
+    return static_cast<int32_t>(NumberField(label, static_cast<float>(value), options));
+}
+
+float RuntimeEditorGui::SliderField(GUIContent* label, const float value, const float min, const float max,
+                                    LayoutOptions* options)
+{
+    const Rect total = SliderRect(label, SkinLabel(), options);
+    return SliderInArea(LabelColumn(total, 0.5f, label, SkinLabel()), value, min, max);
+}
+
+int32_t RuntimeEditorGui::IntegerSlider(GUIContent* label, const int32_t value, const int32_t min, const int32_t max,
+                                        LayoutOptions* options)
+{
+    return static_cast<int32_t>(
+        SliderField(label, static_cast<float>(value), static_cast<float>(min), static_cast<float>(max), options));
+}
+
+int32_t RuntimeEditorGui::ChoiceSlider(GUIContent* label, const int32_t selected, System::ArrayOf<String*>* options,
+                                       GUIStyle* style, LayoutOptions* layout)
+{
+    // No texts, no valid selection: nothing to show.
+    if (options == nullptr || options->Length() == 0)
+        return selected;
+    if (style == nullptr)
+        style = GUI::get_skin()->get_textField();
+    const Rect total = SliderRect(label, style, layout);
+    const Rect area = LabelColumn(total, 0.5f, label, style);
+    const int32_t last = options->Length() - 1;
+    const int32_t chosen = DerozEngine::Mathf::RoundToInt(
+        GUI::HorizontalSlider(SliderRect(area), static_cast<float>(selected), 0.0f, static_cast<float>(last)));
+    const int32_t shown = std::min(last, std::max(0, chosen));
+    GUI::Label(NumberPart(area), options->Data()[shown]);
+    return chosen;
+}
+
+int32_t RuntimeEditorGui::ExponentSlider(GUIContent* label, const float base, const int32_t power,
+                                         const int32_t minPower, const int32_t maxPower, LayoutOptions* options)
+{
+    const Rect total = SliderRect(label, SkinLabel(), options);
+    const Rect area = LabelColumn(total, 0.5f, label, SkinLabel());
+    const int32_t chosen = DerozEngine::Mathf::RoundToInt(GUI::HorizontalSlider(
+        SliderRect(area), static_cast<float>(power), static_cast<float>(minPower), static_cast<float>(maxPower)));
+    GUI::Label(NumberPart(area), TextOf(DerozEngine::Mathf::Pow(base, static_cast<float>(chosen))));
+    return chosen;
+}
+
+int32_t RuntimeEditorGui::PowerValueSlider(GUIContent* label, const float base, const int32_t value,
+                                           const int32_t minPower, const int32_t maxPower, LayoutOptions* options)
+{
+    // A logarithm of 0 or less has no power: such values start at the least.
+    const int32_t power =
+        value > 0 ? static_cast<int32_t>(std::floor(std::log(static_cast<float>(value)) / std::log(base))) : minPower;
+    const int32_t chosen = ExponentSlider(label, base, power, minPower, maxPower, options);
+    return static_cast<int32_t>(DerozEngine::Mathf::Pow(base, static_cast<float>(chosen)));
+}
 
 Rect RuntimeEditorGui::LabelColumn(const Rect rect, GUIContent* label, GUIStyle* style)
 {

@@ -1,6 +1,7 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 
 #include "Game/NodeGraph/ScaledGuiRegions.h"
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -50,6 +51,11 @@ void FakeEventInit(DerozEngine::Event* self, int32_t)
 DerozEngine::EventType FakeEventType(DerozEngine::Event* self)
 {
     return IsCurrent(self) ? s_Device.eventType : s_Events[self].type;
+}
+
+DerozEngine::EventType FakeTypeForControl(DerozEngine::Event* self, int32_t)
+{
+    return FakeEventType(self);
 }
 
 void FakeSetEventType(DerozEngine::Event* self, const DerozEngine::EventType type)
@@ -278,6 +284,12 @@ struct FakeStyle
     bool richText = false;
     bool stretchWidth = false;
     Vector2 contentOffset{0.0f, 0.0f};
+    int32_t imagePosition = 0;
+    int32_t clipping = 0;
+    bool wordWrap = false;
+    bool stretchHeight = false;
+    float fixedWidth = 0.0f;
+    float fixedHeight = 0.0f;
 };
 std::map<const DerozEngine::GUIStyle*, std::unique_ptr<FakeStyle>> s_Styles;
 
@@ -316,6 +328,21 @@ intptr_t FakeStyleStatePtr(DerozEngine::GUIStyle* self, const int32_t index)
 intptr_t FakeRectOffsetPtr(DerozEngine::GUIStyle* self, const int32_t index)
 {
     return reinterpret_cast<intptr_t>(StyleOf(self).offsets[index]);
+}
+
+// A rect offset made by managed code owns four edges here; the record's
+// address goes where the engine puts it (before the source style).
+std::vector<std::unique_ptr<int32_t[]>> s_OwnedOffsets;
+
+void FakeOffsetInit(DerozEngine::RectOffset* self)
+{
+    s_OwnedOffsets.push_back(std::make_unique<int32_t[]>(4));
+    void* const record = s_OwnedOffsets.back().get();
+    std::memcpy(reinterpret_cast<uint8_t*>(self) + 16, &record, sizeof(record));
+}
+
+void FakeOffsetCleanup(DerozEngine::RectOffset*)
+{
 }
 
 int32_t OffsetEdge(DerozEngine::RectOffset* self, const int edge)
@@ -416,6 +443,17 @@ void FakeSetRichText(DerozEngine::GUIStyle* self, const bool value)
 {
     StyleOf(self).richText = value;
 }
+template <auto Member>
+auto FakeGetStyleValue(DerozEngine::GUIStyle* self)
+{
+    return StyleOf(self).*Member;
+}
+template <auto Member, class T>
+void FakeSetStyleValue(DerozEngine::GUIStyle* self, const T value)
+{
+    StyleOf(self).*Member = value;
+}
+
 void FakeSetStretchWidth(DerozEngine::GUIStyle* self, const bool value)
 {
     StyleOf(self).stretchWidth = value;
@@ -520,6 +558,22 @@ int32_t FakeControlIDAt(int32_t, int32_t, Rect*)
     return ++s_Device.nextControlID;
 }
 
+System::String* FakeCompositionString()
+{
+    return System::String::NewUtf8("");
+}
+
+int32_t s_HotControl = 0;
+int32_t FakeGetHotControl()
+{
+    return s_HotControl;
+}
+
+void FakeSetHotControl(const int32_t value)
+{
+    s_HotControl = value;
+}
+
 int32_t FakeGetKeyboardControl()
 {
     return s_Device.keyboardControl;
@@ -546,6 +600,11 @@ int32_t FakeScreenWidth()
 int32_t FakeScreenHeight()
 {
     return s_Device.screenHeight;
+}
+
+float FakePixelsPerPoint()
+{
+    return 1.0f;
 }
 
 bool FakeIsPlaying()
@@ -590,6 +649,8 @@ void RegisterFakeStyleCalls()
     RegisterInternalCall("DerozEngine.GUIStyle::Cleanup", &FakeStyleCleanup);
     RegisterInternalCall("DerozEngine.GUIStyle::GetStyleStatePtr", &FakeStyleStatePtr);
     RegisterInternalCall("DerozEngine.GUIStyle::GetRectOffsetPtr", &FakeRectOffsetPtr);
+    RegisterInternalCall("DerozEngine.RectOffset::Init", &FakeOffsetInit);
+    RegisterInternalCall("DerozEngine.RectOffset::Cleanup", &FakeOffsetCleanup);
     RegisterInternalCall("DerozEngine.RectOffset::set_left", &FakeSetOffsetLeft);
     RegisterInternalCall("DerozEngine.RectOffset::get_left", &FakeGetOffsetLeft);
     RegisterInternalCall("DerozEngine.RectOffset::get_right", &FakeGetOffsetRight);
@@ -613,6 +674,17 @@ void RegisterFakeStyleCalls()
     RegisterInternalCall("DerozEngine.GUIStyle::get_richText", &FakeGetRichText);
     RegisterInternalCall("DerozEngine.GUIStyle::set_richText", &FakeSetRichText);
     RegisterInternalCall("DerozEngine.GUIStyle::set_stretchWidth", &FakeSetStretchWidth);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_stretchWidth", &FakeGetStyleValue<&FakeStyle::stretchWidth>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_stretchHeight", &FakeGetStyleValue<&FakeStyle::stretchHeight>);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_stretchHeight",
+                         &FakeSetStyleValue<&FakeStyle::stretchHeight, bool>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_fixedWidth", &FakeGetStyleValue<&FakeStyle::fixedWidth>);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_fixedWidth", &FakeSetStyleValue<&FakeStyle::fixedWidth, float>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_fixedHeight", &FakeGetStyleValue<&FakeStyle::fixedHeight>);
+    RegisterInternalCall("DerozEngine.GUIStyle::set_fixedHeight", &FakeSetStyleValue<&FakeStyle::fixedHeight, float>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_wordWrap", &FakeGetStyleValue<&FakeStyle::wordWrap>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_imagePosition", &FakeGetStyleValue<&FakeStyle::imagePosition>);
+    RegisterInternalCall("DerozEngine.GUIStyle::get_clipping", &FakeGetStyleValue<&FakeStyle::clipping>);
     RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_get_contentOffset", &FakeGetContentOffset);
     RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_set_contentOffset", &FakeSetContentOffset);
     RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcHeight", &FakeCalcHeight);
@@ -639,12 +711,16 @@ void RegisterFakeControlCalls()
     RegisterInternalCall("DerozEngine.GUIUtility::GetControlID", &FakeControlID);
     RegisterInternalCall("DerozEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", &FakeControlIDAt);
     RegisterInternalCall("DerozEngine.GUIUtility::get_keyboardControl", &FakeGetKeyboardControl);
+    RegisterInternalCall("DerozEngine.GUIUtility::Internal_GetHotControl", &FakeGetHotControl);
+    RegisterInternalCall("DerozEngine.Input::get_compositionString", &FakeCompositionString);
+    RegisterInternalCall("DerozEngine.GUIUtility::Internal_SetHotControl", &FakeSetHotControl);
     RegisterInternalCall("DerozEngine.GUIUtility::set_keyboardControl", &FakeSetKeyboardControl);
     RegisterInternalCall("DerozEngine.GUIUtility::set_mouseUsed", &FakeSetFlag);
     RegisterInternalCall("DerozEngine.GUIUtility::set_textFieldInput", &FakeSetFlag);
     RegisterInternalCall("DerozEngine.Screen::get_width", &FakeScreenWidth);
     RegisterInternalCall("DerozEngine.Screen::get_height", &FakeScreenHeight);
     RegisterInternalCall("DerozEngine.Application::get_isPlaying", &FakeIsPlaying);
+    RegisterInternalCall("DerozEngine.GUIUtility::Internal_GetPixelsPerPoint", &FakePixelsPerPoint);
 }
 
 void RegisterFakeGuiCalls()
@@ -654,6 +730,7 @@ void RegisterFakeGuiCalls()
     RegisterInternalCall("DerozEngine.Event::Init", &FakeEventInit);
     RegisterInternalCall("DerozEngine.Event::get_type", &FakeEventType);
     RegisterInternalCall("DerozEngine.Event::set_type", &FakeSetEventType);
+    RegisterInternalCall("DerozEngine.Event::GetTypeForControl", &FakeTypeForControl);
     RegisterInternalCall("DerozEngine.Event::set_keyCode", &FakeSetKeyCode);
     RegisterInternalCall("DerozEngine.Event::set_modifiers", &FakeSetModifiers);
     RegisterInternalCall("DerozEngine.Event::set_character", &FakeSetCharacter);

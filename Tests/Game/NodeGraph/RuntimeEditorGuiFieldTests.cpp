@@ -3,6 +3,7 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/IMGUI/TextEditor.h"
 #include "Managed/Engine/Input.h"
@@ -12,6 +13,7 @@
 
 using DerozEngine::EventType;
 using DerozEngine::GUI;
+using DerozEngine::GUIContent;
 using DerozEngine::Rect;
 using DerozGame::RuntimeEditorGui;
 
@@ -41,14 +43,38 @@ protected:
     }
 
     // A key typed at the end of the focused field's text.
-    static void CursorToEnd()
+    static void CursorToEnd(const int id = kFieldID, const bool selectAll = false)
     {
-        DerozEngine::TextEditor* const editor =
-            static_cast<DerozEngine::TextEditor*>(DerozEngine::GUIUtility::GetStateObject(
-                ManagedClassGetSystemType(DerozEngine::TextEditor::s_Class), kFieldID));
+        DerozEngine::TextEditor* const editor = static_cast<DerozEngine::TextEditor*>(
+            DerozEngine::GUIUtility::GetStateObject(ManagedClassGetSystemType(DerozEngine::TextEditor::s_Class), id));
         editor->set_cursorIndex(1000);
-        editor->set_selectIndex(1000);
+        editor->set_selectIndex(selectAll ? 0 : 1000);
     }
+
+    // A layout event, then the event itself, over an automatic-layout row.
+    template <class Row>
+    static auto LayoutPass(EventType type, Row row)
+    {
+        decltype(row()) result{};
+        for (const EventType pass : {EventType::Layout, type})
+        {
+            SetEvent(pass);
+            Device().nextControlID = 0;
+            System::Exception* const raised = RaisedManagedException(
+                [&]
+                {
+                    DerozEngine::GUILayoutUtility::Begin(kOwnerID);
+                    result = row();
+                    if (pass == EventType::Layout)
+                        DerozEngine::GUILayoutUtility::Layout();
+                });
+            if (raised != nullptr)
+                ADD_FAILURE() << raised->GetManagedClass()->fullName << ": " << ManagedExceptionMessage(raised);
+        }
+        return result;
+    }
+
+    static constexpr int kOwnerID = 4242;
 
     float Type(char16_t character, float value)
     {
@@ -114,6 +140,75 @@ TEST_F(RuntimeEditorGuiFieldTest, ClearingGivesZeroAtOnceAndACodeChangeReplacesT
     for (int key = 0; key < 4; ++key)
         value = Backspace(value);
     EXPECT_FLOAT_EQ(0.0f, value);
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, SlidersKeepTheirRangeAndIntegerSlidersTruncate)
+{
+    GUIContent* const label = GUIContent::New(Managed("Delay"));
+    for (const EventType type : {EventType::Repaint, EventType::MouseDown})
+    {
+        EXPECT_FLOAT_EQ(
+            10.0f, LayoutPass(type, [&] { return RuntimeEditorGui::SliderField(label, 25.0f, 0.0f, 10.0f, nullptr); }));
+        EXPECT_FLOAT_EQ(
+            0.0f, LayoutPass(type, [&] { return RuntimeEditorGui::SliderField(label, -3.0f, 0.0f, 10.0f, nullptr); }));
+        EXPECT_FLOAT_EQ(
+            4.5f, LayoutPass(type, [&] { return RuntimeEditorGui::SliderField(label, 4.5f, 0.0f, 10.0f, nullptr); }));
+    }
+
+    // The integer slider's number field typed to 15.9 gives 15: the slider,
+    // its number field and that field's text field take identifiers 1 to 3.
+    constexpr int kSliderTextID = 3;
+    int value = 0;
+    const auto slider = [&] { return RuntimeEditorGui::IntegerSlider(label, value, 0, 20, nullptr); };
+    Device().keyboardControl = kSliderTextID;
+    value = LayoutPass(EventType::MouseMove, slider);
+    bool first = true;
+    for (const char16_t key : {u'1', u'5', u'.', u'9'})
+    {
+        CursorToEnd(kSliderTextID, first);
+        first = false;
+        Device().character = key;
+        Device().keyCode = DerozEngine::KeyCode::None;
+        Device().modifiers = DerozEngine::EventModifiers::None;
+        value = LayoutPass(EventType::KeyDown, slider);
+    }
+    EXPECT_EQ("15.9", Text(RuntimeEditorGui::focusedNumberText));
+    EXPECT_EQ(15, value);
+    EXPECT_FALSE(DrawsOf("label").empty());
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, ChoiceAndPowerSliders)
+{
+    GUIContent* const label = GUIContent::New(Managed("Mode"));
+    System::ArrayOf<System::String*>* const choices =
+        System::ArrayOf<System::String*>::From(System::Array::New(System::String::s_Class, 3));
+    choices->Data()[0] = Managed("Slow");
+    choices->Data()[1] = Managed("Fast");
+    choices->Data()[2] = Managed("Faster");
+    EXPECT_EQ(1, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::ChoiceSlider(label, 1, choices, nullptr, nullptr); }));
+    const std::vector<RecordedGuiDraw> labels = DrawsOf("label");
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ("Fast", labels.back().text);
+
+    // No texts: nothing drawn, the selection comes back.
+    Device().guiDraws.clear();
+    System::ArrayOf<System::String*>* const none =
+        System::ArrayOf<System::String*>::From(System::Array::New(System::String::s_Class, 0));
+    EXPECT_EQ(7, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::ChoiceSlider(label, 7, none, nullptr, nullptr); }));
+    EXPECT_TRUE(Device().guiDraws.empty());
+
+    EXPECT_EQ(8, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, 8, 0, 10, nullptr); }));
+    EXPECT_EQ("8", DrawsOf("label").back().text);
+    EXPECT_EQ(8, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, 11, 0, 10, nullptr); }));
+    // A value at or below 0 starts at the least power.
+    EXPECT_EQ(4, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, 0, 2, 10, nullptr); }));
+    EXPECT_EQ(4, LayoutPass(EventType::Repaint,
+                            [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, -5, 2, 10, nullptr); }));
 }
 
 TEST_F(RuntimeEditorGuiFieldTest, LenientParseTable)
