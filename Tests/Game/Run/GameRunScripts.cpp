@@ -308,6 +308,8 @@ void GameProbe::LateUpdate()
     if (scene.get_handle() != m_SceneHandle)
     {
         m_SceneHandle = scene.get_handle();
+        // Again here, for a scene that came without the message.
+        StandInSceneInstances();
         LogSingletons();
     }
     LogAudioSources();
