@@ -12,6 +12,7 @@
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/YieldInstruction.h"
 #include "Managed/Sample/GUIProbe.h"
+#include "Managed/Sample/InputFieldProbe.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -200,5 +201,6 @@ void RegisterSampleScripts()
         .Method<&ResourcesProbe::Start>("Start")
         .Method<&ResourcesProbe::OnPostRender>("OnPostRender");
     RegisterGUIProbe(image);
+    RegisterInputFieldProbe(image);
 }
 } // namespace DerozSample
