@@ -53,6 +53,8 @@ bool RegisterCallbackClasses(ManagedImage* const image)
         CreateGameScriptClass<StageStartDelay>(image, kSharedNamespace, "StageStartDelay"),
         CreateGameScriptClass<framework::BarValueStep>(image, kFrameworkNamespace, "BarValueStep"),
         CreateGameScriptClass<framework::GameUIStep>(image, kFrameworkNamespace, "GameUIStep"),
+        CreateGameScriptClass<framework::MessageRecord>(image, kFrameworkNamespace, "MessageRecord"),
+        CreateGameScriptClass<framework::HintRecord>(image, kFrameworkNamespace, "HintRecord"),
     };
     for (ManagedClass* const klass : created)
     {
@@ -77,6 +79,28 @@ bool RegisterCallbackClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(framework::BarValueStep, value))
         .Field(DEROZ_FIELD(framework::BarValueStep, duration))
         .Method<&framework::BarValueStep::Run>("Run");
+    using framework::MessageRecord;
+    ManagedClassBuilder(MessageRecord::s_Class)
+        .Field(DEROZ_FIELD(MessageRecord, text))
+        .Field(DEROZ_FIELD(MessageRecord, delay))
+        .Field(DEROZ_FIELD(MessageRecord, onClose))
+        .Field(DEROZ_FIELD(MessageRecord, ui))
+        .Method<&MessageRecord::HideCloseHint>("HideCloseHint")
+        .Method<&MessageRecord::StartTyping>("StartTyping")
+        .Method<&MessageRecord::CompleteTyping>("CompleteTyping")
+        .Method<&MessageRecord::TypingDone>("TypingDone")
+        .Method<&MessageRecord::ShowCloseHint>("ShowCloseHint")
+        .Method<&MessageRecord::Close>("Close")
+        .Method<&MessageRecord::Closed>("Closed");
+    using framework::HintRecord;
+    ManagedClassBuilder(HintRecord::s_Class)
+        .Field(DEROZ_FIELD(HintRecord, hide))
+        .Field(DEROZ_FIELD(HintRecord, action))
+        .Field(DEROZ_FIELD(HintRecord, ui))
+        .Field(DEROZ_FIELD(HintRecord, overlay))
+        .Field(DEROZ_FIELD(HintRecord, serial))
+        .Method<&HintRecord::SettleOverlay>("SettleOverlay")
+        .Method<&HintRecord::Freeze>("Freeze");
     using framework::GameUIStep;
     ManagedClassBuilder(GameUIStep::s_Class)
         .Field(DEROZ_FIELD(GameUIStep, ui))
@@ -234,6 +258,9 @@ void RegisterGameUIMembers()
         .Method<&GameUI::Awake>("Awake")
         .Method<&GameUI::Start>("Start")
         .Method<&GameUI::IsOverlayPanelActive>("IsOverlayPanelActive")
+        .Method<&GameUI::ShowMessage>("ShowMessage")
+        .Method<&GameUI::HideMessage>("HideMessage")
+        .Method<&GameUI::ShowHintOverlay>("ShowHintOverlay")
         .Method<&GameUI::SetHudStageIcon>("SetHudStageIcon")
         .Method<&GameUI::ShowSecondBar>("ShowSecondBar")
         .Method<&GameUI::UpdateHealth>("UpdateHealth")

@@ -62,6 +62,19 @@ public:
     // Whether the menu overlay is open; player input is ignored while it is.
     bool IsOverlayPanelActive();
 
+    // Opens the message box: the title, the text typed in 0.02 s a character,
+    // the icon when given. With no delay a tap after the typing closes it
+    // (its hint shows 2 s later), else it closes itself after the delay. A
+    // new message replaces the open one and its close action.
+    void ShowMessage(System::String* title, System::String* text, System::Action<>* onClose, DerozEngine::Sprite* icon,
+                     float autoCloseDelay);
+    // Fades the box out, then runs the action.
+    void HideMessage(System::Action<>* onClose);
+    // Shows or hides a hint overlay by name; hint HintNameB freezes the game
+    // 0.5 s after it shows (running the action first) until it is hidden,
+    // which cancels a freeze still pending. Unknown names do nothing.
+    void ShowHintOverlay(System::String* hintName, bool hide, System::Action<>* action);
+
     // The stage's icon beside the main bar; without one the bar dims to 0.3.
     void SetHudStageIcon(DerozEngine::Sprite* icon);
     // Swaps the main bar for the boss bar (revealed with a blink) or back.
@@ -200,6 +213,50 @@ public:
     float value;
     float duration;
     int32_t number;
+};
+
+// One open message: its steps do nothing once a newer message replaced it.
+class MessageRecord final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void HideCloseHint();
+    void StartTyping();
+    void CompleteTyping();
+    void TypingDone();
+    void ShowCloseHint();
+    void Close();
+    void Closed();
+    bool IsCurrent() const { return s_Current == this; }
+
+    System::String* text;
+    float delay;
+    System::Action<>* onClose;
+    GameUI* ui;
+
+    inline static MessageRecord* s_Current = nullptr;
+};
+
+// One shown or hidden hint overlay.
+class HintRecord final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The overlay's object active exactly when the hint is shown.
+    void SettleOverlay();
+    // Hint 1 shown: the action, then the frozen game, unless hidden since.
+    void Freeze();
+
+    bool hide;
+    System::Action<>* action;
+    GameUI* ui;
+    DerozEngine::CanvasGroup* overlay;
+    int32_t serial;
+
+    // Raised by every show and hide of hint 1: a freeze of an older show lapses.
+    inline static int32_t s_FreezeSerial = 0;
 };
 
 // A bar's delayed value step: the slider tweens to the value linearly.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/PoolManager.h"
@@ -32,6 +33,7 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
 {
@@ -461,5 +463,189 @@ void GameUI::SetCoinTexts(const int32_t value)
 void GameUI::set_UnitValue(const float value)
 {
     unitValue = DerozEngine::Mathf::Clamp01(value);
+}
+
+namespace
+{
+constexpr float kMessageStepDelay = 0.01f;
+constexpr float kMessageFadeIn = 0.2f;
+constexpr float kMessageFadeOut = 0.15f;
+constexpr float kSecondsPerCharacter = 0.02f;
+constexpr float kCloseHintDelay = 2.0f;
+constexpr float kCloseHintFade = 0.5f;
+constexpr float kHintFade = 0.5f;
+constexpr float kHintSettle = 0.5f;
+
+DerozEngine::UI::Button* PanelButton(GameUI* const ui)
+{
+    return RequireAlive(RequireAlive(ui->messagePanel)->GetComponent<DerozEngine::UI::Button>());
+}
+
+// The hint-name map: HintNameA is hint 0 (overlay A), HintNameB hint 1
+// (overlay C, the freezing one), HintNameC hint 2 (overlay B); -1 for others.
+int32_t HintNumber(System::String* const name)
+{
+    const char* const names[] = {literals::HintNameA, literals::HintNameB, literals::HintNameC};
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        if (System::String::AreEqual(name, Text(names[index])))
+            return index;
+    }
+    return -1;
+}
+} // namespace
+
+void GameUI::ShowMessage(System::String* const title, System::String* const text, System::Action<>* const onClose,
+                         DerozEngine::Sprite* const icon, const float autoCloseDelay)
+{
+    TweenRunner* const runner = Runner();
+    MessageRecord* const record = ManagedNew<MessageRecord>();
+    record->text = text;
+    record->delay = autoCloseDelay;
+    record->onClose = onClose;
+    record->ui = this;
+    MessageRecord::s_Current = record;
+
+    runner->EndTween(RequireAlive(messageCloseGroup), nullptr);
+    runner->DelayedCall(MethodAction(record, "HideCloseHint"), nullptr, kMessageStepDelay);
+
+    RequireAlive(messagePanel)->get_gameObject()->SetActive(true);
+    PanelButton(this)->get_onClick()->RemoveAllListeners();
+    // A replaced message's fade and typing stop here, so the new ones start.
+    runner->EndTween(messagePanel, nullptr);
+    runner->EndTween(RequireAlive(messageText), nullptr);
+    messagePanel->set_alpha(0.0f);
+
+    messageText->set_text(System::String::Empty());
+    At<DerozEngine::UI::Text>(messageText->get_transform()->get_parent(), literals::ui::MessageTitleText)
+        ->set_text(title);
+    DerozEngine::UI::Image* const iconImage =
+        At<DerozEngine::UI::Image>(messagePanel->get_transform(), literals::ui::MessageIcon);
+    const bool hasIcon = DerozEngine::Object::op_Implicit(icon);
+    iconImage->get_gameObject()->SetActive(hasIcon);
+    if (hasIcon)
+        iconImage->set_overrideSprite(icon);
+
+    runner->FadeCanvasGroup(messagePanel, true, MethodAction(record, "StartTyping"), kMessageFadeIn, 1.0f);
+}
+
+void GameUI::HideMessage(System::Action<>* const onClose)
+{
+    MessageRecord* const record = ManagedNew<MessageRecord>();
+    record->onClose = onClose;
+    record->ui = this;
+    Runner()->FadeCanvasGroup(RequireAlive(messagePanel), true, MethodAction(record, "Closed"), kMessageFadeOut, 0.0f);
+}
+
+void MessageRecord::HideCloseHint()
+{
+    if (IsCurrent())
+        RequireAlive(ui->messageCloseGroup)->set_alpha(0.0f);
+}
+
+void MessageRecord::StartTyping()
+{
+    if (!IsCurrent())
+        return;
+    PanelButton(ui)->get_onClick()->AddListener(MethodEventAction(this, "CompleteTyping"));
+    const int32_t length = text != nullptr ? text->GetLength() : 0;
+    Runner()->TypeText(RequireAlive(ui->messageText), text, false, nullptr, MethodAction(this, "TypingDone"),
+                       static_cast<float>(length) * kSecondsPerCharacter);
+}
+
+void MessageRecord::CompleteTyping()
+{
+    if (!IsCurrent())
+        return;
+    Runner()->EndTween(RequireAlive(ui->messageText), nullptr);
+    ui->messageText->set_text(text != nullptr ? text : System::String::Empty());
+}
+
+void MessageRecord::TypingDone()
+{
+    if (!IsCurrent())
+        return;
+    if (delay == 0.0f)
+    {
+        PanelButton(ui)->get_onClick()->AddListener(MethodEventAction(this, "Close"));
+        Runner()->DelayedCall(MethodAction(this, "ShowCloseHint"), nullptr, kCloseHintDelay);
+        return;
+    }
+    Runner()->DelayedCall(MethodAction(this, "Close"), nullptr, delay);
+}
+
+void MessageRecord::ShowCloseHint()
+{
+    if (IsCurrent())
+        Runner()->FadeCanvasGroup(RequireAlive(ui->messageCloseGroup), false, nullptr, kCloseHintFade, 1.0f);
+}
+
+void MessageRecord::Close()
+{
+    if (!IsCurrent())
+        return;
+    s_Current = nullptr;
+    ui->HideMessage(onClose);
+}
+
+void MessageRecord::Closed()
+{
+    RequireAlive(ui->messagePanel)->get_gameObject()->SetActive(false);
+    if (onClose != nullptr)
+        onClose->Invoke();
+}
+
+void GameUI::ShowHintOverlay(System::String* const hintName, const bool hide, System::Action<>* const action)
+{
+    HintRecord* const record = ManagedNew<HintRecord>();
+    record->hide = hide;
+    record->action = action;
+    record->ui = this;
+    if (hintName == nullptr)
+        return;
+    const int32_t hint = HintNumber(hintName);
+    if (hint < 0)
+        return;
+
+    TweenRunner* const runner = Runner();
+    CanvasGroup* const overlay = RequireAlive(hint == 0 ? hintOverlayA : (hint == 1 ? hintOverlayC : hintOverlayB));
+    record->overlay = overlay;
+    overlay->get_gameObject()->SetActive(true);
+    if (hint != 1)
+    {
+        runner->FadeCanvasGroup(overlay, false, nullptr, kHintFade, hide ? 0.0f : 1.0f);
+        runner->DelayedCall(MethodAction(record, "SettleOverlay"), nullptr, kHintSettle);
+        return;
+    }
+
+    record->serial = ++HintRecord::s_FreezeSerial;
+    if (hide)
+    {
+        if (BackgroundScroller::Instance != nullptr)
+            BackgroundScroller::Instance->set_ScrollEnabled(true);
+        runner->FadeCanvasGroup(overlay, false, nullptr, kHintFade, 0.0f);
+        DerozEngine::Time::set_timeScale(1.0f);
+        runner->DelayedCall(MethodAction(record, "SettleOverlay"), nullptr, kHintSettle);
+        return;
+    }
+    runner->DelayedCall(MethodAction(record, "Freeze"), nullptr, kHintSettle);
+    if (BackgroundScroller::Instance != nullptr)
+        BackgroundScroller::Instance->set_ScrollEnabled(false);
+    runner->FadeCanvasGroup(overlay, false, nullptr, kHintFade, 1.0f);
+    runner->DelayedCall(MethodAction(record, "SettleOverlay"), nullptr, kHintSettle);
+}
+
+void HintRecord::SettleOverlay()
+{
+    RequireAlive(overlay)->get_gameObject()->SetActive(!hide);
+}
+
+void HintRecord::Freeze()
+{
+    if (serial != s_FreezeSerial)
+        return;
+    if (action != nullptr)
+        action->Invoke();
+    DerozEngine::Time::set_timeScale(0.0f);
 }
 } // namespace game::framework

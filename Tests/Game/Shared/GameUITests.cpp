@@ -6,12 +6,14 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
+#include "GameTestActions.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
+#include "Managed/UI/Button.h"
 #include "Managed/UI/Image.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
@@ -23,6 +25,7 @@ namespace
 using game::framework::GameUI;
 using game::framework::TweenRunner;
 namespace names = game::literals::ui;
+using Calls = std::vector<std::string>;
 
 enum class Part
 {
@@ -350,5 +353,112 @@ TEST_F(GameUITest, TheCountdownShowsThreeTwoOneAndStaysActiveAtAlphaZero)
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
     EXPECT_EQ(m_UI->countdownGroup->get_alpha(), 0.0f);
     EXPECT_TRUE(m_UI->countdownGroup->get_gameObject()->get_activeSelf());
+}
+
+class GameUIMessageTest : public GameUITest
+{
+protected:
+    void SetUp() override
+    {
+        GameUITest::SetUp();
+        RecordedAction::Register(ManagedImageFind("EngineTestScripts"));
+        RecordedAction::Calls().clear();
+    }
+    void Tap() { m_UI->messagePanel->GetComponent<DerozEngine::UI::Button>()->get_onClick()->Invoke(); }
+    std::string Shown() { return UIText(m_UI->messageText->get_text()); }
+    bool Open() { return m_UI->messagePanel->get_gameObject()->get_activeSelf(); }
+    static System::String* Line(const char* text) { return System::String::NewUtf8(text); }
+};
+
+TEST_F(GameUIMessageTest, AMessageWithoutDelayClosesOnATapAfterItsTyping)
+{
+    m_UI->ShowMessage(Line("Guide"), Line("Hello there"), RecordedAction::Make("closed"), nullptr, 0.0f);
+    EXPECT_TRUE(Open());
+    EXPECT_FALSE(
+        m_UI->messagePanel->GetComponentInChildren<DerozEngine::UI::Image>() != nullptr &&
+        m_UI->messagePanel->GetComponentInChildren<DerozEngine::UI::Image>()->get_gameObject()->get_activeSelf())
+        << "no icon";
+    StepFor(0.3);
+    Tap();
+    EXPECT_EQ(Shown(), "Hello there") << "the first tap completes the text";
+    StepFor(0.1);
+    EXPECT_TRUE(Open());
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+    StepFor(2.2);
+    EXPECT_LT(m_UI->messageCloseGroup->get_alpha(), 1.0f);
+    StepFor(0.4);
+    EXPECT_FLOAT_EQ(m_UI->messageCloseGroup->get_alpha(), 1.0f) << "the tap hint 2 s after the typing";
+    Tap();
+    StepFor(0.3);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"closed"});
+}
+
+TEST_F(GameUIMessageTest, ADelayedMessageClosesItselfAndANewOneDropsTheOldAction)
+{
+    m_UI->ShowMessage(Line("Guide"), Line("Bye"), RecordedAction::Make("first"), nullptr, 3.0f);
+    StepFor(0.3);
+    m_UI->ShowMessage(Line("Guide"), Line("Second"), RecordedAction::Make("second"), nullptr, 3.0f);
+    EXPECT_EQ(m_UI->messagePanel->get_alpha(), 0.0f) << "restarted from alpha 0";
+    EXPECT_EQ(Shown(), "");
+    StepFor(0.5);
+    EXPECT_EQ(Shown(), "Second");
+    StepFor(2.4);
+    EXPECT_TRUE(Open()) << "the replaced message's close does nothing";
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+    StepFor(1.0);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"second"});
+    EXPECT_LT(m_UI->messageCloseGroup->get_alpha(), 0.5f) << "no tap hint";
+}
+
+TEST_F(GameUIMessageTest, AFrozenClockTypesNothing)
+{
+    DerozEngine::Time::set_timeScale(0.0f);
+    m_UI->ShowMessage(Line("Guide"), Line("Frozen"), nullptr, nullptr, 0.0f);
+    Step();
+    const float alpha = m_UI->messagePanel->get_alpha();
+    for (int frame = 0; frame < 50; ++frame)
+        Step();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(m_UI->messagePanel->get_alpha(), alpha) << "the fade stands still";
+}
+
+TEST_F(GameUIMessageTest, HintOneFreezesHalfASecondAfterShowingAndHidingItUnfreezesAtOnce)
+{
+    m_UI->ShowHintOverlay(Line("NoSuchHint"), false, RecordedAction::Make("unknown"));
+    m_UI->ShowHintOverlay(nullptr, false, RecordedAction::Make("null"));
+    StepFor(1.0);
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+
+    m_UI->ShowHintOverlay(Line(game::literals::HintNameB), false, RecordedAction::Make("frozen"));
+    EXPECT_TRUE(m_UI->hintOverlayC->get_gameObject()->get_activeSelf());
+    StepFor(0.45);
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    for (int frame = 0; frame < 5; ++frame)
+        Step(); // the game time stops with the freeze
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 0.0f);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"frozen"});
+    for (int frame = 0; frame < 30; ++frame)
+        Step(); // the overlay fades in on unscaled time
+    EXPECT_FLOAT_EQ(m_UI->hintOverlayC->get_alpha(), 1.0f);
+    m_UI->ShowHintOverlay(Line(game::literals::HintNameB), true, nullptr);
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    StepFor(0.6);
+    EXPECT_FALSE(m_UI->hintOverlayC->get_gameObject()->get_activeSelf());
+
+    // Hidden 0.2 s after showing: the pending freeze lapses.
+    m_UI->ShowHintOverlay(Line(game::literals::HintNameB), false, RecordedAction::Make("never"));
+    StepFor(0.2);
+    m_UI->ShowHintOverlay(Line(game::literals::HintNameB), true, nullptr);
+    StepFor(1.0);
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"frozen"});
+
+    m_UI->ShowHintOverlay(Line(game::literals::HintNameA), false, RecordedAction::Make("not run"));
+    StepFor(0.6);
+    EXPECT_TRUE(m_UI->hintOverlayA->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(m_UI->hintOverlayA->get_alpha(), 1.0f);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"frozen"}) << "only hint 1 runs its action";
 }
 } // namespace
