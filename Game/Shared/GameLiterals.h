@@ -36,6 +36,19 @@ inline constexpr const char* HintNameC = "HintC";
 // The HUD animator's show trigger.
 inline constexpr const char* HudShowTrigger = "ShowHud";
 
+// The shop: the resource folders of item kinds 0 to 3, the kinds' names, the
+// sort check's warning (text 1, kind, text 2, item, text 3, item) and its
+// error texts (each followed by the item's name).
+inline constexpr const char* ItemKindPaths[4] = {"Items/Weapons", "Items/Gear", "Items/Mounts", "Items/Decorations"};
+inline constexpr const char* ItemKindNames[4] = {"Weapon", "Gear", "Mount", "Decoration"};
+inline constexpr const char* MsgSameSortOrderA = "Two items of kind ";
+inline constexpr const char* MsgSameSortOrderB = " share a sort order: ";
+inline constexpr const char* MsgSameSortOrderC = " and ";
+inline constexpr const char* MsgNotAffordable = "Not enough coins for ";
+inline constexpr const char* MsgNotInCatalogue = "Item is not in the shop's catalogue: ";
+inline constexpr const char* MsgAlreadyOwned = "Item already owned: ";
+inline constexpr const char* MsgStarterOutOfRange = "Starter item's sort order is outside the owned items: ";
+
 // The actor's child that anchors its health bar.
 inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
 

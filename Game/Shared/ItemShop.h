@@ -2,6 +2,13 @@
 
 #include "Managed/Engine/MonoBehaviour.h"
 
+namespace System
+{
+class String;
+template <class T>
+class ArrayOf;
+} // namespace System
+
 namespace System::Collections::Generic
 {
 template <class T>
@@ -33,19 +40,40 @@ public:
     // Managed constructor: the empty kind dictionary.
     void Construct();
 
+    // Engine wake: the instance, and each kind's item definitions from its
+    // resource folder, ascending by sort order (equal ones keep their load
+    // order, with a warning), wrapped as the catalogue.
+    void LoadCatalog();
+    // Engine start: the unlock routine when unlockAll is set.
+    void ApplyUnlockAll();
     // The list of the kind, null outside 0..3.
     ItemList* GetCatalog(int32_t kind);
     // Unowned and affordable, kinds 1, 0, 2, 3 in catalogue order.
     ItemList* GetAffordableItems();
     static bool CanAfford(InventoryItem* item);
+    // The owner is not read.
     static bool CanAffordEntry(InventoryItem* owner, gameplay::ShopEntry* entry);
+    // With enough coins: pays, records the offer as bought and saves.
     static bool TryBuy(InventoryItem* owner, gameplay::ShopEntry* entry);
-    // Free while the tutorial runs.
+    // Pays, owns and equips an item of the catalogue; free while the tutorial
+    // runs (the balance never goes negative).
     void BuyItem(InventoryItem* item);
-    // Skipped with unlockAll.
+    // Unless unlockAll: buys and equips the first kind-0 item.
     void EquipDefaultItems();
-    void RestoreOwnedById(int32_t kind, int32_t itemId);
+    // The same for kind 1.
+    void EquipDefaultKind1();
+    // The save loader: owns the first catalogue item of that id (kinds 0 to
+    // 3 in order); null when none has it.
+    InventoryItem* RestoreOwnedById(int32_t itemId);
+    // The save loader: owns the first catalogue item of kinds 3, 0 and 1,
+    // then equips the owned item at its sort order.
     void EnsureStarterItems();
+    // Owns everything and equips the unlock items with their offers.
+    void UnlockAll(bool runOnce);
+    // The catalogue's order: a restarting exchange sort by sort order; equal
+    // neighbours are reported (each time the walk passes them) and keep their
+    // load order.
+    static void SortBySortOrder(System::ArrayOf<ItemData*>* items, int32_t kind);
 
     ItemList* catalog0;
     ItemList* catalog1;

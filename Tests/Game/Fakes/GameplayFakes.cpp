@@ -6,7 +6,6 @@
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ItemShop.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/PlayerWeapon.h"
@@ -28,50 +27,6 @@ void GameSceneController::SetState(const int32_t value)
 {
     RecordGameFakeCall("GameSceneController::SetState");
     state = value;
-}
-
-ItemShop::ItemList* ItemShop::GetAffordableItems()
-{
-    RecordGameFakeCall("ItemShop::GetAffordableItems");
-    return nullptr;
-}
-
-bool ItemShop::CanAfford(InventoryItem*)
-{
-    RecordGameFakeCall("ItemShop::CanAfford");
-    return false;
-}
-
-bool ItemShop::CanAffordEntry(InventoryItem*, gameplay::ShopEntry*)
-{
-    RecordGameFakeCall("ItemShop::CanAffordEntry");
-    return false;
-}
-
-bool ItemShop::TryBuy(InventoryItem*, gameplay::ShopEntry*)
-{
-    RecordGameFakeCall("ItemShop::TryBuy");
-    return false;
-}
-
-void ItemShop::BuyItem(InventoryItem*)
-{
-    RecordGameFakeCall("ItemShop::BuyItem");
-}
-
-void ItemShop::EquipDefaultItems()
-{
-    RecordGameFakeCall("ItemShop::EquipDefaultItems");
-}
-
-void ItemShop::RestoreOwnedById(int32_t, int32_t)
-{
-    RecordGameFakeCall("ItemShop::RestoreOwnedById");
-}
-
-void ItemShop::EnsureStarterItems()
-{
-    RecordGameFakeCall("ItemShop::EnsureStarterItems");
 }
 
 void PlayerWeapon::StopAudio()
