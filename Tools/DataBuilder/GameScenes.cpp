@@ -1,13 +1,17 @@
 #include "Tools/DataBuilder/GameScenes.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "Game/Shared/GameLiterals.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
@@ -16,8 +20,10 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -30,12 +36,11 @@ namespace
 constexpr const char* kGameAssembly = "DerozGame.dll";
 constexpr const char* kUIAssembly = "DerozEngine.UI.dll";
 constexpr const char* kEventSystemsNamespace = "DerozEngine.EventSystems";
+constexpr const char* kUINamespace = "DerozEngine.UI";
 constexpr const char* kTitleMusicResource = "sharedassets1.resource";
 // Half the height the orthographic cameras show, in units.
 constexpr float kOrthographicSize = 5.0f;
 constexpr int kPlaceholderSide = 16;
-// The game UI's child holding the menu overlay.
-constexpr const char* kMenuRootName = "MenuRoot";
 
 // The game scene's scripts: the managers object's, the player's, the game
 // UI's, then the event system's.
@@ -44,6 +49,91 @@ constexpr const char* kManagerScripts[][2] = {{"Framework", "GameStateManager"},
                                               {"Game", "MusicPlayer"},           {"Game", "GameSceneController"}};
 constexpr const char* kPlayerScripts[][2] = {
     {"Framework", "PlayerCharacter"}, {"Game", "PlayerInput"}, {"Game", "PlayerMovement"}, {"Game", "PlayerWeapon"}};
+
+// What a child of the game UI carries: a canvas group (native), one of the
+// UI toolkit's controls, or both.
+enum UIParts : unsigned
+{
+    kPlain = 0,
+    kGroup = 1,
+    kSlider = 2,
+    kImage = 4,
+    kText = 8,
+    kButton = 16,
+    kToggle = 32,
+};
+
+struct UIChild
+{
+    const char* name;
+    // Null: the game UI itself.
+    const char* parent;
+    unsigned parts;
+};
+
+// The game UI's children by the names its wake finds them under, parents
+// before children; the menu root's subtree stays inactive (the menu is
+// closed).
+namespace names = game::literals::ui;
+const UIChild kGameUIChildren[] = {
+    {names::ProgressSlider, nullptr, kSlider | kGroup},
+    {names::GoalIcon, nullptr, kImage},
+    {names::CoinCounter, nullptr, kText},
+    {names::HealthSlider, nullptr, kSlider | kGroup},
+    {names::BossHealthGroup, nullptr, kGroup},
+    {names::BossHealthSlider, names::BossHealthGroup, kSlider | kGroup},
+    {names::ItemHintRoot, nullptr, kPlain},
+    {names::HudExtraRoot, nullptr, kPlain},
+    {names::ItemButton, nullptr, kButton | kImage},
+    {names::ItemButtonImage, names::ItemButton, kImage},
+    {names::CountdownGroup, nullptr, kGroup},
+    {names::EnemyIntroGroup, nullptr, kGroup},
+    {names::MessagePanel, nullptr, kGroup},
+    {names::MessageCloseGroup, names::MessagePanel, kGroup},
+    {names::MessageText, names::MessagePanel, kText},
+    {names::MessageTitleText, names::MessagePanel, kText},
+    {names::MessageIcon, names::MessagePanel, kImage},
+    {names::HintOverlayA, nullptr, kGroup},
+    {names::HintOverlayB, nullptr, kGroup},
+    {names::HintOverlayC, nullptr, kGroup},
+    {names::LowHealthOverlay, nullptr, kGroup},
+    {names::MenuRoot, nullptr, kGroup},
+    {names::PausePanel, nullptr, kGroup},
+    {names::PauseMainGroup, names::PausePanel, kGroup},
+    {names::SettingsGroup, names::PausePanel, kGroup},
+    {names::MusicVolume, names::SettingsGroup, kSlider},
+    {names::SoundVolume, names::SettingsGroup, kSlider},
+    {names::BackgroundMotion, names::SettingsGroup, kToggle},
+    {names::Quality, names::SettingsGroup, kSlider},
+    {names::TouchOffset, names::SettingsGroup, kToggle},
+    {names::TwoWayB, names::SettingsGroup, kToggle},
+    {names::TwoWayA, names::SettingsGroup, kToggle},
+    {names::WarningSounds, names::SettingsGroup, kToggle},
+    {names::CoinTextA, nullptr, kText},
+    {names::CoinTextB, nullptr, kText},
+    {names::InfoPopup, nullptr, kGroup},
+    {names::InfoPopupText, names::InfoPopup, kText},
+    {names::ProgressBarRoot, nullptr, kPlain},
+    {names::CurrentStageIcon, nullptr, kImage},
+    {names::CurrentStageName, nullptr, kText},
+    {names::EquippedItemsRoot, nullptr, kPlain},
+    {names::MenuNoticeButton, names::MenuRoot, kButton | kImage},
+    {names::MenuBack, names::MenuRoot, kGroup | kButton | kImage},
+    {names::ShopPanel, names::MenuRoot, kGroup},
+    {names::ResultPanel, names::MenuRoot, kGroup},
+    {names::LevelPanel, names::MenuRoot, kGroup},
+    {names::StagePanel, names::MenuRoot, kGroup},
+    {names::StageButtonContainer, names::StagePanel, kPlain},
+    {names::UpgradePopup, names::ShopPanel, kPlain},
+    {names::ShopTab1, names::ShopPanel, kButton | kImage},
+    {names::ShopTab2, names::ShopPanel, kButton | kImage},
+    {names::ShopTab3, names::ShopPanel, kButton | kImage},
+    {game::literals::PopupParentName, nullptr, kPlain},
+};
+
+// The UI toolkit's script of each control part.
+constexpr std::pair<UIParts, const char*> kUIControlScripts[] = {
+    {kImage, "Image"}, {kText, "Text"}, {kSlider, "Slider"}, {kButton, "Button"}, {kToggle, "Toggle"}};
 
 // A square placeholder: a filled disc of the colour on a clear ground.
 std::vector<ColorRGBA32> PlaceholderPixels(const ColorRGBA32 colour)
@@ -138,6 +228,8 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kGameAssembly, nameSpace, className});
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
+    for (const auto& [part, className] : kUIControlScripts)
+        scripts.push_back({kUIAssembly, kUINamespace, className});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
     for (const Script& script : scripts)
@@ -216,17 +308,56 @@ bool GameScenes::WriteLevel(const char* const folder, const int index) const
             writer.MapInstanceID(asset->GetInstanceID(), sharedAssets, assetIdentifier++);
     }
     int64_t localIdentifier = 1;
-    AddObjects(index, objects, writer, localIdentifier);
+    Deroz::GameObject* const ui = AddObjects(index, objects, writer, localIdentifier);
     const EngineString path = AppendPathName(folder, FormatString("level%d", index));
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    const bool written = writer.WriteToFile(path.c_str());
+    // The UI's canvas groups tell the components below them when they go:
+    // the hierarchy is torn down whole, not object by object.
+    if (ui != nullptr)
+        DestroyGameObjectHierarchy(*ui);
+    if (!written)
+        std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
+    return written;
 }
 
-void GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFileWriter& writer,
-                            int64_t& localIdentifier) const
+void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
+                                   int64_t& localIdentifier) const
 {
+    std::vector<std::pair<const char*, Deroz::GameObject*>> made;
+    for (const UIChild& child : kGameUIChildren)
+    {
+        Deroz::GameObject* parent = &ui;
+        for (const auto& [name, gameObject] : made)
+        {
+            if (child.parent != nullptr && std::strcmp(name, child.parent) == 0)
+                parent = gameObject;
+        }
+        // A UI object: its transform is a rect transform.
+        Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+        ::UI::RectTransform* const transform = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
+        gameObject->SetName(child.name);
+        gameObject->AddComponentInternal(transform);
+        gameObject->SetActive(std::strcmp(child.name, names::MenuRoot) != 0);
+        writer.AddObject(*gameObject, localIdentifier++);
+        writer.AddObject(*transform, localIdentifier++);
+        transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), kSetParentWithoutMessages);
+        if ((child.parts & (kImage | kText)) != 0)
+            AddComponent<::UI::CanvasRenderer>(objects, *gameObject, writer, localIdentifier);
+        for (const auto& [part, className] : kUIControlScripts)
+        {
+            if ((child.parts & part) != 0)
+                AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
+        }
+        if ((child.parts & kGroup) != 0)
+            AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
+        made.emplace_back(child.name, gameObject);
+    }
+}
+
+Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFileWriter& writer,
+                                          int64_t& localIdentifier) const
+{
+    Deroz::GameObject* ui = nullptr;
     switch (index)
     {
     case 0:
@@ -277,20 +408,14 @@ void GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFi
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
 
-        // The game UI's children: its closed menu overlay (the menu root)
-        // and the value popups' panel.
-        Deroz::GameObject* const ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
+        // The game UI with its children. No canvas yet: the built-in
+        // resources hold no UI shader, so its graphics would draw with the
+        // error shader.
+        ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
         AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
-        Deroz::GameObject* const menu = MakeGameObject(objects, kMenuRootName, writer, localIdentifier);
-        static_cast<Transform*>(menu->QueryTransform())
-            ->SetParent(static_cast<Transform*>(ui->QueryTransform()), kSetParentWithoutMessages);
-        AddComponent<::UI::CanvasGroup>(objects, *menu, writer, localIdentifier);
-        menu->SetActive(false);
-        Deroz::GameObject* const popups =
-            MakeGameObject(objects, game::literals::PopupParentName, writer, localIdentifier);
-        static_cast<Transform*>(popups->QueryTransform())
-            ->SetParent(static_cast<Transform*>(ui->QueryTransform()), kSetParentWithoutMessages);
+        AddGameUIChildren(objects, *ui, writer, localIdentifier);
         break;
     }
     }
+    return ui;
 }

@@ -27,7 +27,10 @@ class Texture2D;
 //    level manager, pools, tween runner, music player and sound bank with
 //    their sources, scene controller), the "Player" (placeholder sprite,
 //    kinematic body, character, input, movement, weapon) and "GameUI" with
-//    its children named as the game UI finds them.
+//    its children named as the game UI's wake finds them (rect transforms
+//    with the canvas groups and UI controls it takes from them; the menu
+//    root's subtree inactive, the menu being closed) and the value popups'
+//    panel.
 // Scripts come from the game's image ("DerozGame.dll"), the event system's
 // from "DerozEngine.UI.dll": the assemblies must list both.
 class GameScenes
@@ -71,7 +74,11 @@ private:
     MonoScript* FindScript(const char* className) const;
     bool WriteLevel(const char* folder, int index) const;
     bool WriteSharedAssets(const char* folder, int index) const;
-    void AddObjects(int index, BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const;
+    // The level's objects; the game UI's root, or null in the other scenes.
+    Deroz::GameObject* AddObjects(int index, BuiltObjects& objects, SerializedFileWriter& writer,
+                                  int64_t& localIdentifier) const;
+    void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
+                           int64_t& localIdentifier) const;
 
     BuiltObjects m_Scripts;
     std::vector<MonoScript*> m_GameScripts;

@@ -50,6 +50,9 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
 {
     const GameRunResult run = Run("scripted", kTouchEvents, kFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Every scene wakes and runs without a managed exception: the game UI
+    // finds each child its wake looks for.
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
         << run.probeLog;
 
