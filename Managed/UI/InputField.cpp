@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Managed/Engine/Application.h"
 #include "Managed/Engine/Camera.h"
@@ -350,63 +351,35 @@ void InputField::SetToCustom()
 
 void InputField::EnforceContentType()
 {
-    switch (m_ContentType)
+    // What each content type sets; the two unrestricted ones keep the line
+    // type, Custom keeps everything.
+    struct Preset
     {
-    case ContentType::Standard:
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 0;
-        m_CharacterValidation = CharacterValidation::None;
-        break;
-    case ContentType::Autocorrected:
-        m_InputType = InputType::AutoCorrect;
-        m_KeyboardType = 0;
-        m_CharacterValidation = CharacterValidation::None;
-        break;
-    case ContentType::IntegerNumber:
+        bool singleLine;
+        InputType inputType;
+        int32_t keyboardType;
+        CharacterValidation validation;
+    };
+    static constexpr Preset kPresets[] = {
+        {false, InputType::Standard, 0, CharacterValidation::None},
+        {false, InputType::AutoCorrect, 0, CharacterValidation::None},
+        {true, InputType::Standard, 4, CharacterValidation::Integer},
+        {true, InputType::Standard, 2, CharacterValidation::Decimal},
+        {true, InputType::Standard, 1, CharacterValidation::Alphanumeric},
+        {true, InputType::Standard, 0, CharacterValidation::Name},
+        {true, InputType::Standard, 7, CharacterValidation::EmailAddress},
+        {true, InputType::Password, 0, CharacterValidation::None},
+        {true, InputType::Password, 4, CharacterValidation::Integer},
+    };
+    const int32_t index = int32_t(m_ContentType);
+    if (index < 0 || index >= int32_t(std::size(kPresets)))
+        return;
+    const Preset& preset = kPresets[index];
+    if (preset.singleLine)
         m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 4;
-        m_CharacterValidation = CharacterValidation::Integer;
-        break;
-    case ContentType::DecimalNumber:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 2;
-        m_CharacterValidation = CharacterValidation::Decimal;
-        break;
-    case ContentType::Alphanumeric:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 1;
-        m_CharacterValidation = CharacterValidation::Alphanumeric;
-        break;
-    case ContentType::Name:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 0;
-        m_CharacterValidation = CharacterValidation::Name;
-        break;
-    case ContentType::EmailAddress:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Standard;
-        m_KeyboardType = 7;
-        m_CharacterValidation = CharacterValidation::EmailAddress;
-        break;
-    case ContentType::Password:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Password;
-        m_KeyboardType = 0;
-        m_CharacterValidation = CharacterValidation::None;
-        break;
-    case ContentType::Pin:
-        m_LineType = LineType::SingleLine;
-        m_InputType = InputType::Password;
-        m_KeyboardType = 4;
-        m_CharacterValidation = CharacterValidation::Integer;
-        break;
-    default:
-        break;
-    }
+    m_InputType = preset.inputType;
+    m_KeyboardType = preset.keyboardType;
+    m_CharacterValidation = preset.validation;
 }
 
 void InputField::ClampPos(int32_t& pos)

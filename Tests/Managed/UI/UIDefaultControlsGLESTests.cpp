@@ -5,78 +5,13 @@
 #include "Managed/UI/DefaultControls.h"
 #include "Managed/UI/Slider.h"
 #include "Runtime/Canvas/Canvas.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Textures/BuiltinTextures.h"
-#include "Runtime/Graphics/Textures/Cubemap.h"
-#include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Graphics/Textures/Texture3D.h"
-#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
-#include "Tests/Runtime/Canvas/GL/CanvasBatchDrawingGLES.h"
+#include "Tests/Managed/UI/UIOverlayDisplayGLES.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
 constexpr int kPanelScreenSize = 256;
-
-// Canvas vertices are relative to the overlay canvas's centre: the overlay
-// projection of a 256 x 256 screen; images draw the engine's white texture
-// tinted by their vertex colour.
-constexpr char kPanelProgramText[] = "#version 300 es\n"
-                                     "#ifdef VERTEX\n"
-                                     "in vec4 _glesVertex;\n"
-                                     "in vec4 _glesColor;\n"
-                                     "in vec2 _glesMultiTexCoord0;\n"
-                                     "out vec4 color;\n"
-                                     "out vec2 uv;\n"
-                                     "void main() { color = _glesColor; uv = _glesMultiTexCoord0;\n"
-                                     "  gl_Position = vec4(_glesVertex.xy / 128.0, 0.0, 1.0); }\n"
-                                     "#endif\n"
-                                     "#ifdef FRAGMENT\n"
-                                     "precision mediump float;\n"
-                                     "uniform sampler2D _MainTex;\n"
-                                     "in vec4 color;\n"
-                                     "in vec2 uv;\n"
-                                     "out vec4 fragColor;\n"
-                                     "void main() { fragColor = texture(_MainTex, uv) * color; }\n"
-                                     "#endif\n";
-
-void RegisterPanelTextureClasses()
-{
-    Texture2D::RegisterClassInfo();
-    Cubemap::RegisterClassInfo();
-    Texture3D::RegisterClassInfo();
-}
-
-DerozEngine::Texture2D* PanelWhiteTexture()
-{
-    return static_cast<DerozEngine::Texture2D*>(GetOrCreateScriptingWrapper(GetWhiteTexture()));
-}
-
-class PanelScreen final : public ScreenManager
-{
-public:
-    int GetWidth() const override { return kPanelScreenSize; }
-    int GetHeight() const override { return kPanelScreenSize; }
-};
-
-class PanelDisplayGLES final : public CanvasBatchDrawingGLES<GfxDeviceGLESTestBase>
-{
-public:
-    void Start()
-    {
-        SetUp();
-        SetMainDisplaySize(kPanelScreenSize, kPanelScreenSize);
-        ASSERT_TRUE(CreateDevice());
-        SetGfxDevice(device);
-    }
-    void Stop() { TearDown(); }
-    void Draw(const UI::CanvasBatchData& data) { DrawBatches(data, kPanelScreenSize, kPanelProgramText); }
-    GoldenImage Read() { return ReadBack(kPanelScreenSize); }
-
-private:
-    void TestBody() override {}
-};
 
 class UIDefaultControlsGLESTest : public UIGraphicSceneTest
 {
@@ -89,7 +24,7 @@ protected:
         UIGraphicSceneTest::SetUp();
         SetScreenManager(&m_Screen);
         InitBuiltinTextures();
-        StandInInternalCall("DerozEngine.Texture2D::get_whiteTexture", &PanelWhiteTexture);
+        StandInInternalCall("DerozEngine.Texture2D::get_whiteTexture", &UIOverlayEngineWhiteTexture);
     }
 
     void TearDown() override
@@ -104,7 +39,7 @@ protected:
     void RegisterTestClasses() override
     {
         UIGraphicSceneTest::RegisterTestClasses();
-        RegisterClassCallbacks(Texture::kClassID, &RegisterPanelTextureClasses, &Texture::InitializeClass, nullptr,
+        RegisterClassCallbacks(Texture::kClassID, &RegisterUIOverlayTextureClasses, &Texture::InitializeClass, nullptr,
                                &Texture::CleanupClass);
     }
 
@@ -119,8 +54,8 @@ protected:
         rect->set_anchoredPosition(DerozEngine::Vector2(x, y));
     }
 
-    PanelDisplayGLES m_Display;
-    PanelScreen m_Screen;
+    UIOverlayDisplayGLES m_Display{kPanelScreenSize};
+    UISquareScreen m_Screen{kPanelScreenSize};
     std::vector<DerozEngine::GameObject*> m_Roots;
 };
 
