@@ -23,6 +23,7 @@
 #include "Game/NodeGraph/ScaledGuiRegions.h"
 #include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Material.h"
@@ -241,6 +242,14 @@ void RegisterRegistryMembers()
         .StaticField("channelMaterial", &Gui::channelMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
         .StaticField("lineMaterial", &Gui::lineMaterial, TypeOf<DerozEngine::Material*>(), kPrivateStaticField)
         .StaticField("lineProfile", &Gui::lineProfile, TypeOf<DerozEngine::Texture2D*>(), kPrivateStaticField)
+        .StaticField("labelColumnWidth", &Gui::labelColumnWidth, TypeOf<float>(), kPublicStaticField)
+        .StaticField("numberWidth", &Gui::numberWidth, TypeOf<float>(), kPublicStaticField)
+        .StaticField("labelIndent", &Gui::labelIndent, TypeOf<float>(), kPublicStaticField)
+        .StaticField("ruleStyle", &Gui::ruleStyle, TypeOf<DerozEngine::GUIStyle*>(), kPrivateStaticField)
+        .StaticField("changeScopes", &Gui::changeScopes, TypeOf<decltype(Gui::changeScopes)>(), kPrivateStaticField)
+        .StaticField("focusedNumberId", &Gui::focusedNumberId, TypeOf<int32_t>(), kPrivateStaticField)
+        .StaticField("focusedNumberValue", &Gui::focusedNumberValue, TypeOf<float>(), kPrivateStaticField)
+        .StaticField("focusedNumberText", &Gui::focusedNumberText, TypeOf<System::String*>(), kPrivateStaticField)
         .Method<&Gui::TintCopy>("TintCopy", kPublicStatic)
         .Method<&Gui::MakeSwatch>("MakeSwatch", kPublicStatic)
         .Method<&Gui::RotateQuarterTurns>("RotateQuarterTurns", kPublicStatic);
@@ -274,6 +283,26 @@ void RegisterRegistryMembers()
     ManagedClassBuilder(CanvasContextMenu::s_Class)
         .StaticField("menu", &CanvasContextMenu::menu, TypeOf<OverlayMenu*>(), kPrivateStaticField)
         .Method<&CanvasContextMenu::Construct>(".ctor");
+    using Res = EditorGuiResources;
+    ManagedClassBuilder(Res::s_Class)
+        .StaticField("knobSize", &Res::knobSize, TypeOf<float>(), kPublicStaticField)
+        .StaticField("darkGrey", &Res::darkGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
+        .StaticField("lightGrey", &Res::lightGrey, TypeOf<DerozEngine::Color>(), kPublicStaticField)
+        .StaticField("background", &Res::background, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("panelTexture", &Res::panelTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("boxTexture", &Res::boxTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("buttonTexture", &Res::buttonTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("highlightTexture", &Res::highlightTexture, TypeOf<DerozEngine::Texture2D*>(), kPublicStaticField)
+        .StaticField("nodeSkin", &Res::nodeSkin, TypeOf<DerozEngine::GUISkin*>(), kPublicStaticField)
+        .StaticField("savedSkin", &Res::savedSkin, TypeOf<DerozEngine::GUISkin*>(), kPrivateStaticField)
+        .StaticField("nodeLabel", &Res::nodeLabel, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelBold", &Res::nodeLabelBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelLarge", &Res::nodeLabelLarge, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeLabelSelected", &Res::nodeLabelSelected, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeBox", &Res::nodeBox, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("nodeBoxBold", &Res::nodeBoxBold, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("selectedNodeTitle", &Res::selectedNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField)
+        .StaticField("startNodeTitle", &Res::startNodeTitle, TypeOf<DerozEngine::GUIStyle*>(), kPublicStaticField);
     using Regions = ScaledGuiRegions;
     ManagedClassBuilder(Regions::s_Class)
         .StaticField("fallbackMode", &Regions::fallbackMode, TypeOf<bool>(), kPrivateStaticField)

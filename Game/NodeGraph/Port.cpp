@@ -15,9 +15,13 @@
 #include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -159,6 +163,35 @@ void Port::SetPosition(const PortSide newSide, const float position)
         CheckTexture();
     }
     sidePosition = position;
+}
+
+void Port::DisplayLayout()
+{
+    DisplayLayout(DerozEngine::GUIContent::New(get_name()), GetLabelStyle());
+}
+
+void Port::DisplayLayout(DerozEngine::GUIStyle* style)
+{
+    DisplayLayout(DerozEngine::GUIContent::New(get_name()), style);
+}
+
+void Port::DisplayLayout(DerozEngine::GUIContent* content)
+{
+    DisplayLayout(content, GetLabelStyle());
+}
+
+void Port::DisplayLayout(DerozEngine::GUIContent* content, DerozEngine::GUIStyle* style)
+{
+    DerozEngine::GUILayout::Label(content, style);
+    DerozEngine::Event* const current = DerozEngine::Event::get_current();
+    if (current != nullptr && current->get_type() == DerozEngine::EventType::Repaint)
+        SetPositionFromLayout();
+}
+
+void Port::SetPositionFromLayout()
+{
+    const DerozEngine::Vector2 centre = DerozEngine::GUILayoutUtility::GetLastRect().get_center() + node->contentOffset;
+    sidePosition = side == PortSide::Bottom || side == PortSide::Top ? centre.x : centre.y;
 }
 
 DerozEngine::Vector2 Port::GetCenter(const DerozEngine::Vector2 knobSize)

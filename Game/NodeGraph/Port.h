@@ -28,6 +28,7 @@ class List;
 namespace DerozEngine
 {
 class Texture2D;
+class GUIContent;
 class GUIStyle;
 } // namespace DerozEngine
 
@@ -95,6 +96,15 @@ public:
     DerozEngine::Rect GetCanvasRect();
     DerozEngine::Rect GetGuiRect();
     DerozEngine::Vector2 GetDirection();
+    // The port's label in the node's automatic layout (its name and label
+    // style unless given); on repaint the label's centre becomes the port's
+    // position along its side.
+    void DisplayLayout();
+    void DisplayLayout(DerozEngine::GUIStyle* style);
+    void DisplayLayout(DerozEngine::GUIContent* content);
+    void DisplayLayout(DerozEngine::GUIContent* content, DerozEngine::GUIStyle* style);
+    void SetPositionFromLayout();
+
     // Quarter turns from one side to another, 0 to 3.
     static int32_t GetRotationSteps(PortSide from, PortSide to);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/Object.h"
 #include "Managed/Engine/Rect.h"
 #include "Managed/Engine/Vector2.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
@@ -135,7 +136,47 @@ public:
     static int32_t PowerValueSlider(DerozEngine::GUIContent* label, float base, int32_t value, int32_t minPower,
                                     int32_t maxPower, LayoutOptions* options);
 
+    // An automatic-layout separator, 1 high.
+    static void Rule();
+    // A toggle in the given style or the skin's toggle style.
+    static bool ToggleField(bool state, DerozEngine::GUIContent* label, DerozEngine::GUIStyle* style,
+                            LayoutOptions* options);
+    static bool SectionToggle(bool state, DerozEngine::GUIContent* label, DerozEngine::GUIStyle* style,
+                              LayoutOptions* options)
+    {
+        return ToggleField(state, label, style, options);
+    }
+    // A label "text: value" answering value; without a label only ": value".
+    // The label's content is not changed; the integer form sits in a
+    // horizontal group.
+    static System::Object* ValueLabel(DerozEngine::GUIContent* label, System::Object* value);
+    static System::Object* ValueLabel(System::Object* value) { return ValueLabel(nullptr, value); }
+    static int32_t ValueLabel(DerozEngine::GUIContent* label, int32_t value);
+    // A 64 x 64 texture button beside the label for a texture, else a button
+    // with the label; the object comes back unchanged.
+    static DerozEngine::Object* ObjectButton(DerozEngine::GUIContent* label, DerozEngine::Object* object,
+                                             bool allowSceneObjects, LayoutOptions* options);
+    template <class T>
+    static T* ObjectButton(DerozEngine::GUIContent* label, T* object, bool allowSceneObjects, LayoutOptions* options)
+    {
+        return static_cast<T*>(
+            ObjectButton(label, static_cast<DerozEngine::Object*>(object), allowSceneObjects, options));
+    }
+    // The texture in a size x size layout rect through the channel material,
+    // each output channel taken from the selected source channel (1 to 4).
+    static void ShowTexture(DerozEngine::Texture* texture, float size, DerozEngine::GUIStyle* style, int32_t red,
+                            int32_t green, int32_t blue, int32_t alpha, LayoutOptions* options);
+    static void ShowTexture(DerozEngine::Texture* texture, float size, DerozEngine::GUIStyle* style,
+                            LayoutOptions* options)
+    {
+        ShowTexture(texture, size, style, 1, 2, 3, 4, options);
+    }
+
     static constexpr const char* kFieldHeightSample = "0.5";
+    static constexpr const char* kValueSeparator = ": ";
+    static constexpr const char* kChannelShaderName = "Hidden/NodeGraph/TextureChannels";
+    static constexpr const char* kChannelProperties[4] = {"_RedChannel", "_GreenChannel", "_BlueChannel",
+                                                          "_AlphaChannel"};
 
     // A 1 high separator in the rule style.
     static void Rule(DerozEngine::Rect rect);

@@ -5,11 +5,16 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Managed/Engine/Graphics.h"
+#include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUILayoutOption.h"
 #include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Managed/Engine/IMGUI/GUIStyle.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/RectOffset.h"
 #include "Managed/Engine/Texture.h"
@@ -219,6 +224,75 @@ void RuntimeEditorGui::Rule(const Rect rect)
 {
     PrepareRuleStyle();
     GUI::Box(Rect(rect.get_x(), rect.get_y(), rect.get_width(), 1.0f), GUIContent::get_none(), ruleStyle);
+}
+
+void RuntimeEditorGui::Rule()
+{
+    PrepareRuleStyle();
+    DerozEngine::GUILayout::Box(GUIContent::get_none(), ruleStyle,
+                                DerozEngine::GUILayoutOption::Array({DerozEngine::GUILayout::Height(1.0f)}));
+}
+
+bool RuntimeEditorGui::ToggleField(const bool state, GUIContent* label, GUIStyle* style, LayoutOptions* options)
+{
+    return DerozEngine::GUILayout::Toggle(state, label, style != nullptr ? style : GUI::get_skin()->get_toggle(),
+                                          options);
+}
+
+System::Object* RuntimeEditorGui::ValueLabel(GUIContent* label, System::Object* value)
+{
+    std::string text = IsNoContent(label) ? std::string() : Utf8Text(label->get_text());
+    text += kValueSeparator;
+    text += value != nullptr ? Utf8Text(value->ToString()) : std::string();
+    DerozEngine::GUILayout::Label(GUIContent::New(ManagedText(text)));
+    return value;
+}
+
+int32_t RuntimeEditorGui::ValueLabel(GUIContent* label, const int32_t value)
+{
+    const bool grouped = !IsNoContent(label);
+    if (grouped)
+        DerozEngine::GUILayout::BeginHorizontal();
+    std::string text = grouped ? Utf8Text(label->get_text()) : std::string();
+    text += kValueSeparator + std::to_string(value);
+    DerozEngine::GUILayout::Label(GUIContent::New(ManagedText(text)));
+    if (grouped)
+        DerozEngine::GUILayout::EndHorizontal();
+    return value;
+}
+
+DerozEngine::Object* RuntimeEditorGui::ObjectButton(GUIContent* label, DerozEngine::Object* object, bool,
+                                                    LayoutOptions* options)
+{
+    if (object != nullptr && object->GetManagedClass() == DerozEngine::Texture2D::s_Class)
+    {
+        DerozEngine::GUILayout::BeginHorizontal();
+        DerozEngine::GUILayout::Label(label);
+        DerozEngine::GUILayout::Button(static_cast<DerozEngine::Texture*>(object),
+                                       DerozEngine::GUILayoutOption::Array({DerozEngine::GUILayout::MaxWidth(64.0f),
+                                                                            DerozEngine::GUILayout::MaxHeight(64.0f)}));
+        DerozEngine::GUILayout::EndHorizontal();
+        return object;
+    }
+    DerozEngine::GUILayout::Button(label, GUIStyle::New(GUI::get_skin()->get_box()), options);
+    return object;
+}
+
+void RuntimeEditorGui::ShowTexture(DerozEngine::Texture* texture, const float size, GUIStyle* style, const int32_t red,
+                                   const int32_t green, const int32_t blue, const int32_t alpha, LayoutOptions* options)
+{
+    if (channelMaterial == nullptr)
+        channelMaterial = DerozEngine::Material::New(DerozEngine::Shader::Find(ManagedText(kChannelShaderName)));
+    const int32_t selectors[4] = {red, green, blue, alpha};
+    for (int32_t index = 0; index < 4; ++index)
+        channelMaterial->SetInt(ManagedText(kChannelProperties[index]), selectors[index]);
+    if (options == nullptr || options->Length() == 0)
+        options = DerozEngine::GUILayoutOption::Array({DerozEngine::GUILayout::ExpandWidth(false)});
+    const Rect rect = style != nullptr ? DerozEngine::GUILayoutUtility::GetRect(size, size, style, options)
+                                       : DerozEngine::GUILayoutUtility::GetRect(size, size, options);
+    DerozEngine::Event* const current = DerozEngine::Event::get_current();
+    if (current != nullptr && current->get_type() == DerozEngine::EventType::Repaint)
+        DerozEngine::Graphics::DrawTexture(rect, texture, channelMaterial);
 }
 
 void RuntimeEditorGui::PushChangeScope()

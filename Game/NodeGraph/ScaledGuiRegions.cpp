@@ -8,6 +8,7 @@
 #include "Managed/Engine/Application.h"
 #include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/Screen.h"
 #include "Managed/Engine/Vector4.h"
@@ -72,7 +73,7 @@ void ScaledGuiRegions::Bind()
     fallbackMode = true;
 }
 
-Vector2 ScaledGuiRegions::BeginZoom(Rect& rect, const Vector2 zoomPivot, const float zoom)
+Vector2 ScaledGuiRegions::BeginZoom(Rect& rect, const Vector2 zoomPivot, const float zoom, const bool adjustLayout)
 {
     Rect screenRect = rect;
     if (fallbackMode)
@@ -88,8 +89,14 @@ Vector2 ScaledGuiRegions::BeginZoom(Rect& rect, const Vector2 zoomPivot, const f
     DerozEngine::GUI::BeginGroup(rect);
     rect.set_position(Vector2(0.0f, 0.0f));
     const Vector2 zoomPosAdjust = rect.get_center() - screenRect.get_size() / 2.0f + zoomPivot;
-    // No auto-layout offset groups in these regions.
-    layoutOffsets->Add(false);
+    layoutOffsets->Add(adjustLayout);
+    if (adjustLayout)
+    {
+        DerozEngine::GUILayout::BeginHorizontal();
+        DerozEngine::GUILayout::Space(zoomPivot.x + rect.get_center().x - screenRect.get_width());
+        DerozEngine::GUILayout::BeginVertical();
+        DerozEngine::GUILayout::Space(zoomPivot.y + rect.get_center().y - screenRect.get_height());
+    }
     savedMatrices->Add(DerozEngine::GUI::get_matrix());
     DerozEngine::GUIUtility::ScaleAroundPoint(Vector2(1.0f / zoom, 1.0f / zoom), zoomPosAdjust);
     return zoomPosAdjust;
@@ -100,7 +107,13 @@ void ScaledGuiRegions::EndZoom()
     if (savedMatrices == nullptr || savedMatrices->get_Count() == 0 || layoutOffsets->get_Count() == 0)
         RaiseUnbalanced();
     RestoreMatrix();
-    layoutOffsets->RemoveAt(layoutOffsets->get_Count() - 1);
+    const int32_t lastLayout = layoutOffsets->get_Count() - 1;
+    if (layoutOffsets->get_Item(lastLayout))
+    {
+        DerozEngine::GUILayout::EndVertical();
+        DerozEngine::GUILayout::EndHorizontal();
+    }
+    layoutOffsets->RemoveAt(lastLayout);
     DerozEngine::GUI::EndGroup();
     if (!fallbackMode)
     {
@@ -111,6 +124,23 @@ void ScaledGuiRegions::EndZoom()
     const float top = playing ? 0.0f : kEditorToolbarHeight;
     const float height = static_cast<float>(DerozEngine::Screen::get_height()) - top;
     DerozEngine::GUI::BeginClip(Rect(0.0f, top, static_cast<float>(DerozEngine::Screen::get_width()), height));
+}
+
+void ScaledGuiRegions::BeginLocalLayout()
+{
+    if (fallbackMode)
+        return;
+    const Rect top = GUIClip::GetTopRect();
+    const Vector2 size = IsUnclipped(top) ? Vector2(static_cast<float>(DerozEngine::Screen::get_width()),
+                                                    static_cast<float>(DerozEngine::Screen::get_height()))
+                                          : top.get_size();
+    DerozEngine::GUILayout::BeginArea(Rect(0.0f, 0.0f, size.x, size.y));
+}
+
+void ScaledGuiRegions::EndLocalLayout()
+{
+    if (!fallbackMode)
+        DerozEngine::GUILayout::EndArea();
 }
 
 void ScaledGuiRegions::BeginUnscaled()

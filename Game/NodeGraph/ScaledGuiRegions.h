@@ -47,9 +47,15 @@ public:
     // Opens a zoomed region over rect (set to the region in its own space):
     // the group grows by zoom about rect's position + zoomPivot and the GUI
     // matrix shrinks by it; answers the zoom position adjustment.
-    static Vector2 BeginZoom(Rect& rect, Vector2 zoomPivot, float zoom);
+    // adjustLayout offsets the region's automatic layout by a horizontal and
+    // a vertical group.
+    static Vector2 BeginZoom(Rect& rect, Vector2 zoomPivot, float zoom, bool adjustLayout = false);
     // More ends than begins raise DerozException.
     static void EndZoom();
+    // A layout area over the innermost clip (the screen outside every clip);
+    // nothing in fallback mode.
+    static void BeginLocalLayout();
+    static void EndLocalLayout();
     // A region drawn at the identity matrix.
     static void BeginUnscaled();
     static void EndUnscaled();

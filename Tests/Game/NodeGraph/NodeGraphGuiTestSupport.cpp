@@ -483,6 +483,11 @@ void FakeCalcSize(DerozEngine::GUIStyle*, DerozEngine::GUIContent* content, Vect
     *size = Vector2(TextWidth(content), NodeGraphGuiTest::kLineHeight);
 }
 
+void FakeCalcSizeWithConstraints(DerozEngine::GUIStyle*, DerozEngine::GUIContent* content, Vector2*, Vector2* size)
+{
+    *size = Vector2(TextWidth(content), NodeGraphGuiTest::kLineHeight);
+}
+
 void FakeCalcMinMaxWidth(DerozEngine::GUIStyle*, DerozEngine::GUIContent* content, float* minWidth, float* maxWidth)
 {
     *minWidth = TextWidth(content);
@@ -689,6 +694,8 @@ void RegisterFakeStyleCalls()
     RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_set_contentOffset", &FakeSetContentOffset);
     RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcHeight", &FakeCalcHeight);
     RegisterInternalCall("DerozEngine.GUIStyle::Internal_CalcSize", &FakeCalcSize);
+    RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+                         &FakeCalcSizeWithConstraints);
     RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
                          &FakeCursorPixelPosition);
     RegisterInternalCall("DerozEngine.GUIStyle::INTERNAL_get_Internal_clipOffset", &FakeClipOffset);

@@ -5,7 +5,9 @@
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/PortType.h"
+#include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/Texture.h"
+#include "Tests/Support/ManagedExceptionCapture.h"
 
 using DerozEngine::Rect;
 using DerozEngine::Texture2D;
@@ -136,5 +138,38 @@ TEST_F(PortPlacementTest, RotationStepsTable)
     EXPECT_EQ(3, Port::GetRotationSteps(PortSide::Right, PortSide::Bottom));
     EXPECT_EQ(1, Port::GetRotationSteps(PortSide::Left, PortSide::Bottom));
     EXPECT_EQ(2, Port::GetRotationSteps(PortSide::Left, PortSide::Right));
+}
+
+TEST_F(PortPlacementTest, LaidOutLabelsPlaceTheirPortOnRepaintOnly)
+{
+    InputPort* const input = InputPort::Create(node, Managed("In"), Managed("Float"), PortSide::Left, 20.0f);
+    node->contentOffset = Vector2(0.0f, 30.0f);
+    float labelCentre = 0.0f;
+    for (const DerozEngine::EventType type : {DerozEngine::EventType::Layout, DerozEngine::EventType::MouseDown,
+                                              DerozEngine::EventType::Layout, DerozEngine::EventType::Repaint})
+    {
+        SetEvent(type);
+        System::Exception* const raised = RaisedManagedException(
+            [&]
+            {
+                DerozEngine::GUILayoutUtility::Begin(77);
+                input->DisplayLayout();
+                if (type == DerozEngine::EventType::Layout)
+                    DerozEngine::GUILayoutUtility::Layout();
+                else
+                    labelCentre = DerozEngine::GUILayoutUtility::GetLastRect().get_center().y;
+            });
+        ASSERT_EQ(nullptr, raised) << ManagedExceptionMessage(raised);
+        if (type == DerozEngine::EventType::MouseDown)
+            EXPECT_FLOAT_EQ(20.0f, input->sidePosition) << "outside repaint the position stays";
+    }
+    EXPECT_FLOAT_EQ(labelCentre + 30.0f, input->sidePosition);
+    ASSERT_EQ(1u, DrawsOf("label").size());
+    EXPECT_EQ("In", DrawsOf("label")[0].text);
+
+    // Outputs share one label style aligned middle right.
+    OutputPort* const output = OutputPort::Create(node, Managed("Out"), Managed("Float"));
+    EXPECT_EQ(output->GetLabelStyle(), OutputPort::Create(node, Managed("Other"), Managed("Float"))->GetLabelStyle());
+    EXPECT_EQ(5, output->GetLabelStyle()->get_alignment());
 }
 } // namespace

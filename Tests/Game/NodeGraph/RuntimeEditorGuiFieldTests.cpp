@@ -2,11 +2,13 @@
 
 #include "Game/NodeGraph/NodeGraphGuiTestSupport.h"
 #include "Game/NodeGraph/RuntimeEditorGui.h"
+#include "Game/NodeGraph/ScaledGuiRegions.h"
 #include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/IMGUI/TextEditor.h"
 #include "Managed/Engine/Input.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
@@ -15,6 +17,7 @@ using DerozEngine::EventType;
 using DerozEngine::GUI;
 using DerozEngine::GUIContent;
 using DerozEngine::Rect;
+using DerozEngine::Vector2;
 using DerozGame::RuntimeEditorGui;
 
 namespace
@@ -209,6 +212,41 @@ TEST_F(RuntimeEditorGuiFieldTest, ChoiceAndPowerSliders)
                             [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, 0, 2, 10, nullptr); }));
     EXPECT_EQ(4, LayoutPass(EventType::Repaint,
                             [&] { return RuntimeEditorGui::PowerValueSlider(label, 2.0f, -5, 2, 10, nullptr); }));
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, ValueLabelsShowTheSameTextEveryFrameAndLeaveTheirLabel)
+{
+    GUIContent* const label = GUIContent::New(Managed("Count"));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(7, LayoutPass(EventType::Repaint, [&] { return RuntimeEditorGui::ValueLabel(label, 7); }));
+        LayoutPass(EventType::Repaint, [&] { return RuntimeEditorGui::ValueLabel(Managed("ready")); });
+    }
+    const std::vector<RecordedGuiDraw> labels = DrawsOf("label");
+    ASSERT_EQ(4u, labels.size());
+    EXPECT_EQ("Count: 7", labels[0].text);
+    EXPECT_EQ(": ready", labels[1].text);
+    EXPECT_EQ(labels[0].text, labels[2].text);
+    EXPECT_EQ(labels[1].text, labels[3].text);
+    EXPECT_EQ("Count", Text(label->get_text()));
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, AZoomRegionCanOffsetItsLayout)
+{
+    const int32_t open = DerozGame::ScaledGuiRegions::layoutOffsets->get_Count();
+    LayoutPass(EventType::Repaint,
+               [&]
+               {
+                   Rect rect(0.0f, 0.0f, 200.0f, 100.0f);
+                   DerozGame::ScaledGuiRegions::BeginZoom(rect, Vector2(100.0f, 50.0f), 1.0f, true);
+                   EXPECT_TRUE(DerozGame::ScaledGuiRegions::layoutOffsets->get_Item(open));
+                   RuntimeEditorGui::ValueLabel(Managed("inside"));
+                   DerozGame::ScaledGuiRegions::EndZoom();
+                   return 0;
+               });
+    EXPECT_EQ(open, DerozGame::ScaledGuiRegions::layoutOffsets->get_Count());
+    EXPECT_TRUE(Device().clips.empty());
+    EXPECT_EQ(": inside", DrawsOf("label").back().text);
 }
 
 TEST_F(RuntimeEditorGuiFieldTest, LenientParseTable)
