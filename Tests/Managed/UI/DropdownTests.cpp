@@ -166,6 +166,15 @@ TEST_F(DropdownTest, ChoosingAnItemSetsTheValueAndClosesTheListAfterItsFade)
     EXPECT_TRUE(DerozEngine::UI::IsNone(list));
 }
 
+TEST_F(DropdownTest, CancellingOnAnItemClosesTheList)
+{
+    Dropdown* const dropdown = MakeDropdown();
+    dropdown->Show();
+    dropdown->m_Items->get_Item(1)->OnCancel(nullptr);
+    EXPECT_EQ(dropdown->m_Blocker, nullptr);
+    EXPECT_EQ(Log(), EventList{});
+}
+
 TEST_F(DropdownTest, TouchingTheBlockerClosesTheListAndKeepsTheValue)
 {
     Dropdown* const dropdown = MakeDropdown();

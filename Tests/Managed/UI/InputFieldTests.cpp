@@ -490,6 +490,15 @@ class InputFieldDisplayTest : public InPlaceTest
 {
 };
 
+TEST_F(InputFieldDisplayTest, TheObsoleteScreenToLocalMapsIntoTheLabelOnAnOverlayCanvas)
+{
+    InputField* const field = MakeField();
+    const DerozEngine::Vector3 label = field->get_textComponent()->get_transform()->get_position();
+    const Vector2 local = field->ScreenToLocal(Vector2(label.x + 5.0f, label.y + 3.0f));
+    EXPECT_FLOAT_EQ(local.x, 5.0f);
+    EXPECT_FLOAT_EQ(local.y, 3.0f);
+}
+
 TEST_F(InputFieldDisplayTest, TheLabelShowsTheWindowAroundTheCaret)
 {
     InputField* const field = MakeField(100, 20);
