@@ -37,7 +37,6 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
 // The sprite renderers' default material, over the shader of the same name.
 constexpr const char* kSpriteDefaultShaderName = "Sprites/Default";
 constexpr const char* kSpriteDefaultMaterialName = "Sprites-Default";
-constexpr int64_t kSpriteDefaultMaterialIdentifier = 10754;
 
 bool ReadBuiltinShaderText(const std::string& path, std::string& text)
 {
@@ -133,7 +132,7 @@ void BuiltinShaderResources::AddTo(SerializedFileWriter& writer) const
     for (size_t i = 0; i < m_Shaders.size(); ++i)
         writer.AddObject(*m_Shaders[i], m_LocalIdentifiers[i]);
     if (m_SpriteMaterial != nullptr)
-        writer.AddObject(*m_SpriteMaterial, kSpriteDefaultMaterialIdentifier);
+        writer.AddObject(*m_SpriteMaterial, BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
 }
 
 void BuiltinShaderResources::MapInto(SerializedFileWriter& writer) const

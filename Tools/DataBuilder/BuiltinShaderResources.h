@@ -24,6 +24,10 @@ Shader* MakeBakedShader(const char* path, const char* objectName);
 class BuiltinShaderResources
 {
 public:
+    // The local identifier of the sprite renderers' default material
+    // ("Sprites-Default") in the built-in resources.
+    static constexpr int64_t kSpriteDefaultMaterialIdentifier = 10754;
+
     BuiltinShaderResources() = default;
     ~BuiltinShaderResources();
     BuiltinShaderResources(const BuiltinShaderResources&) = delete;

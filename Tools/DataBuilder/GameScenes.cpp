@@ -15,6 +15,7 @@
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -25,7 +26,9 @@
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 const char* const GameScenes::kScenePaths[kSceneCount] = {"Assets/Scenes/Start.deroz", "Assets/Scenes/Title.deroz",
@@ -171,10 +174,25 @@ Deroz::GameObject* AddCamera(BuiltObjects& objects, const char* name, Serialized
     return cameraObject;
 }
 
-void AddSprite(BuiltObjects& objects, Deroz::GameObject& gameObject, const Sprite& sprite, SerializedFileWriter& writer,
-               int64_t& localIdentifier)
+// The sprite renderer draws with the built-in resources' sprite material,
+// which material stands for in the level's writer.
+void AddSprite(BuiltObjects& objects, Deroz::GameObject& gameObject, const Sprite& sprite,
+               const Deroz::Material& material, SerializedFileWriter& writer, int64_t& localIdentifier)
 {
-    AddComponent<SpriteRenderer>(objects, gameObject, writer, localIdentifier)->SetSprite(sprite.GetInstanceID());
+    SpriteRenderer* const renderer = AddComponent<SpriteRenderer>(objects, gameObject, writer, localIdentifier);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material.GetInstanceID(), 0);
+    renderer->SetSprite(sprite.GetInstanceID());
+}
+
+// A stand-in of the built-in sprite material, mapped in the writer to the
+// built-in resources' one.
+Deroz::Material& MapSpriteMaterial(BuiltObjects& objects, SerializedFileWriter& writer)
+{
+    Deroz::Material* const material = objects.Create<Deroz::Material>(Deroz::Material::kClassID);
+    const int32_t builtin = writer.AddExternal(BuiltinResourceManager::kResourceFilePath);
+    writer.MapInstanceID(material->GetInstanceID(), builtin, BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
+    return *material;
 }
 } // namespace
 
@@ -368,7 +386,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects
         AddCamera(objects, "Main Camera", writer, localIdentifier);
         Deroz::GameObject* const logo =
             MakeGameObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
-        AddSprite(objects, *logo, *m_Logo, writer, localIdentifier);
+        AddSprite(objects, *logo, *m_Logo, MapSpriteMaterial(objects, writer), writer, localIdentifier);
         Deroz::GameObject* const music = MakeGameObject(objects, "TitleMusic", writer, localIdentifier);
         AudioSource* const source = AddComponent<AudioSource>(objects, *music, writer, localIdentifier);
         source->m_AudioClip.SetInstanceID(m_TitleMusic->GetInstanceID());
@@ -402,7 +420,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects
 
         Deroz::GameObject* const player =
             MakeGameObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);
-        AddSprite(objects, *player, *m_PlayerSprite, writer, localIdentifier);
+        AddSprite(objects, *player, *m_PlayerSprite, MapSpriteMaterial(objects, writer), writer, localIdentifier);
         Rigidbody2D* const body = AddComponent<Rigidbody2D>(objects, *player, writer, localIdentifier);
         body->SetIsKinematic(true);
         for (const auto& [nameSpace, className] : kPlayerScripts)
