@@ -156,6 +156,8 @@ inline constexpr const char* UpgradePopup = "UpgradePopup";         // under Sho
 inline constexpr const char* ShopTab1 = "ShopTab1";                 // under ShopPanel
 inline constexpr const char* ShopTab2 = "ShopTab2";
 inline constexpr const char* ShopTab3 = "ShopTab3";
+// Under PauseMain: the button the tutorial locks (a Button and a CanvasGroup).
+inline constexpr const char* PauseLockedButton = "QuitButton";
 // The curtain and the view it lifts from.
 inline constexpr const char* Curtain = "Curtain";
 inline constexpr const char* PlayView = "PlayView";

@@ -1,6 +1,11 @@
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GlowEffect.h"
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
 {
@@ -17,5 +22,26 @@ DerozEngine::Vector2 GameSceneController::PointOnCircle(const float centreX, con
     const float radians = degrees * kDegreesToRadians;
     return DerozEngine::Vector2(centreX + radius * DerozEngine::Mathf::Sin(radians),
                                 centreY + radius * DerozEngine::Mathf::Cos(radians));
+}
+
+int32_t GameSceneController::GetQualityLevel()
+{
+    return DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(literals::PrefQualityLevel), 2);
+}
+
+void GameSceneController::SetQualityLevel(const int32_t level)
+{
+    if (level < 0 || level > 2)
+        return;
+    DerozEngine::PlayerPrefs::SetInt(System::String::NewUtf8(literals::PrefQualityLevel), level);
+    DerozEngine::Camera* const camera = DerozEngine::Camera::get_main();
+    if (DerozEngine::Object::op_Implicit(camera))
+    {
+        gameplay::GlowEffect* const effect = camera->GetComponent<gameplay::GlowEffect>();
+        if (DerozEngine::Object::op_Implicit(effect))
+            effect->set_enabled(level > 0);
+    }
+    // The background's rebuild and the quality switches' refresh join here
+    // once the scenery is built.
 }
 } // namespace game

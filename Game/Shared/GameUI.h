@@ -75,6 +75,29 @@ public:
     // which cancels a freeze still pending. Unknown names do nothing.
     void ShowHintOverlay(System::String* hintName, bool hide, System::Action<>* action);
 
+    // Freezes a run in progress (or the tutorial): time scale 0, music paused,
+    // the warning stopped, the pause panel faded in on unscaled time. Nothing
+    // while paused, while pausing is not allowed or before the stage started.
+    void Pause();
+    // Time, music and audio back; the panel fades out when it is shown.
+    void Resume();
+    void ShowSettingsGroup();
+    void ShowPauseMainGroup();
+    // Every settings control from its preference; the two-way toggles are
+    // switched under a guard that keeps their handler from writing.
+    void LoadSettingsControls();
+    void OnSoundVolumeSlider();
+    void OnMusicVolumeSlider();
+    void OnQualitySlider();
+    void OnBackgroundMotionToggle();
+    void OnTouchOffsetToggle();
+    void OnWarningSoundToggle();
+    // 0 or 1, unless the controls are being loaded.
+    void OnTwoWayOption(int32_t value);
+    bool get_PauseAllowed() const { return pauseAllowed; }
+    void set_PauseAllowed(bool value) { pauseAllowed = value; }
+    bool get_IsPaused() const { return isPaused; }
+
     // The stage's icon beside the main bar; without one the bar dims to 0.3.
     void SetHudStageIcon(DerozEngine::Sprite* icon);
     // Swaps the main bar for the boss bar (revealed with a blink) or back.
@@ -206,6 +229,7 @@ public:
     // The countdown shows the number, then fades out.
     void ShowCountdownNumber();
     void FadeCountdown();
+    void DeactivateGroup();
     void Nothing() {}
 
     GameUI* ui;

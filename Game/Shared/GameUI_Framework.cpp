@@ -5,8 +5,18 @@
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/ValuePopup.h"
 #include "Managed/Engine/AudioClip.h"
@@ -647,5 +657,160 @@ void HintRecord::Freeze()
     if (action != nullptr)
         action->Invoke();
     DerozEngine::Time::set_timeScale(0.0f);
+}
+
+namespace
+{
+constexpr float kPauseFade = 0.15f;
+constexpr int32_t kPauseSound = 3;
+
+bool TutorialRuns()
+{
+    return TutorialController::Instance != nullptr && TutorialController::Instance->get_Running();
+}
+
+System::String* Key(const char* key)
+{
+    return System::String::NewUtf8(key);
+}
+
+int32_t Flag(const bool on)
+{
+    return on ? 1 : 0;
+}
+} // namespace
+
+void GameUI::Pause()
+{
+    if (DerozEngine::Time::get_timeScale() == 0.0f || !pauseAllowed)
+        return;
+    StageState* const stage = RequireAlive(LevelManager::Instance)->get_CurrentStage();
+    const bool tutorial = TutorialRuns();
+    if (!tutorial && (stage == nullptr || !stage->get_HasStarted()))
+        return;
+
+    if (lowHealthSound == nullptr)
+        lowHealthSound = RequireAlive(lowHealthOverlay)->GetComponent<SoundEffect>();
+    RequireAlive(RequireAlive(lowHealthSound)->get_Source())->Stop();
+    Transform* const locked = Child(RequireAlive(pauseMainGroup)->get_transform(), literals::ui::PauseLockedButton);
+    RequireAlive(locked->GetComponent<DerozEngine::UI::Button>())->set_enabled(!tutorial);
+    RequireAlive(locked->GetComponent<CanvasGroup>())->set_alpha(tutorial ? 0.1f : 1.0f);
+
+    DerozEngine::Time::set_timeScale(0.0f);
+    RequireAlive(pausePanel)->get_gameObject()->SetActive(true);
+    pausePanel->set_alpha(0.0f);
+    pauseMainGroup->get_gameObject()->SetActive(true);
+    RequireAlive(settingsGroup)->get_gameObject()->SetActive(false);
+    Runner()->FadeCanvasGroup(pausePanel, false, nullptr, kPauseFade, 1.0f);
+
+    if (SoundBank::Instance != nullptr)
+        SoundBank::Instance->PlaySound(kPauseSound);
+    RequireAlive(MusicPlayer::Instance)->SetPaused(true);
+    // The weapon's audio stops here once the weapon's sounds are built.
+    isPaused = true;
+    LoadSettingsControls();
+}
+
+void GameUI::Resume()
+{
+    DerozEngine::Time::set_timeScale(1.0f);
+    if (RequireAlive(pausePanel)->get_gameObject()->get_activeSelf())
+    {
+        GameUIStep* const step = NewStep(this);
+        step->group = pausePanel;
+        Runner()->FadeCanvasGroup(pausePanel, false, MethodAction(step, "DeactivateGroup"), kPauseFade, 0.0f);
+    }
+    RequireAlive(MusicPlayer::Instance)->SetPaused(false);
+    DerozEngine::AudioListener::set_pause(false);
+    // The weapon's audio plays again here once the weapon's sounds are built.
+    isPaused = false;
+    warningSoundsOn = RequireAlive(warningSoundToggle)->get_isOn();
+
+    ManagerBehaviour* const managers = ManagerBehaviour::Instance;
+    GameStateManager* const state = managers != nullptr ? managers->get_GameState() : nullptr;
+    if (DerozEngine::Object::op_Implicit(state) && state->Health != nullptr)
+        UpdateHealth(state->Health->get_Value());
+}
+
+void GameUIStep::DeactivateGroup()
+{
+    RequireAlive(group)->get_gameObject()->SetActive(false);
+}
+
+void GameUI::ShowSettingsGroup()
+{
+    RequireAlive(pauseMainGroup)->get_gameObject()->SetActive(false);
+    RequireAlive(settingsGroup)->get_gameObject()->SetActive(true);
+}
+
+void GameUI::ShowPauseMainGroup()
+{
+    RequireAlive(settingsGroup)->get_gameObject()->SetActive(false);
+    RequireAlive(pauseMainGroup)->get_gameObject()->SetActive(true);
+}
+
+void GameUI::LoadSettingsControls()
+{
+    using DerozEngine::PlayerPrefs;
+    RequireAlive(soundVolumeSlider)->set_value(PlayerPrefs::GetFloat(Key(literals::PrefSoundVolume), 0.0f));
+    RequireAlive(musicVolumeSlider)->set_value(PlayerPrefs::GetFloat(Key(literals::PrefMusicVolume), 0.0f));
+    RequireAlive(backgroundMotionToggle)->set_isOn(PlayerPrefs::GetInt(Key(literals::PrefBackgroundMotion)) == 1);
+    if (GameSceneController::Instance != nullptr)
+        RequireAlive(qualitySlider)->set_value(static_cast<float>(GameSceneController::GetQualityLevel()));
+    RequireAlive(touchOffsetToggle)->set_isOn(PlayerPrefs::GetInt(Key(literals::PrefTouchOffset)) == 1);
+    RequireAlive(warningSoundToggle)->set_isOn(PlayerPrefs::GetInt(Key(literals::PrefOnOffOption)) == 1);
+
+    const int32_t twoWay = PlayerPrefs::GetInt(Key(literals::PrefTwoWayOption));
+    loadingSettings = true;
+    RequireAlive(twoWayToggleA)->set_isOn(twoWay == 0);
+    RequireAlive(twoWayToggleB)->set_isOn(twoWay == 1);
+    loadingSettings = false;
+}
+
+void GameUI::OnSoundVolumeSlider()
+{
+    DerozEngine::PlayerPrefs::SetFloat(Key(literals::PrefSoundVolume), RequireAlive(soundVolumeSlider)->get_value());
+    if (SoundBank::Instance != nullptr)
+        SoundBank::Instance->ApplyVolume();
+}
+
+void GameUI::OnMusicVolumeSlider()
+{
+    DerozEngine::PlayerPrefs::SetFloat(Key(literals::PrefMusicVolume), RequireAlive(musicVolumeSlider)->get_value());
+    RequireAlive(MusicPlayer::Instance)->ApplyVolume(-1.0f);
+}
+
+void GameUI::OnQualitySlider()
+{
+    RequireAlive(GameSceneController::Instance)
+        ->SetQualityLevel(static_cast<int32_t>(RequireAlive(qualitySlider)->get_value()));
+}
+
+void GameUI::OnBackgroundMotionToggle()
+{
+    const bool on = RequireAlive(backgroundMotionToggle)->get_isOn();
+    DerozEngine::PlayerPrefs::SetInt(Key(literals::PrefBackgroundMotion), Flag(on));
+    if (BackgroundScroller::Instance != nullptr)
+        BackgroundScroller::Instance->set_SpeedFactor(on ? 1.0f : 0.0f);
+}
+
+void GameUI::OnTouchOffsetToggle()
+{
+    DerozEngine::PlayerPrefs::SetInt(Key(literals::PrefTouchOffset), Flag(RequireAlive(touchOffsetToggle)->get_isOn()));
+    ManagerBehaviour* const managers = ManagerBehaviour::Instance;
+    if (managers != nullptr && DerozEngine::Object::op_Implicit(managers->get_PlayerInput()))
+        managers->get_PlayerInput()->ApplyTouchOffsetSetting();
+}
+
+void GameUI::OnWarningSoundToggle()
+{
+    DerozEngine::PlayerPrefs::SetInt(Key(literals::PrefOnOffOption),
+                                     Flag(RequireAlive(warningSoundToggle)->get_isOn()));
+}
+
+void GameUI::OnTwoWayOption(const int32_t value)
+{
+    if (!loadingSettings)
+        DerozEngine::PlayerPrefs::SetInt(Key(literals::PrefTwoWayOption), DerozEngine::Mathf::Clamp(value, 0, 1));
 }
 } // namespace game::framework

@@ -41,17 +41,6 @@ DerozEngine::Transform* GameSceneController::get_IntroRigTransform()
     return nullptr;
 }
 
-int32_t GameSceneController::GetQualityLevel()
-{
-    RecordGameFakeCall("GameSceneController::GetQualityLevel");
-    return 2;
-}
-
-void GameSceneController::SetQualityLevel(int32_t)
-{
-    RecordGameFakeCall("GameSceneController::SetQualityLevel");
-}
-
 void PlayerInput::SetInputEnabled(const bool enabled)
 {
     RecordGameFakeCall("PlayerInput::SetInputEnabled");

@@ -72,9 +72,7 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
     PlayerInput* const input = ManagedNew<PlayerInput>();
     input->Construct();
     input->SetInputEnabled(false);
-    EXPECT_EQ(GameSceneController::GetQualityLevel(), 2);
-    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"PlayerCharacter::OnHit", "PlayerInput::SetInputEnabled",
-                                                         "GameSceneController::GetQualityLevel"}));
+    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"PlayerCharacter::OnHit", "PlayerInput::SetInputEnabled"}));
     EXPECT_FALSE(input->inputEnabled);
     EXPECT_EQ(framework::SaveData::get_Instance(), framework::SaveData::get_Instance()) << "one instance";
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";

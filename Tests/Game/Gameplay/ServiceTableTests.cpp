@@ -446,6 +446,14 @@ const Probe kFrameworkMembers[] = {
     {"PlayerMovement::MoveToStart", Taken(&PlayerMovement::MoveToStart)},
     {"PlayerMovement::ResetToStart", Taken(&PlayerMovement::ResetToStart)},
     {"PlayerWeapon::ScheduleEquipmentRefresh", Taken(&PlayerWeapon::ScheduleEquipmentRefresh)},
+    {"GameSceneController::GetQualityLevel", Taken(&GameSceneController::GetQualityLevel)},
+    {"GameSceneController::SetQualityLevel", Taken(&GameSceneController::SetQualityLevel)},
+    {"GameUI::SetHudStageIcon", Taken(&GameUI::SetHudStageIcon)},
+    {"GameUI::ShakeCamera", Taken(&GameUI::ShakeCamera)},
+    {"GameUI::ShowHintOverlay", Taken(&GameUI::ShowHintOverlay)},
+    {"GameUI::ShowMessage", Taken(&GameUI::ShowMessage)},
+    {"GameUI::ShowSecondBar", Taken(&GameUI::ShowSecondBar)},
+    {"GameUI::SpawnValuePopup", Taken(&GameUI::SpawnValuePopup)},
 };
 
 // Members the game framework does not declare, or declares without a
@@ -453,11 +461,9 @@ const Probe kFrameworkMembers[] = {
 const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameSceneController::CompleteRun",
     "GameSceneController::GetFormation",
-    "GameSceneController::GetQualityLevel",
     "GameSceneController::PlayIntro",
     "GameSceneController::RandomPointBeyondRightEdge",
     "GameSceneController::RandomPointInView",
-    "GameSceneController::SetQualityLevel",
     "GameSceneController::SpawnPickupBurst",
     "GameSceneController::get_IntroRigTransform",
     "GameStateManager::ResetProgress",
@@ -466,13 +472,7 @@ const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameUI::PlayHudAnimation",
     "GameUI::PrepareAbilityButton",
     "GameUI::RefreshMainPanel",
-    "GameUI::SetHudStageIcon",
-    "GameUI::ShakeCamera",
     "GameUI::ShowEnemyIntro",
-    "GameUI::ShowHintOverlay",
-    "GameUI::ShowMessage",
-    "GameUI::ShowSecondBar",
-    "GameUI::SpawnValuePopup",
     "GameUI::get_StatsHidden",
     "HintPanel::Open",
     "PlayerCharacter::OnHit",
@@ -489,6 +489,6 @@ TEST(GameplayFrameworkTableTest, EveryDeclaredFrameworkMemberTheGameplayCallsLin
 {
     for (const Probe& probe : kFrameworkMembers)
         EXPECT_TRUE(probe.taken) << probe.member;
-    EXPECT_EQ(kFrameworkNotYetOffered.size(), 32u);
+    EXPECT_EQ(kFrameworkNotYetOffered.size(), 24u);
 }
 } // namespace

@@ -2,8 +2,13 @@
 #include <vector>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "GameTestActions.h"
@@ -13,10 +18,12 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/Image.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
+#include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Support/LogCapture.h"
 
@@ -76,6 +83,7 @@ const ChildRow kChildren[] = {
     {names::PausePanel, nullptr, Part::kGroup},
     {names::PauseMainGroup, names::PausePanel, Part::kGroup},
     {names::SettingsGroup, names::PausePanel, Part::kGroup},
+    {names::PauseLockedButton, names::PauseMainGroup, Part::kGroupedButton},
     {names::MusicVolume, names::SettingsGroup, Part::kSlider},
     {names::SoundVolume, names::SettingsGroup, Part::kSlider},
     {names::BackgroundMotion, names::SettingsGroup, Part::kToggle},
@@ -460,5 +468,148 @@ TEST_F(GameUIMessageTest, HintOneFreezesHalfASecondAfterShowingAndHidingItUnfree
     EXPECT_TRUE(m_UI->hintOverlayA->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(m_UI->hintOverlayA->get_alpha(), 1.0f);
     EXPECT_EQ(RecordedAction::Calls(), Calls{"frozen"}) << "only hint 1 runs its action";
+}
+
+// The pause panel over a run: the level manager with a started stage and the
+// music player with its source.
+class GameUIPauseTest : public GameUITest
+{
+protected:
+    void SetUp() override
+    {
+        GameUITest::SetUp();
+        DerozEngine::PlayerPrefs::DeleteAll();
+        m_Levels = AddGameScript<game::LevelManager>(*MakeGameObject("Levels", {}), "Game", "LevelManager");
+        game::LevelManager::Instance = m_Levels;
+        m_Stage = ManagedNew<game::StageState>();
+        m_Stage->Construct(nullptr, nullptr);
+        m_Levels->CurrentStage = m_Stage;
+        Deroz::GameObject* const speaker = MakeGameObject("Music", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*speaker).m_PlayOnAwake = false;
+        m_Music = AddGameScript<game::MusicPlayer>(*speaker, "Game", "MusicPlayer");
+        speaker->Activate();
+    }
+    void TearDown() override
+    {
+        game::LevelManager::Instance = nullptr;
+        game::MusicPlayer::Instance = nullptr;
+        game::TutorialController::Instance = nullptr;
+        GameUITest::TearDown();
+    }
+    DerozEngine::CanvasGroup* LockedGroup()
+    {
+        return m_UI->pauseMainGroup->get_transform()
+            ->Find(System::String::NewUtf8(names::PauseLockedButton))
+            ->GetComponent<DerozEngine::CanvasGroup>();
+    }
+    static void SetPref(const char* key, int32_t value)
+    {
+        DerozEngine::PlayerPrefs::SetInt(System::String::NewUtf8(key), value);
+    }
+    static int32_t Pref(const char* key, int32_t missing = -7)
+    {
+        return DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(key), missing);
+    }
+
+    game::LevelManager* m_Levels = nullptr;
+    game::StageState* m_Stage = nullptr;
+    game::MusicPlayer* m_Music = nullptr;
+};
+
+TEST_F(GameUIPauseTest, PausingNeedsAStartedStageOrTheTutorialAndHappensOnce)
+{
+    m_UI->Pause();
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f) << "the stage has not started";
+    EXPECT_FALSE(m_UI->get_IsPaused());
+
+    m_Stage->HasStarted = true;
+    m_UI->set_PauseAllowed(false);
+    m_UI->Pause();
+    EXPECT_FALSE(m_UI->get_IsPaused()) << "pausing not allowed";
+    m_UI->set_PauseAllowed(true);
+
+    m_UI->Pause();
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 0.0f);
+    EXPECT_TRUE(m_UI->get_IsPaused());
+    EXPECT_TRUE(m_UI->pausePanel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_UI->pauseMainGroup->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_UI->settingsGroup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(LockedGroup()->get_alpha(), 1.0f);
+    for (int frame = 0; frame < 10; ++frame)
+        Step(); // the panel fades in on unscaled time
+    EXPECT_FLOAT_EQ(m_UI->pausePanel->get_alpha(), 1.0f);
+    m_UI->pausePanel->set_alpha(0.5f);
+    m_UI->Pause();
+    EXPECT_EQ(m_UI->pausePanel->get_alpha(), 0.5f) << "a second pause does nothing";
+
+    m_UI->ShowSettingsGroup();
+    EXPECT_TRUE(m_UI->settingsGroup->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_UI->pauseMainGroup->get_gameObject()->get_activeSelf());
+    m_UI->ShowPauseMainGroup();
+    EXPECT_TRUE(m_UI->pauseMainGroup->get_gameObject()->get_activeSelf());
+
+    m_UI->warningSoundToggle->set_isOn(false);
+    m_UI->Resume();
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    EXPECT_FALSE(m_UI->get_IsPaused());
+    EXPECT_FALSE(m_UI->warningSoundsOn) << "taken from the toggle";
+    StepFor(0.3);
+    EXPECT_FALSE(m_UI->pausePanel->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(GameUIPauseTest, TheTutorialLocksItsButtonAndAResumeWithTheQuietPanelStillRestoresTime)
+{
+    game::TutorialController* const tutorial =
+        AddGameScript<game::TutorialController>(*MakeGameObject("Tutorial", {}), "Game", "TutorialController");
+    tutorial->running = true;
+    game::TutorialController::Instance = tutorial;
+    m_UI->Pause();
+    EXPECT_TRUE(m_UI->get_IsPaused()) << "the tutorial pauses without a started stage";
+    EXPECT_FLOAT_EQ(LockedGroup()->get_alpha(), 0.1f);
+
+    m_UI->pausePanel->get_gameObject()->SetActive(false);
+    m_UI->Resume();
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    EXPECT_FALSE(m_UI->get_IsPaused());
+}
+
+TEST_F(GameUIPauseTest, SettingsLoadFromThePreferencesAndTheTwoWayGuardKeepsTheStoredOption)
+{
+    SetPref(game::literals::PrefTwoWayOption, 1);
+    SetPref(game::literals::PrefTouchOffset, 1);
+    DerozEngine::PlayerPrefs::SetFloat(System::String::NewUtf8(game::literals::PrefMusicVolume), 0.25f);
+    m_UI->LoadSettingsControls();
+    EXPECT_TRUE(m_UI->twoWayToggleB->get_isOn());
+    EXPECT_FALSE(m_UI->twoWayToggleA->get_isOn());
+    EXPECT_TRUE(m_UI->touchOffsetToggle->get_isOn());
+    EXPECT_FALSE(m_UI->warningSoundToggle->get_isOn());
+    EXPECT_FLOAT_EQ(m_UI->musicVolumeSlider->get_value(), 0.25f);
+    EXPECT_FALSE(m_UI->loadingSettings);
+
+    m_UI->loadingSettings = true;
+    m_UI->OnTwoWayOption(0);
+    EXPECT_EQ(Pref(game::literals::PrefTwoWayOption), 1) << "not written while loading";
+    m_UI->loadingSettings = false;
+    for (const auto& [written, stored] : {std::pair{0, 0}, std::pair{5, 1}, std::pair{-2, 0}})
+    {
+        m_UI->OnTwoWayOption(written);
+        EXPECT_EQ(Pref(game::literals::PrefTwoWayOption), stored) << written;
+    }
+
+    m_UI->musicVolumeSlider->set_value(0.5f);
+    m_UI->OnMusicVolumeSlider();
+    EXPECT_FLOAT_EQ(DerozEngine::PlayerPrefs::GetFloat(System::String::NewUtf8(game::literals::PrefMusicVolume), 0.0f),
+                    0.5f);
+    EXPECT_FLOAT_EQ(m_Music->CurrentVolume, 0.5f) << "the stored volume times the base";
+
+    EXPECT_EQ(game::GameSceneController::GetQualityLevel(), 2) << "2 when missing";
+    game::GameSceneController* const scene = ManagedNew<game::GameSceneController>();
+    for (const int32_t ignored : {3, -1})
+    {
+        scene->SetQualityLevel(ignored);
+        EXPECT_EQ(Pref(game::literals::PrefQualityLevel), -7) << ignored << " is not stored";
+    }
+    scene->SetQualityLevel(0);
+    EXPECT_EQ(game::GameSceneController::GetQualityLevel(), 0);
 }
 } // namespace
