@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/DerozGameImage.h"
+#include "GameResourcesStandIn.h"
 #include "Managed/Engine/Time.h"
 #include "PulledAudioTest.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -48,6 +49,7 @@ protected:
         m_MonoManager->SetAssemblyNames(
             {"DerozEngine.dll", "EngineTestScripts.dll", "DerozEngine.UI.dll", "DerozGame.dll"});
         m_MonoManager->LoadAssemblies();
+        GameResourcesStandIn::Install();
         StandInInternalCall("DerozEngine.Time::get_time()", &Clock::Time);
         StandInInternalCall("DerozEngine.Time::get_deltaTime()", &Clock::Delta);
         StandInInternalCall("DerozEngine.Time::get_unscaledDeltaTime()", &Clock::UnscaledDelta);

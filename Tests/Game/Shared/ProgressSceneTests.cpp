@@ -23,6 +23,7 @@
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/WaveNode.h"
+#include "GameResourcesStandIn.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ScriptableObject.h"
@@ -57,31 +58,6 @@ std::string ProgressText(const System::String* text)
     return buffer;
 }
 
-// Resources.Load answers the object put at its path, else nothing; LoadAll
-// answers the level definitions or the awards given.
-struct FakeResources
-{
-    std::string path;
-    DerozEngine::Object* object = nullptr;
-    System::ArrayOf<DerozEngine::Object*>* levels = nullptr;
-    System::ArrayOf<DerozEngine::Object*>* awards = nullptr;
-    std::vector<std::string> loads;
-};
-FakeResources s_Resources;
-
-DerozEngine::Object* FakeLoad(System::String* path, System::Type*)
-{
-    s_Resources.loads.push_back(ProgressText(path));
-    return ProgressText(path) == s_Resources.path ? s_Resources.object : nullptr;
-}
-
-System::ArrayOf<DerozEngine::Object*>* FakeLoadAll(System::String* path, System::Type*)
-{
-    if (ProgressText(path) == game::literals::LevelDefinitionsPath)
-        return s_Resources.levels;
-    return ProgressText(path) == game::literals::AwardsPath ? s_Resources.awards : nullptr;
-}
-
 // The managers' object with the game state and the character (input,
 // movement and weapon as each test needs them), the tween runner, the level
 // manager and a game UI whose HUD texts and bars the tests add.
@@ -91,9 +67,6 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        s_Resources = FakeResources();
-        StandInInternalCall("DerozEngine.Resources::Load(System.String,System.Type)", &FakeLoad);
-        StandInInternalCall("DerozEngine.Resources::LoadAll(System.String,System.Type)", &FakeLoadAll);
         Deroz::GameObject* const runner = MakeGameObject("Runner", {});
         AddGameScript<TweenRunner>(*runner, "Framework", "TweenRunner");
         Deroz::GameObject* const ui = MakeGameObject("GameUI", {});
@@ -341,9 +314,8 @@ TEST_F(ProgressSceneTest, AStageBeginsFromItsCanvasAndRunsAfterItsStartDelay)
     canvas->set_DefaultWaveDelay(7.0f);
     game::gameplay::WaveNode* const first = MakeAsset<game::gameplay::WaveNode>();
     canvas->set_StartNode(first);
-    s_Resources.path =
-        std::string(game::literals::StageAssetPrefix) + "2" + game::literals::StageAssetSeparator + "Rocks";
-    s_Resources.object = canvas;
+    GameResourcesStandIn::Objects()[std::string(game::literals::StageAssetPrefix) + "2" +
+                                    game::literals::StageAssetSeparator + "Rocks"] = canvas;
     stage->EscapedCount = 4;
     stage->StepIndex = 3;
 
@@ -393,10 +365,11 @@ TEST_F(ProgressSceneTest, TheLevelManagerLoadsItsLevelsAndAwardsAndSelectingASta
     game::gameplay::LevelDefinition* const first = MakeLevel(0, {"A", "B"});
     game::gameplay::LevelDefinition* const second = MakeLevel(1, {"C"});
     second->prerequisites = ArrayOf<game::gameplay::LevelDefinition>({first});
-    s_Resources.levels =
+    GameResourcesStandIn::Folders()[game::literals::LevelDefinitionsPath] =
         System::ArrayOf<DerozEngine::Object*>::From(ArrayOf<DerozEngine::Object>({first, second})->AsArray());
     game::gameplay::DisplayEntry* const award = MakeAsset<game::gameplay::DisplayEntry>();
-    s_Resources.awards = System::ArrayOf<DerozEngine::Object*>::From(ArrayOf<DerozEngine::Object>({award})->AsArray());
+    GameResourcesStandIn::Folders()[game::literals::AwardsPath] =
+        System::ArrayOf<DerozEngine::Object*>::From(ArrayOf<DerozEngine::Object>({award})->AsArray());
     LevelManager::Instance = nullptr;
     m_Levels->Awake();
     EXPECT_EQ(LevelManager::Instance, m_Levels);
