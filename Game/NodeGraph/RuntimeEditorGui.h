@@ -172,6 +172,22 @@ public:
         ShowTexture(texture, size, style, 1, 2, 3, 4, options);
     }
 
+    // The string-label forms wrap the text in a new content.
+    static System::String* TextRow(System::String* label, System::String* text, DerozEngine::GUIStyle* style,
+                                   LayoutOptions* options);
+    static float NumberField(System::String* label, float value, LayoutOptions* options);
+    static int32_t IntegerField(System::String* label, int32_t value, LayoutOptions* options);
+    static float SliderField(System::String* label, float value, float min, float max, LayoutOptions* options);
+    static int32_t IntegerSlider(System::String* label, int32_t value, int32_t min, int32_t max,
+                                 LayoutOptions* options);
+    static int32_t ChoiceSlider(System::String* label, int32_t selected, System::ArrayOf<System::String*>* options,
+                                DerozEngine::GUIStyle* style, LayoutOptions* layout);
+    static int32_t ExponentSlider(System::String* label, float base, int32_t power, int32_t minPower, int32_t maxPower,
+                                  LayoutOptions* options);
+    static int32_t PowerValueSlider(System::String* label, float base, int32_t value, int32_t minPower,
+                                    int32_t maxPower, LayoutOptions* options);
+    static bool ToggleField(bool state, System::String* label, DerozEngine::GUIStyle* style, LayoutOptions* options);
+
     static constexpr const char* kFieldHeightSample = "0.5";
     static constexpr const char* kValueSeparator = ": ";
     static constexpr const char* kChannelShaderName = "Hidden/NodeGraph/TextureChannels";

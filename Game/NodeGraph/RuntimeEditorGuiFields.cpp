@@ -397,4 +397,62 @@ float RuntimeEditorGui::LenientParse(String* text)
     LogNodeGraphError("Not a number: " + Utf8Text(digits));
     return 0.0f;
 }
+
+namespace
+{
+GUIContent* LabelOf(String* text)
+{
+    return GUIContent::New(text);
+}
+} // namespace
+
+String* RuntimeEditorGui::TextRow(String* label, String* text, GUIStyle* style, LayoutOptions* options)
+{
+    return TextRow(LabelOf(label), text, style, options);
+}
+
+float RuntimeEditorGui::NumberField(String* label, const float value, LayoutOptions* options)
+{
+    return NumberField(LabelOf(label), value, options);
+}
+
+int32_t RuntimeEditorGui::IntegerField(String* label, const int32_t value, LayoutOptions* options)
+{
+    return IntegerField(LabelOf(label), value, options);
+}
+
+float RuntimeEditorGui::SliderField(String* label, const float value, const float min, const float max,
+                                    LayoutOptions* options)
+{
+    return SliderField(LabelOf(label), value, min, max, options);
+}
+
+int32_t RuntimeEditorGui::IntegerSlider(String* label, const int32_t value, const int32_t min, const int32_t max,
+                                        LayoutOptions* options)
+{
+    return IntegerSlider(LabelOf(label), value, min, max, options);
+}
+
+int32_t RuntimeEditorGui::ChoiceSlider(String* label, const int32_t selected, System::ArrayOf<String*>* options,
+                                       GUIStyle* style, LayoutOptions* layout)
+{
+    return ChoiceSlider(LabelOf(label), selected, options, style, layout);
+}
+
+int32_t RuntimeEditorGui::ExponentSlider(String* label, const float base, const int32_t power, const int32_t minPower,
+                                         const int32_t maxPower, LayoutOptions* options)
+{
+    return ExponentSlider(LabelOf(label), base, power, minPower, maxPower, options);
+}
+
+int32_t RuntimeEditorGui::PowerValueSlider(String* label, const float base, const int32_t value, const int32_t minPower,
+                                           const int32_t maxPower, LayoutOptions* options)
+{
+    return PowerValueSlider(LabelOf(label), base, value, minPower, maxPower, options);
+}
+
+bool RuntimeEditorGui::ToggleField(const bool state, String* label, GUIStyle* style, LayoutOptions* options)
+{
+    return ToggleField(state, LabelOf(label), style, options);
+}
 } // namespace DerozGame

@@ -227,6 +227,11 @@ void FakeSetColor(DerozEngine::Material*, const int32_t id, DerozEngine::Color* 
         s_Device.materialColor = *color;
 }
 
+void FakeSetFloat(DerozEngine::Material*, const int32_t id, const float value)
+{
+    s_Device.materialFloats[s_PropertyNames.at(static_cast<size_t>(id))] = value;
+}
+
 bool FakeSetPass(DerozEngine::Material*, int32_t)
 {
     ++s_Device.passesSet;
@@ -765,6 +770,7 @@ void RegisterFakeGuiCalls()
     RegisterInternalCall("DerozEngine.Material::SetTexture", &FakeSetTexture);
     RegisterInternalCall("DerozEngine.Material::INTERNAL_CALL_SetColor", &FakeSetColor);
     RegisterInternalCall("DerozEngine.Material::SetPass", &FakeSetPass);
+    RegisterInternalCall("DerozEngine.Material::SetFloat", &FakeSetFloat);
     RegisterInternalCall("DerozEngine.GL::Begin", &FakeBegin);
     RegisterInternalCall("DerozEngine.GL::End", &FakeEnd);
     RegisterInternalCall("DerozEngine.GL::INTERNAL_CALL_Color", &FakeColor);

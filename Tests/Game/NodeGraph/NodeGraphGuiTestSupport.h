@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct FakeGuiDevice
     int passesSet = 0;
     DerozEngine::Texture* mainTexture = nullptr;
     DerozEngine::Color materialColor{};
+    std::map<std::string, float> materialFloats;
     std::vector<RecordedGuiDraw> guiDraws;
     int nextControlID = 0;
     int keyboardControl = 0;
@@ -89,5 +91,12 @@ protected:
     // A skin of fresh styles, made current.
     static DerozEngine::GUISkin* MakeCurrentSkin();
     static std::vector<RecordedGuiDraw> DrawsOf(const std::string& kind);
+    static void ExpectRect(const DerozEngine::Rect& expected, const DerozEngine::Rect& actual)
+    {
+        EXPECT_FLOAT_EQ(expected.get_x(), actual.get_x());
+        EXPECT_FLOAT_EQ(expected.get_y(), actual.get_y());
+        EXPECT_FLOAT_EQ(expected.get_width(), actual.get_width());
+        EXPECT_FLOAT_EQ(expected.get_height(), actual.get_height());
+    }
     static System::String* Managed(const char* text) { return System::String::NewUtf8(text); }
 };

@@ -31,14 +31,6 @@ protected:
         node->rect = Rect(100.0f, 50.0f, 200.0f, 100.0f);
     }
 
-    static void ExpectRect(const Rect& expected, const Rect& actual)
-    {
-        EXPECT_FLOAT_EQ(expected.get_x(), actual.get_x());
-        EXPECT_FLOAT_EQ(expected.get_y(), actual.get_y());
-        EXPECT_FLOAT_EQ(expected.get_width(), actual.get_width());
-        EXPECT_FLOAT_EQ(expected.get_height(), actual.get_height());
-    }
-
     static std::string LastModification(Texture2D* texture)
     {
         DerozGame::CachedTexture* const record = DerozGame::NodeGraphUtility::FindCacheRecord(texture);

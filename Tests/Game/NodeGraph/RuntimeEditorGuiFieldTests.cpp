@@ -8,6 +8,7 @@
 #include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/IMGUI/TextEditor.h"
 #include "Managed/Engine/Input.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
@@ -247,6 +248,31 @@ TEST_F(RuntimeEditorGuiFieldTest, AZoomRegionCanOffsetItsLayout)
     EXPECT_EQ(open, DerozGame::ScaledGuiRegions::layoutOffsets->get_Count());
     EXPECT_TRUE(Device().clips.empty());
     EXPECT_EQ(": inside", DrawsOf("label").back().text);
+}
+
+TEST_F(RuntimeEditorGuiFieldTest, TexturesShowThroughTheChannelMaterialInASquareOnRepaint)
+{
+    DerozEngine::Texture2D* const texture = MakeTexture(8, 8, DerozEngine::Color::get_white());
+    LayoutPass(EventType::MouseDown,
+               [&]
+               {
+                   RuntimeEditorGui::ShowTexture(texture, 32.0f, nullptr, 3, 3, 3, 4, nullptr);
+                   return 0;
+               });
+    EXPECT_TRUE(DrawsOf("texture").empty());
+    EXPECT_FLOAT_EQ(3.0f, Device().materialFloats["_RedChannel"]);
+    EXPECT_FLOAT_EQ(4.0f, Device().materialFloats["_AlphaChannel"]);
+    LayoutPass(EventType::Repaint,
+               [&]
+               {
+                   RuntimeEditorGui::ShowTexture(texture, 32.0f, nullptr, nullptr);
+                   return 0;
+               });
+    ASSERT_EQ(1u, DrawsOf("texture").size());
+    EXPECT_EQ(texture, DrawsOf("texture")[0].texture);
+    EXPECT_FLOAT_EQ(32.0f, DrawsOf("texture")[0].rect.get_width());
+    EXPECT_FLOAT_EQ(32.0f, DrawsOf("texture")[0].rect.get_height());
+    EXPECT_FLOAT_EQ(1.0f, Device().materialFloats["_RedChannel"]);
 }
 
 TEST_F(RuntimeEditorGuiFieldTest, LenientParseTable)

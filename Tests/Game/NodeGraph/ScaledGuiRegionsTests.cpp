@@ -16,13 +16,6 @@ namespace
 class ScaledGuiRegionsTest : public NodeGraphGuiTest
 {
 protected:
-    static void ExpectRect(const Rect& expected, const Rect& actual)
-    {
-        EXPECT_FLOAT_EQ(expected.get_x(), actual.get_x());
-        EXPECT_FLOAT_EQ(expected.get_y(), actual.get_y());
-        EXPECT_FLOAT_EQ(expected.get_width(), actual.get_width());
-        EXPECT_FLOAT_EQ(expected.get_height(), actual.get_height());
-    }
 };
 
 TEST_F(ScaledGuiRegionsTest, ZoomOneKeepsTheRectAndTheMatrix)
