@@ -49,6 +49,9 @@ inline constexpr const char* MsgNotInCatalogue = "Item is not in the shop's cata
 inline constexpr const char* MsgAlreadyOwned = "Item already owned: ";
 inline constexpr const char* MsgStarterOutOfRange = "Starter item's sort order is outside the owned items: ";
 
+// The palette colourizer colours sprites whose names hold this text.
+inline constexpr const char* PaletteMarker = "palette";
+
 // The actor's child that anchors its health bar.
 inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
 

@@ -1424,7 +1424,11 @@ void RegisterSceneryMembers()
     ManagedClassBuilder(PaletteColourizer::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(PaletteColourizer, palette))
-        .Field(DEROZ_FIELD(PaletteColourizer, sprites), kRunTime);
+        .Field(DEROZ_FIELD(PaletteColourizer, sprites), kRunTime)
+        .Method<&PaletteColourizer::get_Palette>("get_Palette")
+        .Method<&PaletteColourizer::set_Palette>("set_Palette")
+        .Method<&PaletteColourizer::Apply>("Apply")
+        .Method<&PaletteColourizer::ApplyNow>("ApplyNow");
     using gameplay::CoinPickup;
     ManagedClassBuilder(CoinPickup::s_Class)
         .Parent(PoolableBehaviour::s_Class)

@@ -6,7 +6,6 @@
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/QualitySwitch.h"
@@ -77,17 +76,6 @@ void TutorialController::HideTip2()
 
 namespace gameplay
 {
-void PaletteColourizer::set_Palette(DecorationPalette* const value)
-{
-    RecordGameFakeCall("PaletteColourizer::set_Palette");
-    palette = value;
-}
-
-void PaletteColourizer::Apply(bool, int32_t)
-{
-    RecordGameFakeCall("PaletteColourizer::Apply");
-}
-
 void ParallaxSpawner::RestoreSpeed(bool, float)
 {
     RecordGameFakeCall("ParallaxSpawner::RestoreSpeed");

@@ -4,9 +4,12 @@
 
 #include "Game/Gameplay/ArraySlice.h"
 #include "Game/Gameplay/BezierCurve.h"
+#include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/Pair.h"
+#include "Game/Shared/PaletteColourizer.h"
 #include "NodeGraphTestSupport.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace
@@ -123,5 +126,22 @@ TEST_F(GameplayUtilityTest, PairSettersTouchOnlyTheirOwnField)
     objects->Construct();
     EXPECT_EQ(objects->get_First(), nullptr);
     EXPECT_EQ(objects->get_Second(), nullptr);
+}
+TEST_F(GameplayUtilityTest, ColourizedSpriteNamesGiveTheirIndexFromTheirLastThreeCharacters)
+{
+    using game::gameplay::PaletteColourizer;
+    const std::pair<const char*, int32_t> names[] = {
+        {"Body_Palette3", 3}, {"palette0", 0},   {"wingPalette12", 12}, {"Wing3", 0} /* no marker */,
+        {"palette_x", 0},     {"paletteA7b", 7}, {"PALETTE123", 123},   {"palette1234", 234},
+    };
+    for (const auto& [name, index] : names)
+        EXPECT_EQ(PaletteColourizer::IndexOfName(System::String::NewUtf8(name)), index) << name;
+    EXPECT_EQ(PaletteColourizer::IndexOfName(nullptr), 0);
+
+    // Without colours nothing is looked at.
+    auto* const colourizer = static_cast<PaletteColourizer*>(MakeSceneObject(PaletteColourizer::s_Class));
+    colourizer->set_Palette(nullptr);
+    colourizer->set_Palette(Make<game::gameplay::DecorationPalette>());
+    EXPECT_EQ(colourizer->sprites, nullptr);
 }
 } // namespace
