@@ -2,8 +2,14 @@
 
 #include "Game/Shared/Actor.h"
 
+namespace System
+{
+class String;
+} // namespace System
+
 namespace DerozEngine
 {
+class Animator;
 class Transform;
 } // namespace DerozEngine
 
@@ -39,7 +45,33 @@ public:
     virtual void OnArmedTick() {}
 
     // The hover point takes the player's height (true) or a random one.
+    bool get_HoverAtTargetHeight() const { return hoverAtTargetHeight; }
     void set_HoverAtTargetHeight(bool value) { hoverAtTargetHeight = value; }
+
+    // The item's model on the mount with its launcher firing for the team; a
+    // missing item leaves the actor unarmed.
+    void EquipWeapon(ItemData* item);
+    // Speed -5 keeps the current speed.
+    void SetMovement(int32_t mode, float newSpeed);
+    // The target object: kept unless reset or on the actor's own team; else
+    // the player for hostile actors, the pool's registered target for the
+    // player's side.
+    DerozEngine::GameObject* FindTarget(bool reset);
+    void ForgetTarget() { FindTarget(true); }
+    // fireInterval seconds of shots, then burstCooldown seconds of pause,
+    // while engaged and inside the view horizontally.
+    void UpdateFiring();
+    void EndBurst() { bursting = false; }
+    // A hostile actor changes to the player's side for 25 s.
+    void Defect();
+    void DieNow() { Die(0); }
+    float GetAccuracy() const;
+    static bool HasAnimatorParameter(System::String* name, DerozEngine::Animator* animator);
+    // A second after the call, the per-frame hook runs when asked to later.
+    void ScheduleTickHook();
+    void EnableTickHook();
+    void ComputeHoverPoint();
+    void EndHover() { hovering = false; }
 
     ItemData* weaponItem;
     DerozEngine::Transform* weaponMount;

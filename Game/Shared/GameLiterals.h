@@ -52,6 +52,12 @@ inline constexpr const char* MsgStarterOutOfRange = "Starter item's sort order i
 // The palette colourizer colours sprites whose names hold this text.
 inline constexpr const char* PaletteMarker = "palette";
 
+// The armed actor's child shown on defection, its animator's fire trigger and
+// attack state.
+inline constexpr const char* DefectMarkerName = "DefectMarker";
+inline constexpr const char* FireTriggerName = "Fire";
+inline constexpr const char* AttackStateName = "Attack";
+
 // The actor's child that anchors its health bar.
 inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
 
