@@ -137,7 +137,9 @@ void RegisterFrameworkPlayerMembers()
         .Method<&GameStateManager::ResetExperience>("ResetExperience")
         .Method<&GameStateManager::EquipItem>("EquipItem")
         .Method<&GameStateManager::EquipItemByData>("EquipItemByData")
-        .Method<&GameStateManager::SaveProgress>("SaveProgress");
+        .Method<&GameStateManager::SaveProgress>("SaveProgress")
+        .Method<&GameStateManager::LoadProgress>("LoadProgress")
+        .Method<&GameStateManager::ResetProgress>("ResetProgress", kFrameworkStatic);
 }
 
 void RegisterFrameworkLevelMembers()
@@ -277,6 +279,7 @@ void RegisterGameUIMembers()
         .Method<&GameUI::get_PauseAllowed>("get_PauseAllowed")
         .Method<&GameUI::set_PauseAllowed>("set_PauseAllowed")
         .Method<&GameUI::get_IsPaused>("get_IsPaused")
+        .Method<&GameUI::ShowCompletionProgress>("ShowCompletionProgress")
         .Method<&GameUI::SetHudStageIcon>("SetHudStageIcon")
         .Method<&GameUI::ShowSecondBar>("ShowSecondBar")
         .Method<&GameUI::UpdateHealth>("UpdateHealth")

@@ -175,9 +175,14 @@ inline constexpr const char* ExpandHeader = "Header";
 inline constexpr const char* ExpandContent = "Content";
 } // namespace ui
 
+// The completion bar's text around its percentage.
+inline constexpr const char* ProgressTextPrefix = "";
+inline constexpr const char* ProgressTextSuffix = "%";
+
 // The game state's errors: the bad kind's text is followed by the item's name.
 inline constexpr const char* MsgBadItemKind = "Item of an unknown kind: ";
 inline constexpr const char* MsgItemNotOwned = "Item to equip is not owned";
+inline constexpr const char* MsgUpgradeNotOffered = "Saved upgrade not offered for the item: ";
 
 // Popups in the world: the texts before the numbers, the damage popup's
 // object name and the game UI's child that holds the value popups.

@@ -84,6 +84,15 @@ public:
     void EquipItemByData(ItemData* definition);
     // Writes the progress; false while saving is not enabled yet.
     bool SaveProgress();
+    // Reads the progress record, or sets up a first start (starter items,
+    // 500 coins, level 0) without one; saving is enabled once it finished.
+    // A record missing a member or holding longer arrays than the record's
+    // fails with saving left disabled, so no later save overwrites the file.
+    bool LoadProgress();
+    // Deletes the save and, unless kept, the preferences; the volumes and the
+    // settings controls follow. The state in memory is left alone.
+    static void ResetProgress(bool keepPreferences);
+    static constexpr int32_t kFirstStartCoins = 500;
 
     JsonValue* LastRecord;
     gameplay::PercentValue* Health;

@@ -1,20 +1,29 @@
 #include "Game/Shared/GameStateManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemShop.h"
 #include "Game/Shared/JsonValue.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
+#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/SaveData.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundBank.h"
 #include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
 #include "Managed/Engine/Debug.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -253,5 +262,158 @@ bool GameStateManager::SaveProgress()
     LastRecord->SetByPath(literals::RecordLevelsCompleted, JsonValue::New(completed));
     SaveData::get_Instance()->Write(LastRecord);
     return true;
+}
+
+namespace
+{
+// A record number as an int, rounded half to even and saturated; a missing
+// value is the record's null reference.
+int32_t IntOf(JsonValue* const value)
+{
+    const JsonValue* const number = NullCheck(value);
+    const double read = number->Type == kJsonNumber ? *static_cast<float*>(ManagedValueUnbox(number->Value)) : 0.0;
+    if (std::isnan(read))
+        return 0;
+    const double clamped = std::clamp(read, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                      static_cast<double>(std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::nearbyint(clamped));
+}
+
+JsonValue* Member(JsonValue* const record, const char* const path)
+{
+    return NullCheck(record->GetByPath(path));
+}
+
+gameplay::LevelState* LevelAt(LevelManager* const levels, const int32_t index)
+{
+    return NullCheck(NullCheck(levels->get_Levels())->get_Item(index));
+}
+} // namespace
+
+bool GameStateManager::LoadProgress()
+{
+    SaveEnabled = false;
+    ClearInventory();
+    LastRecord = SaveData::get_Instance()->Read();
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    ItemShop* const shop = RequireAlive(ItemShop::Instance);
+
+    if (LastRecord != nullptr)
+    {
+        SetCoins(IntOf(LastRecord->GetByPath(literals::RecordCoins)));
+        JsonValue* const stageStars = Member(LastRecord, literals::RecordStageStars);
+        JsonValue* const owned = Member(LastRecord, literals::RecordOwnedPath);
+        JsonValue* const equipped = Member(LastRecord, literals::RecordEquippedPath);
+
+        int32_t equippedIds[4] = {0, 0, 0, 0};
+        for (int32_t index = 0; index < equipped->get_Count(); ++index)
+        {
+            if (index >= 4)
+                ThrowIndexOutOfRangeException();
+            equippedIds[index] = IntOf(equipped->GetElement(index));
+        }
+
+        std::vector<int32_t> seen;
+        for (int32_t index = 0; index < owned->get_Count(); ++index)
+        {
+            JsonValue* const pair = NullCheck(owned->GetElement(index));
+            const int32_t id = IntOf(pair->GetElement(0));
+            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+                continue;
+            seen.push_back(id);
+            int32_t upgrades[3] = {0, 0, 0};
+            JsonValue* const upgradeIds = NullCheck(pair->GetElement(1));
+            for (int32_t slot = 0; slot < upgradeIds->get_Count(); ++slot)
+            {
+                if (slot >= 3)
+                    ThrowIndexOutOfRangeException();
+                upgrades[slot] = IntOf(upgradeIds->GetElement(slot));
+            }
+
+            InventoryItem* const item = shop->RestoreOwnedById(id);
+            if (std::find(std::begin(equippedIds), std::end(equippedIds), id) != std::end(equippedIds))
+                EquipItem(item);
+            // The upgrades of an id no catalogue item has have nowhere to go.
+            if (item == nullptr)
+                continue;
+            // The catalogue's item outlives a reload: its list starts anew so
+            // the saved upgrades are not counted twice.
+            item->set_BoughtUpgrades(nullptr);
+            System::ArrayOf<gameplay::ShopEntry*>* const offers = NullCheck(item->get_Data())->get_Upgrades();
+            const int32_t offered = offers != nullptr ? offers->Length() : 0;
+            for (const int32_t upgrade : upgrades)
+            {
+                if (upgrade == -1)
+                    continue;
+                if (upgrade < 1 || upgrade > offered)
+                {
+                    // A save from another catalogue: the rest of the item loads.
+                    const std::string message = std::string(literals::MsgUpgradeNotOffered) + std::to_string(upgrade);
+                    DerozEngine::Debug::LogWarning(System::String::NewUtf8(message.c_str()));
+                    continue;
+                }
+                item->get_BoughtUpgrades()->Add((*offers)[upgrade - 1]);
+            }
+        }
+
+        const int32_t current = IntOf(LastRecord->GetByPath(literals::RecordCurrentLevel));
+        JsonValue* const completed = Member(LastRecord, literals::RecordLevelsCompleted);
+        LevelAt(levels, 0)->set_Unlocked(true);
+        for (int32_t index = 0; index < completed->get_Count(); ++index)
+        {
+            JsonValue* const flag = completed->GetElement(index);
+            if (flag == nullptr || flag->Type != kJsonBool || !*static_cast<bool*>(ManagedValueUnbox(flag->Value)))
+                continue;
+            LevelAt(levels, index)->set_Completed(true);
+            if (index < 2)
+                LevelAt(levels, index + 1)->set_Unlocked(true);
+        }
+        levels->SetCurrentLevel(LevelAt(levels, current));
+
+        // A reload lists each completed stage once: the list is rebuilt here.
+        get_CompletedStages()->Clear();
+        for (int32_t index = 0; index < stageStars->get_Count(); ++index)
+        {
+            JsonValue* const pair = NullCheck(stageStars->GetElement(index));
+            gameplay::LevelState* const level = LevelAt(levels, IntOf(pair->GetElement(0)));
+            JsonValue* const stars = NullCheck(pair->GetElement(1));
+            for (int32_t stage = 0; stage < stars->get_Count(); ++stage)
+            {
+                const int32_t count = IntOf(stars->GetElement(stage));
+                StageState* const state = NullCheck(level->get_Stages()->get_Item(stage));
+                state->set_Completions(count > 0 ? 2 : 0);
+                if (count > 0)
+                    get_CompletedStages()->Add(state->get_Definition());
+                state->set_IsVisible(count > 0);
+                state->set_Stars(count);
+            }
+        }
+        RequireAlive(GameUI::Instance)->ShowCompletionProgress(GetCompletionFraction());
+    }
+    else
+    {
+        shop->EnsureStarterItems();
+        SetCoins(kFirstStartCoins);
+        levels->SetCurrentLevel(LevelAt(levels, 0));
+    }
+
+    SaveData::get_Instance()->WriteDefaultPreferences();
+    RequireAlive(MusicPlayer::Instance)->ApplyVolume(-1.0f);
+    if (SoundBank::Instance != nullptr)
+        SoundBank::Instance->ApplyVolume();
+    RequireAlive(GameUI::Instance)->LoadSettingsControls();
+    SaveEnabled = true;
+    return true;
+}
+
+void GameStateManager::ResetProgress(const bool keepPreferences)
+{
+    SaveData::get_Instance()->DeleteFile();
+    if (!keepPreferences)
+        SaveData::get_Instance()->ResetPreferences();
+    RequireAlive(MusicPlayer::Instance)->ApplyVolume(-1.0f);
+    if (SoundBank::Instance != nullptr)
+        SoundBank::Instance->ApplyVolume();
+    RequireAlive(GameUI::Instance)->LoadSettingsControls();
 }
 } // namespace game::framework

@@ -98,6 +98,9 @@ public:
     void set_PauseAllowed(bool value) { pauseAllowed = value; }
     bool get_IsPaused() const { return isPaused; }
 
+    // The menu's completion bar: its fill and its percentage, rounded up.
+    void ShowCompletionProgress(float fraction);
+
     // The stage's icon beside the main bar; without one the bar dims to 0.3.
     void SetHudStageIcon(DerozEngine::Sprite* icon);
     // Swaps the main bar for the boss bar (revealed with a blink) or back.

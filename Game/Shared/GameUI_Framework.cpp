@@ -200,6 +200,16 @@ void GameUI::Start()
     RequireAlive(enemyIntroGroup)->get_gameObject()->SetActive(false);
 }
 
+void GameUI::ShowCompletionProgress(const float fraction)
+{
+    Transform* const bar = RequireAlive(progressBarRoot);
+    RequireAlive(bar->GetComponentInChildren<DerozEngine::UI::Image>())->set_fillAmount(fraction);
+    const int32_t percent = static_cast<int32_t>(DerozEngine::Mathf::Ceil(fraction * 100.0f));
+    const std::string text =
+        std::string(literals::ProgressTextPrefix) + std::to_string(percent) + literals::ProgressTextSuffix;
+    RequireAlive(bar->GetComponentInChildren<DerozEngine::UI::Text>())->set_text(Text(text.c_str()));
+}
+
 void GameUI::SetHudStageIcon(DerozEngine::Sprite* const icon)
 {
     const bool shown = DerozEngine::Object::op_Implicit(icon);

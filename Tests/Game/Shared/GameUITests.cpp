@@ -1,21 +1,37 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemDataKind1.h"
+#include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/ItemShop.h"
+#include "Game/Shared/JsonValue.h"
+#include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
 #include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Game/Shared/WeaponData.h"
 #include "GameSceneTest.h"
 #include "GameTestActions.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
@@ -24,7 +40,11 @@
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Managed/UI/Toggle.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Platform/ManagedRuntime/SystemType.h"
 #include "Support/LogCapture.h"
 
 namespace
@@ -97,6 +117,8 @@ const ChildRow kChildren[] = {
     {names::InfoPopup, nullptr, Part::kGroup},
     {names::InfoPopupText, names::InfoPopup, Part::kText},
     {names::ProgressBarRoot, nullptr, Part::kRect},
+    {"CompletionFill", names::ProgressBarRoot, Part::kImage},
+    {"CompletionText", names::ProgressBarRoot, Part::kText},
     {names::CurrentStageIcon, nullptr, Part::kImage},
     {names::CurrentStageName, nullptr, Part::kText},
     {names::EquippedItemsRoot, nullptr, Part::kRect},
@@ -611,5 +633,149 @@ TEST_F(GameUIPauseTest, SettingsLoadFromThePreferencesAndTheTwoWayGuardKeepsTheS
     }
     scene->SetQualityLevel(0);
     EXPECT_EQ(game::GameSceneController::GetQualityLevel(), 0);
+}
+
+std::string s_DataFolder;
+System::String* FakeDataPath()
+{
+    return System::String::NewUtf8(s_DataFolder.c_str());
+}
+
+// The progress loaded into a game scene: the managers, the level manager
+// with three levels of two stages, a shop of one item per kind and the UI.
+class ProgressLoadTest : public GameUIPauseTest
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/deroz-load-XXXXXX";
+        s_DataFolder = ::mkdtemp(pattern);
+        StandInInternalCall("DerozEngine.Application::get_persistentDataPath()", &FakeDataPath);
+        GameUIPauseTest::SetUp();
+        for (int32_t kind = 0; kind < 4; ++kind)
+            GameResourcesStandIn::Folders()[game::literals::ItemKindPaths[kind]] = OneItemOfKind(kind);
+        m_Shop = AddGameScript<game::ItemShop>(*MakeGameObject("Shop", {}), "Game", "ItemShop");
+        game::ItemShop::Instance = m_Shop;
+
+        m_Levels->Levels = nullptr;
+        m_Levels->LoadLevels();
+        for (int32_t number = 0; number < 3; ++number)
+            m_Levels->get_Levels()->Add(MakeLevelState(number));
+        Deroz::GameObject* const managers = MakeGameObject("Managers", {});
+        m_State = AddGameScript<game::framework::GameStateManager>(*managers, "Framework", "GameStateManager");
+        AddGameScript<game::framework::PlayerCharacter>(*managers, "Framework", "PlayerCharacter");
+        game::ManagerBehaviour::Instance = m_State;
+        Step();
+    }
+    void TearDown() override
+    {
+        game::ItemShop::Instance = nullptr;
+        game::ManagerBehaviour::Instance = nullptr;
+        GameUIPauseTest::TearDown();
+        std::filesystem::remove_all(s_DataFolder);
+    }
+
+    // Items with ids 10 + kind, sort order 0, two upgrade offers each.
+    static System::ArrayOf<DerozEngine::Object*>* OneItemOfKind(const int32_t kind)
+    {
+        ManagedClass* const classes[] = {game::gameplay::WeaponData::s_Class, game::gameplay::ItemDataKind1::s_Class,
+                                         game::framework::Kind2ItemData::s_Class,
+                                         game::gameplay::ItemDataKind3::s_Class};
+        auto* const data = static_cast<game::ItemData*>(
+            DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(classes[kind])));
+        data->itemId = 10 + kind;
+        data->upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
+            System::Array::New(game::gameplay::ShopEntry::s_Class, 2));
+        for (int32_t offer = 0; offer < 2; ++offer)
+        {
+            game::gameplay::ShopEntry* const entry = ManagedNew<game::gameplay::ShopEntry>();
+            entry->upgradeType = offer + 1;
+            (*data->upgrades)[offer] = entry;
+        }
+        System::ArrayOf<DerozEngine::Object*>* const items =
+            System::ArrayOf<DerozEngine::Object*>::From(System::Array::New(DerozEngine::Object::s_Class, 1));
+        (*items)[0] = data;
+        return items;
+    }
+    static game::gameplay::LevelState* MakeLevelState(const int32_t number)
+    {
+        auto* const level = static_cast<game::gameplay::LevelDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+            ManagedClassGetSystemType(game::gameplay::LevelDefinition::s_Class)));
+        level->levelNumber = number;
+        level->stages = System::ArrayOf<game::framework::StageDefinition*>::From(
+            System::Array::New(game::framework::StageDefinition::s_Class, 2));
+        for (int32_t stage = 0; stage < 2; ++stage)
+            (*level->stages)[stage] =
+                static_cast<game::framework::StageDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+                    ManagedClassGetSystemType(game::framework::StageDefinition::s_Class)));
+        game::gameplay::LevelState* const state = ManagedNew<game::gameplay::LevelState>();
+        state->Construct(level);
+        return state;
+    }
+    static std::filesystem::path SavePath() { return s_DataFolder + game::literals::SaveFileName; }
+    System::Collections::Generic::List<game::InventoryItem*>* Owned(int32_t kind)
+    {
+        return m_State->OwnedItems->get_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind));
+    }
+    game::InventoryItem* Equipped(int32_t kind)
+    {
+        return m_State->EquippedItems->get_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind));
+    }
+
+    game::ItemShop* m_Shop = nullptr;
+    game::framework::GameStateManager* m_State = nullptr;
+};
+
+TEST_F(ProgressLoadTest, AFirstStartGrantsTheStartersAndWritesNoFileUntilTheNextSave)
+{
+    EXPECT_TRUE(m_State->LoadProgress());
+    EXPECT_EQ(m_State->get_Coins(), 500);
+    EXPECT_EQ(UIText(m_UI->coinTextA->get_text()), "500");
+    EXPECT_EQ(m_Levels->get_CurrentLevel(), m_Levels->get_Levels()->get_Item(0));
+    for (const int32_t kind : {0, 1, 3})
+        EXPECT_EQ(Owned(kind)->get_Count(), 1) << kind;
+    EXPECT_EQ(Owned(2)->get_Count(), 0);
+    EXPECT_NE(Equipped(3), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(SavePath())) << "no file until the next save";
+    EXPECT_TRUE(m_State->SaveEnabled);
+    EXPECT_EQ(Pref(game::literals::PrefTwoWayOption), 1) << "the default preferences";
+    EXPECT_TRUE(m_UI->twoWayToggleB->get_isOn()) << "the controls loaded";
+    m_Levels->SetCurrentLevel(m_Levels->get_Levels()->get_Item(1));
+    EXPECT_TRUE(std::filesystem::exists(SavePath())) << "choosing a level saves";
+}
+
+TEST_F(ProgressLoadTest, ASavedRecordLoadsBackWithUpgradesStarsAndOneEntryPerStage)
+{
+    m_State->LoadProgress();
+    Owned(2)->Add(m_Shop->GetCatalog(2)->get_Item(0));
+    game::InventoryItem* const gear = Owned(1)->get_Item(0);
+    gear->get_BoughtUpgrades()->Add((*gear->get_Data()->get_Upgrades())[1]);
+    m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->set_Stars(3);
+    m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->Completions = 1;
+    m_Levels->get_Levels()->get_Item(0)->set_Completed(true);
+    m_State->SetCoins(1234);
+    m_Levels->SetCurrentLevel(m_Levels->get_Levels()->get_Item(1));
+    const std::string saved = UIText(m_State->LastRecord->ToString());
+
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        m_State->SaveEnabled = false;
+        m_State->Coins = 0;
+        ASSERT_TRUE(m_State->LoadProgress());
+        EXPECT_EQ(m_State->get_Coins(), 1234);
+        EXPECT_EQ(m_Levels->get_CurrentLevel(), m_Levels->get_Levels()->get_Item(1));
+        EXPECT_TRUE(m_Levels->get_Levels()->get_Item(1)->get_Unlocked()) << "after a completed level 0";
+        EXPECT_EQ(Owned(2)->get_Count(), 1);
+        ASSERT_EQ(Owned(1)->get_Item(0)->get_BoughtUpgrades()->get_Count(), 1);
+        EXPECT_EQ(Owned(1)->get_Item(0)->get_BoughtUpgrades()->get_Item(0)->upgradeType, 2);
+        EXPECT_EQ(m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->get_Stars(), 3);
+        EXPECT_EQ(m_State->CountCompletedStages(), 1) << "reload " << run << " keeps one entry per stage";
+        EXPECT_EQ(UIText(m_UI->progressBarRoot->GetComponentInChildren<DerozEngine::UI::Text>()->get_text()), "3%");
+        m_State->SaveProgress();
+        EXPECT_EQ(UIText(m_State->LastRecord->ToString()), saved) << "saved and loaded alike";
+    }
+
+    m_State->SaveEnabled = false;
+    EXPECT_FALSE(m_State->SaveProgress()) << "no save while a load runs";
 }
 } // namespace
