@@ -46,7 +46,7 @@ public:
         boughtUpgrades = upgrades;
     }
     // Instantiates the definition's prefab at the pose and keeps it as the
-    // model.
+    // model; an equipped kind-3 item's palette dresses its colourizer.
     virtual DerozEngine::GameObject* SpawnModel(DerozEngine::Vector3 position, DerozEngine::Quaternion rotation);
     // Destroys the model while it is alive.
     void DestroyModel();

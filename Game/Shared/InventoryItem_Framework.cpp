@@ -1,11 +1,18 @@
 #include "Game/Shared/InventoryItem.h"
 
 #include "Game/NodeGraph/NodeGraphLists.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
@@ -24,6 +31,20 @@ DerozEngine::GameObject* InventoryItem::SpawnModel(const DerozEngine::Vector3 po
     DerozEngine::Object* const clone = DerozEngine::Object::Instantiate(get_Data()->get_Prefab(), position, rotation);
     DerozEngine::GameObject* const spawned = ManagedCastChecked<DerozEngine::GameObject*>(clone);
     model = spawned;
+    if (!DerozEngine::Object::op_Implicit(spawned))
+        return spawned;
+
+    // The equipped kind-3 item's palette dresses the model.
+    gameplay::PaletteColourizer* const colourizer = spawned->GetComponentInChildren<gameplay::PaletteColourizer>();
+    if (!DerozEngine::Object::op_Implicit(colourizer))
+        return spawned;
+    framework::GameStateManager* const state = RequireAlive(NullCheck(ManagerBehaviour::Instance)->get_GameState());
+    int32_t kind = 3;
+    InventoryItem* decoration = nullptr;
+    if (NullCheck(state->EquippedItems)->TryGetValue(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), decoration) &&
+        decoration != nullptr)
+        colourizer->set_Palette(
+            ManagedCastChecked<gameplay::ItemDataKind3*>(NullCheck(decoration->get_Data()))->get_Payload());
     return spawned;
 }
 

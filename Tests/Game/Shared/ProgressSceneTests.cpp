@@ -3,16 +3,19 @@
 
 #include "Game/NodeGraph/GraphCanvas.h"
 
+#include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemDataKind3.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
@@ -26,6 +29,8 @@
 #include "GameResourcesStandIn.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Slider.h"
@@ -429,5 +434,36 @@ TEST_F(ProgressSceneTest, EquippingFillsTheEntryOfTheItemsKindAndSavesAndAnOddKi
     m_State->EquipItemByData(MakeAsset<game::ItemData>());
     EXPECT_EQ(CountContaining(log, game::literals::MsgItemNotOwned), 1);
     EXPECT_EQ(m_State->EquippedItems->get_Item(key), other);
+}
+
+TEST_F(ProgressSceneTest, AModelTakesTheEquippedDecorationsPaletteAndKeepsItsOwnWithoutOne)
+{
+    Deroz::GameObject* const prefab = MakeGameObject("Model", {});
+    Deroz::GameObject* const part = MakeGameObject("Part", {});
+    TransformOf(*part).SetParent(&TransformOf(*prefab), false);
+    AddGameScript<game::gameplay::PaletteColourizer>(*part, "Gameplay", "PaletteColourizer");
+    game::ItemData* const data = MakeAsset<game::ItemData>();
+    data->prefab = WrapperOf<DerozEngine::GameObject>(prefab);
+    game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
+    item->Construct(data);
+    m_State->ClearInventory();
+
+    DerozEngine::GameObject* const plain =
+        item->SpawnModel(Vector3(0.0f, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+    EXPECT_EQ(plain->GetComponentInChildren<game::gameplay::PaletteColourizer>()->palette, nullptr)
+        << "no kind-3 item: the prefab's look";
+
+    game::gameplay::ItemDataKind3* const decorationData = MakeAsset<game::gameplay::ItemDataKind3>();
+    decorationData->payload = MakeAsset<game::gameplay::DecorationPalette>();
+    game::InventoryItem* const decoration = ManagedNew<game::InventoryItem>();
+    decoration->Construct(decorationData);
+    int32_t kind = 3;
+    m_State->EquippedItems->set_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), decoration);
+    DerozEngine::GameObject* const dressed =
+        item->SpawnModel(Vector3(0.0f, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+    EXPECT_EQ(dressed->GetComponentInChildren<game::gameplay::PaletteColourizer>()->palette, decorationData->payload);
+    EXPECT_EQ(item->model, dressed);
+    item->DestroyModel();
+    item->DestroyModel();
 }
 } // namespace
