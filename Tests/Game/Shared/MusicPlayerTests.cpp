@@ -15,11 +15,6 @@ namespace
 {
 using game::MusicPlayer;
 
-struct ToneFiles : SoundLayerTest
-{
-    using SoundLayerTest::kRate;
-};
-
 class MusicPlayerTest : public GameSceneTest
 {
 protected:

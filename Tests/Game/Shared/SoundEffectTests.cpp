@@ -22,11 +22,6 @@ using game::SoundBank;
 using game::SoundEffect;
 using game::framework::PoolManager;
 
-struct SoundEffectToneFiles : SoundLayerTest
-{
-    using SoundLayerTest::kRate;
-};
-
 class SoundEffectTest : public GameSceneTest
 {
 protected:
@@ -64,19 +59,7 @@ protected:
         return speaker;
     }
 
-    ::AudioClip* MakeClip()
-    {
-        ::AudioClip* const clip = Create<::AudioClip>(::AudioClip::kClassID);
-        clip->m_Channels = 1;
-        clip->m_Frequency = SoundEffectToneFiles::kRate;
-        clip->m_Length = 0.1f;
-        clip->m_LoadType = SampleClip::kDecompressOnLoad;
-        clip->m_CompressionFormat = 0;
-        clip->m_PreloadAudioData = true;
-        clip->m_Resource.m_Source = m_Wav.c_str();
-        clip->m_SubsoundIndex = 0;
-        return clip;
-    }
+    ::AudioClip* MakeClip() { return MakeToneClip(); }
     static DerozEngine::AudioClip* Managed(::AudioClip* clip) { return WrapperOf<DerozEngine::AudioClip>(clip); }
 
     ::AudioClip* m_Clip = nullptr;
