@@ -5,21 +5,31 @@
 #include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
+#include "Game/NodeGraph/InputHandlerRegistry.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/Port.h"
+#include "Game/NodeGraph/PortType.h"
 #include "Game/NodeGraph/PortTypeRegistry.h"
+#include "Game/NodeGraph/RuntimeEditorGui.h"
 #include "Game/NodeGraph/ScaledGuiRegions.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
 #include "Managed/Engine/Rect.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace DerozGame
 {
+using DerozEngine::EventType;
+using DerozEngine::Vector2;
+
 namespace
 {
 System::String* ResourcePath()
@@ -58,6 +68,7 @@ void CanvasEditorCore::Setup()
     CanvasTypeRegistry::FetchCanvasTypes();
     GraphEvents::SetupReceivers();
     GraphEvents::RaiseEditorStartUp();
+    InputHandlerRegistry::SetupInput();
     initiated = true;
 }
 
@@ -101,9 +112,74 @@ void CanvasEditorCore::DrawSubCanvas(GraphCanvas* canvas, CanvasEditorState* sta
     CanvasEditorState* const previousState = currentEditorState;
     currentCanvas = canvas;
     currentEditorState = state;
-    // The drawing pass itself comes with the canvas editor's drawing toolkit.
+
+    DerozEngine::Event* const event = DerozEngine::Event::get_current();
+    if (event->get_type() == EventType::Repaint)
+        DrawBackground(state);
+    InputHandlerRegistry::HandleInputEvents(state);
+    if (event->get_type() != EventType::Layout)
+        state->ignoreInputRects = NewEmptyList<DerozEngine::Rect>();
+
+    DerozEngine::Rect zoomRect = state->canvasRect;
+    const Vector2 pivot = state->canvasRect.get_size() * 0.5f;
+    state->zoomPanAdjust = ScaledGuiRegions::BeginZoom(zoomRect, pivot, state->zoom);
+
+    if (state->drawNavigationLine)
+    {
+        const Vector2 from = state->selectedNode != nullptr ? state->selectedNode->rect.get_center() : state->panOffset;
+        RuntimeEditorGui::DrawStraightLine(from + state->zoomPanAdjust, event->get_mousePosition(),
+                                           DerozEngine::Color::get_green(), nullptr, kNavigationLineWidth);
+        RepaintNodes();
+    }
+    if (state->connectingOutput != nullptr)
+    {
+        OutputPort* const output = state->connectingOutput;
+        const Vector2 start = output->GetGuiRect().get_center();
+        const Vector2 startDirection = output->GetDirection();
+        const Vector2 end = event->get_mousePosition();
+        const Vector2 endDirection = EditorGuiResources::GetSecondConnectionVector(start, end, startDirection);
+        EditorGuiResources::DrawConnection(start, startDirection, end, endDirection, output->GetTypeInfo()->color);
+        RepaintNodes();
+    }
+
+    System::Collections::Generic::List<Node*>* const nodes = canvas->nodes;
+    if (event->get_type() == EventType::Layout && state->selectedNode != nullptr &&
+        nodes->IndexOf(state->selectedNode) >= 0)
+    {
+        nodes->Remove(state->selectedNode);
+        nodes->Add(state->selectedNode);
+    }
+    // Connections first, so that nodes cover the curves.
+    for (int32_t index = 0; index < nodes->get_Count(); ++index)
+        nodes->get_Item(index)->DrawConnections();
+    for (int32_t index = 0; index < nodes->get_Count(); ++index)
+    {
+        Node* const node = nodes->get_Item(index);
+        node->DrawNode();
+        if (event->get_type() == EventType::Repaint)
+            node->DrawKnobs();
+    }
+
+    ScaledGuiRegions::EndZoom();
+    InputHandlerRegistry::HandleLateInputEvents(state);
+
     currentCanvas = previousCanvas;
     currentEditorState = previousState;
+}
+
+void CanvasEditorCore::DrawBackground(CanvasEditorState* state)
+{
+    DerozEngine::Texture2D* const tile = EditorGuiResources::background;
+    if (tile == nullptr)
+        return;
+    const DerozEngine::Rect& area = state->canvasRect;
+    const float width = static_cast<float>(tile->get_width());
+    const float height = static_cast<float>(tile->get_height());
+    const float zoom = state->zoom;
+    const Vector2 offset = area.get_size() * 0.5f + state->panOffset * (1.0f / zoom);
+    const DerozEngine::Rect texCoords(-offset.x * zoom / width, (offset.y - area.get_height()) * zoom / height,
+                                      area.get_width() * zoom / width, area.get_height() * zoom / height);
+    DerozEngine::GUI::DrawTextureWithTexCoords(area, tile, texCoords);
 }
 
 Node* CanvasEditorCore::NodeAtPosition(const DerozEngine::Vector2 canvasPosition)
@@ -120,12 +196,23 @@ Node* CanvasEditorCore::NodeAtPosition(const DerozEngine::Vector2 canvasPosition
 Node* CanvasEditorCore::NodeAtPosition(CanvasEditorState* state, Port*& port, const DerozEngine::Vector2 canvasPosition)
 {
     port = nullptr;
+    if (InputHandlerRegistry::ShouldIgnoreInput(state))
+        return nullptr;
     System::Collections::Generic::List<Node*>* const nodes = state->canvas->nodes;
     for (int32_t index = nodes->get_Count() - 1; index >= 0; --index)
     {
         Node* const node = nodes->get_Item(index);
         if (node->rect.Contains(canvasPosition))
             return node;
+        for (int32_t portIndex = 0; portIndex < node->ports->get_Count(); ++portIndex)
+        {
+            Port* const candidate = node->ports->get_Item(portIndex);
+            if (candidate->GetCanvasRect().Contains(canvasPosition))
+            {
+                port = candidate;
+                return node;
+            }
+        }
     }
     return nullptr;
 }

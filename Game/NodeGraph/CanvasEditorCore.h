@@ -48,7 +48,11 @@ public:
 
     // Draws the canvas through the state when the state is drawing.
     static void DrawCanvas(GraphCanvas* canvas, CanvasEditorState* state);
+    // Background, early input, the zoomed nodes over their connections, late
+    // input; the canvas and state are current meanwhile.
     static void DrawSubCanvas(GraphCanvas* canvas, CanvasEditorState* state);
+    // The background tile over the canvas rect, following pan and zoom.
+    static void DrawBackground(CanvasEditorState* state);
 
     // The topmost node under a canvas position (the one later in nodes), or
     // null; the second form also reports the port hit. The current state.
@@ -78,6 +82,8 @@ public:
     static inline bool initiationError = false;
     static inline System::Collections::Generic::List<Node*>* workList = nullptr;
     static inline int32_t calculationCount = 0;
+
+    static constexpr float kNavigationLineWidth = 3.0f;
 
     // The framework's resource folder prefix (resourcePath's default).
     static constexpr const char* kResourcePath = "NodeGraph/";

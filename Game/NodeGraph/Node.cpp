@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/CanvasEditorState.h"
+#include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
@@ -11,6 +13,10 @@
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/PortType.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 
@@ -356,5 +362,60 @@ void Node::StopRecursiveSearchLoop()
 {
     recursionVisits = nullptr;
     recursionStart = nullptr;
+}
+void Node::DrawNode()
+{
+    CanvasEditorState* const state = CanvasEditorCore::currentEditorState;
+    DerozEngine::Rect nodeRect = rect;
+    nodeRect.set_position(rect.get_position() + state->zoomPanAdjust + state->panOffset);
+    contentOffset = DerozEngine::Vector2(0.0f, kTitleHeight);
+
+    const bool isStart = IsStartNode();
+    const DerozEngine::Rect titleRect(nodeRect.get_x(), nodeRect.get_y(), nodeRect.get_width(), kTitleHeight);
+    System::String* const title = isStart ? ManagedText(Utf8Text(get_name()) + kStartNodeSuffix) : get_name();
+    DerozEngine::GUIStyle* style = EditorGuiResources::nodeBox;
+    if (state->selectedNode == this)
+        style = EditorGuiResources::selectedNodeTitle;
+    else if (isStart)
+        style = EditorGuiResources::startNodeTitle;
+    DerozEngine::GUI::Label(titleRect, title, style);
+
+    DerozEngine::Rect bodyRect(nodeRect.get_x(), nodeRect.get_y() + kTitleHeight, nodeRect.get_width(),
+                               nodeRect.get_height() - kTitleHeight);
+    DerozEngine::GUIStyle* const box = DerozEngine::GUI::get_skin()->get_box();
+    DerozEngine::GUI::BeginGroup(bodyRect, box);
+    bodyRect.set_position(DerozEngine::Vector2(0.0f, 0.0f));
+    DerozEngine::GUILayout::BeginArea(bodyRect, box);
+    DerozEngine::GUI::set_changed(false);
+    NodeGUI();
+    DerozEngine::GUILayout::EndArea();
+    DerozEngine::GUI::EndGroup();
+}
+
+void Node::DrawKnobs()
+{
+    CheckPortMigration();
+    for (int32_t index = 0; index < ports->get_Count(); ++index)
+        ports->get_Item(index)->Draw();
+}
+
+void Node::DrawConnections()
+{
+    CheckPortMigration();
+    if (DerozEngine::Event::get_current()->get_type() != DerozEngine::EventType::Repaint)
+        return;
+    for (int32_t outputIndex = 0; outputIndex < outputs->get_Count(); ++outputIndex)
+    {
+        OutputPort* const output = outputs->get_Item(outputIndex);
+        const DerozEngine::Vector2 start = output->GetGuiRect().get_center();
+        const DerozEngine::Vector2 startDirection = output->GetDirection();
+        const DerozEngine::Color color = output->GetTypeInfo()->color;
+        for (int32_t index = 0; index < output->connections->get_Count(); ++index)
+        {
+            InputPort* const input = output->connections->get_Item(index);
+            EditorGuiResources::DrawConnection(start, startDirection, input->GetGuiRect().get_center(),
+                                               input->GetDirection(), color);
+        }
+    }
 }
 } // namespace DerozGame

@@ -62,6 +62,13 @@ public:
     {
         (void)replaceSerializableObject;
     }
+    // The title and body in the current editor state's GUI space; the body
+    // runs NodeGUI inside a layout area.
+    virtual void DrawNode();
+    // Every port's knob, after migrating an empty ports list.
+    virtual void DrawKnobs();
+    // On repaint, a curve from each output to each input it feeds.
+    virtual void DrawConnections();
 
     // Saved nodes may have an empty ports list: refills it from the inputs,
     // then the outputs.
@@ -109,6 +116,9 @@ public:
     bool BeginRecursiveSearchLoop();
     void EndRecursiveSearchLoop();
     void StopRecursiveSearchLoop();
+
+    static constexpr float kTitleHeight = 20.0f;
+    static constexpr const char* kStartNodeSuffix = " (Start)";
 
     DerozEngine::Rect rect;
     DerozEngine::Vector2 contentOffset;

@@ -4,6 +4,7 @@
 
 #include "Game/NodeGraph/EditorInputContext.h"
 #include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/OverlayMenu.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"

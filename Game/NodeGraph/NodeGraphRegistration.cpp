@@ -13,6 +13,7 @@
 #include "Game/NodeGraph/GraphEvents.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
+#include "Game/NodeGraph/NodeGraphEditorRegistration.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/OverlayMenu.h"
@@ -381,6 +382,9 @@ void NodeGraphClassRegistration::RegisterGraphDataMembers()
         .Method<&Node::OnAddOutputConnection>("OnAddOutputConnection", kPublicVirtual)
         .Method<&Node::GetScriptableObjects>("GetScriptableObjects", kPublicVirtual)
         .Method<&Node::CopyScriptableObjects>("CopyScriptableObjects", kPublicVirtual)
+        .Method<&Node::DrawNode>("DrawNode", kPublicVirtual)
+        .Method<&Node::DrawKnobs>("DrawKnobs", kPublicVirtual)
+        .Method<&Node::DrawConnections>("DrawConnections", kPublicVirtual)
         .Method<&Node::CheckPortMigration>("CheckPortMigration");
 
     ManagedClassBuilder(Port::s_Class)
@@ -536,6 +540,7 @@ void NodeGraphClassRegistration::Register(ManagedImage* image)
     RegisterGraphEventMembers();
     RegisterRegistryMembers();
     RegisterOperationClasses(image);
+    RegisterNodeGraphEditorClasses(image);
 }
 } // namespace DerozGame
 

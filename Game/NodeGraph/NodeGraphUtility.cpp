@@ -33,7 +33,7 @@ std::u16string UnitsOf(const String* text)
                            : std::u16string();
 }
 
-String* StringOf(const std::u16string& units)
+String* TextOfUnits(const std::u16string& units)
 {
     return String::New(units.data(), static_cast<int32_t>(units.size()));
 }
@@ -71,7 +71,7 @@ String* NodeGraphUtility::ToResourcesPath(String* path)
     const size_t dot = units.rfind(u'.');
     if (dot != std::u16string::npos && (segment == std::u16string::npos || dot > segment))
         units.erase(dot);
-    return StringOf(units);
+    return TextOfUnits(units);
 }
 
 EngineObject* NodeGraphUtility::LoadResource(String* path, ManagedClass* klass)

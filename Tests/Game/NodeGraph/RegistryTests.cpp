@@ -6,6 +6,7 @@
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphTestSupport.h"
 #include "Game/NodeGraph/NodeTypeRegistry.h"
+#include "Game/NodeGraph/OverlayMenu.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"

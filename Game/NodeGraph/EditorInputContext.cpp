@@ -1,0 +1,40 @@
+#include "Game/NodeGraph/EditorInputContext.h"
+
+#include "Game/NodeGraph/CanvasEditorCore.h"
+#include "Game/NodeGraph/CanvasEditorState.h"
+#include "Managed/Engine/IMGUI/Event.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+namespace DerozGame
+{
+void EditorInputContext::Construct(CanvasEditorState* state)
+{
+    Construct(nullptr, state);
+}
+
+void EditorInputContext::Construct(System::String* text, CanvasEditorState* state)
+{
+    message = text;
+    editorState = state;
+    inputEvent = DerozEngine::Event::get_current();
+    mousePosition = inputEvent->get_mousePosition();
+}
+
+EditorInputContext* EditorInputContext::New(CanvasEditorState* state)
+{
+    return New(nullptr, state);
+}
+
+EditorInputContext* EditorInputContext::New(System::String* text, CanvasEditorState* state)
+{
+    EditorInputContext* const context = ManagedNew<EditorInputContext>();
+    context->Construct(text, state);
+    return context;
+}
+
+void EditorInputContext::SetAsCurrentEnvironment()
+{
+    CanvasEditorCore::currentEditorState = editorState;
+    CanvasEditorCore::currentCanvas = editorState->canvas;
+}
+} // namespace DerozGame
