@@ -1,5 +1,6 @@
 #include "Game/Gameplay/GameplayRegistration.h"
 
+#include "Game/Gameplay/AlphaRaycastFilter.h"
 #include "Game/Gameplay/ArraySlice.h"
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
@@ -11,12 +12,15 @@
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ItemData.h"
 #include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/ICanvasRaycastFilter.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Image.h"
 
 namespace game::gameplay
 {
@@ -34,9 +38,10 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const namedAsset = CreateGameScriptClass<NamedAssetDefinition>(image, space, "NamedAssetDefinition");
     ManagedClass* const assetReference = CreateGameScriptClass<AssetReference>(image, space, "AssetReference");
     ManagedClass* const lineMath = CreateGameScriptClass<LineMath>(image, space, "LineMath");
-    if (orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr || slice == nullptr ||
-        numbers == nullptr || floating == nullptr || namedAsset == nullptr || assetReference == nullptr ||
-        lineMath == nullptr)
+    ManagedClass* const alphaFilter = CreateGameScriptClass<AlphaRaycastFilter>(image, space, "AlphaRaycastFilter");
+    if (alphaFilter == nullptr || orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr ||
+        slice == nullptr || numbers == nullptr || floating == nullptr || namedAsset == nullptr ||
+        assetReference == nullptr || lineMath == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -113,6 +118,13 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClassBuilder(lineMath)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&LineMath::Intersect>("Intersect", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder(alphaFilter)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(DerozEngine::ICanvasRaycastFilter::s_Class)
+        .Field(DEROZ_FIELD(AlphaRaycastFilter, image), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(AlphaRaycastFilter, sprite), kFieldAttributePrivate)
+        .Method<&AlphaRaycastFilter::Start>("Start", kMethodAttributePrivate)
+        .Method<&AlphaRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kOverride);
     return true;
 }
 } // namespace game::gameplay

@@ -16,6 +16,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Tests/Managed/Engine/RenderingTestSupport.h"
 
 using DerozEngine::Object;
@@ -31,6 +32,7 @@ struct FakePixels
     int width = 0;
     int height = 0;
     std::vector<DerozEngine::Color> pixels;
+    bool readable = true;
 };
 
 struct FakeEngine
@@ -212,6 +214,8 @@ int32_t FakeTextureHeight(DerozEngine::Texture* texture)
 void FakeGetPixel(DerozEngine::Texture2D* texture, const int32_t x, const int32_t y, DerozEngine::Color* color)
 {
     const FakePixels& pixels = PixelsOf(texture);
+    if (!pixels.readable)
+        RaiseDerozException("Texture '%d' is not readable", texture->GetInstanceID());
     *color = pixels.pixels.at(static_cast<size_t>(y * pixels.width + x));
 }
 
@@ -456,6 +460,11 @@ DerozEngine::Texture2D* NodeGraphTest::MakeTexture(const int width, const int he
     if (resourcePath != nullptr)
         s_Engine.resources[resourcePath] = texture->GetInstanceID();
     return texture;
+}
+
+void NodeGraphTest::SetTextureReadable(DerozEngine::Texture2D* texture, const bool readable)
+{
+    PixelsOf(texture).readable = readable;
 }
 
 DerozEngine::Color NodeGraphTest::PixelOf(DerozEngine::Texture2D* texture, const int x, const int y)

@@ -93,6 +93,8 @@ protected:
                                                const char* resourcePath = nullptr);
     // Resources.Load finds the object at the path.
     static void RegisterResource(const char* resourcePath, DerozEngine::Object* object);
+    // An unreadable texture's pixel reads raise the engine's exception.
+    static void SetTextureReadable(DerozEngine::Texture2D* texture, bool readable);
     static DerozEngine::Color PixelOf(DerozEngine::Texture2D* texture, int x, int y);
     // Resources.Load calls made so far.
     static int ResourceLoads();
