@@ -85,6 +85,15 @@ void RunPendingFinalizers()
     ScriptingRunPendingFinalizers();
 }
 
+// The garbage first, then what statics and singletons still hold: at the
+// domain's end every finalizer runs, as the objects' engine side is gone.
+void ReleaseManagedGarbage()
+{
+    ScriptingGCCollect();
+    ScriptingRunPendingFinalizers();
+    ScriptingRunAllFinalizers();
+}
+
 bool ReadDeviceFrame(const int width, const int height, uint8_t* rgba)
 {
     return IsGfxDeviceAvailable() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
@@ -266,6 +275,7 @@ void InstallPlayerHooks()
     SetScreenshotHooks(screenshots);
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.checkGpuSupport = &CheckGraphicsMinimumVersion;
+    lifecycle.releaseManagedGarbage = &ReleaseManagedGarbage;
     SetPlayerLifecycleHooks(lifecycle);
 }
 
@@ -285,6 +295,7 @@ void RemovePlayerHooks()
     SetScreenshotHooks(ScreenshotHooks{});
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
     lifecycle.checkGpuSupport = nullptr;
+    lifecycle.releaseManagedGarbage = nullptr;
     SetPlayerLifecycleHooks(lifecycle);
     UninstallScriptComponentServices();
 }

@@ -9,3 +9,5 @@
 #define GC_NO_THREAD_REDIRECTS
 #endif
 #include <gc/gc.h>
+// GC_finalize_all, the domain's end.
+#include <gc/javaxfc.h>

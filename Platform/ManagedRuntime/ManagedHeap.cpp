@@ -163,6 +163,11 @@ int ManagedRunPendingFinalizers()
     return GC_invoke_finalizers();
 }
 
+void ManagedRunAllFinalizers()
+{
+    GC_finalize_all();
+}
+
 bool ManagedHasPendingFinalizers()
 {
     return GC_should_invoke_finalizers() != 0;

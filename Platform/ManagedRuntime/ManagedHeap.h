@@ -36,6 +36,9 @@ void ManagedCollect();
 // The fixed drain point: runs queued finalizers on the calling (main) thread.
 // Returns how many ran.
 int ManagedRunPendingFinalizers();
+// The domain's end: runs the finalizers of every object that still has one,
+// reachable or not, on the calling (main) thread.
+void ManagedRunAllFinalizers();
 bool ManagedHasPendingFinalizers();
 size_t ManagedHeapSize();
 // Bytes requested from the managed heap since start-up, by every thread: the

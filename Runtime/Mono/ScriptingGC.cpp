@@ -44,6 +44,16 @@ int ScriptingRunPendingFinalizers()
     return ManagedRunPendingFinalizers();
 }
 
+void ScriptingRunAllFinalizers()
+{
+    if (!ManagedThreadIsMainThread())
+    {
+        ErrorString("Managed finalizers may only run on the main thread");
+        return;
+    }
+    ManagedRunAllFinalizers();
+}
+
 ScriptingObject GetOrCreateHandleHeldObject(ScriptingGCHandle* slot, ScriptingClass klass)
 {
     if (slot == nullptr)

@@ -16,6 +16,9 @@ void ScriptingGCCollect();
 // The one point of the frame where managed finalizers run, on the main thread.
 // Returns how many ran.
 int ScriptingRunPendingFinalizers();
+// At the domain's end: the finalizers of every object that still has one,
+// reachable or not, on the main thread.
+void ScriptingRunAllFinalizers();
 
 // The managed object the engine reuses between calls: the slot's live target,
 // or a new instance (no constructor) held by a new handle in the slot, whose

@@ -299,6 +299,10 @@ bool PlayerCleanup(const bool forced)
     if (TextRendering::ITextRendering* const text = GetITextRendering())
         text->FlushCachedTextMeshes();
     CleanupAllObjects();
+    // Wrappers the scripts dropped (load operations, curves, generators) own
+    // native records that only their finalizers free.
+    if (gPlayerLifecycleHooks.releaseManagedGarbage != nullptr)
+        gPlayerLifecycleHooks.releaseManagedGarbage();
     // The open files close through the asynchronous reader, which goes with
     // the persistent manager.
     DestroyPersistentManager();

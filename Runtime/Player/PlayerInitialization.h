@@ -59,6 +59,9 @@ struct PlayerLifecycleHooks
     void (*writePreferences)();
     // Hides the on-screen keyboard before a single-mode scene replaces the level.
     void (*hideKeyboard)();
+    // Collects the managed garbage and runs its finalizers, which free the
+    // native records their wrappers own; once the objects are gone at exit.
+    void (*releaseManagedGarbage)();
 };
 void SetPlayerLifecycleHooks(const PlayerLifecycleHooks& hooks);
 const PlayerLifecycleHooks& GetPlayerLifecycleHooks();

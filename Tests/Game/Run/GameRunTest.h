@@ -94,9 +94,9 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         std::filesystem::create_directories(folder / "data-home");
-        // The exit leak check is off: managed wrappers whose finalizers free
-        // native records (a dropped scene load's operation) have not run
-        // them when the process ends.
+        // The exit leak check is off: the shared default shader (the error
+        // shader's, which the game UI's canvases fall back to) outlives the
+        // device, and its programs with it.
         std::string command =
             "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
             " XDG_DATA_HOME=" + (folder / "data-home").string() +

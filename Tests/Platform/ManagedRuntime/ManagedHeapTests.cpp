@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -164,6 +165,27 @@ TEST_F(ManagedHeapTests, ObjectHeldOnlyByHandleSurvivesAndIsFinalizedOnceAtTheDr
     CollectTwice();
     ManagedRunPendingFinalizers();
     EXPECT_EQ(Finalizable::s_FinalizeCount, 1);
+}
+
+// The domain's end finalizes what is still held, once, and nothing
+// suppressed. In a child process: it finalizes every object of the process.
+TEST_F(ManagedHeapTests, AtTheDomainsEndEveryFinalizerRunsOnceEvenForHeldObjects)
+{
+    EXPECT_EXIT(
+        {
+            Finalizable::s_FinalizeCount = 0;
+            const uint32_t held = NewFinalizableHeldByHandle(1);
+            const uint32_t suppressed = NewFinalizableHeldByHandle(2);
+            ManagedSuppressFinalize(ManagedHandleGetTarget(suppressed));
+            ManagedRunAllFinalizers();
+            const int afterFirst = Finalizable::s_FinalizeCount;
+            ManagedRunAllFinalizers();
+            ManagedHandleFree(held);
+            CollectTwice();
+            ManagedRunPendingFinalizers();
+            std::exit(afterFirst == 1 && Finalizable::s_FinalizeCount == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ManagedHeapTests, HandlesAreReusedAfterFree)
