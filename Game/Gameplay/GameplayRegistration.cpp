@@ -9,6 +9,7 @@
 #include "Game/Gameplay/LineMath.h"
 #include "Game/Gameplay/NamedAssetDefinition.h"
 #include "Game/Gameplay/Orbiter.h"
+#include "Game/Gameplay/TypeHelpers.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ItemData.h"
 #include "Managed/Engine/AudioClip.h"
@@ -16,6 +17,7 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ICanvasRaycastFilter.h"
+#include "Managed/Engine/IMGUI/GUIUtility.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
@@ -39,9 +41,10 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const assetReference = CreateGameScriptClass<AssetReference>(image, space, "AssetReference");
     ManagedClass* const lineMath = CreateGameScriptClass<LineMath>(image, space, "LineMath");
     ManagedClass* const alphaFilter = CreateGameScriptClass<AlphaRaycastFilter>(image, space, "AlphaRaycastFilter");
-    if (alphaFilter == nullptr || orbiter == nullptr || boss == nullptr || missile == nullptr || bezier == nullptr ||
-        slice == nullptr || numbers == nullptr || floating == nullptr || namedAsset == nullptr ||
-        assetReference == nullptr || lineMath == nullptr)
+    ManagedClass* const typeHelpers = CreateGameScriptClass<TypeHelpers>(image, space, "TypeHelpers");
+    if (alphaFilter == nullptr || typeHelpers == nullptr || orbiter == nullptr || boss == nullptr ||
+        missile == nullptr || bezier == nullptr || slice == nullptr || numbers == nullptr || floating == nullptr ||
+        namedAsset == nullptr || assetReference == nullptr || lineMath == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -125,6 +128,14 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(AlphaRaycastFilter, sprite), kFieldAttributePrivate)
         .Method<&AlphaRaycastFilter::Start>("Start", kMethodAttributePrivate)
         .Method<&AlphaRaycastFilter::IsRaycastLocationValid>("IsRaycastLocationValid", kOverride);
+    // Generic definitions; callers reach each instantiation as a template.
+    constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
+    ManagedClassBuilder(typeHelpers)
+        .Parent(System::Object::s_Class)
+        .Method<&TypeHelpers::IsExactly<System::Object>>("IsExactly", kPublicStatic)
+        .OpenGeneric()
+        .Method<&TypeHelpers::DrawValueField<System::Object>>("DrawValueField", kPublicStatic)
+        .OpenGeneric();
     return true;
 }
 } // namespace game::gameplay

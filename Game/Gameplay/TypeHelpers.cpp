@@ -1,0 +1,26 @@
+#include "Game/Gameplay/TypeHelpers.h"
+
+#include "Managed/Engine/IMGUI/GUI.h"
+#include "Managed/Engine/IMGUI/GUILayout.h"
+#include "Managed/Engine/IMGUI/GUILayoutOption.h"
+#include "Managed/Engine/IMGUI/GUISkin.h"
+#include "Managed/Engine/IMGUI/GUIStyle.h"
+
+namespace game::gameplay
+{
+void TypeHelpers::DrawField(DerozEngine::GUIContent* const label, System::Object* const value)
+{
+    using DerozEngine::GUILayout;
+    if (IsExactly<FieldTexture>(value))
+    {
+        GUILayout::BeginHorizontal();
+        GUILayout::Label(label);
+        GUILayout::Button(
+            static_cast<DerozEngine::Texture*>(value),
+            DerozEngine::GUILayoutOption::Array({GUILayout::MaxWidth(64.0f), GUILayout::MaxHeight(64.0f)}));
+        GUILayout::EndHorizontal();
+        return;
+    }
+    GUILayout::Button(label, DerozEngine::GUIStyle::New(DerozEngine::GUI::get_skin()->get_box()));
+}
+} // namespace game::gameplay
