@@ -6,6 +6,8 @@
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/LevelManager.h"
@@ -171,6 +173,19 @@ void RegisterFrameworkLevelMembers()
         .Method<&StageState::FinishAsSuccessCallback>("FinishAsSuccessCallback", kFrameworkStatic);
 }
 
+void RegisterGuideMembers()
+{
+    using framework::GuideCharacter;
+    ManagedClassBuilder(GuideCharacter::s_Class)
+        .Method<&GuideCharacter::Awake>("Awake")
+        .Method<&GuideCharacter::FindAnimator>("Start")
+        .Method<&GuideCharacter::SetGuide>("SetGuide")
+        .Method<&GuideCharacter::ResetToDefault>("ResetToDefault")
+        .Method<&GuideCharacter::RandomLine>("RandomLine")
+        .Method<&GuideCharacter::ReactA>("ReactA")
+        .Method<&GuideCharacter::ReactB>("ReactB");
+}
+
 void RegisterTweenMembers()
 {
     using framework::TweenRunner;
@@ -309,6 +324,7 @@ bool RegisterFrameworkSharedMembers(ManagedImage* const image)
     RegisterFrameworkPlayerMembers();
     RegisterFrameworkLevelMembers();
     RegisterTweenMembers();
+    RegisterGuideMembers();
     RegisterGameUIMembers();
     return true;
 }

@@ -66,6 +66,13 @@ inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
 inline constexpr const char* LevelDefinitionsPath = "Levels";
 inline constexpr const char* AwardsPath = "Awards";
 inline constexpr const char* GuideProfilesPath = "Guides";
+// The guide's animator triggers and the line of a guide that has none.
+inline constexpr const char* TalkTriggerPrefix = "Talk";
+inline constexpr const char* ReactTriggerA = "ReactA";
+inline constexpr const char* ReactTriggerB = "ReactB";
+inline constexpr const char* NoLineText = "...";
+// Tutorial progress below this is an unfinished tutorial: the default guide.
+inline constexpr int TutorialFinishedProgress = 100;
 inline constexpr const char* StageAssetPrefix = "Stages/Level";
 inline constexpr const char* StageAssetSeparator = "_";
 

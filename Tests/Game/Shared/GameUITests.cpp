@@ -6,6 +6,8 @@
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ItemDataKind1.h"
@@ -777,5 +779,85 @@ TEST_F(ProgressLoadTest, ASavedRecordLoadsBackWithUpgradesStarsAndOneEntryPerSta
 
     m_State->SaveEnabled = false;
     EXPECT_FALSE(m_State->SaveProgress()) << "no save while a load runs";
+}
+
+// The menu's guide over three profiles (A is the default), each with a
+// figure prefab and lines of its own.
+class GuideCharacterTest : public GameUITest
+{
+protected:
+    void SetUp() override
+    {
+        GameUITest::SetUp();
+        DerozEngine::PlayerPrefs::DeleteAll();
+        System::ArrayOf<DerozEngine::Object*>* const profiles =
+            System::ArrayOf<DerozEngine::Object*>::From(System::Array::New(DerozEngine::Object::s_Class, 3));
+        const char* const names[] = {"A", "B", "C"};
+        for (int32_t index = 0; index < 3; ++index)
+        {
+            m_Profiles[index] =
+                static_cast<game::framework::GuideProfile*>(DerozEngine::ScriptableObject::CreateInstance(
+                    ManagedClassGetSystemType(game::framework::GuideProfile::s_Class)));
+            m_Profiles[index]->set_name(System::String::NewUtf8(names[index]));
+            m_Profiles[index]->prefab = WrapperOf<DerozEngine::GameObject>(MakeRect(names[index]));
+            (*profiles)[index] = m_Profiles[index];
+        }
+        m_Profiles[0]->lines = System::ArrayOf<System::String*>::From(System::Array::New(System::String::s_Class, 1));
+        (*m_Profiles[0]->lines)[0] = System::String::NewUtf8("Welcome");
+        GameResourcesStandIn::Folders()[game::literals::GuideProfilesPath] = profiles;
+        m_Guide = AddGameScript<game::framework::GuideCharacter>(*MakeRect("Guide"), "Framework", "GuideCharacter");
+        m_Guide->defaultProfile = m_Profiles[0];
+    }
+    void TearDown() override
+    {
+        game::framework::GuideCharacter::Instance = nullptr;
+        GameUITest::TearDown();
+    }
+    static void SetProgress(const int32_t progress)
+    {
+        DerozEngine::PlayerPrefs::SetInt(System::String::NewUtf8(game::literals::PrefTutorialProgress), progress);
+    }
+    std::string Figure()
+    {
+        DerozEngine::Transform* const holder = m_Guide->get_transform();
+        return UIText(holder->GetChild(holder->get_childCount() - 1)->get_gameObject()->get_name());
+    }
+
+    game::framework::GuideProfile* m_Profiles[3] = {};
+    game::framework::GuideCharacter* m_Guide = nullptr;
+};
+
+TEST_F(GuideCharacterTest, TheUnfinishedTutorialKeepsTheDefaultGuideAndARandomPickChangesGuides)
+{
+    EXPECT_EQ(game::framework::GuideCharacter::Instance, m_Guide);
+    ASSERT_EQ(m_Guide->allGuides->Length(), 3);
+    SetProgress(75);
+    m_Guide->SetGuide(m_Profiles[2]);
+    EXPECT_EQ(m_Guide->get_Current(), m_Profiles[0]) << "the tutorial forces the default";
+    EXPECT_EQ(Figure(), "A(Clone)");
+    EXPECT_EQ(UIText(m_Guide->RandomLine()), "Welcome");
+
+    SetProgress(100);
+    m_Guide->SetGuide(m_Profiles[2]);
+    EXPECT_EQ(m_Guide->get_Current(), m_Profiles[2]);
+    // A pick keeps the current guide only when ten draws in a row hit it.
+    int changes = 0;
+    for (int pick = 0; pick < 20; ++pick)
+    {
+        game::framework::GuideProfile* const before = m_Guide->get_Current();
+        m_Guide->SetGuide(nullptr);
+        changes += m_Guide->get_Current() != before ? 1 : 0;
+    }
+    EXPECT_GE(changes, 18);
+    m_Guide->SetGuide(m_Profiles[1]);
+    EXPECT_EQ(UIText(m_Guide->RandomLine()), game::literals::NoLineText);
+
+    // A single guide stays after its ten draws.
+    System::ArrayOf<game::framework::GuideProfile*>* const one = System::ArrayOf<game::framework::GuideProfile*>::From(
+        System::Array::New(game::framework::GuideProfile::s_Class, 1));
+    (*one)[0] = m_Profiles[1];
+    m_Guide->allGuides = one;
+    m_Guide->SetGuide(nullptr);
+    EXPECT_EQ(m_Guide->get_Current(), m_Profiles[1]);
 }
 } // namespace
