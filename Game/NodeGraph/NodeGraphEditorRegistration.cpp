@@ -2,12 +2,17 @@
 
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/CanvasInputHandlers.h"
+#include "Game/NodeGraph/CanvasWorkspace.h"
 #include "Game/NodeGraph/EditorInputContext.h"
+#include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/InputHandlerRegistry.h"
+#include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/OverlayMenu.h"
+#include "Game/NodeGraph/RuntimeCanvasEditor.h"
 #include "Managed/Engine/IMGUI/Event.h"
+#include "Managed/Engine/MonoBehaviour.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -180,6 +185,39 @@ void RegisterCanvasInputHandlers(ManagedImage* image)
         .Attribute(key, &KeyMark<KeyCode::LeftControl, EventType::KeyDown, 60>)
         .Attribute(key, &KeyMark<KeyCode::LeftControl, EventType::KeyUp, 60>);
 }
+void RegisterRunTimeEditor(ManagedImage* image)
+{
+    using E = RuntimeCanvasEditor;
+    RegisterManagedClass<E>(image, "", "RuntimeCanvasEditor")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(E, canvas))
+        .Field(DEROZ_FIELD(E, workspace), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Field(DEROZ_FIELD(E, fullScreen))
+        .Field(DEROZ_FIELD(E, canvasRect))
+        .Field(DEROZ_FIELD(E, windowRect))
+        .Field(DEROZ_FIELD(E, canvasAreaRect))
+        .Field(DEROZ_FIELD(E, saveName))
+        .Field(DEROZ_FIELD(E, loadMenuAnchor))
+        .Field(DEROZ_FIELD(E, newMenuAnchor))
+        .Method<&E::Construct>(".ctor")
+        .Method<&E::ScreenRect>("ScreenRect", kStaticMethod)
+        .Method<&E::Start>("Start")
+        .Method<&E::Update>("Update")
+        .Method<&E::OnGUI>("OnGUI")
+        .Method<&E::OnLoadChosen>("OnLoadChosen")
+        .Method<&E::OnCanvasTypeChosen>("OnCanvasTypeChosen");
+    using C = CanvasCalculator;
+    RegisterManagedClass<C>(image, "", "CanvasCalculator")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(C, canvas))
+        .Method<&C::RequireCanvas>("RequireCanvas")
+        .Method<&C::Recalculate>("Recalculate")
+        .Method<&C::LogOutputValues>("LogOutputValues")
+        .Method<&C::FindSourceNodes>("FindSourceNodes")
+        .Method<&C::FindSinkNodes>("FindSinkNodes")
+        .Method<&C::IsSourceNode>("IsSourceNode", kStaticMethod)
+        .Method<&C::IsSinkNode>("IsSinkNode", kStaticMethod);
+}
 } // namespace
 
 void RegisterNodeGraphEditorClasses(ManagedImage* image)
@@ -187,5 +225,6 @@ void RegisterNodeGraphEditorClasses(ManagedImage* image)
     RegisterContextClasses(image);
     RegisterInputRegistry(image);
     RegisterCanvasInputHandlers(image);
+    RegisterRunTimeEditor(image);
 }
 } // namespace DerozGame

@@ -4,16 +4,20 @@
 #include "Game/NodeGraph/CanvasEditorState.h"
 #include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/EditorInputContext.h"
+#include "Game/NodeGraph/FrameRateCounter.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/InputHandlerRegistry.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/Port.h"
+#include "Managed/Engine/DerozException.h"
 #include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 #include "Runtime/Mono/InternalCalls.h"
 
@@ -36,6 +40,31 @@ void FakeSetMouseDelta(DerozEngine::Event*, Vector2* delta)
     s_MouseDelta = *delta;
 }
 
+std::string ButtonText(DerozEngine::GUIContent* content)
+{
+    return content != nullptr && content->get_text() != nullptr ? NodeGraphTest::TextForTests(content->get_text())
+                                                                : std::string();
+}
+
+// Buttons report a press when a test names them, outside layout events.
+bool FakeDoButton(DerozEngine::Rect*, DerozEngine::GUIContent* content, DerozEngine::GUIStyle*)
+{
+    return GetFakeGuiDevice().eventType != EventType::Layout && s_HandlerLog.pressButton == ButtonText(content);
+}
+
+bool FakeDoToggle(DerozEngine::Rect*, int32_t, const bool value, DerozEngine::GUIContent*, DerozEngine::GUIStyle*)
+{
+    return value;
+}
+
+// Logged exceptions join the errors as "exception: " and their message.
+void FakeLogException(System::Exception* exception, DerozEngine::Object*)
+{
+    char text[1024];
+    ManagedStringToUtf8(exception->get_Message(), text, sizeof(text));
+    GetFakeEngineLog().errors.push_back(std::string("exception: ") + text);
+}
+
 void Record(const char* name, EditorInputContext* context)
 {
     if (!s_HandlerLog.recording)
@@ -44,6 +73,8 @@ void Record(const char* name, EditorInputContext* context)
                                  std::to_string(static_cast<int>(context->inputEvent->get_type())));
     if (s_HandlerLog.useEventIn == name)
         context->inputEvent->Use();
+    if (s_HandlerLog.raiseIn == name)
+        ManagedRaise(DerozEngine::DerozException::New(System::String::NewUtf8("test handler failure")));
 }
 
 // Marked handlers of the test image; they act only while a test records.
@@ -119,7 +150,11 @@ void CanvasEditorTest::SetUpTestSuite()
     installed = true;
     RegisterInternalCall("DerozEngine.Event::Internal_GetMouseDelta", &FakeGetMouseDelta);
     RegisterInternalCall("DerozEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", &FakeSetMouseDelta);
+    RegisterInternalCall("DerozEngine.GUI::INTERNAL_CALL_DoButton", &FakeDoButton);
+    RegisterInternalCall("DerozEngine.GUI::INTERNAL_CALL_DoToggle", &FakeDoToggle);
+    RegisterInternalCall("DerozEngine.DebugLogHandler::Internal_LogException", &FakeLogException);
     RegisterTestHandlers(TestImage());
+    DerozGame::FrameRateCounter::SetClock([]() { return 0.0f; });
     for (const char* const texturePath : DerozGame::EditorGuiResources::kTexturePaths)
     {
         std::string path = texturePath;

@@ -18,7 +18,9 @@ struct TestHandlerLog
     bool recording = false;
     std::vector<std::string> calls;
     std::string useEventIn;
-    int repaints = 0; // node repaints asked for
+    std::string raiseIn;     // raises DerozException there
+    std::string pressButton; // the GUI button reported pressed
+    int repaints = 0;        // node repaints asked for
 };
 TestHandlerLog& GetTestHandlerLog();
 
