@@ -2,6 +2,7 @@
 
 #include "Game/Framework/BossEnemy.h"
 #include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/LoadingScreen.h"
 #include "Game/Framework/Orbiter.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
@@ -12,6 +13,7 @@
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Image.h"
 
 namespace game::framework
 {
@@ -24,7 +26,9 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const turret = CreateGameScriptClass<TurretEnemy>(image, space, "TurretEnemy");
     ManagedClass* const hazard = CreateGameScriptClass<SpinningHazard>(image, space, "SpinningHazard");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
-    if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr)
+    ManagedClass* const loading = CreateGameScriptClass<LoadingScreen>(image, space, "LoadingScreen");
+    if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
+        loading == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -73,6 +77,12 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(HomingMissile, targetActor))
         .Field(DEROZ_FIELD(HomingMissile, targetSecondary))
         .Method<&HomingMissile::Construct>(".ctor");
+    ManagedClassBuilder(loading)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LoadingScreen, ProgressImage))
+        .Method<&LoadingScreen::Start>("Start")
+        .Method<&LoadingScreen::BeginLoad>("BeginLoad")
+        .Method<&LoadingScreen::LoadRoutine>("LoadRoutine");
     return true;
 }
 } // namespace game::framework

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/GameScenes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -50,6 +51,8 @@ constexpr int kPlaceholderSide = 16;
 constexpr const char* kManagerScripts[][2] = {{"Framework", "GameStateManager"}, {"Game", "LevelManager"},
                                               {"Framework", "PoolManager"},      {"Framework", "TweenRunner"},
                                               {"Game", "MusicPlayer"},           {"Game", "GameSceneController"}};
+// The loading screen delays its load through the tween runner.
+constexpr const char* kLoadingScripts[][2] = {{"Framework", "TweenRunner"}, {"Framework", "LoadingScreen"}};
 constexpr const char* kPlayerScripts[][2] = {
     {"Framework", "PlayerCharacter"}, {"Game", "PlayerInput"}, {"Game", "PlayerMovement"}, {"Game", "PlayerWeapon"}};
 
@@ -211,7 +214,7 @@ SampleSoundDescription GameScenes::TitleMusic()
     return {"TitleMusic", 2, 48000, 2.0f, 330.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false};
 }
 
-MonoScript* GameScenes::MakeScript(const Script& description)
+MonoScript* GameScenes::MakeScript(const Script& description, const int scene)
 {
     MonoScript* const script = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
     script->Init("", description.className, description.nameSpace, description.assembly, false);
@@ -223,15 +226,17 @@ MonoScript* GameScenes::MakeScript(const Script& description)
         return nullptr;
     }
     m_GameScripts.push_back(script);
-    m_Assets[3].objects.push_back(script);
+    m_Assets[scene].objects.push_back(script);
     return script;
 }
 
-MonoScript* GameScenes::FindScript(const char* const className) const
+MonoScript* GameScenes::FindScript(const char* const className, const int scene) const
 {
+    const std::vector<Object*>& assets = m_Assets[scene].objects;
     for (MonoScript* const script : m_GameScripts)
     {
-        if (script->GetScriptClassName() == className)
+        if (script->GetScriptClassName() == className &&
+            std::find(assets.begin(), assets.end(), script) != assets.end())
             return script;
     }
     return nullptr;
@@ -253,6 +258,11 @@ bool GameScenes::MakeAssets()
     for (const Script& script : scripts)
     {
         if (MakeScript(script) == nullptr)
+            return false;
+    }
+    for (const auto& [nameSpace, className] : kLoadingScripts)
+    {
+        if (MakeScript({kGameAssembly, nameSpace, className}, 2) == nullptr)
             return false;
     }
 
@@ -396,9 +406,13 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects
         break;
     }
     case 2:
+    {
         AddCamera(objects, "Main Camera", writer, localIdentifier);
-        MakeGameObject(objects, "Loading", writer, localIdentifier);
+        Deroz::GameObject* const loading = MakeGameObject(objects, "Loading", writer, localIdentifier);
+        for (const auto& [nameSpace, className] : kLoadingScripts)
+            AddScriptComponent(objects, *loading, *FindScript(className, 2), writer, localIdentifier);
         break;
+    }
     default:
     {
         AddCamera(objects, "Main Camera", writer, localIdentifier);

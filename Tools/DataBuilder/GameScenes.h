@@ -70,8 +70,10 @@ private:
         std::vector<SampleSoundDescription> sounds;
     };
 
-    MonoScript* MakeScript(const Script& script);
-    MonoScript* FindScript(const char* className) const;
+    // A script among the shared assets of the scene (the game scene's by
+    // default).
+    MonoScript* MakeScript(const Script& script, int scene = 3);
+    MonoScript* FindScript(const char* className, int scene = 3) const;
     bool WriteLevel(const char* folder, int index) const;
     bool WriteSharedAssets(const char* folder, int index) const;
     // The level's objects; the game UI's root, or null in the other scenes.

@@ -29,6 +29,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -40,7 +41,7 @@ namespace DerozGameRun
 {
 namespace
 {
-// How long the title and the loading scene stay before the next scene.
+// How long the title stays before the loading scene.
 constexpr float kSceneStandInSeconds = 1.0f;
 
 // The build index DEROZ_GAME_RUN_SCENE names (1 to 3), which the start scene
@@ -261,6 +262,28 @@ int32_t RecordStringToHash(System::String* name)
     return static_cast<int32_t>(hash);
 }
 
+// The engine's asynchronous scene load, asked to complete on the next frame:
+// the loading thread keeps no pace with the tick clock, so a load that ran
+// in the background would take as many frames as the machine's load allowed.
+using LoadSceneAsyncCall = DerozEngine::AsyncOperation* (*)(System::String*, int32_t, bool, bool);
+LoadSceneAsyncCall s_EngineLoadSceneAsync = nullptr;
+
+DerozEngine::AsyncOperation* LoadSceneAsyncNextFrame(System::String* const name, const int32_t buildIndex,
+                                                     const bool additive, bool)
+{
+    return s_EngineLoadSceneAsync(name, buildIndex, additive, true);
+}
+
+void CompleteSceneLoadsNextFrame()
+{
+    constexpr const char* kName = "DerozEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal";
+    const ManagedInternalCall engine = ManagedAddInternalCall(kName, nullptr, nullptr);
+    if (engine.function == nullptr)
+        return;
+    s_EngineLoadSceneAsync = reinterpret_cast<LoadSceneAsyncCall>(const_cast<void*>(engine.function));
+    ManagedAddInternalCall(kName, reinterpret_cast<const void*>(&LoadSceneAsyncNextFrame), engine.signature);
+}
+
 // The one table of the animator's recording calls, removed when the
 // animator lands.
 void RegisterRecordingAnimatorCalls()
@@ -327,7 +350,7 @@ void SceneFlowStandIn::Update()
         m_Requested = false;
     }
     const int32_t index = scene.get_buildIndex();
-    if (m_Requested || index < 0 || index > 2)
+    if (m_Requested || index < 0 || index > 1)
         return;
     // The start scene goes to the asked scene at once; the others stop there.
     const int32_t asked = AskedScene();
@@ -347,6 +370,7 @@ void RegisterGameRunImage()
         return;
     registered = true;
     RegisterRecordingAnimatorCalls();
+    CompleteSceneLoadsNextFrame();
     constexpr uint16_t kPublicStatic = kMethodAttributePublic | kMethodAttributeStatic;
     ManagedImage* const image = ManagedImageCreate("DerozGameRun", "DerozGameRun.dll");
     RegisterManagedClass<GameProbe>(image, "", "GameProbe")

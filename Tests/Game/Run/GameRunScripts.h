@@ -33,9 +33,9 @@ public:
 };
 
 // Stands in for the scene components that move the game on until they are
-// built: the start scene loads the title at once, the title the loading
-// scene after 1 s (the title menu's start) and the loading scene the game
-// after 1 s (the loading screen). With DEROZ_GAME_RUN_SCENE=<build index>
+// built: the start scene loads the title at once and the title the loading
+// scene after 1 s (the title menu's start); the loading scene's own screen
+// loads the game. With DEROZ_GAME_RUN_SCENE=<build index>
 // the start scene loads that scene at once, and the run stays there.
 class SceneFlowStandIn final : public DerozEngine::MonoBehaviour
 {

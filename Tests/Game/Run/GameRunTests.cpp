@@ -10,8 +10,8 @@
 namespace
 {
 // The player presents 30 frames a second on the 60 Hz tick clock. The title
-// and loading scenes stand for a second each, so the game scene runs from
-// about frame 65 on; a finger touches it near the player (in the engine
+// stands for a second and the loading screen waits a second before its
+// load, so the game scene runs from shortly after frame 65 on; a finger touches it near the player (in the engine
 // view's points), moves and lifts.
 constexpr const char* kTouchEvents = "#200 touch 1 began 187 333\n"
                                      "#210 touch 1 moved 200 300\n"

@@ -1,0 +1,50 @@
+#include "Game/Framework/LoadingScreen.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AsyncOperation.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Managed/UI/Image.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+
+namespace game::framework
+{
+namespace
+{
+ManagedIterator LoadBody(LoadingScreen* const screen)
+{
+    co_yield nullptr;
+    DerozEngine::AsyncOperation* const load = DerozEngine::SceneManagement::SceneManager::LoadSceneAsync(
+        LoadingScreen::kGameSceneIndex, DerozEngine::SceneManagement::LoadSceneMode::Single);
+    if (load == nullptr)
+        co_return;
+    load->set_allowSceneActivation(false);
+    co_yield nullptr;
+    while (!load->get_isDone())
+    {
+        const float progress = load->get_progress();
+        if (DerozEngine::Object::op_Implicit(screen->ProgressImage))
+            screen->ProgressImage->set_fillAmount(DerozEngine::Mathf::Clamp01(progress / LoadingScreen::kHeldProgress));
+        if (progress == LoadingScreen::kHeldProgress)
+            load->set_allowSceneActivation(true);
+        co_yield nullptr;
+    }
+}
+} // namespace
+
+void LoadingScreen::Start()
+{
+    RequireAlive(TweenRunner::Instance)->DelayedCall(MethodAction(this, "BeginLoad"), nullptr, kStartDelay);
+}
+
+void LoadingScreen::BeginLoad()
+{
+    StartCoroutine(LoadRoutine());
+}
+
+System::Collections::IEnumerator* LoadingScreen::LoadRoutine()
+{
+    return LoadBody(this);
+}
+} // namespace game::framework
