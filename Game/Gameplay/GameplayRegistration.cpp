@@ -2,6 +2,7 @@
 
 #include "Game/Gameplay/AlphaRaycastFilter.h"
 #include "Game/Gameplay/ArraySlice.h"
+#include "Game/Gameplay/Background/SceneryRegistration.h"
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/DamageNumbers.h"
@@ -30,6 +31,8 @@ bool RegisterGameplayClasses(ManagedImage* const image)
 {
     constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
     const char* const space = kGameplayNamespace;
+    if (!RegisterSceneryClasses(image))
+        return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");

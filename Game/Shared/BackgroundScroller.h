@@ -25,7 +25,25 @@ public:
     // Managed constructor: scrolling, follow on, the layer and piece counts.
     void Construct();
 
+    // Awake: the scene's one scroller; a second one destroys its own object.
+    void RegisterInstance();
+    // Late update, after the player moved: the camera and layer follows, then
+    // the scroll of the pieces unless time stands still.
+    void Tick();
+    // The layers for the quality level: 1, 2 or 3 children at depths 0, 2, 4.
+    void Build();
+    // Scrolling off, the layers made anew, scrolling on 0.01 s later.
     void Rebuild();
+    // The follow factor from the stored background-motion setting.
+    void LoadSpeedFactor();
+    // Hides the background (destroying the layers and every child), or
+    // builds it again.
+    void ToggleHidden();
+    void FollowVertical();
+    void FollowHorizontal();
+    void ScrollLayers();
+    void EnableScroll() { scrollEnabled = true; }
+    bool get_ScrollEnabled() const { return scrollEnabled; }
     // Speed factor -1: the follow stopped.
     void ReverseDirection() { set_SpeedFactor(-1.0f); }
     void set_ScrollEnabled(bool value) { scrollEnabled = value; }
@@ -56,5 +74,10 @@ public:
     bool hidden;
 
     inline static BackgroundScroller* Instance = nullptr;
+
+private:
+    DerozEngine::GameObject* LayerAt(int32_t index) const;
+    void DestroyLayers();
+    void ScheduleScrollOn();
 };
 } // namespace game

@@ -52,6 +52,9 @@ public:
     void CompleteRun(bool won);
     void PlayIntro(DerozEngine::Behaviour* actor);
     DerozEngine::Transform* get_IntroRigTransform();
+    // A point with x in [left, right] half widths and y in [bottom, top] half
+    // heights of the view, z 0.
+    static DerozEngine::Vector3 RandomPointInView(float left, float right, float bottom, float top);
     // The graphics quality 0..2, 2 when missing.
     static int32_t GetQualityLevel();
     // A level outside 0..2 is ignored, not stored.

@@ -1,10 +1,14 @@
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GlowEffect.h"
+#include "Game/Shared/QualitySwitch.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -41,7 +45,23 @@ void GameSceneController::SetQualityLevel(const int32_t level)
         if (DerozEngine::Object::op_Implicit(effect))
             effect->set_enabled(level > 0);
     }
-    // The background's rebuild and the quality switches' refresh join here
-    // once the scenery is built.
+
+    System::ArrayOf<gameplay::QualitySwitch*>* const switches =
+        DerozEngine::Object::FindObjectsOfType<gameplay::QualitySwitch>();
+    for (int32_t i = 0; switches != nullptr && i < switches->Length(); ++i)
+        (*switches)[i]->Apply();
+    if (DerozEngine::Object::op_Implicit(BackgroundScroller::Instance))
+        BackgroundScroller::Instance->Rebuild();
+}
+
+DerozEngine::Vector3 GameSceneController::RandomPointInView(const float left, const float right, const float bottom,
+                                                            const float top)
+{
+    if (Instance == nullptr)
+        ThrowNullReferenceException();
+    const DerozEngine::Vector2 half = Instance->get_ViewExtents();
+    const float x = DerozEngine::Random::Range(half.x * left, half.x * right);
+    const float y = DerozEngine::Random::Range(half.y * bottom, half.y * top);
+    return DerozEngine::Vector3(x, y, 0.0f);
 }
 } // namespace game

@@ -28,9 +28,31 @@ class ParallaxSpawner final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    using ObjectList = System::Collections::Generic::List<DerozEngine::GameObject*>;
+
     // Managed constructor: spawning, two rows, the band factors, delays and
     // limits.
     void Construct();
+    // Awake: the instance, and hidden inactive templates of the sources of
+    // categories 0, 1, 3 and 4.
+    void Prepare();
+    // Start: the ground tiles, the bands and the first population.
+    void Begin();
+    // Fixed step: tiles wrap and move, categories spawn and travel, the bands
+    // follow the player's target, runaway tiles are parked.
+    void Step();
+    void UpdateCategory(DerozEngine::Transform* band, ObjectList* list,
+                        System::ArrayOf<DerozEngine::GameObject*>* sources, int32_t maximum, float spawnDelay,
+                        float factor, float startTime);
+    // One object of a random source, just right of the view or inside it.
+    void Spawn(System::ArrayOf<DerozEngine::GameObject*>* sources, ObjectList* list, DerozEngine::Transform* band,
+               bool outside);
+    void SpawnAt(System::ArrayOf<DerozEngine::GameObject*>* sources, ObjectList* list, DerozEngine::Transform* band,
+                 int32_t index, float x, float y);
+    static void ApplySortingLayer(DerozEngine::GameObject* object, DerozEngine::Transform* band);
+    static void ApplyBandScale(DerozEngine::Transform* band, ObjectList* list);
+    bool get_SpawningEnabled() const { return spawningEnabled; }
+    void set_SpawningEnabled(bool value) { spawningEnabled = value; }
 
     // Back to the base speed (animated at the rate), or slowed by the factor.
     void RestoreSpeed(bool animate = true, float rate = 1.0f);
@@ -90,5 +112,10 @@ public:
     bool speedTweenActive;
 
     inline static ParallaxSpawner* Instance = nullptr;
+
+private:
+    // Category 0's band and factor for a draw of 0, 1 or 2.
+    DerozEngine::Transform* BandOfDraw(int32_t draw) const;
+    float BandSpeedOfDraw(int32_t draw) const;
 };
 } // namespace game::gameplay

@@ -12,6 +12,12 @@ class PlayerTiltRig final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Start: the current angles, tilt factor 40.
+    void Setup();
+    // Every frame: tilts about z with the player's step (at most 9 degrees
+    // either way) and eases x and y back to 0.
+    void Tick();
+
     DerozEngine::Object* get_MountA() const { return mountA; }
     DerozEngine::Object* get_MountB() const { return mountB; }
     DerozEngine::Object* get_MountC() const { return mountC; }

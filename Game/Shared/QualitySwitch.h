@@ -21,6 +21,8 @@ class QualitySwitch final : public DerozEngine::MonoBehaviour
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Run at start and whenever the quality level changes; the level is read
+    // anew for each entry, null entries are skipped.
     void Apply();
 
     System::ArrayOf<DerozEngine::GameObject*>* shownAboveLowQuality;

@@ -17,11 +17,6 @@
 
 namespace game
 {
-void BackgroundScroller::Rebuild()
-{
-    RecordGameFakeCall("BackgroundScroller::Rebuild");
-}
-
 void GameSceneController::SetState(const int32_t value)
 {
     RecordGameFakeCall("GameSceneController::SetState");
@@ -76,21 +71,6 @@ void TutorialController::HideTip2()
 
 namespace gameplay
 {
-void ParallaxSpawner::RestoreSpeed(bool, float)
-{
-    RecordGameFakeCall("ParallaxSpawner::RestoreSpeed");
-}
-
-void ParallaxSpawner::MultiplySpeed(bool, float, float)
-{
-    RecordGameFakeCall("ParallaxSpawner::MultiplySpeed");
-}
-
-void QualitySwitch::Apply()
-{
-    RecordGameFakeCall("QualitySwitch::Apply");
-}
-
 void StageIntroCarrier::Begin()
 {
     RecordGameFakeCall("StageIntroCarrier::Begin");

@@ -385,6 +385,7 @@ const Probe kFrameworkMembers[] = {
     {"PoolManager::get_UniqueActor", Taken(&PoolManager::get_UniqueActor)},
     {"PoolManager::set_UniqueActor", Taken(&PoolManager::set_UniqueActor)},
     {"PoolManager::GetCameraBounds", Taken(&PoolManager::GetCameraBounds)},
+    {"GameSceneController::RandomPointInView", Taken(&GameSceneController::RandomPointInView)},
     {"GameStateManager::get_Coins", Taken(&GameStateManager::get_Coins)},
     {"GameStateManager::SetCoins", Taken(&GameStateManager::SetCoins)},
     {"GameStateManager::get_CoinsCollected", Taken(&GameStateManager::get_CoinsCollected)},
@@ -463,7 +464,6 @@ const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameSceneController::GetFormation",
     "GameSceneController::PlayIntro",
     "GameSceneController::RandomPointBeyondRightEdge",
-    "GameSceneController::RandomPointInView",
     "GameSceneController::SpawnPickupBurst",
     "GameSceneController::get_IntroRigTransform",
     "GameStateManager::ResetProgress",
@@ -489,6 +489,6 @@ TEST(GameplayFrameworkTableTest, EveryDeclaredFrameworkMemberTheGameplayCallsLin
 {
     for (const Probe& probe : kFrameworkMembers)
         EXPECT_TRUE(probe.taken) << probe.member;
-    EXPECT_EQ(kFrameworkNotYetOffered.size(), 24u);
+    EXPECT_EQ(kFrameworkNotYetOffered.size(), 23u);
 }
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace System
+{
+namespace Collections::Generic
+{
+template <class T>
+class List;
+} // namespace Collections::Generic
+} // namespace System
+
+namespace DerozEngine
+{
+class GameObject;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+class PlacementGrid;
+
+// One procedurally decorated layer of the background at a depth of 0, 2 or
+// 4: the candidate grid over the view and the pieces of the four kinds, each
+// kind under its own container. The scroller moves the pieces; the layer
+// recycles them.
+class BackgroundLayer final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    using PieceList = System::Collections::Generic::List<DerozEngine::GameObject*>;
+
+    // Managed constructor: the count bounds and a density of 2 points a unit.
+    void Construct();
+
+    // Start: the containers and the grid over the view.
+    void Build();
+    void set_Depth(int32_t value) { depth = value; }
+    int32_t get_Depth() const { return depth; }
+
+    // Each piece of the list to (x + dx, y + dy, 0).
+    void ShiftKind0Pieces(float dx, float dy);
+    void ShiftKind1Pieces(float dx, float dy);
+    void ShiftKind2Pieces(float dx, float dy);
+    void ShiftKind3Pieces(float dx, float dy);
+    // The pieces under their kind's container, the containers (kinds 3, 1, 2,
+    // 0) under the layer, world positions kept.
+    void ReparentPieces();
+
+    DerozEngine::GameObject* containerKind0;
+    DerozEngine::GameObject* containerKind1;
+    DerozEngine::GameObject* containerKind2;
+    DerozEngine::GameObject* containerKind3;
+    int32_t pieceCountMin;
+    int32_t pieceCountMax;
+    int32_t accentCountMin;
+    int32_t accentCountMax;
+    int32_t unusedCountMin;
+    int32_t unusedCountMax;
+    int32_t detailCountMin;
+    int32_t detailCountMax;
+    int32_t depth;
+    PlacementGrid* grid;
+    float density;
+};
+} // namespace game::gameplay
