@@ -6,6 +6,7 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedCast.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -13,8 +14,8 @@ namespace game::gameplay
 void EquipmentItem::Construct(ItemData* const definition)
 {
     InventoryItem::Construct(definition);
-    root = ManagerBehaviour::Instance->get_transform();
-    switch (definition->get_Kind())
+    root = NullCheck(ManagerBehaviour::Instance)->get_transform();
+    switch (NullCheck(definition)->get_Kind())
     {
     case 2:
         mount = root->FindChild(System::String::NewUtf8(literals::Kind2MountName));
@@ -31,7 +32,8 @@ void EquipmentItem::Construct(ItemData* const definition)
 DerozEngine::GameObject* EquipmentItem::SpawnModel(const DerozEngine::Vector3 position,
                                                    const DerozEngine::Quaternion rotation)
 {
-    DerozEngine::Object* const made = DerozEngine::Object::Instantiate(get_Data()->get_Prefab(), position, rotation);
+    DerozEngine::Object* const made =
+        DerozEngine::Object::Instantiate(NullCheck(get_Data())->get_Prefab(), position, rotation);
     DerozEngine::GameObject* const model = ManagedCastChecked<DerozEngine::GameObject*>(made);
     DerozEngine::Transform* const transform = model->get_transform();
     transform->set_parent(mount);

@@ -1,7 +1,10 @@
 #include "Game/Shared/ArmedActor.h"
+#include "Game/Shared/EquipmentItem.h"
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/Projectile.h"
@@ -11,6 +14,7 @@
 #include "Game/Shared/WeaponLauncher.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -165,5 +169,34 @@ TEST_F(ArmedActorTest, AnUnarmedActorRaisesWhenItFiresAndThePlayersSideNeverDefe
     // A hostile actor targets the player.
     actor->team = 1;
     EXPECT_EQ(actor->FindTarget(true), game::ManagerBehaviour::Instance->get_gameObject());
+}
+TEST_F(ArmedActorTest, EquipmentModelsGoUnderThePlayersMountOfTheirKindAtTheOrigin)
+{
+    DerozEngine::Transform* const player = game::ManagerBehaviour::Instance->get_transform();
+    player->set_position(Vector3(1.0f, 2.0f, 0.0f));
+    Deroz::GameObject* const mountObject = MakeGameObject(game::literals::Kind1MountName, {});
+    DerozEngine::Transform* const mount = WrapperOf<DerozEngine::GameObject>(mountObject)->get_transform();
+    mount->SetParent(player);
+    mount->set_localPosition(Vector3(0.5f, 0.0f, 0.0f));
+
+    game::gameplay::ItemDataKind1* const data =
+        static_cast<game::gameplay::ItemDataKind1*>(DerozEngine::ScriptableObject::CreateInstance(
+            ManagedClassGetSystemType(game::gameplay::ItemDataKind1::s_Class)));
+    data->prefab = WrapperOf<DerozEngine::GameObject>(MakeGameObject("Boots", {}, false));
+    game::gameplay::EquipmentItem* const item = ManagedNew<game::gameplay::EquipmentItem>();
+    item->Construct(data);
+    EXPECT_EQ(item->root, player);
+    EXPECT_EQ(item->mount, mount);
+    DerozEngine::GameObject* const model =
+        item->SpawnModel(Vector3(4.0f, 4.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+    EXPECT_EQ(item->instance, model);
+    EXPECT_EQ(model->get_transform()->get_parent(), mount);
+    const Vector3 at = model->get_transform()->get_position();
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_EQ(at.y, 0.0f);
+
+    game::ManagerBehaviour::Instance = nullptr;
+    EXPECT_THROW(ManagedNew<game::gameplay::EquipmentItem>()->Construct(data), AotExceptionWrapper)
+        << "no managers' object";
 }
 } // namespace
