@@ -5,6 +5,7 @@
 #include "Game/Gameplay/Background/SceneryRegistration.h"
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/Gameplay/LineMath.h"
@@ -45,9 +46,14 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     ManagedClass* const lineMath = CreateGameScriptClass<LineMath>(image, space, "LineMath");
     ManagedClass* const alphaFilter = CreateGameScriptClass<AlphaRaycastFilter>(image, space, "AlphaRaycastFilter");
     ManagedClass* const typeHelpers = CreateGameScriptClass<TypeHelpers>(image, space, "TypeHelpers");
+    ManagedClass* const burn = CreateGameScriptClass<BurnEffect>(image, space, "BurnEffect");
+    ManagedClass* const heavy = CreateGameScriptClass<HeavyBullet>(image, space, "HeavyBullet");
+    ManagedClass* const incendiary = CreateGameScriptClass<IncendiaryBullet>(image, space, "IncendiaryBullet");
+    ManagedClass* const splitting = CreateGameScriptClass<SplittingBullet>(image, space, "SplittingBullet");
     if (alphaFilter == nullptr || typeHelpers == nullptr || orbiter == nullptr || boss == nullptr ||
         missile == nullptr || bezier == nullptr || slice == nullptr || numbers == nullptr || floating == nullptr ||
-        namedAsset == nullptr || assetReference == nullptr || lineMath == nullptr)
+        namedAsset == nullptr || assetReference == nullptr || lineMath == nullptr || burn == nullptr ||
+        heavy == nullptr || incendiary == nullptr || splitting == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -139,6 +145,38 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .OpenGeneric()
         .Method<&TypeHelpers::DrawValueField<System::Object>>("DrawValueField", kPublicStatic)
         .OpenGeneric();
+    ManagedClassBuilder(burn)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BurnEffect, target))
+        .Field(DEROZ_FIELD(BurnEffect, targetDamageable))
+        .Field(DEROZ_FIELD(BurnEffect, damagePerTick))
+        .Field(DEROZ_FIELD(BurnEffect, tickInterval))
+        .Field(DEROZ_FIELD(BurnEffect, ticks))
+        .Method<&BurnEffect::Construct>(".ctor")
+        .Method<&BurnEffect::OnSpawned>("OnSpawned", kOverride)
+        .Method<&BurnEffect::Attach>("Attach")
+        .Method<&BurnEffect::ScheduleTick>("ScheduleTick")
+        .Method<&BurnEffect::RunTick>("RunTick")
+        .Method<&BurnEffect::Follow>("Update");
+    ManagedClassBuilder(heavy)
+        .Parent(Bullet::s_Class)
+        .Method<&HeavyBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride);
+    ManagedClassBuilder(incendiary)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(IncendiaryBullet, burnPrefab))
+        .Method<&IncendiaryBullet::OnHit>("OnHit", kOverride);
+    ManagedClassBuilder(splitting)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(SplittingBullet, generation))
+        .Field(DEROZ_FIELD(SplittingBullet, maxGeneration))
+        .Field(DEROZ_FIELD(SplittingBullet, splitCount))
+        .Field(DEROZ_FIELD(SplittingBullet, ignoredObject))
+        .Field(DEROZ_FIELD(SplittingBullet, collides))
+        .Method<&SplittingBullet::Construct>(".ctor")
+        .Method<&SplittingBullet::OnSpawned>("OnSpawned", kOverride)
+        .Method<&SplittingBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride)
+        .Method<&SplittingBullet::OnHit>("OnHit", kOverride)
+        .Method<&SplittingBullet::Split>("Split");
     return true;
 }
 } // namespace game::gameplay

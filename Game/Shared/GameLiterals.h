@@ -57,6 +57,8 @@ inline constexpr const char* PaletteMarker = "palette";
 inline constexpr const char* DefectMarkerName = "DefectMarker";
 inline constexpr const char* FireTriggerName = "Fire";
 inline constexpr const char* AttackStateName = "Attack";
+// The heavy bullet's animator trigger on a hit.
+inline constexpr const char* HeavyHitTrigger = "Hit";
 
 // The actor's child that anchors its health bar.
 inline constexpr const char* HealthBarAnchorName = "HealthBarAnchor";
