@@ -17,6 +17,7 @@
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ICanvasRaycastFilter.h"
 #include "Managed/Engine/IMGUI/GUIUtility.h"
