@@ -4,6 +4,7 @@
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LoadingScreen.h"
 #include "Game/Framework/Orbiter.h"
+#include "Game/Framework/SpectrumVisualiser.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Shared/EnemyDefinition.h"
@@ -27,8 +28,9 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const hazard = CreateGameScriptClass<SpinningHazard>(image, space, "SpinningHazard");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
     ManagedClass* const loading = CreateGameScriptClass<LoadingScreen>(image, space, "LoadingScreen");
+    ManagedClass* const visualiser = CreateGameScriptClass<SpectrumVisualiser>(image, space, "SpectrumVisualiser");
     if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
-        loading == nullptr)
+        loading == nullptr || visualiser == nullptr)
         return false;
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -83,6 +85,30 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Method<&LoadingScreen::Start>("Start")
         .Method<&LoadingScreen::BeginLoad>("BeginLoad")
         .Method<&LoadingScreen::LoadRoutine>("LoadRoutine");
+    ManagedClassBuilder(visualiser)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectA))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectB))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, ObjectC))
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BeatSizeC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, PeakC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, SystemC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferA), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferB), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, BufferC), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(SpectrumVisualiser, Spectrum), kFieldAttributePrivate)
+        .Method<&SpectrumVisualiser::Start>("Start")
+        .Method<&SpectrumVisualiser::Beat>("Beat")
+        .Method<&SpectrumVisualiser::Update>("Update")
+        .Method<&SpectrumVisualiser::SampleSpectrum>("SampleSpectrum")
+        .Method<&SpectrumVisualiser::EnsureBuffer>("EnsureBuffer")
+        .Method<&SpectrumVisualiser::SetParticleSizes>("SetParticleSizes");
     return true;
 }
 } // namespace game::framework
