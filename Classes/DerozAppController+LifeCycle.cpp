@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Views.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Platform/PlayerPause.h"
 #include "Runtime/Platform/RenderingSupport.h"
 #include "Runtime/Platform/TouchInput.h"
@@ -139,6 +140,9 @@ void ShutdownPlayer()
     ShutdownTouchInput();
     StopMotionSensors();
     PlayerCleanup(true);
+    // The shared default shader (the error shader's) outlives every shader
+    // object; its programs go while the device that made them is there.
+    DestroyDefaultParsedShader();
     DestroyGfxDevice();
     ResetDeferredPlatformEvents();
     ReportObjectsAfterShutdown();

@@ -94,14 +94,10 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         std::filesystem::create_directories(folder / "data-home");
-        // The exit leak check is off: the shared default shader (the error
-        // shader's, which the game UI's canvases fall back to) outlives the
-        // device, and its programs with it.
-        std::string command =
-            "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
-            " XDG_DATA_HOME=" + (folder / "data-home").string() +
-            " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
-            (s_Folder / "deroz-game-run").string() + " -batchmode";
+        std::string command = "DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
+                              " XDG_DATA_HOME=" + (folder / "data-home").string() +
+                              " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
+                              (s_Folder / "deroz-game-run").string() + " -batchmode";
         if (!events.empty())
         {
             std::ofstream(folder / "events.txt") << events;
