@@ -4,6 +4,7 @@
 
 #include "Game/Shared/GlowEffect.h"
 #include "GameplayTestSupport.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Texture.h"
@@ -106,6 +107,20 @@ bool FakeTrue(DerozEngine::Object*)
 {
     return true;
 }
+bool s_DeviceSupports = true;
+bool FakeSupports()
+{
+    return s_DeviceSupports;
+}
+bool FakeSupportsFormat(DerozEngine::RenderTextureFormat)
+{
+    return s_DeviceSupports;
+}
+std::vector<bool> s_EnabledSet;
+void FakeSetEnabled(DerozEngine::Object*, const bool value)
+{
+    s_EnabledSet.push_back(value);
+}
 
 // A glow effect over a 300 x 150 camera image.
 class GlowEffectTest : public GameplayTest
@@ -139,12 +154,19 @@ protected:
                              &FakeCreateMaterial);
         RegisterInternalCall("DerozEngine.GameObject::get_activeInHierarchy()", &FakeTrue);
         RegisterInternalCall("DerozEngine.Behaviour::get_enabled()", &FakeTrue);
+        RegisterInternalCall("DerozEngine.Behaviour::set_enabled(System.Boolean)", &FakeSetEnabled);
+        RegisterInternalCall("DerozEngine.SystemInfo::get_supportsRenderTextures()", &FakeSupports);
+        RegisterInternalCall("DerozEngine.SystemInfo::get_supportsImageEffects()", &FakeSupports);
+        RegisterInternalCall("DerozEngine.SystemInfo::SupportsRenderTextureFormat(DerozEngine.RenderTextureFormat)",
+                             &FakeSupportsFormat);
     }
 
     void SetUp() override
     {
         GameplayTest::SetUp();
         s_Glow = GlowDevice{};
+        s_DeviceSupports = true;
+        s_EnabledSet.clear();
         m_Glow = MakeComponent<GlowEffect>();
         m_Glow->Construct();
         m_Source = FakeGetTemporary(300, 150, 24, {}, {}, 1);
@@ -237,5 +259,44 @@ TEST_F(GlowEffectTest, ADownsampleBelowOneCountsAsOne)
     Process();
     EXPECT_EQ(300, s_Glow.textures.at(s_Glow.taken.back()).width);
     EXPECT_EQ(0u, s_Glow.Outstanding());
+}
+TEST_F(GlowEffectTest, TheSupportCheckDisablesTheEffectWithTheFirstMissingPiece)
+{
+    struct Case
+    {
+        bool replacement, composite, blur, camera, supported;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, GlowEffect::kNoReplacementShaderText},
+        {true, false, false, false, true, GlowEffect::kNoCompositeShaderText},
+        {true, true, false, true, true, GlowEffect::kNoBlurShaderText},
+        {true, true, true, false, true, GlowEffect::kNoCameraText},
+        {true, true, true, true, false, GlowEffect::kUnsupportedText},
+        {true, true, true, true, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const auto piece = [](const bool present, ManagedClass* klass)
+        { return present ? MakeSceneObject(klass) : nullptr; };
+        m_Glow->glowReplacementShader =
+            static_cast<DerozEngine::Shader*>(piece(c.replacement, DerozEngine::Shader::s_Class));
+        m_Glow->compositeShader = static_cast<DerozEngine::Shader*>(piece(c.composite, DerozEngine::Shader::s_Class));
+        m_Glow->blurShader = static_cast<DerozEngine::Shader*>(piece(c.blur, DerozEngine::Shader::s_Class));
+        m_Glow->sourceCamera = static_cast<DerozEngine::Camera*>(piece(c.camera, DerozEngine::Camera::s_Class));
+        s_DeviceSupports = c.supported;
+        s_EnabledSet.clear();
+        GetFakeEngineLog().warnings.clear();
+        m_Glow->Start();
+        if (c.warning == nullptr)
+        {
+            EXPECT_TRUE(Warnings().empty());
+            EXPECT_TRUE(s_EnabledSet.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, Warnings().size()) << c.warning;
+        EXPECT_NE(std::string::npos, Warnings()[0].find(c.warning)) << Warnings()[0];
+        EXPECT_EQ((std::vector<bool>{false}), s_EnabledSet) << c.warning;
+    }
 }
 } // namespace
