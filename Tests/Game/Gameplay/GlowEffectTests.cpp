@@ -6,6 +6,7 @@
 #include "GameplayTestSupport.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Texture.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -298,5 +299,28 @@ TEST_F(GlowEffectTest, TheSupportCheckDisablesTheEffectWithTheFirstMissingPiece)
         EXPECT_NE(std::string::npos, Warnings()[0].find(c.warning)) << Warnings()[0];
         EXPECT_EQ((std::vector<bool>{false}), s_EnabledSet) << c.warning;
     }
+}
+TEST_F(GlowEffectTest, FullScreenModeRemovesTheGlowCameraAtTheNextPreRender)
+{
+    auto* const cameraObject = static_cast<DerozEngine::GameObject*>(MakeSceneObject(DerozEngine::GameObject::s_Class));
+    auto* const camera = static_cast<DerozEngine::Camera*>(MakeSceneObject(DerozEngine::Camera::s_Class));
+    m_Glow->glowCameraObject = cameraObject;
+    m_Glow->glowCamera = camera;
+    m_Glow->glowTexture = FakeGetTemporary(100, 50, 16, {}, {}, 1);
+    m_Glow->set_GlowColour(DerozEngine::Color{0.5f, 0.25f, 1.0f, 0.0f});
+    m_Glow->set_Strength(0.8f);
+    m_Glow->set_FullScreen(true);
+
+    m_Glow->OnPreRender();
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(cameraObject));
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(camera));
+    EXPECT_EQ(nullptr, m_Glow->glowCameraObject);
+    EXPECT_EQ(nullptr, m_Glow->glowTexture);
+    EXPECT_EQ(0u, s_Glow.Outstanding());
+    // The glow's tint takes the strength as its alpha.
+    EXPECT_FLOAT_EQ(0.5f, s_Glow.color.r);
+    EXPECT_FLOAT_EQ(0.25f, s_Glow.color.g);
+    EXPECT_FLOAT_EQ(1.0f, s_Glow.color.b);
+    EXPECT_FLOAT_EQ(0.8f, s_Glow.color.a);
 }
 } // namespace
