@@ -418,4 +418,16 @@ void Node::DrawConnections()
         }
     }
 }
+
+void Node::OutputKnob(const int32_t index)
+{
+    if (DerozEngine::Event::get_current()->get_type() == DerozEngine::EventType::Repaint)
+        outputs->get_Item(index)->SetPositionFromLayout();
+}
+
+void Node::InputKnob(const int32_t index)
+{
+    if (DerozEngine::Event::get_current()->get_type() == DerozEngine::EventType::Repaint)
+        inputs->get_Item(index)->SetPositionFromLayout();
+}
 } // namespace DerozGame

@@ -70,6 +70,11 @@ public:
     // On repaint, a curve from each output to each input it feeds.
     virtual void DrawConnections();
 
+    // On repaint, the output or input takes its position along its side from
+    // the last layout control drawn in the body.
+    void OutputKnob(int32_t index);
+    void InputKnob(int32_t index);
+
     // Saved nodes may have an empty ports list: refills it from the inputs,
     // then the outputs.
     void CheckPortMigration();

@@ -9,10 +9,12 @@
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphAttributes.h"
 #include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/NodeGraph/ObjectFieldsNode.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/RuntimeCanvasEditor.h"
 #include "Managed/Engine/IMGUI/Event.h"
 #include "Managed/Engine/MonoBehaviour.h"
+#include "Managed/Engine/Texture.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -218,6 +220,35 @@ void RegisterRunTimeEditor(ManagedImage* image)
         .Method<&C::IsSourceNode>("IsSourceNode", kStaticMethod)
         .Method<&C::IsSinkNode>("IsSinkNode", kStaticMethod);
 }
+System::Object* ObjectFieldsMark()
+{
+    NodeTypeAttribute* const mark = ManagedNew<NodeTypeAttribute>();
+    mark->Construct(false, ManagedText(ObjectFieldsNode::kDisplayName));
+    return mark;
+}
+
+void RegisterObjectFieldsNode(ManagedImage* image)
+{
+    using O = ObjectFieldsNode;
+    RegisterManagedClass<O>(image, "", "ObjectFieldsNode")
+        .Parent(Node::s_Class)
+        .Attribute(NodeTypeAttribute::s_Class, &ObjectFieldsMark)
+        .Field(DEROZ_FIELD(O, number))
+        .Field(DEROZ_FIELD(O, reference1))
+        .Field(DEROZ_FIELD(O, reference2))
+        .Field(DEROZ_FIELD(O, reference3))
+        .Field(DEROZ_FIELD(O, reference4))
+        .Field(DEROZ_FIELD(O, reference5))
+        .Field(DEROZ_FIELD(O, reference6))
+        .Field(DEROZ_FIELD(O, reference7))
+        .Field(DEROZ_FIELD(O, reference8))
+        .Method<&O::Construct>(".ctor")
+        .Method<&O::GetID>("GetID", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<static_cast<Node* (O::*)(DerozEngine::Vector2)>(&O::Create)>("Create", kMethodAttributePublic |
+                                                                                           kMethodAttributeVirtual)
+        .Method<&O::NodeGUI>("NodeGUI", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&O::Calculate>("Calculate", kMethodAttributePublic | kMethodAttributeVirtual);
+}
 } // namespace
 
 void RegisterNodeGraphEditorClasses(ManagedImage* image)
@@ -226,5 +257,6 @@ void RegisterNodeGraphEditorClasses(ManagedImage* image)
     RegisterInputRegistry(image);
     RegisterCanvasInputHandlers(image);
     RegisterRunTimeEditor(image);
+    RegisterObjectFieldsNode(image);
 }
 } // namespace DerozGame

@@ -10,6 +10,7 @@
 #include "Game/NodeGraph/CanvasWorkspace.h"
 #include "Game/NodeGraph/EditorGuiResources.h"
 #include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/ObjectFieldsNode.h"
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/RuntimeCanvasEditor.h"
@@ -34,13 +35,15 @@ protected:
     static constexpr int kOwnerID = 5151;
 
     // A layout event, then the event itself, each inside the GUI call's
-    // layout bracket.
+    // layout bracket and starting, as the GUI call does, with an empty clip
+    // stack (a used event skips the layout area's end).
     template <class Body>
     static void Frame(const EventType type, Body body)
     {
         for (const EventType pass : {EventType::Layout, type})
         {
             SetEvent(pass);
+            Device().clips.clear();
             Device().nextControlID = 0;
             System::Exception* const raised = RaisedManagedException(
                 [&]
@@ -175,8 +178,6 @@ TEST_F(CanvasEditorDrawingTest, ADerozExceptionInAPassStartsOverWithANewCanvas)
     ASSERT_EQ(2u, Errors().size());
     EXPECT_EQ(RuntimeCanvasEditor::kRecoveryText, Errors()[0]);
     EXPECT_EQ("exception: test handler failure", Errors()[1]);
-    // The GUI groups the failed pass left open.
-    Device().clips.clear();
 }
 
 TEST_F(CanvasEditorDrawingTest, TheLoadCallbackTakesOnlyANameAndTheNewCanvasMenuOneTypePerEntry)
@@ -223,4 +224,99 @@ TEST_F(CanvasEditorDrawingTest, ANodeWithoutPortsIsBothSourceAndSink)
     EXPECT_EQ(2, calculator->FindSinkNodes()->get_Count());
     EXPECT_EQ(2, calculator->FindSourceNodes()->get_Count());
 }
+TEST_F(CanvasEditorDrawingTest, ThreeHundredFramesOfScriptedEditingRaiseNothingAndKeepConnectionsTwoSided)
+{
+    RuntimeCanvasEditor* const editor = MakeEditor();
+    editor->Start();
+    Frame(EventType::Repaint, [&] { editor->OnGUI(); });
+    canvas = editor->workspace->canvas;
+    state = editor->workspace->editorState;
+
+    const auto menuItem = [](const std::string& path) -> DerozGame::OverlayMenuItem*
+    {
+        DerozGame::OverlayMenu* const menu = DerozGame::CanvasContextMenu::menu;
+        for (int32_t index = 0; menu != nullptr && index < menu->items->get_Count(); ++index)
+        {
+            if (Text(menu->items->get_Item(index)->path) == path)
+                return menu->items->get_Item(index);
+        }
+        return nullptr;
+    };
+    const auto event = [&](const EventType type, const Vector2 at, const int button = 0)
+    {
+        DerozGame::PopupLayer::openMenu = nullptr;
+        Device().mousePosition = at;
+        Device().button = button;
+        Frame(type, [&] { editor->OnGUI(); });
+    };
+    int frames = 0;
+    int connectionsSeen = 0;
+    int deletions = 0;
+    for (int round = 0; frames < 300; ++round)
+    {
+        // Create a node on a grid spot (the node menu comes instead when a
+        // node covers it).
+        const Vector2 spot = GuiOf(Vector2(-340.0f + 220.0f * static_cast<float>(round % 3),
+                                           -190.0f + 130.0f * static_cast<float>((round / 3) % 3)));
+        event(EventType::MouseDown, spot, 1);
+        if (DerozGame::OverlayMenuItem* const add = menuItem("Add Test"))
+            add->Invoke();
+        const int32_t count = canvas->nodes->get_Count();
+        if (count >= 2)
+        {
+            Node* const from = canvas->nodes->get_Item(count - 2);
+            Node* const to = canvas->nodes->get_Item(count - 1);
+            // Connect, drag, zoom.
+            event(EventType::MouseDown, GuiOf(from->outputs->get_Item(0)->GetCanvasRect().get_center()));
+            event(EventType::MouseDrag, GuiOf(to->inputs->get_Item(0)->GetCanvasRect().get_center()));
+            event(EventType::MouseUp, GuiOf(to->inputs->get_Item(0)->GetCanvasRect().get_center()));
+            event(EventType::MouseDown, GuiOf(to->rect.get_center()));
+            event(EventType::MouseDrag, GuiOf(to->rect.get_center()) + Vector2(5.0f, 3.0f));
+            event(EventType::MouseUp, GuiOf(to->rect.get_center()));
+            SetScroll(Vector2(400.0f, 300.0f), round % 2 == 0 ? 1.0f : -1.0f);
+            Frame(EventType::ScrollWheel, [&] { editor->OnGUI(); });
+            frames += 7;
+        }
+        if (count >= 5)
+        {
+            // Delete the oldest node through its menu.
+            Node* const victim = canvas->nodes->get_Item(0);
+            event(EventType::MouseDown, GuiOf(victim->rect.get_center()), 1);
+            if (DerozGame::OverlayMenuItem* const remove = menuItem("Delete Node"))
+            {
+                remove->Invoke();
+                ++deletions;
+            }
+            ++frames;
+        }
+        event(EventType::Repaint, Vector2(10.0f, 10.0f));
+        frames += 2;
+        ExpectConnectionsTwoSided();
+        ASSERT_TRUE(Errors().empty()) << Errors()[0];
+        for (int32_t index = 0; index < canvas->nodes->get_Count(); ++index)
+            connectionsSeen += canvas->nodes->get_Item(index)->outputs->get_Item(0)->connections->get_Count();
+    }
+    EXPECT_GE(canvas->nodes->get_Count(), 2);
+    EXPECT_GT(connectionsSeen, 0);
+    EXPECT_GT(deletions, 0);
+}
+
+TEST_F(CanvasEditorDrawingTest, AnObjectFieldsNodeHasTwoInputsThenAnOutputAndEmptyReferences)
+{
+    Node* const node = Node::Create(Managed(DerozGame::ObjectFieldsNode::kTypeId), Vector2(30.0f, 40.0f));
+    ASSERT_EQ(DerozGame::ObjectFieldsNode::s_Class, node->GetManagedClass());
+    DerozGame::ObjectFieldsNode* const fields = static_cast<DerozGame::ObjectFieldsNode*>(node);
+    ExpectRect(Rect(30.0f, 40.0f, 300.0f, 225.0f), node->rect);
+    EXPECT_EQ(5, fields->number);
+    EXPECT_EQ(nullptr, fields->reference8);
+    ASSERT_EQ(3, node->ports->get_Count());
+    EXPECT_EQ(node->inputs->get_Item(0), node->ports->get_Item(0));
+    EXPECT_EQ(node->inputs->get_Item(1), node->ports->get_Item(1));
+    EXPECT_EQ(node->outputs->get_Item(0), node->ports->get_Item(2));
+    EXPECT_EQ(DerozGame::PortSide::Left, node->inputs->get_Item(1)->side);
+    EXPECT_EQ(DerozGame::PortSide::Right, node->outputs->get_Item(0)->side);
+    EXPECT_TRUE(node->Calculate());
+    EXPECT_GE(canvas->nodes->IndexOf(node), 0);
+}
+
 } // namespace

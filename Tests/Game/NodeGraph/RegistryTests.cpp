@@ -237,14 +237,15 @@ TEST_F(RegistryTest, NodeTypesOfTheScannedImagesAreRegisteredOnceEach)
     NodeTypeRegistry::FetchNodeTypes();
 
     // Hidden, abstract and outside classes are absent; image order holds:
-    // the game's wave node, then the test image's types.
-    const std::vector<std::string> expected = {"Wave",    "Test",      "Item",        "Twin",
-                                               "Limited", "Unlimited", "CanvasInput", "OtherInput"};
+    // the framework's object-fields node and the game's wave node, then the
+    // test image's types.
+    const std::vector<std::string> expected = {"Object Fields", "Wave",      "Test",        "Item",      "Twin",
+                                               "Limited",       "Unlimited", "CanvasInput", "OtherInput"};
     EXPECT_EQ(TemplateNames(), expected);
-    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(0).displayPath), "Spawn/Wave");
+    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(1).displayPath), "Spawn/Wave");
     EXPECT_EQ(Text(NodeTypeRegistry::GetEntry(NodeTypeRegistry::GetTemplate<ItemNode>()).displayPath), "Spawn/Item");
-    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(1).displayPath), "Test") << "no mark: the template's name";
-    EXPECT_EQ(NodeTypeRegistry::s_NodeTypes->ValueAt(1).canvasTypeLimits, nullptr);
+    EXPECT_EQ(Text(NodeTypeRegistry::s_NodeTypes->ValueAt(2).displayPath), "Test") << "no mark: the template's name";
+    EXPECT_EQ(NodeTypeRegistry::s_NodeTypes->ValueAt(2).canvasTypeLimits, nullptr);
 
     // Equal identifiers: both registered, the first listed wins.
     Node* const waveTemplate = NodeTypeRegistry::GetTemplate(System::String::NewUtf8("testNode"));
@@ -280,7 +281,7 @@ TEST_F(RegistryTest, CompatibleNodesAcceptTheOutputsTypeOneWay)
     // a base output does not fit a derived input.
     EXPECT_EQ(namesFor(source->outputs->get_Item(0)), (std::vector<std::string>{"CanvasInput", "OtherInput"}));
     EXPECT_EQ(namesFor(source->outputs->get_Item(1)), std::vector<std::string>{"CanvasInput"});
-    EXPECT_EQ(namesFor(source->outputs->get_Item(2)), (std::vector<std::string>{"Wave", "Test"}));
+    EXPECT_EQ(namesFor(source->outputs->get_Item(2)), (std::vector<std::string>{"Object Fields", "Wave", "Test"}));
 
     System::Exception* const missing = RaisedManagedException([] { NodeTypeRegistry::GetCompatibleNodes(nullptr); });
     ASSERT_NE(missing, nullptr);
