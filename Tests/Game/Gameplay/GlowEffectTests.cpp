@@ -323,4 +323,25 @@ TEST_F(GlowEffectTest, FullScreenModeRemovesTheGlowCameraAtTheNextPreRender)
     EXPECT_FLOAT_EQ(1.0f, s_Glow.color.b);
     EXPECT_FLOAT_EQ(0.8f, s_Glow.color.a);
 }
+TEST_F(GlowEffectTest, DisablingDestroysTheMaterialsAndTheGlowCameraAndReleasesTheGlowTexture)
+{
+    m_Glow->SetIterations(0);
+    m_Glow->set_FullScreen(true);
+    Process(); // creates both materials
+    DerozEngine::Material* const blur = m_Glow->blurMaterial;
+    DerozEngine::Material* const composite = m_Glow->compositeMaterial;
+    ASSERT_TRUE(DerozEngine::Object::op_Implicit(blur));
+    ASSERT_TRUE(DerozEngine::Object::op_Implicit(composite));
+    auto* const cameraObject = static_cast<DerozEngine::GameObject*>(MakeSceneObject(DerozEngine::GameObject::s_Class));
+    m_Glow->glowCameraObject = cameraObject;
+    m_Glow->glowTexture = FakeGetTemporary(100, 50, 16, {}, {}, 1);
+
+    m_Glow->OnDisable();
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(blur));
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(composite));
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(cameraObject));
+    EXPECT_EQ(nullptr, m_Glow->blurMaterial);
+    EXPECT_EQ(nullptr, m_Glow->glowTexture);
+    EXPECT_EQ(0u, s_Glow.Outstanding());
+}
 } // namespace
