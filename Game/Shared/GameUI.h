@@ -62,6 +62,14 @@ public:
     // Whether the menu overlay is open; player input is ignored while it is.
     bool IsOverlayPanelActive();
 
+    // Button handlers of the scene flow, each a single load: build index 1,
+    // the scene named AlternateSceneName, the active scene's index again.
+    void LoadSceneIndexOne();
+    void LoadNamedScene();
+    void ReloadActiveScene();
+    // The game state's progress written to the save file.
+    void SaveProgressNow();
+
     // Opens the message box: the title, the text typed in 0.02 s a character,
     // the icon when given. With no delay a tap after the typing closes it
     // (its hint shows 2 s later), else it closes itself after the delay. A

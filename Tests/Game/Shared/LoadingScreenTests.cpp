@@ -1,27 +1,43 @@
+#include <string>
+
 #include "Game/Framework/LoadingScreen.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/AsyncOperation.h"
+#include "Managed/Engine/SceneManager.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace
 {
 using game::framework::LoadingScreen;
 
-// The scene manager's asynchronous load, played by the test: the load it was
-// asked for and the progress, end and activation the test sets.
+// The scene manager's loads, played by the test: the load it was asked for
+// (a name, or an index with the name null) and the progress, end and
+// activation the test sets. One stand-in for every test of the program: an
+// extern binds once.
 struct FakeLoad
 {
     static inline int32_t requested = -1;
     static inline int32_t requests = 0;
     static inline bool additive = true;
+    static inline bool nextFrame = false;
+    static inline std::string name;
+    static inline int32_t activeHandle = 0;
     static inline float progress = 0.0f;
     static inline bool done = false;
     static inline bool allowed = true;
 
-    static DerozEngine::AsyncOperation* Load(System::String*, const int32_t index, const bool isAdditive, bool)
+    static DerozEngine::AsyncOperation* Load(System::String* const sceneName, const int32_t index,
+                                             const bool isAdditive, const bool mustCompleteNextFrame)
     {
+        char text[64] = {};
+        if (sceneName != nullptr)
+            ManagedStringToUtf8(sceneName, text, sizeof(text));
+        name = text;
+        nextFrame = mustCompleteNextFrame;
         requested = index;
         ++requests;
         additive = isAdditive;
@@ -32,6 +48,9 @@ struct FakeLoad
     static bool GetAllowed(DerozEngine::AsyncOperation*) { return allowed; }
     static void SetAllowed(DerozEngine::AsyncOperation*, const bool value) { allowed = value; }
     static void Destroy(DerozEngine::AsyncOperation*) {}
+    static void ActiveScene(DerozEngine::SceneManagement::Scene* const scene) { scene->m_Handle = activeHandle; }
+    // Handle 7 is the scene at build index 1.
+    static int32_t BuildIndex(const int32_t handle) { return handle == 7 ? 1 : -1; }
 };
 
 class LoadingScreenTest : public GameSceneTest
@@ -49,6 +68,14 @@ protected:
         StandInInternalCall("DerozEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
                             &FakeLoad::SetAllowed);
         StandInInternalCall("DerozEngine.AsyncOperation::InternalDestroy()", &FakeLoad::Destroy);
+        StandInInternalCall("DerozEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene("
+                            "DerozEngine.SceneManagement.Scene&)",
+                            &FakeLoad::ActiveScene);
+        StandInInternalCall("DerozEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int32)",
+                            &FakeLoad::BuildIndex);
+        FakeLoad::name.clear();
+        FakeLoad::nextFrame = false;
+        FakeLoad::activeHandle = 0;
         FakeLoad::requested = -1;
         FakeLoad::requests = 0;
         FakeLoad::additive = true;
@@ -111,5 +138,26 @@ TEST_F(LoadingScreenTest, WithoutAnImageTheLoadStillActivates)
     FakeLoad::progress = 0.9f;
     Step();
     EXPECT_TRUE(FakeLoad::allowed);
+}
+// The game UI's scene buttons: single loads that complete on the next frame.
+TEST_F(LoadingScreenTest, TheSceneButtonsLoadIndexOneTheNamedSceneAndTheActiveSceneAgain)
+{
+    game::framework::GameUI* const ui = ManagedNew<game::framework::GameUI>();
+    ui->LoadSceneIndexOne();
+    EXPECT_EQ(FakeLoad::requested, 1);
+    EXPECT_EQ(FakeLoad::name, "");
+    EXPECT_FALSE(FakeLoad::additive);
+    EXPECT_TRUE(FakeLoad::nextFrame);
+
+    ui->LoadNamedScene();
+    EXPECT_EQ(FakeLoad::requested, -1);
+    EXPECT_EQ(FakeLoad::name, "Title");
+    EXPECT_FALSE(FakeLoad::additive);
+
+    FakeLoad::activeHandle = 7;
+    ui->ReloadActiveScene();
+    EXPECT_EQ(FakeLoad::requested, 1);
+    EXPECT_EQ(FakeLoad::name, "");
+    EXPECT_EQ(FakeLoad::requests, 3);
 }
 } // namespace
