@@ -4,6 +4,7 @@
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LoadingScreen.h"
 #include "Game/Framework/Orbiter.h"
+#include "Game/Framework/RunEffects.h"
 #include "Game/Framework/SpectrumVisualiser.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
@@ -15,6 +16,7 @@
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Image.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
 {
@@ -29,9 +31,23 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
     ManagedClass* const loading = CreateGameScriptClass<LoadingScreen>(image, space, "LoadingScreen");
     ManagedClass* const visualiser = CreateGameScriptClass<SpectrumVisualiser>(image, space, "SpectrumVisualiser");
+    ManagedClass* const despawner = CreateGameScriptClass<EffectDespawner>(image, space, "EffectDespawner");
+    ManagedClass* const bonus = CreateGameScriptClass<StatBonus>(image, space, "StatBonus");
     if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
-        loading == nullptr || visualiser == nullptr)
+        loading == nullptr || visualiser == nullptr || despawner == nullptr || bonus == nullptr)
         return false;
+    ManagedClassBuilder(despawner)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&EffectDespawner::ScheduleDespawn>("Start");
+    ManagedClassBuilder(bonus)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(StatBonus, Kind))
+        .Field(DEROZ_FIELD(StatBonus, Amount))
+        .Field(DEROZ_FIELD(StatBonus, Undo), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&StatBonus::Apply>("Start")
+        .Method<&StatBonus::Revert>("OnDisable")
+        .Method<&StatBonus::UndoArmour>("UndoArmour")
+        .Method<&StatBonus::UndoSpeed>("UndoSpeed");
     ManagedClassBuilder(orbiter)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(Orbiter, Target))
@@ -39,7 +55,9 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(Orbiter, Radius))
         .Field(DEROZ_FIELD(Orbiter, RadiusSpeed))
         .Field(DEROZ_FIELD(Orbiter, DegreesPerSecond))
-        .Method<&Orbiter::Construct>(".ctor");
+        .Method<&Orbiter::Construct>(".ctor")
+        .Method<&Orbiter::SnapToRadius>("Start")
+        .Method<&Orbiter::Orbit>("Update");
     ManagedClassBuilder(boss)
         .Parent(BossBase::s_Class)
         .Field(DEROZ_FIELD(BossEnemy, MinionData))

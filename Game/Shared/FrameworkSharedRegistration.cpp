@@ -330,6 +330,7 @@ bool RegisterFrameworkSharedMembers(ManagedImage* const image)
     RegisterTweenMembers();
     RegisterGuideMembers();
     RegisterGameUIMembers();
+    RegisterRunFlowMembers();
     return true;
 }
 } // namespace game

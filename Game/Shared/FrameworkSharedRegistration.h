@@ -8,4 +8,7 @@ namespace game
 // after the shared classes' names and fields are registered. False when the
 // image refused a class.
 bool RegisterFrameworkSharedMembers(ManagedImage* image);
+// The run flow's members: the character, the input's and the weapon's
+// framework halves, the end of a run.
+void RegisterRunFlowMembers();
 } // namespace game

@@ -22,8 +22,15 @@ inline constexpr const char* PlayerLayerName = PlayerTag;
 
 // The stage intro carrier's hidden marker child: the fly-in hides the weapon model.
 inline constexpr const char* WeaponHolderName = "WeaponHolder";
-// The kind-1 mount's child that takes mount number 0.
+// The kind-1 mount's child that takes mount number 0; the kind-2 mount's
+// children for mount numbers 0 (C), 1 (B) and 2 (A).
+inline constexpr const char* AnchorNameA = "AnchorA";
 inline constexpr const char* AnchorNameB = "AnchorB";
+inline constexpr const char* AnchorNameC = "AnchorC";
+// The character's child holding its models, and the worn kind-3 model's name
+// in the weapon holder.
+inline constexpr const char* ModelRootName = "ModelRoot";
+inline constexpr const char* WeaponModelName = "WeaponModel";
 // The player's children that carry the models of kind-1 and kind-2 items.
 inline constexpr const char* Kind1MountName = "Kind1Mount";
 inline constexpr const char* Kind2MountName = "Kind2Mount";

@@ -8,6 +8,10 @@ namespace System
 {
 template <class T>
 class ArrayOf;
+namespace Collections
+{
+class IEnumerator;
+} // namespace Collections
 } // namespace System
 
 namespace DerozEngine
@@ -47,8 +51,31 @@ public:
     // The centre + radius x (sin, cos) of the angle in degrees (0 up); -1 draws
     // the angle at random.
     static DerozEngine::Vector2 PointOnCircle(float centreX, float centreY, float radius, float degrees);
+    // A random point of the view box scaled by a..b across and c..d up,
+    // measured from the main camera now.
+    static DerozEngine::Vector3 RandomPointInView(float a, float b, float c, float d);
+    // 1.2 to 1.5 half widths right, within 0.8 half heights up or down.
+    static DerozEngine::Vector3 RandomPointBeyondRightEdge();
+    // Count spawn points of the formation: 0 wedge, 2 wide row, 3 tight
+    // row, 4 column, 5 scatter, any other all at the origin; every point
+    // beyond the right edge.
     System::ArrayOf<DerozEngine::Vector2>* GetFormation(int32_t formation, int32_t count);
+    // Count pickups plus the run's bonus pickups (the last ones, marked)
+    // burst out of the point; staggered ones 0.05 s apart and unregistered.
     void SpawnPickupBurst(int32_t count, bool staggered, float x, float y);
+    System::Collections::IEnumerator* PickupBurstRoutine(int32_t total, int32_t bonus, bool staggered, float x,
+                                                         float y);
+    bool get_OpenMenuAtStart() const { return openMenuAtStart; }
+    DerozEngine::GameObject* get_IntroScenery() const { return introScenery; }
+    // Ends the run once: a win flies the finish in (the level end follows),
+    // a loss books the result 3 s later. Ignored in the menu or while a run
+    // is ending.
+    void FinishRun(bool won);
+    // The end routine's step for the outcome.
+    void RunEnding(bool won);
+    void CompleteLostRun() { CompleteRun(false); }
+    // Books the run: the stage ends, a win enters the completed list once,
+    // the managers end play. A false argument keeps a win already recorded.
     void CompleteRun(bool won);
     void PlayIntro(DerozEngine::Behaviour* actor);
     DerozEngine::Transform* get_IntroRigTransform();

@@ -48,14 +48,20 @@ public:
     void DestroySinkInstance();
     // Shows the heal effect, emits one particle and hides it 4 s later.
     void PlayHealEffect();
+    void HideHealEffect();
     // A random entry of effectPrefabs at the body, or null without any.
     DerozEngine::Object* SpawnHitEffect();
     // Unlocks the target, destroys the sink and the grandchildren of the
     // kind-1 and kind-2 mounts (the anchors stay).
     void ResetForMenu();
+    // Wears the kind-3 item's model in the weapon holder, coloured by its
+    // palette, the previous one destroyed at once; null wears nothing.
     void EquipWeaponItem(InventoryItem* item);
     // The equipped items of kinds 0, 1 and 2 re-equipped after a delay of 0.
     static void ScheduleEquipmentRefresh();
+    // The tilt rig's mounts: the body anchor; mount 0 of kind 1 is the
+    // root's child AnchorNameB, mounts 0, 1, 2 of kind 2 its children
+    // AnchorNameC, B, A; any other number gives the root itself.
     DerozEngine::Transform* GetBodyAnchor();
     DerozEngine::Transform* GetKind1Anchor(int32_t mount);
     DerozEngine::Transform* GetKind2Anchor(int32_t mount);

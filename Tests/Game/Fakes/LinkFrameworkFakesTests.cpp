@@ -68,12 +68,8 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
     (void)sink;
 
     GameFakeCalls().clear();
-    ManagedNew<framework::PlayerCharacter>()->OnHit(1, 2);
-    PlayerInput* const input = ManagedNew<PlayerInput>();
-    input->Construct();
-    input->SetInputEnabled(false);
-    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"PlayerCharacter::OnHit", "PlayerInput::SetInputEnabled"}));
-    EXPECT_FALSE(input->inputEnabled);
+    ManagedNew<framework::HintPanel>()->Open();
+    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"HintPanel::Open"}));
     EXPECT_EQ(framework::SaveData::get_Instance(), framework::SaveData::get_Instance()) << "one instance";
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }

@@ -1,0 +1,77 @@
+#include "Game/Framework/RunEffects.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PoolManager.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
+
+namespace game::framework
+{
+namespace
+{
+PlayerCharacter* Character()
+{
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    return RequireAlive(ManagerBehaviour::Instance->get_PlayerCharacter());
+}
+} // namespace
+
+void EffectDespawner::ScheduleDespawn()
+{
+    DerozEngine::ParticleSystem* const particles = GetComponentInChildren<DerozEngine::ParticleSystem>();
+    if (!DerozEngine::Object::op_Implicit(particles))
+        return;
+    PoolManager::Despawn(get_gameObject(), particles->get_duration() + particles->get_startLifetime());
+}
+
+void StatBonus::Apply()
+{
+    switch (Kind)
+    {
+    case kSpeed:
+    {
+        LevelManager* const levels = RequireAlive(LevelManager::Instance);
+        levels->set_SpeedFactor(levels->get_SpeedFactor() + Amount);
+        Undo = MethodAction(this, "UndoSpeed");
+        break;
+    }
+    case kArmour:
+    {
+        PlayerCharacter* const character = Character();
+        character->SetArmour(character->get_Armour() + Amount);
+        Undo = MethodAction(this, "UndoArmour");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StatBonus::Revert()
+{
+    // Once per apply: a component ended again without a new start takes
+    // nothing off twice.
+    System::Action<>* const undo = Undo;
+    Undo = nullptr;
+    if (undo != nullptr)
+        undo->Invoke();
+}
+
+void StatBonus::UndoArmour()
+{
+    PlayerCharacter* const character = Character();
+    character->SetArmour(character->get_Armour() - Amount);
+}
+
+void StatBonus::UndoSpeed()
+{
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    levels->set_SpeedFactor(levels->get_SpeedFactor() - Amount);
+}
+} // namespace game::framework

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/TweenRunner.h"
+#include "GameSceneTest.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/UI/Slider.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+// The managers' object with the game state, the character, the input and
+// the weapon; the tween runner, the level manager, the scene controller
+// (playing) and a game UI with its health bar, low-health warning and menu
+// root (hidden).
+class RunFlowSceneTest : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        AddGameScript<game::framework::TweenRunner>(*MakeGameObject("Runner", {}), "Framework", "TweenRunner");
+        m_UI = AddGameScript<game::framework::GameUI>(*MakeGameObject("GameUI", {}), "Framework", "GameUI");
+        game::framework::GameUI::Instance = m_UI;
+        m_UI->healthSlider = AddUIControl<DerozEngine::UI::Slider>("Health", "Slider");
+        Deroz::GameObject* const warning = MakeGameObject(
+            "Warning", {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID, ::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*warning).m_PlayOnAwake = false;
+        warning->Activate();
+        game::SoundEffect* const sound = AddGameScript<game::SoundEffect>(*warning, "Game", "SoundEffect");
+        sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*warning));
+        m_UI->lowHealthOverlay = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*warning));
+        m_UI->lowHealthSound = sound;
+        m_Menu = MakeGameObject("Menu", {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID});
+        m_UI->menuRoot = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*m_Menu));
+        m_Menu->Deactivate(0);
+
+        // Kept asleep: its wake would bind the resource loads before the
+        // tests that stand them in (an internal call binds once a process).
+        m_Levels = AddGameScript<game::LevelManager>(*MakeGameObject("Levels", {}, false), "Game", "LevelManager");
+        game::LevelManager::Instance = m_Levels;
+        m_Scene = AddGameScript<game::GameSceneController>(*MakeGameObject("Scene", {}), "Game", "GameSceneController");
+        game::GameSceneController::Instance = m_Scene;
+        m_Scene->state = game::GameSceneController::kPlayingState;
+
+        m_Managers = MakeGameObject("Managers", {});
+        m_State = AddGameScript<game::framework::GameStateManager>(*m_Managers, "Framework", "GameStateManager");
+        m_Character = AddGameScript<game::framework::PlayerCharacter>(*m_Managers, "Framework", "PlayerCharacter");
+        m_Input = AddGameScript<game::PlayerInput>(*m_Managers, "Game", "PlayerInput");
+        m_Weapon = AddGameScript<game::PlayerWeapon>(*m_Managers, "Game", "PlayerWeapon");
+        game::ManagerBehaviour::Instance = m_State;
+        Step();
+        m_Character->DamageImmune = false;
+        m_State->Health = ManagedNew<game::gameplay::PercentValue>();
+        m_State->Health->Construct();
+    }
+
+    void TearDown() override
+    {
+        game::framework::GameUI::Instance = nullptr;
+        game::ManagerBehaviour::Instance = nullptr;
+        game::LevelManager::Instance = nullptr;
+        game::GameSceneController::Instance = nullptr;
+        game::TutorialController::Instance = nullptr;
+        DerozEngine::Time::set_timeScale(1.0f);
+        DestroyRootHierarchies();
+        GameSceneTest::TearDown();
+    }
+
+    float Health() const { return m_State->Health->get_Value(); }
+    void SetHealth(const float value) const { m_State->Health->set_Value(value); }
+
+    DerozEngine::Transform* ManagersTransform()
+    {
+        return WrapperOf<DerozEngine::GameObject>(m_Managers)->get_transform();
+    }
+
+    // A child game object of the parent (the managers' object when none).
+    DerozEngine::GameObject* MakeChild(const char* name, DerozEngine::Transform* parent = nullptr)
+    {
+        Deroz::GameObject* const child = MakeGameObject(name, {});
+        DerozEngine::GameObject* const wrapper = WrapperOf<DerozEngine::GameObject>(child);
+        wrapper->get_transform()->SetParent(parent != nullptr ? parent : ManagersTransform(), false);
+        return wrapper;
+    }
+
+    game::framework::GameUI* m_UI = nullptr;
+    Deroz::GameObject* m_Menu = nullptr;
+    game::LevelManager* m_Levels = nullptr;
+    game::GameSceneController* m_Scene = nullptr;
+    Deroz::GameObject* m_Managers = nullptr;
+    game::framework::GameStateManager* m_State = nullptr;
+    game::framework::PlayerCharacter* m_Character = nullptr;
+    game::PlayerInput* m_Input = nullptr;
+    game::PlayerWeapon* m_Weapon = nullptr;
+};
