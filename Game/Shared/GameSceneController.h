@@ -51,9 +51,6 @@ public:
     // The centre + radius x (sin, cos) of the angle in degrees (0 up); -1 draws
     // the angle at random.
     static DerozEngine::Vector2 PointOnCircle(float centreX, float centreY, float radius, float degrees);
-    // A random point of the view box scaled by a..b across and c..d up,
-    // measured from the main camera now.
-    static DerozEngine::Vector3 RandomPointInView(float a, float b, float c, float d);
     // 1.2 to 1.5 half widths right, within 0.8 half heights up or down.
     static DerozEngine::Vector3 RandomPointBeyondRightEdge();
     // Count spawn points of the formation: 0 wedge, 2 wide row, 3 tight

@@ -216,12 +216,6 @@ ManagedIterator PickupBurstBody(GameSceneController* const scene, const int32_t 
 }
 } // namespace
 
-Vector3 GameSceneController::RandomPointInView(const float a, const float b, const float c, const float d)
-{
-    const Vector3 extents = framework::PoolManager::GetCameraBounds(DerozEngine::Camera::get_main()).get_extents();
-    return Vector3(Random::Range(extents.x * a, extents.x * b), Random::Range(extents.y * c, extents.y * d), 0.0f);
-}
-
 Vector3 GameSceneController::RandomPointBeyondRightEdge()
 {
     const Vector2 extents = RequireAlive(Instance)->get_ViewExtents();
