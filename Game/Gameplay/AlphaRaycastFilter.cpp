@@ -5,6 +5,7 @@
 
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/DerozException.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Rect.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/RectTransformUtility.h"

@@ -3,6 +3,7 @@
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Graphics.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Managed/Engine/Material.h"
