@@ -9,10 +9,13 @@
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -350,5 +353,38 @@ TEST_F(RunFlowTest, APickupBurstAddsTheRunsBonusPickupsMarkedLast)
     m_State->set_PickupCount(0);
     m_Scene->SpawnPickupBurst(3, true, 0.0f, 0.0f);
     EXPECT_EQ(registered->get_Count(), 5) << "staggered ones are not registered";
+}
+
+TEST_F(RunFlowTest, BookingARunKeepsAWinAndEntersTheStageOnce)
+{
+    m_UI->progressSlider = AddUIControl<DerozEngine::UI::Slider>("Progress", "Slider");
+    auto* const definition =
+        static_cast<game::framework::StageDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+            ManagedClassGetSystemType(game::framework::StageDefinition::s_Class)));
+    auto* const level = static_cast<game::gameplay::LevelDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+        ManagedClassGetSystemType(game::gameplay::LevelDefinition::s_Class)));
+    game::StageState* const stage = ManagedNew<game::StageState>();
+    stage->Construct(definition, level);
+    m_Levels->CurrentStage = stage;
+
+    for (int run = 0; run < 2; ++run)
+    {
+        m_Scene->runEnding = true;
+        m_Scene->lastRunWon = false;
+        m_Scene->CompleteRun(true);
+        EXPECT_TRUE(m_Scene->lastRunWon);
+        EXPECT_FALSE(m_Scene->runEnding);
+        m_Scene->CompleteRun(false);
+        EXPECT_TRUE(m_Scene->lastRunWon) << "a false argument keeps the win";
+    }
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 1) << "entered once";
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Item(0), definition);
+
+    m_Scene->lastRunWon = false;
+    m_Scene->state = game::GameSceneController::kMenuState;
+    m_Scene->runEnding = true;
+    m_Scene->CompleteRun(true);
+    EXPECT_FALSE(m_Scene->lastRunWon) << "nothing booked in the menu";
+    EXPECT_FALSE(m_Scene->runEnding) << "but the ending is over";
 }
 } // namespace
