@@ -15,25 +15,33 @@
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundBank.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -131,9 +139,10 @@ void LogSingletons()
 }
 
 // Until the scene controller's and the game UI's wake are built, their
-// instances (and the game UI's menu root, its child "MenuRoot") are taken
-// from the scene here once it has woken, before its components start, so
-// that the player's movement and input they serve can run.
+// instances (and the game UI's menu root, its child "MenuRoot", and the
+// controller's view extents) are taken from the scene here once it has
+// woken, before its components start, so that the player's movement and
+// input they serve can run.
 void StandInSceneInstances()
 {
     using namespace game;
@@ -141,6 +150,16 @@ void StandInSceneInstances()
         GameSceneController::Instance = DerozEngine::Object::FindObjectOfType<GameSceneController>();
     if (!DerozEngine::Object::op_Implicit(framework::GameUI::Instance))
         framework::GameUI::Instance = DerozEngine::Object::FindObjectOfType<framework::GameUI>();
+    // The controller's wake measures the main camera's view.
+    GameSceneController* const controller = GameSceneController::Instance;
+    DerozEngine::Camera* const camera = DerozEngine::Camera::get_main();
+    if (DerozEngine::Object::op_Implicit(controller) && controller->viewHalfHeight == 0.0f &&
+        DerozEngine::Object::op_Implicit(camera) && camera->get_pixelHeight() > 0)
+    {
+        controller->viewHalfHeight = camera->get_orthographicSize();
+        controller->viewHalfWidth = controller->viewHalfHeight * static_cast<float>(camera->get_pixelWidth()) /
+                                    static_cast<float>(camera->get_pixelHeight());
+    }
     framework::GameUI* const ui = framework::GameUI::Instance;
     if (DerozEngine::Object::op_Implicit(ui) && !DerozEngine::Object::op_Implicit(ui->menuRoot))
     {
@@ -217,6 +236,87 @@ void LogPlayerInput()
     {
         WriteProbeLine("  input failed");
     }
+}
+
+// The player's body where the frame's physics left it, whether its movement
+// follows the input, the frame's step time and the view's half extents.
+void LogPlayerBody()
+{
+    game::PlayerMovement* const movement = DerozEngine::Object::FindObjectOfType<game::PlayerMovement>();
+    if (!DerozEngine::Object::op_Implicit(movement) || !DerozEngine::Object::op_Implicit(movement->body))
+        return;
+    const DerozEngine::Vector2 position = movement->body->get_position();
+    game::GameSceneController* const controller = game::GameSceneController::Instance;
+    const DerozEngine::Vector2 view =
+        DerozEngine::Object::op_Implicit(controller) ? controller->get_ViewExtents() : DerozEngine::Vector2(0.0f, 0.0f);
+    WriteProbeLine(Format("  body (%.4f, %.4f) moving %d step %.6f view (%.4f, %.4f)", position.x, position.y,
+                          movement->movementEnabled ? 1 : 0, DerozEngine::Time::get_deltaTime(), view.x, view.y)
+                       .c_str());
+}
+
+// Until the scene controller's start-up glides the player in and lets it
+// follow the input, the movement is let follow from the scene's first frame.
+void StandInMovementStart()
+{
+    game::PlayerMovement* const movement = DerozEngine::Object::FindObjectOfType<game::PlayerMovement>();
+    if (DerozEngine::Object::op_Implicit(movement))
+        movement->movementEnabled = true;
+}
+
+// With DEROZ_GAME_PROBE_SOUND=<sound file>, the game scene's first frame
+// spawns a pooled sound effect playing that file (a mono 48 kHz sound of at
+// most 2 s): a prefab made here (base volume 0.8, played on spawn) until the
+// scene carries one of its own.
+const char* ProbeSoundFile()
+{
+    const char* const path = std::getenv("DEROZ_GAME_PROBE_SOUND");
+    return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+constexpr const char* kProbeSoundName = "ProbeSound";
+DerozEngine::GameObject* s_ProbeSoundPrefab = nullptr;
+
+void SpawnProbeSound()
+{
+    const char* const path = ProbeSoundFile();
+    if (path == nullptr || !DerozEngine::Object::op_Implicit(game::framework::PoolManager::Instance))
+        return;
+    auto* const clip = static_cast<::AudioClip*>(
+        Object::CreateByClassID(::AudioClip::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    clip->SetName(kProbeSoundName);
+    clip->m_Channels = 1;
+    clip->m_Frequency = 48000;
+    clip->m_Length = 2.0f;
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_CompressionFormat = 0;
+    clip->m_PreloadAudioData = true;
+    clip->m_Resource.m_Source = path;
+    clip->m_SubsoundIndex = 0;
+
+    DerozEngine::GameObject* const prefab = DerozEngine::GameObject::New(System::String::NewUtf8(kProbeSoundName));
+    prefab->SetActive(false);
+    prefab->AddComponent<DerozEngine::AudioSource>()->set_clip(
+        static_cast<DerozEngine::AudioClip*>(GetOrCreateScriptingWrapper(clip)));
+    game::SoundEffect* const effect = prefab->AddComponent<game::SoundEffect>();
+    effect->baseVolume = 0.8f;
+    effect->playOnSpawn = true;
+    s_ProbeSoundPrefab = prefab;
+    game::framework::PoolManager::Spawn(prefab);
+}
+
+// The probe sound's pool: its instances, and how many are in use (active).
+void LogProbeSoundPool()
+{
+    using game::framework::PoolManager;
+    game::framework::GameObjectPool* pool = nullptr;
+    if (s_ProbeSoundPrefab == nullptr || PoolManager::Pools == nullptr ||
+        !PoolManager::Pools->TryGetValue(s_ProbeSoundPrefab, pool) || pool == nullptr)
+        return;
+    int32_t active = 0;
+    for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+        active += game::framework::GameObjectPool::IsFree(pool->instances->get_Item(i)) ? 0 : 1;
+    WriteProbeLine(
+        Format("  pool %s instances %d active %d", kProbeSoundName, pool->instances->get_Count(), active).c_str());
 }
 
 // The animator is not built yet: its calls are recorded in the probe's log.
@@ -334,10 +434,14 @@ void GameProbe::LateUpdate()
         // Again here, for a scene that came without the message.
         StandInSceneInstances();
         LogSingletons();
+        StandInMovementStart();
+        SpawnProbeSound();
     }
     LogAudioSources();
     LogParticleSystems();
     LogPlayerInput();
+    LogPlayerBody();
+    LogProbeSoundPool();
 }
 
 void SceneFlowStandIn::Update()

@@ -86,14 +86,20 @@ protected:
     // beside the data) with the events (the events-file lines; none when
     // empty), further arguments (-frames N, -audio-wav <file>, -device
     // <file>, ...) and environment assignments put before the command
-    // (DEROZ_GAME_PROBE_AUDIO_TIME=1, ...).
+    // (DEROZ_GAME_PROBE_AUDIO_TIME=1, ...); the run starts with the stored
+    // preferences prefs holds (a "prefs.json" text; none when empty).
     static GameRunResult Run(const std::string& name, const std::string& events, const std::string& arguments,
-                             const std::string& environment = "")
+                             const std::string& environment = "", const std::string& prefs = "")
     {
         const std::filesystem::path folder = RunFolder(name);
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         std::filesystem::create_directories(folder / "data-home");
+        if (!prefs.empty())
+        {
+            std::filesystem::create_directories(folder / "data-home" / "Deroz");
+            std::ofstream(folder / "data-home" / "Deroz" / "prefs.json") << prefs;
+        }
         std::string command = "DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
                               " XDG_DATA_HOME=" + (folder / "data-home").string() +
                               " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
@@ -173,6 +179,24 @@ protected:
         }
         sf_close(file);
         return peak;
+    }
+
+    // A mono 48 kHz 16-bit tone of 440 Hz at half scale, seconds long.
+    static bool WriteToneFile(const std::filesystem::path& path, const double seconds)
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* const file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+        if (file == nullptr)
+            return false;
+        std::vector<float> samples(size_t(seconds * info.samplerate));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * float(std::sin(2.0 * 3.14159265358979 * 440.0 * double(i) / info.samplerate));
+        const bool written =
+            sf_write_float(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
+        return sf_close(file) == 0 && written;
     }
 
     static inline std::filesystem::path s_Folder;

@@ -1,6 +1,9 @@
 // The game's scenes played headless by deroz-game-run: start, title, loading
 // and game scene, a touch reaching the player input, the title music.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -78,14 +81,14 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
         EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
     // No finger yet: the input answers the player's own position, where the
     // movement placed it at its start.
-    EXPECT_NE(first.find("  input finger -1 target (2.500, 0.000)\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("  input finger -1 target (-0.311, 0.000)\n"), std::string::npos) << first;
 
     // Tick 200 is frame 102 (two start-up frames run first, then a frame
     // every second tick): the finger, in the middle of the screen, is
     // tracked from its first frame and the target is its world point offset
     // 1.5 units to the right; it follows the move at tick 210 and stays
     // where the finger lifted at tick 230.
-    const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (2.500, 0.000)\n"},
+    const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (-0.311, 0.000)\n"},
                                                           {"frame 102 ", "  input finger 0 target (1.493, 0.007)\n"},
                                                           {"frame 107 ", "  input finger 0 target (1.687, 0.502)\n"},
                                                           {"frame 117 ", "  input finger -1 target (1.687, 0.502)\n"}};
@@ -110,6 +113,83 @@ TEST_F(GameRunTests, ARunAskedForTheGameSceneGoesThereFromTheStart)
     const GameRunResult run = Run("straight", "", "-frames 10", "DEROZ_GAME_RUN_SCENE=3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n") << run.probeLog;
+}
+
+// One frame's player as the probe logged it: the body, whether it follows,
+// the step time, the view's half extents and the input's target.
+struct PlayerFrame
+{
+    float x = 0, y = 0;
+    int moving = 0;
+    float step = 0, viewX = 0, viewY = 0;
+    float targetX = 0, targetY = 0;
+    bool complete = false;
+};
+
+PlayerFrame ReadPlayerFrame(const std::string& frame)
+{
+    PlayerFrame player;
+    const size_t body = frame.find("  body (");
+    const size_t input = frame.find("  input finger ");
+    if (body == std::string::npos || input == std::string::npos)
+        return player;
+    int finger = 0;
+    player.complete = std::sscanf(frame.c_str() + body, "  body (%f, %f) moving %d step %f view (%f, %f)", &player.x,
+                                  &player.y, &player.moving, &player.step, &player.viewX, &player.viewY) == 6 &&
+                      std::sscanf(frame.c_str() + input, "  input finger %d target (%f, %f)", &finger, &player.targetX,
+                                  &player.targetY) == 3;
+    return player;
+}
+
+TEST_F(GameRunTests, ADraggedFingerMovesThePlayersBodyByTheMovementRuleFrameByFrame)
+{
+    // Straight into the game scene; the finger lands at tick 40 (frame 22)
+    // and drags across the screen until it lifts at tick 120 (frame 62).
+    constexpr const char* kDrag = "#40 touch 1 began 187 333\n"
+                                  "#50 touch 1 moved 120 400\n"
+                                  "#60 touch 1 moved 60 500\n"
+                                  "#80 touch 1 moved 250 200\n"
+                                  "#100 touch 1 moved 300 600\n"
+                                  "#120 touch 1 ended 300 600\n";
+    const GameRunResult run = Run("drag", kDrag, "-frames 80", "DEROZ_GAME_RUN_SCENE=3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+
+    std::vector<std::string> game;
+    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
+    {
+        if (frame.find(" scene 3 Game\n") != std::string::npos)
+            game.push_back(frame);
+    }
+    std::vector<PlayerFrame> players;
+    for (const std::string& frame : game)
+        players.push_back(ReadPlayerFrame(frame));
+    ASSERT_GT(players.size(), 70u) << run.probeLog;
+
+    // Each frame's move toward the input's target (held inside the view, and
+    // off its top and bottom tenth) shows in the body on the next frame: a
+    // step time x speed 18 fraction of the gap.
+    int checked = 0;
+    int moved = 0;
+    for (size_t i = 1; i + 1 < players.size(); ++i)
+    {
+        const PlayerFrame& now = players[i];
+        const PlayerFrame& next = players[i + 1];
+        ASSERT_TRUE(now.complete && next.complete) << "game frame " << i << " in\n" << run.probeLog;
+        if (now.moving == 0)
+            continue;
+        const float targetX = std::clamp(now.targetX, -now.viewX, now.viewX);
+        const float targetY = std::clamp(now.targetY, -0.9f * now.viewY, 0.9f * now.viewY);
+        const float fraction = now.step * 18.0f;
+        EXPECT_NEAR(next.x, now.x + (targetX - now.x) * fraction, 1e-3) << "game frame " << i;
+        EXPECT_NEAR(next.y, now.y + (targetY - now.y) * fraction, 1e-3) << "game frame " << i;
+        ++checked;
+        if (std::fabs(next.x - now.x) + std::fabs(next.y - now.y) > 0.01f)
+            ++moved;
+    }
+    // The drag moved the body over many frames.
+    EXPECT_GT(checked, 60);
+    EXPECT_GT(moved, 10) << run.probeLog;
 }
 
 TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
