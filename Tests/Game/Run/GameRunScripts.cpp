@@ -264,9 +264,9 @@ void StandInMovementStart()
 }
 
 // With DEROZ_GAME_PROBE_SOUND=<sound file>, the game scene's first frame
-// spawns a pooled sound effect playing that file (a mono 48 kHz sound of at
-// most 2 s): a prefab made here (base volume 0.8, played on spawn) until the
-// scene carries one of its own.
+// spawns a pooled sound effect playing that file (mono, 48 kHz, at most 2 s,
+// streamed as the title music is): a prefab made here (base volume 0.8,
+// played on spawn) until the scene carries one of its own.
 const char* ProbeSoundFile()
 {
     const char* const path = std::getenv("DEROZ_GAME_PROBE_SOUND");
@@ -287,7 +287,7 @@ void SpawnProbeSound()
     clip->m_Channels = 1;
     clip->m_Frequency = 48000;
     clip->m_Length = 2.0f;
-    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_LoadType = SampleClip::kStreaming;
     clip->m_CompressionFormat = 0;
     clip->m_PreloadAudioData = true;
     clip->m_Resource.m_Source = path;

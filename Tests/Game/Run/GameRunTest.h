@@ -181,13 +181,13 @@ protected:
         return peak;
     }
 
-    // A mono 48 kHz 16-bit tone of 440 Hz at half scale, seconds long.
+    // A mono 48 kHz Ogg Vorbis tone of 440 Hz at half scale, seconds long.
     static bool WriteToneFile(const std::filesystem::path& path, const double seconds)
     {
         SF_INFO info{};
         info.samplerate = 48000;
         info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         SNDFILE* const file = sf_open(path.string().c_str(), SFM_WRITE, &info);
         if (file == nullptr)
             return false;

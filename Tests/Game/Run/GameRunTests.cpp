@@ -141,7 +141,7 @@ PlayerFrame ReadPlayerFrame(const std::string& frame)
     return player;
 }
 
-TEST_F(GameRunTests, ADraggedFingerMovesThePlayersBodyByTheMovementRuleFrameByFrame)
+TEST_F(GameRunTests, ADraggedFingerMovesTheBodyByTheMovementRuleAndAPooledSoundPlaysAtTheStoredVolume)
 {
     // Straight into the game scene; the finger lands at tick 40 (frame 22)
     // and drags across the screen until it lifts at tick 120 (frame 62).
@@ -151,16 +151,34 @@ TEST_F(GameRunTests, ADraggedFingerMovesThePlayersBodyByTheMovementRuleFrameByFr
                                   "#80 touch 1 moved 250 200\n"
                                   "#100 touch 1 moved 300 600\n"
                                   "#120 touch 1 ended 300 600\n";
-    const GameRunResult run = Run("drag", kDrag, "-frames 80", "DEROZ_GAME_RUN_SCENE=3");
+    // The probe spawns a pooled sound effect of base volume 0.8 on the game
+    // scene's first frame, playing a 0.5 s tone; the stored sound volume is 0.5.
+    const std::filesystem::path tone = RunFolder("drag-tone") / "tone.ogg";
+    std::filesystem::create_directories(tone.parent_path());
+    ASSERT_TRUE(WriteToneFile(tone, 0.5));
+    const GameRunResult run =
+        Run("drag", kDrag, "-frames 80", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_SOUND=" + tone.string(),
+            R"({"entries": {"SoundVolume": {"type": "float", "value": 0.5}}})");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 
+    // The spawned instance plays at 0.5 x 0.8; the pool made its 8
+    // instances, one in use.
     std::vector<std::string> game;
     for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
     {
         if (frame.find(" scene 3 Game\n") != std::string::npos)
             game.push_back(frame);
     }
+    ASSERT_GT(game.size(), 2u) << run.probeLog;
+    for (const size_t frame : {size_t{0}, size_t{1}})
+    {
+        EXPECT_NE(game[frame].find("  audio ProbeSound(Clone) clip ProbeSound volume 0.400 playing 1\n"),
+                  std::string::npos)
+            << game[frame];
+        EXPECT_NE(game[frame].find("  pool ProbeSound instances 8 active 1\n"), std::string::npos) << game[frame];
+    }
+
     std::vector<PlayerFrame> players;
     for (const std::string& frame : game)
         players.push_back(ReadPlayerFrame(frame));
