@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -322,8 +323,11 @@ void AudioManager::Update()
     AudioEffectHostState& host = GetAudioEffectHostState();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    host.sampleRate = static_cast<uint32_t>(rate);
-    host.flags = (host.flags & ~3u) | 1u | (GetPlayerPause() == kPlayerPaused ? 2u : 0u);
+    // Effect instances read these on the mixer thread.
+    std::atomic_ref<uint32_t>(host.sampleRate).store(static_cast<uint32_t>(rate), std::memory_order_relaxed);
+    std::atomic_ref<uint32_t> flags(host.flags);
+    flags.store((flags.load(std::memory_order_relaxed) & ~3u) | 1u | (GetPlayerPause() == kPlayerPaused ? 2u : 0u),
+                std::memory_order_relaxed);
     m_FMODSystem->update();
     if (m_ResetRequested)
     {

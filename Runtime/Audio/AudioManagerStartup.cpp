@@ -3,6 +3,7 @@
 // and file hooks, device changes, reset, shutdown and the configuration-changed
 // notification. Main thread, except the hooks and the master effect.
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,7 +121,7 @@ int AudioManagerFileSeek(void* handle, const unsigned int position, void*)
 int MasterDSPProcess(AudioEffectState* state, float* inBuffer, float* outBuffer, const unsigned int length,
                      const int inChannels, int)
 {
-    state->hostState->dspClock += length;
+    std::atomic_ref<uint64_t>(state->hostState->dspClock).fetch_add(length, std::memory_order_relaxed);
     std::memcpy(outBuffer, inBuffer, sizeof(float) * length * static_cast<size_t>(inChannels));
     return 0;
 }
@@ -252,9 +253,11 @@ bool AudioManager::InitFMOD()
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     m_FMODSystem->getDSPBufferSize(&bufferLength, nullptr);
     m_FMODSystem->getDSPClock(&clockHigh, &clockLow);
-    host.sampleRate = static_cast<uint32_t>(rate);
-    host.dspBufferLength = bufferLength;
-    host.dspClock = (static_cast<uint64_t>(clockHigh) << 32) | clockLow;
+    // The output may already be mixing.
+    std::atomic_ref<uint32_t>(host.sampleRate).store(static_cast<uint32_t>(rate), std::memory_order_relaxed);
+    std::atomic_ref<uint32_t>(host.dspBufferLength).store(bufferLength, std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(host.dspClock)
+        .store((static_cast<uint64_t>(clockHigh) << 32) | clockLow, std::memory_order_relaxed);
 
     {
         AudioEffectDefinition definition{};

@@ -74,11 +74,12 @@ int InstanceOf(AudioKit::DSPState* kitState, PluginEffectInstance** instance)
 
 void RefreshFromHost(AudioEffectState& state)
 {
-    const AudioEffectHostState& host = *state.hostState;
-    state.flags = (state.flags & ~3u) | (host.flags & 3u);
-    state.currentDSPTick = host.dspClock;
-    state.sampleRate = host.sampleRate;
-    state.dspBufferSize = host.dspBufferLength;
+    // The host record is written on other threads; each field is read alone.
+    AudioEffectHostState& host = *state.hostState;
+    state.flags = (state.flags & ~3u) | (std::atomic_ref<uint32_t>(host.flags).load(std::memory_order_relaxed) & 3u);
+    state.currentDSPTick = std::atomic_ref<uint64_t>(host.dspClock).load(std::memory_order_relaxed);
+    state.sampleRate = std::atomic_ref<uint32_t>(host.sampleRate).load(std::memory_order_relaxed);
+    state.dspBufferSize = std::atomic_ref<uint32_t>(host.dspBufferLength).load(std::memory_order_relaxed);
 }
 
 // A plugin function that answers non-zero makes the kit call fail with 80;

@@ -15,7 +15,8 @@ class DSP;
 // built elsewhere, so their layouts are fixed to the byte (checked below).
 
 // Kept up to date by the audio manager (main thread) and the master effect
-// (mixer thread), read by every effect instance; no lock.
+// (mixer thread), read by every effect instance; no lock: each field is
+// read and written alone through relaxed atomic access.
 struct AudioEffectHostState
 {
     uint64_t dspClock;
