@@ -6,6 +6,10 @@
 #include <utility>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/PlayerTiltRig.h"
+#include "Game/Shared/SoundBank.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/GameObject.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -22,14 +26,18 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameGameplayPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 const char* const GameScenes::kScenePaths[kSceneCount] = {"Assets/Scenes/Start.deroz", "Assets/Scenes/Title.deroz",
@@ -45,6 +53,10 @@ constexpr const char* kTitleMusicResource = "sharedassets1.resource";
 // Half the height the orthographic cameras show, in units.
 constexpr float kOrthographicSize = 5.0f;
 constexpr int kPlaceholderSide = 16;
+// The player's hit circle, in units (its sprite is one unit wide), and its
+// tilt rig's body mount.
+constexpr float kPlayerHitRadius = 0.4f;
+constexpr const char* kPlayerBodyMountName = "BodyMount";
 
 // The game scene's scripts: the managers object's, the player's, the game
 // UI's, then the event system's.
@@ -188,6 +200,12 @@ void AddSprite(BuiltObjects& objects, Deroz::GameObject& gameObject, const Sprit
     renderer->SetSprite(sprite.GetInstanceID());
 }
 
+// The managed game object of a game object written here, for a field.
+DerozEngine::GameObject* GameObjectWrapper(Deroz::GameObject& gameObject)
+{
+    return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(&gameObject));
+}
+
 // A stand-in of the built-in sprite material, mapped in the writer to the
 // built-in resources' one.
 Deroz::Material& MapSpriteMaterial(BuiltObjects& objects, SerializedFileWriter& writer)
@@ -249,6 +267,7 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kGameAssembly, nameSpace, className});
     for (const auto& [nameSpace, className] : kPlayerScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
+    scripts.push_back({kGameAssembly, "Gameplay", "PlayerTiltRig"});
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
     for (const auto& [part, className] : kUIControlScripts)
@@ -284,11 +303,11 @@ bool GameScenes::MakeAssets()
     return true;
 }
 
-bool GameScenes::WriteLevels(const char* const folder) const
+bool GameScenes::WriteLevels(const char* const folder, const GamePrefabs& prefabs) const
 {
     for (int index = 0; index < kSceneCount; ++index)
     {
-        if (!WriteSharedAssets(folder, index) || !WriteLevel(folder, index))
+        if (!WriteSharedAssets(folder, index) || !WriteLevel(folder, index, prefabs))
             return false;
     }
     return true;
@@ -324,7 +343,7 @@ bool GameScenes::WriteSharedAssets(const char* const folder, const int index) co
     return false;
 }
 
-bool GameScenes::WriteLevel(const char* const folder, const int index) const
+bool GameScenes::WriteLevel(const char* const folder, const int index, const GamePrefabs& prefabs) const
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -335,8 +354,10 @@ bool GameScenes::WriteLevel(const char* const folder, const int index) const
         for (const Object* const asset : m_Assets[index].objects)
             writer.MapInstanceID(asset->GetInstanceID(), sharedAssets, assetIdentifier++);
     }
+    if (index == 3)
+        prefabs.MapInto(writer);
     int64_t localIdentifier = 1;
-    Deroz::GameObject* const ui = AddObjects(index, objects, writer, localIdentifier);
+    Deroz::GameObject* const ui = AddObjects(index, prefabs, objects, writer, localIdentifier);
     const EngineString path = AppendPathName(folder, FormatString("level%d", index));
     const bool written = writer.WriteToFile(path.c_str());
     // The UI's canvas groups tell the components below them when they go:
@@ -382,8 +403,45 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
     }
 }
 
-Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects, SerializedFileWriter& writer,
-                                          int64_t& localIdentifier) const
+// The player's hit circle (a trigger on its kinematic body); its model root
+// with the tilt rig and the body mount; the rig's item mounts, children of
+// the player where the equipped items find them by name (the kind-1 mount
+// with its anchor for mount 0, the kind-2 mount with its three); and the
+// weapon holder the worn weapon model goes into.
+void GameScenes::AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
+                                int64_t& localIdentifier) const
+{
+    CircleCollider2D* const collider = AddComponent<CircleCollider2D>(objects, player, writer, localIdentifier);
+    collider->SetRadius(kPlayerHitRadius);
+    collider->SetIsTrigger(true);
+
+    const auto child = [&](Deroz::GameObject& parent, const char* const name, const Vector3f& position)
+    {
+        Deroz::GameObject* const made = MakeGameObject(objects, name, writer, localIdentifier);
+        auto* const transform = static_cast<Transform*>(made->QueryTransform());
+        transform->SetParent(static_cast<Transform*>(parent.QueryTransform()), kSetParentWithoutMessages);
+        transform->SetLocalPosition(position);
+        return made;
+    };
+    namespace literals = game::literals;
+    Deroz::GameObject* const modelRoot = child(player, literals::ModelRootName, Vector3f(0.0f, 0.0f, 0.0f));
+    auto* const rig = static_cast<game::gameplay::PlayerTiltRig*>(
+        AddScriptComponent(objects, *modelRoot, *FindScript("PlayerTiltRig"), writer, localIdentifier)->GetInstance());
+    Deroz::GameObject* const kind1 = child(player, literals::Kind1MountName, Vector3f(0.0f, 0.45f, 0.0f));
+    child(*kind1, literals::AnchorNameB, Vector3f(0.0f, 0.0f, 0.0f));
+    Deroz::GameObject* const kind2 = child(player, literals::Kind2MountName, Vector3f(-0.3f, 0.0f, 0.0f));
+    child(*kind2, literals::AnchorNameC, Vector3f(0.0f, 0.3f, 0.0f));
+    child(*kind2, literals::AnchorNameB, Vector3f(0.0f, -0.3f, 0.0f));
+    child(*kind2, literals::AnchorNameA, Vector3f(-0.2f, 0.0f, 0.0f));
+    Deroz::GameObject* const body = child(*modelRoot, kPlayerBodyMountName, Vector3f(0.0f, 0.0f, 0.0f));
+    rig->mountA = GameObjectWrapper(*kind1);
+    rig->mountB = GameObjectWrapper(*kind2);
+    rig->mountC = GameObjectWrapper(*body);
+    child(player, literals::WeaponHolderName, Vector3f(0.35f, 0.0f, 0.0f));
+}
+
+Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& prefabs, BuiltObjects& objects,
+                                          SerializedFileWriter& writer, int64_t& localIdentifier) const
 {
     Deroz::GameObject* ui = nullptr;
     switch (index)
@@ -429,7 +487,14 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
         static_cast<Transform*>(bank->QueryTransform())
             ->SetParent(static_cast<Transform*>(managers->QueryTransform()), kSetParentWithoutMessages);
-        AddScriptComponent(objects, *bank, *FindScript("SoundBank"), writer, localIdentifier);
+        // The bank's 25 slots hold the prefab file's tones.
+        auto* const soundBank = static_cast<game::SoundBank*>(
+            AddScriptComponent(objects, *bank, *FindScript("SoundBank"), writer, localIdentifier)->GetInstance());
+        for (int slot = 0; slot < game::SoundBank::kClipCount; ++slot)
+        {
+            if (AudioClip* const tone = prefabs.FindSound(SoundBankToneName(slot).c_str()))
+                soundBank->clips[slot] = GamePrefabs::Managed<DerozEngine::AudioClip>(*tone);
+        }
         AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
 
         Deroz::GameObject* const player =
@@ -439,6 +504,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, BuiltObjects& objects
         body->SetIsKinematic(true);
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
+        AddPlayerParts(objects, *player, writer, localIdentifier);
 
         // The game UI with its children. No canvas yet: the built-in
         // resources hold no UI shader, so its graphics would draw with the

@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/SampleSounds.h"
 
 class AudioClip;
+class GamePrefabs;
 class MonoScript;
 class Object;
 class Sprite;
@@ -25,8 +26,12 @@ class Texture2D;
 //    the audio listener), the "EventSystem" with its standalone input
 //    module, the "Managers" object with the game's singletons (game state,
 //    level manager, pools, tween runner, music player and sound bank with
-//    their sources, scene controller), the "Player" (placeholder sprite,
-//    kinematic body, character, input, movement, weapon) and "GameUI" with
+//    their sources, scene controller; the bank's slots hold the prefab file's
+//    25 tones), the "Player" (placeholder sprite, kinematic body with a
+//    trigger circle, character, input, movement, weapon; its children
+//    "ModelRoot" with the tilt rig and its "BodyMount", the rig's item
+//    mounts "Kind1Mount" (anchor "AnchorB") and "Kind2Mount" ("AnchorC",
+//    "AnchorB", "AnchorA"), and the "WeaponHolder") and "GameUI" with
 //    its children named as the game UI's wake finds them (rect transforms
 //    with the canvas groups and UI controls it takes from them; the menu
 //    root's subtree inactive, the menu being closed) and the value popups'
@@ -48,9 +53,10 @@ public:
     // Makes the scripts, sprites and the title tune's clip; false, with the
     // failure printed, when a script's class is not in the open assemblies.
     bool MakeAssets();
-    // Writes the four levels and their shared assets into the folder; false,
-    // printed, when a file cannot be written.
-    bool WriteLevels(const char* folder) const;
+    // Writes the four levels and their shared assets into the folder, the
+    // game scene referencing the prefab file's objects; false, printed, when
+    // a file cannot be written.
+    bool WriteLevels(const char* folder, const GamePrefabs& prefabs) const;
 
     // The title tune: a generated stereo tone streamed from its bank.
     static SampleSoundDescription TitleMusic();
@@ -74,11 +80,13 @@ private:
     // default).
     MonoScript* MakeScript(const Script& script, int scene = 3);
     MonoScript* FindScript(const char* className, int scene = 3) const;
-    bool WriteLevel(const char* folder, int index) const;
+    bool WriteLevel(const char* folder, int index, const GamePrefabs& prefabs) const;
     bool WriteSharedAssets(const char* folder, int index) const;
     // The level's objects; the game UI's root, or null in the other scenes.
-    Deroz::GameObject* AddObjects(int index, BuiltObjects& objects, SerializedFileWriter& writer,
-                                  int64_t& localIdentifier) const;
+    Deroz::GameObject* AddObjects(int index, const GamePrefabs& prefabs, BuiltObjects& objects,
+                                  SerializedFileWriter& writer, int64_t& localIdentifier) const;
+    void AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
+                        int64_t& localIdentifier) const;
     void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
                            int64_t& localIdentifier) const;
 

@@ -39,6 +39,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameContent.h"
 #include "Tools/DataBuilder/GameItems.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
@@ -106,7 +107,7 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
                          const BuiltinShaderResources& shaders, const ResourcesScene* resources,
-                         const StageCanvases* stageCanvases, const GameContent* content)
+                         const StageCanvases* stageCanvases, const GameContent* content, const GamePrefabs* prefabs)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -148,6 +149,8 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
                 stageCanvases->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             if (content != nullptr)
                 content->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
+            if (prefabs != nullptr)
+                prefabs->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -407,6 +410,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     StageCanvases stageCanvases;
     const bool hasStages = !canvases.empty();
     GameItems items;
+    GamePrefabs prefabs;
     GameScenes gameScenes;
     const LevelScene* scene = nullptr;
     if (description.tapScene)
@@ -421,12 +425,14 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
                                       resourcesScene.WriteResourceFile(folder))) &&
         (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
         (!hasStages || (stageCanvases.MakeAssets(canvases) && stageCanvases.WriteResourceFile(folder))) &&
+        (!description.gameScenes || (prefabs.MakeAssets() && prefabs.Write(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
-                            hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr) &&
+                            hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr,
+                            description.gameScenes ? &prefabs : nullptr) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets()) &&
-        (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder)
+        (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder, prefabs)
                                 : WriteLevel(folder, description, scene)) &&
         WriteBundleInfo(folder, description);
     if (opened != nullptr)

@@ -25,6 +25,7 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
@@ -41,9 +42,11 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
 
 namespace DerozGameRun
 {
@@ -121,6 +124,31 @@ void LogComponent(const char* name)
     WriteProbeLine(Format("  %s %s", name, Present<T>() ? "present" : "missing").c_str());
 }
 
+// The player's hit circle and where its weapon finds its mounts.
+void LogPlayerParts()
+{
+    game::PlayerWeapon* const weapon = DerozEngine::Object::FindObjectOfType<game::PlayerWeapon>();
+    if (!DerozEngine::Object::op_Implicit(weapon))
+        return;
+    auto* const player = static_cast<Deroz::GameObject*>(weapon->get_gameObject()->GetCachedPtr());
+    const CircleCollider2D* const circle = player != nullptr ? player->QueryComponent<CircleCollider2D>() : nullptr;
+    std::string line = circle != nullptr ? Format("  player circle %.2f trigger %d", circle->GetRadius(),
+                                                  circle->GetIsTrigger() ? 1 : 0)
+                                         : std::string("  player circle none");
+    try
+    {
+        line += " body " + NameOf(weapon->GetBodyAnchor()) + " kind1 " + NameOf(weapon->GetKind1Anchor(0)) + " kind2";
+        for (int32_t mount = 0; mount < 3; ++mount)
+            line += " " + NameOf(weapon->GetKind2Anchor(mount)) + "<" +
+                    NameOf(weapon->GetKind2Anchor(mount)->get_parent()) + ">";
+    }
+    catch (const AotExceptionWrapper&)
+    {
+        line += " mounts failed";
+    }
+    WriteProbeLine(line.c_str());
+}
+
 void LogSingletons()
 {
     using namespace game;
@@ -136,6 +164,18 @@ void LogSingletons()
     LogComponent<PlayerInput>("PlayerInput");
     LogComponent<PlayerMovement>("PlayerMovement");
     LogComponent<PlayerWeapon>("PlayerWeapon");
+    LogPlayerParts();
+    // The clips the scene's sound bank holds in its slots.
+    if (SoundBank* const bank = DerozEngine::Object::FindObjectOfType<SoundBank>();
+        DerozEngine::Object::op_Implicit(bank))
+    {
+        int32_t clips = 0;
+        for (DerozEngine::AudioClip* const clip : bank->clips)
+            clips += DerozEngine::Object::op_Implicit(clip) ? 1 : 0;
+        WriteProbeLine(Format("  SoundBank clips %d of %d, slot 0 %s", clips, SoundBank::kClipCount,
+                              NameOf(bank->clips[0]).c_str())
+                           .c_str());
+    }
 }
 
 // Until the scene controller's and the game UI's wake are built, their
@@ -263,45 +303,30 @@ void StandInMovementStart()
         movement->movementEnabled = true;
 }
 
-// With DEROZ_GAME_PROBE_SOUND=<sound file>, the game scene's first frame
-// spawns a pooled sound effect playing that file (mono, 48 kHz, at most 2 s,
-// streamed as the title music is): a prefab made here (base volume 0.8,
-// played on spawn) until the scene carries one of its own.
-const char* ProbeSoundFile()
+// With DEROZ_GAME_PROBE_SOUND=<prefab name>, the game scene's first frame
+// spawns that prefab of the data's through the pools: loaded from the
+// resources as "Prefabs/<name>".
+const char* ProbeSoundName()
 {
-    const char* const path = std::getenv("DEROZ_GAME_PROBE_SOUND");
-    return path != nullptr && *path != '\0' ? path : nullptr;
+    const char* const name = std::getenv("DEROZ_GAME_PROBE_SOUND");
+    return name != nullptr && *name != '\0' ? name : nullptr;
 }
 
-constexpr const char* kProbeSoundName = "ProbeSound";
 DerozEngine::GameObject* s_ProbeSoundPrefab = nullptr;
 
 void SpawnProbeSound()
 {
-    const char* const path = ProbeSoundFile();
-    if (path == nullptr || !DerozEngine::Object::op_Implicit(game::framework::PoolManager::Instance))
+    const char* const name = ProbeSoundName();
+    if (name == nullptr || !DerozEngine::Object::op_Implicit(game::framework::PoolManager::Instance))
         return;
-    auto* const clip = static_cast<::AudioClip*>(
-        Object::CreateByClassID(::AudioClip::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
-    clip->SetName(kProbeSoundName);
-    clip->m_Channels = 1;
-    clip->m_Frequency = 48000;
-    clip->m_Length = 2.0f;
-    clip->m_LoadType = SampleClip::kStreaming;
-    clip->m_CompressionFormat = 0;
-    clip->m_PreloadAudioData = true;
-    clip->m_Resource.m_Source = path;
-    clip->m_SubsoundIndex = 0;
-
-    DerozEngine::GameObject* const prefab = DerozEngine::GameObject::New(System::String::NewUtf8(kProbeSoundName));
-    prefab->SetActive(false);
-    prefab->AddComponent<DerozEngine::AudioSource>()->set_clip(
-        static_cast<DerozEngine::AudioClip*>(GetOrCreateScriptingWrapper(clip)));
-    game::SoundEffect* const effect = prefab->AddComponent<game::SoundEffect>();
-    effect->baseVolume = 0.8f;
-    effect->playOnSpawn = true;
-    s_ProbeSoundPrefab = prefab;
-    game::framework::PoolManager::Spawn(prefab);
+    s_ProbeSoundPrefab = DerozEngine::Resources::Load<DerozEngine::GameObject>(
+        System::String::NewUtf8((std::string("Prefabs/") + name).c_str()));
+    if (!DerozEngine::Object::op_Implicit(s_ProbeSoundPrefab))
+    {
+        WriteProbeLine(Format("  prefab %s missing", name).c_str());
+        return;
+    }
+    game::framework::PoolManager::Spawn(s_ProbeSoundPrefab);
 }
 
 // The probe sound's pool: its instances, and how many are in use (active).
@@ -316,7 +341,7 @@ void LogProbeSoundPool()
     for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
         active += game::framework::GameObjectPool::IsFree(pool->instances->get_Item(i)) ? 0 : 1;
     WriteProbeLine(
-        Format("  pool %s instances %d active %d", kProbeSoundName, pool->instances->get_Count(), active).c_str());
+        Format("  pool %s instances %d active %d", ProbeSoundName(), pool->instances->get_Count(), active).c_str());
 }
 
 // The animator is not built yet: its calls are recorded in the probe's log.

@@ -181,23 +181,5 @@ protected:
         return peak;
     }
 
-    // A mono 48 kHz Ogg Vorbis tone of 440 Hz at half scale, seconds long.
-    static bool WriteToneFile(const std::filesystem::path& path, const double seconds)
-    {
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 1;
-        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        SNDFILE* const file = sf_open(path.string().c_str(), SFM_WRITE, &info);
-        if (file == nullptr)
-            return false;
-        std::vector<float> samples(size_t(seconds * info.samplerate));
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.5f * float(std::sin(2.0 * 3.14159265358979 * 440.0 * double(i) / info.samplerate));
-        const bool written =
-            sf_write_float(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
-        return sf_close(file) == 0 && written;
-    }
-
     static inline std::filesystem::path s_Folder;
 };

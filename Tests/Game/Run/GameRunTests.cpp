@@ -77,7 +77,13 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
          {"  GameStateManager present\n", "  LevelManager present", "  PoolManager present awake\n",
           "  TweenRunner present awake\n", "  MusicPlayer present awake\n", "  SoundBank present",
           "  GameSceneController present", "  GameUI present", "  PlayerCharacter present\n", "  PlayerInput present\n",
-          "  PlayerMovement present\n", "  PlayerWeapon present\n"})
+          "  PlayerMovement present\n", "  PlayerWeapon present\n",
+          // The player's trigger circle, and its weapon finds the tilt rig's
+          // mounts with their anchors.
+          "  player circle 0.40 trigger 1 body BodyMount kind1 AnchorB kind2 AnchorC<Kind2Mount> "
+          "AnchorB<Kind2Mount> AnchorA<Kind2Mount>\n",
+          // The bank's slots hold the data's 25 generated tones.
+          "  SoundBank clips 25 of 25, slot 0 BankTone0\n"})
         EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
     // No finger yet: the input answers the player's own position, where the
     // movement placed it at its start.
@@ -151,13 +157,10 @@ TEST_F(GameRunTests, ADraggedFingerMovesTheBodyByTheMovementRuleAndAPooledSoundP
                                   "#80 touch 1 moved 250 200\n"
                                   "#100 touch 1 moved 300 600\n"
                                   "#120 touch 1 ended 300 600\n";
-    // The probe spawns a pooled sound effect of base volume 0.8 on the game
-    // scene's first frame, playing a 0.5 s tone; the stored sound volume is 0.5.
-    const std::filesystem::path tone = RunFolder("drag-tone") / "tone.ogg";
-    std::filesystem::create_directories(tone.parent_path());
-    ASSERT_TRUE(WriteToneFile(tone, 0.5));
+    // The probe spawns the data's pooled sound (base volume 0.8, a 0.5 s
+    // tone) on the game scene's first frame; the stored sound volume is 0.5.
     const GameRunResult run =
-        Run("drag", kDrag, "-frames 80", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_SOUND=" + tone.string(),
+        Run("drag", kDrag, "-frames 80", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_SOUND=PooledSound",
             R"({"entries": {"SoundVolume": {"type": "float", "value": 0.5}}})");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -173,10 +176,10 @@ TEST_F(GameRunTests, ADraggedFingerMovesTheBodyByTheMovementRuleAndAPooledSoundP
     ASSERT_GT(game.size(), 2u) << run.probeLog;
     for (const size_t frame : {size_t{0}, size_t{1}})
     {
-        EXPECT_NE(game[frame].find("  audio ProbeSound(Clone) clip ProbeSound volume 0.400 playing 1\n"),
+        EXPECT_NE(game[frame].find("  audio PooledSound(Clone) clip PooledSound volume 0.400 playing 1\n"),
                   std::string::npos)
             << game[frame];
-        EXPECT_NE(game[frame].find("  pool ProbeSound instances 8 active 1\n"), std::string::npos) << game[frame];
+        EXPECT_NE(game[frame].find("  pool PooledSound instances 8 active 1\n"), std::string::npos) << game[frame];
     }
 
     std::vector<PlayerFrame> players;

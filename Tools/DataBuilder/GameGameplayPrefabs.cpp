@@ -1,0 +1,57 @@
+#include "Tools/DataBuilder/GameGameplayPrefabs.h"
+
+#include <cmath>
+
+#include "Game/Shared/SoundBank.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+SampleSoundDescription PooledSoundTone()
+{
+    return {kPooledSoundName, 1, 48000, 0.5f, 440.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false};
+}
+
+std::string SoundBankToneName(const int slot)
+{
+    return "BankTone" + std::to_string(slot);
+}
+
+SampleSoundDescription SoundBankTone(const int slot)
+{
+    // Short mono blips a semitone apart from 220 Hz up.
+    return {SoundBankToneName(slot),
+            1,
+            48000,
+            0.2f,
+            float(220.0 * std::pow(2.0, slot / 12.0)),
+            SampleClip::kCompressedInMemory,
+            kSampleSoundVorbis,
+            true,
+            false};
+}
+
+bool AddGameplayPrefabs(GamePrefabs& prefabs)
+{
+    // The pooled sound: its source (nothing on awake) and the effect playing
+    // it at 0.8 times the stored sound volume as it spawns.
+    Deroz::GameObject* const sound = prefabs.MakePrefab(kPooledSoundName);
+    if (sound == nullptr)
+        return false;
+    ::AudioSource& source = prefabs.Add<::AudioSource>(*sound);
+    source.m_AudioClip.SetInstanceID(prefabs.AddSound(PooledSoundTone()).GetInstanceID());
+    source.m_PlayOnAwake = false;
+    source.m_BypassReverbZones = true;
+    game::SoundEffect* const effect = prefabs.AddScript<game::SoundEffect>(*sound);
+    if (effect == nullptr)
+        return false;
+    effect->source = GamePrefabs::Managed<DerozEngine::AudioSource>(source);
+    effect->baseVolume = 0.8f;
+    effect->playOnSpawn = true;
+
+    for (int slot = 0; slot < game::SoundBank::kClipCount; ++slot)
+        prefabs.AddSound(SoundBankTone(slot));
+    return true;
+}

@@ -1,0 +1,171 @@
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+#include <cstdio>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+using AreaFunction = bool (*)(GamePrefabs&);
+
+// Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
+constexpr AreaFunction kAreas[] = {
+    &AddGameplayPrefabs,
+};
+} // namespace
+
+GamePrefabs::~GamePrefabs()
+{
+    // Each hierarchy whole; the file destroys the clips and the scripts.
+    for (const auto& [name, instanceID] : m_Prefabs)
+    {
+        if (auto* const prefab = static_cast<Deroz::GameObject*>(Object::IDToPointer(instanceID)))
+            DestroyGameObjectHierarchy(*prefab);
+    }
+}
+
+bool GamePrefabs::MakeAssets()
+{
+    for (const AreaFunction area : kAreas)
+    {
+        if (!area(*this))
+            return false;
+    }
+    return true;
+}
+
+Object* GamePrefabs::Create(const int32_t classID)
+{
+    Object* const object = Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    object->Reset();
+    m_File.AddAsset(object->GetInstanceID());
+    return object;
+}
+
+Deroz::GameObject* GamePrefabs::MakePrefab(const char* const name)
+{
+    if (Find(name) != nullptr)
+    {
+        std::fprintf(stderr, "The prefab '%s' is made twice\n", name);
+        return nullptr;
+    }
+    auto* const gameObject = static_cast<Deroz::GameObject*>(Create(Deroz::GameObject::kClassID));
+    gameObject->SetName(name);
+    gameObject->AddComponentInternal(static_cast<Transform*>(Create(Transform::kClassID)));
+    // Stored active, as its instances start; a script component joins it raw,
+    // so nothing wakes here.
+    gameObject->SetActive(true);
+    m_Prefabs.emplace_back(name, gameObject->GetInstanceID());
+    return gameObject;
+}
+
+Deroz::GameObject& GamePrefabs::AddChild(Deroz::GameObject& parent, const char* const name, const Vector3f& position)
+{
+    auto* const gameObject = static_cast<Deroz::GameObject*>(Create(Deroz::GameObject::kClassID));
+    auto* const transform = static_cast<Transform*>(Create(Transform::kClassID));
+    gameObject->SetName(name);
+    gameObject->AddComponentInternal(transform);
+    gameObject->SetActive(true);
+    transform->SetParent(static_cast<Transform*>(parent.QueryTransform()), kSetParentWithoutMessages);
+    transform->SetLocalPosition(position);
+    return *gameObject;
+}
+
+MonoBehaviour* GamePrefabs::AddScriptComponent(Deroz::GameObject& gameObject, const ScriptingClass klass,
+                                               const char* const assembly)
+{
+    const char* const nameSpace = ScriptingClassGetNamespace(klass);
+    const char* const className = ScriptingClassGetName(klass);
+    const std::string key = std::string(assembly) + ":" + nameSpace + "." + className;
+    MonoScript*& script = m_Scripts[key];
+    if (script == nullptr)
+        script = m_File.AddScript(nameSpace, className, assembly, "prefabs");
+    if (script == nullptr)
+    {
+        m_Scripts.erase(key);
+        return nullptr;
+    }
+    // Attached raw: the builder writes the behaviour and never wakes it. Its
+    // script makes the managed object, constructed, whose fields are written.
+    auto* const behaviour = static_cast<MonoBehaviour*>(Create(MonoBehaviour::kClassID));
+    behaviour->SetScript(script->GetInstanceID());
+    gameObject.AppendComponentRaw(behaviour);
+    if (behaviour->GetInstance() == nullptr)
+    {
+        std::fprintf(stderr, "The prefabs' script '%s' made no managed object\n", className);
+        return nullptr;
+    }
+    return behaviour;
+}
+
+AudioClip& GamePrefabs::AddSound(const SampleSoundDescription& sound)
+{
+    auto* const clip = static_cast<AudioClip*>(
+        Object::CreateByClassID(AudioClip::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    clip->Reset();
+    clip->SetName(sound.name.c_str());
+    m_File.AddAsset(clip->GetInstanceID());
+    m_Sounds.emplace_back(sound, clip);
+    return *clip;
+}
+
+ScriptingObject GamePrefabs::ManagedWrapper(Object& object)
+{
+    return GetOrCreateScriptingWrapper(&object);
+}
+
+Deroz::GameObject* GamePrefabs::Find(const char* const name) const
+{
+    for (const auto& [prefab, instanceID] : m_Prefabs)
+    {
+        if (prefab == name)
+            return static_cast<Deroz::GameObject*>(Object::IDToPointer(instanceID));
+    }
+    return nullptr;
+}
+
+AudioClip* GamePrefabs::FindSound(const char* const name) const
+{
+    for (const auto& [sound, clip] : m_Sounds)
+    {
+        if (sound.name == name)
+            return clip;
+    }
+    return nullptr;
+}
+
+bool GamePrefabs::Write(const char* const folder)
+{
+    if (!m_Sounds.empty())
+    {
+        std::vector<SampleSoundDescription> sounds;
+        for (const auto& [sound, clip] : m_Sounds)
+            sounds.push_back(sound);
+        std::vector<SoundBankRegion> regions;
+        if (!WriteSampleSoundResource(AppendPathName(folder, kSoundResource).c_str(), sounds, regions))
+            return false;
+        for (size_t i = 0; i < m_Sounds.size(); ++i)
+            DescribeSampleClip(*m_Sounds[i].second, m_Sounds[i].first, kSoundResource, regions[i]);
+    }
+    return m_File.Write(folder, kPrefabFile);
+}
+
+void GamePrefabs::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
+{
+    MapInto(writer);
+    for (const auto& [name, instanceID] : m_Prefabs)
+        m_File.AddResource(manager, (std::string(kResourcePrefix) + name).c_str(), instanceID);
+}
+
+void GamePrefabs::MapInto(SerializedFileWriter& writer) const
+{
+    m_File.MapInto(writer, writer.AddExternal(kPrefabFile));
+}
