@@ -14,6 +14,16 @@ inline constexpr const char* ContainerKind3Name = "Particles";
 inline constexpr const char* ContainerKind0Name = "Clouds";
 inline constexpr const char* ContainerKind1Name = "Shapes";
 inline constexpr const char* ContainerKind2Name = "Ground";
+// The decoration definition sets a layer loads, and the folder of the
+// levels' palettes (a palette is named after its level's definition).
+inline constexpr const char* DecorationPiecesPath = "Decorations/Pieces";
+inline constexpr const char* DecorationAccentsPath = "Decorations/Accents";
+inline constexpr const char* DecorationLandmarksPath = "Decorations/Landmarks";
+inline constexpr const char* DecorationDetailsPath = "Decorations/Details";
+inline constexpr const char* PalettePathPrefix = "Palettes/";
+// The emission shapes whose width a particle piece's recycling measures.
+inline constexpr const char* ShapeBoxName = "Box";
+inline constexpr const char* ShapeMeshName = "Mesh";
 
 // The parallax spawner's children: the ground tiles' parent and the four
 // bands, farthest first; a band's name is the sorting layer of its objects.

@@ -1,10 +1,22 @@
 #include "Game/Gameplay/Background/BackgroundLayer.h"
 
+#include <iterator>
+#include <string_view>
+
+#include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/SceneryLiterals.h"
+#include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Mesh.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Resources.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -15,6 +27,7 @@
 namespace game::gameplay
 {
 using DerozEngine::GameObject;
+using DerozEngine::Random;
 using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 
@@ -48,6 +61,38 @@ PlacementGrid* RequiredGrid(PlacementGrid* const grid)
     if (grid == nullptr)
         ThrowNullReferenceException();
     return grid;
+}
+
+BackgroundLayer::Definitions* LoadDefinitions(const char* const path)
+{
+    return DerozEngine::Resources::LoadAll<DecorationDefinition>(System::String::NewUtf8(path));
+}
+
+int32_t CountOf(BackgroundLayer::Definitions* const definitions)
+{
+    return NullCheck(definitions)->Length();
+}
+
+// The names of the emission shapes, by their number.
+const char* ShapeTypeName(const int32_t type)
+{
+    static constexpr const char* kNames[] = {
+        "Sphere", "SphereShell", "Hemisphere",      "HemisphereShell", "Cone",
+        "Box",    "Mesh",        "ConeShell",       "ConeVolume",      "ConeVolumeShell",
+        "Circle", "CircleEdge",  "SingleSidedEdge", "MeshRenderer",    "SkinnedMeshRenderer"};
+    return type >= 0 && type < static_cast<int32_t>(std::size(kNames)) ? kNames[type] : "";
+}
+
+// Half the width a particle piece's emission shape covers along x.
+float EmissionHalfWidth(DerozEngine::ParticleSystem* const system)
+{
+    DerozEngine::ParticleSystem::ShapeModule shape = NullCheck(system)->get_shape();
+    const std::string_view name = ShapeTypeName(shape.get_shapeType());
+    if (name == literals::ShapeBoxName)
+        return shape.get_box().x * 0.5f;
+    if (name == literals::ShapeMeshName)
+        return NullCheck(shape.get_mesh())->get_bounds().get_extents().x;
+    return 0.0f;
 }
 } // namespace
 
@@ -94,7 +139,146 @@ void BackgroundLayer::Build()
     grid = ManagedNew<PlacementGrid>();
     grid->Construct(points, rows, cols);
 
+    pieceDefinitions = LoadDefinitions(literals::DecorationPiecesPath);
+    accentDefinitions = LoadDefinitions(literals::DecorationAccentsPath);
+    landmarkDefinitions = LoadDefinitions(literals::DecorationLandmarksPath);
+    detailDefinitions = LoadDefinitions(literals::DecorationDetailsPath);
+    Populate();
     ReparentPieces();
+}
+
+void BackgroundLayer::PlaceEntry(Definitions* const definitions, const int32_t index, const bool spread)
+{
+    if (index < 0 || index >= CountOf(definitions))
+        ThrowIndexOutOfRangeException();
+    Decoration* const piece = ManagedNew<Decoration>();
+    piece->Construct((*definitions)[index]);
+    RequiredGrid(grid)->FindCellAndPlace(piece, depth, spread);
+}
+
+void BackgroundLayer::Populate()
+{
+    // Every count loop draws its bound again at each test. The last piece
+    // definition is never drawn.
+    int32_t previous = 0;
+    for (int32_t i = 0; i < Random::Range(pieceCountMin, pieceCountMax); ++i)
+    {
+        const int32_t n = CountOf(pieceDefinitions);
+        int32_t index = Random::Range(static_cast<int32_t>(0), n - 1);
+        if (index == previous)
+            index = Random::Range(static_cast<int32_t>(0), n - 1);
+        PlaceEntry(pieceDefinitions, index, false);
+        previous = index;
+    }
+
+    const int32_t quality = GameSceneController::GetQualityLevel();
+    if (quality != 0)
+    {
+        for (int32_t j = 0; j < Random::Range(detailCountMin, detailCountMax); ++j)
+        {
+            const int32_t k = Random::Range(static_cast<int32_t>(4), CountOf(detailDefinitions));
+            if (depth != 0)
+            {
+                PlaceEntry(detailDefinitions, k, true);
+            }
+            else
+            {
+                PlaceEntry(detailDefinitions, Random::Range(static_cast<int32_t>(1), 4), false);
+                PlaceEntry(detailDefinitions, Random::Range(static_cast<int32_t>(1), 4), false);
+            }
+        }
+    }
+    else if (depth == 0)
+    {
+        PlaceEntry(detailDefinitions, 0, false);
+    }
+
+    if (GameSceneController::GetQualityLevel() != 0)
+    {
+        for (int32_t j = 0; j < Random::Range(accentCountMin, accentCountMax); ++j)
+        {
+            const int32_t k = Random::Range(static_cast<int32_t>(4), CountOf(accentDefinitions));
+            if (depth != 0)
+                PlaceEntry(accentDefinitions, k, true);
+            else
+                PlaceEntry(accentDefinitions, Random::Range(static_cast<int32_t>(1), 4), false);
+        }
+    }
+    else if (depth == 0)
+    {
+        PlaceEntry(accentDefinitions, 0, false);
+    }
+
+    const int32_t q = GameSceneController::GetQualityLevel();
+    if ((q == 0 && depth == 0) || (q == 1 && depth == 2) || (q == 2 && depth == 4))
+        PlaceEntry(landmarkDefinitions, 0, false);
+}
+
+void BackgroundLayer::Tick()
+{
+    RecycleKind0();
+    RecycleKind1();
+    RecycleKind3();
+}
+
+void BackgroundLayer::RecycleKind1()
+{
+    PlacementGrid* const placed = RequiredGrid(grid);
+    const Vector2 view = NullCheck(GameSceneController::Instance)->get_ViewExtents();
+    PieceList* const pieces = placed->kind1Pieces;
+    // A removal shifts the list; the index still advances, as every piece
+    // left of the view is caught again in the next frame.
+    for (int32_t i = 0; i < pieces->get_Count(); ++i)
+    {
+        GameObject* const piece = pieces->get_Item(i);
+        DerozEngine::SpriteRenderer* const sprite = NullCheck(piece->GetComponent<DerozEngine::SpriteRenderer>());
+        const float extent = sprite->get_bounds().get_extents().x;
+        if (!(piece->get_transform()->get_position().x < -(view.x + extent)))
+            continue;
+        pieces->RemoveAt(i);
+        DerozEngine::Object::Destroy(piece);
+        const int32_t n = CountOf(pieceDefinitions);
+        int32_t index = Random::Range(static_cast<int32_t>(0), n - 1);
+        if (index == 0)
+            index = Random::Range(static_cast<int32_t>(0), n - 1);
+        PlaceEntry(pieceDefinitions, index, false);
+        if (pieces->get_Count() > 0)
+        {
+            pieces->get_Item(pieces->get_Count() - 1)
+                ->get_transform()
+                ->set_position(Vector3(view.x + 2.0f, Random::Range(-view.y, view.y), 0.0f));
+        }
+        ReparentPieces();
+    }
+}
+
+void BackgroundLayer::RecycleKind0()
+{
+    RecycleParticles(RequiredGrid(grid)->kind0Pieces, true);
+}
+
+void BackgroundLayer::RecycleKind3()
+{
+    RecycleParticles(RequiredGrid(grid)->kind3Pieces, false);
+}
+
+void BackgroundLayer::RecycleParticles(PieceList* const pieces, const bool onRoot)
+{
+    const Vector2 view = NullCheck(GameSceneController::Instance)->get_ViewExtents();
+    for (int32_t i = 0; i < pieces->get_Count(); ++i)
+    {
+        GameObject* const piece = pieces->get_Item(i);
+        DerozEngine::ParticleSystem* const system = onRoot
+                                                        ? piece->GetComponent<DerozEngine::ParticleSystem>()
+                                                        : piece->GetComponentInChildren<DerozEngine::ParticleSystem>();
+        const float width = EmissionHalfWidth(system);
+        DerozEngine::Transform* const transform = piece->get_transform();
+        const Vector3 position = transform->get_position();
+        if (!(position.x < -(view.x + width)))
+            continue;
+        const float x = onRoot ? view.x + width : view.x + width + width * 0.5f;
+        transform->set_position(Vector3(x, Random::Range(-view.y, view.y), position.z));
+    }
 }
 
 void BackgroundLayer::ShiftKind0Pieces(const float dx, const float dy)

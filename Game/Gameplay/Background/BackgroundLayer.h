@@ -4,6 +4,8 @@
 
 namespace System
 {
+template <class T>
+class ArrayOf;
 namespace Collections::Generic
 {
 template <class T>
@@ -18,6 +20,7 @@ class GameObject;
 
 namespace game::gameplay
 {
+class DecorationDefinition;
 class PlacementGrid;
 
 // One procedurally decorated layer of the background at a depth of 0, 2 or
@@ -34,8 +37,19 @@ public:
     // Managed constructor: the count bounds and a density of 2 points a unit.
     void Construct();
 
-    // Start: the containers and the grid over the view.
+    using Definitions = System::ArrayOf<DecorationDefinition*>;
+
+    // Start: the containers, the grid over the view, the definition sets and
+    // the pieces placed on the grid.
     void Build();
+    // The main pieces, details, accents and the landmark of the last layer.
+    void Populate();
+    // Every frame: kind-0, kind-1 and kind-3 pieces past the left edge come
+    // back on the right (kind 1 as a new random piece); kind 2 never does.
+    void Tick();
+    void RecycleKind0();
+    void RecycleKind1();
+    void RecycleKind3();
     void set_Depth(int32_t value) { depth = value; }
     int32_t get_Depth() const { return depth; }
 
@@ -61,7 +75,15 @@ public:
     int32_t detailCountMin;
     int32_t detailCountMax;
     int32_t depth;
+    Definitions* pieceDefinitions;
+    Definitions* accentDefinitions;
+    Definitions* landmarkDefinitions;
+    Definitions* detailDefinitions;
     PlacementGrid* grid;
     float density;
+
+private:
+    void PlaceEntry(Definitions* definitions, int32_t index, bool spread);
+    void RecycleParticles(PieceList* pieces, bool onRoot);
 };
 } // namespace game::gameplay

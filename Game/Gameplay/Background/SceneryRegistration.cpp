@@ -1,12 +1,16 @@
 #include "Game/Gameplay/Background/SceneryRegistration.h"
 
 #include "Game/Gameplay/Background/BackgroundLayer.h"
+#include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
+#include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -16,6 +20,67 @@ namespace game::gameplay
 namespace
 {
 constexpr uint16_t kRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+constexpr uint16_t kSlot = kMethodAttributePublic | kMethodAttributeVirtual | kGameNewSlotFlag;
+constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+
+template <class Kind>
+bool RegisterDefinitionKind(ManagedImage* const image, const char* const name)
+{
+    ManagedClass* const klass = CreateGameScriptClass<Kind>(image, kGameplayNamespace, name);
+    if (klass == nullptr)
+        return false;
+    ManagedClassBuilder(klass)
+        .Parent(DecorationDefinition::s_Class)
+        .template Method<&Kind::get_Kind>("get_Kind", kOverride);
+    return true;
+}
+
+bool RegisterDecorations(ManagedImage* const image)
+{
+    ManagedClass* const definition =
+        CreateGameScriptClass<DecorationDefinition>(image, kGameplayNamespace, "DecorationDefinition");
+    ManagedClass* const decoration = CreateGameScriptClass<Decoration>(image, kGameplayNamespace, "Decoration");
+    if (definition == nullptr || decoration == nullptr)
+        return false;
+    ManagedClassBuilder(definition)
+        .Parent(DerozEngine::ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(DecorationDefinition, shallowPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, deepPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, defaultPrefab))
+        .Field(DEROZ_FIELD(DecorationDefinition, extraPrefab))
+        .Method<&DecorationDefinition::get_Kind>("get_Kind", kSlot)
+        .Method<&DecorationDefinition::get_Name>("get_Name")
+        .Method<&DecorationDefinition::get_ShallowPrefab>("get_ShallowPrefab")
+        .Method<&DecorationDefinition::get_DeepPrefab>("get_DeepPrefab")
+        .Method<&DecorationDefinition::get_DefaultPrefab>("get_DefaultPrefab")
+        .Method<&DecorationDefinition::get_ExtraPrefab>("get_ExtraPrefab");
+    if (!RegisterDefinitionKind<DecorationDefinitionKind0>(image, "DecorationDefinitionKind0") ||
+        !RegisterDefinitionKind<DecorationDefinitionKind1>(image, "DecorationDefinitionKind1") ||
+        !RegisterDefinitionKind<DecorationDefinitionKind2>(image, "DecorationDefinitionKind2") ||
+        !RegisterDefinitionKind<DecorationDefinitionKind3>(image, "DecorationDefinitionKind3"))
+        return false;
+
+    if (System::Collections::Generic::List<Decoration*>::s_Class == nullptr)
+        RegisterManagedListInstance<Decoration*>();
+    ManagedClassBuilder(decoration)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(Decoration, definition))
+        .Field(DEROZ_FIELD(Decoration, palette))
+        .Field(DEROZ_FIELD(Decoration, defaultVariant))
+        .Field(DEROZ_FIELD(Decoration, deepVariant))
+        .Field(DEROZ_FIELD(Decoration, shallowVariant))
+        .StaticField("prepared", &Decoration::s_Prepared, TypeOf<System::Collections::Generic::List<Decoration*>*>(),
+                     kFieldAttributePrivate | kFieldAttributeStatic)
+        .Method<&Decoration::Construct>(".ctor")
+        .Method<&Decoration::InstantiateAt>("InstantiateAt", kSlot)
+        .Method<&Decoration::get_Definition>("get_Definition", kSlot)
+        .Method<&Decoration::get_DefaultVariant>("get_DefaultVariant", kSlot)
+        .Method<&Decoration::get_DeepVariant>("get_DeepVariant", kSlot)
+        .Method<&Decoration::get_ShallowVariant>("get_ShallowVariant", kSlot)
+        .Method<&Decoration::Colorize>("Colorize")
+        .Method<&Decoration::BuildGradient>("BuildGradient");
+    return true;
+}
 } // namespace
 
 bool RegisterSceneryClasses(ManagedImage* const image)
@@ -24,7 +89,7 @@ bool RegisterSceneryClasses(ManagedImage* const image)
     ManagedClass* const layer = CreateGameScriptClass<BackgroundLayer>(image, space, "BackgroundLayer");
     ManagedClass* const grid = CreateGameScriptClass<PlacementGrid>(image, space, "PlacementGrid");
     ManagedClass* const chain = CreateGameScriptClass<EdgeLineChain>(image, space, "EdgeLineChain");
-    if (layer == nullptr || grid == nullptr || chain == nullptr)
+    if (layer == nullptr || grid == nullptr || chain == nullptr || !RegisterDecorations(image))
         return false;
 
     ManagedClassBuilder(layer)
@@ -42,10 +107,19 @@ bool RegisterSceneryClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(BackgroundLayer, detailCountMin))
         .Field(DEROZ_FIELD(BackgroundLayer, detailCountMax))
         .Field(DEROZ_FIELD(BackgroundLayer, depth))
+        .Field(DEROZ_FIELD(BackgroundLayer, pieceDefinitions), kRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, accentDefinitions), kRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, landmarkDefinitions), kRunTime)
+        .Field(DEROZ_FIELD(BackgroundLayer, detailDefinitions), kRunTime)
         .Field(DEROZ_FIELD(BackgroundLayer, grid), kRunTime)
         .Field(DEROZ_FIELD(BackgroundLayer, density))
         .Method<&BackgroundLayer::Construct>(".ctor")
         .Method<&BackgroundLayer::Build>("Start")
+        .Method<&BackgroundLayer::Tick>("Update")
+        .Method<&BackgroundLayer::Populate>("Populate")
+        .Method<&BackgroundLayer::RecycleKind0>("RecycleKind0")
+        .Method<&BackgroundLayer::RecycleKind1>("RecycleKind1")
+        .Method<&BackgroundLayer::RecycleKind3>("RecycleKind3")
         .Method<&BackgroundLayer::set_Depth>("set_Depth")
         .Method<&BackgroundLayer::ShiftKind0Pieces>("ShiftKind0Pieces")
         .Method<&BackgroundLayer::ShiftKind1Pieces>("ShiftKind1Pieces")
@@ -62,6 +136,8 @@ bool RegisterSceneryClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(PlacementGrid, kind2Pieces))
         .Field(DEROZ_FIELD(PlacementGrid, kind3Pieces))
         .Method<&PlacementGrid::Construct>(".ctor")
+        .Method<&PlacementGrid::FindCellAndPlace>("FindCellAndPlace")
+        .Method<&PlacementGrid::Place>("Place")
         .Method<&PlacementGrid::get_Rows>("get_Rows")
         .Method<&PlacementGrid::get_Cols>("get_Cols");
     ManagedClassBuilder(chain)

@@ -42,7 +42,7 @@ protected:
     // A piece of kind 1 on the layer at the position.
     GameObject* AddKind1Piece(const int32_t layer, const Vector3 position)
     {
-        GameObject* const piece = WrapperOf<GameObject>(MakeGameObject("Piece", {}));
+        GameObject* const piece = WrapperOf<GameObject>(MakeGameObject("Piece", {212}));
         piece->get_transform()->set_position(position);
         Layer(layer)->grid->kind1Pieces->Add(piece);
         return piece;
