@@ -4,6 +4,7 @@
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
+#include "Game/Gameplay/Effects/PaletteCycler.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
@@ -13,6 +14,7 @@
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace game::gameplay
@@ -89,7 +91,8 @@ bool RegisterSceneryClasses(ManagedImage* const image)
     ManagedClass* const layer = CreateGameScriptClass<BackgroundLayer>(image, space, "BackgroundLayer");
     ManagedClass* const grid = CreateGameScriptClass<PlacementGrid>(image, space, "PlacementGrid");
     ManagedClass* const chain = CreateGameScriptClass<EdgeLineChain>(image, space, "EdgeLineChain");
-    if (layer == nullptr || grid == nullptr || chain == nullptr || !RegisterDecorations(image))
+    ManagedClass* const cycler = CreateGameScriptClass<PaletteCycler>(image, space, "PaletteCycler");
+    if (layer == nullptr || grid == nullptr || chain == nullptr || cycler == nullptr || !RegisterDecorations(image))
         return false;
 
     ManagedClassBuilder(layer)
@@ -159,6 +162,16 @@ bool RegisterSceneryClasses(ManagedImage* const image)
         .Method<&EdgeLineChain::StartDrift>("StartDrift")
         .Method<&EdgeLineChain::FireTrigger>("FireTrigger")
         .Method<&EdgeLineChain::LogPosition>("LogPosition");
+    ManagedClassBuilder(cycler)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PaletteCycler, setA))
+        .Field(DEROZ_FIELD(PaletteCycler, setB))
+        .Field(DEROZ_FIELD(PaletteCycler, setC))
+        .Field(DEROZ_FIELD(PaletteCycler, sprites), kRunTime)
+        .Field(DEROZ_FIELD(PaletteCycler, currentSet))
+        .Method<&PaletteCycler::Begin>("Start")
+        .Method<&PaletteCycler::Tick>("Update")
+        .Method<&PaletteCycler::SelectSet>("SelectSet");
     return true;
 }
 } // namespace game::gameplay

@@ -4,6 +4,7 @@
 #include "Game/Gameplay/Background/BackgroundLayer.h"
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/Background/PlacementGrid.h"
+#include "Game/Gameplay/Effects/PaletteCycler.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Managed/Engine/Gradient.h"
@@ -181,6 +182,57 @@ TEST_F(DecorationTest, AMissingPaletteOrOneTooShortIsAnError)
     GameResourcesStandIn::Objects().erase("Palettes/Level1");
     EXPECT_THROW(Build(ground), AotExceptionWrapper) << "no palette";
     EXPECT_EQ(GameResourcesStandIn::Loads().back(), "Palettes/Level1");
+}
+
+struct PressedKey
+{
+    static inline int32_t key = 0;
+    static bool Down(const int32_t code) { return code == key; }
+};
+
+TEST_F(DecorationTest, TheCyclerColoursTheChildSpritesInOrderAndStepsThroughTheSetsWithTheKeys)
+{
+    StandInInternalCall("DerozEngine.Input::GetKeyDownInt(System.Int32)", &PressedKey::Down);
+    PressedKey::key = 0;
+    Deroz::GameObject* const root = MakeGameObject("Cycled", {212});
+    std::vector<DerozEngine::SpriteRenderer*> sprites{
+        WrapperOf<GameObject>(root)->GetComponent<DerozEngine::SpriteRenderer>()};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Deroz::GameObject* const child = MakeGameObject("Part", {212});
+        TransformOf(*child).SetParent(&TransformOf(*root), false);
+        sprites.push_back(WrapperOf<GameObject>(child)->GetComponent<DerozEngine::SpriteRenderer>());
+    }
+    auto* const cycler = AddGameScript<game::gameplay::PaletteCycler>(*root, "Gameplay", "PaletteCycler");
+    auto makeSet = [](const float g)
+    {
+        auto* const set = System::ArrayOf<Color>::From(System::Array::New(ManagedClassOf<Color>(), 3));
+        for (int32_t i = 0; i < 3; ++i)
+            (*set)[i] = Color(static_cast<float>(i) / 10.0f, g, 0.0f, 1.0f);
+        return set;
+    };
+    cycler->setA = makeSet(0.0f);
+    cycler->setB = makeSet(0.5f);
+    cycler->setC = makeSet(1.0f);
+    Step();
+    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color(1.0f, 1.0f, 1.0f, 1.0f))) << "its own kept";
+    for (int32_t i = 1; i <= 3; ++i)
+        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color((i - 1) / 10.0f, 0.0f, 0.0f, 1.0f))) << i;
+
+    struct Case
+    {
+        int32_t key;
+        int32_t set;
+        float green;
+    };
+    for (const Case c : {Case{114, 2, 1.0f}, Case{116, 0, 0.0f}, Case{116, 1, 0.5f}, Case{114, 0, 0.0f}})
+    {
+        PressedKey::key = c.key;
+        Step();
+        EXPECT_EQ(cycler->currentSet, c.set) << c.key;
+        EXPECT_EQ(PieceStandIns::ColourOf(sprites[3]).g, c.green);
+    }
+    PressedKey::key = 0;
 }
 
 class BackgroundLayerTest : public DecorationTest
