@@ -1,5 +1,6 @@
 #include "Game/Gameplay/GameplayRegistration.h"
 
+#include "Game/Gameplay/Actors/ActorRegistration.h"
 #include "Game/Gameplay/AlphaRaycastFilter.h"
 #include "Game/Gameplay/ArraySlice.h"
 #include "Game/Gameplay/Background/SceneryRegistration.h"
@@ -33,7 +34,7 @@ bool RegisterGameplayClasses(ManagedImage* const image)
 {
     constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
     const char* const space = kGameplayNamespace;
-    if (!RegisterSceneryClasses(image))
+    if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image))
         return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");

@@ -1,5 +1,7 @@
 #include "Game/Shared/EnemyDefinition.h"
 
+#include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game::gameplay
@@ -7,5 +9,12 @@ namespace game::gameplay
 System::String* EnemyDefinition::get_DisplayName()
 {
     return System::String::IsNullOrEmpty(displayName) ? get_name() : displayName;
+}
+
+int32_t EnemyDefinition::PickChoice()
+{
+    if (choices == nullptr || choices->Length() == 0)
+        return 5;
+    return (*choices)[DerozEngine::Random::Range(0, choices->Length())];
 }
 } // namespace game::gameplay

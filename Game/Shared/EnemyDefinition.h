@@ -29,6 +29,8 @@ public:
     bool get_Spawnable() const { return spawnable; }
     int32_t get_ValueA() const { return valueA; }
     System::ArrayOf<int32_t>* get_Choices() const { return choices; }
+    // A random element of choices; 5 when there is none.
+    int32_t PickChoice();
     // The display name, the asset name when it is empty.
     System::String* get_DisplayName();
     System::String* get_Name() { return get_name(); }

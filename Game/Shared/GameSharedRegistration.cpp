@@ -415,7 +415,10 @@ void RegisterItemMembers()
         .Method<&EnemyDefinition::get_DisplayName>("get_DisplayName")
         .Method<&EnemyDefinition::get_Prefab>("get_Prefab")
         .Method<&EnemyDefinition::get_Variant>("get_Variant")
-        .Method<&EnemyDefinition::set_Variant>("set_Variant");
+        .Method<&EnemyDefinition::set_Variant>("set_Variant")
+        .Method<&EnemyDefinition::get_Choices>("get_Choices")
+        .Method<&EnemyDefinition::get_Tracked>("get_Tracked")
+        .Method<&EnemyDefinition::PickChoice>("PickChoice");
 }
 
 void RegisterBehaviourMembers()
@@ -709,7 +712,11 @@ void RegisterLevelMembers()
         .Method<&SpawnSlot::get_Definition>("get_Definition")
         .Method<&SpawnSlot::get_Instance>("get_Instance")
         .Method<&SpawnSlot::set_Instance>("set_Instance")
-        .Method<&SpawnSlot::DestroyInstance>("DestroyInstance");
+        .Method<&SpawnSlot::DestroyInstance>("DestroyInstance")
+        .Method<&SpawnSlot::Spawn>("Spawn")
+        .Method<&SpawnSlot::Signal>("Signal")
+        .Method<&SpawnSlot::Hide>("Hide")
+        .Method<&SpawnSlot::Show>("Show");
 
     using framework::StageDefinition;
     ManagedClassBuilder(StageDefinition::s_Class)
@@ -1294,7 +1301,13 @@ void RegisterSceneryMembers()
         .Field(DEROZ_FIELD(EnemySpawner, enabledForRespawn))
         .Field(DEROZ_FIELD(EnemySpawner, spawnBeyondRightEdge))
         .Method<&EnemySpawner::get_Respawning>("get_Respawning")
-        .Method<&EnemySpawner::set_Respawning>("set_Respawning");
+        .Method<&EnemySpawner::set_Respawning>("set_Respawning")
+        .Method<&EnemySpawner::Spawn>("Spawn")
+        .Method<&EnemySpawner::SpawnNow>("SpawnNow")
+        .Method<&EnemySpawner::StartRespawning>("StartRespawning")
+        .Method<&EnemySpawner::RespawnRoutine>("RespawnRoutine")
+        .Method<&EnemySpawner::ShowInstance>("ShowInstance")
+        .Method<&EnemySpawner::HideInstanceForEntry>("HideInstanceForEntry");
     ManagedClassBuilder(framework::HintPanel::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(framework::HintPanel, group));

@@ -47,7 +47,7 @@ T* RequiredForSpawner(T* const instance)
     return instance;
 }
 
-System::String* Text(const char* const text)
+System::String* SpawnerText(const char* const text)
 {
     return System::String::NewUtf8(text);
 }
@@ -89,7 +89,7 @@ int32_t BandIndex(System::String* const name)
     const char* const names[] = {literals::BandName1, literals::BandName2, literals::BandName3, literals::BandName4};
     for (int32_t i = 0; i < 4; ++i)
     {
-        if (name != nullptr && name->Equals(Text(names[i])))
+        if (name != nullptr && name->Equals(SpawnerText(names[i])))
             return i;
     }
     return -1;
@@ -104,7 +104,7 @@ std::string NameText(GameObject* const object)
 
 bool HasLongTravelTag(GameObject* const object)
 {
-    return object->get_transform()->CompareTag(Text(literals::LongTravelTag));
+    return object->get_transform()->CompareTag(SpawnerText(literals::LongTravelTag));
 }
 
 ManagedIterator SpeedEasing(ParallaxSpawner* const spawner, const bool animate, const float target, const float rate)
@@ -184,11 +184,11 @@ void ParallaxSpawner::Begin()
     baseSpeed = speed;
 
     Transform* const transform = get_transform();
-    rowParent = RequiredForSpawner(transform->FindChild(Text(literals::RowParentName)));
-    band1 = RequiredForSpawner(transform->FindChild(Text(literals::BandName1)));
-    band2 = RequiredForSpawner(transform->FindChild(Text(literals::BandName2)));
-    band3 = RequiredForSpawner(transform->FindChild(Text(literals::BandName3)));
-    band4 = RequiredForSpawner(transform->FindChild(Text(literals::BandName4)));
+    rowParent = RequiredForSpawner(transform->FindChild(SpawnerText(literals::RowParentName)));
+    band1 = RequiredForSpawner(transform->FindChild(SpawnerText(literals::BandName1)));
+    band2 = RequiredForSpawner(transform->FindChild(SpawnerText(literals::BandName2)));
+    band3 = RequiredForSpawner(transform->FindChild(SpawnerText(literals::BandName3)));
+    band4 = RequiredForSpawner(transform->FindChild(SpawnerText(literals::BandName4)));
 
     rows = System::ArrayOf<Transform*>::From(
         System::Array::New(Transform::s_Class, static_cast<uintptr_t>(rowCount > 0 ? rowCount : 0)));
@@ -206,7 +206,7 @@ void ParallaxSpawner::Begin()
                 first->get_gameObject(), origin, DerozEngine::Quaternion::get_identity()));
             Transform* const row = copy->get_transform();
             (*rows)[i] = row;
-            copy->set_name(Text((std::string(literals::RowNamePrefix) + std::to_string(i)).c_str()));
+            copy->set_name(SpawnerText((std::string(literals::RowNamePrefix) + std::to_string(i)).c_str()));
             row->set_parent(rowParent);
             row->set_position(Vector3(origin.x - static_cast<float>(i) * rowWidth * static_cast<float>(direction),
                                       origin.y, origin.z));
@@ -340,13 +340,13 @@ void ParallaxSpawner::SpawnAt(System::ArrayOf<GameObject*>* const sources, Objec
         const std::string warning =
             std::string(literals::MsgSpawnIndexOutOfRange) +
             (DerozEngine::Object::op_Implicit((*sources)[0]) ? NameText((*sources)[0]) : std::string());
-        DerozEngine::Debug::LogWarning(Text(warning.c_str()));
+        DerozEngine::Debug::LogWarning(SpawnerText(warning.c_str()));
         index = 0;
     }
     GameObject* const source = (*sources)[index];
     if (!DerozEngine::Object::op_Implicit(source))
     {
-        DerozEngine::Debug::LogWarning(Text(literals::MsgSpawnSourceMissing));
+        DerozEngine::Debug::LogWarning(SpawnerText(literals::MsgSpawnSourceMissing));
         return;
     }
 
@@ -395,7 +395,7 @@ void ParallaxSpawner::ApplyBandScale(Transform* const band, ObjectList* const li
         if (HasLongTravelTag(object))
         {
             if (index == 3)
-                DerozEngine::Debug::Log(Text(literals::MsgFrontBandTagged));
+                DerozEngine::Debug::Log(SpawnerText(literals::MsgFrontBandTagged));
             return;
         }
         const float scale = scales[index];

@@ -57,7 +57,9 @@ GameObject* SpawnOnAnchor(InventoryItem* const item, Transform* const anchor)
 void ApplyBoughtUpgrades(InventoryItem* const item, GameObject* const model)
 {
     System::Collections::Generic::List<gameplay::ShopEntry*>* const upgrades = NullCheck(item->get_BoughtUpgrades());
-    IUpgradeTarget* const target = model->GetComponent<IUpgradeTarget>();
+    // The interface is reached through the component the lookup finds.
+    IUpgradeTarget* const target =
+        DerozEngine::StrictCast<IUpgradeTarget>(model->GetComponent(DerozEngine::SystemTypeOf<IUpgradeTarget>()));
     for (int32_t index = 0; index < upgrades->get_Count(); ++index)
         NullCheck(target)->ApplyUpgrade(upgrades->get_Item(index));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedObject.h"
 
 namespace DerozEngine
@@ -23,8 +24,16 @@ public:
     EnemyDefinition* get_Definition() const { return definition; }
     DerozEngine::GameObject* get_Instance() const { return instance; }
     void set_Instance(DerozEngine::GameObject* object) { instance = object; }
+    // The shared spawn steps at the position; a tracked definition's
+    // instance is hidden after 0.01 s for 2.5 s.
+    DerozEngine::GameObject* Spawn(int32_t variant, DerozEngine::Vector3 position);
     // Destroys the instance when it is still alive.
     void DestroyInstance();
+    // Passes the flag to the instance's group-signal receiver, if any.
+    void Signal(bool flag);
+    // Inactive, and active again 2.5 s later.
+    void Hide();
+    void Show();
 
     EnemyDefinition* definition;
     DerozEngine::GameObject* instance;

@@ -1,0 +1,140 @@
+#include "Game/Gameplay/Actors/ActorRegistration.h"
+
+#include "Game/Gameplay/Actors/AutoTurret.h"
+#include "Game/Gameplay/Actors/DamageZone.h"
+#include "Game/Gameplay/Actors/UpgradeableShooter.h"
+#include "Game/Gameplay/Levels/PlainDefinition.h"
+#include "Game/Gameplay/Levels/SpawnGroupSet.h"
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SpawnSlot.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Transform.h"
+
+namespace game::gameplay
+{
+namespace
+{
+constexpr uint16_t kTurretSlot = kMethodAttributePublic | kMethodAttributeVirtual | kGameNewSlotFlag;
+constexpr uint16_t kTurretOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+constexpr uint16_t kActorRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+
+void RegisterTurretMembers(ManagedClass* const turret, ManagedClass* const shot, ManagedClass* const shooter)
+{
+    ManagedClassBuilder(turret)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(AutoTurret, aimLine), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, animator), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, tripleBurst))
+        .Field(DEROZ_FIELD(AutoTurret, burstCount))
+        .Field(DEROZ_FIELD(AutoTurret, target), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, targetActor), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, hasTarget), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, burstTimer), kActorRunTime)
+        .Field(DEROZ_FIELD(AutoTurret, fireInterval))
+        .Field(DEROZ_FIELD(AutoTurret, jitterScale))
+        .Field(DEROZ_FIELD(AutoTurret, aimJitter))
+        .Field(DEROZ_FIELD(AutoTurret, targetingEnabled))
+        .Field(DEROZ_FIELD(AutoTurret, projectilePrefab))
+        .Field(DEROZ_FIELD(AutoTurret, muzzleFlashPrefab))
+        .Field(DEROZ_FIELD(AutoTurret, barrel))
+        .Field(DEROZ_FIELD(AutoTurret, muzzle))
+        .Field(DEROZ_FIELD(AutoTurret, lineOrigin))
+        .Field(DEROZ_FIELD(AutoTurret, turnRate))
+        .Field(DEROZ_FIELD(AutoTurret, team))
+        .Field(DEROZ_FIELD(AutoTurret, damageBonus))
+        .Field(DEROZ_FIELD(AutoTurret, speedBonus))
+        .Field(DEROZ_FIELD(AutoTurret, spread))
+        .Field(DEROZ_FIELD(AutoTurret, upgradedProjectilePrefab))
+        .Method<&AutoTurret::Construct>(".ctor")
+        .Method<&AutoTurret::Setup>("Setup", kTurretSlot)
+        .Method<&AutoTurret::Tick>("Tick", kTurretSlot)
+        .Method<&AutoTurret::AimAndFire>("AimAndFire", kTurretSlot)
+        .Method<&AutoTurret::SetupAimLine>("SetupAimLine", kTurretSlot)
+        .Method<&AutoTurret::FindTarget>("FindTarget", kTurretSlot)
+        .Method<&AutoTurret::TryBurst>("TryBurst", kTurretSlot)
+        .Method<&AutoTurret::DrawAimLine>("DrawAimLine", kTurretSlot)
+        .Method<&AutoTurret::HideAimLine>("HideAimLine", kTurretSlot)
+        .Method<&AutoTurret::get_Team>("get_Team")
+        .Method<&AutoTurret::set_Team>("set_Team")
+        .Method<&AutoTurret::FireShot>("FireShot")
+        // Engine messages reach the virtual steps.
+        .Method<&AutoTurret::Setup>("Start")
+        .Method<&AutoTurret::Tick>("Update");
+    ManagedClassBuilder(shot)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TurretShot, point))
+        .Field(DEROZ_FIELD(TurretShot, turret))
+        .Method<&TurretShot::Run>("Run");
+    ManagedClassBuilder(shooter)
+        .Parent(turret)
+        .Interface(IUpgradeTarget::s_Class)
+        .Method<&UpgradeableShooter::Construct>(".ctor")
+        .Method<&UpgradeableShooter::Setup>("Setup", kTurretOverride)
+        .Method<&UpgradeableShooter::TryBurst>("TryBurst", kTurretOverride)
+        .Method<&UpgradeableShooter::ApplyUpgrade>("ApplyUpgrade", kTurretOverride);
+}
+} // namespace
+
+bool RegisterActorClasses(ManagedImage* const image)
+{
+    const char* const space = kGameplayNamespace;
+    ManagedClass* const groupSet = CreateGameScriptClass<SpawnGroupSet>(image, space, "SpawnGroupSet");
+    ManagedClass* const plain = CreateGameScriptClass<PlainDefinition>(image, space, "PlainDefinition");
+    ManagedClass* const turret = CreateGameScriptClass<AutoTurret>(image, space, "AutoTurret");
+    ManagedClass* const shot = CreateGameScriptClass<TurretShot>(image, space, "TurretShot");
+    ManagedClass* const shooter = CreateGameScriptClass<UpgradeableShooter>(image, space, "UpgradeableShooter");
+    ManagedClass* const zone = CreateGameScriptClass<DamageZone>(image, space, "DamageZone");
+    if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
+        zone == nullptr)
+        return false;
+
+    ManagedClassBuilder(groupSet)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(SpawnGroupSet, slots))
+        .Field(DEROZ_FIELD(SpawnGroupSet, lastSpawnTime))
+        .Field(DEROZ_FIELD(SpawnGroupSet, paused))
+        .Method<&SpawnGroupSet::Construct>(".ctor")
+        .Method<&SpawnGroupSet::TrySpawnAll>("TrySpawnAll")
+        .Method<&SpawnGroupSet::DestroyAll>("DestroyAll")
+        .Method<&SpawnGroupSet::SignalAll>("SignalAll")
+        .Method<&SpawnGroupSet::get_LastSpawnTime>("get_LastSpawnTime")
+        .Method<&SpawnGroupSet::set_LastSpawnTime>("set_LastSpawnTime")
+        .Method<&SpawnGroupSet::get_Paused>("get_Paused")
+        .Method<&SpawnGroupSet::set_Paused>("set_Paused");
+    ManagedClassBuilder(plain)
+        .Parent(DerozEngine::ScriptableObject::s_Class)
+        .Field(DEROZ_FIELD(PlainDefinition, number))
+        .Field(DEROZ_FIELD(PlainDefinition, reference))
+        .Field(DEROZ_FIELD(PlainDefinition, valueA))
+        .Field(DEROZ_FIELD(PlainDefinition, valueB))
+        .Field(DEROZ_FIELD(PlainDefinition, valueC))
+        .Method<&PlainDefinition::get_Name>("get_Name")
+        .Method<&PlainDefinition::get_Number>("get_Number")
+        .Method<&PlainDefinition::get_Reference>("get_Reference")
+        .Method<&PlainDefinition::get_ValueA>("get_ValueA")
+        .Method<&PlainDefinition::get_ValueB>("get_ValueB")
+        .Method<&PlainDefinition::get_ValueC>("get_ValueC");
+    RegisterTurretMembers(turret, shot, shooter);
+    ManagedClassBuilder(zone)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DamageZone, zoneEnabled))
+        .Field(DEROZ_FIELD(DamageZone, zoneDamage))
+        .Field(DEROZ_FIELD(DamageZone, coolingDown), kActorRunTime)
+        .Field(DEROZ_FIELD(DamageZone, cooldown))
+        .Method<&DamageZone::Construct>(".ctor")
+        .Method<&DamageZone::get_Enabled>("get_Enabled")
+        .Method<&DamageZone::set_Enabled>("set_Enabled")
+        .Method<&DamageZone::get_Damage>("get_Damage")
+        .Method<&DamageZone::set_Damage>("set_Damage")
+        .Method<&DamageZone::EndCooldown>("EndCooldown")
+        .Method<&DamageZone::OnTriggerEnter2D>("OnTriggerEnter2D");
+    return true;
+}
+} // namespace game::gameplay

@@ -1,0 +1,36 @@
+#include "Game/Gameplay/Actors/DamageZone.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void DamageZone::Construct()
+{
+    zoneDamage = 1.0f;
+    cooldown = 0.25f;
+}
+
+void DamageZone::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    if (!zoneEnabled || coolingDown)
+        return;
+    DerozEngine::GameObject* const touched = NullCheck(other)->get_gameObject();
+    if (DerozEngine::Object::op_Implicit(touched->GetComponent<DamageExempt>()))
+        return;
+    IDamageable* const damageable = touched->GetComponentInChildren<IDamageable>();
+    if (damageable == nullptr)
+        return;
+    if (!damageable->TakeDamage(0, get_gameObject(), zoneDamage))
+        return;
+    coolingDown = true;
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "EndCooldown"), get_gameObject(), cooldown);
+}
+} // namespace game::gameplay

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace DerozEngine
+{
+class Collider2D;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+// A trigger area that hurts what enters it, at most once per cooldown; with
+// the player's team it never hurts player-side actors.
+class DamageZone final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Managed constructor: 1 damage, 0.25 s cooldown, off.
+    void Construct();
+
+    bool get_Enabled() const { return zoneEnabled; }
+    void set_Enabled(bool value) { zoneEnabled = value; }
+    float get_Damage() const { return zoneDamage; }
+    void set_Damage(float value) { zoneDamage = value; }
+    // Engine trigger message.
+    void OnTriggerEnter2D(DerozEngine::Collider2D* other);
+    void EndCooldown() { coolingDown = false; }
+
+    bool zoneEnabled;
+    float zoneDamage;
+    bool coolingDown;
+    float cooldown;
+};
+} // namespace game::gameplay
