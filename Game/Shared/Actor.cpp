@@ -13,6 +13,7 @@
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundEffect.h"
@@ -206,8 +207,12 @@ void Actor::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
     const bool otherIsPlayer = NullCheck(other)->CompareTag(System::String::NewUtf8(literals::PlayerTag));
     if (team != 0)
     {
-        // Contact with the player waits for the character's hit reaction,
-        // which the framework has not built yet.
+        // A hostile actor hurts the player on contact, and goes with it,
+        // only while the player can be hit.
+        if (!PlayerIsVulnerable() || !otherIsPlayer || !dealsContactDamage)
+            return;
+        NullCheck(NullCheck(ManagerBehaviour::Instance)->get_PlayerCharacter())->OnHit(hitTier, contactDamage);
+        Die(0);
         return;
     }
     if (otherIsPlayer || !dealsContactDamage)
@@ -360,7 +365,6 @@ void Actor::PickTarget()
 
 void Actor::Die(const int32_t kind)
 {
-    (void)kind; // the reward drop's kind: the drop waits for the scene controller's burst
     System::ArrayOf<DerozEngine::SpriteRenderer*>* const sprites =
         GetComponentsInChildren<DerozEngine::SpriteRenderer>();
     for (int32_t index = 0; index < sprites->Length(); ++index)
@@ -387,6 +391,9 @@ void Actor::Die(const int32_t kind)
             source->Play();
         }
     }
+
+    // A kind other than 0 drops its reward staggered.
+    NullCheck(GameSceneController::Instance)->SpawnPickupBurst(rewardValue, kind != 0, position.x, position.y);
 
     DerozEngine::Object::Destroy(get_gameObject());
     alive = false;

@@ -1,0 +1,174 @@
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/CoinPickup.h"
+#include "Game/Shared/PoolManager.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "RunFlowSceneTest.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Runtime/Physics2D/Module/Physics2DManager.h"
+#include "Runtime/Physics2D/Module/Physics2DSettings.h"
+#include "Tests/Runtime/Physics2D/Physics2DSceneFixture.h"
+
+namespace
+{
+using DerozEngine::GameObject;
+using DerozEngine::Vector3;
+using game::Actor;
+
+bool SameXY(const Vector3 position, const float x, const float y)
+{
+    return position.x == x && position.y == y;
+}
+
+// The run's scene with the engine's 2D physics: bodies and colliders are
+// real and a fixed step reports their triggers to the actors.
+class ActorContactTest : public RunFlowSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        RunFlowSceneTest::SetUp();
+        m_Settings = Create<Physics2DSettings>(Physics2DSettings::kClassID);
+        m_Settings->Reset();
+        SetManagerInContext(kPhysics2DSettings, m_Settings);
+        m_Time = Create<TimeManager>(TimeManager::kClassID);
+        m_Time->Reset();
+        SetManagerInContext(kTimeManager, m_Time);
+        m_Physics = GetPhysics2DManagerObject();
+        ASSERT_NE(m_Physics, nullptr);
+        m_Scene->viewHalfWidth = 8.0f;
+        m_Scene->viewHalfHeight = 5.0f;
+        SetHealth(100.0f);
+    }
+
+    void TearDown() override
+    {
+        DestroyRootHierarchies();
+        RunFlowSceneTest::TearDown();
+        GetSolverTuning() = kSolverDefaultTuning;
+    }
+
+    static void RegisterGameAndPhysicsClasses()
+    {
+        RegisterGameSceneTestClasses();
+        RegisterPhysics2DSceneClasses();
+    }
+
+    static void InitializeGameAndPhysicsClasses()
+    {
+        MonoBehaviour::InitializeClass();
+        InitializePhysics2DSceneClasses();
+    }
+
+    static void CleanupGameAndPhysicsClasses()
+    {
+        CleanupPhysics2DSceneClasses();
+        MonoBehaviour::CleanupClass();
+    }
+
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(0, &RegisterGameAndPhysicsClasses, &InitializeGameAndPhysicsClasses, nullptr,
+                               &CleanupGameAndPhysicsClasses);
+        RegisterClassCallbacks(::UI::CanvasGroup::kClassID, &::UI::CanvasGroup::RegisterClassInfo,
+                               &::UI::CanvasGroup::InitializeClass, nullptr, nullptr);
+    }
+
+    template <class T>
+    static T& Add(Deroz::GameObject& gameObject)
+    {
+        Deroz::Component* const component = FakeAddComponent(gameObject, T::kClassID);
+        component->PostLoadSetup(4);
+        return *static_cast<T*>(component);
+    }
+
+    // A box of the player's: the managers' object, tagged as the player.
+    void GivePlayerABox()
+    {
+        m_Managers->SetTag(6);
+        Add<BoxCollider2D>(*m_Managers);
+    }
+
+    // A started actor at the origin on a free body without gravity, its box
+    // a trigger; it does not move.
+    Actor* MakeActor(const int32_t team, const float health = 1.0f)
+    {
+        Deroz::GameObject* const object = MakeGameObject(team == 0 ? "Ally" : "Enemy", {}, false);
+        Rigidbody2D& body = Add<Rigidbody2D>(*object);
+        body.SetGravityScale(0.0f);
+        body.SetSleepMode(kRigidbodyNeverSleep);
+        BoxCollider2D& box = Add<BoxCollider2D>(*object);
+        box.SetIsTrigger(true);
+        box.Recreate(false, nullptr);
+        Actor* const actor = AddGameScript<Actor>(*object, "Game", "Actor");
+        actor->team = team;
+        actor->health = health;
+        actor->movementMode = Actor::kStoppedMode;
+        actor->rewardValue = 0;
+        actor->randomWavePhase = false;
+        object->Activate();
+        Step(); // wake and start
+        return actor;
+    }
+
+    void FixedStep() { m_Physics->SimulateStep(0.02f); }
+
+    Physics2DSettings* m_Settings = nullptr;
+    TimeManager* m_Time = nullptr;
+    Physics2DManager* m_Physics = nullptr;
+};
+
+TEST_F(ActorContactTest, AHostileActorTouchingThePlayerHitsItAndDiesOnlyWhileThePlayerCanBeHit)
+{
+    GivePlayerABox();
+    m_Weapon->vulnerable = false;
+    Actor* const harmless = MakeActor(1);
+    harmless->contactDamage = 7;
+    FixedStep();
+    EXPECT_EQ(Health(), 100.0f);
+    EXPECT_TRUE(harmless->get_IsAlive()) << "the player could not be hit";
+
+    DerozEngine::Object::Destroy(harmless->get_gameObject());
+    m_Weapon->vulnerable = true;
+    Actor* const hostile = MakeActor(1);
+    hostile->contactDamage = 7;
+    FixedStep();
+    EXPECT_EQ(Health(), 93.0f) << "the contact damage through the character's hit";
+    EXPECT_FALSE(hostile->get_IsAlive());
+}
+
+TEST_F(ActorContactTest, APlayerSideActorHurtsTheHostileActorsItTouchesAndGoesWithAHit)
+{
+    Actor* const enemy = MakeActor(1, 30.0f);
+    Actor* const ally = MakeActor(0);
+    ally->hitTier = 2; // 10 by the tier table
+    FixedStep();
+    EXPECT_FLOAT_EQ(enemy->get_Health(), 20.0f);
+    EXPECT_FALSE(ally->get_IsAlive()) << "its hit was taken";
+    EXPECT_TRUE(enemy->get_IsAlive());
+    EXPECT_EQ(Health(), 100.0f) << "the enemy's contact is with an actor, not the player";
+}
+
+TEST_F(ActorContactTest, ADeathDropsTheRewardAtTheActorStaggeredForKindsOtherThanZero)
+{
+    Deroz::GameObject* const pools = MakeGameObject("Pools", {});
+    AddGameScript<game::framework::PoolManager>(*pools, "Framework", "PoolManager")->set_enabled(false);
+    Deroz::GameObject* const prefab = MakeGameObject("Coin", {}, false);
+    AddGameScript<game::gameplay::CoinPickup>(*prefab, "Gameplay", "CoinPickup");
+    m_Scene->pickupPrefab = WrapperOf<GameObject>(prefab);
+
+    Actor* const first = MakeActor(1);
+    first->rewardValue = 3;
+    first->get_transform()->set_position(Vector3(2.0f, 1.0f, 0.0f));
+    first->Die(0);
+    System::Collections::Generic::List<GameObject*>* const registered =
+        game::framework::PoolManager::Instance->RegisteredObjects;
+    ASSERT_EQ(registered->get_Count(), 3) << "all at once, registered";
+    EXPECT_TRUE(SameXY(registered->get_Item(0)->get_transform()->get_position(), 2.0f, 1.0f));
+
+    Actor* const second = MakeActor(1);
+    second->rewardValue = 3;
+    second->Die(1);
+    EXPECT_EQ(registered->get_Count(), 3) << "a staggered drop is not registered";
+}
+} // namespace
