@@ -39,6 +39,12 @@ inline constexpr const char* MsgSpawnIndexOutOfRange = "Scenery source index out
 inline constexpr const char* MsgSpawnSourceMissing = "Scenery source is missing: nothing spawned";
 inline constexpr const char* MsgFrontBandTagged = "A long-travel object on the front band keeps its scale";
 
+// The screen overlay's material properties and the layer it keeps from the
+// main camera while shown.
+inline constexpr const char* OverlayColourProperty = "_Color";
+inline constexpr const char* OverlayAmountProperty = "_Amount";
+inline constexpr const char* OverlayHiddenLayerName = "Overlay";
+
 // The edge line chain's sorting layer and the trigger its animator gets on
 // arrival.
 inline constexpr const char* ChainSortingLayerName = "Obstacles";

@@ -5,6 +5,7 @@
 #include "Game/Gameplay/Background/PlacementGrid.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
 #include "Game/Gameplay/Effects/PaletteCycler.h"
+#include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
@@ -13,9 +14,12 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::gameplay
 {
@@ -92,7 +96,10 @@ bool RegisterSceneryClasses(ManagedImage* const image)
     ManagedClass* const grid = CreateGameScriptClass<PlacementGrid>(image, space, "PlacementGrid");
     ManagedClass* const chain = CreateGameScriptClass<EdgeLineChain>(image, space, "EdgeLineChain");
     ManagedClass* const cycler = CreateGameScriptClass<PaletteCycler>(image, space, "PaletteCycler");
-    if (layer == nullptr || grid == nullptr || chain == nullptr || cycler == nullptr || !RegisterDecorations(image))
+    ManagedClass* const overlay = CreateGameScriptClass<ScreenOverlayFade>(image, space, "ScreenOverlayFade");
+    ManagedClass* const hidden = CreateGameScriptClass<ScreenOverlayHidden>(image, space, "ScreenOverlayHidden");
+    if (layer == nullptr || grid == nullptr || chain == nullptr || cycler == nullptr || overlay == nullptr ||
+        hidden == nullptr || !RegisterDecorations(image))
         return false;
 
     ManagedClassBuilder(layer)
@@ -172,6 +179,25 @@ bool RegisterSceneryClasses(ManagedImage* const image)
         .Method<&PaletteCycler::Begin>("Start")
         .Method<&PaletteCycler::Tick>("Update")
         .Method<&PaletteCycler::SelectSet>("SelectSet");
+    ManagedClassBuilder(overlay)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .StaticField("Instance", &ScreenOverlayFade::Instance, TypeOf<ScreenOverlayFade*>(),
+                     kFieldAttributePublic | kFieldAttributeStatic)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, effect))
+        .Field(DEROZ_FIELD(ScreenOverlayFade, material), kRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, overlay), kRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, shownColor), kRunTime)
+        .Field(DEROZ_FIELD(ScreenOverlayFade, shownValue), kRunTime)
+        .Method<&ScreenOverlayFade::Setup>("Awake")
+        .Method<&ScreenOverlayFade::Show>("Show")
+        .Method<&ScreenOverlayFade::Hide>("Hide")
+        .Method<&ScreenOverlayFade::Set>("Set")
+        .Method<&ScreenOverlayFade::FinishHide>("FinishHide");
+    ManagedClassBuilder(hidden)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(ScreenOverlayHidden, fade))
+        .Field(DEROZ_FIELD(ScreenOverlayHidden, onDone))
+        .Method<&ScreenOverlayHidden::Run>("Run");
     return true;
 }
 } // namespace game::gameplay
