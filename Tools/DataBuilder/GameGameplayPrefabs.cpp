@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 
 #include <cmath>
+#include <string>
 
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
@@ -33,6 +34,11 @@ SampleSoundDescription SoundBankTone(const int slot)
             false};
 }
 
+SampleSoundDescription GameMusicTune()
+{
+    return {kGameMusicName, 2, 48000, 2.0f, 262.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false};
+}
+
 bool AddGameplayPrefabs(GamePrefabs& prefabs)
 {
     // The pooled sound: its source (nothing on awake) and the effect playing
@@ -53,5 +59,6 @@ bool AddGameplayPrefabs(GamePrefabs& prefabs)
 
     for (int slot = 0; slot < game::SoundBank::kClipCount; ++slot)
         prefabs.AddSound(SoundBankTone(slot));
+    prefabs.AddSound(GameMusicTune());
     return true;
 }

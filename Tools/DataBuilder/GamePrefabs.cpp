@@ -4,20 +4,21 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-using AreaFunction = bool (*)(GamePrefabs&);
-
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
-constexpr AreaFunction kAreas[] = {
+constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs,
 };
 } // namespace
@@ -32,9 +33,14 @@ GamePrefabs::~GamePrefabs()
     }
 }
 
-bool GamePrefabs::MakeAssets()
+bool GamePrefabs::MakeAssets(const std::vector<Area>& further)
 {
-    for (const AreaFunction area : kAreas)
+    for (const Area area : kAreas)
+    {
+        if (!area(*this))
+            return false;
+    }
+    for (const Area area : further)
     {
         if (!area(*this))
             return false;
@@ -115,6 +121,17 @@ AudioClip& GamePrefabs::AddSound(const SampleSoundDescription& sound)
     m_File.AddAsset(clip->GetInstanceID());
     m_Sounds.emplace_back(sound, clip);
     return *clip;
+}
+
+Deroz::Material& GamePrefabs::SpriteMaterial()
+{
+    if (m_SpriteMaterial == nullptr)
+    {
+        m_SpriteMaterial = m_Externals.Create<Deroz::Material>(Deroz::Material::kClassID);
+        m_File.AddExternalObject(m_SpriteMaterial->GetInstanceID(), BuiltinResourceManager::kResourceFilePath,
+                                 BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
+    }
+    return *m_SpriteMaterial;
 }
 
 ScriptingObject GamePrefabs::ManagedWrapper(Object& object)

@@ -14,6 +14,10 @@
 
 class AudioClip;
 class MonoScript;
+namespace Deroz
+{
+class Material;
+} // namespace Deroz
 class ResourceManager;
 class SerializedFileWriter;
 
@@ -42,10 +46,11 @@ public:
     GamePrefabs& operator=(const GamePrefabs&) = delete;
     ~GamePrefabs();
 
-    // Runs every area's function; false, with the failure printed, when one
-    // fails (a script's class missing from the open assemblies, a name given
-    // twice, ...).
-    bool MakeAssets();
+    using Area = bool (*)(GamePrefabs&);
+    // Runs every area's function, then the further ones given; false, with
+    // the failure printed, when one fails (a script's class missing from the
+    // open assemblies, a name given twice, ...).
+    bool MakeAssets(const std::vector<Area>& further = {});
     // Writes the prefab file and the clips' resource into the folder; false,
     // printed, when a file cannot be written or a clip does not encode.
     bool Write(const char* folder);
@@ -79,6 +84,17 @@ public:
     }
     // A generated tone's clip (its bank written with the prefab file).
     AudioClip& AddSound(const SampleSoundDescription& sound);
+    // An asset made elsewhere (a texture, a sprite, ...), written into the
+    // prefab file and destroyed with it; null stays null.
+    template <class T>
+    T* Keep(T* asset)
+    {
+        if (asset != nullptr)
+            m_File.AddAsset(asset->GetInstanceID());
+        return asset;
+    }
+    // The built-in resources' sprite material, for sprite renderers.
+    Deroz::Material& SpriteMaterial();
 
     // The managed object of an engine object made here, for a field.
     template <class T>
@@ -99,6 +115,9 @@ private:
     std::map<std::string, MonoScript*> m_Scripts;
     std::vector<std::pair<std::string, int32_t>> m_Prefabs;
     std::vector<std::pair<SampleSoundDescription, AudioClip*>> m_Sounds;
+    // Stands for the built-in material in the file's pointers.
+    BuiltObjects m_Externals;
+    Deroz::Material* m_SpriteMaterial = nullptr;
 };
 
 // The areas' functions (GamePrefabs.cpp lists them): each makes its prefabs,

@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/SoundBank.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -57,6 +59,7 @@ constexpr int kPlaceholderSide = 16;
 // tilt rig's body mount.
 constexpr float kPlayerHitRadius = 0.4f;
 constexpr const char* kPlayerBodyMountName = "BodyMount";
+constexpr float kMusicBaseVolume = 0.6f;
 
 // The game scene's scripts: the managers object's, the player's, the game
 // UI's, then the event system's.
@@ -204,6 +207,20 @@ void AddSprite(BuiltObjects& objects, Deroz::GameObject& gameObject, const Sprit
 DerozEngine::GameObject* GameObjectWrapper(Deroz::GameObject& gameObject)
 {
     return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(&gameObject));
+}
+
+// The music plays at 0.6 times the stored music volume; its track 3 (one
+// tune to pick from) is the prefab file's.
+void SetUpMusicPlayer(game::MusicPlayer& music, const GamePrefabs& prefabs)
+{
+    music.BaseVolume = kMusicBaseVolume;
+    AudioClip* const tune = prefabs.FindSound(kGameMusicName);
+    if (tune == nullptr)
+        return;
+    auto* const tunes = System::ArrayOf<DerozEngine::AudioClip*>::From(
+        System::Array::New(DerozEngine::AudioClip::s_Class, intptr_t(1)));
+    (*tunes)[0] = GamePrefabs::Managed<DerozEngine::AudioClip>(*tune);
+    music.track3 = tunes;
 }
 
 // A stand-in of the built-in sprite material, mapped in the writer to the
@@ -482,7 +499,12 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         // source on their own game object.
         Deroz::GameObject* const managers = MakeGameObject(objects, "Managers", writer, localIdentifier);
         for (const auto& [nameSpace, className] : kManagerScripts)
-            AddScriptComponent(objects, *managers, *FindScript(className), writer, localIdentifier);
+        {
+            MonoBehaviour* const behaviour =
+                AddScriptComponent(objects, *managers, *FindScript(className), writer, localIdentifier);
+            if (std::strcmp(className, "MusicPlayer") == 0)
+                SetUpMusicPlayer(*static_cast<game::MusicPlayer*>(behaviour->GetInstance()), prefabs);
+        }
         AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
         static_cast<Transform*>(bank->QueryTransform())

@@ -54,6 +54,8 @@ void ManagedAssetFile::AddResource(ResourceManager& manager, const char* const n
 bool ManagedAssetFile::Write(const char* const folder, const char* const name) const
 {
     SerializedFileWriter writer({});
+    for (const External& external : m_Externals)
+        writer.MapInstanceID(external.instanceID, writer.AddExternal(external.file), external.localIdentifier);
     int64_t localIdentifier = 1;
     for (MonoScript* const script : m_Scripts)
         writer.AddObject(*script, localIdentifier++);

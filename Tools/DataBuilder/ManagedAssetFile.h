@@ -26,6 +26,12 @@ public:
     // printed for the named user, when the open assemblies lack the class.
     MonoScript* AddScript(const char* nameSpace, const char* className, const char* assembly, const char* user);
     void AddAsset(int32_t instanceID) { m_Assets.push_back(instanceID); }
+    // An object of another file (not written here) that this file's objects
+    // point to, under its local identifier there.
+    void AddExternalObject(int32_t instanceID, const char* file, int64_t localIdentifier)
+    {
+        m_Externals.push_back({instanceID, file, localIdentifier});
+    }
     // Lists the asset in the resource table under the name, with the file's
     // scripts as what it must be loaded with: they must be in memory before
     // the objects of their classes are read.
@@ -43,4 +49,11 @@ private:
     BuiltObjects m_ScriptObjects;
     std::vector<MonoScript*> m_Scripts;
     std::vector<int32_t> m_Assets;
+    struct External
+    {
+        int32_t instanceID;
+        const char* file;
+        int64_t localIdentifier;
+    };
+    std::vector<External> m_Externals;
 };

@@ -425,7 +425,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
                                       resourcesScene.WriteResourceFile(folder))) &&
         (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
         (!hasStages || (stageCanvases.MakeAssets(canvases) && stageCanvases.WriteResourceFile(folder))) &&
-        (!description.gameScenes || (prefabs.MakeAssets() && prefabs.Write(folder))) &&
+        (!description.gameScenes || (prefabs.MakeAssets(description.prefabAreas) && prefabs.Write(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
                             hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr,
                             description.gameScenes ? &prefabs : nullptr) &&

@@ -25,6 +25,8 @@ struct RunOnLoadMethod
     const char* methodName;
 };
 
+class GamePrefabs;
+
 struct PlayerDataDescription
 {
     // The managed assemblies the player opens, in load order.
@@ -88,6 +90,9 @@ struct PlayerDataDescription
     // described above; the assemblies must then list "DerozEngine.UI.dll" and
     // "DerozGame.dll".
     bool gameScenes = false;
+    // Further prefab functions run after the game's own areas' with the game
+    // scenes (GamePrefabs.h): a test's prefabs of its own classes.
+    std::vector<bool (*)(GamePrefabs&)> prefabAreas;
     // The game's levels with their stages, awards and guides, kept in
     // "gamecontent.assets" (see GameContent.h); the stages' canvases join the
     // stage canvases. The assemblies must then list "DerozGame.dll". None

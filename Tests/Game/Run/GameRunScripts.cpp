@@ -24,11 +24,14 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Input.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
+#include "Managed/Engine/Touch.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -303,6 +306,13 @@ void StandInMovementStart()
         movement->movementEnabled = true;
 }
 
+// A prefab of the data, listed in the resources as "Prefabs/<name>".
+DerozEngine::GameObject* LoadPrefab(const char* const name)
+{
+    return DerozEngine::Resources::Load<DerozEngine::GameObject>(
+        System::String::NewUtf8((std::string("Prefabs/") + name).c_str()));
+}
+
 // With DEROZ_GAME_PROBE_SOUND=<prefab name>, the game scene's first frame
 // spawns that prefab of the data's through the pools: loaded from the
 // resources as "Prefabs/<name>".
@@ -313,14 +323,15 @@ const char* ProbeSoundName()
 }
 
 DerozEngine::GameObject* s_ProbeSoundPrefab = nullptr;
+// The frames of the current scene so far, counted from 1.
+int32_t s_SceneFrame = 0;
 
 void SpawnProbeSound()
 {
     const char* const name = ProbeSoundName();
     if (name == nullptr || !DerozEngine::Object::op_Implicit(game::framework::PoolManager::Instance))
         return;
-    s_ProbeSoundPrefab = DerozEngine::Resources::Load<DerozEngine::GameObject>(
-        System::String::NewUtf8((std::string("Prefabs/") + name).c_str()));
+    s_ProbeSoundPrefab = LoadPrefab(name);
     if (!DerozEngine::Object::op_Implicit(s_ProbeSoundPrefab))
     {
         WriteProbeLine(Format("  prefab %s missing", name).c_str());
@@ -329,19 +340,77 @@ void SpawnProbeSound()
     game::framework::PoolManager::Spawn(s_ProbeSoundPrefab);
 }
 
-// The probe sound's pool: its instances, and how many are in use (active).
-void LogProbeSoundPool()
+// A prefab's pool: its instances, and how many are in use (active).
+void LogPool(DerozEngine::GameObject* const prefab, const char* const name)
 {
     using game::framework::PoolManager;
     game::framework::GameObjectPool* pool = nullptr;
-    if (s_ProbeSoundPrefab == nullptr || PoolManager::Pools == nullptr ||
-        !PoolManager::Pools->TryGetValue(s_ProbeSoundPrefab, pool) || pool == nullptr)
+    if (prefab == nullptr || PoolManager::Pools == nullptr || !PoolManager::Pools->TryGetValue(prefab, pool) ||
+        pool == nullptr)
         return;
     int32_t active = 0;
     for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
         active += game::framework::GameObjectPool::IsFree(pool->instances->get_Item(i)) ? 0 : 1;
-    WriteProbeLine(
-        Format("  pool %s instances %d active %d", ProbeSoundName(), pool->instances->get_Count(), active).c_str());
+    WriteProbeLine(Format("  pool %s instances %d active %d", name, pool->instances->get_Count(), active).c_str());
+}
+
+// With DEROZ_GAME_PROBE_TAPS set, the game scene's first frame adds the tap
+// demo; each frame then logs its taps, its sprite's pool, the panel's alpha
+// and the tween runner's busy targets.
+bool RunsTapDemo()
+{
+    static const bool runs = std::getenv("DEROZ_GAME_PROBE_TAPS") != nullptr;
+    return runs;
+}
+
+void InstallTapDemo()
+{
+    if (RunsTapDemo())
+        DerozEngine::GameObject::New(System::String::NewUtf8("TapDemo"))->AddComponent<TapDemo>();
+}
+
+void LogTapDemo()
+{
+    TapDemo* const demo = DerozEngine::Object::FindObjectOfType<TapDemo>();
+    if (!DerozEngine::Object::op_Implicit(demo))
+        return;
+    WriteProbeLine(Format("  taps %d", demo->m_Taps).c_str());
+    LogPool(demo->m_Sprite, "TapSprite");
+    if (DerozEngine::Object::op_Implicit(demo->m_Panel))
+        WriteProbeLine(Format("  panel alpha %.3f", demo->m_Panel->get_alpha()).c_str());
+    game::framework::TweenRunner* const runner = game::framework::TweenRunner::Instance;
+    if (DerozEngine::Object::op_Implicit(runner) && runner->BusyTargets != nullptr)
+        WriteProbeLine(Format("  tweens busy %d panel %d", runner->BusyTargets->get_Count(),
+                              runner->IsTweening(demo->m_Panel) ? 1 : 0)
+                           .c_str());
+}
+
+// With DEROZ_GAME_PROBE_NO_CONTROLLER=<first>,<last>, the scene controller's
+// instance is held null from the late update of game-scene frame <first> to
+// that of frame <last>: the frames between run without the singleton.
+void HoldControllerAway(const int32_t gameFrame)
+{
+    static int32_t first = -1;
+    static int32_t last = -1;
+    static bool read = false;
+    static game::GameSceneController* held = nullptr;
+    if (!read)
+    {
+        read = true;
+        if (const char* const text = std::getenv("DEROZ_GAME_PROBE_NO_CONTROLLER"))
+            std::sscanf(text, "%d,%d", &first, &last);
+    }
+    if (gameFrame == first)
+    {
+        held = game::GameSceneController::Instance;
+        game::GameSceneController::Instance = nullptr;
+        WriteProbeLine("  controller held away");
+    }
+    else if (gameFrame == last && first >= 0)
+    {
+        game::GameSceneController::Instance = held;
+        WriteProbeLine("  controller back");
+    }
 }
 
 // The animator is not built yet: its calls are recorded in the probe's log.
@@ -461,12 +530,49 @@ void GameProbe::LateUpdate()
         LogSingletons();
         StandInMovementStart();
         SpawnProbeSound();
+        InstallTapDemo();
+        s_SceneFrame = 0;
     }
+    ++s_SceneFrame;
+    if (scene.get_buildIndex() == 3)
+        HoldControllerAway(s_SceneFrame);
     LogAudioSources();
     LogParticleSystems();
     LogPlayerInput();
     LogPlayerBody();
-    LogProbeSoundPool();
+    LogPool(s_ProbeSoundPrefab, ProbeSoundName());
+    LogTapDemo();
+}
+
+void TapDemo::Start()
+{
+    m_Sprite = LoadPrefab("TapSprite");
+    DerozEngine::GameObject* const panel = DerozEngine::GameObject::New(System::String::NewUtf8("TapPanel"));
+    m_Panel = panel->AddComponent<DerozEngine::CanvasGroup>();
+    m_Panel->set_alpha(1.0f);
+}
+
+void TapDemo::Update()
+{
+    constexpr int32_t kBegan = 0;
+    for (int32_t index = 0; index < DerozEngine::Input::get_touchCount(); ++index)
+    {
+        const DerozEngine::Touch touch = DerozEngine::Input::GetTouch(index);
+        if (static_cast<int32_t>(touch.phase()) != kBegan)
+            continue;
+        ++m_Taps;
+        const DerozEngine::Vector2 screen = touch.position();
+        const DerozEngine::Vector3 world =
+            DerozEngine::Camera::get_main()->ScreenToWorldPoint(DerozEngine::Vector3(screen.x, screen.y, 10.0f));
+        DerozEngine::GameObject* const sprite = game::framework::PoolManager::SpawnAt(
+            m_Sprite, DerozEngine::Vector3(world.x, world.y, 0.0f), DerozEngine::Quaternion::get_identity());
+        game::framework::PoolManager::Despawn(sprite, kSpriteLife);
+        if (m_Taps % 2 == 0)
+            game::framework::TweenRunner::Instance->FadeCanvasGroup(m_Panel, true, nullptr, kFadeSeconds,
+                                                                    m_Panel->get_alpha() > 0.5f ? 0.0f : 1.0f);
+        if (m_Taps == kMusicTap)
+            game::MusicPlayer::Instance->PlayMusic(3);
+    }
 }
 
 void SceneFlowStandIn::Update()
@@ -515,5 +621,13 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneStart), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
         .Method<&SceneFlowStandIn::Update>("Update");
+    RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);
+    RegisterManagedClass<TapDemo>(image, "", "TapDemo")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TapDemo, m_Taps), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(TapDemo, m_Sprite), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(TapDemo, m_Panel), kFieldAttributePrivate)
+        .Method<&TapDemo::Start>("Start")
+        .Method<&TapDemo::Update>("Update");
 }
 } // namespace DerozGameRun

@@ -2,7 +2,14 @@
 
 #include <cstdint>
 
+#include "Game/Shared/PoolableBehaviour.h"
 #include "Managed/Engine/MonoBehaviour.h"
+
+namespace DerozEngine
+{
+class CanvasGroup;
+class GameObject;
+} // namespace DerozEngine
 
 // The harness's managed image "DerozGameRun" ("DerozGameRun.dll"): what
 // deroz-game-run adds to the player.
@@ -13,7 +20,8 @@ namespace DerozGameRun
 // ", without it): the scene on each change with the game's singletons, then
 // per frame every audio source (clip, volume, playing, and with
 // DEROZ_GAME_PROBE_AUDIO_TIME set its playback time), every particle
-// system's live particles and the player input's target and tracked finger.
+// system's live particles and the player input's target and tracked finger
+// (Tests/README.md lists its lines and options).
 // Installed before the first scene loads, on its own object kept across
 // scene loads.
 class GameProbe final : public DerozEngine::MonoBehaviour
@@ -47,6 +55,36 @@ public:
     int32_t m_SceneHandle;
     float m_SceneStart;
     bool m_Requested;
+};
+
+// The pooled component of the harness's prefab "TapSprite" (the tests'
+// data, GameRunTest.h): a sprite the pools hand out and take back.
+class TapSprite final : public game::PoolableBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+};
+
+// Installed in the game scene by the probe with DEROZ_GAME_PROBE_TAPS set:
+// every tap (a touch that begins) spawns the data's "TapSprite" at its
+// world point and hands it back 0.5 s later; every second tap fades the
+// object "TapPanel" (a canvas group it makes, alpha 1 at first) to 0 or back
+// to 1 over 0.05 s through the tween runner; the tenth starts the music
+// player's track 3.
+class TapDemo final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kMusicTap = 10;
+    static constexpr float kSpriteLife = 0.5f;
+    static constexpr float kFadeSeconds = 0.05f;
+
+    void Start();
+    void Update();
+
+    int32_t m_Taps;
+    DerozEngine::GameObject* m_Sprite;
+    DerozEngine::CanvasGroup* m_Panel;
 };
 
 // The image and its classes; the recording animator calls. Called once

@@ -16,8 +16,15 @@
 #include <vector>
 
 #include "Game/DerozGameImage.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tests/Game/Run/GameRunScripts.h"
 #include "Tests/Support/ProcessRun.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // What one deroz-game-run process left: its exit code, what it printed
@@ -49,7 +56,28 @@ protected:
         description.assemblies.push_back("DerozGameRun.dll");
         description.runOnLoadAssembly = "DerozGameRun.dll";
         description.beforeAwake = {{"GameProbe", "Install"}};
+        description.prefabAreas.push_back(&AddHarnessPrefabs);
         return description;
+    }
+
+    // The harness's prefabs: "TapSprite", a half-unit orange square drawn
+    // with the built-in sprite material, with the harness's pooled component.
+    static bool AddHarnessPrefabs(GamePrefabs& prefabs)
+    {
+        constexpr int kSide = 16;
+        Deroz::GameObject* const prefab = prefabs.MakePrefab("TapSprite");
+        if (prefab == nullptr)
+            return false;
+        const std::vector<ColorRGBA32> pixels(size_t(kSide * kSide), ColorRGBA32(255, 140, 60, 255));
+        Texture2D* const texture = prefabs.Keep(MakeTexture("TapSprite", kSide, pixels, kTexFilterNearest));
+        Sprite* const sprite = prefabs.Keep(MakeWholeTextureSprite("TapSprite", texture, 2.0f * float(kSide)));
+        if (texture == nullptr || sprite == nullptr)
+            return false;
+        SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(*prefab);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+        renderer.SetSprite(sprite->GetInstanceID());
+        return prefabs.AddScript<DerozGameRun::TapSprite>(*prefab, "DerozGameRun.dll") != nullptr;
     }
 
     // A fresh folder of this name under the test folder holding the Data the
@@ -160,6 +188,42 @@ protected:
                 frames.back() += line + "\n";
         }
         return frames;
+    }
+
+    // Where a sound file first sounds and how loud it gets: the time of its
+    // first sample that is not 0 (-1 when all are) and its largest absolute
+    // sample, 0 to 1; both -1 when it cannot be read.
+    struct SoundProfile
+    {
+        double firstAudibleSeconds = -1.0;
+        double peak = -1.0;
+    };
+    static SoundProfile ProfileOfSoundFile(const std::filesystem::path& path)
+    {
+        SoundProfile profile;
+        SF_INFO info{};
+        SNDFILE* const file = sf_open(path.string().c_str(), SFM_READ, &info);
+        if (file == nullptr || info.channels <= 0 || info.samplerate <= 0)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return profile;
+        }
+        std::vector<float> samples(size_t(4096 * info.channels));
+        profile.peak = 0.0;
+        sf_count_t frame = 0;
+        for (sf_count_t read = 0; (read = sf_readf_float(file, samples.data(), 4096)) > 0; frame += read)
+        {
+            for (sf_count_t i = 0; i < read * info.channels; ++i)
+            {
+                const double value = std::fabs(samples[size_t(i)]);
+                if (value > 0.0 && profile.firstAudibleSeconds < 0.0)
+                    profile.firstAudibleSeconds = double(frame + i / info.channels) / info.samplerate;
+                profile.peak = std::max(profile.peak, value);
+            }
+        }
+        sf_close(file);
+        return profile;
     }
 
     // The largest absolute sample of a sound file, 0 to 1; -1 when it cannot

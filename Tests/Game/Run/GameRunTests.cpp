@@ -280,3 +280,198 @@ TEST_F(GameRunParticleTests, TheProbeCountsTheLiveParticlesOfEverySystemAlikeWit
     EXPECT_EQ(alone.probeLog, run.probeLog);
 }
 } // namespace
+
+// Ten taps on the game scene with the probe's tap demo: nine within 0.4 s,
+// then one at tick 120 that starts the music's track 3.
+std::string TapEvents()
+{
+    std::string events;
+    for (int tap = 1; tap <= 10; ++tap)
+    {
+        const int tick = tap < 10 ? 40 + 3 * (tap - 1) : 120;
+        const int x = 40 + 30 * tap;
+        events +=
+            "#" + std::to_string(tick) + " touch " + std::to_string(tap) + " began " + std::to_string(x) + " 150\n";
+        events +=
+            "#" + std::to_string(tick + 2) + " touch " + std::to_string(tap) + " ended " + std::to_string(x) + " 150\n";
+    }
+    return events;
+}
+
+// One game frame of the tap demo as the probe logged it.
+struct TapFrame
+{
+    int taps = -1;
+    int instances = -1, active = -1;
+    float alpha = -1.0f;
+    int busy = -1, panelBusy = -1;
+    float musicVolume = -1.0f;
+};
+
+TapFrame ReadTapFrame(const std::string& frame)
+{
+    TapFrame tap;
+    const auto scan = [&frame](const char* const start, const char* const format, auto*... values)
+    {
+        const size_t at = frame.find(start);
+        return at != std::string::npos && std::sscanf(frame.c_str() + at, format, values...) == sizeof...(values);
+    };
+    scan("  taps ", "  taps %d", &tap.taps);
+    scan("  pool TapSprite ", "  pool TapSprite instances %d active %d", &tap.instances, &tap.active);
+    scan("  panel alpha ", "  panel alpha %f", &tap.alpha);
+    scan("  tweens busy ", "  tweens busy %d panel %d", &tap.busy, &tap.panelBusy);
+    scan("  audio Managers clip GameMusic ", "  audio Managers clip GameMusic volume %f", &tap.musicVolume);
+    return tap;
+}
+
+TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTheWav)
+{
+    // The stored music volume 0.5 times the music player's base 0.6.
+    constexpr const char* kPrefs = R"({"entries": {"MusicVolume": {"type": "float", "value": 0.5}}})";
+    const std::filesystem::path wav = RunFolder("taps") / "taps.wav";
+    const GameRunResult run = Run("taps", TapEvents(), "-frames 110 -audio-wav " + wav.string(),
+                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+
+    std::vector<TapFrame> frames;
+    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
+    {
+        if (frame.find(" scene 3 Game\n") != std::string::npos)
+            frames.push_back(ReadTapFrame(frame));
+    }
+    ASSERT_GT(frames.size(), 100u) << run.probeLog;
+    const auto firstWith = [&frames](const int taps)
+    {
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (frames[i].taps == taps)
+                return i;
+        }
+        return frames.size();
+    };
+    const size_t ninth = firstWith(9);
+    const size_t tenth = firstWith(10);
+    ASSERT_LT(tenth, frames.size()) << run.probeLog;
+
+    // The pool makes 8 instances at the first tap and grows to 9 at the
+    // ninth, all nine in use; each sprite goes back 0.5 s (15 frames) after
+    // its tap, so the tenth tap reuses one and the pool stays at 9.
+    EXPECT_EQ(frames[firstWith(1)].instances, 8);
+    EXPECT_EQ(frames[firstWith(1)].active, 1);
+    EXPECT_EQ(frames[firstWith(8)].instances, 8);
+    EXPECT_EQ(frames[firstWith(8)].active, 8);
+    EXPECT_EQ(frames[ninth].instances, 9);
+    EXPECT_EQ(frames[ninth].active, 9);
+    EXPECT_EQ(frames[tenth - 1].active, 0);
+    EXPECT_EQ(frames[tenth].instances, 9);
+    EXPECT_EQ(frames[tenth].active, 1);
+    EXPECT_EQ(frames[tenth + 14].active, 1);
+    EXPECT_EQ(frames[tenth + 15].active, 0);
+
+    // Every second tap fades the panel over 0.05 s: the alpha trace runs
+    // 1, 1/3, 0 down and 0, 2/3, 1 up from the tap's frame on, and the panel
+    // is busy only while it fades.
+    struct Fade
+    {
+        int tap;
+        float trace[3];
+    };
+    const Fade fades[] = {{2, {1.0f, 0.333f, 0.0f}},
+                          {4, {0.0f, 0.667f, 1.0f}},
+                          {6, {1.0f, 0.333f, 0.0f}},
+                          {8, {0.0f, 0.667f, 1.0f}},
+                          {10, {1.0f, 0.333f, 0.0f}}};
+    for (const Fade& fade : fades)
+    {
+        const size_t start = firstWith(fade.tap);
+        ASSERT_LT(start + 2, frames.size()) << fade.tap;
+        for (size_t step = 0; step < 3; ++step)
+            EXPECT_NEAR(frames[start + step].alpha, fade.trace[step], 1e-3) << "tap " << fade.tap << " step " << step;
+        EXPECT_EQ(frames[start].panelBusy, 1) << fade.tap;
+        EXPECT_EQ(frames[start + 2].panelBusy, 0) << fade.tap;
+    }
+
+    // The tenth tap starts track 3 at 0 and ramps it linearly to 0.6 x 0.5
+    // over a second: 0.01 a frame, then it holds.
+    EXPECT_EQ(frames[tenth - 1].musicVolume, -1.0f) << "no music before the tap";
+    for (size_t step = 0; step <= 35 && tenth + step < frames.size(); ++step)
+    {
+        const float expected = 0.3f * std::min(1.0f, float(step) / 30.0f);
+        EXPECT_NEAR(frames[tenth + step].musicVolume, expected, 0.0105f) << "step " << step;
+    }
+    EXPECT_FLOAT_EQ(frames.back().musicVolume, 0.3f);
+
+    // At the end nothing fades: the busy list holds only the pending-despawn
+    // marks the pooled sprites keep until their next spawn, one per instance.
+    EXPECT_EQ(frames.back().panelBusy, 0);
+    EXPECT_EQ(frames.back().busy, 9);
+    EXPECT_EQ(frames.back().active, 0);
+
+    // The WAV starts silent and sounds once the music plays; the same taps
+    // without the tenth leave it silent throughout.
+    const SoundProfile sound = ProfileOfSoundFile(wav);
+    EXPECT_GT(sound.firstAudibleSeconds, 0.1);
+    EXPECT_GT(sound.peak, 0.05);
+    std::string nine = TapEvents();
+    nine.erase(nine.find("#120 "));
+    const std::filesystem::path quiet = RunFolder("taps-quiet") / "quiet.wav";
+    const GameRunResult silent = Run("taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(),
+                                     "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
+    ASSERT_EQ(silent.exitCode, 0) << silent.output;
+    EXPECT_EQ(ProfileOfSoundFile(quiet).peak, 0.0);
+}
+
+size_t Occurrences(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(GameRunTests, AMissingSingletonRaisesANullReferenceThatTheDispatchLogsAndTheNextFrameRuns)
+{
+    // A finger drags the player while the probe holds the scene controller
+    // away from the late update of game frame 8 to that of frame 11.
+    constexpr const char* kDrag = "#2 touch 1 began 187 333\n"
+                                  "#6 touch 1 moved 100 200\n"
+                                  "#14 touch 1 moved 250 500\n"
+                                  "#22 touch 1 moved 120 450\n"
+                                  "#30 touch 1 moved 300 250\n"
+                                  "#40 touch 1 ended 300 250\n";
+    const GameRunResult run =
+        Run("no-controller", kDrag, "-frames 30", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_NO_CONTROLLER=8,11");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<std::string> game;
+    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
+    {
+        if (frame.find(" scene 3 Game\n") != std::string::npos)
+            game.push_back(frame);
+    }
+    ASSERT_GT(game.size(), 20u) << run.probeLog;
+    EXPECT_NE(game[7].find("  controller held away\n"), std::string::npos) << game[7];
+    EXPECT_NE(game[10].find("  controller back\n"), std::string::npos) << game[10];
+
+    // Each frame without the singleton raises in the movement's update,
+    // before it moves the body: the dispatch logs the null reference and the
+    // frame goes on, and so do the frames after it. A frame's move shows in
+    // the body after the next physics step: the body follows the finger up
+    // to game frame 9, stands still from 9 to 12 and follows again at 13.
+    const size_t raised = Occurrences(run.output, "NullReferenceException");
+    EXPECT_GE(raised, 3u) << run.output;
+    EXPECT_EQ(Occurrences(run.output, "Exception"), raised) << run.output;
+    std::vector<PlayerFrame> players;
+    for (const std::string& frame : game)
+        players.push_back(ReadPlayerFrame(frame));
+    ASSERT_TRUE(players[7].complete && players[12].complete) << run.probeLog;
+    EXPECT_NE(players[7].x, players[8].x) << "moving before";
+    for (const size_t held : {size_t{9}, size_t{10}, size_t{11}})
+    {
+        EXPECT_EQ(players[held].x, players[8].x) << "game frame " << held + 1;
+        EXPECT_EQ(players[held].y, players[8].y) << "game frame " << held + 1;
+    }
+    EXPECT_NE(players[12].x, players[11].x) << "moving after";
+    EXPECT_EQ(game.size(), 31u) << "every frame ran";
+}
