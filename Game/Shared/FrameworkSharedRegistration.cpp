@@ -330,7 +330,6 @@ bool RegisterFrameworkSharedMembers(ManagedImage* const image)
     RegisterTweenMembers();
     RegisterGuideMembers();
     RegisterGameUIMembers();
-    RegisterRunFlowMembers();
-    return true;
+    return RegisterRunFlowMembers(image);
 }
 } // namespace game

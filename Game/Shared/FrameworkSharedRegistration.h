@@ -9,6 +9,7 @@ namespace game
 // image refused a class.
 bool RegisterFrameworkSharedMembers(ManagedImage* image);
 // The run flow's members: the character, the input's and the weapon's
-// framework halves, the end of a run.
-void RegisterRunFlowMembers();
+// framework halves, the start and end of a run, the ability buttons and the
+// colour burst. False when the image refused a class.
+bool RegisterRunFlowMembers(ManagedImage* image);
 } // namespace game

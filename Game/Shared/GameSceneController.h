@@ -44,6 +44,15 @@ public:
     // tutorial progress 50.
     void Construct();
 
+    // Engine wake: vertical sync off at 30 frames a second, the instance, the
+    // scene's audio source, the main camera's view and position; the guided
+    // steps' hint hidden.
+    void Awake();
+    // Engine start: the test switches, the save kept or deleted by the
+    // tutorial progress, the progress loaded, the scene music; then the
+    // guided first run, the menu or a test run.
+    void Start();
+
     int32_t get_State() const { return state; }
     void SetState(int32_t value);
     // Half width and half height of the main camera's view, measured at wake.
@@ -71,9 +80,15 @@ public:
     // The end routine's step for the outcome.
     void RunEnding(bool won);
     void CompleteLostRun() { CompleteRun(false); }
+    // A won level's end under the curtain: the play view, the managers and
+    // the background back, the intro scenery hidden, the run booked and the
+    // player glided to the start.
+    void EndLevelUnderCurtain();
     // Books the run: the stage ends, a win enters the completed list once,
     // the managers end play. A false argument keeps a win already recorded.
     void CompleteRun(bool won);
+    // The intro rig's cut scene with the main camera off; 12.5 s later, under
+    // the curtain, the scene and the actor are back.
     void PlayIntro(DerozEngine::Behaviour* actor);
     DerozEngine::Transform* get_IntroRigTransform();
     // A point with x in [left, right] half widths and y in [bottom, top] half

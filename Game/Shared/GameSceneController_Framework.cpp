@@ -4,9 +4,11 @@
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/GlowEffect.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
@@ -134,6 +136,25 @@ void GameSceneController::RunEnding(const bool won)
     RequireAlive(ManagerBehaviour::Instance->get_PlayerInput())->SetInputEnabled(false);
 }
 
+void GameSceneController::EndLevelUnderCurtain()
+{
+    framework::GameUI* const ui = RequireAlive(framework::GameUI::Instance);
+    RequireAlive(ui->introScreen)->get_gameObject()->SetActive(false);
+    DerozEngine::Transform* const playView = ui->get_transform()->Find(System::String::NewUtf8(literals::ui::PlayView));
+    NullCheck(playView)->get_gameObject()->SetActive(true);
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    ManagerBehaviour::Instance->get_gameObject()->SetActive(true);
+    RequireAlive(BackgroundScroller::Instance)->get_gameObject()->SetActive(true);
+    RequireAlive(introScenery)->SetActive(false);
+    RequireAlive(LevelManager::Instance)->SetGateOpen(true);
+    CompleteRun(true);
+    PlayerMovement* const movement = RequireAlive(ManagerBehaviour::Instance->get_PlayerMovement());
+    movement->set_MovementEnabled(true);
+    RequireAlive(ManagerBehaviour::Instance->get_PlayerCharacter())->ResetFlags();
+    movement->GlideToStart(true);
+}
+
 void GameSceneController::CompleteRun(const bool won)
 {
     // Every early return ends the ending too, so a later run can end.
@@ -153,8 +174,9 @@ void GameSceneController::CompleteRun(const bool won)
     System::Collections::Generic::List<framework::StageDefinition*>* const completed = gameState->get_CompletedStages();
     if (lastRunWon && completed->IndexOf(stage->get_Definition()) < 0)
         completed->Add(stage->get_Definition());
-    // The completion progress and the result panel of the game UI join here
-    // once the UI has them.
+    framework::GameUI* const ui = RequireAlive(framework::GameUI::Instance);
+    ui->ShowCompletionProgress(gameState->GetCompletionFraction());
+    // The result panel of the game UI joins here once the menu has it.
     ManagerBehaviour::Instance->EndPlay();
     if (DerozEngine::Object::op_Implicit(finishInstance))
         DerozEngine::Object::Destroy(finishInstance, kFinishCleanupDelay);

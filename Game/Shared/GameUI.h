@@ -3,6 +3,7 @@
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Vector2.h"
+#include "Managed/Engine/Vector3.h"
 
 namespace System
 {
@@ -38,6 +39,10 @@ namespace game
 class InventoryItem;
 class SoundEffect;
 class StageState;
+namespace gameplay
+{
+class EnemyDefinition;
+} // namespace gameplay
 
 namespace framework
 {
@@ -132,6 +137,26 @@ public:
     // Tweens the element's layout height to its header's, or to header and
     // content when it is collapsed.
     void ExpandOrCollapse(DerozEngine::Component* element, bool collapse);
+
+    // The ability button of the equipped kind-1 item, cooling down for the
+    // run's first 5 s; the ability group shows only with such an item.
+    void PrepareAbilityButton();
+    // A blinking marker of the kind at the right edge, at the height of the
+    // world point; gone after 2 s.
+    void ShowEdgeWarning(int32_t kind, float ignored, DerozEngine::Vector3 position);
+    // The strong enemy's banner with its name, then its bar; the mode
+    // reaches the player's glide to the start.
+    void ShowEnemyIntro(gameplay::EnemyDefinition* enemy, int32_t mode);
+    // The curtain in over 2.5 s (unscaled) while the music fades; 2 s after
+    // it covers the view, the intro music and the intro screen as it lifts.
+    void FadeInCurtainWithMusic();
+    // The curtain in over 3 s (unscaled), the level's end under it, then out.
+    void FadeInCurtain();
+    // The run ends lost (quit) or won (finish), and the game resumes.
+    void QuitRunFromPause();
+    void FinishRunFromPause();
+    // The curtain's group, its object active at alpha 0.
+    DerozEngine::CanvasGroup* ShowCurtain();
 
     // The main bar tweens to the value over 3 s, 0.01 s from now.
     void SetMainBarDelayed(float value);

@@ -1,20 +1,129 @@
+#include "Game/Framework/ColorBurstEffect.h"
+#include "Game/Framework/ItemAbilityButton.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/FrameworkSharedRegistration.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/RunFlowSteps.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/Vector3.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedIterator.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game
 {
-void RegisterRunFlowMembers()
+namespace
 {
+constexpr uint16_t kRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+
+bool RegisterRunFlowClasses(ManagedImage* const image)
+{
+    using framework::ColorBurstEffect;
+    using framework::ItemAbilityButton;
+    using framework::MarkerBehaviour;
+    using framework::RunHudStep;
+    ManagedClass* const created[] = {
+        CreateGameScriptClass<IntroRecord>(image, kSharedNamespace, "IntroRecord"),
+        CreateGameScriptClass<RunHudStep>(image, kFrameworkNamespace, "RunHudStep"),
+        CreateGameScriptClass<ItemAbilityButton>(image, kFrameworkNamespace, "ItemAbilityButton"),
+        CreateGameScriptClass<ColorBurstEffect>(image, kFrameworkNamespace, "ColorBurstEffect"),
+        CreateGameScriptClass<MarkerBehaviour>(image, kFrameworkNamespace, "MarkerBehaviour"),
+    };
+    for (ManagedClass* const klass : created)
+    {
+        if (klass == nullptr)
+            return false;
+    }
+    ManagedClassBuilder(IntroRecord::s_Class)
+        .Field(DEROZ_FIELD(IntroRecord, actor))
+        .Field(DEROZ_FIELD(IntroRecord, scene))
+        .Method<&IntroRecord::RebindRig>("RebindRig")
+        .Method<&IntroRecord::CurtainIn>("CurtainIn")
+        .Method<&IntroRecord::Restore>("Restore");
+    ManagedClassBuilder(RunHudStep::s_Class)
+        .Field(DEROZ_FIELD(RunHudStep, ui))
+        .Field(DEROZ_FIELD(RunHudStep, group))
+        .Field(DEROZ_FIELD(RunHudStep, target))
+        .Field(DEROZ_FIELD(RunHudStep, lineText))
+        .Field(DEROZ_FIELD(RunHudStep, nameText))
+        .Field(DEROZ_FIELD(RunHudStep, enemy))
+        .Method<&RunHudStep::WaitBeforeIntroLift>("WaitBeforeIntroLift")
+        .Method<&RunHudStep::LiftIntroCurtain>("LiftIntroCurtain")
+        .Method<&RunHudStep::EndLevelAndLift>("EndLevelAndLift")
+        .Method<&RunHudStep::DeactivateCurtain>("DeactivateCurtain")
+        .Method<&RunHudStep::HideMarker>("HideMarker")
+        .Method<&RunHudStep::DestroyMarker>("DestroyMarker")
+        .Method<&RunHudStep::ShowIntroLines>("ShowIntroLines")
+        .Method<&RunHudStep::EndIntro>("EndIntro");
+    ManagedClassBuilder(ItemAbilityButton::s_Class)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ItemAbilityButton, Item), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, ReadyHint))
+        .Field(DEROZ_FIELD(ItemAbilityButton, CoolingDown), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, Mode))
+        .Field(DEROZ_FIELD(ItemAbilityButton, FillImage))
+        .Field(DEROZ_FIELD(ItemAbilityButton, ButtonGroup))
+        .Field(DEROZ_FIELD(ItemAbilityButton, CountdownLabel))
+        .Field(DEROZ_FIELD(ItemAbilityButton, GlowGroup))
+        .Field(DEROZ_FIELD(ItemAbilityButton, CooldownStart), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, Sound), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, IsEnabled), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, GlowShown), kRunTime)
+        .Field(DEROZ_FIELD(ItemAbilityButton, ShortCooldown), kRunTime)
+        .Method<&ItemAbilityButton::Construct>(".ctor")
+        .Method<&ItemAbilityButton::Awake>("Awake")
+        .Method<&ItemAbilityButton::Update>("Update")
+        .Method<&ItemAbilityButton::get_Item>("get_Item")
+        .Method<&ItemAbilityButton::SetItem>("SetItem")
+        .Method<&ItemAbilityButton::GetItemData>("GetItemData")
+        .Method<&ItemAbilityButton::HideAll>("HideAll")
+        .Method<&ItemAbilityButton::get_IsEnabled>("get_IsEnabled")
+        .Method<&ItemAbilityButton::set_IsEnabled>("set_IsEnabled")
+        .Method<&ItemAbilityButton::ClearGlowShown>("ClearGlowShown")
+        .Method<&ItemAbilityButton::PlayUseSound>("PlayUseSound")
+        .Method<&ItemAbilityButton::Use>("Use")
+        .Method<&ItemAbilityButton::StartCooldown>("StartCooldown")
+        .Method<&ItemAbilityButton::StartShortCooldown>("StartShortCooldown")
+        .Method<&ItemAbilityButton::EndCooldown>("EndCooldown")
+        .Method<&ItemAbilityButton::GlowFadeOut>("GlowFadeOut")
+        .Method<&ItemAbilityButton::GlowOff>("GlowOff")
+        .Method<&ItemAbilityButton::GlowOffAgain>("GlowOffAgain")
+        .Method<&ItemAbilityButton::GlowUp>("GlowUp")
+        .Method<&ItemAbilityButton::GlowDim>("GlowDim");
+    ManagedClassBuilder(ColorBurstEffect::s_Class)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildA), kRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildB), kRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, ChildC), kRunTime)
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientA))
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientB))
+        .Field(DEROZ_FIELD(ColorBurstEffect, GradientC))
+        .Field(DEROZ_FIELD(ColorBurstEffect, Age), kRunTime)
+        .Method<&ColorBurstEffect::OnSpawned>("OnSpawned", kMethodAttributePublic | kMethodAttributeVirtual)
+        .Method<&ColorBurstEffect::Update>("Update");
+    ManagedClassBuilder(MarkerBehaviour::s_Class).Parent(DerozEngine::MonoBehaviour::s_Class);
+    return true;
+}
+} // namespace
+
+bool RegisterRunFlowMembers(ManagedImage* const image)
+{
+    if (!RegisterRunFlowClasses(image))
+        return false;
     constexpr uint16_t kStatic = kMethodAttributePublic | kMethodAttributeStatic;
     using framework::PlayerCharacter;
     ManagedClassBuilder(PlayerCharacter::s_Class)
@@ -51,7 +160,23 @@ void RegisterRunFlowMembers()
         .Method<&PlayerWeapon::SpawnHitEffect>("SpawnHitEffect")
         .Method<&PlayerWeapon::PlayHealEffect>("PlayHealEffect")
         .Method<&PlayerWeapon::HideHealEffect>("HideHealEffect");
+    using framework::GameUI;
+    ManagedClassBuilder(GameUI::s_Class)
+        .Method<&GameUI::PrepareAbilityButton>("PrepareAbilityButton")
+        .Method<&GameUI::ShowEdgeWarning>("ShowEdgeWarning")
+        .Method<&GameUI::ShowEnemyIntro>("ShowEnemyIntro")
+        .Method<&GameUI::FadeInCurtainWithMusic>("FadeInCurtainWithMusic")
+        .Method<&GameUI::FadeInCurtain>("FadeInCurtain")
+        .Method<&GameUI::QuitRunFromPause>("QuitRunFromPause")
+        .Method<&GameUI::FinishRunFromPause>("FinishRunFromPause")
+        .Method<&GameUI::ShowCurtain>("ShowCurtain");
+    // The controller's start is not the scene's message yet: it loads the
+    // progress, which needs the player character on the managers' object and
+    // the shop's catalogue, and the built game scene has neither so far.
     ManagedClassBuilder(GameSceneController::s_Class)
+        .Method<&GameSceneController::Awake>("Awake")
+        .Method<&GameSceneController::PlayIntro>("PlayIntro")
+        .Method<&GameSceneController::EndLevelUnderCurtain>("EndLevelUnderCurtain")
         .Method<&GameSceneController::FinishRun>("FinishRun")
         .Method<&GameSceneController::RunEnding>("RunEnding")
         .Method<&GameSceneController::CompleteLostRun>("CompleteLostRun")
@@ -64,5 +189,6 @@ void RegisterRunFlowMembers()
         .Method<&GameSceneController::get_OpenMenuAtStart>("get_OpenMenuAtStart")
         .Method<&GameSceneController::get_IntroRigTransform>("get_IntroRigTransform")
         .Method<&GameSceneController::get_IntroScenery>("get_IntroScenery");
+    return true;
 }
 } // namespace game

@@ -27,6 +27,8 @@ public:
     // and answers null, so the game starts as on a first launch.
     JsonValue* Read();
     void DeleteFile();
+    // Whether a save file is there (whole or not).
+    bool Exists();
     // Wipes the whole preference store, then writes the defaults.
     void ResetPreferences();
     // At first launch: the missing preferences with their defaults (the

@@ -221,6 +221,11 @@ void SaveData::DeleteFile()
         RaiseIo("Could not delete the save file " + path + ": " + std::strerror(errno));
 }
 
+bool SaveData::Exists()
+{
+    return IsRegularFile(SavePath());
+}
+
 void SaveData::ResetPreferences()
 {
     PlayerPrefs::DeleteAll();

@@ -2,7 +2,6 @@
 // framework has not built yet: each records its call and answers the default.
 // A member that gains its real definition leaves this file (a second
 // definition fails the link of the fakes' test).
-#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/HintPanel.h"
 #include "Game/Shared/SaveData.h"
@@ -10,11 +9,6 @@
 
 namespace game
 {
-void GameSceneController::PlayIntro(DerozEngine::Behaviour*)
-{
-    RecordGameFakeCall("GameSceneController::PlayIntro");
-}
-
 namespace framework
 {
 void HintPanel::Open()

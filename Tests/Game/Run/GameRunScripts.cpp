@@ -181,37 +181,6 @@ void LogSingletons()
     }
 }
 
-// Until the scene controller's and the game UI's wake are built, their
-// instances (and the game UI's menu root, its child "MenuRoot", and the
-// controller's view extents) are taken from the scene here once it has
-// woken, before its components start, so that the player's movement and
-// input they serve can run.
-void StandInSceneInstances()
-{
-    using namespace game;
-    if (!DerozEngine::Object::op_Implicit(GameSceneController::Instance))
-        GameSceneController::Instance = DerozEngine::Object::FindObjectOfType<GameSceneController>();
-    if (!DerozEngine::Object::op_Implicit(framework::GameUI::Instance))
-        framework::GameUI::Instance = DerozEngine::Object::FindObjectOfType<framework::GameUI>();
-    // The controller's wake measures the main camera's view.
-    GameSceneController* const controller = GameSceneController::Instance;
-    DerozEngine::Camera* const camera = DerozEngine::Camera::get_main();
-    if (DerozEngine::Object::op_Implicit(controller) && controller->viewHalfHeight == 0.0f &&
-        DerozEngine::Object::op_Implicit(camera) && camera->get_pixelHeight() > 0)
-    {
-        controller->viewHalfHeight = camera->get_orthographicSize();
-        controller->viewHalfWidth = controller->viewHalfHeight * static_cast<float>(camera->get_pixelWidth()) /
-                                    static_cast<float>(camera->get_pixelHeight());
-    }
-    framework::GameUI* const ui = framework::GameUI::Instance;
-    if (DerozEngine::Object::op_Implicit(ui) && !DerozEngine::Object::op_Implicit(ui->menuRoot))
-    {
-        DerozEngine::Transform* const menu = ui->get_transform()->Find(System::String::NewUtf8("MenuRoot"));
-        if (DerozEngine::Object::op_Implicit(menu))
-            ui->menuRoot = menu->GetComponent<DerozEngine::CanvasGroup>();
-    }
-}
-
 // The playback time is logged on request only (DEROZ_GAME_PROBE_AUDIO_TIME
 // set): the audio kit's output thread mixes on the machine's clock, not on
 // the frames' virtual one, so the time differs from run to run.
@@ -297,8 +266,9 @@ void LogPlayerBody()
                        .c_str());
 }
 
-// Until the scene controller's start-up glides the player in and lets it
-// follow the input, the movement is let follow from the scene's first frame.
+// Until a run starts in the game scene (the scene controller's play state
+// and the stage's entrance glide the player in and let it follow the
+// input), the movement is let follow from the scene's first frame.
 void StandInMovementStart()
 {
     game::PlayerMovement* const movement = DerozEngine::Object::FindObjectOfType<game::PlayerMovement>();
@@ -511,11 +481,6 @@ void GameProbe::Install()
     DerozEngine::Object::DontDestroyOnLoad(host);
 }
 
-void GameProbe::OnLevelWasLoaded(int32_t)
-{
-    StandInSceneInstances();
-}
-
 void GameProbe::LateUpdate()
 {
     ++m_Frame;
@@ -525,8 +490,6 @@ void GameProbe::LateUpdate()
     if (scene.get_handle() != m_SceneHandle)
     {
         m_SceneHandle = scene.get_handle();
-        // Again here, for a scene that came without the message.
-        StandInSceneInstances();
         LogSingletons();
         StandInMovementStart();
         SpawnProbeSound();
@@ -613,7 +576,6 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(GameProbe, m_Frame), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(GameProbe, m_SceneHandle), kFieldAttributePrivate)
         .Method<&GameProbe::Install>("Install", kPublicStatic)
-        .Method<&GameProbe::OnLevelWasLoaded>("OnLevelWasLoaded")
         .Method<&GameProbe::LateUpdate>("LateUpdate");
     RegisterManagedClass<SceneFlowStandIn>(image, "", "SceneFlowStandIn")
         .Parent(DerozEngine::MonoBehaviour::s_Class)

@@ -32,8 +32,6 @@ public:
     // The run-on-load method: the object "GameProbe" with the probe and the
     // scene-flow stand-in.
     static void Install();
-    // After a scene's wake, before its components start.
-    void OnLevelWasLoaded(int32_t level);
     void LateUpdate();
 
     int32_t m_Frame;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
@@ -859,5 +860,154 @@ TEST_F(GuideCharacterTest, TheUnfinishedTutorialKeepsTheDefaultGuideAndARandomPi
     m_Guide->allGuides = one;
     m_Guide->SetGuide(nullptr);
     EXPECT_EQ(m_Guide->get_Current(), m_Profiles[1]);
+}
+} // namespace
+
+namespace
+{
+// The scene controller's start over the progress fixture: a save written by
+// a first load, the menu opened at start.
+class SceneStartTest : public ProgressLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgressLoadTest::SetUp();
+        // Asleep: its wake measures a main camera this scene does not have.
+        m_Scene = AddGameScript<game::GameSceneController>(*MakeGameObject("Scene", {}, false), "Game",
+                                                           "GameSceneController");
+        game::GameSceneController::Instance = m_Scene;
+    }
+    void TearDown() override
+    {
+        game::GameSceneController::Instance = nullptr;
+        ProgressLoadTest::TearDown();
+    }
+    void WriteSave()
+    {
+        m_State->LoadProgress();
+        m_State->SaveProgress();
+        ASSERT_TRUE(std::filesystem::exists(SavePath()));
+    }
+
+    game::GameSceneController* m_Scene = nullptr;
+};
+
+TEST_F(SceneStartTest, TheTutorialProgressDecidesWhetherTheSaveOutlivesTheStart)
+{
+    constexpr int32_t kMissing = -1;
+    const struct
+    {
+        int32_t progress;
+        bool kept;
+        int32_t progressAfter;
+    } cases[] = {
+        {74, false, 74},
+        {75, true, 75},
+        {100, true, 100},
+        // Lost preferences beside a save: a finished tutorial, the save kept.
+        {kMissing, true, 100},
+    };
+    for (const auto& c : cases)
+    {
+        for (int32_t start = 0; start < 2; ++start)
+        {
+            WriteSave();
+            if (c.progress == kMissing)
+                DerozEngine::PlayerPrefs::DeleteKey(System::String::NewUtf8(game::literals::PrefTutorialProgress));
+            else
+                SetPref(game::literals::PrefTutorialProgress, c.progress);
+            LogCapture log;
+            m_Scene->Start();
+            EXPECT_EQ(std::filesystem::exists(SavePath()), c.kept) << c.progress << " start " << start;
+            EXPECT_EQ(Pref(game::literals::PrefTutorialProgress), c.progressAfter) << c.progress;
+            EXPECT_EQ(log.Text().find("tutorial counts as finished") != std::string::npos, c.progress == kMissing)
+                << c.progress;
+        }
+    }
+}
+
+TEST_F(SceneStartTest, TheTestSwitchesResetTheProgressOrTheFinishedTutorialAlone)
+{
+    const struct
+    {
+        bool tutorialOnly;
+        int32_t progress;
+        bool touchOffsetKept;
+    } cases[] = {{false, 100, false}, {true, 100, true}, {true, 80, false}};
+    for (const auto& c : cases)
+    {
+        WriteSave();
+        SetPref(game::literals::PrefTutorialProgress, c.progress);
+        SetPref(game::literals::PrefTouchOffset, 1);
+        m_Scene->resetProgressAtStart = true;
+        m_Scene->resetTutorialOnly = c.tutorialOnly;
+        m_Scene->Start();
+        // Every case ends without the save: a reset tutorial counts as unfinished.
+        EXPECT_FALSE(std::filesystem::exists(SavePath())) << c.tutorialOnly << " " << c.progress;
+        EXPECT_EQ(Pref(game::literals::PrefTouchOffset), c.touchOffsetKept ? 1 : 0)
+            << c.tutorialOnly << " " << c.progress << ": the preferences kept only by the tutorial's reset";
+    }
+}
+
+TEST_F(SceneStartTest, AMissingQualityLevelStartsAtTwoAndAForcedProgressIsStored)
+{
+    SetPref(game::literals::PrefTutorialProgress, 100);
+    m_Scene->Start();
+    EXPECT_EQ(Pref(game::literals::PrefQualityLevel), 2);
+    EXPECT_EQ(m_State->get_Coins(), 500) << "the progress loaded";
+
+    SetPref(game::literals::PrefQualityLevel, 0);
+    m_Scene->forceTutorialProgress = true;
+    m_Scene->forcedTutorialProgress = 80;
+    m_Scene->Start();
+    EXPECT_EQ(Pref(game::literals::PrefQualityLevel), 0);
+    EXPECT_EQ(Pref(game::literals::PrefTutorialProgress), 80);
+}
+
+TEST_F(SceneStartTest, QuittingFromThePauseEndsTheRunLostAndResumesAndTheMenuEndsNothing)
+{
+    m_State->LoadProgress();
+    m_Stage->HasStarted = true;
+    for (const int32_t state : {game::GameSceneController::kMenuState, game::GameSceneController::kPlayingState})
+    {
+        m_Scene->state = state;
+        m_Levels->set_Active(true);
+        m_UI->Pause();
+        ASSERT_TRUE(m_UI->get_IsPaused());
+        m_UI->QuitRunFromPause();
+        EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f) << state;
+        EXPECT_FALSE(m_UI->get_IsPaused()) << state;
+        const bool playing = state == game::GameSceneController::kPlayingState;
+        EXPECT_EQ(m_Scene->runEnding, playing) << state;
+        EXPECT_EQ(m_Levels->Active, !playing) << "a lost run stops the level manager";
+    }
+}
+
+TEST_F(SceneStartTest, TheAbilityButtonShowsTheKindOneItemCoolingDownForFiveSeconds)
+{
+    m_State->LoadProgress();
+    auto* const ability = AddGameScript<game::framework::ItemAbilityButton>(
+        *static_cast<Deroz::GameObject*>(static_cast<Object*>(m_UI->itemButtonImage->get_gameObject()->GetCachedPtr())),
+        "Framework", "ItemAbilityButton");
+    ability->FillImage = m_UI->itemButtonImage;
+    ability->ButtonGroup = m_UI->countdownGroup;
+    ability->GlowGroup = m_UI->hintOverlayA;
+    ability->CountdownLabel = m_UI->coinTextB;
+    ability->ReadyHint = m_UI->hudExtraRoot->get_gameObject();
+
+    m_UI->PrepareAbilityButton();
+    EXPECT_TRUE(m_UI->itemButton->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_UI->itemHintRoot->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_UI->hudExtraRoot->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(ability->get_Item(), Equipped(1));
+    EXPECT_TRUE(ability->CoolingDown);
+    EXPECT_FLOAT_EQ(ability->GetCooldownSeconds(), 5.0f) << "the run's first cooldown is short";
+
+    int32_t kind = 1;
+    m_State->EquippedItems->set_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind), nullptr);
+    m_UI->PrepareAbilityButton();
+    EXPECT_FALSE(m_UI->itemButton->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_UI->itemHintRoot->get_gameObject()->get_activeSelf()) << "no kind-1 item hides the group";
 }
 } // namespace

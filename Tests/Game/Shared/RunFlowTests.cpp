@@ -379,6 +379,9 @@ TEST_F(RunFlowTest, BookingARunKeepsAWinAndEntersTheStageOnce)
     }
     EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 1) << "entered once";
     EXPECT_EQ(m_State->get_CompletedStages()->get_Item(0), definition);
+    char shown[16];
+    ManagedStringToUtf8(m_CompletionText->get_text(), shown, sizeof(shown));
+    EXPECT_STREQ(shown, "3%") << "one stage of 48 shown on the completion bar, rounded up";
 
     m_Scene->lastRunWon = false;
     m_Scene->state = game::GameSceneController::kMenuState;

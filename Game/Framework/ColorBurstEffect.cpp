@@ -1,0 +1,45 @@
+#include "Game/Framework/ColorBurstEffect.h"
+
+#include "Game/Shared/PoolManager.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::framework
+{
+namespace
+{
+void TintFromGradient(DerozEngine::GameObject* const child, DerozEngine::Gradient* const gradient, const float at)
+{
+    DerozEngine::ParticleSystem* const system = NullCheck(child)->GetComponent<DerozEngine::ParticleSystem>();
+    NullCheck(system)->set_startColor(NullCheck(gradient)->Evaluate(at));
+}
+} // namespace
+
+void ColorBurstEffect::OnSpawned()
+{
+    PoolableBehaviour::OnSpawned();
+    DerozEngine::Transform* const transform = get_transform();
+    ChildA = transform->GetChild(0)->get_gameObject();
+    ChildB = transform->GetChild(1)->get_gameObject();
+    ChildC = transform->GetChild(2)->get_gameObject();
+    const float atA = DerozEngine::Random::Range(0.0f, 1.0f);
+    const float atB = DerozEngine::Random::Range(0.0f, 1.0f);
+    const float atC = DerozEngine::Random::Range(0.0f, 1.0f);
+    TintFromGradient(ChildA, GradientA, atA);
+    TintFromGradient(ChildB, GradientB, atB);
+    TintFromGradient(ChildC, GradientC, atC);
+    Age = 0.0f;
+}
+
+void ColorBurstEffect::Update()
+{
+    Age += DerozEngine::Time::get_deltaTime();
+    if (Age > kLifetime)
+        PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+} // namespace game::framework

@@ -1,0 +1,203 @@
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/ItemShop.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlowLiterals.h"
+#include "Game/Shared/RunFlowSteps.h"
+#include "Game/Shared/SaveData.h"
+#include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/Application.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Bounds.h"
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Resources.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game
+{
+using DerozEngine::PlayerPrefs;
+
+namespace
+{
+constexpr int32_t kTargetFrameRate = 30;
+// Tutorial progress: at most this begins the guided first run; at most the
+// second deletes the save at every start (the first part is not done).
+constexpr int32_t kGuidedRunProgress = 49;
+constexpr int32_t kMenuChainProgress = 50;
+constexpr int32_t kSaveKeptProgress = 74;
+constexpr int32_t kShopIntroductionProgress = 75;
+constexpr int32_t kKeptSelectionStage = 7;
+constexpr float kIntroRebindDelay = 0.01f;
+constexpr float kIntroCurtainDelay = 10.0f;
+constexpr float kIntroCurtainCovers = 2.5f;
+
+System::String* StartTutorialKey()
+{
+    return System::String::NewUtf8(literals::PrefTutorialProgress);
+}
+
+int32_t StartTutorialProgress()
+{
+    return PlayerPrefs::GetInt(StartTutorialKey());
+}
+
+framework::GameStateManager* StartGameState()
+{
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    return RequireAlive(ManagerBehaviour::Instance->get_GameState());
+}
+
+// The current level's stage at the index becomes the current stage, shown.
+void StartStageAt(const int32_t index)
+{
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    StageState* const stage = NullCheck(NullCheck(levels->get_CurrentLevel())->get_Stages())->get_Item(index);
+    levels->set_CurrentStage(stage);
+    NullCheck(stage)->set_IsVisible(true);
+}
+
+// Preferences lost while the save stayed: the player had finished the
+// tutorial, so the missing progress counts as finished and the save is kept
+// instead of being deleted at every start.
+void KeepSaveWithoutTutorialPreference()
+{
+    if (PlayerPrefs::HasKey(StartTutorialKey()) || !framework::SaveData::get_Instance()->Exists())
+        return;
+    DerozEngine::Debug::LogWarning(System::String::NewUtf8(literals::MsgTutorialProgressLost));
+    PlayerPrefs::SetInt(StartTutorialKey(), literals::TutorialFinishedProgress);
+}
+} // namespace
+
+void GameSceneController::Awake()
+{
+    DerozEngine::QualitySettings::set_vSyncCount(0);
+    DerozEngine::Application::set_targetFrameRate(kTargetFrameRate);
+    Instance = this;
+    sceneAudio = GetComponent<DerozEngine::AudioSource>();
+    DerozEngine::Camera* const camera = DerozEngine::Camera::get_main();
+    const DerozEngine::Vector3 extents = framework::PoolManager::GetCameraBounds(camera).get_extents();
+    viewHalfWidth = extents.x;
+    viewHalfHeight = extents.y;
+    cameraStartPosition = camera->get_transform()->get_position();
+    // The hint of the guided steps is scene data a scene may leave out.
+    if (DerozEngine::Object::op_Implicit(tutorialHint))
+        tutorialHint->get_gameObject()->SetActive(false);
+}
+
+void GameSceneController::Start()
+{
+    // Before the test switches, whose reset of the tutorial alone is meant
+    // to lose the save with it.
+    KeepSaveWithoutTutorialPreference();
+    if (resetProgressAtStart)
+    {
+        if (resetTutorialOnly && StartTutorialProgress() == literals::TutorialFinishedProgress)
+            PlayerPrefs::DeleteKey(StartTutorialKey());
+        else
+            framework::GameStateManager::ResetProgress(false);
+    }
+    if (forceTutorialProgress)
+        PlayerPrefs::SetInt(StartTutorialKey(), forcedTutorialProgress);
+    if (!PlayerPrefs::HasKey(System::String::NewUtf8(literals::PrefQualityLevel)))
+        PlayerPrefs::SetInt(System::String::NewUtf8(literals::PrefQualityLevel), 2);
+    if (StartTutorialProgress() <= kSaveKeptProgress)
+        framework::GameStateManager::ResetProgress(true);
+    StartGameState()->LoadProgress();
+    menuClip = DerozEngine::Resources::Load<DerozEngine::AudioClip>(System::String::NewUtf8(literals::MenuClipPath));
+    playClip = DerozEngine::Resources::Load<DerozEngine::AudioClip>(System::String::NewUtf8(literals::PlayClipPath));
+
+    const int32_t progress = StartTutorialProgress();
+    if (progress <= kGuidedRunProgress)
+    {
+        // The guided first run takes the scene from here once the tutorial
+        // controller is built; the state is left to it.
+        return;
+    }
+    if (progress == kMenuChainProgress)
+    {
+        RequireAlive(framework::GuideCharacter::Instance)->ResetToDefault();
+        if (DerozEngine::Object::op_Implicit(tutorialHint))
+            tutorialHint->get_gameObject()->SetActive(true);
+    }
+
+    if (!openMenuAtStart)
+        keepStageSelection = false;
+    if (!keepStageSelection)
+        StartStageAt(kKeptSelectionStage);
+    if (openMenuAtStart)
+        return;
+
+    const int32_t index = testLevel == 1 ? 6 : testLevel == 2 ? 14 : 0;
+    RequireAlive(ItemShop::Instance)->EquipDefaultItems();
+    StartStageAt(index);
+    if (DerozEngine::Object::op_Implicit(testStageDefinition))
+        LevelManager::Instance->SelectStage(testStageDefinition);
+}
+
+void GameSceneController::PlayIntro(DerozEngine::Behaviour* const actor)
+{
+    RequireAlive(BackgroundScroller::Instance)->set_SpeedFactor(-1.0f);
+    mainCameraObject = RequireAlive(DerozEngine::Camera::get_main())->get_gameObject();
+    mainCameraObject->SetActive(false);
+    RequireAlive(introRig)->SetActive(true);
+    NullCheck(actor)->get_gameObject()->set_name(System::String::NewUtf8(literals::IntroActorName));
+    actor->set_enabled(false);
+
+    IntroRecord* const record = ManagedNew<IntroRecord>();
+    record->actor = actor;
+    record->scene = this;
+    framework::TweenRunner* const runner = RequireAlive(framework::TweenRunner::Instance);
+    runner->DelayedCall(MethodAction(record, "RebindRig"), nullptr, kIntroRebindDelay);
+    runner->DelayedCall(MethodAction(record, "CurtainIn"), nullptr, kIntroCurtainDelay);
+}
+
+void IntroRecord::RebindRig()
+{
+    DerozEngine::Animator* const animator = RequireAlive(scene->introRig)->GetComponent<DerozEngine::Animator>();
+    NullCheck(animator)->Rebind();
+}
+
+void IntroRecord::CurtainIn()
+{
+    RequireAlive(framework::GameUI::Instance)->FadeInCurtainWithMusic();
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "Restore"), nullptr, kIntroCurtainCovers);
+}
+
+void IntroRecord::Restore()
+{
+    RequireAlive(scene->introScenery)->SetActive(true);
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    ManagerBehaviour::Instance->get_transform()->SetParent(nullptr, true);
+    RequireAlive(scene->introRig)->SetActive(false);
+    RequireAlive(BackgroundScroller::Instance)->get_gameObject()->SetActive(false);
+    RequireAlive(scene->mainCameraObject)->SetActive(true);
+    RequireAlive(LevelManager::Instance)->SetGateOpen(false);
+    RequireAlive(actor)->set_enabled(true);
+    Actor* const restarted = DerozEngine::SoftCast<Actor>(actor);
+    if (restarted != nullptr)
+        restarted->OnGroupSignal(false);
+}
+} // namespace game
