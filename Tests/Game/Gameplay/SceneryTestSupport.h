@@ -48,9 +48,10 @@ inline testing::AssertionResult SameVector(const DerozEngine::Vector3 actual, co
                                        << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
-// Renderers and particle systems of the scenery's pieces: class 25 stands
-// for the renderer base, 212 for the sprite renderer on it and 198 for the
-// particle system. Their calls answer from records kept by instance ID;
+// Renderers, particle systems and edge colliders of the scenery's pieces:
+// class 25 stands for the renderer base, 212 for the sprite renderer and
+// 120 for the line renderer on it, 198 for the particle system and 68 for
+// the edge collider. Their calls answer from records kept by instance ID;
 // the bounds of every renderer have the half width the test sets.
 struct PieceStandIns
 {
@@ -110,6 +111,11 @@ struct PieceStandIns
         Object::RegisterClass(212, 25, "SpriteRenderer", sizeof(TestComponent<212>), &ProduceObject<TestComponent<212>>,
                               false);
         Object::RegisterClass(198, 2, "ParticleSystem", sizeof(TestComponent<198>), &ProduceObject<TestComponent<198>>,
+                              false);
+        Object::RegisterClass(120, 25, "LineRenderer", sizeof(TestComponent<120>), &ProduceObject<TestComponent<120>>,
+                              false);
+        Object::RegisterClass(56, 8, "Collider2D", sizeof(TestBehaviour<56>), &ProduceObject<TestBehaviour<56>>, false);
+        Object::RegisterClass(68, 56, "EdgeCollider2D", sizeof(TestBehaviour<68>), &ProduceObject<TestBehaviour<68>>,
                               false);
     }
 
