@@ -21,18 +21,25 @@
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Camera.h"
+#include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/CanvasRenderer.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Input.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Screen.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Touch.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/GraphicRaycaster.h"
+#include "Managed/UI/Image.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -250,6 +257,26 @@ void LogPlayerInput()
     }
 }
 
+int32_t UIBlockerLastFrame();
+
+// With the UI blocker, each touch's screen point and whether the event
+// system has it over the UI.
+void LogTouchesOverUI()
+{
+    using namespace DerozEngine;
+    if (UIBlockerLastFrame() < 0)
+        return;
+    EventSystems::EventSystem* const events = EventSystems::EventSystem::get_current();
+    for (int32_t index = 0; index < Input::get_touchCount(); ++index)
+    {
+        const Touch touch = Input::GetTouch(index);
+        const bool over = DerozEngine::Object::op_Implicit(events) && events->IsPointerOverGameObject(touch.fingerId());
+        WriteProbeLine(Format("  touch %d at (%.0f, %.0f) over UI %d", touch.fingerId(), touch.position().x,
+                              touch.position().y, over ? 1 : 0)
+                           .c_str());
+    }
+}
+
 // The player's body where the frame's physics left it, whether its movement
 // follows the input, the frame's step time and the view's half extents.
 void LogPlayerBody()
@@ -353,6 +380,52 @@ void LogTapDemo()
         WriteProbeLine(Format("  tweens busy %d panel %d", runner->BusyTargets->get_Count(),
                               runner->IsTweening(demo->m_Panel) ? 1 : 0)
                            .c_str());
+}
+
+// With DEROZ_GAME_PROBE_UI_BLOCKER=<last frame>, the game scene's first
+// frame adds a canvas with a graphic raycaster and the image "UIBlocker"
+// reaching well past the screen, so that every finger that lands is over the
+// UI; the late update of game-scene frame <last> removes it.
+int32_t UIBlockerLastFrame()
+{
+    static const int32_t last = []
+    {
+        const char* const text = std::getenv("DEROZ_GAME_PROBE_UI_BLOCKER");
+        return text != nullptr ? std::atoi(text) : -1;
+    }();
+    return last;
+}
+
+DerozEngine::GameObject* s_UIBlocker = nullptr;
+
+void InstallUIBlocker()
+{
+    using namespace DerozEngine;
+    if (UIBlockerLastFrame() < 0)
+        return;
+    s_UIBlocker = GameObject::New(System::String::NewUtf8("UIBlockerCanvas"));
+    s_UIBlocker->AddComponent<RectTransform>();
+    s_UIBlocker->AddComponent<Canvas>();
+    s_UIBlocker->AddComponent<UI::GraphicRaycaster>();
+    GameObject* const blocker = GameObject::New(System::String::NewUtf8("UIBlocker"));
+    RectTransform* const rect = blocker->AddComponent<RectTransform>();
+    rect->SetParent(s_UIBlocker->get_transform(), false);
+    blocker->AddComponent<CanvasRenderer>();
+    blocker->AddComponent<UI::Image>();
+    const float width = static_cast<float>(Screen::get_width());
+    const float height = static_cast<float>(Screen::get_height());
+    rect->set_sizeDelta(Vector2(8.0f * width, 8.0f * height));
+    rect->set_position(Vector3(0.5f * width, 0.5f * height, 0.0f));
+    WriteProbeLine("  UIBlocker up");
+}
+
+void RemoveUIBlocker(const int32_t gameFrame)
+{
+    if (gameFrame != UIBlockerLastFrame() || s_UIBlocker == nullptr)
+        return;
+    DerozEngine::Object::Destroy(s_UIBlocker);
+    s_UIBlocker = nullptr;
+    WriteProbeLine("  UIBlocker removed");
 }
 
 // With DEROZ_GAME_PROBE_NO_CONTROLLER=<first>,<last>, the scene controller's
@@ -494,13 +567,19 @@ void GameProbe::LateUpdate()
         StandInMovementStart();
         SpawnProbeSound();
         InstallTapDemo();
+        if (scene.get_buildIndex() == 3)
+            InstallUIBlocker();
         s_SceneFrame = 0;
     }
     ++s_SceneFrame;
     if (scene.get_buildIndex() == 3)
+    {
         HoldControllerAway(s_SceneFrame);
+        RemoveUIBlocker(s_SceneFrame);
+    }
     LogAudioSources();
     LogParticleSystems();
+    LogTouchesOverUI();
     LogPlayerInput();
     LogPlayerBody();
     LogPool(s_ProbeSoundPrefab, ProbeSoundName());

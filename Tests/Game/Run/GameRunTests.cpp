@@ -475,3 +475,40 @@ TEST_F(GameRunTests, AMissingSingletonRaisesANullReferenceThatTheDispatchLogsAnd
     EXPECT_NE(players[12].x, players[11].x) << "moving after";
     EXPECT_EQ(game.size(), 31u) << "every frame ran";
 }
+
+TEST_F(GameRunTests, AFingerThatLandsOnTheUIIsNotTrackedAndOneBesideItIs)
+{
+    // A finger lands on the probe's UI blocker (the left half of the
+    // screen), moves and lifts; then one lands on the right half.
+    constexpr const char* kTouches = "#10 touch 1 began 60 333\n"
+                                     "#14 touch 1 moved 80 300\n"
+                                     "#20 touch 1 ended 80 300\n"
+                                     "#30 touch 2 began 300 333\n"
+                                     "#40 touch 2 ended 300 333\n";
+    const GameRunResult run =
+        Run("over-ui", kTouches, "-frames 30", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_UI_BLOCKER=14");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+
+    // Frames 7 to 11 (ticks 10 to 19): the finger is over the UI, never
+    // tracked; the target stays on the body, which stays where it started.
+    const std::vector<std::string> before = ProbeFrames(run.probeLog, "frame 6 ");
+    ASSERT_EQ(before.size(), 1u) << run.probeLog;
+    const PlayerFrame start = ReadPlayerFrame(before[0]);
+    for (int frame = 7; frame <= 11; ++frame)
+    {
+        const std::vector<std::string> found = ProbeFrames(run.probeLog, "frame " + std::to_string(frame) + " ");
+        ASSERT_EQ(found.size(), 1u) << frame;
+        EXPECT_NE(found[0].find(" over UI 1\n"), std::string::npos) << found[0];
+        EXPECT_NE(found[0].find("  input finger -1 target (-0.311, 0.000)\n"), std::string::npos) << found[0];
+        const PlayerFrame player = ReadPlayerFrame(found[0]);
+        EXPECT_EQ(player.x, start.x) << found[0];
+        EXPECT_EQ(player.y, start.y) << found[0];
+    }
+    // Once the blocker is gone (frame 15), the finger of tick 30 is tracked
+    // from its first frame, its target the world point 1.5 units right.
+    const std::vector<std::string> after = ProbeFrames(run.probeLog, "frame 17 ");
+    ASSERT_EQ(after.size(), 1u) << run.probeLog;
+    EXPECT_NE(after[0].find(" over UI 0\n"), std::string::npos) << after[0];
+    EXPECT_NE(after[0].find("  input finger 0 target (3.187, 0.007)\n"), std::string::npos) << after[0];
+}
