@@ -1488,7 +1488,12 @@ void RegisterSceneryMembers()
         .Field(DEROZ_FIELD(CoinPickup, bonus), kRunTime)
         .Method<&CoinPickup::Construct>(".ctor")
         .Method<&CoinPickup::SetStaggered>("SetStaggered")
-        .Method<&CoinPickup::SetBonus>("SetBonus");
+        .Method<&CoinPickup::SetBonus>("SetBonus")
+        .Method<&CoinPickup::OnSpawned>("OnSpawned", kOverride)
+        .Method<&CoinPickup::get_Value>("get_Value")
+        .Method<&CoinPickup::set_Value>("set_Value")
+        .Method<&CoinPickup::Setup>("Awake")
+        .Method<&CoinPickup::Tick>("Update");
     ManagedClassBuilder(ValuePopup::s_Class)
         .Parent(PoolableBehaviour::s_Class)
         .Field(DEROZ_FIELD(ValuePopup, label))

@@ -134,6 +134,7 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&DamageZone::get_Damage>("get_Damage")
         .Method<&DamageZone::set_Damage>("set_Damage")
         .Method<&DamageZone::EndCooldown>("EndCooldown")
+        .Method<&DamageZone::Hurt>("Hurt")
         .Method<&DamageZone::OnTriggerEnter2D>("OnTriggerEnter2D");
     return true;
 }

@@ -138,7 +138,9 @@ bool AutoTurret::TryBurst(const float interval, const Vector3 point)
 
 void AutoTurret::FireShot(const Vector3 point)
 {
-    RequireAlive(animator)->SetTrigger(System::String::NewUtf8(kFireTrigger));
+    // The engine has no animator component yet: a turret without one still fires.
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(kFireTrigger));
     const Vector3 muzzlePosition = RequireAlive(muzzle)->get_position();
     RequireAlive(framework::PoolManager::SpawnAt(muzzleFlashPrefab, muzzlePosition, Quaternion::get_identity()))
         ->SetActive(true);

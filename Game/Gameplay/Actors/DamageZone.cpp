@@ -21,8 +21,14 @@ void DamageZone::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
 {
     if (!zoneEnabled || coolingDown)
         return;
-    DerozEngine::GameObject* const touched = NullCheck(other)->get_gameObject();
-    if (DerozEngine::Object::op_Implicit(touched->GetComponent<DamageExempt>()))
+    Hurt(NullCheck(other)->get_gameObject());
+}
+
+void DamageZone::Hurt(DerozEngine::GameObject* const touched)
+{
+    if (!zoneEnabled || coolingDown)
+        return;
+    if (DerozEngine::Object::op_Implicit(NullCheck(touched)->GetComponent<DamageExempt>()))
         return;
     IDamageable* const damageable = touched->GetComponentInChildren<IDamageable>();
     if (damageable == nullptr)

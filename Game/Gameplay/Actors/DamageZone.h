@@ -5,6 +5,7 @@
 namespace DerozEngine
 {
 class Collider2D;
+class GameObject;
 } // namespace DerozEngine
 
 namespace game::gameplay
@@ -23,8 +24,12 @@ public:
     void set_Enabled(bool value) { zoneEnabled = value; }
     float get_Damage() const { return zoneDamage; }
     void set_Damage(float value) { zoneDamage = value; }
-    // Engine trigger message.
+    // Engine trigger message: Hurt the other collider's object.
     void OnTriggerEnter2D(DerozEngine::Collider2D* other);
+    // Unless off or cooling down: the first damageable of the object or its
+    // children takes the zone's damage; a hit starts the cooldown. Objects
+    // exempt from damage are passed over.
+    void Hurt(DerozEngine::GameObject* touched);
     void EndCooldown() { coolingDown = false; }
 
     bool zoneEnabled;

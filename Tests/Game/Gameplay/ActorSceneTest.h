@@ -1,11 +1,17 @@
 #pragma once
 
+// The coins' sprites and the turrets' aim lines are the engine's renderers.
+#define DEROZ_SCENE_TESTS_WITH_REAL_RENDERERS
+
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
+#include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 
 // The gameplay's actors in a game scene: the tween runner and the pool
 // manager woken, a game-state manager on an inactive player object, a scene
@@ -15,6 +21,7 @@ class ActorSceneTest : public GameSceneTest
 protected:
     void SetUp() override
     {
+        gSceneTestsUseRendererStandIns = false;
         GameSceneTest::SetUp();
         Deroz::GameObject* const services = MakeGameObject("Services", {});
         m_Runner = AddGameScript<game::framework::TweenRunner>(*services, "Framework", "TweenRunner");
@@ -32,11 +39,24 @@ protected:
         game::GameSceneController::Instance = m_Scene;
     }
 
+    void RegisterTestClasses() override
+    {
+        GameSceneTest::RegisterTestClasses();
+        RegisterClassCallbacks(::Renderer::kClassID, &::Renderer::RegisterClassInfo, &::Renderer::InitializeClass,
+                               nullptr, &::Renderer::CleanupClass);
+        RegisterClassCallbacks(::SpriteRenderer::kClassID, &::SpriteRenderer::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        RegisterClassCallbacks(::LineRenderer::kClassID, &::LineRenderer::RegisterClassInfo,
+                               &::LineRenderer::InitializeClass, nullptr, &::LineRenderer::CleanupClass);
+    }
+
     void TearDown() override
     {
         game::ManagerBehaviour::Instance = nullptr;
         game::GameSceneController::Instance = nullptr;
+        DestroyRootHierarchies();
         GameSceneTest::TearDown();
+        gSceneTestsUseRendererStandIns = true;
     }
 
     static DerozEngine::GameObject* Wrap(Deroz::GameObject* const object)

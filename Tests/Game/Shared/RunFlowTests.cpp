@@ -331,7 +331,8 @@ TEST_F(RunFlowTest, APickupBurstAddsTheRunsBonusPickupsMarkedLast)
     // Woken, then kept from culling the pickups outside the (absent) view.
     AddGameScript<game::framework::PoolManager>(*pools, "Framework", "PoolManager")->set_enabled(false);
     Deroz::GameObject* const prefab = MakeGameObject("Coin", {}, false);
-    AddGameScript<game::gameplay::CoinPickup>(*prefab, "Gameplay", "CoinPickup");
+    // Off: the coins stay where the burst puts them instead of drifting.
+    AddGameScript<game::gameplay::CoinPickup>(*prefab, "Gameplay", "CoinPickup")->set_enabled(false);
     m_Scene->pickupPrefab = WrapperOf<GameObject>(prefab);
     m_State->set_PickupCount(2);
 
