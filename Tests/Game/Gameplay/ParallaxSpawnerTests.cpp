@@ -2,6 +2,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "SceneryTestSupport.h"
+#include <string>
 
 namespace
 {
@@ -91,5 +92,47 @@ TEST_F(ParallaxSpawnerTest, ObjectsPastOneAndAHalfHalfWidthsGoEveryOneVisitedAnd
     m_Spawner->speed = -1.0f;
     m_Spawner->UpdateCategory(m_Spawner->band1, list, noSources, 5, 1000.0f, 1.1f, 0.0f);
     EXPECT_EQ(list->get_Count(), 0) << "both past their limits now";
+}
+TEST_F(ParallaxSpawnerTest, TilesMovingLeftWrapAtMinusTheirWidthAndNarrowToSevenTenths)
+{
+    // A spawner with its tile strip and bands, facing left, in a scene
+    // without a controller. A tile is one unit wide.
+    game::GameSceneController::Instance = nullptr;
+    Deroz::GameObject* const root = MakeGameObject("Strip", {}, false);
+    for (const char* const name : {"Rows", "Far", "Middle", "Near", "Front"})
+    {
+        Deroz::GameObject* const child = MakeGameObject(name, {});
+        TransformOf(*child).SetParent(&TransformOf(*root), false);
+        if (std::string(name) == "Rows")
+        {
+            Deroz::GameObject* const tile = MakeGameObject("Tile", {212});
+            TransformOf(*tile).SetParent(&TransformOf(*child), false);
+        }
+    }
+    ParallaxSpawner::Instance = nullptr;
+    ParallaxSpawner* const strip = AddGameScript<ParallaxSpawner>(*root, "Gameplay", "ParallaxSpawner");
+    strip->direction = -1;
+    root->Activate();
+    Step();
+    ASSERT_EQ(strip->rows->Length(), 2);
+    EXPECT_EQ(strip->rowWidth, 1.0f);
+    DerozEngine::Transform* const first = (*strip->rows)[0];
+    DerozEngine::Transform* const second = (*strip->rows)[1];
+    EXPECT_FLOAT_EQ(second->get_position().x - first->get_position().x, 1.0f) << "the copy one width behind";
+
+    // Each fixed step moves a tile by 0.02 x -1 x 10 = -0.2.
+    bool wrapped = false;
+    for (int32_t frame = 0; frame < 40; ++frame)
+    {
+        Step();
+        for (DerozEngine::Transform* const tile : {first, second})
+        {
+            EXPECT_GT(tile->get_position().x, -1.0f - 0.2f - 1e-4f) << frame;
+            if (tile->get_localScale().x == 0.7f)
+                wrapped = true;
+        }
+        EXPECT_NEAR(std::abs(second->get_position().x - first->get_position().x), 1.0f, 1e-4f) << frame;
+    }
+    EXPECT_TRUE(wrapped);
 }
 } // namespace
