@@ -59,6 +59,10 @@ void MonoScript::PostLoadSetup(const int mode)
     TextAsset::PostLoadSetup(mode);
     if ((mode & kPostLoadSetupDoneOnLoadingThread) == 0)
         ResolveClass();
+    // A script read from a file is found by name and class as one made by
+    // code is (objects created by script name look scripts up so).
+    if (ScriptingManager* const manager = GetScriptingManager())
+        manager->RegisterMonoScript(*this);
 }
 
 void MonoScript::PostLoadSetupThreaded()

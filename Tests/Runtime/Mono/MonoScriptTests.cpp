@@ -156,6 +156,20 @@ TEST_F(MonoScriptTests, ScriptsResolveToTheirClassAndAreFoundByName)
     EXPECT_EQ(created->GetClass(), ScriptClass("", "Player"));
 }
 
+TEST_F(MonoScriptTests, AScriptReadFromAFileIsFoundByNameOnceLoaded)
+{
+    MonoScript* const written = MakeScript("Settings", "Game");
+    const std::vector<uint8_t> bytes = WriteObject(*written);
+    DestroyObjectNow(written);
+
+    MonoScript* const read = Create<MonoScript>(MonoScript::kClassID);
+    EXPECT_EQ(ReadObject<BinaryReadTransfer>(bytes, *read), bytes.size());
+    EXPECT_EQ(m_MonoManager->FindMonoScriptByName("Settings"), nullptr);
+    read->PostLoadSetup(0);
+    EXPECT_EQ(m_MonoManager->FindMonoScriptByName("Settings"), read);
+    EXPECT_EQ(m_MonoManager->FindMonoScriptForClass(ScriptClass("Game", "Settings")), read);
+}
+
 TEST_F(MonoScriptTests, ScriptDataRoundTripsAndOldAssemblyIdentifiersConvert)
 {
     MonoScript* const written = MakeScript("Player");
