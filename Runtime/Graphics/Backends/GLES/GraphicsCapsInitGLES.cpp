@@ -492,6 +492,9 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     gles.hasDepth24 = L == kGLESLevelES2 ? ext.Has("GL_OES_depth24") : true;
     caps.maxMRTs = gles.hasDrawBuffers ? std::clamp(callLayer.GetInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
     caps.npotRenderTextureSupport = caps.npotSupport;
+    // Image effects render to screen-sized textures: they need render textures
+    // of any size.
+    caps.imageEffectCount = caps.npotRenderTextureSupport;
     caps.isES2 = GetGraphicsCaps().gles.level == kGLESLevelES2;
     if (es)
         gles.hasImplementationReadFormat = true;
@@ -603,6 +606,10 @@ void InitRenderTextureFormatCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& c
     set(kRTFormatARGBInt, integers && probe(kRTFormatARGBInt));
     set(kRTFormatRGInt, integers && probe(kRTFormatRGInt));
     set(kRTFormatRInt, integers && probe(kRTFormatRInt));
+    // The two default formats stand for what textures of them are made as:
+    // ARGB32, and for HDR half floats when renderable, else ARGB32.
+    set(kRTFormatDefault, true);
+    set(kRTFormatDefaultHDR, true);
 
     // Sample counts: bit n for n samples. One sample always; with multisampled
     // renderbuffers every power of two up to the context's maximum, for each

@@ -141,6 +141,21 @@ TEST_F(GraphicsCapsInitGLESTests, RenderTextureSizeAndSampleCountsFollowTheConte
     EXPECT_EQ(GetGraphicsCaps().depthSampleCountMask[kDepthFormat16], kOne);
 }
 
+TEST_F(GraphicsCapsInitGLESTests, ImageEffectsAndTheDefaultFormatsAreSupported)
+{
+    InitLayer(kGLESLevelES3, false);
+    EXPECT_TRUE(GetGraphicsCaps().supportsRenderTextures);
+    EXPECT_NE(GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault], 0);
+    EXPECT_NE(GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefaultHDR], 0);
+    EXPECT_GT(GetGraphicsCaps().imageEffectCount, 0);
+    EXPECT_EQ(GetGraphicsCaps().imageEffectCount, GetGraphicsCaps().npotRenderTextureSupport);
+
+    ResetGraphicsCapsForTests();
+    spy.version = "OpenGL ES 2.0";
+    InitLayer(kGLESLevelES2, false);
+    EXPECT_EQ(GetGraphicsCaps().imageEffectCount, GetGraphicsCaps().npotRenderTextureSupport);
+}
+
 TEST_F(GraphicsCapsInitGLESTests, ClampedModeAsksOnlyWhatTheExtendedLevelAllows)
 {
     const GLTestCommandLine commandLine({"-force-clamped"});
