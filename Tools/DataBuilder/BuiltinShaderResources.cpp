@@ -21,17 +21,28 @@ struct BuiltinShaderFile
 {
     const char* file;
     // The object's identifier in the resource file: the built-in resource
-    // table's for the shaders it lists by file name. "Standard" is not in the
-    // table; it is found by its shader name through the script mapper.
+    // table's for the shaders it lists by file name. "Standard" and the game's
+    // shaders are not in the table; they are found by their shader names
+    // through the script mapper.
     int64_t localIdentifier;
 };
 
 constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
-    {"Internal-ErrorShader.shader", 17},      {"Internal-Clear.shader", 68},
-    {"Internal-GUITexture.shader", 9002},     {"Standard.shader", 46},
-    {"Sprites-Default.shader", 10753},        {"Font.shader", 10101},
-    {"Internal-GUITextureClip.shader", 9000}, {"Internal-GUITextureClipText.shader", 9001},
+    {"Internal-ErrorShader.shader", 17},
+    {"Internal-Clear.shader", 68},
+    {"Internal-GUITexture.shader", 9002},
+    {"Standard.shader", 46},
+    {"Sprites-Default.shader", 10753},
+    {"Font.shader", 10101},
+    {"Internal-GUITextureClip.shader", 9000},
+    {"Internal-GUITextureClipText.shader", 9001},
     {"Internal-GUITextureBlit.shader", 9003},
+    // The game's own hidden shaders: the canvas editor's channel view and the
+    // glow effect's three, found by name as "Standard" is.
+    {"NodeGraph-TextureChannels.shader", 20001},
+    {"Glow-Blur.shader", 20002},
+    {"Glow-Composite.shader", 20003},
+    {"Glow-Replace.shader", 20004},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

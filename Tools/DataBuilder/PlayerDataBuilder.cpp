@@ -37,10 +37,13 @@
 #include "Tools/DataBuilder/BuiltinFontResource.h"
 #include "Tools/DataBuilder/BuiltinGUISkin.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/CanvasEditorScene.h"
 #include "Tools/DataBuilder/GameContent.h"
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameScenes.h"
+#include "Tools/DataBuilder/GlowScene.h"
+#include "Tools/DataBuilder/NodeEditorResources.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
 #include "Tools/DataBuilder/SampleSounds.h"
@@ -107,7 +110,8 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
                          const BuiltinShaderResources& shaders, const ResourcesScene* resources,
-                         const StageCanvases* stageCanvases, const GameContent* content, const GamePrefabs* prefabs)
+                         const StageCanvases* stageCanvases, const GameContent* content, const GamePrefabs* prefabs,
+                         const NodeEditorResources* editorResources)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -151,6 +155,8 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
                 content->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             if (prefabs != nullptr)
                 prefabs->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
+            if (editorResources != nullptr)
+                editorResources->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -376,6 +382,7 @@ PlayerDataDescription GetGamePlayerData()
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
     description.gameScenes = true;
     description.content = GetGameContent();
+    description.nodeEditorResources = true;
     return description;
 }
 
@@ -412,8 +419,15 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     GameItems items;
     GamePrefabs prefabs;
     GameScenes gameScenes;
+    NodeEditorResources editorResources;
     const LevelScene* scene = nullptr;
-    if (description.tapScene)
+    CanvasEditorScene canvasEditorScene;
+    GlowScene glowScene;
+    if (description.canvasEditorScene)
+        scene = &canvasEditorScene;
+    else if (description.glowScene && !description.sampleShaderFolder.empty())
+        scene = &glowScene;
+    else if (description.tapScene)
         scene = &tapScene;
     else if (description.resourcesScene && !description.sampleShaderFolder.empty())
         scene = &resourcesScene;
@@ -426,12 +440,17 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
         (!hasStages || (stageCanvases.MakeAssets(canvases) && stageCanvases.WriteResourceFile(folder))) &&
         (!description.gameScenes || (prefabs.MakeAssets(description.prefabAreas) && prefabs.Write(folder))) &&
+        (!description.nodeEditorResources ||
+         (editorResources.MakeAssets() && editorResources.WriteResourceFile(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
                             hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr,
-                            description.gameScenes ? &prefabs : nullptr) &&
+                            description.gameScenes ? &prefabs : nullptr,
+                            description.nodeEditorResources ? &editorResources : nullptr) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets()) &&
+        (scene != &canvasEditorScene || canvasEditorScene.MakeAssets()) &&
+        (scene != &glowScene || glowScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder, prefabs)
                                 : WriteLevel(folder, description, scene)) &&
         WriteBundleInfo(folder, description);

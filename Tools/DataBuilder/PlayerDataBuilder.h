@@ -71,6 +71,12 @@ struct PlayerDataDescription
     // resources scene instead (see ResourcesScene.h), "resources.assets" the
     // objects the resource table in "globalgamemanagers" names.
     bool resourcesScene = false;
+    // When set, level0 holds the canvas editor's scene instead (see
+    // CanvasEditorScene.h); the assemblies must then list "DerozGame.dll".
+    bool canvasEditorScene = false;
+    // With a sample shader folder: level0 holds the glow effect's scene
+    // instead (see GlowScene.h); the assemblies must then list "DerozGame.dll".
+    bool glowScene = false;
     // The audio clips of the shared assets (local identifiers 3 on), their
     // banks in "sharedassets0.resource"; neither written when empty.
     std::vector<SampleSoundDescription> sounds;
@@ -98,6 +104,9 @@ struct PlayerDataDescription
     // stage canvases. The assemblies must then list "DerozGame.dll". None
     // written when empty.
     GameContentDescription content;
+    // The canvas editor's images, kept in "nodeeditor.assets" and named by the
+    // resource table (see NodeEditorResources.h).
+    bool nodeEditorResources = false;
 };
 
 // The sample game's level and settings.
