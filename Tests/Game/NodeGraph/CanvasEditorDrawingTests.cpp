@@ -14,9 +14,13 @@
 #include "Game/NodeGraph/OverlayMenu.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/NodeGraph/RuntimeCanvasEditor.h"
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/IMGUI/GUILayoutUtility.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/SystemType.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 using DerozEngine::EventType;
@@ -29,6 +33,23 @@ using DerozGame::RuntimeCanvasEditor;
 
 namespace
 {
+// The save object's canvas holders, in the order they were added.
+std::vector<DerozEngine::Component*> s_Holders;
+
+System::Array* FakeGetHolders(DerozEngine::GameObject*, System::Type*, bool, bool, bool, bool, System::Object*)
+{
+    System::Array* const array = System::Array::New(DerozEngine::Component::s_Class, s_Holders.size());
+    for (size_t index = 0; index < s_Holders.size(); ++index)
+        reinterpret_cast<DerozEngine::Component**>(array->GetData())[index] = s_Holders[index];
+    return array;
+}
+
+DerozEngine::Component* FakeAddHolder(DerozEngine::GameObject*, System::Type* type)
+{
+    s_Holders.push_back(static_cast<DerozEngine::Component*>(NodeGraphTest::MakeSceneObjectForTests(type->GetClass())));
+    return s_Holders.back();
+}
+
 class CanvasEditorDrawingTest : public CanvasEditorTest
 {
 protected:
@@ -197,6 +218,50 @@ TEST_F(CanvasEditorDrawingTest, TheLoadCallbackTakesOnlyANameAndTheNewCanvasMenu
     EXPECT_NE(before, editor->workspace->canvas);
     EXPECT_EQ(0, editor->workspace->currentPath->GetLength());
     DerozGame::PopupLayer::openMenu = nullptr;
+}
+
+TEST_F(CanvasEditorDrawingTest, TheLoadMenuListsTheScenesCanvasesInStorageOrder)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        RegisterInternalCall("DerozEngine.GameObject::GetComponentsInternal", &FakeGetHolders);
+        RegisterInternalCall("DerozEngine.GameObject::Internal_AddComponentWithType", &FakeAddHolder);
+        registered = true;
+    }
+    s_Holders.clear();
+    DerozGame::CanvasStorage::s_SaveObject =
+        static_cast<DerozEngine::GameObject*>(MakeSceneObject(DerozEngine::GameObject::s_Class));
+    RuntimeCanvasEditor* const editor = MakeEditor();
+    editor->Start();
+    // Kept in an order that is neither alphabetical nor its reverse.
+    const std::vector<std::string> kept = {"Zeta", "Alpha", "Mid"};
+    for (const std::string& name : kept)
+    {
+        System::Exception* const raised = RaisedManagedException(
+            [&]
+            {
+                editor->workspace->NewCanvas(nullptr);
+                editor->workspace->SaveSceneCanvas(Managed(name.c_str()));
+            });
+        ASSERT_EQ(nullptr, raised) << raised->GetManagedClass()->fullName << ": " << ManagedExceptionMessage(raised);
+    }
+    ASSERT_EQ(3, DerozGame::CanvasStorage::GetSceneCanvasNames()->Length());
+
+    Log().pressButton = "Load";
+    Frame(EventType::Repaint, [&] { editor->OnGUI(); });
+    DerozGame::OverlayMenu* const menu = DerozGame::CanvasContextMenu::menu;
+    ASSERT_NE(nullptr, menu);
+    std::vector<std::string> entries;
+    for (int32_t index = 0; index < menu->items->get_Count(); ++index)
+        entries.push_back(Text(menu->items->get_Item(index)->path));
+    EXPECT_EQ(kept, entries);
+
+    menu->items->get_Item(1)->Invoke();
+    EXPECT_EQ("Alpha", Text(editor->workspace->canvas->get_name()));
+    DerozGame::PopupLayer::openMenu = nullptr;
+    DerozGame::CanvasStorage::s_SaveObject = nullptr;
+    s_Holders.clear();
 }
 
 TEST_F(CanvasEditorDrawingTest, ANodeWithoutPortsIsBothSourceAndSink)
