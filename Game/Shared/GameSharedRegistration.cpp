@@ -6,6 +6,8 @@
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/EffectDemoPanel.h"
+#include "Game/Shared/EffectsRegistration.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/EquipmentItem.h"
@@ -221,6 +223,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<gameplay::CoinPickup>(image, gameplay, "CoinPickup"),
         CreateGameScriptClass<ValuePopup>(image, shared, "ValuePopup"),
         CreateGameScriptClass<gameplay::GlowEffect>(image, gameplay, "GlowEffect"),
+        CreateGameScriptClass<gameplay::EffectDemoPanel>(image, gameplay, "EffectDemoPanel"),
         CreateGameScriptClass<framework::GuideProfile>(image, framework, "GuideProfile"),
         CreateGameScriptClass<framework::GuideCharacter>(image, framework, "GuideCharacter"),
         CreateGameScriptClass<framework::SaveData>(image, framework, "SaveData"),
@@ -1595,6 +1598,7 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterPlayerMembers();
     RegisterSceneMembers();
     RegisterSceneryMembers();
+    RegisterEffectDemoPanelMembers();
     return RegisterFrameworkSharedMembers(image);
 }
 } // namespace game

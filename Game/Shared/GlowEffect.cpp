@@ -23,7 +23,7 @@ constexpr auto kHiddenFlags = static_cast<DerozEngine::HideFlags>(61);
 constexpr auto kDefaultFormat = static_cast<DerozEngine::RenderTextureFormat>(7);
 constexpr int32_t kGlowDepthBits = 16;
 
-System::String* Text(const char* text)
+System::String* GlowText(const char* text)
 {
     return System::String::NewUtf8(text);
 }
@@ -40,8 +40,8 @@ DerozEngine::RenderTexture* Temporary(const int32_t width, const int32_t height,
 
 void SelectKeywords(const char* const* pair, const bool first)
 {
-    DerozEngine::Shader::EnableKeyword(Text(pair[first ? 0 : 1]));
-    DerozEngine::Shader::DisableKeyword(Text(pair[first ? 1 : 0]));
+    DerozEngine::Shader::EnableKeyword(GlowText(pair[first ? 0 : 1]));
+    DerozEngine::Shader::DisableKeyword(GlowText(pair[first ? 1 : 0]));
 }
 } // namespace
 
@@ -64,11 +64,11 @@ void GlowEffect::SetIterations(const int32_t n)
 void GlowEffect::LoadShaders()
 {
     if (!Exists(blurShader))
-        blurShader = DerozEngine::Shader::Find(Text(kBlurShaderName));
+        blurShader = DerozEngine::Shader::Find(GlowText(kBlurShaderName));
     if (!Exists(compositeShader))
-        compositeShader = DerozEngine::Shader::Find(Text(kCompositeShaderName));
+        compositeShader = DerozEngine::Shader::Find(GlowText(kCompositeShaderName));
     if (!Exists(glowReplacementShader))
-        glowReplacementShader = DerozEngine::Shader::Find(Text(kReplacementShaderName));
+        glowReplacementShader = DerozEngine::Shader::Find(GlowText(kReplacementShaderName));
     if (!Exists(sourceCamera))
         sourceCamera = GetComponent<DerozEngine::Camera>();
 }
@@ -102,7 +102,7 @@ void GlowEffect::Start()
     if (warning == nullptr)
         return;
     set_enabled(false);
-    DerozEngine::Debug::LogWarning(Text(warning));
+    DerozEngine::Debug::LogWarning(GlowText(warning));
 }
 
 DerozEngine::Material* GlowEffect::BlurMaterial()
@@ -129,7 +129,7 @@ DerozEngine::Camera* GlowEffect::GlowCamera()
 {
     if (!Exists(glowCamera))
     {
-        glowCameraObject = DerozEngine::GameObject::New(Text(kGlowCameraName));
+        glowCameraObject = DerozEngine::GameObject::New(GlowText(kGlowCameraName));
         glowCameraObject->set_hideFlags(kHiddenFlags);
         glowCamera = glowCameraObject->AddComponent<DerozEngine::Camera>();
         glowCamera->set_orthographic(false);
@@ -179,7 +179,7 @@ void GlowEffect::OnPreRender()
             camera->set_renderingPath(DerozEngine::RenderingPath::VertexLit);
         SelectKeywords(kKeywordsA, keywordSwitchA);
         SelectKeywords(kKeywordsB, keywordSwitchB);
-        camera->RenderWithShader(glowReplacementShader, Text(kReplacementTag));
+        camera->RenderWithShader(glowReplacementShader, GlowText(kReplacementTag));
     }
     BlurMaterial()->set_color(DerozEngine::Color{glowColour.r, glowColour.g, glowColour.b, strength});
 }
@@ -194,14 +194,14 @@ void GlowEffect::OnRenderImage(DerozEngine::RenderTexture* const source, DerozEn
     DerozEngine::Texture* const first = fullScreen ? static_cast<DerozEngine::Texture*>(source) : glowTexture;
 
     DerozEngine::RenderTexture* current = Temporary(width, height, 0);
-    blur->SetTexture(Text(kBlurTextureProperty), first);
-    blur->SetFloat(Text(kSpreadProperty), blurSpread);
+    blur->SetTexture(GlowText(kBlurTextureProperty), first);
+    blur->SetFloat(GlowText(kSpreadProperty), blurSpread);
     DerozEngine::Graphics::Blit(first, current, blur);
     for (int32_t pass = 0; pass < iterations; ++pass)
     {
         DerozEngine::RenderTexture* const next = Temporary(width, height, 0);
-        blur->SetTexture(Text(kBlurTextureProperty), current);
-        blur->SetFloat(Text(kSpreadProperty), static_cast<float>(pass) * blurSpread * kBlurWeights[pass]);
+        blur->SetTexture(GlowText(kBlurTextureProperty), current);
+        blur->SetFloat(GlowText(kSpreadProperty), static_cast<float>(pass) * blurSpread * kBlurWeights[pass]);
         DerozEngine::Graphics::Blit(current, next, blur);
         DerozEngine::RenderTexture::ReleaseTemporary(current);
         current = next;
@@ -210,7 +210,7 @@ void GlowEffect::OnRenderImage(DerozEngine::RenderTexture* const source, DerozEn
     if (fullScreen)
         DerozEngine::Graphics::Blit(source, destination);
     DerozEngine::Material* const composite = CompositeMaterial();
-    composite->SetTexture(Text(kSourceProperty), source);
+    composite->SetTexture(GlowText(kSourceProperty), source);
     DerozEngine::Graphics::Blit(current, destination, composite);
     DerozEngine::RenderTexture::ReleaseTemporary(current);
     ReleaseGlowTexture();
