@@ -428,6 +428,26 @@ void RemoveUIBlocker(const int32_t gameFrame)
     WriteProbeLine("  UIBlocker removed");
 }
 
+// With DEROZ_GAME_PROBE_BANK=<first>,<last>, game-scene frame k plays sound
+// number first + k - 1 of the scene's sound bank, up to last.
+void PlayBankSound(const int32_t gameFrame)
+{
+    static int32_t first = 0;
+    static int32_t last = -1;
+    static bool read = false;
+    if (!read)
+    {
+        read = true;
+        if (const char* const text = std::getenv("DEROZ_GAME_PROBE_BANK"))
+            std::sscanf(text, "%d,%d", &first, &last);
+    }
+    const int32_t sound = first + gameFrame - 1;
+    if (sound > last || !DerozEngine::Object::op_Implicit(game::SoundBank::Instance))
+        return;
+    game::SoundBank::Instance->PlaySound(sound);
+    WriteProbeLine(Format("  bank played %d (slot %d)", sound, game::SoundBank::SlotOf(sound)).c_str());
+}
+
 // With DEROZ_GAME_PROBE_NO_CONTROLLER=<first>,<last>, the scene controller's
 // instance is held null from the late update of game-scene frame <first> to
 // that of frame <last>: the frames between run without the singleton.
@@ -576,6 +596,7 @@ void GameProbe::LateUpdate()
     {
         HoldControllerAway(s_SceneFrame);
         RemoveUIBlocker(s_SceneFrame);
+        PlayBankSound(s_SceneFrame);
     }
     LogAudioSources();
     LogParticleSystems();

@@ -213,6 +213,24 @@ TEST_F(GameRunTests, ADraggedFingerMovesTheBodyByTheMovementRuleAndAPooledSoundP
     EXPECT_GT(moved, 10) << run.probeLog;
 }
 
+TEST_F(GameRunTests, EverySoundOfTheBankPlaysItsGeneratedToneIntoTheWav)
+{
+    // Sound numbers 0 to 24, one a frame: those with a slot play its tone
+    // once over the bank's source at the stored sound volume 1.
+    const std::filesystem::path wav = RunFolder("bank") / "bank.wav";
+    const GameRunResult run =
+        Run("bank", "", "-frames 40 -audio-wav " + wav.string(), "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_BANK=0,24",
+            R"({"entries": {"SoundVolume": {"type": "float", "value": 1.0}}})");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("could not"), std::string::npos) << run.output;
+    EXPECT_NE(run.probeLog.find("  bank played 7 (slot 23)\n"), std::string::npos) << run.probeLog;
+    EXPECT_NE(run.probeLog.find("  bank played 24 (slot"), std::string::npos) << run.probeLog;
+    EXPECT_NE(run.probeLog.find("  audio SoundBank clip none volume 1.000 playing 1\n"), std::string::npos)
+        << run.probeLog;
+    EXPECT_GT(ProfileOfSoundFile(wav).peak, 0.05);
+}
+
 TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
 {
     const std::filesystem::path wav = RunFolder("music") / "music.wav";
