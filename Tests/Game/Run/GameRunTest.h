@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Game/DerozGameImage.h"
@@ -224,6 +225,18 @@ protected:
         }
         sf_close(file);
         return profile;
+    }
+
+    // The probe's frames in the game scene (build index 3), in order.
+    static std::vector<std::string> GameSceneFrames(const std::string& log)
+    {
+        std::vector<std::string> frames;
+        for (std::string& frame : ProbeFrames(log, "frame "))
+        {
+            if (frame.find(" scene 3 Game\n") != std::string::npos)
+                frames.push_back(std::move(frame));
+        }
+        return frames;
     }
 
     // The largest absolute sample of a sound file, 0 to 1; -1 when it cannot

@@ -167,12 +167,7 @@ TEST_F(GameRunTests, ADraggedFingerMovesTheBodyByTheMovementRuleAndAPooledSoundP
 
     // The spawned instance plays at 0.5 x 0.8; the pool made its 8
     // instances, one in use.
-    std::vector<std::string> game;
-    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
-    {
-        if (frame.find(" scene 3 Game\n") != std::string::npos)
-            game.push_back(frame);
-    }
+    const std::vector<std::string> game = GameSceneFrames(run.probeLog);
     ASSERT_GT(game.size(), 2u) << run.probeLog;
     for (const size_t frame : {size_t{0}, size_t{1}})
     {
@@ -353,11 +348,8 @@ TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTh
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 
     std::vector<TapFrame> frames;
-    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
-    {
-        if (frame.find(" scene 3 Game\n") != std::string::npos)
-            frames.push_back(ReadTapFrame(frame));
-    }
+    for (const std::string& frame : GameSceneFrames(run.probeLog))
+        frames.push_back(ReadTapFrame(frame));
     ASSERT_GT(frames.size(), 100u) << run.probeLog;
     const auto firstWith = [&frames](const int taps)
     {
@@ -462,12 +454,7 @@ TEST_F(GameRunTests, AMissingSingletonRaisesANullReferenceThatTheDispatchLogsAnd
         Run("no-controller", kDrag, "-frames 30", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_NO_CONTROLLER=8,11");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    std::vector<std::string> game;
-    for (const std::string& frame : ProbeFrames(run.probeLog, "frame "))
-    {
-        if (frame.find(" scene 3 Game\n") != std::string::npos)
-            game.push_back(frame);
-    }
+    const std::vector<std::string> game = GameSceneFrames(run.probeLog);
     ASSERT_GT(game.size(), 20u) << run.probeLog;
     EXPECT_NE(game[7].find("  controller held away\n"), std::string::npos) << game[7];
     EXPECT_NE(game[10].find("  controller back\n"), std::string::npos) << game[10];
