@@ -123,3 +123,4 @@ private:
 // The areas' functions (GamePrefabs.cpp lists them): each makes its prefabs,
 // false (printed) when one cannot be made.
 bool AddGameplayPrefabs(GamePrefabs& prefabs);
+bool AddEnemyPrefabs(GamePrefabs& prefabs);
