@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tests/Support/GoldenImage.h"
 #include "Tests/Support/ProcessRun.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // What a player process printed (standard output and error) and its exit code.
 using PlayerRun = ProcessRun;
@@ -92,6 +93,25 @@ protected:
             std::fclose(file);
         }
         return path.string();
+    }
+
+    // The sample's settings and built-in resources with the game's image and
+    // none of the sample level's contents, scripts or sounds: for tests that
+    // write a level of the game's classes instead.
+    static PlayerDataDescription GameLevelData()
+    {
+        PlayerDataDescription description = GetSamplePlayerData();
+        description.assemblies = {"DerozEngine.dll", "DerozGame.dll"};
+        description.runOnLoadAssembly = "DerozGame.dll";
+        description.engineBeforeAwake.clear();
+        description.beforeAwake.clear();
+        description.engineAfterAwake.clear();
+        description.afterAwake.clear();
+        description.rootObjects = 0;
+        description.childrenPerRoot = 0;
+        description.behaviourClass.clear();
+        description.sounds.clear();
+        return description;
     }
 
     // The screenshot a run wrote, 64 x 64, against the golden.

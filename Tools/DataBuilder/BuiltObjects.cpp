@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 
 #include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -101,4 +102,21 @@ Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, const float
     for (const uint16_t index : {0, 1, 2, 0, 2, 3})
         mesh.indices.push_back(index);
     return sprite;
+}
+
+Mesh* MakeQuadMesh(const char* const name)
+{
+    Mesh* const mesh = MakeAsset<Mesh>(Mesh::kClassID, name);
+    if (mesh == nullptr)
+        return nullptr;
+    const Vector3f positions[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                   Vector3f(0.5f, -0.5f, 0)};
+    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUV(0, uvs, 4);
+    mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
+    return mesh;
 }

@@ -12,6 +12,7 @@ struct Vector3f;
 class SerializedFileWriter;
 class MonoBehaviour;
 class MonoScript;
+class Mesh;
 class Shader;
 class Sprite;
 class Texture;
@@ -110,3 +111,6 @@ Deroz::Material* MakeMaterial(Shader* shader, const char* name, const ColorRGBAf
 // The whole texture as one quad sprite around its centre, pixelsPerUnit
 // pixels to a unit; the caller destroys it.
 Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, float pixelsPerUnit);
+
+// A unit quad in the xy plane facing -z, uv 0..1; the caller destroys it.
+Mesh* MakeQuadMesh(const char* name);

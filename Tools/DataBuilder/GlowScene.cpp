@@ -18,27 +18,6 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-namespace
-{
-// A unit quad in the xy plane facing -z.
-Mesh* MakeGlowQuad()
-{
-    Mesh* const mesh = MakeAsset<Mesh>(Mesh::kClassID, "Glow Quad");
-    if (mesh == nullptr)
-        return nullptr;
-    const Vector3f positions[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                   Vector3f(0.5f, -0.5f, 0)};
-    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
-    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    mesh->SetVertices(positions, 4);
-    mesh->SetNormals(normals, 4);
-    mesh->SetUV(0, uvs, 4);
-    mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
-    return mesh;
-}
-} // namespace
-
 GlowScene::~GlowScene()
 {
     for (Object* const asset : Assets())
@@ -62,7 +41,7 @@ bool GlowScene::MakeAssets(const char* const shaderFolder)
     if (m_UnlitShader == nullptr)
         return false;
     m_Orange = MakeMaterial(m_UnlitShader, "Glowing", ColorRGBAf(1.0f, 0.6f, 0.15f, 1.0f), nullptr);
-    m_Quad = MakeGlowQuad();
+    m_Quad = MakeQuadMesh("Glow Quad");
 
     m_Glow = m_Scripts.Create<MonoScript>(MonoScript::kClassID);
     m_Glow->Init("", "GlowEffect", "Gameplay", "DerozGame.dll", false);

@@ -98,24 +98,6 @@ Mesh* MakeCube()
     return mesh;
 }
 
-// A unit quad in the xy plane facing -z, uv 0..1.
-Mesh* MakeQuad()
-{
-    Mesh* const mesh = MakeAsset<Mesh>(Mesh::kClassID, "Quad");
-    if (mesh == nullptr)
-        return nullptr;
-    const Vector3f positions[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                   Vector3f(0.5f, -0.5f, 0)};
-    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
-    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    mesh->SetVertices(positions, 4);
-    mesh->SetNormals(normals, 4);
-    mesh->SetUV(0, uvs, 4);
-    mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
-    return mesh;
-}
-
 MinMaxCurve Constant(const float value)
 {
     MinMaxCurve curve;
@@ -224,7 +206,7 @@ bool SampleScene::MakeAssets(const char* const shaderFolder)
     m_Checkered = MakeMaterial(m_UnlitShader, "Checkered", ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), m_Checker);
     m_Particles = MakeMaterial(m_ParticleShader, "Particles", ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), m_Dot);
     m_Cube = MakeCube();
-    m_Quad = MakeQuad();
+    m_Quad = MakeQuadMesh("Quad");
     return Assets().size() == 10;
 }
 

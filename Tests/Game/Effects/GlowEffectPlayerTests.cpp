@@ -24,17 +24,7 @@ protected:
 
 TEST_F(GlowEffectPlayerTest, AGlowingQuadMatchesItsGoldenWithoutErrors)
 {
-    PlayerDataDescription description = GetSamplePlayerData();
-    description.assemblies = {"DerozEngine.dll", "DerozGame.dll"};
-    description.runOnLoadAssembly = "DerozGame.dll";
-    description.engineBeforeAwake.clear();
-    description.beforeAwake.clear();
-    description.engineAfterAwake.clear();
-    description.afterAwake.clear();
-    description.rootObjects = 0;
-    description.childrenPerRoot = 0;
-    description.behaviourClass.clear();
-    description.sounds.clear();
+    PlayerDataDescription description = GameLevelData();
     description.glowScene = true;
     const std::string data = (m_Folder / "Data").string();
     ASSERT_TRUE(BuildPlayerDataInFreshEngine(data.c_str(), description, "deroz_game_effects_gles_tests"));

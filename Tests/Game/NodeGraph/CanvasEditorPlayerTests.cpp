@@ -38,17 +38,7 @@ protected:
 
 TEST_F(CanvasEditorPlayerTest, AThreeNodeCanvasDrawnByTheRunTimeEditorMatchesItsGolden)
 {
-    PlayerDataDescription description = GetSamplePlayerData();
-    description.assemblies = {"DerozEngine.dll", "DerozGame.dll"};
-    description.runOnLoadAssembly = "DerozGame.dll";
-    description.engineBeforeAwake.clear();
-    description.beforeAwake.clear();
-    description.engineAfterAwake.clear();
-    description.afterAwake.clear();
-    description.rootObjects = 0;
-    description.childrenPerRoot = 0;
-    description.behaviourClass.clear();
-    description.sounds.clear();
+    PlayerDataDescription description = GameLevelData();
     description.canvasEditorScene = true;
     description.nodeEditorResources = true;
     const std::string data = (m_Folder / "Data").string();
