@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/ItemDataKind3.h"
@@ -15,6 +16,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -103,6 +105,8 @@ bool GameItems::MakeAssets(const std::vector<GameItemDescription>& items)
         game::ItemData* const item = MakeItemOfKind(description);
         m_File.AddAsset(item->GetInstanceID());
         item->set_name(Text(description.name));
+        m_Resources.emplace_back(std::string(game::literals::ItemKindPaths[description.kind]) + "/" + description.name,
+                                 item->GetInstanceID());
         item->itemId = description.itemId;
         item->price = description.price;
         item->assetRef3 = Text(description.text);
@@ -126,4 +130,11 @@ bool GameItems::MakeAssets(const std::vector<GameItemDescription>& items)
         item->upgrades = upgrades;
     }
     return true;
+}
+
+void GameItems::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const
+{
+    m_File.MapInto(writer, writer.AddExternal(kItemFile));
+    for (const auto& [name, instanceID] : m_Resources)
+        m_File.AddResource(manager, name.c_str(), instanceID);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tools/DataBuilder/ManagedAssetFile.h"
@@ -39,10 +40,15 @@ struct GameItemDescription
     std::vector<ShopEntryDescription> upgrades;
 };
 
+class ResourceManager;
+class SerializedFileWriter;
+
 // The shop's items as assets of the game's image ("DerozGame.dll", which the
 // player data's assemblies must list): the item data class of each kind with
 // its fields and upgrade offers, with the scripts of the four classes, all in
 // "gameitems.assets" (scripts first, then the items in described order).
+// Each item is listed in the resource table under its kind's catalogue
+// folder ("Items/Weapons/<name>" and so on), where the shop loads them.
 class GameItems
 {
 public:
@@ -55,7 +61,10 @@ public:
     // Writes the item file into the folder; false, with the failure printed,
     // when it cannot be written.
     bool WriteItemFile(const char* folder) const { return m_File.Write(folder, kItemFile); }
+    // Lists each item in the resource table, mapped in the file's writer.
+    void AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const;
 
 private:
     ManagedAssetFile m_File;
+    std::vector<std::pair<std::string, int32_t>> m_Resources;
 };

@@ -111,7 +111,7 @@ void DescribeRunOnLoadMethods(RuntimeInitializeOnLoadManager& manager, const Pla
 bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& description,
                          const BuiltinShaderResources& shaders, const ResourcesScene* resources,
                          const StageCanvases* stageCanvases, const GameContent* content, const GamePrefabs* prefabs,
-                         const NodeEditorResources* editorResources)
+                         const NodeEditorResources* editorResources, const GameItems* items)
 {
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -157,6 +157,8 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
                 prefabs->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             if (editorResources != nullptr)
                 editorResources->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
+            if (items != nullptr)
+                items->AddResourcesTo(*static_cast<ResourceManager*>(manager), writer);
             break;
         case kMonoManager:
         {
@@ -445,7 +447,8 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,
                             hasStages ? &stageCanvases : nullptr, hasContent ? &content : nullptr,
                             description.gameScenes ? &prefabs : nullptr,
-                            description.nodeEditorResources ? &editorResources : nullptr) &&
+                            description.nodeEditorResources ? &editorResources : nullptr,
+                            description.items.empty() ? nullptr : &items) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets()) &&

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Game/NodeGraph/NodeGraphText.h"
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/Kind2ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/WeaponData.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Resources.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -69,7 +72,7 @@ class GameItemDataTests : public BuiltPlayerTest
 protected:
     static void SetUpTestSuite()
     {
-        StartPlayer(ItemRunFolder("items"), ItemPlayerData(Catalogue()), "deroz_game_data_tests", false);
+        StartPlayer(ItemRunFolder("items"), ItemPlayerData(Catalogue()), "deroz_game_data_tests", true);
     }
 
     static void TearDownTestSuite() { StopPlayer(); }
@@ -126,6 +129,20 @@ TEST_F(GameItemDataTests, EachKindLoadsAsItsItemClassWithItsFields)
     auto* const engine = dynamic_cast<game::framework::Kind2ItemData*>(LoadItem(2));
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->MountNumber, 2);
+}
+
+TEST_F(GameItemDataTests, EachItemLoadsFromItsKindsCatalogueFolder)
+{
+    const char* const names[] = {"Blaster", "Wing", "Engine", "Paint"};
+    for (int32_t kind = 0; kind < 4; ++kind)
+    {
+        System::ArrayOf<game::ItemData*>* const loaded = DerozEngine::Resources::LoadAll<game::ItemData>(
+            System::String::NewUtf8(game::literals::ItemKindPaths[kind]));
+        ASSERT_NE(loaded, nullptr) << kind;
+        ASSERT_EQ(loaded->Length(), 1) << game::literals::ItemKindPaths[kind];
+        EXPECT_EQ((*loaded)[0]->get_Kind(), kind);
+        EXPECT_EQ(Utf8((*loaded)[0]->get_DisplayName()), names[kind]);
+    }
 }
 
 TEST_F(GameItemDataTests, UpgradeOffersLoadInTheirOrder)
