@@ -78,9 +78,9 @@ void GameSceneController::SetQualityLevel(const int32_t level)
 DerozEngine::Vector3 GameSceneController::RandomPointInView(const float left, const float right, const float bottom,
                                                             const float top)
 {
-    if (Instance == nullptr)
-        ThrowNullReferenceException();
-    const DerozEngine::Vector2 half = Instance->get_ViewExtents();
+    // The view measured now, not the extents of the wake.
+    const DerozEngine::Vector3 half =
+        framework::PoolManager::GetCameraBounds(DerozEngine::Camera::get_main()).get_extents();
     const float x = DerozEngine::Random::Range(half.x * left, half.x * right);
     const float y = DerozEngine::Random::Range(half.y * bottom, half.y * top);
     return DerozEngine::Vector3(x, y, 0.0f);

@@ -1,9 +1,13 @@
+#include "Game/Framework/ColorBurstEffect.h"
 #include "Game/Framework/SpectrumVisualiser.h"
+#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "Managed/Engine/AudioListener.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -156,5 +160,43 @@ TEST_F(SpectrumVisualiserTest, ABufferGrowsWithItsSystemAndKeepsItsSizeWhenTheSy
     ComponentOf<ParticleSystem>(*m_A).GetInitialModule().maxNumParticles = 30;
     Step();
     EXPECT_EQ(visualiser->BufferA->Length(), 30);
+}
+} // namespace
+
+namespace
+{
+// A pooled colour burst over three particle systems of its own.
+class ColorBurstTest : public SpectrumVisualiserTest
+{
+protected:
+    DerozEngine::GameObject* MakeBurstPrefab()
+    {
+        Deroz::GameObject* const root = MakeGameObject("Burst", {}, false);
+        for (const char* name : {"PartA", "PartB", "PartC"})
+            TransformOf(*MakeSystem(name)).SetParent(&TransformOf(*root), false);
+        auto* const burst = AddGameScript<game::framework::ColorBurstEffect>(*root, "Framework", "ColorBurstEffect");
+        burst->GradientA = DerozEngine::Gradient::New();
+        burst->GradientB = DerozEngine::Gradient::New();
+        burst->GradientC = DerozEngine::Gradient::New();
+        return WrapperOf<DerozEngine::GameObject>(root);
+    }
+};
+
+TEST_F(ColorBurstTest, ABurstGoesBackToItsPoolAtTheFirstFrameAfterItsLifeCountedFromItsLastSpawn)
+{
+    AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
+    DerozEngine::GameObject* const prefab = MakeBurstPrefab();
+    for (int life = 0; life < 2; ++life)
+    {
+        DerozEngine::GameObject* const burst = game::framework::PoolManager::Spawn(prefab);
+        auto* const effect = burst->GetComponent<game::framework::ColorBurstEffect>();
+        EXPECT_EQ(effect->Age, 0.0f) << life;
+        EXPECT_EQ(effect->ChildC, burst->get_transform()->GetChild(2)->get_gameObject());
+        StepFor(1.59);
+        EXPECT_TRUE(burst->get_activeSelf()) << life;
+        StepFor(0.03);
+        Step();
+        EXPECT_FALSE(burst->get_activeSelf()) << life << ": back in the pool after 1.6 s";
+    }
 }
 } // namespace
