@@ -20,6 +20,7 @@ namespace
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs,
+    &AddWeaponPrefabs,
     &AddEnemyPrefabs,
 };
 } // namespace

@@ -123,4 +123,5 @@ private:
 // The areas' functions (GamePrefabs.cpp lists them): each makes its prefabs,
 // false (printed) when one cannot be made.
 bool AddGameplayPrefabs(GamePrefabs& prefabs);
+bool AddWeaponPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);

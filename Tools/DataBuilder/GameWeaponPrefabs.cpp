@@ -1,0 +1,74 @@
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
+
+#include <vector>
+
+#include "Game/Gameplay/BulletVariants.h"
+#include "Game/Shared/Projectile.h"
+#include "Managed/Engine/GameObject.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+namespace
+{
+constexpr int kBulletSide = 4;
+
+// A shot's root: the kinematic body, the trigger circle and the sprite.
+Deroz::GameObject* MakeShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
+{
+    Deroz::GameObject* const root = prefabs.MakePrefab(name);
+    if (root == nullptr)
+        return nullptr;
+    prefabs.Add<Rigidbody2D>(*root).SetIsKinematic(true);
+    CircleCollider2D& circle = prefabs.Add<CircleCollider2D>(*root);
+    circle.SetRadius(kBulletRadius);
+    circle.SetIsTrigger(true);
+    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(*root);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+    renderer.SetSprite(sprite.GetInstanceID());
+    return root;
+}
+
+template <class Shot>
+Shot* AddShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
+{
+    Deroz::GameObject* const root = MakeShot(prefabs, name, sprite);
+    Shot* const shot = root != nullptr ? prefabs.AddScript<Shot>(*root) : nullptr;
+    if (shot == nullptr)
+        return nullptr;
+    shot->speed = kBulletSpeed;
+    shot->damage = kBulletDamage;
+    shot->damageVariance = kBulletVariance;
+    return shot;
+}
+} // namespace
+
+bool AddWeaponPrefabs(GamePrefabs& prefabs)
+{
+    const std::vector<ColorRGBA32> pixels(kBulletSide * kBulletSide, ColorRGBA32(255, 230, 90, 255));
+    Texture2D* const texture = prefabs.Keep(MakeTexture("BulletTexture", kBulletSide, pixels, kTexFilterNearest));
+    Sprite* const sprite =
+        texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite("BulletSprite", texture, 20.0f)) : nullptr;
+    if (sprite == nullptr)
+        return false;
+
+    Deroz::GameObject* const burn = prefabs.MakePrefab(kBurnPrefabName);
+    if (burn == nullptr || prefabs.AddScript<game::gameplay::BurnEffect>(*burn) == nullptr)
+        return false;
+
+    auto* const incendiary = AddShot<game::gameplay::IncendiaryBullet>(prefabs, kBulletPrefabNames[2], *sprite);
+    if (AddShot<game::Bullet>(prefabs, kBulletPrefabNames[0], *sprite) == nullptr ||
+        AddShot<game::gameplay::HeavyBullet>(prefabs, kBulletPrefabNames[1], *sprite) == nullptr ||
+        incendiary == nullptr ||
+        AddShot<game::gameplay::SplittingBullet>(prefabs, kBulletPrefabNames[3], *sprite) == nullptr)
+        return false;
+    incendiary->burnPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*burn);
+    return true;
+}
