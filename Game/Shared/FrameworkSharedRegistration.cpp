@@ -330,6 +330,8 @@ bool RegisterFrameworkSharedMembers(ManagedImage* const image)
     RegisterTweenMembers();
     RegisterGuideMembers();
     RegisterGameUIMembers();
-    return RegisterRunFlowMembers(image);
+    if (!RegisterRunFlowMembers(image))
+        return false;
+    return RegisterMenuMembers(image);
 }
 } // namespace game

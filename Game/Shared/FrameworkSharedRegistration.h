@@ -12,4 +12,7 @@ bool RegisterFrameworkSharedMembers(ManagedImage* image);
 // framework halves, the start and end of a run, the ability buttons and the
 // colour burst. False when the image refused a class.
 bool RegisterRunFlowMembers(ManagedImage* image);
+// The menu overlay's members of the game UI and its callback records; false
+// when the image refused a record class.
+bool RegisterMenuMembers(ManagedImage* image);
 } // namespace game

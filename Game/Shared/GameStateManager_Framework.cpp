@@ -25,6 +25,7 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Managed/Engine/Debug.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
@@ -194,6 +195,10 @@ void GameStateManager::EquipItem(InventoryItem* const item)
         DerozEngine::Debug::LogError(
             System::String::Concat(System::String::NewUtf8(literals::MsgBadItemKind), data->get_DisplayName()));
     }
+    // The menu's pictures follow once the game UI found them.
+    if (DerozEngine::Object::op_Implicit(GameUI::Instance) &&
+        DerozEngine::Object::op_Implicit(GameUI::Instance->equippedItemsRoot))
+        GameUI::Instance->ShowEquippedItems();
     SaveProgress();
 }
 

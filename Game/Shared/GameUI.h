@@ -42,6 +42,8 @@ class StageState;
 namespace gameplay
 {
 class EnemyDefinition;
+class LevelState;
+class ShopEntry;
 } // namespace gameplay
 
 namespace framework
@@ -111,8 +113,71 @@ public:
     void set_PauseAllowed(bool value) { pauseAllowed = value; }
     bool get_IsPaused() const { return isPaused; }
 
+    // The menu overlay. Panels: 0 none, 1 shop, 2 stages, 3 levels, 4 result.
+    // Fades of the menu run on unscaled time.
+    void OpenMenu(bool animated);
+    // Mode 1 opens the menu root, mode 2 closes it for play; others nothing.
+    void SetMenuRootVisible(int32_t mode, bool animated, System::Action<>* callback);
+    void MenuOpened();
+    void ShowMenuPanel(int32_t panel, bool animated);
+    // The menu on the result panel at the end of a run.
+    void ShowResult(bool won);
+    void ReturnToPanel(int32_t panel);
+    // A run from the menu; nothing while playing.
+    void StartRun();
+    void GuideSpeak();
+    void ShowGuideBubble();
+    void HideGuideBubble();
+    void GuideTalk();
+    void GuideReactA();
+    void GuideReactB();
+    // Slides the side panel; ignored while it slides.
+    void ToggleSidePanel();
+
+    // Stages and levels.
+    void RefreshStageButtons();
+    void ShowStageDetails(StageState* stage, bool select);
+    void ShowCurrentStage();
     // The menu's completion bar: its fill and its percentage, rounded up.
     void ShowCompletionProgress(float fraction);
+    void BuildLevelButtons();
+    void SelectLevel(gameplay::LevelState* level);
+    void ShowLevelHint(System::Action<>* callback);
+    void HideLevelHint();
+    void ScheduleLevelHint(System::Action<>* callback);
+    void DismissLevelHint();
+    void ShowStagePanelHint();
+
+    // The shop.
+    void BuildShopGrid(bool rebuild);
+    void ShowItemDetails(InventoryItem* item, bool actOnTap);
+    void SelectShopTab(DerozEngine::UI::Button* tab);
+    void OpenShopAtTab(int32_t tab);
+    void ShowUpgradePopup(InventoryItem* item, gameplay::ShopEntry* offer, System::Action<>* onBought);
+    void HideUpgradePopup();
+    void ShowEquippedItems();
+
+    // The result panel of a run that ended.
+    void SetupResultPanel(bool won);
+
+    // Prompts, popups and the guided steps.
+    void ShowNotice();
+    void HideNotice();
+    void ShowPlayPrompt(System::Action<>* callback);
+    void ClosePlayPrompt();
+    void ShowShopPrompt(System::Action<>* callback);
+    void CloseShopPrompt();
+    void ShowShopArrow();
+    void HideShopArrow();
+    void ShowHintPopup(System::Action<>* callback);
+    void CloseHintPopup();
+    void ShowInfoPopup(System::String* text);
+    void HideInfoPopup();
+    void ToggleGroupA();
+    void ToggleGroupB();
+    void StartShopIntroduction();
+    // The health bar glides down to the target, then the callback runs.
+    System::Collections::IEnumerator* HealthGlideRoutine(float target, System::Action<>* callback);
 
     // The stage's icon beside the main bar; without one the bar dims to 0.3.
     void SetHudStageIcon(DerozEngine::Sprite* icon);
@@ -244,6 +309,8 @@ public:
     StageState* selectedStage;
     bool shakeBusy;
     bool infoPopupShown;
+    bool sidePanelOpen;
+    bool sidePanelBusy;
 
     inline static GameUI* Instance = nullptr;
 };

@@ -1,10 +1,13 @@
 #include "Game/Shared/GameUI.h"
 
+#include "Game/Shared/GameUIMenuRecords.h"
+
 #include <string>
 
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/LevelManager.h"
@@ -185,19 +188,27 @@ void GameUI::Awake()
     stagePanel = At<CanvasGroup>(menu, names::StagePanel);
     stageButtonContainer = Child(stagePanel->get_transform(), names::StageButtonContainer);
     upgradePopup = Child(shopPanel->get_transform(), names::UpgradePopup);
-    shopTab1 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab1);
-    shopTab2 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab2);
-    shopTab3 = At<DerozEngine::UI::Button>(shopPanel->get_transform(), names::ShopTab3);
+    shopTab1 =
+        At<DerozEngine::UI::Button>(Child(shopPanel->get_transform(), names::ShopTabHolders[0]), names::ShopTab1);
+    shopTab2 =
+        At<DerozEngine::UI::Button>(Child(shopPanel->get_transform(), names::ShopTabHolders[1]), names::ShopTab2);
+    shopTab3 =
+        At<DerozEngine::UI::Button>(Child(shopPanel->get_transform(), names::ShopTabHolders[2]), names::ShopTab3);
 }
 
 void GameUI::Start()
 {
-    // The menu's first panel, the completion bar, the level buttons, the
-    // info popup and the guide's greeting join here with the menu.
+    ShowMenuPanel(0, false);
+    ShowCompletionProgress(0.0f);
+    BuildLevelButtons();
     DerozEngine::AudioListener::set_pause(false);
     RequireAlive(messagePanel)->get_gameObject()->SetActive(false);
     messagePanel->set_alpha(0.0f);
     RequireAlive(enemyIntroGroup)->get_gameObject()->SetActive(false);
+    HideInfoPopup();
+    MenuStep* const greeting = ManagedNew<MenuStep>();
+    greeting->ui = this;
+    Runner()->DelayedCall(MethodAction(greeting, "Speak"), nullptr, 0.01f);
 }
 
 void GameUI::ShowCompletionProgress(const float fraction)
@@ -395,7 +406,14 @@ void GameUIStep::ShowCountdownNumber()
 
 void GameUIStep::FadeCountdown()
 {
-    Runner()->FadeCanvasGroup(RequireAlive(ui->countdownGroup), true, nullptr, 0.25f, 0.0f);
+    // The last number, 0, takes the countdown away with its fade.
+    System::Action<>* completion = nullptr;
+    if (number == 0)
+    {
+        group = ui->countdownGroup;
+        completion = MethodAction(this, "DeactivateGroup");
+    }
+    Runner()->FadeCanvasGroup(RequireAlive(ui->countdownGroup), true, completion, 0.25f, 0.0f);
 }
 
 void GameUI::ShakeCamera(const float duration, const float strength)

@@ -42,6 +42,9 @@ public:
     // A random line of the current guide (the default chosen first when none
     // is), or NoLineText for a guide without lines.
     System::String* RandomLine();
+    // The bubble shows a random line, a random talk clip plays with its
+    // numbered trigger.
+    void Talk();
     // The voice plays the reaction clip (when set) and the animator fires the
     // reaction's trigger.
     void ReactA();

@@ -1,5 +1,8 @@
+#include <string>
+
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/GuideCharacter.h"
 #include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/SoundEffect.h"
@@ -85,6 +88,26 @@ System::String* GuideCharacter::RandomLine()
     if (lines == nullptr || lines->Length() == 0)
         return System::String::NewUtf8(literals::NoLineText);
     return (*lines)[DerozEngine::Random::Range(0, lines->Length())];
+}
+
+void GuideCharacter::Talk()
+{
+    RequireAlive(GameUI::Instance)->GuideSpeak();
+    DerozEngine::AudioSource* const source = RequireAlive(RequireAlive(voice)->get_Source());
+    source->Stop();
+    voice->ApplyVolume();
+    System::ArrayOf<DerozEngine::AudioClip*>* const clips = RequireAlive(current)->get_TalkClips();
+    const int32_t count = clips != nullptr ? clips->Length() : 0;
+    const int32_t clip = count > 0 ? DerozEngine::Random::Range(0, count) : 0;
+    if (count > 0)
+        source->PlayOneShot((*clips)[clip]);
+    if (!DerozEngine::Object::op_Implicit(animator))
+        FindAnimator();
+    // The engine has no animator component yet: a figure without one fires
+    // nothing.
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::Concat(System::String::NewUtf8(literals::TalkTriggerPrefix),
+                                                    System::String::NewUtf8(std::to_string(clip + 1).c_str())));
 }
 
 void GuideCharacter::ReactA()

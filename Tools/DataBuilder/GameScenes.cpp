@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameMenuLayout.h"
+#include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/SoundBank.h"
@@ -135,6 +138,8 @@ const UIChild kGameUIChildren[] = {
     {names::InfoPopup, nullptr, kGroup},
     {names::InfoPopupText, names::InfoPopup, kText},
     {names::ProgressBarRoot, nullptr, kPlain},
+    {"CompletionFill", names::ProgressBarRoot, kImage},
+    {"CompletionText", names::ProgressBarRoot, kText},
     {names::CurrentStageIcon, nullptr, kImage},
     {names::CurrentStageName, nullptr, kText},
     {names::EquippedItemsRoot, nullptr, kPlain},
@@ -146,9 +151,12 @@ const UIChild kGameUIChildren[] = {
     {names::StagePanel, names::MenuRoot, kGroup},
     {names::StageButtonContainer, names::StagePanel, kPlain},
     {names::UpgradePopup, names::ShopPanel, kPlain},
-    {names::ShopTab1, names::ShopPanel, kButton | kImage},
-    {names::ShopTab2, names::ShopPanel, kButton | kImage},
-    {names::ShopTab3, names::ShopPanel, kButton | kImage},
+    {names::ShopTabHolders[0], names::ShopPanel, kPlain},
+    {names::ShopTab1, names::ShopTabHolders[0], kButton | kImage},
+    {names::ShopTabHolders[1], names::ShopPanel, kPlain},
+    {names::ShopTab2, names::ShopTabHolders[1], kButton | kImage},
+    {names::ShopTabHolders[2], names::ShopPanel, kPlain},
+    {names::ShopTab3, names::ShopTabHolders[2], kButton | kImage},
     {game::literals::PopupParentName, nullptr, kPlain},
 };
 
@@ -389,35 +397,74 @@ bool GameScenes::WriteLevel(const char* const folder, const int index, const Gam
 void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
                                    int64_t& localIdentifier) const
 {
-    std::vector<std::pair<const char*, Deroz::GameObject*>> made;
+    // Each child by its path from the game UI.
+    std::vector<std::pair<std::string, Deroz::GameObject*>> made;
+    const auto parentOf = [&made, &ui](const std::string& path)
+    {
+        for (const auto& [madePath, gameObject] : made)
+        {
+            if (madePath == path)
+                return gameObject;
+        }
+        return &ui;
+    };
     for (const UIChild& child : kGameUIChildren)
     {
-        Deroz::GameObject* parent = &ui;
-        for (const auto& [name, gameObject] : made)
+        std::string parentPath;
+        for (const auto& [madePath, gameObject] : made)
         {
-            if (child.parent != nullptr && std::strcmp(name, child.parent) == 0)
-                parent = gameObject;
+            if (child.parent != nullptr && gameObject->GetName() == std::string(child.parent))
+                parentPath = madePath;
         }
-        // A UI object: its transform is a rect transform.
-        Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
-        ::UI::RectTransform* const transform = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
-        gameObject->SetName(child.name);
-        gameObject->AddComponentInternal(transform);
-        gameObject->SetActive(std::strcmp(child.name, names::MenuRoot) != 0);
-        writer.AddObject(*gameObject, localIdentifier++);
-        writer.AddObject(*transform, localIdentifier++);
-        transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), kSetParentWithoutMessages);
-        if ((child.parts & (kImage | kText)) != 0)
-            AddComponent<::UI::CanvasRenderer>(objects, *gameObject, writer, localIdentifier);
-        for (const auto& [part, className] : kUIControlScripts)
-        {
-            if ((child.parts & part) != 0)
-                AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
-        }
-        if ((child.parts & kGroup) != 0)
-            AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
-        made.emplace_back(child.name, gameObject);
+        // The menu root and its panels start closed.
+        const bool closed =
+            std::strcmp(child.name, names::MenuRoot) == 0 || std::strcmp(child.name, names::ShopPanel) == 0 ||
+            std::strcmp(child.name, names::ResultPanel) == 0 || std::strcmp(child.name, names::LevelPanel) == 0 ||
+            std::strcmp(child.name, names::StagePanel) == 0;
+        Deroz::GameObject* const gameObject =
+            AddUIChild(objects, *parentOf(parentPath), child.name, child.parts, !closed, writer, localIdentifier);
+        made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
     }
+    for (const game::menu_layout::Row& row : game::menu_layout::Rows())
+    {
+        const size_t slash = row.path.rfind('/');
+        const std::string parentPath = slash == std::string::npos ? std::string() : row.path.substr(0, slash);
+        const std::string name = slash == std::string::npos ? row.path : row.path.substr(slash + 1);
+        namespace layout = game::menu_layout;
+        unsigned parts = 0;
+        parts |= (row.parts & layout::kGroup) != 0 ? unsigned(kGroup) : 0u;
+        parts |= (row.parts & layout::kImage) != 0 ? unsigned(kImage) : 0u;
+        parts |= (row.parts & layout::kText) != 0 ? unsigned(kText) : 0u;
+        parts |= (row.parts & layout::kButton) != 0 ? unsigned(kButton) : 0u;
+        Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), name.c_str(), parts,
+                                                         (row.parts & layout::kInactive) == 0, writer, localIdentifier);
+        made.emplace_back(row.path, gameObject);
+    }
+}
+
+Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* const name,
+                                          const unsigned parts, const bool active, SerializedFileWriter& writer,
+                                          int64_t& localIdentifier) const
+{
+    // A UI object: its transform is a rect transform.
+    Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    ::UI::RectTransform* const transform = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
+    gameObject->SetName(name);
+    gameObject->AddComponentInternal(transform);
+    gameObject->SetActive(active);
+    writer.AddObject(*gameObject, localIdentifier++);
+    writer.AddObject(*transform, localIdentifier++);
+    transform->SetParent(static_cast<Transform*>(parent.QueryTransform()), kSetParentWithoutMessages);
+    if ((parts & (kImage | kText)) != 0)
+        AddComponent<::UI::CanvasRenderer>(objects, *gameObject, writer, localIdentifier);
+    for (const auto& [part, className] : kUIControlScripts)
+    {
+        if ((parts & part) != 0)
+            AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
+    }
+    if ((parts & kGroup) != 0)
+        AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
+    return gameObject;
 }
 
 // The player's hit circle (a trigger on its kinematic body); its model root

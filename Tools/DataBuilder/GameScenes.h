@@ -89,6 +89,9 @@ private:
                         int64_t& localIdentifier) const;
     void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
                            int64_t& localIdentifier) const;
+    // One child of the game UI: a rect transform, its controls and group.
+    Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
+                                  bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;
 
     BuiltObjects m_Scripts;
     std::vector<MonoScript*> m_GameScripts;

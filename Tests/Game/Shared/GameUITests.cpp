@@ -1,257 +1,9 @@
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "GameUITestFixture.h"
 
 #include "Game/Framework/ItemAbilityButton.h"
-#include "Game/Shared/GameLiterals.h"
-#include "Game/Shared/GameSceneController.h"
-#include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/GameUI.h"
-#include "Game/Shared/GuideCharacter.h"
-#include "Game/Shared/GuideProfile.h"
-#include "Game/Shared/InventoryItem.h"
-#include "Game/Shared/ItemData.h"
-#include "Game/Shared/ItemDataKind1.h"
-#include "Game/Shared/ItemDataKind3.h"
-#include "Game/Shared/ItemShop.h"
-#include "Game/Shared/JsonValue.h"
-#include "Game/Shared/Kind2ItemData.h"
-#include "Game/Shared/LevelDefinition.h"
-#include "Game/Shared/LevelManager.h"
-#include "Game/Shared/LevelState.h"
-#include "Game/Shared/MusicPlayer.h"
-#include "Game/Shared/PlayerCharacter.h"
-#include "Game/Shared/ShopEntry.h"
-#include "Game/Shared/SoundEffect.h"
-#include "Game/Shared/StageDefinition.h"
-#include "Game/Shared/StageState.h"
-#include "Game/Shared/TutorialController.h"
-#include "Game/Shared/TweenRunner.h"
-#include "Game/Shared/WeaponData.h"
-#include "GameSceneTest.h"
-#include "GameTestActions.h"
-#include "Managed/Engine/AudioClip.h"
-#include "Managed/Engine/AudioSource.h"
-#include "Managed/Engine/CanvasGroup.h"
-#include "Managed/Engine/GameObject.h"
-#include "Managed/Engine/ScriptableObject.h"
-#include "Managed/Engine/Sprite.h"
-#include "Managed/Engine/Time.h"
-#include "Managed/Engine/Transform.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/Image.h"
-#include "Managed/UI/Slider.h"
-#include "Managed/UI/Text.h"
-#include "Managed/UI/Toggle.h"
-#include "Platform/ManagedRuntime/ManagedDictionary.h"
-#include "Platform/ManagedRuntime/ManagedList.h"
-#include "Platform/ManagedRuntime/ManagedString.h"
-#include "Platform/ManagedRuntime/ManagedTypeOf.h"
-#include "Platform/ManagedRuntime/SystemType.h"
-#include "Support/LogCapture.h"
 
 namespace
 {
-using game::framework::GameUI;
-using game::framework::TweenRunner;
-namespace names = game::literals::ui;
-using Calls = std::vector<std::string>;
-
-enum class Part
-{
-    kRect,
-    kGroup,
-    kSlider,
-    kImage,
-    kText,
-    kButton,
-    kToggle,
-    kGroupedButton,
-    kGroupedSlider,
-    kWarning,
-};
-
-struct ChildRow
-{
-    const char* name;
-    const char* parent; // null: the game UI
-    Part part;
-};
-
-// The game UI's children as its wake finds them.
-const ChildRow kChildren[] = {
-    {names::ProgressSlider, nullptr, Part::kGroupedSlider},
-    {names::GoalIcon, nullptr, Part::kImage},
-    {names::CoinCounter, nullptr, Part::kText},
-    {names::HealthSlider, nullptr, Part::kSlider},
-    {names::BossHealthGroup, nullptr, Part::kGroup},
-    {names::BossHealthSlider, names::BossHealthGroup, Part::kSlider},
-    {names::ItemHintRoot, nullptr, Part::kRect},
-    {names::HudExtraRoot, nullptr, Part::kRect},
-    {names::ItemButton, nullptr, Part::kButton},
-    {names::ItemButtonImage, names::ItemButton, Part::kImage},
-    {names::CountdownGroup, nullptr, Part::kGroup},
-    {"CountdownText", names::CountdownGroup, Part::kText},
-    {names::EnemyIntroGroup, nullptr, Part::kGroup},
-    {names::MessagePanel, nullptr, Part::kGroupedButton},
-    {names::MessageCloseGroup, names::MessagePanel, Part::kGroup},
-    {names::MessageText, names::MessagePanel, Part::kText},
-    {names::MessageTitleText, names::MessagePanel, Part::kText},
-    {names::MessageIcon, names::MessagePanel, Part::kImage},
-    {names::HintOverlayA, nullptr, Part::kGroup},
-    {names::HintOverlayB, nullptr, Part::kGroup},
-    {names::HintOverlayC, nullptr, Part::kGroup},
-    {names::LowHealthOverlay, nullptr, Part::kWarning},
-    {names::MenuRoot, nullptr, Part::kGroup},
-    {names::PausePanel, nullptr, Part::kGroup},
-    {names::PauseMainGroup, names::PausePanel, Part::kGroup},
-    {names::SettingsGroup, names::PausePanel, Part::kGroup},
-    {names::PauseLockedButton, names::PauseMainGroup, Part::kGroupedButton},
-    {names::MusicVolume, names::SettingsGroup, Part::kSlider},
-    {names::SoundVolume, names::SettingsGroup, Part::kSlider},
-    {names::BackgroundMotion, names::SettingsGroup, Part::kToggle},
-    {names::Quality, names::SettingsGroup, Part::kSlider},
-    {names::TouchOffset, names::SettingsGroup, Part::kToggle},
-    {names::TwoWayB, names::SettingsGroup, Part::kToggle},
-    {names::TwoWayA, names::SettingsGroup, Part::kToggle},
-    {names::WarningSounds, names::SettingsGroup, Part::kToggle},
-    {names::CoinTextA, nullptr, Part::kText},
-    {names::CoinTextB, nullptr, Part::kText},
-    {names::InfoPopup, nullptr, Part::kGroup},
-    {names::InfoPopupText, names::InfoPopup, Part::kText},
-    {names::ProgressBarRoot, nullptr, Part::kRect},
-    {"CompletionFill", names::ProgressBarRoot, Part::kImage},
-    {"CompletionText", names::ProgressBarRoot, Part::kText},
-    {names::CurrentStageIcon, nullptr, Part::kImage},
-    {names::CurrentStageName, nullptr, Part::kText},
-    {names::EquippedItemsRoot, nullptr, Part::kRect},
-    {names::MenuNoticeButton, names::MenuRoot, Part::kButton},
-    {names::MenuBack, names::MenuRoot, Part::kGroupedButton},
-    {names::ShopPanel, names::MenuRoot, Part::kGroup},
-    {names::ResultPanel, names::MenuRoot, Part::kGroup},
-    {names::LevelPanel, names::MenuRoot, Part::kGroup},
-    {names::StagePanel, names::MenuRoot, Part::kGroup},
-    {names::StageButtonContainer, names::StagePanel, Part::kRect},
-    {names::UpgradePopup, names::ShopPanel, Part::kRect},
-    {names::ShopTab1, names::ShopPanel, Part::kButton},
-    {names::ShopTab2, names::ShopPanel, Part::kButton},
-    {names::ShopTab3, names::ShopPanel, Part::kButton},
-};
-
-std::string UIText(const System::String* text)
-{
-    char buffer[256];
-    ManagedStringToUtf8(text, buffer, sizeof(buffer));
-    return buffer;
-}
-
-// The game UI woken over its whole hierarchy, with the tween runner.
-class GameUITest : public GameSceneTest
-{
-protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        AddGameScript<TweenRunner>(*MakeGameObject("Runner", {}), "Framework", "TweenRunner");
-        m_Root = MakeRect("GameUI");
-        BuildChildren(nullptr);
-        m_UI = AddGameScript<GameUI>(*m_Root, "Framework", "GameUI");
-        Step();
-    }
-    void TearDown() override
-    {
-        GameUI::Instance = nullptr;
-        DerozEngine::Time::set_timeScale(1.0f);
-        DestroyRootHierarchies();
-        GameSceneTest::TearDown();
-    }
-
-    // Every row's child, skipping the one named (to show a missing child).
-    void BuildChildren(const char* const skipped)
-    {
-        std::vector<std::pair<std::string, Deroz::GameObject*>> made;
-        for (const ChildRow& row : kChildren)
-        {
-            if (skipped != nullptr && std::string(row.name) == skipped)
-                continue;
-            Deroz::GameObject* parent = m_Root;
-            for (const auto& [name, object] : made)
-            {
-                if (row.parent != nullptr && name == row.parent)
-                    parent = object;
-            }
-            Deroz::GameObject* const child =
-                row.part == Part::kWarning ? MakeWarning(row.name, parent) : MakeRect(row.name, parent);
-            made.emplace_back(row.name, child);
-            AddPart(*child, row.part);
-        }
-    }
-
-    // The low-health overlay: its group and a silent source, woken after
-    // the source is told not to play on awake.
-    static Deroz::GameObject* MakeWarning(const char* name, Deroz::GameObject* parent)
-    {
-        Deroz::GameObject* const child = MakeGameObject(
-            name, {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID, ::AudioSource::kClassID}, false);
-        ComponentOf<::AudioSource>(*child).m_PlayOnAwake = false;
-        TransformOf(*child).SetParent(&TransformOf(*parent), false);
-        child->Activate();
-        return child;
-    }
-
-    void AddPart(Deroz::GameObject& child, const Part part)
-    {
-        switch (part)
-        {
-        case Part::kRect:
-            break;
-        case Part::kGroup:
-            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
-            break;
-        case Part::kSlider:
-            AddUIScript<DerozEngine::UI::Slider>(child, "Slider");
-            break;
-        case Part::kImage:
-            AddUIScript<DerozEngine::UI::Image>(child, "Image");
-            break;
-        case Part::kText:
-            AddUIScript<DerozEngine::UI::Text>(child, "Text");
-            break;
-        case Part::kButton:
-            AddUIScript<System::Object>(child, "Button");
-            break;
-        case Part::kToggle:
-            AddUIScript<System::Object>(child, "Toggle");
-            break;
-        case Part::kGroupedButton:
-            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
-            AddUIScript<System::Object>(child, "Button");
-            break;
-        case Part::kGroupedSlider:
-            FakeAddComponent(child, ::UI::CanvasGroup::kClassID);
-            AddUIScript<DerozEngine::UI::Slider>(child, "Slider");
-            break;
-        case Part::kWarning:
-        {
-            game::SoundEffect* const sound = AddGameScript<game::SoundEffect>(child, "Game", "SoundEffect");
-            sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(child));
-            break;
-        }
-        }
-    }
-
-    DerozEngine::AudioSource* WarningSource() { return m_UI->lowHealthSound->get_Source(); }
-    void GiveWarningClips()
-    {
-        m_UI->lowHealthClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
-        m_UI->criticalHealthClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
-        m_UI->deathClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
-    }
-
-    Deroz::GameObject* m_Root = nullptr;
-    GameUI* m_UI = nullptr;
-};
-
 TEST_F(GameUITest, WakeFindsEveryReferenceAndStartHidesTheMessageBox)
 {
     EXPECT_EQ(GameUI::Instance, m_UI);
@@ -504,7 +256,6 @@ protected:
     {
         GameUITest::SetUp();
         DerozEngine::PlayerPrefs::DeleteAll();
-        m_Levels = AddGameScript<game::LevelManager>(*MakeGameObject("Levels", {}), "Game", "LevelManager");
         game::LevelManager::Instance = m_Levels;
         m_Stage = ManagedNew<game::StageState>();
         m_Stage->Construct(nullptr, nullptr);
@@ -536,7 +287,6 @@ protected:
         return DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(key), missing);
     }
 
-    game::LevelManager* m_Levels = nullptr;
     game::StageState* m_Stage = nullptr;
     game::MusicPlayer* m_Music = nullptr;
 };
@@ -638,11 +388,7 @@ TEST_F(GameUIPauseTest, SettingsLoadFromThePreferencesAndTheTwoWayGuardKeepsTheS
     EXPECT_EQ(game::GameSceneController::GetQualityLevel(), 0);
 }
 
-std::string s_DataFolder;
-System::String* FakeDataPath()
-{
-    return System::String::NewUtf8(s_DataFolder.c_str());
-}
+std::string& s_DataFolder = GameTestDataFolder();
 
 // The progress loaded into a game scene: the managers, the level manager
 // with three levels of two stages, a shop of one item per kind and the UI.
@@ -653,7 +399,7 @@ protected:
     {
         char pattern[] = "/tmp/deroz-load-XXXXXX";
         s_DataFolder = ::mkdtemp(pattern);
-        StandInInternalCall("DerozEngine.Application::get_persistentDataPath()", &FakeDataPath);
+        StandInInternalCall("DerozEngine.Application::get_persistentDataPath()", &GameTestDataPath);
         GameUIPauseTest::SetUp();
         for (int32_t kind = 0; kind < 4; ++kind)
             GameResourcesStandIn::Folders()[game::literals::ItemKindPaths[kind]] = OneItemOfKind(kind);
