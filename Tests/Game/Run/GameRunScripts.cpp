@@ -214,11 +214,9 @@ void LogAudioSources()
     for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
     {
         DerozEngine::AudioSource* const source = (*sources)[i];
-        // A source without a clip plays one-shots only, which end on the
-        // machine's clock: they are not logged.
-        const bool playing = DerozEngine::Object::op_Implicit(source->get_clip()) && source->get_isPlaying();
-        std::string line = Format("  audio %s clip %s volume %.3f playing %d", NameOf(source->get_gameObject()).c_str(),
-                                  NameOf(source->get_clip()).c_str(), source->get_volume(), playing ? 1 : 0);
+        std::string line =
+            Format("  audio %s clip %s volume %.3f playing %d", NameOf(source->get_gameObject()).c_str(),
+                   NameOf(source->get_clip()).c_str(), source->get_volume(), source->get_isPlaying() ? 1 : 0);
         if (LogsPlaybackTime())
             line += Format(" time %.3f", PlaybackSeconds(*source));
         WriteProbeLine(line.c_str());

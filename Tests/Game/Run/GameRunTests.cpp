@@ -49,6 +49,20 @@ std::string SceneOrder(const std::string& log)
     return order;
 }
 
+// The log without the sound bank's lines: its one-shots (the menu's sounds
+// at the game scene's start) end on the machine's clock, not the frames'.
+std::string WithoutBankAudio(const std::string& log)
+{
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("  audio SoundBank ", 0) != 0)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
 TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesThePlayerInput)
 {
     const GameRunResult run = Run("scripted", kTouchEvents, kFrames);
@@ -111,7 +125,7 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
     // A second run of the same events logs the same, line for line.
     const GameRunResult again = Run("scripted-again", kTouchEvents, kFrames);
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(again.probeLog, run.probeLog);
+    EXPECT_EQ(WithoutBankAudio(again.probeLog), WithoutBankAudio(run.probeLog));
 }
 
 TEST_F(GameRunTests, ARunAskedForTheGameSceneGoesThereFromTheStart)
