@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -42,7 +44,8 @@ protected:
         ConfigureManager(*m_Manager);
         m_Manager->PostLoadSetup(0);
         ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
-        m_Wav = ::testing::TempDir() + m_ToneFileName;
+        // Test programs of several build trees run at once: the file is the process's own.
+        m_Wav = ::testing::TempDir() + std::to_string(getpid()) + "_" + m_ToneFileName;
         ToneWriter::WriteWav(m_Wav, 1.0f);
     }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AudioManagerTestSupport.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/SoundLayerRegistration.h"
@@ -36,9 +38,11 @@ protected:
         RegisterSoundLayerHooks();
         Start();
         ASSERT_NE(m_Manager->GetSoundManager(), nullptr);
-        m_Wav = ::testing::TempDir() + "sound_layer_tone.wav";
+        // Test programs of several build trees run at once: the files are the process's own.
+        const std::string prefix = ::testing::TempDir() + std::to_string(getpid()) + "_";
+        m_Wav = prefix + "sound_layer_tone.wav";
         WriteWav(m_Wav, 1.0f);
-        m_Bank = ::testing::TempDir() + "sound_layer.bank";
+        m_Bank = prefix + "sound_layer.bank";
         WriteBank(m_Bank);
     }
 
@@ -48,6 +52,8 @@ protected:
         AudioManagerTest::TearDown();
         if (m_OwnsFileSystem)
             CleanupFileSystem();
+        std::remove(m_Wav.c_str());
+        std::remove(m_Bank.c_str());
     }
 
     SoundManager& Sounds() { return *m_Manager->GetSoundManager(); }
