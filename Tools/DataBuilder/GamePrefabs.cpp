@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "Managed/Engine/ScriptableObject.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -21,6 +24,7 @@ namespace
 constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs,
     &AddWeaponPrefabs,
+    &AddDecorPrefabs,
     &AddEnemyPrefabs,
 };
 } // namespace
@@ -87,8 +91,7 @@ Deroz::GameObject& GamePrefabs::AddChild(Deroz::GameObject& parent, const char* 
     return *gameObject;
 }
 
-MonoBehaviour* GamePrefabs::AddScriptComponent(Deroz::GameObject& gameObject, const ScriptingClass klass,
-                                               const char* const assembly)
+MonoScript* GamePrefabs::ScriptOf(const ScriptingClass klass, const char* const assembly)
 {
     const char* const nameSpace = ScriptingClassGetNamespace(klass);
     const char* const className = ScriptingClassGetName(klass);
@@ -97,10 +100,17 @@ MonoBehaviour* GamePrefabs::AddScriptComponent(Deroz::GameObject& gameObject, co
     if (script == nullptr)
         script = m_File.AddScript(nameSpace, className, assembly, "prefabs");
     if (script == nullptr)
-    {
         m_Scripts.erase(key);
+    return script;
+}
+
+MonoBehaviour* GamePrefabs::AddScriptComponent(Deroz::GameObject& gameObject, const ScriptingClass klass,
+                                               const char* const assembly)
+{
+    MonoScript* const script = ScriptOf(klass, assembly);
+    if (script == nullptr)
         return nullptr;
-    }
+    const char* const className = ScriptingClassGetName(klass);
     // Attached raw: the builder writes the behaviour and never wakes it. Its
     // script makes the managed object, constructed, whose fields are written.
     auto* const behaviour = static_cast<MonoBehaviour*>(Create(MonoBehaviour::kClassID));
@@ -182,6 +192,27 @@ void GamePrefabs::AddResourcesTo(ResourceManager& manager, SerializedFileWriter&
     MapInto(writer);
     for (const auto& [name, instanceID] : m_Prefabs)
         m_File.AddResource(manager, (std::string(kResourcePrefix) + name).c_str(), instanceID);
+    for (const auto& [path, instanceID] : m_Listed)
+        m_File.AddResource(manager, path.c_str(), instanceID);
+}
+
+ScriptingObject GamePrefabs::MakeListedScriptableObject(const ScriptingClass klass, const char* const folder,
+                                                        const char* const name)
+{
+    // The script first: the object made afterwards finds it and stores it.
+    if (ScriptOf(klass, kGameAssembly) == nullptr)
+        return nullptr;
+    auto* const asset = static_cast<DerozEngine::ScriptableObject*>(
+        DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(klass)));
+    if (asset == nullptr)
+    {
+        std::fprintf(stderr, "The prefabs' asset '%s' made no managed object\n", name);
+        return nullptr;
+    }
+    asset->set_name(System::String::NewUtf8(name));
+    m_File.AddAsset(asset->GetInstanceID());
+    m_Listed.emplace_back(std::string(folder) + "/" + name, asset->GetInstanceID());
+    return asset;
 }
 
 void GamePrefabs::MapInto(SerializedFileWriter& writer) const

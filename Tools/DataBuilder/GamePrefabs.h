@@ -93,6 +93,15 @@ public:
             m_File.AddAsset(asset->GetInstanceID());
         return asset;
     }
+    // A scriptable object asset of the managed class T (of the game's image),
+    // named and listed in the resource table under "<folder>/<name>", its
+    // script in the file; the caller sets its fields. Null, printed, when the
+    // open assemblies lack the class.
+    template <class T>
+    T* MakeListedAsset(const char* folder, const char* name)
+    {
+        return static_cast<T*>(MakeListedScriptableObject(T::s_Class, folder, name));
+    }
     // The built-in resources' sprite material, for sprite renderers.
     Deroz::Material& SpriteMaterial();
 
@@ -109,11 +118,15 @@ public:
 private:
     Object* Create(int32_t classID);
     MonoBehaviour* AddScriptComponent(Deroz::GameObject& gameObject, ScriptingClass klass, const char* assembly);
+    MonoScript* ScriptOf(ScriptingClass klass, const char* assembly);
+    ScriptingObject MakeListedScriptableObject(ScriptingClass klass, const char* folder, const char* name);
     static ScriptingObject ManagedWrapper(Object& object);
 
     ManagedAssetFile m_File;
     std::map<std::string, MonoScript*> m_Scripts;
     std::vector<std::pair<std::string, int32_t>> m_Prefabs;
+    // Assets listed under a path of their own.
+    std::vector<std::pair<std::string, int32_t>> m_Listed;
     std::vector<std::pair<SampleSoundDescription, AudioClip*>> m_Sounds;
     // Stands for the built-in material in the file's pointers.
     BuiltObjects m_Externals;
@@ -124,4 +137,5 @@ private:
 // false (printed) when one cannot be made.
 bool AddGameplayPrefabs(GamePrefabs& prefabs);
 bool AddWeaponPrefabs(GamePrefabs& prefabs);
+bool AddDecorPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);

@@ -6,16 +6,23 @@
 #include <filesystem>
 #include <string>
 
+#include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/BulletVariants.h"
+#include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/Projectile.h"
+#include "Game/Shared/SceneryLiterals.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tools/DataBuilder/GameDecorPrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -31,6 +38,12 @@ protected:
     }
 
     static void TearDownTestSuite() { StopPlayer(); }
+
+    template <class T>
+    static System::ArrayOf<T*>* LoadFolder(const char* const folder)
+    {
+        return DerozEngine::Resources::LoadAll<T>(System::String::NewUtf8(folder));
+    }
 
     static DerozEngine::GameObject* LoadPrefab(const char* const name)
     {
@@ -62,5 +75,58 @@ TEST_F(GamePrefabDataTests, EveryShotIsAKinematicTriggerWithItsBulletClassSpeedA
     ASSERT_NE(incendiary->burnPrefab, nullptr);
     EXPECT_NE(incendiary->burnPrefab->GetComponent<game::gameplay::BurnEffect>(), nullptr);
     EXPECT_EQ(incendiary->burnPrefab, LoadPrefab(kBurnPrefabName));
+}
+TEST_F(GamePrefabDataTests, TheDecorationSetsLoadByKindWithTheirVariantsAndEveryLevelHasItsPalette)
+{
+    using game::gameplay::DecorationDefinition;
+    struct Case
+    {
+        const char* folder;
+        int32_t count;
+        int32_t kind;
+    };
+    for (const Case c : {Case{game::literals::DecorationPiecesPath, kDecorPieceCount, 1},
+                         Case{game::literals::DecorationDetailsPath, kDecorDetailCount, 2},
+                         Case{game::literals::DecorationAccentsPath, kDecorAccentCount, 0},
+                         Case{game::literals::DecorationLandmarksPath, 1, 3}})
+    {
+        System::ArrayOf<DecorationDefinition*>* const set = LoadFolder<DecorationDefinition>(c.folder);
+        ASSERT_NE(set, nullptr) << c.folder;
+        ASSERT_EQ(set->Length(), c.count) << c.folder;
+        for (int32_t i = 0; i < set->Length(); ++i)
+        {
+            DecorationDefinition* const definition = (*set)[i];
+            EXPECT_EQ(definition->get_Kind(), c.kind) << c.folder;
+            DerozEngine::GameObject* const prefab = definition->get_DefaultPrefab();
+            ASSERT_NE(prefab, nullptr) << c.folder << " " << i;
+            switch (c.kind)
+            {
+            case 1:
+                EXPECT_NE(definition->get_ShallowPrefab()->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
+                EXPECT_NE(definition->get_DeepPrefab()->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
+                EXPECT_NE(prefab->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
+                break;
+            case 2:
+                EXPECT_NE(prefab->get_transform()->GetChild(0)->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
+                break;
+            case 0:
+                EXPECT_NE(prefab->GetComponent<DerozEngine::ParticleSystem>(), nullptr);
+                break;
+            default:
+                EXPECT_NE(prefab->GetComponentInChildren<DerozEngine::ParticleSystem>(true), nullptr);
+                break;
+            }
+        }
+    }
+
+    for (int32_t level = 1; level <= kDecorLevelCount; ++level)
+    {
+        const std::string path = std::string(game::literals::PalettePathPrefix) + "Level" + std::to_string(level);
+        auto* const palette =
+            DerozEngine::Resources::Load<game::gameplay::DecorationPalette>(System::String::NewUtf8(path.c_str()));
+        ASSERT_NE(palette, nullptr) << path;
+        ASSERT_NE(palette->colors, nullptr);
+        EXPECT_EQ(palette->colors->Length(), kDecorPaletteSize) << path;
+    }
 }
 } // namespace

@@ -1,0 +1,137 @@
+#include "Tools/DataBuilder/GameDecorPrefabs.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/Gameplay/Background/Decoration.h"
+#include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/SceneryLiterals.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+namespace
+{
+using game::gameplay::DecorationDefinition;
+
+constexpr int kDecorSide = 4;
+
+void AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite)
+{
+    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+    renderer.SetSprite(sprite.GetInstanceID());
+}
+
+DerozEngine::GameObject* Managed(Deroz::GameObject* const gameObject)
+{
+    return gameObject != nullptr ? GamePrefabs::Managed<DerozEngine::GameObject>(*gameObject) : nullptr;
+}
+
+// A prefab with the sprite on its root, or on its one child.
+Deroz::GameObject* SpritePrefab(GamePrefabs& prefabs, const std::string& name, Sprite& sprite, const bool onChild)
+{
+    Deroz::GameObject* const root = prefabs.MakePrefab(name.c_str());
+    if (root != nullptr)
+        AddSprite(prefabs, onChild ? prefabs.AddChild(*root, "Sprite") : *root, sprite);
+    return root;
+}
+
+// A prefab with a particle system on its root, or on its one child.
+Deroz::GameObject* ParticlePrefab(GamePrefabs& prefabs, const std::string& name, const bool onChild)
+{
+    Deroz::GameObject* const root = prefabs.MakePrefab(name.c_str());
+    if (root != nullptr)
+        prefabs.Add<ParticleSystem>(onChild ? prefabs.AddChild(*root, "Particles") : *root);
+    return root;
+}
+
+template <class Kind>
+Kind* Definition(GamePrefabs& prefabs, const char* const folder, const std::string& name)
+{
+    return prefabs.MakeListedAsset<Kind>(folder, name.c_str());
+}
+
+// Entry i of level l: muted colours that differ by level; the particle
+// entries (0 to 3 and 10 to 13) half transparent.
+DerozEngine::Color PaletteEntry(const int level, const int entry)
+{
+    const auto step = [](const int value) { return float(value % kDecorPaletteSize) / float(kDecorPaletteSize - 1); };
+    const bool particle = entry <= 3 || (entry >= 10 && entry <= 13);
+    return DerozEngine::Color(0.25f + 0.5f * step(entry * 7 + level * 5), 0.3f + 0.4f * step(entry * 11 + level * 3),
+                              0.35f + 0.5f * step(entry * 13 + level * 7), particle ? 0.6f : 1.0f);
+}
+} // namespace
+
+bool AddDecorPrefabs(GamePrefabs& prefabs)
+{
+    const std::vector<ColorRGBA32> pixels(kDecorSide * kDecorSide, ColorRGBA32(255, 255, 255, 255));
+    Texture2D* const texture = prefabs.Keep(MakeTexture("DecorTexture", kDecorSide, pixels, kTexFilterNearest));
+    Sprite* const sprite =
+        texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite("DecorSprite", texture, float(kDecorSide))) : nullptr;
+    if (sprite == nullptr)
+        return false;
+
+    for (int i = 0; i < kDecorPieceCount; ++i)
+    {
+        const std::string name = "Shape" + std::to_string(i);
+        auto* const definition =
+            Definition<game::gameplay::DecorationDefinitionKind1>(prefabs, game::literals::DecorationPiecesPath, name);
+        if (definition == nullptr)
+            return false;
+        definition->shallowPrefab = Managed(SpritePrefab(prefabs, name + "Shallow", *sprite, false));
+        definition->deepPrefab = Managed(SpritePrefab(prefabs, name + "Deep", *sprite, false));
+        definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, false));
+        if (definition->shallowPrefab == nullptr || definition->deepPrefab == nullptr ||
+            definition->defaultPrefab == nullptr)
+            return false;
+    }
+    for (int i = 0; i < kDecorDetailCount; ++i)
+    {
+        const std::string name = "Ground" + std::to_string(i);
+        auto* const definition =
+            Definition<game::gameplay::DecorationDefinitionKind2>(prefabs, game::literals::DecorationDetailsPath, name);
+        if (definition == nullptr ||
+            (definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, true))) == nullptr)
+            return false;
+    }
+    for (int i = 0; i < kDecorAccentCount; ++i)
+    {
+        const std::string name = "Mist" + std::to_string(i);
+        auto* const definition =
+            Definition<game::gameplay::DecorationDefinitionKind0>(prefabs, game::literals::DecorationAccentsPath, name);
+        if (definition == nullptr ||
+            (definition->defaultPrefab = Managed(ParticlePrefab(prefabs, name, false))) == nullptr)
+            return false;
+    }
+    auto* const landmark =
+        Definition<game::gameplay::DecorationDefinitionKind3>(prefabs, game::literals::DecorationLandmarksPath, "Dust");
+    if (landmark == nullptr || (landmark->defaultPrefab = Managed(ParticlePrefab(prefabs, "Dust", true))) == nullptr)
+        return false;
+
+    for (int level = 0; level < kDecorLevelCount; ++level)
+    {
+        // The palettes folder's prefix without its closing separator.
+        const std::string folder(game::literals::PalettePathPrefix,
+                                 std::char_traits<char>::length(game::literals::PalettePathPrefix) - 1);
+        auto* const palette = prefabs.MakeListedAsset<game::gameplay::DecorationPalette>(
+            folder.c_str(), ("Level" + std::to_string(level + 1)).c_str());
+        if (palette == nullptr)
+            return false;
+        palette->colors = System::ArrayOf<DerozEngine::Color>::From(
+            System::Array::New(ManagedClassOf<DerozEngine::Color>(), kDecorPaletteSize));
+        for (int entry = 0; entry < kDecorPaletteSize; ++entry)
+            (*palette->colors)[entry] = PaletteEntry(level, entry);
+    }
+    return true;
+}
