@@ -9,6 +9,7 @@
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/HomingMissile.h"
+#include "Game/Gameplay/Levels/LevelFlowRegistration.h"
 #include "Game/Gameplay/LineMath.h"
 #include "Game/Gameplay/NamedAssetDefinition.h"
 #include "Game/Gameplay/Orbiter.h"
@@ -34,7 +35,7 @@ bool RegisterGameplayClasses(ManagedImage* const image)
 {
     constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
     const char* const space = kGameplayNamespace;
-    if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image))
+    if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image) || !RegisterLevelFlowClasses(image))
         return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");

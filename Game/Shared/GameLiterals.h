@@ -22,6 +22,22 @@ inline constexpr const char* PlayerLayerName = PlayerTag;
 
 // The stage intro carrier's hidden marker child: the fly-in hides the weapon model.
 inline constexpr const char* WeaponHolderName = "WeaponHolder";
+// The weapon's parts: its heal effect, its audio, the cooldown fill's
+// subtree and its sprite.
+inline constexpr const char* WeaponEffectChildName = "HealEffect";
+inline constexpr const char* WeaponAudioChildName = "WeaponAudio";
+inline constexpr const char* WeaponCooldownChildName = "Cooldown";
+inline constexpr const char* WeaponSpriteChildName = "WeaponSprite";
+// The stage intro carrier's animator triggers; the level end plays the first.
+inline constexpr const char* CarrierIntroTrigger = "Intro";
+inline constexpr const char* CarrierDropTrigger = "Drop";
+// The announcement display's root child.
+inline constexpr const char* AnnouncementRootName = "Announcements";
+// The exit portal's default arrival log line.
+inline constexpr const char* PortalArrivedMessage = "The player reached the exit portal";
+// The scene controller's first-run message, shown instead of a run.
+inline constexpr const char* FirstRunMessageTitle = "Welcome";
+inline constexpr const char* FirstRunMessageText = "Finish the guided run first.";
 // The kind-1 mount's child that takes mount number 0; the kind-2 mount's
 // children for mount numbers 0 (C), 1 (B) and 2 (A).
 inline constexpr const char* AnchorNameA = "AnchorA";

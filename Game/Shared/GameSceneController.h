@@ -54,7 +54,13 @@ public:
     void Start();
 
     int32_t get_State() const { return state; }
+    // Stores the state; 2 enters play (the carrier home, the play music, the
+    // camera at its start, the background rebuilt, then the first-run message
+    // or the run), 1 the menu (the menu music, the background hidden, every
+    // pool emptied). Other values are only stored.
     void SetState(int32_t value);
+    // The first-run message's close: nothing further.
+    void FirstRunMessageClosed() {}
     // Half width and half height of the main camera's view, measured at wake.
     DerozEngine::Vector2 get_ViewExtents() const { return DerozEngine::Vector2(viewHalfWidth, viewHalfHeight); }
     // The centre + radius x (sin, cos) of the angle in degrees (0 up); -1 draws

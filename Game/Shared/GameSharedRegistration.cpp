@@ -56,6 +56,7 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
 #include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/StageFlowRegistration.h"
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TutorialController.h"
@@ -1599,6 +1600,8 @@ bool RegisterGameSharedClasses(ManagedImage* const image)
     RegisterSceneMembers();
     RegisterSceneryMembers();
     RegisterEffectDemoPanelMembers();
+    if (!RegisterStageFlowMembers(image))
+        return false;
     return RegisterFrameworkSharedMembers(image);
 }
 } // namespace game

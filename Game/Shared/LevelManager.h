@@ -51,8 +51,10 @@ public:
     bool AllStagesButLastCompleted();
     // The stages of the current level as an array.
     System::ArrayOf<StageState*>* GetCurrentStages();
-    // Begins the current stage (its start time kept at 0).
+    // Begins the current stage (its start time kept at 0); with AutoWin the
+    // run is won 0.05 s later.
     void StartCurrentStage();
+    void FinishAsWon();
     void EndCurrentStage(bool success);
     // Every registered object despawned, then the next wave at once.
     void ResetStageClock();

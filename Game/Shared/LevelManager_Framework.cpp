@@ -5,6 +5,7 @@
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/LevelState.h"
@@ -12,6 +13,7 @@
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
+#include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Resources.h"
@@ -106,8 +108,13 @@ void LevelManager::StartCurrentStage()
 {
     if (CurrentStage != nullptr)
         CurrentStage->Begin(false);
-    // With AutoWin the scene controller's end of a won run is scheduled here
-    // once that end is built.
+    if (AutoWin)
+        RequireAlive(framework::TweenRunner::Instance)->DelayedCall(MethodAction(this, "FinishAsWon"), nullptr, 0.05f);
+}
+
+void LevelManager::FinishAsWon()
+{
+    RequireAlive(GameSceneController::Instance)->FinishRun(true);
 }
 
 void LevelManager::EndCurrentStage(const bool success)

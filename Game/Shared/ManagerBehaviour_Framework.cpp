@@ -8,6 +8,7 @@
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/GenericLookups.h"
@@ -81,8 +82,7 @@ void ManagerBehaviour::StartPlayerEntry()
         RequireAlive(get_PlayerMovement())->MoveToStart(true, true);
         return;
     }
-    // The stage intro carrier's entrance takes over here once the carrier is
-    // built; until then the player waits where it is.
+    RequireAlive(gameplay::StageIntroCarrier::Instance)->Begin();
 }
 
 void ManagerBehaviour::EndPlay()

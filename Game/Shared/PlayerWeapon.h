@@ -11,6 +11,7 @@ class ArrayOf;
 
 namespace DerozEngine
 {
+struct Vector3;
 class AudioClip;
 class AudioSource;
 class GameObject;
@@ -28,8 +29,10 @@ namespace game
 {
 class InventoryItem;
 
-// The player's body component: its hit effects, the heal effect, the sink and
-// burst abilities and the item mounts. A plain behaviour, found by type.
+// The player's body component: the attack with its cooldown fill, the hit
+// effects, the heal effect, the sink and burst abilities, the item mounts and
+// the slow-motion camera of a close encounter. A plain behaviour, found by
+// type.
 class PlayerWeapon final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -38,14 +41,36 @@ public:
     // Managed constructor: vulnerable.
     void Construct() { vulnerable = true; }
 
+    static constexpr float kSlowMotionRange = 20.0f;
+
+    // Engine start: the parts under the children EffectChildName,
+    // AudioChildName, CooldownChildName and SpriteChildName, the sprites of
+    // the children and their colours; stops at the first missing part.
+    void FindParts();
     // The body takes hits while set.
     bool get_CombatEnabled() const { return vulnerable; }
     void StopAudio();
     void PlayAudio();
+    // Spawns the attack below the body and locks the input target for the
+    // duration; ignored while an attack runs. A running cooldown fill is kept.
+    void Attack(float duration);
+    // Starts the cooldown fill unless one runs; true either way.
+    bool StartCooldown(float duration);
+    void EndCooldown() { cooldownRunning = false; }
     // The flag is ignored.
     void Sink(bool flag = false);
     void Burst(bool flag = false);
     void DestroySinkInstance();
+    // The camera follows the pair while they stay within the range (squared
+    // distance); ignored while a pair is followed.
+    void BeginSlowMotion(DerozEngine::GameObject* a, DerozEngine::GameObject* b);
+    float get_SlowMotionRange() const { return kSlowMotionRange; }
+    // Engine update, on unscaled time: follows the pair, slowing time, or
+    // eases the camera and time back after a pair is gone.
+    void UpdateSlowMotion();
+    // Equips the game state's item entries 0, 1 and 2, in order.
+    void EquipFirstItems();
+    DerozEngine::Vector3 GetMountBPosition();
     // Shows the heal effect, emits one particle and hides it 4 s later.
     void PlayHealEffect();
     void HideHealEffect();
@@ -83,5 +108,22 @@ public:
     DerozEngine::AudioClip* burstClip;
     DerozEngine::GameObject* focusA;
     DerozEngine::GameObject* focusB;
+    // Run-time: the camera and the time scale are eased back after a pair;
+    // the rest step leaves them alone otherwise (a pause keeps its time
+    // scale, the camera follow its camera).
+    bool recovering;
+    bool recoveryLogged;
+};
+
+// The end of an attack: the target unlocked, the attack's object destroyed.
+class PlayerAttackEnd final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Run();
+
+    PlayerWeapon* weapon;
+    DerozEngine::GameObject* instance;
 };
 } // namespace game

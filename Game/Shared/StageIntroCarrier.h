@@ -15,14 +15,31 @@ class SoundEffect;
 namespace gameplay
 {
 // Flies the player in at a stage's start: shows the managers' object, hides
-// its WeaponHolderName child, holds input and movement, then continues 0.01 s
-// later.
+// its WeaponHolderName child, holds input and movement, carries the player to
+// the drop point (the stage starts on the way), hands control back there and
+// flies out of the view.
 class StageIntroCarrier final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
 
 public:
+    static constexpr float kDropPointFactor = -1.4f;
+    static constexpr float kFlightHeight = 0.62f;
+    static constexpr float kExitX = -25.0f;
+
+    // Engine wake: the sound and the instance.
+    void Awake();
+    // Engine start: home at the origin, the drop point 1.4 half view widths
+    // left of it, the exit far left.
+    void Start();
+    void ResetToHome();
     void Begin();
+    // The steps of the entrance, each called back by the tween runner.
+    void GoHome();
+    void FlyIn();
+    void SetDropTrigger();
+    void OnDropPointReached();
+    void Hide();
 
     DerozEngine::Vector3 homePosition;
     DerozEngine::Vector3 dropPoint;

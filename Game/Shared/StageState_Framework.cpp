@@ -194,7 +194,7 @@ void StageState::FinishAsSuccess()
     ManagerBehaviour* const managers = RequireAlive(ManagerBehaviour::Instance);
     RequireAlive(managers->get_PlayerMovement())->set_MovementEnabled(false);
     RequireAlive(managers->get_PlayerCharacter())->set_Active(false);
-    // The scene controller's end of a won run follows once it is built.
+    RequireAlive(GameSceneController::Instance)->FinishRun(true);
 }
 
 void StageState::FinishAsSuccessCallback()

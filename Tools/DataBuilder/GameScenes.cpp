@@ -34,6 +34,8 @@
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
@@ -502,6 +504,42 @@ void GameScenes::AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player
     rig->mountB = GameObjectWrapper(*kind2);
     rig->mountC = GameObjectWrapper(*body);
     child(player, literals::WeaponHolderName, Vector3f(0.35f, 0.0f, 0.0f));
+    AddWeaponParts(objects, player, writer, localIdentifier);
+}
+
+// The weapon's parts under the children its start looks for: the heal
+// effect (still until shown), its audio, the cooldown fill's image (a rect
+// of its own) and its sprite.
+void GameScenes::AddWeaponParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
+                                int64_t& localIdentifier) const
+{
+    namespace literals = game::literals;
+    const auto child = [&](const char* const name)
+    {
+        Deroz::GameObject* const made = MakeGameObject(objects, name, writer, localIdentifier);
+        static_cast<Transform*>(made->QueryTransform())
+            ->SetParent(static_cast<Transform*>(player.QueryTransform()), kSetParentWithoutMessages);
+        return made;
+    };
+    ParticleSystem* const effect =
+        AddComponent<ParticleSystem>(objects, *child(literals::WeaponEffectChildName), writer, localIdentifier);
+    effect->GetSettings().playOnAwake = false;
+    AddComponent<AudioSource>(objects, *child(literals::WeaponAudioChildName), writer, localIdentifier)->m_PlayOnAwake =
+        false;
+
+    Deroz::GameObject* const cooldown = child(literals::WeaponCooldownChildName);
+    Deroz::GameObject* const fill = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    ::UI::RectTransform* const rect = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
+    fill->SetName("CooldownFill");
+    fill->AddComponentInternal(rect);
+    writer.AddObject(*fill, localIdentifier++);
+    writer.AddObject(*rect, localIdentifier++);
+    rect->SetParent(static_cast<Transform*>(cooldown->QueryTransform()), kSetParentWithoutMessages);
+    AddComponent<::UI::CanvasRenderer>(objects, *fill, writer, localIdentifier);
+    AddScriptComponent(objects, *fill, *FindScript("Image"), writer, localIdentifier);
+
+    AddSprite(objects, *child(literals::WeaponSpriteChildName), *m_PlayerSprite, MapSpriteMaterial(objects, writer),
+              writer, localIdentifier);
 }
 
 Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& prefabs, BuiltObjects& objects,

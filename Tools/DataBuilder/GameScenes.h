@@ -31,7 +31,9 @@ class Texture2D;
 //    trigger circle, character, input, movement, weapon; its children
 //    "ModelRoot" with the tilt rig and its "BodyMount", the rig's item
 //    mounts "Kind1Mount" (anchor "AnchorB") and "Kind2Mount" ("AnchorC",
-//    "AnchorB", "AnchorA"), and the "WeaponHolder") and "GameUI" with
+//    "AnchorB", "AnchorA"), the "WeaponHolder" and the weapon's parts
+//    "HealEffect", "WeaponAudio", "Cooldown" (its fill image) and
+//    "WeaponSprite") and "GameUI" with
 //    its children named as the game UI's wake finds them (rect transforms
 //    with the canvas groups and UI controls it takes from them; the menu
 //    root's subtree inactive, the menu being closed) and the value popups'
@@ -86,6 +88,8 @@ private:
     Deroz::GameObject* AddObjects(int index, const GamePrefabs& prefabs, BuiltObjects& objects,
                                   SerializedFileWriter& writer, int64_t& localIdentifier) const;
     void AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
+                        int64_t& localIdentifier) const;
+    void AddWeaponParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
     void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
                            int64_t& localIdentifier) const;

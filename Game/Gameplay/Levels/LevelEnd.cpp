@@ -1,0 +1,86 @@
+#include "Game/Gameplay/Levels/LevelEnd.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+void LevelEndTrigger::Awake()
+{
+    animator = GetComponent<DerozEngine::Animator>();
+}
+
+void LevelEndTrigger::Start()
+{
+    if (RequireAlive(GameSceneController::Instance)->get_State() == GameSceneController::kMenuState)
+        DerozEngine::Object::Destroy(get_gameObject());
+}
+
+void LevelEndTrigger::Trigger()
+{
+    if (triggered)
+        return;
+    triggered = true;
+    // Without an animator the level still ends.
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(literals::CarrierIntroTrigger));
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "EndLevel"), nullptr, kLevelEndDelay);
+}
+
+void LevelEndTrigger::EndLevel()
+{
+    RequireAlive(GameSceneController::Instance)->CompleteRun(false);
+}
+
+void LevelEndTrigger::PlayClip(DerozEngine::GameObject* const owner, DerozEngine::AudioClip* const clip)
+{
+    RequireAlive(RequireAlive(owner)->GetComponent<SoundEffect>())->PlayOneShot(clip);
+}
+
+void AnnouncementDisplay::Awake()
+{
+    root = RequireAlive(get_transform()->Find(System::String::NewUtf8(literals::AnnouncementRootName)));
+    first = root->GetChild(0)->get_gameObject();
+    second = root->GetChild(1)->get_gameObject();
+    first->SetActive(false);
+    second->SetActive(false);
+}
+
+void AnnouncementDisplay::ShowFirst()
+{
+    RequireAlive(first)->SetActive(true);
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "HideFirst"), nullptr, kFirstSeconds);
+}
+
+void AnnouncementDisplay::ShowSecond()
+{
+    RequireAlive(second)->SetActive(true);
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "HideSecond"), nullptr, kSecondSeconds);
+    RequireAlive(second->GetComponent<SoundEffect>())->Play();
+}
+
+void AnnouncementDisplay::HideFirst()
+{
+    if (DerozEngine::Object::op_Implicit(first))
+        first->SetActive(false);
+}
+
+void AnnouncementDisplay::HideSecond()
+{
+    if (DerozEngine::Object::op_Implicit(second))
+        second->SetActive(false);
+}
+} // namespace game::gameplay

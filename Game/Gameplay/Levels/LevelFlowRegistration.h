@@ -1,0 +1,10 @@
+#pragma once
+
+struct ManagedImage;
+
+namespace game::gameplay
+{
+// The level end, the announcements and the exit portal. False when the image
+// refused one.
+bool RegisterLevelFlowClasses(ManagedImage* image);
+} // namespace game::gameplay

@@ -1,0 +1,282 @@
+#include "Game/Shared/PlayerWeapon.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerTiltRig.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Camera.h"
+#include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/UI/Image.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+
+namespace game
+{
+using DerozEngine::GameObject;
+using DerozEngine::Mathf;
+using DerozEngine::Object;
+using DerozEngine::Transform;
+using DerozEngine::Vector3;
+
+namespace
+{
+constexpr float kAttackDrop = 0.5f;
+constexpr float kSinkSeconds = 7.5f;
+constexpr float kRestDistanceSquared = 0.1f;
+constexpr float kSizeRecoveryRate = 4.0f;
+constexpr float kTimeRecoveryRate = 2.0f;
+const Vector3 kRestPosition(0.0f, 0.0f, -10.0f);
+
+Transform* NamedChild(PlayerWeapon* const weapon, const char* const name)
+{
+    return RequireAlive(weapon->get_transform()->Find(System::String::NewUtf8(name)));
+}
+
+// Fills the image and empties it over the duration; the weapon's cooldown
+// ends with it.
+void RunCooldownFill(PlayerWeapon* const weapon, const float duration)
+{
+    weapon->cooldownRunning = true;
+    DerozEngine::UI::Image* const image = RequireAlive(weapon->cooldownImage);
+    image->set_fillAmount(1.0f);
+    image->set_enabled(true);
+    RequireAlive(framework::TweenRunner::Instance)
+        ->TweenFillAmount(image, framework::TweenRunner::LinearCurve(), MethodAction(weapon, "EndCooldown"), duration,
+                          0.0f);
+}
+
+PlayerInput* ManagersInput()
+{
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    return RequireAlive(ManagerBehaviour::Instance->get_PlayerInput());
+}
+
+bool ManagersActive()
+{
+    return RequireAlive(ManagerBehaviour::Instance)->get_gameObject()->get_activeInHierarchy();
+}
+} // namespace
+
+void PlayerWeapon::FindParts()
+{
+    effect =
+        RequireAlive(NamedChild(this, literals::WeaponEffectChildName)->GetComponent<DerozEngine::ParticleSystem>());
+    effect->get_gameObject()->SetActive(false);
+    audioSource =
+        RequireAlive(NamedChild(this, literals::WeaponAudioChildName)->GetComponent<DerozEngine::AudioSource>());
+    cooldownImage = RequireAlive(
+        NamedChild(this, literals::WeaponCooldownChildName)->GetComponentInChildren<DerozEngine::UI::Image>(true));
+    cooldownImage->set_enabled(false);
+    renderers = GetComponentsInChildren<DerozEngine::SpriteRenderer>();
+    const int32_t count = NullCheck(renderers)->Length();
+    baseColors = System::ArrayOf<DerozEngine::Color>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::Color>(), static_cast<uintptr_t>(count)));
+    for (int32_t index = 0; index < count; ++index)
+        (*baseColors)[index] = RequireAlive((*renderers)[index])->get_color();
+    childSprite =
+        RequireAlive(NamedChild(this, literals::WeaponSpriteChildName)->GetComponent<DerozEngine::SpriteRenderer>());
+}
+
+void PlayerWeapon::PlayAudio()
+{
+    RequireAlive(audioSource)->Play();
+}
+
+void PlayerWeapon::StopAudio()
+{
+    RequireAlive(audioSource)->Stop();
+}
+
+void PlayerWeapon::Attack(const float duration)
+{
+    if (attacking)
+        return;
+    attacking = true;
+    ManagersInput()->SetTargetLocked(true);
+
+    PlayerAttackEnd* const end = ManagedNew<PlayerAttackEnd>();
+    end->weapon = this;
+    const Vector3 below = Vector3::op_Addition(get_transform()->get_position(), Vector3(0.0f, -kAttackDrop, 0.0f));
+    end->instance = DerozEngine::SoftCast<GameObject>(
+        Object::Instantiate(attackPrefab, below, DerozEngine::Quaternion::get_identity()));
+    if (!cooldownRunning)
+        RunCooldownFill(this, duration);
+    RequireAlive(framework::TweenRunner::Instance)->DelayedCall(MethodAction(end, "Run"), nullptr, duration);
+}
+
+void PlayerAttackEnd::Run()
+{
+    ManagersInput()->SetTargetLocked(false);
+    if (DerozEngine::Object::op_Implicit(instance))
+        DerozEngine::Object::Destroy(instance);
+    weapon->attacking = false;
+}
+
+bool PlayerWeapon::StartCooldown(const float duration)
+{
+    if (!cooldownRunning)
+        RunCooldownFill(this, duration);
+    return true;
+}
+
+void PlayerWeapon::Sink(bool)
+{
+    if (!ManagersActive())
+        return;
+    Transform* const transform = get_transform();
+    const Vector3 position = transform->get_position();
+    sinkInstance = DerozEngine::SoftCast<GameObject>(
+        Object::Instantiate(sinkPrefab, position, DerozEngine::Quaternion::get_identity()));
+    NullCheck(sinkInstance)->get_transform()->SetParent(transform);
+    sinkInstance->SetActive(true);
+    sinkInstance->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+
+    PlayerMovement* const movement = RequireAlive(ManagerBehaviour::Instance->get_PlayerMovement());
+    movement->set_MovementEnabled(false);
+    const float halfWidth = RequireAlive(GameSceneController::Instance)->get_ViewExtents().x;
+    const float x = Mathf::Clamp(position.x - 1.0f, -halfWidth, 100.0f);
+    movement->TweenTo(DerozEngine::Vector2(x, -10.0f), nullptr, kSinkSeconds);
+}
+
+void PlayerWeapon::DestroySinkInstance()
+{
+    if (Object::op_Implicit(sinkInstance))
+        Object::Destroy(sinkInstance);
+}
+
+void PlayerWeapon::Burst(bool)
+{
+    RequireAlive(GetComponent<SoundEffect>())->PlayOneShot(burstClip);
+    if (!ManagersActive())
+        return;
+    const Vector3 position = get_transform()->get_position();
+    GameObject* const burst = DerozEngine::SoftCast<GameObject>(
+        Object::Instantiate(burstPrefab, position, DerozEngine::Quaternion::get_identity()));
+    NullCheck(burst)->SetActive(true);
+    burst->get_transform()->set_position(position);
+}
+
+void PlayerWeapon::BeginSlowMotion(GameObject* const a, GameObject* const b)
+{
+    if (Object::op_Implicit(focusA))
+        return;
+    const Vector3 offset = Vector3::op_Subtraction(RequireAlive(a)->get_transform()->get_position(),
+                                                   RequireAlive(b)->get_transform()->get_position());
+    if (Vector3::SqrMagnitude(offset) > kSlowMotionRange)
+        return;
+    focusA = a;
+    focusB = b;
+}
+
+void PlayerWeapon::UpdateSlowMotion()
+{
+    const bool focused = Object::op_Implicit(focusA) && Object::op_Implicit(focusB);
+    if (!focused && !recovering)
+    {
+        focusA = nullptr;
+        focusB = nullptr;
+        return;
+    }
+
+    const float dt = DerozEngine::Time::get_unscaledDeltaTime();
+    DerozEngine::Camera* const camera = RequireAlive(DerozEngine::Camera::get_main());
+    Transform* const view = camera->get_transform();
+    Vector3 position(0.0f, 0.0f, 0.0f);
+    float size = 0.0f;
+    float timeScale = 0.0f;
+    if (focused)
+    {
+        if (!RequireAlive(focusB->GetComponent<Projectile>())->get_Active())
+        {
+            focusA = nullptr;
+            focusB = nullptr;
+            return;
+        }
+        const Vector3 b = focusB->get_transform()->get_position();
+        const float d2 = Vector3::SqrMagnitude(Vector3::op_Subtraction(focusA->get_transform()->get_position(), b));
+        if (d2 <= kSlowMotionRange)
+        {
+            position = Vector3::Lerp(view->get_position(), Vector3(b.x, b.y, -10.0f), dt);
+            size = Mathf::Clamp(Mathf::Lerp(camera->get_orthographicSize(), d2 * 0.5f, 2.0f * dt), 1.0f, 5.0f);
+            timeScale = Mathf::Clamp(d2 / kSlowMotionRange / 1.1f, 0.25f, 1.0f);
+        }
+        else
+        {
+            focusA = nullptr;
+            focusB = nullptr;
+        }
+        recovering = true;
+        recoveryLogged = false;
+    }
+    else
+    {
+        const Vector3 current = view->get_position();
+        bool atRest = Vector3::SqrMagnitude(Vector3::op_Subtraction(current, kRestPosition)) < kRestDistanceSquared;
+        if (atRest)
+            position = kRestPosition;
+        else
+        {
+            position = Vector3::Lerp(current, kRestPosition, dt);
+            // Once per recovery, not every frame of it.
+            if (!recoveryLogged)
+            {
+                DerozEngine::Debug::Log(ManagedValueBox(ManagedClassOf<float>(), &dt));
+                recoveryLogged = true;
+            }
+        }
+        camera->set_orthographicSize(camera->get_orthographicSize() + kSizeRecoveryRate * dt);
+        size = Mathf::Clamp(camera->get_orthographicSize(), 1.0f, 5.0f);
+        DerozEngine::Time::set_timeScale(DerozEngine::Time::get_timeScale() + kTimeRecoveryRate * dt);
+        timeScale = Mathf::Clamp01(DerozEngine::Time::get_timeScale());
+        focusA = nullptr;
+        focusB = nullptr;
+        if (atRest && size >= 5.0f && timeScale >= 1.0f)
+            recovering = false;
+    }
+
+    view->set_position(Vector3(position.x, position.y, -10.0f));
+    if (size != 0.0f)
+        camera->set_orthographicSize(size);
+    DerozEngine::Time::set_timeScale(timeScale);
+}
+
+void PlayerWeapon::EquipFirstItems()
+{
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    framework::GameStateManager* const state = RequireAlive(ManagerBehaviour::Instance->get_GameState());
+    for (int32_t kind = 0; kind < 3; ++kind)
+        state->EquipItem(NullCheck(state->EquippedItems)->get_Item(ManagedValueBox(ManagedClassOf<int32_t>(), &kind)));
+}
+
+Vector3 PlayerWeapon::GetMountBPosition()
+{
+    gameplay::PlayerTiltRig* const rig = RequireAlive(GetComponentInChildren<gameplay::PlayerTiltRig>());
+    Object* const mount = rig->get_MountB();
+    if (GameObject* const gameObject = DerozEngine::SoftCast<GameObject>(mount))
+        return gameObject->get_transform()->get_position();
+    return RequireAlive(DerozEngine::StrictCast<Transform>(mount))->get_position();
+}
+} // namespace game
