@@ -51,6 +51,8 @@ public:
     bool AllStagesButLastCompleted();
     // The stages of the current level as an array.
     System::ArrayOf<StageState*>* GetCurrentStages();
+    // Engine update: the current stage's wave step while the scene plays.
+    void Update();
     // Begins the current stage (its start time kept at 0); with AutoWin the
     // run is won 0.05 s later.
     void StartCurrentStage();

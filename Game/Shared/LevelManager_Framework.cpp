@@ -117,6 +117,13 @@ void LevelManager::FinishAsWon()
     RequireAlive(GameSceneController::Instance)->FinishRun(true);
 }
 
+void LevelManager::Update()
+{
+    if (CurrentStage != nullptr && DerozEngine::Object::op_Implicit(GameSceneController::Instance) &&
+        GameSceneController::Instance->get_State() == GameSceneController::kPlayingState)
+        CurrentStage->Tick();
+}
+
 void LevelManager::EndCurrentStage(const bool success)
 {
     if (CurrentStage != nullptr)

@@ -5,6 +5,7 @@
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/StageIntroCarrier.h"
+#include "Game/Shared/StageState.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Vector3.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
@@ -38,7 +39,13 @@ bool RegisterStageFlowMembers(ManagedImage* const image)
         .Method<&PlayerWeapon::EquipFirstItems>("EquipFirstItems")
         .Method<&PlayerWeapon::GetMountBPosition>("GetMountBPosition");
 
-    ManagedClassBuilder(LevelManager::s_Class).Method<&LevelManager::FinishAsWon>("FinishAsWon");
+    ManagedClassBuilder(StageState::s_Class)
+        .Method<&StageState::Tick>("Tick")
+        .Method<&StageState::FinishStage>("FinishStage");
+
+    ManagedClassBuilder(LevelManager::s_Class)
+        .Method<&LevelManager::Update>("Update")
+        .Method<&LevelManager::FinishAsWon>("FinishAsWon");
 
     ManagedClassBuilder(GameSceneController::s_Class)
         .Method<&GameSceneController::SetState>("SetState")

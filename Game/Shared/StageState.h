@@ -77,8 +77,13 @@ public:
     void set_EscapedSpecialCount(int32_t count) { EscapedSpecialCount = count; }
     void ResetStartTime() { startTime = kResetStartTime; }
 
-    // The wave sequencer's per-frame step.
+    // The wave sequencer's per-frame step: the first wave 5 s after the
+    // start, each next one after the last one's delay (and its kills when it
+    // waits for them); the stage finishes once every wave is sent and no
+    // enemy is left, later when a boss is in the scene.
     void Tick();
+    // The finish the sequencer schedules.
+    void FinishStage();
     // Starts the stage: loads its canvas, the step interval from the canvas'
     // wave delay and the start node, then the start delay.
     void Begin(bool resetStartTime);

@@ -8,17 +8,11 @@
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/ShopEntry.h"
-#include "Game/Shared/StageState.h"
 #include "Game/Shared/TutorialController.h"
 #include "GameFakeCalls.h"
 
 namespace game
 {
-void StageState::Tick()
-{
-    RecordGameFakeCall("StageState::Tick");
-}
-
 void TutorialController::Begin()
 {
     RecordGameFakeCall("TutorialController::Begin");

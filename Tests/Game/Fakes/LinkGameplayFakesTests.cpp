@@ -53,13 +53,9 @@ TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAnd
     (void)sink;
 
     GameFakeCalls().clear();
-    StageState* const stage = ManagedNew<StageState>();
-    stage->Construct(nullptr, nullptr);
-    stage->Tick();
     TutorialController* const tutorial = ManagedNew<TutorialController>();
     EXPECT_FALSE(tutorial->AdvanceFromWaiting());
-    EXPECT_EQ(GameFakeCalls(),
-              (std::vector<std::string>{"StageState::Tick", "TutorialController::AdvanceFromWaiting"}));
+    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"TutorialController::AdvanceFromWaiting"}));
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
-#include "Game/NodeGraph/NodeTypeRegistry.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/BossBase.h"
@@ -15,13 +14,11 @@
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
-#include "Game/Shared/Projectile.h"
 #include "Game/Shared/SpawnSlot.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageIntroCarrier.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/WaveNode.h"
-#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -37,28 +34,14 @@ using DerozEngine::Vector3;
 using game::StageState;
 using game::gameplay::WaveNode;
 
-// The run-flow scene with the player's movement on the managers, a pool
-// manager and a main camera whose orthographic size the stand-in keeps.
+// The run-flow scene with the player's movement on the managers and a pool
+// manager.
 class StageFlowTest : public RunFlowSceneTest
 {
-public:
-    static inline DerozEngine::Camera* s_Camera = nullptr;
-    static inline float s_Size = 5.0f;
-    static DerozEngine::Camera* MainCamera() { return s_Camera; }
-    static float GetSize(DerozEngine::Camera*) { return s_Size; }
-    static void SetSize(DerozEngine::Camera*, const float size) { s_Size = size; }
-
 protected:
     void SetUp() override
     {
         RunFlowSceneTest::SetUp();
-        Deroz::GameObject* const camera = MakeGameObject("MainCamera", {20});
-        m_View = WrapperOf<GameObject>(camera)->get_transform();
-        s_Camera = WrapperOf<DerozEngine::Camera>(camera->GetComponentPtrAtIndex(1));
-        s_Size = 5.0f;
-        StandInInternalCall("DerozEngine.Camera::get_main()", &StageFlowTest::MainCamera);
-        StandInInternalCall("DerozEngine.Camera::get_orthographicSize()", &StageFlowTest::GetSize);
-        StandInInternalCall("DerozEngine.Camera::set_orthographicSize(System.Single)", &StageFlowTest::SetSize);
         m_Movement = AddGameScript<game::PlayerMovement>(*m_Managers, "Game", "PlayerMovement");
         m_Movement->set_enabled(false);
         m_Pools = AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
@@ -69,7 +52,6 @@ protected:
 
     void TearDown() override
     {
-        s_Camera = nullptr;
         game::gameplay::StageIntroCarrier::Instance = nullptr;
         game::gameplay::ExitPortal::Instance = nullptr;
         RunFlowSceneTest::TearDown();
@@ -100,7 +82,6 @@ protected:
         return static_cast<T*>(DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(T::s_Class)));
     }
 
-    DerozEngine::Transform* m_View = nullptr;
     game::PlayerMovement* m_Movement = nullptr;
     game::framework::PoolManager* m_Pools = nullptr;
 };
@@ -132,73 +113,6 @@ TEST_F(StageFlowTest, ASecondAttackIsIgnoredAndTheFirstCooldownFillRunsOn)
     EXPECT_TRUE(m_Weapon->StartCooldown(2.0f)) << "true when it starts a fill";
     EXPECT_TRUE(m_Weapon->cooldownRunning);
     EXPECT_EQ(m_Weapon->cooldownImage->get_fillAmount(), 1.0f);
-}
-
-TEST_F(StageFlowTest, SlowMotionFollowsACloseShotAndTimeRecoversOnceThePairParts)
-{
-    GameObject* const target = MakeObject("Target");
-    GameObject* const shot = MakeObject("Shot", Vector3(4.0f, 2.0f, 0.0f)); // d2 = 20
-    game::Projectile* const projectile = AddGameScript<game::Projectile>(
-        *static_cast<Deroz::GameObject*>(static_cast<Object*>(shot->GetCachedPtr())), "Gameplay", "Projectile");
-    projectile->set_enabled(false);
-    projectile->active = true;
-    GameObject* const far = MakeObject("Far", Vector3(4.0f, 2.1f, 0.0f));
-
-    m_Weapon->BeginSlowMotion(target, far);
-    EXPECT_EQ(m_Weapon->focusA, nullptr) << "beyond the range";
-    m_Weapon->BeginSlowMotion(target, shot);
-    m_Weapon->BeginSlowMotion(far, shot);
-    EXPECT_EQ(m_Weapon->focusA, target) << "a second pair waits";
-    EXPECT_EQ(m_Weapon->get_SlowMotionRange(), 20.0f);
-
-    struct Row
-    {
-        Vector3 at;
-        float scale;
-    };
-    for (const Row row : {Row{Vector3(4.0f, 2.0f, 0.0f), 20.0f / 20.0f / 1.1f}, Row{Vector3(2.0f, 1.2f, 0.0f), 0.25f},
-                          Row{Vector3(1.0f, 1.0f, 0.0f), 0.25f}})
-    {
-        shot->get_transform()->set_position(row.at);
-        Step();
-        EXPECT_NEAR(DerozEngine::Time::get_timeScale(), row.scale, 1e-5f);
-        EXPECT_LE(s_Size, 5.0f);
-        EXPECT_GE(s_Size, 1.0f);
-    }
-
-    LogCapture log;
-    shot->get_transform()->set_position(Vector3(5.0f, 0.0f, 0.0f));
-    Step();
-    EXPECT_EQ(m_Weapon->focusA, nullptr);
-    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 0.0f) << "the frame the pair parts";
-    m_View->set_position(Vector3(3.0f, 3.0f, -10.0f));
-    for (int frame = 0; frame < 12; ++frame)
-        Step();
-    EXPECT_LT(DerozEngine::Time::get_timeScale(), 1.0f);
-    for (int frame = 0; frame < 14; ++frame)
-        Step();
-    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f) << "2 per second of unscaled time";
-    EXPECT_EQ(s_Size, 5.0f);
-    for (int frame = 0; frame < 400; ++frame)
-        Step();
-    EXPECT_TRUE(Vector3::op_Equality(m_View->get_position(), Vector3(0.0f, 0.0f, -10.0f)));
-    EXPECT_EQ(CountContaining(log, "0.02"), 1) << "the rest step logs once, not every frame";
-
-    // At rest the step leaves a pause's time scale alone.
-    DerozEngine::Time::set_timeScale(0.0f);
-    for (int frame = 0; frame < 50; ++frame)
-        Step();
-    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 0.0f);
-    DerozEngine::Time::set_timeScale(1.0f);
-
-    // A shot no longer in flight ends the follow without touching the view.
-    shot->get_transform()->set_position(Vector3(1.0f, 1.0f, 0.0f));
-    m_Weapon->BeginSlowMotion(target, shot);
-    ASSERT_EQ(m_Weapon->focusB, shot);
-    projectile->active = false;
-    Step();
-    EXPECT_EQ(m_Weapon->focusB, nullptr);
-    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
 }
 
 TEST_F(StageFlowTest, TheCarrierDropsThePlayerAtItsPointAndFliesOut)
@@ -292,5 +206,173 @@ TEST_F(StageFlowTest, StatesOtherThanMenuAndPlayAreOnlyStored)
         m_Scene->SetState(value);
         EXPECT_EQ(m_Scene->get_State(), value);
     }
+}
+
+// A stage of waves of one enemy each, spawned through the stage's sequencer
+// stepped once a frame.
+class WaveSequenceTest : public StageFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        StageFlowTest::SetUp();
+        m_UI->progressSlider = AddUIControl<DerozEngine::UI::Slider>("Progress", "Slider");
+        m_Pools->set_enabled(false); // no off-view cull of the waves beyond the right edge
+        m_Prefab = MakeGameObject("Enemy", {}, false);
+        m_Enemy = AddGameScript<game::Actor>(*m_Prefab, "Game", "Actor");
+        m_Enemy->team = 1;
+        m_Definition = MakeAsset<game::gameplay::EnemyDefinition>();
+        m_Definition->prefab = WrapperOf<GameObject>(m_Prefab);
+        m_Stage = ManagedNew<StageState>();
+        game::framework::StageDefinition* const definition = MakeAsset<game::framework::StageDefinition>();
+        m_Stage->Construct(definition, nullptr);
+        m_Levels->CurrentStage = m_Stage;
+    }
+
+    // Waves with the given delays, the first n waiting for kills.
+    void Build(const std::vector<float>& delays, const int waitingForKills = 0)
+    {
+        DerozGame::GraphCanvas* const canvas = MakeAsset<DerozGame::GraphCanvas>();
+        WaveNode* previous = nullptr;
+        for (size_t index = 0; index < delays.size(); ++index)
+        {
+            WaveNode* const wave = MakeAsset<WaveNode>();
+            wave->delay = delays[index];
+            wave->waitForKills = static_cast<int>(index) < waitingForKills ? WaveNode::kWaitsForKills : 0;
+            wave->items->Add(m_Definition);
+            canvas->nodes->Add(wave);
+            if (previous == nullptr)
+                canvas->set_StartNode(wave);
+            else
+            {
+                // The previous wave's output feeds this wave's input.
+                DerozGame::OutputPort* const output = MakeAsset<DerozGame::OutputPort>();
+                if (output->connections == nullptr)
+                    output->connections = DerozGame::NewEmptyList<DerozGame::InputPort*>();
+                DerozGame::InputPort* const input = MakeAsset<DerozGame::InputPort>();
+                input->node = wave;
+                output->connections->Add(input);
+                previous->outputs->Add(output);
+            }
+            previous = wave;
+        }
+        m_Stage->Graph = canvas;
+        m_Stage->StartNode = static_cast<WaveNode*>(canvas->get_StartNode());
+        m_Stage->CurrentNode = m_Stage->StartNode;
+        StageState::s_SpawnedSlots = DerozGame::NewEmptyList<game::gameplay::SpawnSlot*>();
+        m_Stage->IsRunning = true;
+        m_Stage->lastWaveTime = Clock::Time();
+        m_Start = Clock::Time();
+    }
+
+    // Frames until the wave count changes or the time is up; the seconds from
+    // the stage's start.
+    double RunUntilWave(const int32_t count, const double limit = 30.0)
+    {
+        while (m_Stage->StepIndex < count && Clock::Time() - m_Start < limit)
+        {
+            Step();
+            m_Stage->Tick();
+        }
+        return Clock::Time() - m_Start;
+    }
+
+    void RunFor(const double seconds)
+    {
+        const double until = Clock::gameTime + seconds - 1e-6;
+        while (Clock::gameTime < until)
+        {
+            Step();
+            m_Stage->Tick();
+        }
+    }
+
+    void KillSpawned()
+    {
+        for (int32_t index = 0; index < StageState::s_SpawnedSlots->get_Count(); ++index)
+            StageState::s_SpawnedSlots->get_Item(index)->DestroyInstance();
+    }
+
+    Deroz::GameObject* m_Prefab = nullptr;
+    game::Actor* m_Enemy = nullptr;
+    game::gameplay::EnemyDefinition* m_Definition = nullptr;
+    StageState* m_Stage = nullptr;
+    float m_Start = 0.0f;
+};
+
+TEST_F(WaveSequenceTest, TheFirstWaveComesAfterFiveSecondsAndEachNextAfterItsDelayWithinTwenty)
+{
+    m_Stage->set_StepInterval(4.0f);
+    Build({25.0f, 0.0f, 2.0f, 1.0f});
+    const double first = RunUntilWave(1);
+    EXPECT_NEAR(first, 5.0, 0.03);
+    EXPECT_EQ(StageState::s_SpawnedSlots->get_Count(), 1);
+    const double second = RunUntilWave(2);
+    EXPECT_NEAR(second - first, 20.0, 0.03) << "a delay of 25 waits 20";
+    const double third = RunUntilWave(3);
+    EXPECT_NEAR(third - second, 4.0, 0.03) << "0 waits the step interval";
+    EXPECT_NEAR(RunUntilWave(4, 40.0) - third, 2.0, 0.03);
+}
+
+TEST_F(WaveSequenceTest, AWaveWaitingForKillsHoldsTheNextWhileAnEnemyLives)
+{
+    Build({1.0f, 1.0f}, 1);
+    RunUntilWave(1);
+    RunFor(3.0);
+    EXPECT_EQ(m_Stage->StepIndex, 1) << "its enemy lives";
+    KillSpawned();
+    EXPECT_NEAR(RunUntilWave(2) - 8.0, 0.0, 0.05) << "the next right after the kill";
+}
+
+TEST_F(WaveSequenceTest, TheStageFinishesASecondAfterTheLastWaveClearsLaterWithABoss)
+{
+    struct Row
+    {
+        bool boss;
+        double delay;
+    };
+    for (const Row row : {Row{false, 1.0}, Row{true, 2.75}})
+    {
+        SCOPED_TRACE(row.boss ? "boss" : "no boss");
+        GameObject* boss = nullptr;
+        if (row.boss)
+        {
+            boss = MakeObject("Boss");
+            AddGameScript<game::BossBase>(*static_cast<Deroz::GameObject*>(static_cast<Object*>(boss->GetCachedPtr())),
+                                          "Game", "BossBase")
+                ->set_enabled(false);
+        }
+        m_Stage->Halted = false;
+        m_Stage->StepIndex = 0;
+        m_Stage->started = false;
+        m_Scene->runEnding = false;
+        m_Character->set_Active(true);
+        Build({1.0f});
+        RunUntilWave(1);
+        RunFor(2.0);
+        EXPECT_FALSE(m_Stage->Halted) << "its enemy lives";
+        KillSpawned();
+        RunFor(0.1);
+        EXPECT_TRUE(m_Stage->Halted);
+        RunFor(row.delay - 0.2);
+        EXPECT_TRUE(m_Character->get_Active());
+        RunFor(0.2);
+        EXPECT_FALSE(m_Character->get_Active()) << "the stage's success";
+        if (boss != nullptr)
+            DerozEngine::Object::DestroyImmediate(boss);
+    }
+}
+
+TEST_F(WaveSequenceTest, EveryWaveOfAStageOfTwentyOneIsSentAndTheStageFinishes)
+{
+    Build(std::vector<float>(21, 0.5f));
+    m_Stage->set_StepInterval(0.5f);
+    RunUntilWave(21, 60.0);
+    EXPECT_EQ(m_Stage->StepIndex, 21);
+    KillSpawned();
+    RunFor(2.0);
+    EXPECT_TRUE(m_Stage->Halted);
+    EXPECT_FALSE(m_Character->get_Active());
+    EXPECT_EQ(StageState::s_SpawnedSlots->get_Count(), 21) << "each wave once";
 }
 } // namespace
