@@ -156,6 +156,8 @@ public:
     void ShowUpgradePopup(InventoryItem* item, gameplay::ShopEntry* offer, System::Action<>* onBought);
     void HideUpgradePopup();
     void ShowEquippedItems();
+    // The main panel shows the equipment afresh.
+    void RefreshMainPanel() { ShowEquippedItems(); }
 
     // The result panel of a run that ended.
     void SetupResultPanel(bool won);

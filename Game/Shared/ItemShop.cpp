@@ -336,6 +336,6 @@ void ItemShop::UnlockAll(const bool runOnce)
             TryBuy(equipped, (*NullCheck(unlockItems[kind]->get_Upgrades()))[offer]);
         }
     }
-    // The main panel's refresh waits for the game UI's equipment panel.
+    NullCheck(framework::GameUI::Instance)->RefreshMainPanel();
 }
 } // namespace game

@@ -441,6 +441,7 @@ const Probe kFrameworkMembers[] = {
     {"GameStateManager::EquipItemByData", Taken(&GameStateManager::EquipItemByData)},
     {"GameUI::SetBossHealthDelayed", Taken(&GameUI::SetBossHealthDelayed)},
     {"GameUI::SetMainBarDelayed", Taken(&GameUI::SetMainBarDelayed)},
+    {"GameUI::RefreshMainPanel", Taken(&GameUI::RefreshMainPanel)},
     {"LevelManager::GetCurrentStages", Taken(&LevelManager::GetCurrentStages)},
     {"LevelManager::StartCurrentStage", Taken(&LevelManager::StartCurrentStage)},
     {"ManagerBehaviour::BeginPlay", Taken(&ManagerBehaviour::BeginPlay)},
@@ -471,7 +472,6 @@ const std::vector<std::string> kFrameworkNotYetOffered = {
     "GameUI::FadeInCurtain",
     "GameUI::PlayHudAnimation",
     "GameUI::PrepareAbilityButton",
-    "GameUI::RefreshMainPanel",
     "GameUI::ShowEnemyIntro",
     "GameUI::get_StatsHidden",
     "HintPanel::Open",
@@ -489,6 +489,6 @@ TEST(GameplayFrameworkTableTest, EveryDeclaredFrameworkMemberTheGameplayCallsLin
 {
     for (const Probe& probe : kFrameworkMembers)
         EXPECT_TRUE(probe.taken) << probe.member;
-    EXPECT_EQ(kFrameworkNotYetOffered.size(), 23u);
+    EXPECT_EQ(kFrameworkNotYetOffered.size(), 22u);
 }
 } // namespace

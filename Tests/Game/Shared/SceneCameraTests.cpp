@@ -8,6 +8,7 @@
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Screen.h"
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
