@@ -1,5 +1,6 @@
 #include "Game/Shared/PlayerWeapon.h"
 
+#include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
@@ -12,6 +13,7 @@
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/BoxCollider2D.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Debug.h"
 #include "Managed/Engine/GameObject.h"
@@ -139,6 +141,18 @@ bool PlayerWeapon::StartCooldown(const float duration)
     if (!cooldownRunning)
         RunCooldownFill(this, duration);
     return true;
+}
+
+void PlayerWeapon::SetInvulnerable(const bool on)
+{
+    RequireAlive(gameplay::ScreenOverlayFade::Instance)
+        ->Set(on, MethodAction(this, on ? "BecomeInvulnerable" : "BecomeVulnerable"));
+}
+
+void PlayerWeapon::SetVulnerable(const bool value)
+{
+    vulnerable = value;
+    RequireAlive(GetComponent<DerozEngine::BoxCollider2D>())->set_enabled(value);
 }
 
 void PlayerWeapon::Sink(bool)

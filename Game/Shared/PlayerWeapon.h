@@ -57,6 +57,12 @@ public:
     // Starts the cooldown fill unless one runs; true either way.
     bool StartCooldown(float duration);
     void EndCooldown() { cooldownRunning = false; }
+    // The overlay shown (on) or hidden, then the body takes no hits and its
+    // box collider is off (on), or takes hits with the collider on again.
+    void SetInvulnerable(bool on);
+    void BecomeInvulnerable() { SetVulnerable(false); }
+    void BecomeVulnerable() { SetVulnerable(true); }
+    void SetVulnerable(bool value);
     // The flag is ignored.
     void Sink(bool flag = false);
     void Burst(bool flag = false);

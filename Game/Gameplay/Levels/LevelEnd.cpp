@@ -3,6 +3,7 @@
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animator.h"
@@ -82,5 +83,10 @@ void AnnouncementDisplay::HideSecond()
 {
     if (DerozEngine::Object::op_Implicit(second))
         second->SetActive(false);
+}
+
+void PanelOpener::Open()
+{
+    RequireAlive(framework::GameUI::Instance)->FadeInCurtain();
 }
 } // namespace game::gameplay

@@ -56,4 +56,13 @@ public:
     DerozEngine::GameObject* first;
     DerozEngine::GameObject* second;
 };
+
+// A UI event target: fades the game UI's curtain in.
+class PanelOpener final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Open();
+};
 } // namespace game::gameplay

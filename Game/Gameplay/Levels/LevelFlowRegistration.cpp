@@ -20,8 +20,10 @@ bool RegisterLevelFlowClasses(ManagedImage* const image)
     ManagedClass* const levelEnd = CreateGameScriptClass<LevelEndTrigger>(image, space, "LevelEndTrigger");
     ManagedClass* const announcements = CreateGameScriptClass<AnnouncementDisplay>(image, space, "AnnouncementDisplay");
     ManagedClass* const portal = CreateGameScriptClass<ExitPortal>(image, space, "ExitPortal");
-    if (levelEnd == nullptr || announcements == nullptr || portal == nullptr)
+    ManagedClass* const opener = CreateGameScriptClass<PanelOpener>(image, space, "PanelOpener");
+    if (levelEnd == nullptr || announcements == nullptr || portal == nullptr || opener == nullptr)
         return false;
+    ManagedClassBuilder(opener).Parent(DerozEngine::MonoBehaviour::s_Class).Method<&PanelOpener::Open>("Open");
 
     ManagedClassBuilder(levelEnd)
         .Parent(DerozEngine::MonoBehaviour::s_Class)

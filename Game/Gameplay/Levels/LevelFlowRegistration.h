@@ -4,7 +4,7 @@ struct ManagedImage;
 
 namespace game::gameplay
 {
-// The level end, the announcements and the exit portal. False when the image
+// The level end, the announcements, the panel opener and the exit portal. False when the image
 // refused one.
 bool RegisterLevelFlowClasses(ManagedImage* image);
 } // namespace game::gameplay
