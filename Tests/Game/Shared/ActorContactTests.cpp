@@ -1,9 +1,16 @@
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/CoinPickup.h"
+#include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/ScriptableObject.h"
+#include "Platform/ManagedRuntime/ManagedDictionary.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "RunFlowSceneTest.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Runtime/Physics2D/Module/Physics2DManager.h"
 #include "Runtime/Physics2D/Module/Physics2DSettings.h"
@@ -91,14 +98,14 @@ protected:
 
     // A started actor at the origin on a free body without gravity, its box
     // a trigger; it does not move.
-    Actor* MakeActor(const int32_t team, const float health = 1.0f)
+    Actor* MakeActor(const int32_t team, const float health = 1.0f, const bool trigger = true)
     {
         Deroz::GameObject* const object = MakeGameObject(team == 0 ? "Ally" : "Enemy", {}, false);
         Rigidbody2D& body = Add<Rigidbody2D>(*object);
         body.SetGravityScale(0.0f);
         body.SetSleepMode(kRigidbodyNeverSleep);
         BoxCollider2D& box = Add<BoxCollider2D>(*object);
-        box.SetIsTrigger(true);
+        box.SetIsTrigger(trigger);
         box.Recreate(false, nullptr);
         Actor* const actor = AddGameScript<Actor>(*object, "Game", "Actor");
         actor->team = team;
@@ -170,5 +177,59 @@ TEST_F(ActorContactTest, ADeathDropsTheRewardAtTheActorStaggeredForKindsOtherTha
     second->rewardValue = 3;
     second->Die(1);
     EXPECT_EQ(registered->get_Count(), 3) << "a staggered drop is not registered";
+}
+TEST_F(ActorContactTest, AShotHitsAnEnemyAtTheNextFixedStepForARollWithinItsVarianceAndGoesBackToItsPool)
+{
+    AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager")
+        ->set_enabled(false);
+    game::Projectile::s_ZoneLeft = game::Projectile::s_ZoneRight = 0.0f;
+    game::Projectile::s_ZoneTop = game::Projectile::s_ZoneBottom = 0.0f;
+
+    // A bullet of damage 10 +- 2 on a kinematic body with a trigger circle.
+    Deroz::GameObject* const prefab = MakeGameObject("Shot", {}, false);
+    Add<Rigidbody2D>(*prefab).SetIsKinematic(true);
+    CircleCollider2D& circle = Add<CircleCollider2D>(*prefab);
+    circle.SetRadius(0.1f);
+    circle.SetIsTrigger(true);
+    game::Bullet* const bullet = AddGameScript<game::Bullet>(*prefab, "Game", "Bullet");
+    bullet->damage = 10.0f;
+    bullet->damageVariance = 2.0f;
+
+    // The enemy's solid box around the muzzle.
+    Actor* const enemy = MakeActor(1, 100.0f, false);
+    Deroz::GameObject* const gun = MakeGameObject("Gun", {});
+    game::WeaponLauncher* const launcher = AddGameScript<game::WeaponLauncher>(*gun, "Game", "WeaponLauncher");
+    launcher->muzzle = launcher->get_transform();
+    auto* const data = static_cast<game::gameplay::WeaponData*>(
+        DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(game::gameplay::WeaponData::s_Class)));
+    data->fireInterval = 0.5f;
+    data->projectilePrefab = WrapperOf<GameObject>(prefab);
+    game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
+    item->Construct(data);
+    launcher->set_Item(item);
+    launcher->set_ShotTeam(0);
+    Step();
+
+    ASSERT_TRUE(launcher->TryFire(5.0f, 0.0f, 0.0f));
+    Step();
+    game::framework::GameObjectPool* const pool =
+        game::framework::PoolManager::Pools->get_Item(WrapperOf<GameObject>(prefab));
+    ASSERT_NE(pool, nullptr);
+    int32_t active = 0;
+    for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+        active += pool->instances->get_Item(i)->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 1) << "the shot is out";
+    EXPECT_EQ(enemy->get_Health(), 100.0f);
+
+    FixedStep();
+    EXPECT_GE(enemy->get_Health(), 88.0f) << "a roll of at most 12";
+    EXPECT_LE(enemy->get_Health(), 92.0f) << "a roll of at least 8";
+    Step();
+    active = 0;
+    for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+        active += pool->instances->get_Item(i)->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 0) << "back in its pool";
+    EXPECT_EQ(pool->instances->get_Count(), game::framework::GameObjectPool::kInitialInstances)
+        << "no bullet made beyond the pool";
 }
 } // namespace
