@@ -7,15 +7,22 @@
 #include "Game/Framework/RunEffects.h"
 #include "Game/Framework/SpectrumVisualiser.h"
 #include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/TitleMenu.h"
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Button.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/Slider.h"
+#include "Managed/UI/Text.h"
+#include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 
 namespace game::framework
@@ -33,9 +40,58 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const visualiser = CreateGameScriptClass<SpectrumVisualiser>(image, space, "SpectrumVisualiser");
     ManagedClass* const despawner = CreateGameScriptClass<EffectDespawner>(image, space, "EffectDespawner");
     ManagedClass* const bonus = CreateGameScriptClass<StatBonus>(image, space, "StatBonus");
+    ManagedClass* const title = CreateGameScriptClass<TitleMenu>(image, space, "TitleMenu");
+    ManagedClass* const titleStep = CreateGameScriptClass<TitleMenuStep>(image, space, "TitleMenuStep");
     if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
-        loading == nullptr || visualiser == nullptr || despawner == nullptr || bonus == nullptr)
+        loading == nullptr || visualiser == nullptr || despawner == nullptr || bonus == nullptr || title == nullptr ||
+        titleStep == nullptr)
         return false;
+    ManagedClassBuilder(title)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TitleMenu, PanelA))
+        .Field(DEROZ_FIELD(TitleMenu, PanelB))
+        .Field(DEROZ_FIELD(TitleMenu, PanelC))
+        .Field(DEROZ_FIELD(TitleMenu, MusicSlider))
+        .Field(DEROZ_FIELD(TitleMenu, SoundSlider))
+        .Field(DEROZ_FIELD(TitleMenu, BackgroundMotionToggle))
+        .Field(DEROZ_FIELD(TitleMenu, QualitySlider))
+        .Field(DEROZ_FIELD(TitleMenu, TouchOffsetToggle))
+        .Field(DEROZ_FIELD(TitleMenu, OnOffOptionToggle))
+        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOnToggle))
+        .Field(DEROZ_FIELD(TitleMenu, TwoWayOptionOffToggle))
+        .Field(DEROZ_FIELD(TitleMenu, PromptGroup))
+        .Field(DEROZ_FIELD(TitleMenu, PromptButton))
+        .Field(DEROZ_FIELD(TitleMenu, PromptText))
+        .Field(DEROZ_FIELD(TitleMenu, MenuMusicSource))
+        .Field(DEROZ_FIELD(TitleMenu, VersionText))
+        .Field(DEROZ_FIELD(TitleMenu, Refreshing), kFieldAttributePublic | kFieldAttributeNotSerialized)
+        .Method<&TitleMenu::Start>("Start")
+        .Method<&TitleMenu::RefreshSettings>("RefreshSettings")
+        .Method<&TitleMenu::OnMusicSliderChanged>("OnMusicSliderChanged")
+        .Method<&TitleMenu::OnSoundSliderChanged>("OnSoundSliderChanged")
+        .Method<&TitleMenu::OnQualitySliderChanged>("OnQualitySliderChanged")
+        .Method<&TitleMenu::OnBackgroundMotionToggled>("OnBackgroundMotionToggled")
+        .Method<&TitleMenu::OnTouchOffsetToggled>("OnTouchOffsetToggled")
+        .Method<&TitleMenu::OnOnOffOptionToggled>("OnOnOffOptionToggled")
+        .Method<&TitleMenu::OnTwoWayOptionChosen>("OnTwoWayOptionChosen")
+        .Method<&TitleMenu::TogglePanelA>("TogglePanelA")
+        .Method<&TitleMenu::TogglePanelB>("TogglePanelB")
+        .Method<&TitleMenu::TogglePanelC>("TogglePanelC")
+        .Method<&TitleMenu::ShowNotice>("ShowNotice")
+        .Method<&TitleMenu::CloseNotice>("CloseNotice")
+        .Method<&TitleMenu::ShowPrompt>("ShowPrompt")
+        .Method<&TitleMenu::ClosePrompt>("ClosePrompt")
+        .Method<&TitleMenu::AskResetProgress>("AskResetProgress")
+        .Method<&TitleMenu::ResetProgress>("ResetProgress")
+        .Method<&TitleMenu::StartGame>("StartGame")
+        .Method<&TitleMenu::LoadLoadingScene>("LoadLoadingScene")
+        .Method<&TitleMenu::QuitGame>("QuitGame");
+    ManagedClassBuilder(titleStep)
+        .Field(DEROZ_FIELD(TitleMenuStep, group))
+        .Field(DEROZ_FIELD(TitleMenuStep, action))
+        .Method<&TitleMenuStep::KeepActiveWhenShown>("KeepActiveWhenShown")
+        .Method<&TitleMenuStep::DeactivateGroup>("DeactivateGroup")
+        .Method<&TitleMenuStep::Confirm>("Confirm");
     ManagedClassBuilder(despawner)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&EffectDespawner::ScheduleDespawn>("Start");

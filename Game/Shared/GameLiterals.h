@@ -118,6 +118,12 @@ inline constexpr int TitleSceneIndex = 1;
 inline constexpr int LoadingSceneIndex = 2;
 inline constexpr int GameSceneIndex = 3;
 inline constexpr const char* AlternateSceneName = "Title";
+// The title menu's version line and its reset question.
+inline constexpr const char* VersionPrefix = "Version ";
+inline constexpr const char* ResetPromptText = "Erase all progress and settings?";
+// Logged when the preferences are gone but a save file is there.
+inline constexpr const char* MsgLostPreferences =
+    "The preferences were lost while a save file remains: the tutorial counts as finished and the save is kept";
 
 // Warnings of the tween runner and the pools: prefix + object name + suffix.
 inline constexpr const char* SkippedCallPrefix = "Delayed call skipped: its owner ";

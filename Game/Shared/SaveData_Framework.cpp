@@ -214,16 +214,16 @@ JsonValue* SaveData::Read()
     return root;
 }
 
+bool SaveData::Exists()
+{
+    return IsRegularFile(SavePath());
+}
+
 void SaveData::DeleteFile()
 {
     const std::string path = SavePath();
     if (IsRegularFile(path) && ::unlink(path.c_str()) != 0)
         RaiseIo("Could not delete the save file " + path + ": " + std::strerror(errno));
-}
-
-bool SaveData::Exists()
-{
-    return IsRegularFile(SavePath());
 }
 
 void SaveData::ResetPreferences()

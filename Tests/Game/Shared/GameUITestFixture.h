@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFolderStandIn.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameMenuLayout.h"
 #include "Game/Shared/GameMenuLiterals.h"
@@ -54,19 +55,6 @@
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "Support/LogCapture.h"
-
-// The persistent data folder the game tests stand in for: an internal call
-// binds once per process, so every test program's fixture shares this one.
-inline std::string& GameTestDataFolder()
-{
-    static std::string folder;
-    return folder;
-}
-
-inline System::String* GameTestDataPath()
-{
-    return System::String::NewUtf8(GameTestDataFolder().c_str());
-}
 
 namespace
 {

@@ -1,57 +1,16 @@
-#include <string>
-
 #include "Game/Framework/LoadingScreen.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
-#include "Managed/Engine/AsyncOperation.h"
-#include "Managed/Engine/SceneManager.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
-#include "Platform/ManagedRuntime/ManagedString.h"
+#include "SceneLoadStandIn.h"
 
 namespace
 {
 using game::framework::LoadingScreen;
 
-// The scene manager's loads, played by the test: the load it was asked for
-// (a name, or an index with the name null) and the progress, end and
-// activation the test sets. One stand-in for every test of the program: an
-// extern binds once.
-struct FakeLoad
-{
-    static inline int32_t requested = -1;
-    static inline int32_t requests = 0;
-    static inline bool additive = true;
-    static inline bool nextFrame = false;
-    static inline std::string name;
-    static inline int32_t activeHandle = 0;
-    static inline float progress = 0.0f;
-    static inline bool done = false;
-    static inline bool allowed = true;
-
-    static DerozEngine::AsyncOperation* Load(System::String* const sceneName, const int32_t index,
-                                             const bool isAdditive, const bool mustCompleteNextFrame)
-    {
-        char text[64] = {};
-        if (sceneName != nullptr)
-            ManagedStringToUtf8(sceneName, text, sizeof(text));
-        name = text;
-        nextFrame = mustCompleteNextFrame;
-        requested = index;
-        ++requests;
-        additive = isAdditive;
-        return ManagedNew<DerozEngine::AsyncOperation>();
-    }
-    static bool IsDone(DerozEngine::AsyncOperation*) { return done; }
-    static float Progress(DerozEngine::AsyncOperation*) { return progress; }
-    static bool GetAllowed(DerozEngine::AsyncOperation*) { return allowed; }
-    static void SetAllowed(DerozEngine::AsyncOperation*, const bool value) { allowed = value; }
-    static void Destroy(DerozEngine::AsyncOperation*) {}
-    static void ActiveScene(DerozEngine::SceneManagement::Scene* const scene) { scene->m_Handle = activeHandle; }
-    // Handle 7 is the scene at build index 1.
-    static int32_t BuildIndex(const int32_t handle) { return handle == 7 ? 1 : -1; }
-};
+using FakeLoad = SceneLoadStandIn;
 
 class LoadingScreenTest : public GameSceneTest
 {
@@ -59,29 +18,7 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        StandInInternalCall("DerozEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,"
-                            "System.Int32,System.Boolean,System.Boolean)",
-                            &FakeLoad::Load);
-        StandInInternalCall("DerozEngine.AsyncOperation::get_isDone()", &FakeLoad::IsDone);
-        StandInInternalCall("DerozEngine.AsyncOperation::get_progress()", &FakeLoad::Progress);
-        StandInInternalCall("DerozEngine.AsyncOperation::get_allowSceneActivation()", &FakeLoad::GetAllowed);
-        StandInInternalCall("DerozEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
-                            &FakeLoad::SetAllowed);
-        StandInInternalCall("DerozEngine.AsyncOperation::InternalDestroy()", &FakeLoad::Destroy);
-        StandInInternalCall("DerozEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene("
-                            "DerozEngine.SceneManagement.Scene&)",
-                            &FakeLoad::ActiveScene);
-        StandInInternalCall("DerozEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int32)",
-                            &FakeLoad::BuildIndex);
-        FakeLoad::name.clear();
-        FakeLoad::nextFrame = false;
-        FakeLoad::activeHandle = 0;
-        FakeLoad::requested = -1;
-        FakeLoad::requests = 0;
-        FakeLoad::additive = true;
-        FakeLoad::progress = 0.0f;
-        FakeLoad::done = false;
-        FakeLoad::allowed = true;
+        SceneLoadStandIn::Install();
         AddGameScript<game::framework::TweenRunner>(*MakeGameObject("Runner", {}), "Framework", "TweenRunner");
     }
 };
