@@ -80,7 +80,7 @@ Object* PersistentManager::TakeReadyObjectAndIntegrate(const int32_t instanceID)
     m_QueueMutex.Unlock();
     if (object != nullptr)
     {
-        NotifySerializedObjectsRegistered();
+        NotifySerializedObjectsRegistered(false);
         object->PostLoadSetup(kLoadedFromFileMode);
     }
     return object;

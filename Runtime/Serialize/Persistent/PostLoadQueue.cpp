@@ -103,7 +103,7 @@ void PostLoadQueue::RegisterObjects()
             bucket.resize_uninitialized(kept);
         }
     }
-    NotifySerializedObjectsRegistered();
+    NotifySerializedObjectsRegistered(true);
 }
 
 void PostLoadQueue::SortAndSetupAll(const int mode)

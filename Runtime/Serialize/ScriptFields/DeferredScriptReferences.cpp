@@ -53,11 +53,12 @@ enum class Outcome
     Done,
 };
 
-Outcome Resolve(const DeferredReference& record)
+Outcome Resolve(const DeferredReference& record, const bool wholeBatch)
 {
     Object* const target = Object::IDToPointer(record.instanceID);
     if (target == nullptr)
-        return FindObjectIncludingLoading(record.instanceID, 1) != nullptr ? Outcome::Keep : Outcome::Done;
+        return !wholeBatch || FindObjectIncludingLoading(record.instanceID, 1) != nullptr ? Outcome::Keep
+                                                                                          : Outcome::Done;
     if (ReadSlot(record.slot) != nullptr)
         return Outcome::Done;
     const ScriptingObject managed = GetOrCreateScriptingWrapper(target);
@@ -87,7 +88,7 @@ bool DeferScriptReferenceIfLoading(void* slot, const int32_t instanceID, Scripti
     return true;
 }
 
-void ResolveDeferredScriptReferences()
+void ResolveDeferredScriptReferences(const bool wholeBatch)
 {
     if (gDeferredCount.load(std::memory_order_acquire) == 0)
         return;
@@ -101,7 +102,7 @@ void ResolveDeferredScriptReferences()
     dynamic_array<DeferredReference> kept(MemoryLabel::Serialization);
     for (const DeferredReference& record : pending)
     {
-        if (Resolve(record) == Outcome::Keep)
+        if (Resolve(record, wholeBatch) == Outcome::Keep)
             kept.push_back(record);
         else
             ScriptingGCHandleFree(record.keepAlive);

@@ -21,9 +21,11 @@ bool DeferScriptReferenceIfLoading(void* slot, int32_t instanceID, ScriptingClas
 
 // Main thread: every recorded slot whose target is now live gets the target's
 // managed object when the slot is still null and the object is of the slot's
-// class; records of targets still being loaded stay; the rest are dropped
-// (their slots stay null).
-void ResolveDeferredScriptReferences();
+// class; records of targets still being loaded stay. After a whole batch the
+// rest are dropped (their slots stay null); after one object taken out of a
+// load under way they stay too, as their targets may be entered with the
+// rest of its batch.
+void ResolveDeferredScriptReferences(bool wholeBatch);
 // Drops every record (scripting shutdown).
 void ClearDeferredScriptReferences();
 size_t GetDeferredScriptReferenceCount();

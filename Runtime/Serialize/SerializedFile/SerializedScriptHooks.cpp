@@ -15,8 +15,8 @@ const SerializedScriptHooks& GetSerializedScriptHooks()
     return gSerializedScriptHooks;
 }
 
-void NotifySerializedObjectsRegistered()
+void NotifySerializedObjectsRegistered(const bool wholeBatch)
 {
     if (gSerializedScriptHooks.objectsRegistered != nullptr)
-        gSerializedScriptHooks.objectsRegistered();
+        gSerializedScriptHooks.objectsRegistered(wholeBatch);
 }

@@ -18,12 +18,14 @@ struct SerializedScriptHooks
     int32_t (*getScriptExecutionOrder)(const Object& behaviour);
     // Main thread: objects read from files were just entered in the instance-ID
     // map, before their PostLoadSetup. Script fields read before their target
-    // had a managed object are filled in here.
-    void (*objectsRegistered)();
+    // had a managed object are filled in here. wholeBatch is false when one
+    // object was taken out of a load still under way: the targets of its
+    // batch may not be entered yet.
+    void (*objectsRegistered)(bool wholeBatch);
 };
 
 // Calls objectsRegistered when it is set.
-void NotifySerializedObjectsRegistered();
+void NotifySerializedObjectsRegistered(bool wholeBatch);
 
 void SetSerializedScriptHooks(const SerializedScriptHooks& hooks);
 const SerializedScriptHooks& GetSerializedScriptHooks();

@@ -181,6 +181,30 @@ TEST_F(ScriptFieldDeferredReferenceTests, AWaitKeepsItsTargetsBatchAndAnOverwrit
     EXPECT_EQ(GetDeferredScriptReferenceCount(), 0u);
 }
 
+// One object taken out of a load under way (a script asked for it) is no
+// whole batch: the waits on objects its batch has not entered yet stay.
+TEST_F(ScriptFieldDeferredReferenceTests, AnObjectTakenOutOfALoadUnderWayKeepsTheWaitsOnTheRestOfItsBatch)
+{
+    Object* const a = StartLoading(kA);
+    Object* const b = StartLoading(kB);
+    PeerScript* const instanceA = BindInstance(a);
+    Read<BinaryReadTransfer>(PeerBytes(kB, {}), instanceA, PeerScript::s_Class, kTransferOptionThreadedObjectRead);
+    ASSERT_EQ(GetDeferredScriptReferenceCount(), 1u);
+
+    // B has left the loading queue for its batch and is not entered yet.
+    LoadingObjects().clear();
+    NotifySerializedObjectsRegistered(false);
+    EXPECT_EQ(GetDeferredScriptReferenceCount(), 1u);
+
+    PeerScript* const instanceB = BindInstance(b);
+    PostLoadQueue batch(MemoryLabel::TempAlloc);
+    batch.Add(a);
+    batch.Add(b);
+    batch.RegisterObjects();
+    EXPECT_EQ(instanceA->m_Peer, instanceB);
+    EXPECT_EQ(GetDeferredScriptReferenceCount(), 0u);
+}
+
 TEST_F(ScriptFieldDeferredReferenceTests, ReadsOutsideAFileLoadNeverWait)
 {
     Object* const b = StartLoading(kB);
