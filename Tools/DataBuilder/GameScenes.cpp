@@ -45,6 +45,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameTitleScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 const char* const GameScenes::kScenePaths[kSceneCount] = {"Assets/Scenes/Start.deroz", "Assets/Scenes/Title.deroz",
@@ -311,6 +312,17 @@ bool GameScenes::MakeAssets()
         if (MakeScript({kGameAssembly, nameSpace, className}, 2) == nullptr)
             return false;
     }
+    for (int i = 0; i < GameTitleScene::kScriptCount; ++i)
+    {
+        const GameTitleScene::ScriptName& name = GameTitleScene::kScripts[i];
+        if (MakeScript({name.uiToolkit ? kUIAssembly : kGameAssembly, name.nameSpace, name.className}, 1) == nullptr)
+            return false;
+    }
+    for (const char* const className : {"EventSystem", "StandaloneInputModule", "Physics2DRaycaster"})
+    {
+        if (MakeScript({kUIAssembly, kEventSystemsNamespace, className}, 1) == nullptr)
+            return false;
+    }
 
     m_TitleMusic = MakeAsset<AudioClip>(AudioClip::kClassID, "TitleMusic");
     m_LogoTexture =
@@ -323,7 +335,7 @@ bool GameScenes::MakeAssets()
     m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, float(kPlaceholderSide));
     if (m_Logo == nullptr || m_PlayerSprite == nullptr)
         return false;
-    m_Assets[1].objects = {m_TitleMusic, m_LogoTexture, m_Logo};
+    m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo});
     m_Assets[1].sounds = {TitleMusic()};
     m_Assets[3].objects.push_back(m_PlayerTexture);
     m_Assets[3].objects.push_back(m_PlayerSprite);
@@ -553,16 +565,18 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         break;
     case 1:
     {
-        AddCamera(objects, "Main Camera", writer, localIdentifier);
+        // Taps reach the menu's buttons through the camera's 2D raycaster.
+        Deroz::GameObject* const camera = AddCamera(objects, "Main Camera", writer, localIdentifier);
+        AddScriptComponent(objects, *camera, *FindScript("Physics2DRaycaster", 1), writer, localIdentifier);
+        Deroz::GameObject* const eventSystem = MakeGameObject(objects, "EventSystem", writer, localIdentifier);
+        AddScriptComponent(objects, *eventSystem, *FindScript("EventSystem", 1), writer, localIdentifier);
+        AddScriptComponent(objects, *eventSystem, *FindScript("StandaloneInputModule", 1), writer, localIdentifier);
         Deroz::GameObject* const logo =
             MakeGameObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
         AddSprite(objects, *logo, *m_Logo, MapSpriteMaterial(objects, writer), writer, localIdentifier);
-        Deroz::GameObject* const music = MakeGameObject(objects, "TitleMusic", writer, localIdentifier);
-        AudioSource* const source = AddComponent<AudioSource>(objects, *music, writer, localIdentifier);
-        source->m_AudioClip.SetInstanceID(m_TitleMusic->GetInstanceID());
-        source->m_PlayOnAwake = true;
-        source->m_Loop = true;
-        source->m_BypassReverbZones = true;
+        ui = GameTitleScene::Add(
+            objects, writer, localIdentifier, [this](const char* const name) { return FindScript(name, 1); },
+            *m_TitleMusic);
         break;
     }
     case 2:

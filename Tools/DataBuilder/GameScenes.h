@@ -18,9 +18,10 @@ class Texture2D;
 // "sharedassets<N>.assets" (its preload data at 1, then its assets):
 //  0 "Start": the object "Start".
 //  1 "Title" (the scene of the game's alternate name): a camera with the
-//    audio listener, the placeholder sprite "Logo" and "TitleMusic", whose
-//    AudioSource plays the generated title tune on awake, looping (its bank
-//    in "sharedassets1.resource").
+//    audio listener and a 2D raycaster, the "EventSystem", the placeholder
+//    sprite "Logo" and the title menu (GameTitleScene), whose music player
+//    plays the generated title tune, looping (its bank in
+//    "sharedassets1.resource").
 //  2 "Loading": a camera and the object "Loading".
 //  3 "Game": the orthographic "Main Camera" (tagged as the main camera, with
 //    the audio listener), the "EventSystem" with its standalone input

@@ -62,9 +62,6 @@ namespace DerozGameRun
 {
 namespace
 {
-// How long the title stays before the loading scene.
-constexpr float kSceneStandInSeconds = 1.0f;
-
 // The build index DEROZ_GAME_RUN_SCENE names (1 to 3), which the start scene
 // loads in place of the title; 0 when unset or out of range.
 int32_t AskedScene()
@@ -644,21 +641,15 @@ void SceneFlowStandIn::Update()
     if (scene.get_handle() != m_SceneHandle)
     {
         m_SceneHandle = scene.get_handle();
-        m_SceneStart = DerozEngine::Time::get_time();
         m_Requested = false;
     }
-    const int32_t index = scene.get_buildIndex();
-    if (m_Requested || index < 0 || index > 1)
+    // The start scene goes to the asked scene, or the title, at once; the
+    // title menu and the loading screen move the game on from there.
+    if (m_Requested || scene.get_buildIndex() != 0)
         return;
-    // The start scene goes to the asked scene at once; the others stop there.
     const int32_t asked = AskedScene();
-    if (index != 0 && asked > 0)
-        return;
-    const float wait = index == 0 ? 0.0f : kSceneStandInSeconds;
-    if (DerozEngine::Time::get_time() - m_SceneStart < wait)
-        return;
     m_Requested = true;
-    DerozEngine::SceneManagement::SceneManager::LoadScene(index == 0 && asked > 0 ? asked : index + 1);
+    DerozEngine::SceneManagement::SceneManager::LoadScene(asked > 0 ? asked : 1);
 }
 
 void RegisterGameRunImage()
@@ -680,7 +671,6 @@ void RegisterGameRunImage()
     RegisterManagedClass<SceneFlowStandIn>(image, "", "SceneFlowStandIn")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneHandle), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneStart), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
         .Method<&SceneFlowStandIn::Update>("Update");
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);

@@ -38,11 +38,10 @@ public:
     int32_t m_SceneHandle;
 };
 
-// Stands in for the scene components that move the game on until they are
-// built: the start scene loads the title at once and the title the loading
-// scene after 1 s (the title menu's start); the loading scene's own screen
-// loads the game. With DEROZ_GAME_RUN_SCENE=<build index>
-// the start scene loads that scene at once, and the run stays there.
+// Stands in for the start scene's loader until it is built: the start scene
+// loads the title at once (the title menu's start button and the loading
+// screen move the game on). With DEROZ_GAME_RUN_SCENE=<build index> the
+// start scene loads that scene at once, and the run stays there.
 class SceneFlowStandIn final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
@@ -51,7 +50,6 @@ public:
     void Update();
 
     int32_t m_SceneHandle;
-    float m_SceneStart;
     bool m_Requested;
 };
 

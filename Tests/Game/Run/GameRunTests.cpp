@@ -12,11 +12,14 @@
 
 namespace
 {
-// The player presents 30 frames a second on the 60 Hz tick clock. The title
-// stands for a second and the loading screen waits a second before its
-// load, so the game scene runs from shortly after frame 65 on; a finger touches it near the player (in the engine
-// view's points), moves and lifts.
-constexpr const char* kTouchEvents = "#200 touch 1 began 187 333\n"
+// The player presents 30 frames a second on the 60 Hz tick clock. A tap on
+// the title's start button at tick 6 starts the loading scene a second
+// later, and the loading screen waits a second before its load, so the game
+// scene runs from shortly after frame 70 on; a finger touches it near the
+// player (in the engine view's points), moves and lifts.
+constexpr const char* kTouchEvents = "#4 touch 2 began 187 367\n"
+                                     "#6 touch 2 ended 187 367\n"
+                                     "#200 touch 1 began 187 333\n"
                                      "#210 touch 1 moved 200 300\n"
                                      "#230 touch 1 ended 200 300\n";
 constexpr const char* kFrames = "-frames 130";
@@ -105,13 +108,14 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
 
     // Tick 200 is frame 102 (two start-up frames run first, then a frame
     // every second tick): the finger, in the middle of the screen, is
-    // tracked from its first frame and the target is its world point offset
-    // 1.5 units to the right; it follows the move at tick 210 and stays
-    // where the finger lifted at tick 230.
+    // tracked from its first frame. The title stored the first launch's
+    // preferences (drag control on, no touch offset): the target moves by
+    // the finger's moves, by (0.195, 0.495) at tick 210, and stays where the
+    // finger lifted at tick 230.
     const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (-0.311, 0.000)\n"},
-                                                          {"frame 102 ", "  input finger 0 target (1.493, 0.007)\n"},
-                                                          {"frame 107 ", "  input finger 0 target (1.687, 0.502)\n"},
-                                                          {"frame 117 ", "  input finger -1 target (1.687, 0.502)\n"}};
+                                                          {"frame 102 ", "  input finger 0 target (0.000, 0.000)\n"},
+                                                          {"frame 107 ", "  input finger 0 target (0.195, 0.495)\n"},
+                                                          {"frame 117 ", "  input finger -1 target (0.195, 0.495)\n"}};
     for (const auto& [frame, line] : frames)
     {
         const std::vector<std::string> found = ProbeFrames(run.probeLog, frame);
@@ -119,7 +123,7 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
         EXPECT_NE(found[0].find(line), std::string::npos) << line << " in\n" << found[0];
     }
 
-    // The input stored the touch offset preference it defaults.
+    // The title stored the touch offset's default.
     EXPECT_NE(ReadPrefs(run).find("TouchOffset"), std::string::npos) << ReadPrefs(run);
 
     // A second run of the same events logs the same, line for line.
@@ -243,7 +247,7 @@ TEST_F(GameRunTests, EverySoundOfTheBankPlaysItsGeneratedToneIntoTheWav)
 TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
 {
     const std::filesystem::path wav = RunFolder("music") / "music.wav";
-    // Into the loading scene: the title shows from frame 3 to about 33.
+    // No tap on the start button: the title stays from frame 2 on.
     const GameRunResult run = Run("music", "", "-frames 40 -audio-wav " + wav.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> title = ProbeFrames(run.probeLog, "frame 20 ");

@@ -1,0 +1,113 @@
+// The title scene played headless: taps on its settings toggles land in the
+// stored preferences, a tap on its start button moves the game on through
+// the loading scene to the game scene, and an older version's preferences
+// are migrated as the title starts.
+
+#include <sstream>
+#include <string>
+
+#include "Tests/Game/Run/GameRunTest.h"
+
+namespace
+{
+// The title's tappable controls in the engine view's points (the 375 x 667
+// view shows 5 units above and below the middle): the touch offset toggle
+// at (-2, -2), the two-way option's off toggle at (2, -2) and the start
+// button at (0, -0.5).
+constexpr const char* kTitleTaps = "#4 touch 1 began 54 467\n"
+                                   "#6 touch 1 ended 54 467\n"
+                                   "#10 touch 2 began 321 467\n"
+                                   "#12 touch 2 ended 321 467\n"
+                                   "#16 touch 3 began 187 367\n"
+                                   "#18 touch 3 ended 187 367\n";
+
+class TitleRunTests : public GameRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildGameData("title-run", GameRunData()); }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    // The stored value of the preference in a "prefs.json" text, "" when
+    // the key is missing.
+    static std::string StoredValue(const std::string& prefs, const std::string& key)
+    {
+        const size_t at = prefs.find("\"" + key + "\"");
+        if (at == std::string::npos)
+            return "";
+        const size_t value = prefs.find("\"value\": ", at);
+        if (value == std::string::npos)
+            return "";
+        const size_t begin = value + 9;
+        return prefs.substr(begin, prefs.find_first_of(",\n}", begin) - begin);
+    }
+
+    // The first frame line of each scene the run reached, "<index> <name>" each.
+    static std::string Scenes(const std::string& log)
+    {
+        std::string order;
+        std::string last;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("frame ", 0) != 0)
+                continue;
+            const std::string scene = line.substr(line.find(" scene ") + 7);
+            if (scene != last)
+                order += scene + "\n";
+            last = scene;
+        }
+        return order;
+    }
+
+    static inline bool s_Built = false;
+};
+
+TEST_F(TitleRunTests, SettingsTapsLandInThePreferencesAndTheStartButtonLeadsThroughTheLoadingSceneToTheGame)
+{
+    const GameRunResult run = Run("taps", kTitleTaps, "-frames 100");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(Scenes(run.probeLog), "0 Start\n1 Title\n2 Loading\n3 Game\n") << run.probeLog;
+
+    // The start at tick 18 (frame 11) loads the loading scene a second later.
+    const std::vector<std::string> title = ProbeFrames(run.probeLog, "frame 40 ");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_NE(title[0].find(" scene 1 Title\n"), std::string::npos) << title[0];
+    const std::vector<std::string> loading = ProbeFrames(run.probeLog, "frame 42 ");
+    ASSERT_EQ(loading.size(), 1u);
+    EXPECT_NE(loading[0].find(" scene 2 Loading\n"), std::string::npos) << loading[0];
+
+    // The first launch's defaults with the two taps over them.
+    const std::string prefs = ReadPrefs(run);
+    EXPECT_EQ(StoredValue(prefs, "TouchOffset"), "1") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "DragControl"), "0") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "SettingsVersion"), "32") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "TutorialProgress"), "0") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "QualityLevel"), "2") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "MusicVolume"), "1.0") << prefs;
+}
+
+TEST_F(TitleRunTests, AnOlderVersionsPreferencesAreMigratedAndTheTitleStaysWithoutATap)
+{
+    const std::string older = R"({"entries": {
+        "SettingsVersion": {"type": "int", "value": 31},
+        "TutorialProgress": {"type": "int", "value": 50},
+        "BackgroundMotion": {"type": "int", "value": 0},
+        "DragControl": {"type": "int", "value": 0},
+        "MusicVolume": {"type": "float", "value": 0.5}}})";
+    const GameRunResult run = Run("older", "", "-frames 40", "", older);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Scenes(run.probeLog), "0 Start\n1 Title\n") << run.probeLog;
+    const std::vector<std::string> frame = ProbeFrames(run.probeLog, "frame 20 ");
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_NE(frame[0].find("  audio TitleMusic clip TitleMusic volume 0.500 playing 1\n"), std::string::npos)
+        << frame[0];
+
+    const std::string prefs = ReadPrefs(run);
+    EXPECT_EQ(StoredValue(prefs, "SettingsVersion"), "32") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "BackgroundMotion"), "1") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "DragControl"), "1") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "TutorialProgress"), "50") << prefs;
+}
+} // namespace
