@@ -8,6 +8,7 @@
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameActions.h"
@@ -197,6 +198,40 @@ TEST_F(StageFlowTest, ThePortalGrowsThenPullsThePlayerAndARefusedPullNeverArrive
     portal->GrowAndPull(game::MethodAction(portal, "LogArrival"));
     StepFor(2.0);
     EXPECT_EQ(CountContaining(log, game::literals::PortalArrivedMessage), 1);
+}
+
+TEST_F(StageFlowTest, TheMenuPlaysItsMusicHidesTheBackgroundAndEmptiesThePools)
+{
+    Deroz::GameObject* const audio = MakeGameObject("SceneAudio", {::AudioSource::kClassID});
+    ComponentOf<::AudioSource>(*audio).m_PlayOnAwake = false;
+    m_Scene->sceneAudio = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*audio));
+    m_Scene->menuClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    GameObject* const background = MakeObject("Background");
+    game::BackgroundScroller::Instance = AddGameScript<game::BackgroundScroller>(
+        *static_cast<Deroz::GameObject*>(static_cast<Object*>(background->GetCachedPtr())), "Game",
+        "BackgroundScroller");
+    background->SetActive(false);
+    background->SetActive(true);
+    GameObject* const enemy = MakeObject("Registered");
+    m_Pools->Register(enemy);
+    m_Movement->TweenTo(DerozEngine::Vector2(3.0f, 0.0f), nullptr, 5.0f);
+
+    m_Scene->SetState(game::GameSceneController::kMenuState);
+    EXPECT_EQ(m_Scene->get_State(), game::GameSceneController::kMenuState);
+    EXPECT_EQ(m_Scene->sceneAudio->get_clip(), m_Scene->menuClip);
+    EXPECT_TRUE(m_Scene->sceneAudio->get_isPlaying());
+    EXPECT_FALSE(background->get_activeSelf());
+    EXPECT_EQ(m_Pools->RegisteredObjects->get_Count(), 0);
+    EXPECT_FALSE(game::framework::TweenRunner::Instance->IsTweening(ManagersTransform())) << "the managers' tween ends";
+    game::BackgroundScroller::Instance = nullptr;
+}
+
+TEST_F(StageFlowTest, TheSinkWaitsForTheManagersToBeActive)
+{
+    m_Weapon->sinkPrefab = MakeObject("Sink");
+    m_Managers->Deactivate(0);
+    m_Weapon->Sink(false);
+    EXPECT_EQ(m_Weapon->sinkInstance, nullptr);
 }
 
 TEST_F(StageFlowTest, StatesOtherThanMenuAndPlayAreOnlyStored)
