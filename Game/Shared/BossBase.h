@@ -3,6 +3,16 @@
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/Pair.h"
 
+namespace System
+{
+template <class... T>
+class Action;
+namespace Collections
+{
+class IEnumerator;
+} // namespace Collections
+} // namespace System
+
 namespace DerozEngine
 {
 class Sprite;
@@ -37,6 +47,28 @@ public:
     virtual int32_t CheckThresholds();
     virtual void ShowChargeMarker(float x, float y, float duration);
 
+    // Flash, shake and stop; with the dash the marker shows at the player's
+    // position and the boss dashes there and back after half the duration,
+    // else onDone runs after the duration. A duration of -1 is the default.
+    void Charge(System::Action<>* onDone, bool withDash, float duration);
+    // Shakes the boss about where it stands, full strength for three
+    // quarters of the duration, then fading; the magnitude is clamped to 0..1.
+    void StartShake(System::Action<>* onDone, float duration, float magnitude);
+    System::Collections::IEnumerator* DashRoutine(System::Action<>* onDone);
+    System::Collections::IEnumerator* ShakeRoutine(System::Action<>* onDone, float duration, float magnitude);
+    // Explosions within the area's bounds over 3 s, every other registered
+    // actor killed; false (nothing done) without prefab or area.
+    bool Explode(int32_t count);
+    // Once: the explosions, death 3 s later (at once without them), then the
+    // level resumes 1.5 s after.
+    void Defeat();
+    // Delayed-call steps.
+    void EndIntro() { introRunning = false; }
+    void EndContactCooldown() { contactCooldown = false; }
+    void DieDefeated();
+
+    bool get_FacesPlayer() const { return facesPlayer; }
+    void set_FacesPlayer(bool value) { facesPlayer = value; }
     bool get_SpareFlag() const { return spareFlag; }
     void set_SpareFlag(bool value) { spareFlag = value; }
 
@@ -58,5 +90,27 @@ public:
     bool contactCooldown;
     bool defeated;
     DerozEngine::AnimationCurve* markerSpinCurve;
+};
+
+// The steps of a boss's delayed work that carry values: the dash started
+// after the charge's telegraph, one explosion, the marker's fades.
+class BossStep final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void StartDash();
+    void ExplodeOnce();
+    void ResumeLevel();
+    void MarkerShown();
+    void MarkerHeld();
+    void MarkerFading();
+    void MarkerGone();
+
+    BossBase* boss;
+    System::Action<>* onDone;
+    DerozEngine::Vector3 extents;
+    DerozEngine::SpriteRenderer* marker;
+    float duration;
 };
 } // namespace game

@@ -182,6 +182,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<ActorFlashReturn>(image, shared, "ActorFlashReturn"),
         CreateGameScriptClass<ArmedActor>(image, shared, "ArmedActor"),
         CreateGameScriptClass<BossBase>(image, shared, "BossBase"),
+        CreateGameScriptClass<BossStep>(image, shared, "BossStep"),
         CreateGameScriptClass<DisplayEntry>(image, gameplay, "DisplayEntry"),
         CreateGameScriptClass<SpawnSlot>(image, gameplay, "SpawnSlot"),
         CreateGameScriptClass<framework::StageDefinition>(image, framework, "StageDefinition"),
@@ -695,7 +696,31 @@ void RegisterActorMembers()
         .Method<&BossBase::CheckThresholds>("CheckThresholds", kSlot)
         .Method<&BossBase::ShowChargeMarker>("ShowChargeMarker", kSlot)
         .Method<&BossBase::get_SpareFlag>("get_SpareFlag")
-        .Method<&BossBase::set_SpareFlag>("set_SpareFlag");
+        .Method<&BossBase::set_SpareFlag>("set_SpareFlag")
+        .Method<&BossBase::get_FacesPlayer>("get_FacesPlayer")
+        .Method<&BossBase::set_FacesPlayer>("set_FacesPlayer")
+        .Method<&BossBase::Charge>("Charge")
+        .Method<&BossBase::StartShake>("StartShake")
+        .Method<&BossBase::DashRoutine>("DashRoutine")
+        .Method<&BossBase::ShakeRoutine>("ShakeRoutine")
+        .Method<&BossBase::Explode>("Explode")
+        .Method<&BossBase::Defeat>("Defeat")
+        .Method<&BossBase::EndIntro>("EndIntro")
+        .Method<&BossBase::EndContactCooldown>("EndContactCooldown")
+        .Method<&BossBase::DieDefeated>("DieDefeated");
+    ManagedClassBuilder(BossStep::s_Class)
+        .Field(DEROZ_FIELD(BossStep, boss))
+        .Field(DEROZ_FIELD(BossStep, onDone))
+        .Field(DEROZ_FIELD(BossStep, extents))
+        .Field(DEROZ_FIELD(BossStep, marker))
+        .Field(DEROZ_FIELD(BossStep, duration))
+        .Method<&BossStep::StartDash>("StartDash")
+        .Method<&BossStep::ExplodeOnce>("ExplodeOnce")
+        .Method<&BossStep::ResumeLevel>("ResumeLevel")
+        .Method<&BossStep::MarkerShown>("MarkerShown")
+        .Method<&BossStep::MarkerHeld>("MarkerHeld")
+        .Method<&BossStep::MarkerFading>("MarkerFading")
+        .Method<&BossStep::MarkerGone>("MarkerGone");
 }
 
 void RegisterLevelMembers()

@@ -9,9 +9,24 @@
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Transform.h"
 #include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+
+// 2D bodies are the scene's stand-in components: a body's position is its
+// object's, and a move puts the object there at once.
+inline void FakeBodyPosition(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const position)
+{
+    const DerozEngine::Vector3 at = body->get_transform()->get_position();
+    *position = DerozEngine::Vector2(at.x, at.y);
+}
+
+inline void FakeMovePosition(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const position)
+{
+    body->get_transform()->set_position(DerozEngine::Vector3(position->x, position->y, 0.0f));
+}
 
 // The gameplay's actors in a game scene: the tween runner and the pool
 // manager woken, a game-state manager on an inactive player object, a scene
@@ -23,6 +38,10 @@ protected:
     {
         gSceneTestsUseRendererStandIns = false;
         GameSceneTest::SetUp();
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_position(DerozEngine.Vector2&)", &FakeBodyPosition);
+        StandInInternalCall(
+            "DerozEngine.Rigidbody2D::INTERNAL_CALL_MovePosition(DerozEngine.Rigidbody2D,DerozEngine.Vector2&)",
+            &FakeMovePosition);
         Deroz::GameObject* const services = MakeGameObject("Services", {});
         m_Runner = AddGameScript<game::framework::TweenRunner>(*services, "Framework", "TweenRunner");
         m_Pools = AddGameScript<game::framework::PoolManager>(*services, "Framework", "PoolManager");

@@ -22,14 +22,6 @@ using DerozEngine::GameObject;
 using DerozEngine::Vector3;
 using game::gameplay::AutoTurret;
 
-// The bullets' bodies are the scene's stand-in components: their position is
-// their object's.
-void FakeBodyPosition(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const position)
-{
-    const Vector3 at = body->get_transform()->get_position();
-    *position = DerozEngine::Vector2(at.x, at.y);
-}
-
 class AutoTurretTest : public ActorSceneTest
 {
 protected:

@@ -1,0 +1,170 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ActorSceneTest.h"
+#include "Game/Shared/BossBase.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "GameTestActions.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+
+namespace
+{
+using DerozEngine::Vector3;
+using game::BossBase;
+using Calls = std::vector<std::string>;
+
+class BossBaseTest : public ActorSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ActorSceneTest::SetUp();
+        RecordedAction::Register(ManagedImageFind("EngineTestScripts"));
+        RecordedAction::Calls().clear();
+        m_Character = AddGameScript<game::framework::PlayerCharacter>(*m_Player, "Framework", "PlayerCharacter");
+        m_Levels = AddGameScript<game::LevelManager>(*MakeGameObject("Levels", {}, false), "Game", "LevelManager");
+        game::LevelManager::Instance = m_Levels;
+        // Not woken: its own children are not built here.
+        m_UI = AddGameScript<game::framework::GameUI>(*MakeGameObject("GameUI", {}, false), "Framework", "GameUI");
+        m_UI->bossHealthGroup = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(
+            *MakeGameObject("BossBar", {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID})));
+        game::framework::GameUI::Instance = m_UI;
+    }
+
+    void TearDown() override
+    {
+        game::framework::GameUI::Instance = nullptr;
+        game::LevelManager::Instance = nullptr;
+        ActorSceneTest::TearDown();
+    }
+
+    // A hostile boss at (4, 1) with a stand-in body, set up; its behaviour is
+    // off, so only what a test calls runs (and the coroutines it starts).
+    BossBase* MakeBoss()
+    {
+        Deroz::GameObject* const object = MakeGameObject("Boss", {TestRigidbody2D::kClassID}, false);
+        BossBase* const boss = AddGameScript<BossBase>(*object, "Game", "BossBase");
+        boss->set_enabled(false);
+        object->Activate();
+        boss->team = 1;
+        boss->health = 100.0f;
+        boss->maxHealth = 100.0f;
+        boss->speed = 2.0f;
+        boss->randomWavePhase = false;
+        boss->get_transform()->set_position(Vector3(4.0f, 1.0f, 0.0f));
+        boss->Setup();
+        return boss;
+    }
+
+    // The live game object of that name, or null.
+    static Deroz::GameObject* FindNamed(const char* const name)
+    {
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+        {
+            if (std::string(object->GetName()) == name)
+                return static_cast<Deroz::GameObject*>(object);
+        }
+        return nullptr;
+    }
+
+    static void AddThreshold(BossBase* const boss, const int32_t percent)
+    {
+        BossBase::Threshold* const threshold = ManagedNew<BossBase::Threshold>();
+        threshold->Construct(percent, false);
+        boss->healthThresholds->Add(threshold);
+    }
+
+    game::framework::PlayerCharacter* m_Character = nullptr;
+    game::LevelManager* m_Levels = nullptr;
+    game::framework::GameUI* m_UI = nullptr;
+};
+
+TEST_F(BossBaseTest, OneThresholdIsPassedPerCheckInTheirOrder)
+{
+    BossBase* const boss = MakeBoss();
+    for (const int32_t percent : {50, 25, 10})
+        AddThreshold(boss, percent);
+    boss->health = 60.0f;
+    EXPECT_EQ(boss->CheckThresholds(), -1);
+    boss->health = 20.0f;
+    EXPECT_EQ(boss->CheckThresholds(), 50) << "the hit from 60 % to 20 %";
+    EXPECT_EQ(boss->CheckThresholds(), 25) << "the next hit";
+    EXPECT_EQ(boss->CheckThresholds(), -1);
+    boss->health = 10.0f;
+    EXPECT_EQ(boss->CheckThresholds(), 10) << "at the threshold itself";
+}
+
+TEST_F(BossBaseTest, AChargeWithoutDashCallsBackAfterItsDefaultDurationWhereItStarted)
+{
+    BossBase* const boss = MakeBoss();
+    boss->Charge(RecordedAction::Make("done"), false, -1.0f);
+    EXPECT_TRUE(boss->charging);
+    EXPECT_TRUE(boss->holdFire);
+    EXPECT_EQ(boss->movementMode, game::Actor::kStoppedMode);
+    StepFor(1.45);
+    EXPECT_TRUE(RecordedAction::Calls().empty());
+    StepFor(0.1);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"done"});
+    const Vector3 at = boss->get_transform()->get_position();
+    EXPECT_EQ(at.x, 4.0f) << "the shake ends where it began";
+    EXPECT_EQ(at.y, 1.0f);
+}
+
+TEST_F(BossBaseTest, ADashChargeShowsItsMarkerThenDashesOutAndBackWithoutSwingingPastItsAim)
+{
+    BossBase* const boss = MakeBoss();
+    game::ManagerBehaviour::Instance->get_transform()->set_position(Vector3(-2.0f, 1.0f, 0.0f));
+    boss->Charge(RecordedAction::Make("back"), true, 1.5f);
+    Deroz::GameObject* const marker = FindNamed("Boss_ChargeMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(WrapperOf<DerozEngine::GameObject>(marker)->get_transform()->get_position().x, -2.0f);
+
+    StepFor(0.7);
+    EXPECT_EQ(boss->target.x, 0.0f) << "no dash step yet";
+    // The shake still holds the boss near its start while the dash begins.
+    float nearest = 4.0f;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step();
+        nearest = std::min(nearest, boss->target.x);
+    }
+    EXPECT_LT(nearest, 2.0f) << "dashing toward the player's old position";
+
+    StepFor(2.0);
+    EXPECT_EQ(RecordedAction::Calls(), Calls{"back"});
+    EXPECT_FALSE(boss->charging);
+    EXPECT_NEAR(boss->get_transform()->get_position().x, 4.0f, 1.0f) << "back near its start";
+    EXPECT_EQ(boss->movementMode, 3);
+    EXPECT_TRUE(boss->introRunning) << "resting 3 s after the charge";
+    StepFor(2.5);
+    EXPECT_FALSE(boss->introRunning);
+    EXPECT_EQ(FindNamed("Boss_ChargeMarker"), nullptr) << "the marker is gone";
+}
+
+TEST_F(BossBaseTest, ADefeatWithoutExplosionsDiesAtOnceAndTheLevelResumesOnce)
+{
+    BossBase* const boss = MakeBoss();
+    m_Levels->set_Active(false);
+    EXPECT_FALSE(boss->Explode(3)) << "no prefab, no area";
+    boss->Defeat();
+    boss->Defeat();
+    EXPECT_FALSE(boss->get_IsAlive());
+    EXPECT_FALSE(m_Character->get_Active());
+    StepFor(1.4);
+    EXPECT_FALSE(m_Levels->Active);
+    StepFor(0.2);
+    EXPECT_TRUE(m_Levels->Active) << "1.5 s after the death";
+}
+} // namespace
