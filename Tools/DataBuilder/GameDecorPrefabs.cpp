@@ -4,18 +4,24 @@
 #include <vector>
 
 #include "Game/Gameplay/Background/Decoration.h"
+#include "Game/Gameplay/Effects/EdgeLineChain.h"
 #include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/SceneryLiterals.h"
 #include "Managed/Engine/Color.h"
 #include "Managed/Engine/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics2D/Components/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
@@ -70,6 +76,63 @@ DerozEngine::Color PaletteEntry(const int level, const int entry)
     const bool particle = entry <= 3 || (entry >= 10 && entry <= 13);
     return DerozEngine::Color(0.25f + 0.5f * step(entry * 7 + level * 5), 0.3f + 0.4f * step(entry * 11 + level * 3),
                               0.35f + 0.5f * step(entry * 13 + level * 7), particle ? 0.6f : 1.0f);
+}
+// The chain: a kinematic root drifting its links, each a line renderer and
+// an edge collider a unit apart.
+bool AddEdgeChain(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const chain = prefabs.MakePrefab(kEdgeChainPrefabName);
+    if (chain == nullptr)
+        return false;
+    prefabs.Add<Rigidbody2D>(*chain).SetIsKinematic(true);
+    for (int i = 0; i < kEdgeChainLinks; ++i)
+    {
+        Deroz::GameObject& link =
+            prefabs.AddChild(*chain, ("Link" + std::to_string(i)).c_str(), Vector3f(float(i), 0.0f, 0.0f));
+        LineRenderer& line = prefabs.Add<LineRenderer>(link);
+        line.SetMaterialCount(1);
+        line.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+        line.SetWidth(0.1f, 0.1f);
+        prefabs.Add<EdgeCollider2D>(link);
+    }
+    return prefabs.AddScript<game::gameplay::EdgeLineChain>(*chain) != nullptr;
+}
+
+// The scenery: the ground strip's first tile under "Rows", the four bands,
+// and one sprite source for each of the five categories.
+bool AddScenery(GamePrefabs& prefabs, Sprite& sprite)
+{
+    const char* const sourceNames[] = {"Cloud", "Hill", "Tree", "Rock", "Bush"};
+    System::ArrayOf<DerozEngine::GameObject*>* sources[5] = {};
+    for (int i = 0; i < 5; ++i)
+    {
+        Deroz::GameObject* const source = SpritePrefab(prefabs, sourceNames[i], sprite, false);
+        if (source == nullptr)
+            return false;
+        sources[i] =
+            System::ArrayOf<DerozEngine::GameObject*>::From(System::Array::New(DerozEngine::GameObject::s_Class, 1));
+        (*sources[i])[0] = Managed(source);
+    }
+
+    Deroz::GameObject* const scenery = prefabs.MakePrefab(kSceneryPrefabName);
+    if (scenery == nullptr)
+        return false;
+    Deroz::GameObject& rows = prefabs.AddChild(*scenery, game::literals::RowParentName, Vector3f(0.0f, -4.5f, 0.0f));
+    Deroz::GameObject& tile = prefabs.AddChild(rows, "Row0");
+    AddSprite(prefabs, tile, sprite);
+    static_cast<Transform*>(tile.QueryTransform())->SetLocalScale(Vector3f(kSceneryTileWidth, 1.0f, 1.0f));
+    for (const char* const band :
+         {game::literals::BandName1, game::literals::BandName2, game::literals::BandName3, game::literals::BandName4})
+        prefabs.AddChild(*scenery, band);
+    auto* const spawner = prefabs.AddScript<game::gameplay::ParallaxSpawner>(*scenery);
+    if (spawner == nullptr)
+        return false;
+    spawner->prefabs0 = sources[0];
+    spawner->prefabs1 = sources[1];
+    spawner->prefabs2 = sources[2];
+    spawner->prefabs3 = sources[3];
+    spawner->prefabs4 = sources[4];
+    return true;
 }
 } // namespace
 
@@ -133,5 +196,5 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         for (int entry = 0; entry < kDecorPaletteSize; ++entry)
             (*palette->colors)[entry] = PaletteEntry(level, entry);
     }
-    return true;
+    return AddEdgeChain(prefabs) && AddScenery(prefabs, *sprite);
 }

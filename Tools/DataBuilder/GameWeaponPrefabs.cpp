@@ -3,13 +3,18 @@
 #include <vector>
 
 #include "Game/Gameplay/BulletVariants.h"
+#include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/Projectile.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Transform.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
@@ -48,6 +53,39 @@ Shot* AddShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
     shot->damageVariance = kBulletVariance;
     return shot;
 }
+// The enemy's gun, its weapon item firing plain bullets, and the armed
+// enemy wearing it on its mount.
+bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
+{
+    Deroz::GameObject* const gun = prefabs.MakePrefab(kEnemyGunPrefabName);
+    if (gun == nullptr)
+        return false;
+    Deroz::GameObject& muzzle = prefabs.AddChild(*gun, "Muzzle", Vector3f(-0.3f, 0.0f, 0.0f));
+    auto* const launcher = prefabs.AddScript<game::WeaponLauncher>(*gun);
+    auto* const weapon = prefabs.MakeListedAsset<game::gameplay::WeaponData>(kEnemyWeaponFolder, kEnemyWeaponName);
+    if (launcher == nullptr || weapon == nullptr)
+        return false;
+    launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
+    weapon->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*gun);
+    weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs.Find(kBulletPrefabNames[0]));
+    weapon->fireInterval = kEnemyFireInterval;
+
+    Deroz::GameObject* const enemy = MakeShot(prefabs, kArmedEnemyPrefabName, sprite);
+    if (enemy == nullptr)
+        return false;
+    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(*enemy);
+    box.SetSize(Vector2f(0.8f, 0.8f));
+    box.SetIsTrigger(true);
+    Deroz::GameObject& mount = prefabs.AddChild(*enemy, "WeaponMount", Vector3f(-0.4f, 0.0f, 0.0f));
+    auto* const armed = prefabs.AddScript<game::ArmedActor>(*enemy);
+    if (armed == nullptr)
+        return false;
+    armed->team = 1;
+    armed->health = kArmedEnemyHealth;
+    armed->weaponItem = weapon;
+    armed->weaponMount = GamePrefabs::Managed<DerozEngine::Transform>(*mount.QueryTransform());
+    return true;
+}
 } // namespace
 
 bool AddWeaponPrefabs(GamePrefabs& prefabs)
@@ -70,5 +108,5 @@ bool AddWeaponPrefabs(GamePrefabs& prefabs)
         AddShot<game::gameplay::SplittingBullet>(prefabs, kBulletPrefabNames[3], *sprite) == nullptr)
         return false;
     incendiary->burnPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*burn);
-    return true;
+    return AddArmedEnemy(prefabs, *sprite);
 }

@@ -7,10 +7,20 @@
 //  "HeavyBullet": doubles its damage to actors;
 //  "IncendiaryBullet": sets what it hits burning through the pooled "Burn";
 //  "SplittingBullet": breaks into a ring of four from its own pool;
-//  "Burn": the burn effect an incendiary hit attaches.
+//  "Burn": the burn effect an incendiary hit attaches;
+//  "EnemyGun": a weapon launcher firing from its "Muzzle", the model of the
+//    weapon item "Weapons/EnemyBlaster" (plain bullets every 0.5 s);
+//  "ArmedEnemy": a hostile armed actor of 30 health with a trigger box and
+//    the sprite, wearing the enemy blaster on its "WeaponMount".
 inline constexpr const char* kBulletPrefabNames[] = {"Bullet", "HeavyBullet", "IncendiaryBullet", "SplittingBullet"};
 inline constexpr const char* kBurnPrefabName = "Burn";
 inline constexpr float kBulletRadius = 0.1f;
 inline constexpr float kBulletSpeed = 8.0f;
 inline constexpr float kBulletDamage = 10.0f;
 inline constexpr float kBulletVariance = 2.0f;
+inline constexpr const char* kEnemyGunPrefabName = "EnemyGun";
+inline constexpr const char* kArmedEnemyPrefabName = "ArmedEnemy";
+inline constexpr const char* kEnemyWeaponFolder = "Weapons";
+inline constexpr const char* kEnemyWeaponName = "EnemyBlaster";
+inline constexpr float kEnemyFireInterval = 0.5f;
+inline constexpr float kArmedEnemyHealth = 30.0f;

@@ -8,12 +8,19 @@
 
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/BulletVariants.h"
+#include "Game/Gameplay/Effects/EdgeLineChain.h"
+#include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
@@ -127,6 +134,61 @@ TEST_F(GamePrefabDataTests, TheDecorationSetsLoadByKindWithTheirVariantsAndEvery
         ASSERT_NE(palette, nullptr) << path;
         ASSERT_NE(palette->colors, nullptr);
         EXPECT_EQ(palette->colors->Length(), kDecorPaletteSize) << path;
+    }
+}
+TEST_F(GamePrefabDataTests, TheArmedEnemyWearsAGunFiringPlainBulletsOnItsMount)
+{
+    DerozEngine::GameObject* const enemy = LoadPrefab(kArmedEnemyPrefabName);
+    ASSERT_NE(enemy, nullptr);
+    game::ArmedActor* const armed = enemy->GetComponent<game::ArmedActor>();
+    ASSERT_NE(armed, nullptr);
+    EXPECT_EQ(armed->team, 1);
+    EXPECT_EQ(armed->health, kArmedEnemyHealth);
+    ASSERT_NE(armed->weaponMount, nullptr);
+    EXPECT_EQ(armed->weaponMount->get_parent(), enemy->get_transform());
+    auto* const weapon = dynamic_cast<game::gameplay::WeaponData*>(armed->weaponItem);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->fireInterval, kEnemyFireInterval);
+    EXPECT_EQ(weapon->projectilePrefab, LoadPrefab("Bullet"));
+    ASSERT_NE(weapon->get_Prefab(), nullptr);
+    game::WeaponLauncher* const launcher = weapon->get_Prefab()->GetComponent<game::WeaponLauncher>();
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(launcher->muzzle, nullptr);
+    EXPECT_EQ(launcher->muzzle->get_parent(), weapon->get_Prefab()->get_transform());
+}
+TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBandsAndSources)
+{
+    DerozEngine::GameObject* const chain = LoadPrefab(kEdgeChainPrefabName);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_NE(chain->GetComponent<game::gameplay::EdgeLineChain>(), nullptr);
+    EXPECT_NE(chain->GetComponent<DerozEngine::Rigidbody2D>(), nullptr);
+    DerozEngine::Transform* const links = chain->get_transform();
+    ASSERT_EQ(links->get_childCount(), kEdgeChainLinks);
+    for (int32_t i = 0; i < kEdgeChainLinks; ++i)
+    {
+        DerozEngine::Transform* const link = links->GetChild(i);
+        EXPECT_EQ(link->get_localPosition().x, float(i));
+        EXPECT_NE(link->GetComponent<DerozEngine::LineRenderer>(), nullptr) << i;
+        EXPECT_NE(link->GetComponent<DerozEngine::EdgeCollider2D>(), nullptr) << i;
+    }
+
+    DerozEngine::GameObject* const scenery = LoadPrefab(kSceneryPrefabName);
+    ASSERT_NE(scenery, nullptr);
+    game::gameplay::ParallaxSpawner* const spawner = scenery->GetComponent<game::gameplay::ParallaxSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    DerozEngine::Transform* const rows = scenery->get_transform()->Find(System::String::NewUtf8("Rows"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->get_childCount(), 1);
+    EXPECT_NE(rows->GetChild(0)->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
+    EXPECT_EQ(rows->GetChild(0)->get_localScale().x, kSceneryTileWidth);
+    for (const char* const band : {"Far", "Middle", "Near", "Front"})
+        EXPECT_NE(scenery->get_transform()->Find(System::String::NewUtf8(band)), nullptr) << band;
+    for (System::ArrayOf<DerozEngine::GameObject*>* const sources :
+         {spawner->prefabs0, spawner->prefabs1, spawner->prefabs2, spawner->prefabs3, spawner->prefabs4})
+    {
+        ASSERT_NE(sources, nullptr);
+        ASSERT_EQ(sources->Length(), 1);
+        EXPECT_NE((*sources)[0]->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
     }
 }
 } // namespace

@@ -1,8 +1,9 @@
+#include <string>
+
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "SceneryTestSupport.h"
-#include <string>
 
 namespace
 {
