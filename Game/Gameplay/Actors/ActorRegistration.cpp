@@ -2,6 +2,7 @@
 
 #include "Game/Gameplay/Actors/AutoTurret.h"
 #include "Game/Gameplay/Actors/DamageZone.h"
+#include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
@@ -10,8 +11,10 @@
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
 #include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/LineRenderer.h"
@@ -91,8 +94,9 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const shot = CreateGameScriptClass<TurretShot>(image, space, "TurretShot");
     ManagedClass* const shooter = CreateGameScriptClass<UpgradeableShooter>(image, space, "UpgradeableShooter");
     ManagedClass* const zone = CreateGameScriptClass<DamageZone>(image, space, "DamageZone");
+    ManagedClass* const powerUp = CreateGameScriptClass<InvulnerabilityPowerUp>(image, space, "InvulnerabilityPowerUp");
     if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
-        zone == nullptr)
+        zone == nullptr || powerUp == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -136,6 +140,17 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&DamageZone::EndCooldown>("EndCooldown")
         .Method<&DamageZone::Hurt>("Hurt")
         .Method<&DamageZone::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder(powerUp)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Field(DEROZ_FIELD(InvulnerabilityPowerUp, duration))
+        .Field(DEROZ_FIELD(InvulnerabilityPowerUp, clips))
+        .Field(DEROZ_FIELD(InvulnerabilityPowerUp, sound), kActorRunTime)
+        .Method<&InvulnerabilityPowerUp::Construct>(".ctor")
+        .Method<&InvulnerabilityPowerUp::Begin>("Start")
+        .Method<&InvulnerabilityPowerUp::Activate>("Activate")
+        .Method<&InvulnerabilityPowerUp::EndInvulnerability>("EndInvulnerability")
+        .Method<&InvulnerabilityPowerUp::ApplyUpgrade>("ApplyUpgrade", kTurretOverride);
     return true;
 }
 } // namespace game::gameplay

@@ -2,18 +2,24 @@
 
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Actors/DamageZone.h"
+#include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/ValuePopup.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Text.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 
 namespace
@@ -191,5 +197,40 @@ TEST_F(PickupTest, AZoneHitTwiceWithinItsCooldownHurtsOnce)
     zone->Hurt(friendly->get_gameObject());
     EXPECT_EQ(friendly->get_Health(), 10.0f) << "the zone's team is the player's";
     EXPECT_FALSE(zone->coolingDown) << "no hit, no cooldown";
+}
+TEST_F(PickupTest, TwoDurationUpgradesMakeTenSecondsAndTheLongClip)
+{
+    Deroz::GameObject* const object = MakeGameObject("PowerUp", {::AudioSource::kClassID}, false);
+    AddGameScript<game::SoundEffect>(*object, "Game", "SoundEffect");
+    auto* const powerUp =
+        AddGameScript<game::gameplay::InvulnerabilityPowerUp>(*object, "Gameplay", "InvulnerabilityPowerUp");
+    auto* const clips =
+        System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 3));
+    for (int32_t index = 0; index < 3; ++index)
+        (*clips)[index] = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    powerUp->clips = clips;
+    m_State->CooldownBonus = 2.0f;
+    object->Activate();
+    Step();
+    ASSERT_NE(powerUp->sound, nullptr);
+    DerozEngine::AudioSource* const source = powerUp->sound->get_Source();
+    EXPECT_EQ(source->get_clip(), (*clips)[0]);
+    EXPECT_EQ(m_State->CooldownBonus, 0.0f) << "cleared at start";
+
+    const auto upgrade = [](const int32_t type)
+    {
+        game::gameplay::ShopEntry* const entry = ManagedNew<game::gameplay::ShopEntry>();
+        entry->upgradeType = type;
+        return entry;
+    };
+    powerUp->ApplyUpgrade(upgrade(2));
+    EXPECT_EQ(powerUp->duration, 8.0f);
+    EXPECT_EQ(source->get_clip(), (*clips)[1]) << "beyond 5 s";
+    powerUp->ApplyUpgrade(upgrade(1));
+    EXPECT_EQ(powerUp->duration, 10.0f);
+    EXPECT_EQ(source->get_clip(), (*clips)[2]) << "beyond 8 s";
+    powerUp->ApplyUpgrade(upgrade(3));
+    EXPECT_EQ(powerUp->duration, 10.0f);
+    EXPECT_EQ(m_State->CooldownBonus, 5.0f);
 }
 } // namespace
