@@ -139,3 +139,4 @@ bool AddGameplayPrefabs(GamePrefabs& prefabs);
 bool AddWeaponPrefabs(GamePrefabs& prefabs);
 bool AddDecorPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);
+bool AddStagePrefabs(GamePrefabs& prefabs);

@@ -9,10 +9,13 @@
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameMenuLayout.h"
 #include "Game/Shared/GameMenuLiterals.h"
+#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerTiltRig.h"
 #include "Game/Shared/SoundBank.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -45,6 +48,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameStagePrefabs.h"
 #include "Tools/DataBuilder/GameTitleScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -234,6 +238,13 @@ void SetUpMusicPlayer(game::MusicPlayer& music, const GamePrefabs& prefabs)
     music.track3 = tunes;
 }
 
+// The finish that flies in on a won run is the prefab file's level end.
+void SetUpSceneController(game::GameSceneController& scene, const GamePrefabs& prefabs)
+{
+    if (Deroz::GameObject* const levelEnd = prefabs.Find(kLevelEndPrefabName))
+        scene.finishPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*levelEnd);
+}
+
 // A stand-in of the built-in sprite material, mapped in the writer to the
 // built-in resources' one.
 Deroz::Material& MapSpriteMaterial(BuiltObjects& objects, SerializedFileWriter& writer)
@@ -297,6 +308,8 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kGameAssembly, nameSpace, className});
     scripts.push_back({kGameAssembly, "Gameplay", "PlayerTiltRig"});
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
+    scripts.push_back({kGameAssembly, "Game", "SoundEffect"});
+    scripts.push_back({kGameAssembly, "Gameplay", "StageIntroCarrier"});
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
     for (const auto& [part, className] : kUIControlScripts)
         scripts.push_back({kUIAssembly, kUINamespace, className});
@@ -519,6 +532,22 @@ void GameScenes::AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player
     AddWeaponParts(objects, player, writer, localIdentifier);
 }
 
+// The stage intro carrier, which flies the player in at a run's start: its
+// sound effect on a silent source.
+void GameScenes::AddIntroCarrier(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const carrier = MakeGameObject(objects, "IntroCarrier", writer, localIdentifier);
+    // The scripts before the source, as on the managers: the builder tears
+    // objects down in the order it made them.
+    auto* const sound = static_cast<game::SoundEffect*>(
+        AddScriptComponent(objects, *carrier, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
+    AddScriptComponent(objects, *carrier, *FindScript("StageIntroCarrier"), writer, localIdentifier);
+    AudioSource* const source = AddComponent<AudioSource>(objects, *carrier, writer, localIdentifier);
+    source->m_PlayOnAwake = false;
+    source->m_BypassReverbZones = true;
+    sound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
+}
+
 // The weapon's parts under the children its start looks for: the heal
 // effect (still until shown), its audio, the cooldown fill's image (a rect
 // of its own) and its sprite.
@@ -603,6 +632,8 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
                 AddScriptComponent(objects, *managers, *FindScript(className), writer, localIdentifier);
             if (std::strcmp(className, "MusicPlayer") == 0)
                 SetUpMusicPlayer(*static_cast<game::MusicPlayer*>(behaviour->GetInstance()), prefabs);
+            if (std::strcmp(className, "GameSceneController") == 0)
+                SetUpSceneController(*static_cast<game::GameSceneController*>(behaviour->GetInstance()), prefabs);
         }
         AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
@@ -626,6 +657,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
         AddPlayerParts(objects, *player, writer, localIdentifier);
+        AddIntroCarrier(objects, writer, localIdentifier);
 
         // The game UI with its children. No canvas yet: the built-in
         // resources hold no UI shader, so its graphics would draw with the

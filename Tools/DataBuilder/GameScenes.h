@@ -34,7 +34,7 @@ class Texture2D;
 //    mounts "Kind1Mount" (anchor "AnchorB") and "Kind2Mount" ("AnchorC",
 //    "AnchorB", "AnchorA"), the "WeaponHolder" and the weapon's parts
 //    "HealEffect", "WeaponAudio", "Cooldown" (its fill image) and
-//    "WeaponSprite") and "GameUI" with
+//    "WeaponSprite"), the stage's "IntroCarrier" and "GameUI" with
 //    its children named as the game UI's wake finds them (rect transforms
 //    with the canvas groups and UI controls it takes from them; the menu
 //    root's subtree inactive, the menu being closed) and the value popups'
@@ -90,6 +90,7 @@ private:
                                   SerializedFileWriter& writer, int64_t& localIdentifier) const;
     void AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
+    void AddIntroCarrier(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const;
     void AddWeaponParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
     void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
