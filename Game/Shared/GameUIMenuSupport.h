@@ -121,10 +121,9 @@ inline void ShowGuideMessage(GameUI* const ui, const char* const text, System::A
     ui->ShowMessage(Text(literals::menu::MessageTitle), Text(text), onClose, GuidePortrait(), 0.0f);
 }
 
-// The scene controller's state (menu or playing).
+// The scene controller's state (menu or playing) with its transition.
 inline void EnterSceneState(const int32_t state)
 {
-    // The controller's own transitions join here when its state change is built.
-    RequireAlive(GameSceneController::Instance)->state = state;
+    RequireAlive(GameSceneController::Instance)->SetState(state);
 }
 } // namespace game::framework::menu_support

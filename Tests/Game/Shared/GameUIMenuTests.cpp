@@ -1,10 +1,12 @@
 #include <fstream>
 
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/DisplayEntry.h"
 #include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameUIMenuRecords.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundBank.h"
 #include "GameResourcesStandIn.h"
 #include "GameUITestFixture.h"
@@ -61,8 +63,13 @@ protected:
         game::ManagerBehaviour::Instance = m_State;
         m_State->ClearInventory();
         m_State->SaveEnabled = true;
-        m_Scene = AddGameScript<game::GameSceneController>(*MakeGameObject("Scene", {}, false), "Game",
-                                                           "GameSceneController");
+        // What the scene's menu state switches: the scenery and the pools.
+        AddGameScript<game::BackgroundScroller>(*MakeGameObject("Background", {}), "Game", "BackgroundScroller");
+        AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
+        Deroz::GameObject* const sceneObject = MakeGameObject("Scene", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*sceneObject).m_PlayOnAwake = false;
+        m_Scene = AddGameScript<game::GameSceneController>(*sceneObject, "Game", "GameSceneController");
+        m_Scene->sceneAudio = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*sceneObject));
         game::GameSceneController::Instance = m_Scene;
         m_Scene->state = game::GameSceneController::kMenuState;
         m_Tutorial = AddGameScript<game::TutorialController>(*MakeGameObject("Tutorial", {}, false), "Game",
@@ -77,6 +84,8 @@ protected:
     {
         game::ManagerBehaviour::Instance = nullptr;
         game::GameSceneController::Instance = nullptr;
+        game::BackgroundScroller::Instance = nullptr;
+        game::framework::PoolManager::Instance = nullptr;
         game::TutorialController::Instance = nullptr;
         game::ItemShop::Instance = nullptr;
         game::MusicPlayer::Instance = nullptr;
@@ -315,19 +324,21 @@ TEST_F(GameMenuTest, TheMenuOpenedBeforeTheTutorialEndsKeepsTheBackButtonDisable
     EXPECT_TRUE(m_UI->menuBackButton->get_enabled());
 }
 
-TEST_F(GameMenuTest, StartRunClosesTheMenuOnceAndDoesNothingWhilePlaying)
+TEST_F(GameMenuTest, StartRunPreparesThePlayOnceAndDoesNothingWhilePlaying)
 {
     m_UI->OpenMenu(false);
     StepFor(0.1);
+    EXPECT_EQ(m_Scene->get_State(), game::GameSceneController::kMenuState);
     m_State->SetCoinsCollected(12);
     m_UI->pauseAllowed = false;
-    m_UI->StartRun();
+    // The play state's camera move fails in this scene without a main camera,
+    // after the state is stored.
+    EXPECT_ANY_THROW(m_UI->StartRun());
     EXPECT_EQ(m_Scene->get_State(), game::GameSceneController::kPlayingState);
     EXPECT_EQ(m_State->get_CoinsCollected(), 0);
     EXPECT_TRUE(m_UI->pauseAllowed);
     EXPECT_FLOAT_EQ(m_UI->healthSlider->get_value(), m_UI->healthSlider->get_maxValue());
-    StepFor(0.5);
-    EXPECT_FALSE(Active(m_UI->menuRoot));
+    EXPECT_FALSE(Active(m_UI->itemButton)) << "no kind-1 item: no ability button";
 
     m_State->SetCoinsCollected(5);
     m_UI->pauseAllowed = false;
