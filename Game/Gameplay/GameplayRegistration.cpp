@@ -8,6 +8,7 @@
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/DamageNumbers.h"
+#include "Game/Gameplay/Effects/EffectRegistration.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/Gameplay/Levels/LevelFlowRegistration.h"
 #include "Game/Gameplay/LineMath.h"
@@ -35,7 +36,8 @@ bool RegisterGameplayClasses(ManagedImage* const image)
 {
     constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
     const char* const space = kGameplayNamespace;
-    if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image) || !RegisterLevelFlowClasses(image))
+    if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image) || !RegisterLevelFlowClasses(image) ||
+        !RegisterEffectClasses(image))
         return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");

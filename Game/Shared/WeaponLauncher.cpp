@@ -2,15 +2,22 @@
 
 #include <cmath>
 
+#include "Game/Gameplay/Effects/LightningBeam.h"
+#include "Game/Gameplay/LineMath.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/WeaponData.h"
+#include "Managed/Engine/Bounds.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Time.h"
@@ -136,15 +143,51 @@ bool ChargedBeamWeapon::TryFire(const float x, const float y, const float delay)
     return Charge(x, y);
 }
 
+void ChargedBeamWeapon::CreateBeam()
+{
+    const Vector3 at = NullCheck(muzzle)->get_position();
+    DerozEngine::Object* const instance = DerozEngine::Object::Instantiate(beamPrefab, at, Quaternion::get_identity());
+    beam = ManagedCastChecked<DerozEngine::GameObject*>(instance);
+    if (beam != nullptr)
+        beam->get_transform()->set_parent(get_transform());
+}
+
+void ChargedBeamWeapon::CacheLine()
+{
+    aimLine = GetComponent<DerozEngine::LineRenderer>();
+    lastAim = DerozEngine::Vector2(0.0f, 0.0f);
+}
+
 bool ChargedBeamWeapon::Charge(const float x, const float y)
 {
-    (void)x;
-    (void)y;
     chargedThisFrame = true;
     SetCharge(charge + DerozEngine::Time::get_deltaTime() * chargeRate);
-    // The beam's lightning takes the target once that component exists.
-    NullCheck(beam);
+    NullCheck(NullCheck(beam)->GetComponent<gameplay::LightningBeam>())->SetTarget(x, y);
     return true;
+}
+
+void ChargedBeamWeapon::Tick()
+{
+    if (chargedThisFrame)
+        chargedThisFrame = false;
+    else
+        SetCharge(charge - DerozEngine::Time::get_deltaTime() * chargeRate);
+
+    ManagerBehaviour* const managers = NullCheck(ManagerBehaviour::Instance);
+    const Vector3 player = managers->get_transform()->get_position();
+    const DerozEngine::Vector2 aim = NullCheck(managers->get_PlayerInput())->GetAimPoint();
+    Vector3 a(aim.x, aim.y, 0.0f);
+    if (Vector3::op_Equality(a, Vector3(0.0f, 0.0f, 0.0f)))
+        a = Vector3(lastAim.x, lastAim.y, 0.0f);
+    const Vector3 far = a + (a + (a - player) * 10.0f);
+    const Vector3 extents = PoolManager::GetCameraBounds(DerozEngine::Camera::get_main()).get_extents();
+    const DerozEngine::Vector2 edge =
+        gameplay::LineMath::Intersect(player.x, player.y, far.x, far.y, extents.x, -extents.y, extents.x, extents.y);
+    lastAim = edge;
+    const Vector3 from = get_transform()->get_position();
+    const Vector3 end = Vector3::Lerp(from, Vector3(edge.x, edge.y, 0.0f), charge / 100.0f);
+    NullCheck(aimLine)->SetPosition(0, from);
+    aimLine->SetPosition(1, end);
 }
 
 void ChargedBeamWeapon::SetCharge(const float value)

@@ -79,8 +79,16 @@ public:
 
     // Charges toward the point instead of a single shot.
     bool TryFire(float x, float y, float delay) override;
-    // Raises the charge by a frame's worth; true.
+    // Start: the beam, a child of the weapon at the muzzle.
+    void CreateBeam();
+    // Wake: the aiming line on the object; no aim yet.
+    void CacheLine();
+    // Raises the charge by a frame's worth and holds the beam toward the
+    // point; true.
     bool Charge(float x, float y);
+    // Every frame: the charge drains unless charged this frame, and the
+    // aiming line reaches toward the view's right edge by the charge.
+    void Tick();
     float get_Charge() const { return charge; }
     // Clamped to 0..maxCharge.
     void SetCharge(float value);

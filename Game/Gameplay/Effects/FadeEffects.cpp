@@ -1,0 +1,107 @@
+#include "Game/Gameplay/Effects/FadeEffects.h"
+
+#include "Game/Gameplay/Effects/EffectLiterals.h"
+#include "Managed/Engine/AnimationCurve.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Material.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+namespace
+{
+// One fade step: elapsed advances by a frame over the duration, and the
+// sprite takes the recorded colour at the curve's alpha.
+void FadeStep(float& elapsed, const float duration, DerozEngine::Color& colour,
+              DerozEngine::AnimationCurve* const curve, DerozEngine::SpriteRenderer* const sprite)
+{
+    elapsed += DerozEngine::Time::get_deltaTime() / duration;
+    colour.a = DerozEngine::Mathf::Clamp(NullCheck(curve)->Evaluate(elapsed), 0.0f, 1.0f);
+    NullCheck(sprite)->set_color(colour);
+}
+} // namespace
+
+void SpriteAlphaCurve::Construct()
+{
+    duration = 1.0f;
+}
+
+void SpriteAlphaCurve::Setup()
+{
+    fadeSprite = NullCheck(fadeTarget)->GetComponent<DerozEngine::SpriteRenderer>();
+    fadeColor = NullCheck(fadeSprite)->get_color();
+}
+
+void SpriteAlphaCurve::Tick()
+{
+    FadeStep(elapsed, duration, fadeColor, alphaCurve, fadeSprite);
+}
+
+void FadingBullet::Construct()
+{
+    Bullet::Construct();
+    duration = 1.0f;
+}
+
+void FadingBullet::SetupFade()
+{
+    Projectile::Setup();
+    if (!DerozEngine::Object::op_Implicit(fadeTarget))
+        return;
+    fadeSprite = fadeTarget->GetComponent<DerozEngine::SpriteRenderer>();
+    if (DerozEngine::Object::op_Implicit(fadeSprite))
+        fadeColor = fadeSprite->get_color();
+}
+
+void FadingBullet::FlyAndFade()
+{
+    Fly();
+    if (DerozEngine::Object::op_Implicit(fadeSprite))
+        FadeStep(elapsed, duration, fadeColor, alphaCurve, fadeSprite);
+}
+
+void FadingBullet::OnSpawned()
+{
+    Bullet::OnSpawned();
+    elapsed = 0.0f;
+}
+
+void MaterialFloatRamp::Setup()
+{
+    ramped = NullCheck(GetComponent<DerozEngine::Renderer>());
+    material = ramped->get_material();
+    value = 0.0f;
+}
+
+void MaterialFloatRamp::Tick()
+{
+    if (value <= 1.0f)
+        value += DerozEngine::Time::get_deltaTime() * kRate;
+    NullCheck(material)->SetFloat(System::String::NewUtf8(literals::RampPropertyName), value);
+}
+
+void TumblingDebris::Construct()
+{
+    spinSpeed = 690.0f;
+}
+
+void TumblingDebris::Launch()
+{
+    body = NullCheck(GetComponent<DerozEngine::Rigidbody2D>());
+    body->AddForce(
+        DerozEngine::Vector2(DerozEngine::Random::Range(150.0f, 150.0f), DerozEngine::Random::Range(150.0f, 150.0f)));
+}
+
+void TumblingDebris::Tick()
+{
+    get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, spinSpeed * DerozEngine::Time::get_deltaTime()));
+}
+} // namespace game::gameplay
