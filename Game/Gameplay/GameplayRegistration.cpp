@@ -14,6 +14,7 @@
 #include "Game/Gameplay/LineMath.h"
 #include "Game/Gameplay/NamedAssetDefinition.h"
 #include "Game/Gameplay/Orbiter.h"
+#include "Game/Gameplay/Swarm/SwarmRegistration.h"
 #include "Game/Gameplay/TypeHelpers.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/ItemData.h"
@@ -38,6 +39,8 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     const char* const space = kGameplayNamespace;
     if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image) || !RegisterLevelFlowClasses(image) ||
         !RegisterEffectClasses(image))
+        return false;
+    if (!RegisterSwarmClasses(image))
         return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
@@ -73,7 +76,11 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(Orbiter, child0Sprite))
         .Field(DEROZ_FIELD(Orbiter, child1Sprite))
         .Field(DEROZ_FIELD(Orbiter, child2Sprite))
-        .Method<&Orbiter::Construct>(".ctor");
+        .Method<&Orbiter::Construct>(".ctor")
+        .Method<&Orbiter::ShiftHue>("ShiftHue", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&Orbiter::ComplementaryColor>("ComplementaryColor", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&Orbiter::Setup>("Awake")
+        .Method<&Orbiter::Tick>("Update");
     ManagedClassBuilder(boss)
         .Parent(BossBase::s_Class)
         .Field(DEROZ_FIELD(BossEnemy, secondWeapon))

@@ -22,6 +22,18 @@ public:
     // Managed constructor: axis z, closing in at 0.5 units/s.
     void Construct();
 
+    // The colour with its hue turned by the degrees (any number, also past a
+    // full turn); alpha 1.
+    static DerozEngine::Color ShiftHue(DerozEngine::Color colour, float degrees);
+    // The hue turned half round.
+    static DerozEngine::Color ComplementaryColor(DerozEngine::Color colour);
+    // Engine wake: the sprites and their hues, the centre (child 1), a random
+    // turn rate, the position on the orbit.
+    void Setup();
+    // Engine per-frame update: turns about the centre, then closes in on the
+    // orbit at the follow rate.
+    void Tick();
+
     DerozEngine::Transform* center;
     DerozEngine::Vector3 axis;
     float radius;

@@ -1,0 +1,40 @@
+#include "Game/Gameplay/Swarm/SmallMovers.h"
+
+#include <cmath>
+
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void CircleMover::Tick()
+{
+    get_transform()->set_position(DerozEngine::Vector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f));
+    angle += angleStep;
+}
+
+void TintedBullet::Setup()
+{
+    Projectile::Setup();
+    DerozEngine::SpriteRenderer* const sprite = GetComponentInChildren<DerozEngine::SpriteRenderer>();
+    NullCheck(sprite)->set_color(NullCheck(tintGradient)->Evaluate(DerozEngine::Random::Range(0.0f, 1.0f)));
+    DerozEngine::ParticleSystem* const particles = GetComponentInChildren<DerozEngine::ParticleSystem>();
+    if (DerozEngine::Object::op_Implicit(particles))
+        particles->set_startColor(tintGradient->Evaluate(DerozEngine::Random::Range(0.0f, 1.0f)));
+}
+
+void DestroyOnState::OnStateExit(DerozEngine::Animator* const animator, const DerozEngine::AnimatorStateInfo info,
+                                 const int32_t layer)
+{
+    (void)info;
+    (void)layer;
+    DerozEngine::Object::Destroy(NullCheck(animator)->get_gameObject());
+}
+} // namespace game::gameplay

@@ -1,0 +1,104 @@
+#include "Game/Gameplay/Swarm/SwarmRegistration.h"
+
+#include "Game/Gameplay/Swarm/SmallMovers.h"
+#include "Game/Gameplay/Swarm/TetherNode.h"
+#include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/IDamageable.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/EdgeCollider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Sprite.h"
+
+namespace game::gameplay
+{
+namespace
+{
+constexpr uint16_t kOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+constexpr uint16_t kRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
+
+void RegisterTetherMembers(ManagedClass* const node, ManagedClass* const spriteFlash, ManagedClass* const lineFlash)
+{
+    ManagedClassBuilder(node)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Field(DEROZ_FIELD(TetherNode, partner), kRunTime)
+        .Field(DEROZ_FIELD(TetherNode, linkedFrom), kRunTime)
+        .Field(DEROZ_FIELD(TetherNode, flashSprite))
+        .Field(DEROZ_FIELD(TetherNode, bodySprite))
+        .Field(DEROZ_FIELD(TetherNode, line), kRunTime)
+        .Field(DEROZ_FIELD(TetherNode, edge))
+        .Field(DEROZ_FIELD(TetherNode, explosionPrefab))
+        .Field(DEROZ_FIELD(TetherNode, health))
+        .Field(DEROZ_FIELD(TetherNode, baseColor), kRunTime)
+        .Method<&TetherNode::Construct>(".ctor")
+        .Method<&TetherNode::Setup>("Setup")
+        .Method<&TetherNode::Tick>("Tick")
+        .Method<&TetherNode::LinkTo>("LinkTo")
+        .Method<&TetherNode::get_LinkedFrom>("get_LinkedFrom")
+        .Method<&TetherNode::set_LinkedFrom>("set_LinkedFrom")
+        .Method<&TetherNode::get_Partner>("get_Partner")
+        .Method<&TetherNode::TakeDamage>("TakeDamage", kOverride)
+        .Method<&TetherNode::WouldSurvive>("WouldSurvive", kOverride)
+        .Method<&TetherNode::IsFalse>("IsFalse", kOverride)
+        .Method<&TetherNode::Die>("Die")
+        .Method<&TetherNode::Flash>("Flash")
+        .Method<&TetherNode::FlashLine>("FlashLine")
+        // Engine messages.
+        .Method<&TetherNode::Setup>("Start")
+        .Method<&TetherNode::Tick>("Update");
+    ManagedClassBuilder(spriteFlash)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TetherSpriteFlash, node))
+        .Field(DEROZ_FIELD(TetherSpriteFlash, duration))
+        .Method<&TetherSpriteFlash::Run>("Run")
+        .Method<&TetherSpriteFlash::ReturnFlash>("ReturnFlash")
+        .Method<&TetherSpriteFlash::ReturnBody>("ReturnBody");
+    ManagedClassBuilder(lineFlash)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TetherLineFlash, node))
+        .Field(DEROZ_FIELD(TetherLineFlash, nearStart))
+        .Field(DEROZ_FIELD(TetherLineFlash, duration))
+        .Method<&TetherLineFlash::Run>("Run")
+        .Method<&TetherLineFlash::Return>("Return");
+}
+
+void RegisterMoverMembers(ManagedClass* const mover, ManagedClass* const tinted, ManagedClass* const destroyer)
+{
+    ManagedClassBuilder(mover)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(CircleMover, radius))
+        .Field(DEROZ_FIELD(CircleMover, angleStep))
+        .Field(DEROZ_FIELD(CircleMover, angle), kRunTime)
+        .Method<&CircleMover::Begin>("Start")
+        .Method<&CircleMover::Tick>("Update");
+    ManagedClassBuilder(tinted)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(TintedBullet, tintGradient))
+        .Method<&TintedBullet::Construct>(".ctor")
+        .Method<&TintedBullet::Setup>("Awake");
+    ManagedClassBuilder(destroyer)
+        .Parent(DerozEngine::StateMachineBehaviour::s_Class)
+        .Method<&DestroyOnState::Construct>(".ctor")
+        .Method<&DestroyOnState::OnStateExit>("OnStateExit", kOverride);
+}
+} // namespace
+
+bool RegisterSwarmClasses(ManagedImage* const image)
+{
+    const char* const space = kGameplayNamespace;
+    ManagedClass* const node = CreateGameScriptClass<TetherNode>(image, space, "TetherNode");
+    ManagedClass* const spriteFlash = CreateGameScriptClass<TetherSpriteFlash>(image, space, "TetherSpriteFlash");
+    ManagedClass* const lineFlash = CreateGameScriptClass<TetherLineFlash>(image, space, "TetherLineFlash");
+    ManagedClass* const mover = CreateGameScriptClass<CircleMover>(image, space, "CircleMover");
+    ManagedClass* const tinted = CreateGameScriptClass<TintedBullet>(image, space, "TintedBullet");
+    ManagedClass* const destroyer = CreateGameScriptClass<DestroyOnState>(image, space, "DestroyOnState");
+    if (node == nullptr || spriteFlash == nullptr || lineFlash == nullptr || mover == nullptr || tinted == nullptr ||
+        destroyer == nullptr)
+        return false;
+    RegisterTetherMembers(node, spriteFlash, lineFlash);
+    RegisterMoverMembers(mover, tinted, destroyer);
+    return true;
+}
+} // namespace game::gameplay
