@@ -4,6 +4,7 @@
 
 #include "Game/Gameplay/Effects/PaletteCycler.h"
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SceneryLiterals.h"
 #include "GameTestActions.h"
 #include "Managed/Engine/Material.h"
@@ -170,5 +171,28 @@ TEST_F(OverlayFadeTest, ShowingHidesTheLayerAndCallsBackAtOnceHidingCallsBackAft
     // A second overlay leaves the instance alone.
     AddGameScript<ScreenOverlayFade>(*MakeGameObject("Second", {212}), "Gameplay", "ScreenOverlayFade");
     EXPECT_EQ(ScreenOverlayFade::Instance, fade);
+}
+
+TEST_F(OverlayFadeTest, TheWeaponTakesNoHitsOnceTheOverlayShowsAndHitsAgainOnceItIsHidden)
+{
+    Deroz::GameObject* const object = MakeGameObject("Overlay", {212});
+    AddGameScript<ScreenOverlayFade>(*object, "Gameplay", "ScreenOverlayFade");
+    DerozEngine::Behaviour* const effect =
+        AddGameScript<game::gameplay::PaletteCycler>(*MakeGameObject("Effect", {}, false), "Gameplay", "PaletteCycler");
+    ScreenOverlayFade::Instance->effect = effect;
+    Deroz::GameObject* const body = MakeGameObject("Body", {61});
+    game::PlayerWeapon* const weapon = AddGameScript<game::PlayerWeapon>(*body, "Game", "PlayerWeapon");
+    DerozEngine::Behaviour* const box = WrapperOf<DerozEngine::Behaviour>(body->GetComponentPtrAtIndex(1));
+    ASSERT_TRUE(box->get_enabled());
+
+    weapon->SetInvulnerable(true);
+    EXPECT_FALSE(weapon->get_CombatEnabled()) << "the overlay calls back as it shows";
+    EXPECT_FALSE(box->get_enabled());
+    weapon->SetInvulnerable(false);
+    StepFor(1.9);
+    EXPECT_FALSE(weapon->get_CombatEnabled()) << "until the fade out is done";
+    StepFor(0.2);
+    EXPECT_TRUE(weapon->get_CombatEnabled());
+    EXPECT_TRUE(box->get_enabled());
 }
 } // namespace

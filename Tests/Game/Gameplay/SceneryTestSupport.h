@@ -117,6 +117,8 @@ struct PieceStandIns
         Object::RegisterClass(56, 8, "Collider2D", sizeof(TestBehaviour<56>), &ProduceObject<TestBehaviour<56>>, false);
         Object::RegisterClass(68, 56, "EdgeCollider2D", sizeof(TestBehaviour<68>), &ProduceObject<TestBehaviour<68>>,
                               false);
+        Object::RegisterClass(61, 56, "BoxCollider2D", sizeof(TestBehaviour<61>), &ProduceObject<TestBehaviour<61>>,
+                              false);
     }
 
     static DerozEngine::Color ColourOf(DerozEngine::Object* const renderer)
