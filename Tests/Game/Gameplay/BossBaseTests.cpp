@@ -3,14 +3,21 @@
 #include <vector>
 
 #include "ActorSceneTest.h"
+#include "Game/Gameplay/BossEnemy.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
 #include "GameTestActions.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -166,5 +173,55 @@ TEST_F(BossBaseTest, ADefeatWithoutExplosionsDiesAtOnceAndTheLevelResumesOnce)
     EXPECT_FALSE(m_Levels->Active);
     StepFor(0.2);
     EXPECT_TRUE(m_Levels->Active) << "1.5 s after the death";
+}
+TEST_F(BossBaseTest, TheStagedBossPassesOneThresholdPerHitAndSwitchesItsTactics)
+{
+    Deroz::GameObject* const object =
+        MakeGameObject("Staged", {TestRigidbody2D::kClassID, ::AudioSource::kClassID}, false);
+    AddGameScript<game::SoundEffect>(*object, "Game", "SoundEffect");
+    auto* const boss = AddGameScript<game::gameplay::BossEnemy>(*object, "Gameplay", "BossEnemy");
+    boss->set_enabled(false);
+    object->Activate();
+    boss->team = 1;
+    boss->health = 100.0f;
+    boss->maxHealth = 100.0f;
+    boss->speed = 2.0f;
+    boss->randomWavePhase = false;
+    boss->weaponMount = boss->get_transform();
+    Deroz::GameObject* const gun = MakeGameObject("Gun", {}, false);
+    AddGameScript<game::WeaponLauncher>(*gun, "Game", "WeaponLauncher");
+    Deroz::GameObject* const shot = MakeGameObject("Shot", {}, false);
+    AddGameScript<game::Projectile>(*shot, "Gameplay", "Projectile");
+    auto* const second = static_cast<game::gameplay::WeaponData*>(
+        DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(game::gameplay::WeaponData::s_Class)));
+    second->prefab = WrapperOf<DerozEngine::GameObject>(gun);
+    second->projectilePrefab = WrapperOf<DerozEngine::GameObject>(shot);
+    boss->secondWeapon = second;
+    boss->rageClip = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    boss->Setup();
+    for (const int32_t percent : {50, 25, 10})
+        AddThreshold(boss, percent);
+    Step();
+
+    const float speed = boss->speed;
+    boss->health = 40.0f;
+    EXPECT_EQ(boss->CheckThresholds(), 50) << "100 % to 40 %: only the first";
+    ASSERT_NE(boss->weapon, nullptr) << "the second weapon worn";
+    EXPECT_EQ(boss->weapon->GetInterval(), 0.3f);
+    EXPECT_TRUE(boss->charging) << "the rage charge";
+    StepFor(4.1);
+    EXPECT_EQ(boss->attackState, 1) << "shooting after the rage";
+    EXPECT_FALSE(boss->holdFire);
+    EXPECT_FLOAT_EQ(boss->speed, 1.5f * speed);
+
+    boss->health = 20.0f;
+    EXPECT_EQ(boss->CheckThresholds(), 25) << "the next hit";
+    EXPECT_EQ(boss->attackState, 2);
+    EXPECT_TRUE(boss->holdFire);
+    EXPECT_FALSE(boss->charging);
+    boss->health = 5.0f;
+    EXPECT_EQ(boss->CheckThresholds(), 10);
+    EXPECT_EQ(boss->attackState, 1);
+    EXPECT_FLOAT_EQ(boss->speed, 0.75f * speed);
 }
 } // namespace
