@@ -1,12 +1,14 @@
 #include "Game/Gameplay/Actors/ActorRegistration.h"
 
 #include "Game/Gameplay/Actors/AutoTurret.h"
+#include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/Actors/DamageZone.h"
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
@@ -95,8 +97,9 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const shooter = CreateGameScriptClass<UpgradeableShooter>(image, space, "UpgradeableShooter");
     ManagedClass* const zone = CreateGameScriptClass<DamageZone>(image, space, "DamageZone");
     ManagedClass* const powerUp = CreateGameScriptClass<InvulnerabilityPowerUp>(image, space, "InvulnerabilityPowerUp");
+    ManagedClass* const charger = CreateGameScriptClass<ChargerEnemy>(image, space, "ChargerEnemy");
     if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
-        zone == nullptr || powerUp == nullptr)
+        zone == nullptr || powerUp == nullptr || charger == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -151,6 +154,21 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&InvulnerabilityPowerUp::Activate>("Activate")
         .Method<&InvulnerabilityPowerUp::EndInvulnerability>("EndInvulnerability")
         .Method<&InvulnerabilityPowerUp::ApplyUpgrade>("ApplyUpgrade", kTurretOverride);
+    ManagedClassBuilder(charger)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(ChargerEnemy, paused), kActorRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, chargeDistance), kActorRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, pausedSpeed), kActorRunTime)
+        .Field(DEROZ_FIELD(ChargerEnemy, pausedTurnRate), kActorRunTime)
+        .Method<&ChargerEnemy::Construct>(".ctor")
+        .Method<&ChargerEnemy::Begin>("Begin", kTurretOverride)
+        .Method<&ChargerEnemy::Move>("Move", kTurretOverride)
+        .Method<&ChargerEnemy::TakeDamage>("TakeDamage", kTurretOverride)
+        .Method<&ChargerEnemy::OnArmedTick>("OnArmedTick", kTurretOverride)
+        .Method<&ChargerEnemy::OnTriggerEnter2D>("OnTriggerEnter2D", kTurretOverride)
+        .Method<&ChargerEnemy::PickChargeTarget>("PickChargeTarget")
+        .Method<&ChargerEnemy::Pause>("Pause")
+        .Method<&ChargerEnemy::EndPause>("EndPause");
     return true;
 }
 } // namespace game::gameplay

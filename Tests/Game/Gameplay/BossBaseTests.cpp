@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ActorSceneTest.h"
+#include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameUI.h"
@@ -223,5 +224,36 @@ TEST_F(BossBaseTest, TheStagedBossPassesOneThresholdPerHitAndSwitchesItsTactics)
     EXPECT_EQ(boss->CheckThresholds(), 10);
     EXPECT_EQ(boss->attackState, 1);
     EXPECT_FLOAT_EQ(boss->speed, 0.75f * speed);
+}
+TEST_F(BossBaseTest, AChargerHopsMoreThanFiveEachTimeAndTakesDoubleDamagePaused)
+{
+    Deroz::GameObject* const object = MakeGameObject("Charger", {TestRigidbody2D::kClassID}, false);
+    auto* const charger = AddGameScript<game::gameplay::ChargerEnemy>(*object, "Gameplay", "ChargerEnemy");
+    charger->set_enabled(false);
+    object->Activate();
+    charger->team = 1;
+    charger->health = 10.0f;
+    charger->maxHealth = 10.0f;
+    charger->randomWavePhase = false;
+    charger->Setup();
+    for (int hop = 0; hop < 50; ++hop)
+    {
+        const DerozEngine::Vector2 previous = charger->target;
+        charger->PickChargeTarget(false);
+        ASSERT_GT(DerozEngine::Vector2::Distance(previous, charger->target), 5.0f) << hop;
+        EXPECT_GE(charger->target.x, -4.0f);
+        EXPECT_LE(charger->target.y, 3.5f);
+    }
+
+    const float speed = charger->speed;
+    charger->Pause();
+    EXPECT_EQ(charger->speed, 0.0f);
+    EXPECT_TRUE(charger->TakeDamage(0, nullptr, 3.0f));
+    EXPECT_EQ(charger->get_Health(), 4.0f) << "a paused charger hit for 3 loses 6";
+    StepFor(1.05);
+    EXPECT_FALSE(charger->paused);
+    EXPECT_EQ(charger->speed, speed);
+    EXPECT_TRUE(charger->TakeDamage(0, nullptr, 1.0f));
+    EXPECT_EQ(charger->get_Health(), 3.0f);
 }
 } // namespace
