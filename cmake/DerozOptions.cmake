@@ -21,6 +21,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(DEROZ_TEST_CODE_FLAGS -O0)
 endif()
 
+# The game UI's debug progress commands (reset, test coins, completed stages)
+# exist in builds with tests only; the release tree has none.
+option(DEROZ_GAME_DEBUG_COMMANDS "Build the game UI's debug progress commands" ${DEROZ_BUILD_TESTS})
+if(DEROZ_GAME_DEBUG_COMMANDS)
+    add_compile_definitions(DEROZ_GAME_DEBUG_COMMANDS=1)
+endif()
+
 # Jumbo builds: each folder's sources are compiled a few per translation unit.
 # The test preset turns this on; a source that cannot share a unit says why
 # next to its SKIP_UNITY_BUILD_INCLUSION property.

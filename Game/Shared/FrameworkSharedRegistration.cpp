@@ -280,6 +280,7 @@ void RegisterGameUIMembers()
         .Method<&GameUI::LoadNamedScene>("LoadNamedScene")
         .Method<&GameUI::ReloadActiveScene>("ReloadActiveScene")
         .Method<&GameUI::SaveProgressNow>("SaveProgressNow")
+        .Method<&GameUI::ReloadProgress>("ReloadProgress")
         .Method<&GameUI::ShowMessage>("ShowMessage")
         .Method<&GameUI::HideMessage>("HideMessage")
         .Method<&GameUI::ShowHintOverlay>("ShowHintOverlay")
@@ -318,6 +319,13 @@ void RegisterGameUIMembers()
         .Method<&GameUI::SetCoinTexts>("SetCoinTexts")
         .Method<&GameUI::get_UnitValue>("get_UnitValue")
         .Method<&GameUI::set_UnitValue>("set_UnitValue");
+#if DEROZ_GAME_DEBUG_COMMANDS
+    ManagedClassBuilder(GameUI::s_Class)
+        .Method<&GameUI::ResetProgressAndRestart>("ResetProgressAndRestart")
+        .Method<&GameUI::GrantTestCoins>("GrantTestCoins")
+        .Method<&GameUI::CompleteAllStages>("CompleteAllStages")
+        .Method<&GameUI::CompleteCurrentStage>("CompleteCurrentStage");
+#endif
 }
 } // namespace
 

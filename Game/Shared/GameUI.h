@@ -76,6 +76,22 @@ public:
     void ReloadActiveScene();
     // The game state's progress written to the save file.
     void SaveProgressNow();
+    // The progress read again from the save file.
+    void ReloadProgress();
+#if DEROZ_GAME_DEBUG_COMMANDS
+    // Debug builds' progress commands. Save file and preferences erased,
+    // then build index 1.
+    void ResetProgressAndRestart();
+    // 100000 coins more (the balance stops at the coin cap), saved.
+    void GrantTestCoins();
+    // Every stage of the current level completed once more with a random
+    // star count of 1 to 3 (which replaces the old one), each definition
+    // entered once in the completed list; the bar and buttons refreshed, saved.
+    void CompleteAllStages();
+    // The current stage so completed, the first incomplete stage (the last
+    // when all are) made current and shown selected, the bar refreshed, saved.
+    void CompleteCurrentStage();
+#endif
 
     // Opens the message box: the title, the text typed in 0.02 s a character,
     // the icon when given. With no delay a tap after the typing closes it
@@ -109,9 +125,18 @@ public:
     void OnWarningSoundToggle();
     // 0 or 1, unless the controls are being loaded.
     void OnTwoWayOption(int32_t value);
-    bool get_PauseAllowed() const { return pauseAllowed; }
-    void set_PauseAllowed(bool value) { pauseAllowed = value; }
-    bool get_IsPaused() const { return isPaused; }
+    bool get_PauseAllowed() const
+    {
+        return pauseAllowed;
+    }
+    void set_PauseAllowed(bool value)
+    {
+        pauseAllowed = value;
+    }
+    bool get_IsPaused() const
+    {
+        return isPaused;
+    }
 
     // The menu overlay. Panels: 0 none, 1 shop, 2 stages, 3 levels, 4 result.
     // Fades of the menu run on unscaled time.
@@ -157,7 +182,10 @@ public:
     void HideUpgradePopup();
     void ShowEquippedItems();
     // The main panel shows the equipment afresh.
-    void RefreshMainPanel() { ShowEquippedItems(); }
+    void RefreshMainPanel()
+    {
+        ShowEquippedItems();
+    }
 
     // The result panel of a run that ended.
     void SetupResultPanel(bool won);
@@ -234,7 +262,10 @@ public:
     System::String* GetCoinsCollectedText();
     // Both coin balance texts show the value.
     void SetCoinTexts(int32_t value);
-    float get_UnitValue() const { return unitValue; }
+    float get_UnitValue() const
+    {
+        return unitValue;
+    }
     // Clamped to 0..1.
     void set_UnitValue(float value);
 

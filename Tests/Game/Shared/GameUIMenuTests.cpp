@@ -7,6 +7,7 @@
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SaveData.h"
 #include "Game/Shared/SoundBank.h"
 #include "GameResourcesStandIn.h"
 #include "GameUITestFixture.h"
@@ -14,6 +15,7 @@
 #include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "SceneLoadStandIn.h"
 
 namespace
 {
@@ -972,4 +974,76 @@ TEST_F(GamePromptTest, TheGuideSpeaksOutsideTheTutorialAndTalksWithATrigger)
     m_UI->GuideTalk();
     EXPECT_EQ(TextOf(bubble, game::literals::ui::GuideBubbleText), "Hello, pilot");
 }
+
+#if DEROZ_GAME_DEBUG_COMMANDS
+// The progress commands of debug builds over the menu's three stages.
+using GameProgressCommandTest = GameMenuTest;
+
+TEST_F(GameProgressCommandTest, CompletingAllStagesTwiceEntersEachDefinitionOnceAndCountsTwoCompletions)
+{
+    m_State->get_CompletedStages()->Clear();
+    m_UI->CompleteAllStages();
+    m_UI->CompleteAllStages();
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 3);
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        EXPECT_EQ(Stage(index)->get_Completions(), 2) << index;
+        EXPECT_GE(Stage(index)->get_Stars(), 1) << index;
+        EXPECT_LE(Stage(index)->get_Stars(), 3) << index;
+        EXPECT_GE(m_State->get_CompletedStages()->IndexOf(Stage(index)->get_Definition()), 0) << index;
+    }
+    EXPECT_TRUE(game::framework::SaveData::get_Instance()->Exists()) << "saved";
+}
+
+TEST_F(GameProgressCommandTest, CompletingTheCurrentStageMovesToTheFirstIncompleteOneAndKeepsTheLastAtTheEnd)
+{
+    m_State->get_CompletedStages()->Clear();
+    m_UI->CompleteCurrentStage();
+    EXPECT_EQ(Stage(0)->get_Completions(), 1);
+    EXPECT_EQ(m_Levels->get_CurrentStage(), Stage(1));
+    EXPECT_TRUE(Stage(1)->get_IsVisible());
+    m_UI->CompleteCurrentStage();
+    m_UI->CompleteCurrentStage();
+    EXPECT_EQ(m_Levels->get_CurrentStage(), Stage(2)) << "all completed: the last stays current";
+    m_UI->CompleteCurrentStage();
+    EXPECT_EQ(Stage(2)->get_Completions(), 2);
+    EXPECT_EQ(m_Levels->get_CurrentStage(), Stage(2));
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 3);
+}
+
+TEST_F(GameProgressCommandTest, TestCoinsAddUpToTheCapAndTheProgressReadsBackFromTheSave)
+{
+    m_State->SetCoins(5);
+    m_UI->GrantTestCoins();
+    m_UI->GrantTestCoins();
+    EXPECT_EQ(m_State->get_Coins(), 200005);
+    m_State->SetCoins(game::framework::GameStateManager::kMaxCoins - 10);
+    m_UI->GrantTestCoins();
+    EXPECT_EQ(m_State->get_Coins(), game::framework::GameStateManager::kMaxCoins);
+    // Changed in memory only, the balance comes back from the save.
+    m_State->SetCoins(7);
+    m_UI->ReloadProgress();
+    EXPECT_EQ(m_State->get_Coins(), game::framework::GameStateManager::kMaxCoins);
+}
+
+TEST_F(GameProgressCommandTest, TheResetErasesSaveAndPreferencesThenLoadsIndexOne)
+{
+    SceneLoadStandIn::Install();
+    m_UI->SaveProgressNow();
+    DerozEngine::PlayerPrefs::SetInt(Line(game::literals::PrefTutorialProgress), 100);
+    DerozEngine::PlayerPrefs::SetInt(Line(game::literals::PrefSettingsVersion), 32);
+    ASSERT_TRUE(game::framework::SaveData::get_Instance()->Exists());
+    m_UI->ResetProgressAndRestart();
+    EXPECT_FALSE(game::framework::SaveData::get_Instance()->Exists());
+    EXPECT_EQ(DerozEngine::PlayerPrefs::GetInt(Line(game::literals::PrefTutorialProgress), -1), 0);
+    EXPECT_FALSE(DerozEngine::PlayerPrefs::HasKey(Line(game::literals::PrefSettingsVersion)));
+    EXPECT_EQ(SceneLoadStandIn::requested, 1);
+    EXPECT_FALSE(SceneLoadStandIn::additive);
+
+    // Without the managers object nothing changes.
+    game::ManagerBehaviour::Instance = nullptr;
+    EXPECT_THROW(m_UI->ResetProgressAndRestart(), AotExceptionWrapper);
+    EXPECT_EQ(SceneLoadStandIn::requests, 1);
+}
+#endif
 } // namespace
