@@ -1,6 +1,7 @@
 #include "Game/Gameplay/Swarm/SwarmRegistration.h"
 
 #include "Game/Gameplay/Swarm/SmallMovers.h"
+#include "Game/Gameplay/Swarm/SpecialActors.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/IDamageable.h"
@@ -83,6 +84,31 @@ void RegisterMoverMembers(ManagedClass* const mover, ManagedClass* const tinted,
         .Method<&DestroyOnState::Construct>(".ctor")
         .Method<&DestroyOnState::OnStateExit>("OnStateExit", kOverride);
 }
+
+void RegisterSpecialActorMembers(ManagedClass* const spinning, ManagedClass* const spawning)
+{
+    ManagedClassBuilder(spinning)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpinningActor, baseColor), kRunTime)
+        .Field(DEROZ_FIELD(SpinningActor, sprites), kRunTime)
+        .Field(DEROZ_FIELD(SpinningActor, spinSpeed), kRunTime)
+        .Method<&SpinningActor::Construct>(".ctor")
+        .Method<&SpinningActor::Begin>("Begin", kOverride)
+        .Method<&SpinningActor::TakeDamage>("TakeDamage", kOverride)
+        .Method<&SpinningActor::Spin>("Spin")
+        // Its own per-frame message in place of the actor's.
+        .Method<&SpinningActor::Spin>("Update");
+    ManagedClassBuilder(spawning)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(SpawningActor, spawnPrefab))
+        .Field(DEROZ_FIELD(SpawningActor, spawnCount))
+        .Field(DEROZ_FIELD(SpawningActor, triggered), kRunTime)
+        .Method<&SpawningActor::Construct>(".ctor")
+        .Method<&SpawningActor::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride)
+        .Method<&SpawningActor::TakeDamage>("TakeDamage", kOverride)
+        .Method<&SpawningActor::SpawnOne>("SpawnOne")
+        .Method<&SpawningActor::KillNow>("KillNow");
+}
 } // namespace
 
 bool RegisterSwarmClasses(ManagedImage* const image)
@@ -94,11 +120,14 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     ManagedClass* const mover = CreateGameScriptClass<CircleMover>(image, space, "CircleMover");
     ManagedClass* const tinted = CreateGameScriptClass<TintedBullet>(image, space, "TintedBullet");
     ManagedClass* const destroyer = CreateGameScriptClass<DestroyOnState>(image, space, "DestroyOnState");
+    ManagedClass* const spinning = CreateGameScriptClass<SpinningActor>(image, space, "SpinningActor");
+    ManagedClass* const spawning = CreateGameScriptClass<SpawningActor>(image, space, "SpawningActor");
     if (node == nullptr || spriteFlash == nullptr || lineFlash == nullptr || mover == nullptr || tinted == nullptr ||
-        destroyer == nullptr)
+        destroyer == nullptr || spinning == nullptr || spawning == nullptr)
         return false;
     RegisterTetherMembers(node, spriteFlash, lineFlash);
     RegisterMoverMembers(mover, tinted, destroyer);
+    RegisterSpecialActorMembers(spinning, spawning);
     return true;
 }
 } // namespace game::gameplay

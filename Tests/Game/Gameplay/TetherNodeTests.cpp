@@ -1,9 +1,7 @@
 #include <cmath>
 #include <map>
-#include <string>
 #include <vector>
 
-#include "ActorSceneTest.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
@@ -12,6 +10,7 @@
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "SwarmSceneTest.h"
 
 namespace
 {
@@ -20,8 +19,6 @@ using DerozEngine::Object;
 using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 using game::gameplay::TetherNode;
-
-constexpr int32_t kEdgeClassID = 68;
 
 // The edges' points by instance ID.
 std::map<int32_t, std::vector<Vector2>>& EdgePoints()
@@ -35,28 +32,14 @@ void SetPoints(DerozEngine::EdgeCollider2D* const edge, System::ArrayOf<Vector2>
     EdgePoints()[edge->GetInstanceID()].assign(points->Data(), points->Data() + points->Length());
 }
 
-class TetherNodeTest : public ActorSceneTest
+class TetherNodeTest : public SwarmSceneTest
 {
 protected:
     void SetUp() override
     {
-        ActorSceneTest::SetUp();
+        SwarmSceneTest::SetUp();
         EdgePoints().clear();
         StandInInternalCall("DerozEngine.EdgeCollider2D::set_points(DerozEngine.Vector2[])", &SetPoints);
-    }
-
-    void RegisterTestClasses() override
-    {
-        ActorSceneTest::RegisterTestClasses();
-        RegisterClassCallbacks(kEdgeClassID, &RegisterEdgeClasses, nullptr, nullptr, nullptr);
-    }
-
-    static void RegisterEdgeClasses()
-    {
-        ::Object::RegisterClass(56, 8, "Collider2D", sizeof(TestBehaviour<56>), &ProduceObject<TestBehaviour<56>>,
-                                false);
-        ::Object::RegisterClass(kEdgeClassID, 56, "EdgeCollider2D", sizeof(TestBehaviour<kEdgeClassID>),
-                                &ProduceObject<TestBehaviour<kEdgeClassID>>, false);
     }
 
     // A node at the point: line and edge on the node, the flash and body
@@ -82,16 +65,6 @@ protected:
     }
 
     static bool Alive(TetherNode* const node) { return Object::op_Implicit(node); }
-
-    static int32_t CountNamed(const std::string& name)
-    {
-        dynamic_array<::Object*> objects(MemoryLabel::TempAlloc);
-        ::Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
-        int32_t count = 0;
-        for (::Object* const object : objects)
-            count += name == static_cast<Deroz::GameObject*>(object)->GetName() ? 1 : 0;
-        return count;
-    }
 };
 
 TEST_F(TetherNodeTest, OnlyThePlayersSideHurtsANodeAndItsLastHitDestroysIt)

@@ -1,0 +1,95 @@
+#include "Game/Gameplay/Swarm/SpecialActors.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+using DerozEngine::Random;
+using framework::TweenRunner;
+
+void SpinningActor::Begin()
+{
+    Actor::Begin();
+    sprites = GetComponentsInChildren<DerozEngine::SpriteRenderer>();
+    if (sprites->Length() == 0)
+        ThrowIndexOutOfRangeException();
+    baseColor = (*sprites)[0]->get_color();
+    const float low = Random::Range(-10.0f, 10.0f);
+    const float high = Random::Range(-40.0f, 40.0f);
+    spinSpeed = Random::Range(low, high);
+}
+
+void SpinningActor::Spin()
+{
+    get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, 1.0f), DerozEngine::Time::get_deltaTime() * spinSpeed);
+}
+
+bool SpinningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObject* const source, const float damage)
+{
+    if (attackerTeam == team)
+        return false;
+    TweenRunner* const runner = NullCheck(TweenRunner::Instance);
+    for (int32_t index = 0; sprites != nullptr && index < sprites->Length(); ++index)
+    {
+        ActorFlashReturn* const back = ManagedNew<ActorFlashReturn>();
+        back->renderer = (*sprites)[index];
+        back->colour = baseColor;
+        back->duration = 0.1f;
+        runner->TweenSpriteColor(back->renderer, true, MethodAction(back, ActorFlashReturn::s_Class, "Run"), 0.1f,
+                                 DerozEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    }
+    return Actor::TakeDamage(attackerTeam, source, damage);
+}
+
+void SpawningActor::Construct()
+{
+    spawnCount = 3;
+    Actor::Construct();
+}
+
+void SpawningActor::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    if (!NullCheck(other)->CompareTag(System::String::NewUtf8(literals::PlayerTag)) || !dealsContactDamage || triggered)
+        return;
+    triggered = true;
+    TweenRunner* const runner = NullCheck(TweenRunner::Instance);
+    for (int32_t index = 0; index < spawnCount; ++index)
+        runner->DelayedCall(MethodAction(this, "SpawnOne"), get_gameObject(), static_cast<float>(index));
+    runner->DelayedCall(MethodAction(this, "KillNow"), get_gameObject(), static_cast<float>(spawnCount + 1));
+    alive = false;
+}
+
+void SpawningActor::SpawnOne()
+{
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(kSpawnTrigger));
+    const DerozEngine::Vector3 position = get_transform()->get_position();
+    DerozEngine::GameObject* const spawned =
+        NullCheck(framework::PoolManager::SpawnAt(spawnPrefab, position, DerozEngine::Quaternion::get_identity()));
+    spawned->get_transform()->set_position(position);
+    spawned->SetActive(true);
+}
+
+bool SpawningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObject* const source, const float damage)
+{
+    const bool taken = Actor::TakeDamage(attackerTeam, source, damage);
+    if (taken && DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(kHitTrigger));
+    return taken;
+}
+} // namespace game::gameplay

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Game/Shared/Actor.h"
+#include "Managed/Engine/Color.h"
+
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+
+namespace DerozEngine
+{
+class Collider2D;
+class GameObject;
+class SpriteRenderer;
+} // namespace DerozEngine
+
+namespace game::gameplay
+{
+// An actor turning about its z axis at a random rate, all its sprites
+// flashing red when another team hurts it.
+class SpinningActor final : public Actor
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Construct() { Actor::Construct(); }
+
+    // The actor's start, then its sprites, their base colour and the spin.
+    void Begin() override;
+    // Engine per-frame update: the turn for the frame.
+    void Spin();
+    // The own team is refused; others flash the sprites, then the actor's damage.
+    bool TakeDamage(int32_t attackerTeam, DerozEngine::GameObject* source, float damage) override;
+
+    DerozEngine::Color baseColor;
+    System::ArrayOf<DerozEngine::SpriteRenderer*>* sprites;
+    float spinSpeed;
+};
+
+// An actor that releases a few pooled objects, one a second, when the player
+// touches it, then dies.
+class SpawningActor final : public Actor
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr const char* kSpawnTrigger = "Spawn";
+    static constexpr const char* kHitTrigger = "Hit";
+
+    // Managed constructor: three objects, then the actor's values.
+    void Construct();
+
+    // The player's first touch starts the releases and stops the actor.
+    void OnTriggerEnter2D(DerozEngine::Collider2D* other) override;
+    // One object from the pool at the actor, active.
+    void SpawnOne();
+    void KillNow() { Die(0); }
+    // The actor's damage; a hit sets the hit trigger.
+    bool TakeDamage(int32_t attackerTeam, DerozEngine::GameObject* source, float damage) override;
+
+    DerozEngine::GameObject* spawnPrefab;
+    int32_t spawnCount;
+    bool triggered;
+};
+} // namespace game::gameplay

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "ActorSceneTest.h"
+#include "Managed/Engine/Component.h"
+#include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+// The actor scene with stand-in 2D colliders (class 56, the edge collider
+// 68 on it) and tags by name: an object named "Player" carries the player's tag.
+class SwarmSceneTest : public ActorSceneTest
+{
+protected:
+    static constexpr int32_t kColliderClassID = 56;
+    static constexpr int32_t kEdgeClassID = 68;
+
+    void SetUp() override
+    {
+        ActorSceneTest::SetUp();
+        StandInInternalCall("DerozEngine.Component::CompareTag(System.String)", &CompareTagByName);
+    }
+
+    void RegisterTestClasses() override
+    {
+        ActorSceneTest::RegisterTestClasses();
+        RegisterClassCallbacks(kEdgeClassID, &RegisterColliderClasses, nullptr, nullptr, nullptr);
+    }
+
+    static void RegisterColliderClasses()
+    {
+        ::Object::RegisterClass(kColliderClassID, 8, "Collider2D", sizeof(TestBehaviour<kColliderClassID>),
+                                &ProduceObject<TestBehaviour<kColliderClassID>>, false);
+        ::Object::RegisterClass(kEdgeClassID, kColliderClassID, "EdgeCollider2D", sizeof(TestBehaviour<kEdgeClassID>),
+                                &ProduceObject<TestBehaviour<kEdgeClassID>>, false);
+    }
+
+    static bool CompareTagByName(DerozEngine::Component* const component, System::String* const tag)
+    {
+        char name[64];
+        char wanted[64];
+        ManagedStringToUtf8(component->get_gameObject()->get_name(), name, sizeof(name));
+        ManagedStringToUtf8(tag, wanted, sizeof(wanted));
+        return std::string(name) == wanted;
+    }
+
+    // Game objects of the name, active or not.
+    static int32_t CountNamed(const std::string& name)
+    {
+        dynamic_array<::Object*> objects(MemoryLabel::TempAlloc);
+        ::Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        int32_t count = 0;
+        for (::Object* const object : objects)
+            count += name == static_cast<Deroz::GameObject*>(object)->GetName() ? 1 : 0;
+        return count;
+    }
+};
