@@ -57,11 +57,21 @@ struct CameraStandIns
     }
     static int32_t Width()
     {
-        return camera != nullptr ? 1600 : reinterpret_cast<int32_t (*)()>(const_cast<void*>(screenWidth.function))();
+        return camera != nullptr ? 1600 : Fallback("DerozEngine.Screen::get_width()", screenWidth, &Width)();
     }
     static int32_t Height()
     {
-        return camera != nullptr ? 1000 : reinterpret_cast<int32_t (*)()>(const_cast<void*>(screenHeight.function))();
+        return camera != nullptr ? 1000 : Fallback("DerozEngine.Screen::get_height()", screenHeight, &Height)();
+    }
+    // Without a test camera: a stand-in another test registered after these
+    // bound (the call stays bound to this one), else the engine's native.
+    template <class Function>
+    static Function* Fallback(const char* const name, const ManagedInternalCall& engine, Function* const self)
+    {
+        const void* const current = ManagedResolveInternalCall(name);
+        const void* const chosen =
+            current != nullptr && current != reinterpret_cast<const void*>(self) ? current : engine.function;
+        return reinterpret_cast<Function*>(const_cast<void*>(chosen));
     }
     static void WorldToViewport(DerozEngine::Camera* const of, Vector3* const world, Vector3* const viewport)
     {
