@@ -2,13 +2,16 @@
 
 #include "Game/Gameplay/Effects/FadeEffects.h"
 #include "Game/Gameplay/Effects/LightningBeam.h"
+#include "Game/Gameplay/Effects/PanelBehaviours.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/GameSharedRegistration.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/ConstantForce2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Gradient.h"
@@ -18,6 +21,8 @@
 #include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
+#include "Managed/UI/ScrollRect.h"
+#include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
@@ -29,6 +34,7 @@ namespace
 constexpr uint16_t kEffectRunTime = kFieldAttributePublic | kFieldAttributeNotSerialized;
 constexpr uint16_t kEffectStatic = kMethodAttributePublic | kMethodAttributeStatic;
 constexpr uint16_t kEffectOverride = kMethodAttributePublic | kMethodAttributeVirtual;
+constexpr uint16_t kEffectSlot = kMethodAttributePublic | kMethodAttributeVirtual | kGameNewSlotFlag;
 
 template <class T>
 ManagedClass* CreateEffectClass(ManagedImage* const image, const char* const name, bool& ok)
@@ -307,10 +313,59 @@ bool RegisterBeamAndTrail(ManagedImage* const image)
         .Method<&SmoothedTrailLine::MakePoint>("MakePoint", kEffectStatic);
     return true;
 }
+bool RegisterPanelBehaviours(ManagedImage* const image)
+{
+    bool ok = true;
+    ManagedClass* const popup = CreateEffectClass<PopupPanel>(image, "PopupPanel", ok);
+    ManagedClass* const loader = CreateEffectClass<SceneOneLoader>(image, "SceneOneLoader", ok);
+    ManagedClass* const indicator = CreateEffectClass<ScrollIndicator>(image, "ScrollIndicator", ok);
+    ManagedClass* const hitbox = CreateEffectClass<HitboxForwarder>(image, "HitboxForwarder", ok);
+    ManagedClass* const animated = CreateEffectClass<AnimatedEnemy>(image, "AnimatedEnemy", ok);
+    if (!ok)
+        return false;
+    ManagedClassBuilder(popup)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(PopupPanel, scaleCurve))
+        .Field(DEROZ_FIELD(PopupPanel, scaleDuration))
+        .Field(DEROZ_FIELD(PopupPanel, label), kEffectRunTime)
+        .Method<&PopupPanel::Setup>("Awake")
+        .Method<&PopupPanel::Show>("Show")
+        .Method<&PopupPanel::Hide>("Hide");
+    ManagedClassBuilder(loader).Parent(DerozEngine::MonoBehaviour::s_Class).Method<&SceneOneLoader::Load>("Load");
+    ManagedClassBuilder(indicator)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ScrollIndicator, indicator))
+        .Field(DEROZ_FIELD(ScrollIndicator, scrollView))
+        .Method<&ScrollIndicator::OnScroll>("OnScroll");
+    ManagedClassBuilder(hitbox)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Field(DEROZ_FIELD(HitboxForwarder, owner), kEffectRunTime)
+        .Method<&HitboxForwarder::Setup>("Awake")
+        .Method<&HitboxForwarder::Noop>("Noop")
+        .Method<&HitboxForwarder::TakeDamage>("TakeDamage", kEffectSlot)
+        .Method<&HitboxForwarder::WouldSurvive>("WouldSurvive", kEffectSlot)
+        .Method<&HitboxForwarder::IsFalse>("IsFalse", kEffectSlot);
+    ManagedClassBuilder(animated)
+        .Parent(ArmedActor::s_Class)
+        .Field(DEROZ_FIELD(AnimatedEnemy, flashRenderers))
+        .Field(DEROZ_FIELD(AnimatedEnemy, effectSystems))
+        .Method<&AnimatedEnemy::Construct>(".ctor")
+        .Method<&AnimatedEnemy::Begin>("Begin", kEffectOverride)
+        .Method<&AnimatedEnemy::ForwardContact>("ForwardContact")
+        .Method<static_cast<void (AnimatedEnemy::*)(float)>(&AnimatedEnemy::Flash)>("FlashParts")
+        .Method<&AnimatedEnemy::BurstParticles>("BurstParticles")
+        .Method<&AnimatedEnemy::FlashOnce>("FlashOnce")
+        .Method<&AnimatedEnemy::PlaceAtSelf>("PlaceAtSelf")
+        .Method<&AnimatedEnemy::DespawnSelf>("DespawnSelf")
+        .Method<&AnimatedEnemy::TickAndReset>("TickAndReset");
+    return true;
+}
 } // namespace
 
 bool RegisterEffectClasses(ManagedImage* const image)
 {
-    return RegisterBeamAndTrail(image) && RegisterSmallEffects(image) && RegisterUtilityBehaviours(image);
+    return RegisterBeamAndTrail(image) && RegisterSmallEffects(image) && RegisterUtilityBehaviours(image) &&
+           RegisterPanelBehaviours(image);
 }
 } // namespace game::gameplay

@@ -1,0 +1,272 @@
+#include <string>
+#include <vector>
+
+#include "EffectsTestSupport.h"
+#include "Game/Gameplay/Effects/FadeEffects.h"
+#include "Game/Gameplay/Effects/PanelBehaviours.h"
+#include "Game/Gameplay/Effects/SmallEffects.h"
+#include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/Keyframe.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/UI/Text.h"
+
+namespace
+{
+using DerozEngine::Color;
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+using namespace game::gameplay;
+
+// The material float and the rigid body's forces of the effects, recorded.
+struct BodyAndFloatStandIns
+{
+    static inline float lastFloat = -1.0f;
+    static inline std::vector<Vector2> forces;
+    static void Install()
+    {
+        lastFloat = -1.0f;
+        forces.clear();
+        StandInInternalCall("DerozEngine.Shader::PropertyToID(System.String)", &PropertyToID);
+        StandInInternalCall("DerozEngine.Material::SetFloat(System.Int32,System.Single)", &SetFloat);
+        StandInInternalCall("DerozEngine.Renderer::get_material()", &GetMaterial);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &AddForce);
+    }
+    static int32_t PropertyToID(System::String*) { return 1; }
+    static void SetFloat(DerozEngine::Material*, int32_t, const float value) { lastFloat = value; }
+    static DerozEngine::Material* GetMaterial(DerozEngine::Renderer*) { return EffectStandIns::material; }
+    static void AddForce(DerozEngine::Rigidbody2D*, Vector2* const force, int32_t) { forces.push_back(*force); }
+};
+
+class EffectBehaviourTest : public EffectsTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectsTest::SetUp();
+        BodyAndFloatStandIns::Install();
+    }
+
+    // A linear curve from (0, 0) to (1, 1).
+    static DerozEngine::AnimationCurve* Rising()
+    {
+        auto* const keys = System::ArrayOf<DerozEngine::Keyframe>::From(
+            System::Array::New(ManagedClassOf<DerozEngine::Keyframe>(), 2));
+        (*keys)[0] = DerozEngine::Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
+        (*keys)[1] = DerozEngine::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
+        return DerozEngine::AnimationCurve::New(keys);
+    }
+
+    static int CountNamed(const std::string& name)
+    {
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        int count = 0;
+        for (Object* const object : objects)
+            count += static_cast<Deroz::GameObject*>(object)->GetName() == name ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(EffectBehaviourTest, AnExplosionLeavesAfterItsLongestParticlesPlusTheExtraOrAfterOneSecondUntinted)
+{
+    struct Case
+    {
+        bool tintParticles;
+        float lifetime;
+    };
+    for (const Case c : {Case{true, 2.5f}, Case{false, 1.0f}})
+    {
+        Deroz::GameObject* const object = MakeGameObject("Explosion", {}, false);
+        Deroz::GameObject* const child = MakeGameObject("Particles", {198});
+        TransformOf(*child).SetParent(&TransformOf(*object), false);
+        EffectStandIns::SystemOf(WrapperOf<DerozEngine::Object>(child->GetComponentPtrAtIndex(1))).duration = 2.0f;
+        auto* const explosion = AddGameScript<ExplosionEffect>(*object, "Gameplay", "ExplosionEffect");
+        explosion->extraTime = 0.5f;
+        explosion->tintSprites = false;
+        explosion->tintParticles = c.tintParticles;
+        explosion->particleGradients =
+            System::ArrayOf<DerozEngine::Gradient*>::From(System::Array::New(DerozEngine::Gradient::s_Class, 1));
+        (*explosion->particleGradients)[0] = DerozEngine::Gradient::New();
+        DerozEngine::GameObject* const wrapper = WrapperOf<DerozEngine::GameObject>(object);
+        object->Activate();
+        const double started = Clock::gameTime;
+        StepFor(c.lifetime - 0.05);
+        EXPECT_TRUE(DerozEngine::Object::op_Implicit(wrapper)) << c.lifetime;
+        EXPECT_FLOAT_EQ(explosion->lifetime, c.lifetime);
+        StepFor(0.1);
+        EXPECT_FALSE(DerozEngine::Object::op_Implicit(wrapper)) << "gone by " << Clock::gameTime - started;
+    }
+}
+
+TEST_F(EffectBehaviourTest, ABurstOfAtMostOneGivesOneOrTwoPieces)
+{
+    DerozEngine::GameObject* const prefab = MakeSpritePrefab("Piece");
+    Deroz::GameObject* const object = MakeGameObject("Burst", {}, false);
+    auto* const burst = AddGameScript<BurstSpawner>(*object, "Gameplay", "BurstSpawner");
+    EXPECT_EQ(burst->maxCount, 3);
+    burst->prefab = prefab;
+    burst->maxCount = 1;
+    for (int i = 0; i < 20; ++i)
+    {
+        const int before = CountNamed("Piece(Clone)");
+        burst->SpawnBurst();
+        const int spawned = CountNamed("Piece(Clone)") - before;
+        EXPECT_TRUE(spawned == 1 || spawned == 2) << spawned;
+    }
+}
+
+TEST_F(EffectBehaviourTest, AHalfSecondFadeReachesOneAtHalfASecond)
+{
+    Deroz::GameObject* const target = MakeGameObject("Target", {212});
+    Deroz::GameObject* const object = MakeGameObject("Fade", {}, false);
+    auto* const fade = AddGameScript<SpriteAlphaCurve>(*object, "Gameplay", "SpriteAlphaCurve");
+    fade->duration = 0.5f;
+    fade->fadeTarget = WrapperOf<DerozEngine::GameObject>(target);
+    fade->alphaCurve = Rising();
+    object->Activate();
+    for (int frame = 0; frame < 24; ++frame) // 0.48 s
+        Step();
+    EXPECT_NEAR(fade->elapsed, 0.96f, 1e-4f);
+    EXPECT_NEAR(PieceStandIns::ColourOf(fade->fadeSprite).a, 0.96f, 1e-3f);
+    Step(); // 0.5 s
+    EXPECT_NEAR(fade->elapsed, 1.0f, 1e-4f);
+    EXPECT_NEAR(PieceStandIns::ColourOf(fade->fadeSprite).a, 1.0f, 1e-3f);
+}
+
+TEST_F(EffectBehaviourTest, APooledFadingBulletRestartsItsFadeInItsFirstColour)
+{
+    Deroz::GameObject* const target = MakeGameObject("Target", {212});
+    Deroz::GameObject* const object = MakeGameObject("Bullet", {}, false);
+    auto* const bullet = AddGameScript<FadingBullet>(*object, "Gameplay", "FadingBullet");
+    bullet->fadeTarget = WrapperOf<DerozEngine::GameObject>(target);
+    bullet->alphaCurve = Rising();
+    bullet->SetupFade();
+    const Color first = bullet->fadeColor;
+    bullet->elapsed = 0.7f;
+    bullet->fadeSprite->set_color(Color(0.2f, 0.3f, 0.4f, 0.1f));
+    bullet->OnSpawned();
+    EXPECT_FLOAT_EQ(bullet->elapsed, 0.0f);
+    EXPECT_FLOAT_EQ(bullet->fadeColor.r, first.r) << "the colour of its first set-up";
+    EXPECT_FLOAT_EQ(bullet->fadeColor.g, first.g);
+}
+
+TEST_F(EffectBehaviourTest, TheRampStopsBetweenOneAndOneAndAFrameAndTheDebrisTurnsElevenAndAHalfDegrees)
+{
+    Deroz::GameObject* const ramped = MakeGameObject("Ramp", {212}, false);
+    auto* const ramp = AddGameScript<MaterialFloatRamp>(*ramped, "Gameplay", "MaterialFloatRamp");
+    Deroz::GameObject* const debris = MakeGameObject("Debris", {50}, false);
+    AddGameScript<TumblingDebris>(*debris, "Gameplay", "TumblingDebris");
+    DerozEngine::Transform* const turned = WrapperOf<DerozEngine::GameObject>(debris)->get_transform();
+    ramped->Activate();
+    debris->Activate();
+    Clock::scale = (1.0f / 60.0f) / 0.02f;
+    Step();
+    EXPECT_NEAR(turned->get_eulerAngles().z, 11.5f, 1e-3f) << "690 degrees a second for 1/60 s";
+    ASSERT_EQ(BodyAndFloatStandIns::forces.size(), 1u);
+    EXPECT_FLOAT_EQ(BodyAndFloatStandIns::forces[0].x, 150.0f);
+    for (int i = 0; i < 120; ++i)
+        Step();
+    Clock::scale = 1.0f;
+    EXPECT_GT(ramp->value, 1.0f);
+    EXPECT_LE(ramp->value, 1.0f + 1.2f / 60.0f + 1e-5f);
+    EXPECT_FLOAT_EQ(BodyAndFloatStandIns::lastFloat, ramp->value) << "still written after the stop";
+}
+
+TEST_F(EffectBehaviourTest, RandomTintColoursOnlyTheSystemsWithAGradient)
+{
+    Deroz::GameObject* const object = MakeGameObject("Tinted", {}, false);
+    std::vector<DerozEngine::Object*> systems;
+    for (int i = 0; i < 3; ++i)
+    {
+        Deroz::GameObject* const child = MakeGameObject("Particles", {198});
+        TransformOf(*child).SetParent(&TransformOf(*object), false);
+        systems.push_back(WrapperOf<DerozEngine::Object>(child->GetComponentPtrAtIndex(1)));
+    }
+    auto* const tint = AddGameScript<RandomTint>(*object, "Gameplay", "RandomTint");
+    tint->tintSprites = false;
+    tint->particleGradients =
+        System::ArrayOf<DerozEngine::Gradient*>::From(System::Array::New(DerozEngine::Gradient::s_Class, 2));
+    (*tint->particleGradients)[0] = DerozEngine::Gradient::New();
+    (*tint->particleGradients)[1] = DerozEngine::Gradient::New();
+    object->Activate();
+    Step();
+    EXPECT_FLOAT_EQ(EffectStandIns::SystemOf(systems[0]).startColour.a, 1.0f);
+    EXPECT_FLOAT_EQ(EffectStandIns::SystemOf(systems[1]).startColour.a, 1.0f);
+    EXPECT_FLOAT_EQ(EffectStandIns::SystemOf(systems[2]).startColour.a, 0.0f) << "no gradient for the third";
+}
+
+TEST_F(EffectBehaviourTest, TheMeterAtASteadyThirtyFramesStartsHighAndSettlesTowardThirty)
+{
+    auto* const meter = AddGameScript<FrameRateMeter>(*MakeGameObject("Meter", {}), "Gameplay", "FrameRateMeter");
+    Step();
+    EXPECT_EQ(FrameRateMeter::Instance, meter);
+    Clock::scale = (1.0f / 30.0f) / 0.02f;
+    meter->Measure(nullptr, 1.0f);
+    Step();
+    EXPECT_NEAR(meter->averageFps, 300.0f, 0.5f) << "the smoothed delta starts at 0";
+    float last = meter->averageFps;
+    for (int i = 0; i < 28; ++i)
+    {
+        Step();
+        EXPECT_LT(meter->averageFps, last);
+        last = meter->averageFps;
+    }
+    EXPECT_GT(last, 30.0f);
+    EXPECT_NEAR(1.0f / meter->smoothedDelta, 30.0f, 3.0f) << "the smoothed rate settles toward 30";
+    StepFor(0.1);
+    EXPECT_FALSE(meter->measuring) << "done after a second";
+    Clock::scale = 1.0f;
+    FrameRateMeter::Instance = nullptr;
+}
+
+TEST_F(EffectBehaviourTest, ADebrisSpawnerOfNoPiecesSpawnsNothing)
+{
+    Deroz::GameObject* const object = MakeGameObject("Debris", {}, false);
+    auto* const spawner = AddGameScript<DebrisSpawner>(*object, "Gameplay", "DebrisSpawner");
+    spawner->count = 0;
+    object->Activate();
+    StepFor(2.5);
+    ASSERT_NE(spawner->pieces, nullptr);
+    EXPECT_EQ(spawner->pieces->Length(), 0);
+}
+
+TEST_F(EffectBehaviourTest, APopupShownTwiceGrowsFromNothingEachTime)
+{
+    Deroz::GameObject* const panel = MakeGameObject("Popup", {}, false);
+    Deroz::GameObject* const content = MakeGameObject("Content", {});
+    TransformOf(*content).SetParent(&TransformOf(*panel), false);
+    DerozEngine::UI::Text* const label = AddUIControl<DerozEngine::UI::Text>("Label", "Text");
+    label->get_transform()->SetParent(WrapperOf<DerozEngine::GameObject>(content)->get_transform(), false);
+    auto* const popup = AddGameScript<PopupPanel>(*panel, "Gameplay", "PopupPanel");
+    popup->scaleCurve = Rising();
+    popup->scaleDuration = 0.2f;
+    panel->Activate();
+    EXPECT_FALSE(panel->IsActive()) << "hidden from its wake";
+    DerozEngine::Transform* const scaled = WrapperOf<DerozEngine::GameObject>(content)->get_transform();
+    for (int shown = 0; shown < 2; ++shown)
+    {
+        popup->Show(System::String::NewUtf8("12"));
+        EXPECT_TRUE(panel->IsActive());
+        EXPECT_FLOAT_EQ(scaled->get_localScale().x, 0.0f) << shown;
+        StepFor(0.3);
+        EXPECT_NEAR(scaled->get_localScale().x, 1.0f, 1e-3f) << shown;
+    }
+    EXPECT_EQ(Utf8(label->get_text()), "12");
+}
+
+TEST_F(EffectBehaviourTest, AHitboxWithoutAnActorRaisesOnEveryQuery)
+{
+    Deroz::GameObject* const parent = MakeGameObject("Plain", {});
+    Deroz::GameObject* const box = MakeGameObject("Box", {});
+    TransformOf(*box).SetParent(&TransformOf(*parent), false);
+    auto* const hitbox = AddGameScript<HitboxForwarder>(*box, "Gameplay", "HitboxForwarder");
+    EXPECT_EQ(hitbox->owner, nullptr);
+    EXPECT_ANY_THROW(hitbox->TakeDamage(1, nullptr, 1.0f));
+    EXPECT_ANY_THROW(hitbox->WouldSurvive(1, 1.0f));
+    EXPECT_ANY_THROW(hitbox->IsFalse(true));
+}
+} // namespace
