@@ -180,7 +180,8 @@ void BackgroundScroller::ToggleHidden()
 
 void BackgroundScroller::Tick()
 {
-    if (!scrollEnabled)
+    // Nothing follows or scrolls before the first build made the layers.
+    if (!scrollEnabled || layers == nullptr)
         return;
     FollowVertical();
     FollowHorizontal();

@@ -310,6 +310,7 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
     scripts.push_back({kGameAssembly, "Game", "SoundEffect"});
     scripts.push_back({kGameAssembly, "Gameplay", "StageIntroCarrier"});
+    scripts.push_back({kGameAssembly, "Game", "BackgroundScroller"});
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
     for (const auto& [part, className] : kUIControlScripts)
         scripts.push_back({kUIAssembly, kUINamespace, className});
@@ -648,6 +649,9 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
                 soundBank->clips[slot] = GamePrefabs::Managed<DerozEngine::AudioClip>(*tone);
         }
         AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
+        // The background: the scroller builds its layers when play begins.
+        Deroz::GameObject* const background = MakeGameObject(objects, "Background", writer, localIdentifier);
+        AddScriptComponent(objects, *background, *FindScript("BackgroundScroller"), writer, localIdentifier);
 
         Deroz::GameObject* const player =
             MakeGameObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);

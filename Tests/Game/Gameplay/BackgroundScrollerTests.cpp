@@ -88,6 +88,11 @@ TEST_F(BackgroundScrollerTest, TheQualityLevelSetsTheLayersTheirDepthsAndNames)
 
 TEST_F(BackgroundScrollerTest, ScrollingStaysOffUntilAHundredthOfASecondAfterARebuild)
 {
+    // Before the first build there are no layers to move: the frame passes.
+    EXPECT_TRUE(m_Scroller->get_ScrollEnabled());
+    EXPECT_NO_THROW(m_Scroller->Tick());
+    EXPECT_TRUE(SameVector(CameraPosition(), Vector3(0.0f, 0.0f, 0.0f)));
+
     m_Scroller->Rebuild();
     EXPECT_FALSE(m_Scroller->get_ScrollEnabled());
     Step();
