@@ -1,7 +1,6 @@
 #include "Game/Framework/BossEnemy.h"
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/SpinningHazard.h"
-#include "Game/Framework/TurretEnemy.h"
 
 namespace game::framework
 {
@@ -24,16 +23,6 @@ void BossEnemy::Tick()
 int32_t BossEnemy::CheckThresholds()
 {
     return BossBase::CheckThresholds();
-}
-
-bool TurretEnemy::Move()
-{
-    return ArmedActor::Move();
-}
-
-void TurretEnemy::Tick()
-{
-    ArmedActor::Tick();
 }
 
 void SpinningHazard::Construct()

@@ -17,6 +17,7 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/Image.h"
@@ -42,9 +43,11 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const bonus = CreateGameScriptClass<StatBonus>(image, space, "StatBonus");
     ManagedClass* const title = CreateGameScriptClass<TitleMenu>(image, space, "TitleMenu");
     ManagedClass* const titleStep = CreateGameScriptClass<TitleMenuStep>(image, space, "TitleMenuStep");
+    ManagedClass* const pieceSet = CreateGameScriptClass<TurretPieceSet>(image, space, "TurretPieceSet");
+    ManagedClass* const debris = CreateGameScriptClass<DebrisPiece>(image, space, "DebrisPiece");
     if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
         loading == nullptr || visualiser == nullptr || despawner == nullptr || bonus == nullptr || title == nullptr ||
-        titleStep == nullptr)
+        titleStep == nullptr || pieceSet == nullptr || debris == nullptr)
         return false;
     ManagedClassBuilder(title)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -128,8 +131,26 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Parent(ArmedActor::s_Class)
         .Field(DEROZ_FIELD(TurretEnemy, PartA))
         .Field(DEROZ_FIELD(TurretEnemy, PartB))
+        .Field(DEROZ_FIELD(TurretEnemy, PiecePrefab))
+        .Field(DEROZ_FIELD(TurretEnemy, PieceSpawnPoint))
+        .Field(DEROZ_FIELD(TurretEnemy, PiecesOut))
         .Method<&TurretEnemy::Move>("Move", kOverride)
-        .Method<&TurretEnemy::Tick>("Tick", kOverride);
+        .Method<&TurretEnemy::Tick>("Tick", kOverride)
+        .Method<&TurretEnemy::EmitPieces>("EmitPieces");
+    ManagedClassBuilder(pieceSet)
+        .Field(DEROZ_FIELD(TurretPieceSet, turret))
+        .Field(DEROZ_FIELD(TurretPieceSet, pieces))
+        .Field(DEROZ_FIELD(TurretPieceSet, piece))
+        .Method<&TurretPieceSet::Push>("Push")
+        .Method<&TurretPieceSet::Fade>("Fade")
+        .Method<&TurretPieceSet::HandBack>("HandBack");
+    ManagedClassBuilder(debris)
+        .Parent(PoolableBehaviour::s_Class)
+        .Field(DEROZ_FIELD(DebrisPiece, Sprites))
+        .Field(DEROZ_FIELD(DebrisPiece, Renderer))
+        .Field(DEROZ_FIELD(DebrisPiece, Colour))
+        .Method<&DebrisPiece::Initialise>("Awake")
+        .Method<&DebrisPiece::OnSpawned>("OnSpawned", kOverride);
     ManagedClassBuilder(hazard)
         .Parent(Actor::s_Class)
         .Field(DEROZ_FIELD(SpinningHazard, WarnTime))
