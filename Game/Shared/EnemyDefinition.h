@@ -18,7 +18,7 @@ namespace game::gameplay
 {
 // One kind of enemy: its prefab, name, the numbers the actor code reads and
 // three variant objects chosen by the variant index, which spawners set.
-class EnemyDefinition final : public DerozEngine::ScriptableObject
+class EnemyDefinition : public DerozEngine::ScriptableObject
 {
     DEROZ_MANAGED_CLASS()
 

@@ -5,6 +5,8 @@
 #include "Game/Gameplay/Actors/DamageZone.h"
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
+#include "Game/Gameplay/Bosses/BossDefinition.h"
+#include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 #include "Game/Shared/Actor.h"
@@ -98,8 +100,10 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const zone = CreateGameScriptClass<DamageZone>(image, space, "DamageZone");
     ManagedClass* const powerUp = CreateGameScriptClass<InvulnerabilityPowerUp>(image, space, "InvulnerabilityPowerUp");
     ManagedClass* const charger = CreateGameScriptClass<ChargerEnemy>(image, space, "ChargerEnemy");
+    ManagedClass* const capsule = CreateGameScriptClass<PowerCapsule>(image, space, "PowerCapsule");
+    ManagedClass* const bossDefinition = CreateGameScriptClass<BossDefinition>(image, space, "BossDefinition");
     if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
-        zone == nullptr || powerUp == nullptr || charger == nullptr)
+        zone == nullptr || powerUp == nullptr || charger == nullptr || capsule == nullptr || bossDefinition == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -169,6 +173,19 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&ChargerEnemy::PickChargeTarget>("PickChargeTarget")
         .Method<&ChargerEnemy::Pause>("Pause")
         .Method<&ChargerEnemy::EndPause>("EndPause");
+    ManagedClassBuilder(capsule)
+        .Parent(Actor::s_Class)
+        .Field(DEROZ_FIELD(PowerCapsule, spinSpeed), kActorRunTime)
+        .Method<&PowerCapsule::Construct>(".ctor")
+        .Method<&PowerCapsule::Begin>("Begin", kTurretOverride)
+        .Method<&PowerCapsule::Tick>("Tick", kTurretOverride)
+        .Method<&PowerCapsule::OnTriggerEnter2D>("OnTriggerEnter2D", kTurretOverride)
+        .Method<&PowerCapsule::Spin>("Spin");
+    ManagedClassBuilder(bossDefinition)
+        .Parent(EnemyDefinition::s_Class)
+        .Field(DEROZ_FIELD(BossDefinition, bossVariant))
+        .Method<&BossDefinition::Construct>(".ctor")
+        .Method<&BossDefinition::get_BossVariant>("get_BossVariant");
     return true;
 }
 } // namespace game::gameplay

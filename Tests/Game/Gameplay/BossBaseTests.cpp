@@ -5,6 +5,7 @@
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
@@ -255,5 +256,24 @@ TEST_F(BossBaseTest, AChargerHopsMoreThanFiveEachTimeAndTakesDoubleDamagePaused)
     EXPECT_EQ(charger->speed, speed);
     EXPECT_TRUE(charger->TakeDamage(0, nullptr, 1.0f));
     EXPECT_EQ(charger->get_Health(), 3.0f);
+}
+TEST_F(BossBaseTest, ACapsuleSpinsWithinFortyDegreesASecondAboutItsOwnAxis)
+{
+    Deroz::GameObject* const object = MakeGameObject("Capsule", {TestRigidbody2D::kClassID}, false);
+    auto* const capsule = AddGameScript<game::gameplay::PowerCapsule>(*object, "Gameplay", "PowerCapsule");
+    capsule->team = 1;
+    capsule->health = 1.0f;
+    capsule->maxHealth = 1.0f;
+    capsule->randomWavePhase = false;
+    capsule->Setup();
+    capsule->Begin();
+    EXPECT_GE(capsule->spinSpeed, -40.0f);
+    EXPECT_LE(capsule->spinSpeed, 40.0f);
+
+    capsule->spinSpeed = 30.0f;
+    Step();
+    capsule->Spin();
+    const Vector3 euler = capsule->get_transform()->get_eulerAngles();
+    EXPECT_NEAR(euler.z, 0.6f, 1e-3f) << "0.02 s at 30 degrees a second";
 }
 } // namespace

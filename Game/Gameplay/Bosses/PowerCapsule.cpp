@@ -1,0 +1,45 @@
+#include "Game/Gameplay/Bosses/PowerCapsule.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+void PowerCapsule::Begin()
+{
+    // Drawn in this order: the lower bound, the upper bound, the speed.
+    const float low = DerozEngine::Random::Range(-10.0f, 10.0f);
+    const float high = DerozEngine::Random::Range(-40.0f, 40.0f);
+    spinSpeed = DerozEngine::Random::Range(low, high);
+    Actor::Begin();
+}
+
+void PowerCapsule::Tick()
+{
+    Actor::Tick();
+    Spin();
+}
+
+void PowerCapsule::Spin()
+{
+    get_transform()->Rotate(DerozEngine::Vector3(0.0f, 0.0f, DerozEngine::Time::get_deltaTime() * spinSpeed));
+}
+
+void PowerCapsule::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    if (!NullCheck(other)->CompareTag(System::String::NewUtf8(literals::PlayerTag)))
+        return;
+    ManagerBehaviour* const managers = RequireAlive(ManagerBehaviour::Instance);
+    RequireAlive(managers->get_PlayerCharacter())->OnHit(hitTier, 0);
+    Die(0);
+    RequireAlive(managers->get_PlayerWeapon())->Attack(kAttackSeconds);
+}
+} // namespace game::gameplay
