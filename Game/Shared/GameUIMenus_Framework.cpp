@@ -15,6 +15,7 @@
 #include "Game/Shared/TutorialController.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Sprite.h"

@@ -16,6 +16,7 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Vector3.h"

@@ -10,6 +10,7 @@
 #include "Game/Shared/ShopEntry.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Vector3.h"
 #include "Managed/UI/Button.h"

@@ -9,6 +9,7 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Managed/Engine/Color.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/UI/Button.h"
 #include "Managed/UI/Image.h"
