@@ -1,6 +1,13 @@
 #include "Game/Framework/BossEnemy.h"
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/SpinningHazard.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 
 namespace game::framework
 {
@@ -27,8 +34,32 @@ int32_t BossEnemy::CheckThresholds()
 
 void SpinningHazard::Construct()
 {
-    Actor::Construct();
     WarnTime = 1.0f;
+    Actor::Construct();
+}
+
+void SpinningHazard::Begin()
+{
+    SpinRate = DerozEngine::Random::Range(60.0f, 120.0f);
+    Actor::Begin();
+    CachedTransform = get_transform();
+    CachedTransform->set_rotation(DerozEngine::Quaternion::Euler(0.0f, 0.0f, DerozEngine::Random::Range(0.0f, 360.0f)));
+    WarnTime *= DerozEngine::Random::Range(0.9f, 1.1f);
+    SavedActorValue = team;
+    team = 0;
+    RequireAlive(GameUI::Instance)->ShowEdgeWarning(kMarkerKind, WarnTime, CachedTransform->get_position());
+    RequireAlive(TweenRunner::Instance)->DelayedCall(MethodAction(this, "Arm"), nullptr, WarnTime);
+}
+
+void SpinningHazard::Tick()
+{
+    NullCheck(CachedTransform)
+        ->Rotate(DerozEngine::Vector3(0.0f, 0.0f, 1.0f), DerozEngine::Time::get_deltaTime() * SpinRate);
+}
+
+void SpinningHazard::Arm()
+{
+    team = SavedActorValue;
 }
 
 void HomingMissile::Construct()

@@ -157,7 +157,10 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(SpinningHazard, SpinRate))
         .Field(DEROZ_FIELD(SpinningHazard, SavedActorValue))
         .Field(DEROZ_FIELD(SpinningHazard, CachedTransform))
-        .Method<&SpinningHazard::Construct>(".ctor");
+        .Method<&SpinningHazard::Construct>(".ctor")
+        .Method<&SpinningHazard::Begin>("Begin", kOverride)
+        .Method<&SpinningHazard::Tick>("Tick", kOverride)
+        .Method<&SpinningHazard::Arm>("Arm");
     ManagedClassBuilder(missile)
         .Parent(PoolableBehaviour::s_Class)
         .Field(DEROZ_FIELD(HomingMissile, target))

@@ -18,6 +18,16 @@ class SpinningHazard final : public Actor
 public:
     // Managed constructor: the actor's values, one second of warning.
     void Construct();
+    // Engine start: a spin rate of 60 to 120 degrees a second, the actor's
+    // start, a random turn, the warning stretched by 0.9 to 1.1, the team
+    // held at 0 while the game UI's marker shows, Arm after the warning.
+    void Begin() override;
+    // Engine update: the spin.
+    void Tick() override;
+    // The team back.
+    void Arm();
+
+    static constexpr int32_t kMarkerKind = 0;
 
     float WarnTime;
     float SpinRate;

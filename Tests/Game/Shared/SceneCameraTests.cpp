@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Game/Framework/ColorBurstEffect.h"
+#include "Game/Framework/SpinningHazard.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/MusicPlayer.h"
@@ -284,5 +285,34 @@ TEST_F(SceneCameraTest, AnEdgeWarningBlinksAtTheRightEdgeAtTheObjectsHeightAndIs
     EXPECT_FLOAT_EQ(group->get_alpha(), 0.0f) << "blinked four times, then hidden";
     StepFor(1.1);
     EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+}
+
+// The spinning hazard announces itself with the edge marker and holds its
+// team at 0, hurting nothing and taking nothing, until it arms.
+TEST_F(SceneCameraTest, ASpinningHazardWarnsForAboutASecondWithItsTeamHeldAtZeroThenArmsAndSpins)
+{
+    m_Scene->viewHalfWidth = 8.0f;
+    DerozEngine::GameObject* const parent = UIChild(game::literals::EdgeWarningParentName, false);
+    Deroz::GameObject* const object = MakeGameObject("Hazard", {}, false);
+    auto* const hazard = AddGameScript<game::framework::SpinningHazard>(*object, "Framework", "SpinningHazard");
+    EXPECT_FLOAT_EQ(hazard->WarnTime, 1.0f);
+    hazard->team = 2;
+    object->Activate();
+    Step();
+    EXPECT_EQ(hazard->team, 0);
+    EXPECT_EQ(hazard->SavedActorValue, 2);
+    EXPECT_GE(hazard->WarnTime, 0.9f);
+    EXPECT_LE(hazard->WarnTime, 1.1f);
+    EXPECT_GE(hazard->SpinRate, 60.0f);
+    EXPECT_LE(hazard->SpinRate, 120.0f);
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 1) << "the marker shows";
+
+    const float before = hazard->get_transform()->get_eulerAngles().z;
+    StepFor(0.85);
+    EXPECT_EQ(hazard->team, 0) << "still warning";
+    const float turned = std::fmod(hazard->get_transform()->get_eulerAngles().z - before + 720.0f, 360.0f);
+    EXPECT_GT(turned, 0.5f) << "it spins while it warns";
+    StepFor(0.3);
+    EXPECT_EQ(hazard->team, 2) << "armed after the warning";
 }
 } // namespace
