@@ -1,15 +1,21 @@
 #include "Game/Gameplay/Swarm/SwarmRegistration.h"
 
+#include "Game/Gameplay/Swarm/Attractor.h"
 #include "Game/Gameplay/Swarm/SmallMovers.h"
 #include "Game/Gameplay/Swarm/SpecialActors.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IDamageable.h"
+#include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Sprite.h"
 
 namespace game::gameplay
@@ -109,6 +115,49 @@ void RegisterSpecialActorMembers(ManagedClass* const spinning, ManagedClass* con
         .Method<&SpawningActor::SpawnOne>("SpawnOne")
         .Method<&SpawningActor::KillNow>("KillNow");
 }
+
+void RegisterAttractorMembers(ManagedClass* const aura, ManagedClass* const launcher, ManagedClass* const attractor)
+{
+    ManagedClassBuilder(aura)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(DamageAura, active), kRunTime)
+        .Field(DEROZ_FIELD(DamageAura, damage))
+        .Field(DEROZ_FIELD(DamageAura, animator), kRunTime)
+        .Field(DEROZ_FIELD(DamageAura, particles), kRunTime)
+        .Method<&DamageAura::Construct>(".ctor")
+        .Method<&DamageAura::Begin>("Start")
+        .Method<&DamageAura::ApplyUpgrade>("ApplyUpgrade", kOverride)
+        .Method<&DamageAura::TurnOn>("TurnOn")
+        .Method<&DamageAura::TurnOff>("TurnOff")
+        .Method<&DamageAura::Activate>("Activate", kOverride)
+        .Method<&DamageAura::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder(launcher)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(AttractorLauncher, attractorPrefab))
+        .Field(DEROZ_FIELD(AttractorLauncher, bonusDuration))
+        .Method<&AttractorLauncher::Begin>("Start")
+        .Method<&AttractorLauncher::ApplyUpgrade>("ApplyUpgrade", kOverride)
+        .Method<&AttractorLauncher::Launch>("Launch")
+        .Method<&AttractorLauncher::Activate>("Activate", kOverride);
+    ManagedClassBuilder(attractor)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(Attractor, sound), kRunTime)
+        .Field(DEROZ_FIELD(Attractor, shakeStrength))
+        .Field(DEROZ_FIELD(Attractor, pulseInterval))
+        .Method<&Attractor::Construct>(".ctor")
+        .Method<&Attractor::Setup>("Start")
+        .Method<&Attractor::Begin>("Begin")
+        .Method<&Attractor::Pulse>("Pulse")
+        .Method<&Attractor::ShakeAndPulse>("ShakeAndPulse")
+        .Method<&Attractor::Stop>("Stop")
+        .Method<&Attractor::FadeOut>("FadeOut")
+        .Method<&Attractor::Tick>("Update")
+        .Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
+}
 } // namespace
 
 bool RegisterSwarmClasses(ManagedImage* const image)
@@ -122,12 +171,17 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     ManagedClass* const destroyer = CreateGameScriptClass<DestroyOnState>(image, space, "DestroyOnState");
     ManagedClass* const spinning = CreateGameScriptClass<SpinningActor>(image, space, "SpinningActor");
     ManagedClass* const spawning = CreateGameScriptClass<SpawningActor>(image, space, "SpawningActor");
-    if (node == nullptr || spriteFlash == nullptr || lineFlash == nullptr || mover == nullptr || tinted == nullptr ||
-        destroyer == nullptr || spinning == nullptr || spawning == nullptr)
+    ManagedClass* const aura = CreateGameScriptClass<DamageAura>(image, space, "DamageAura");
+    ManagedClass* const launcher = CreateGameScriptClass<AttractorLauncher>(image, space, "AttractorLauncher");
+    ManagedClass* const attractor = CreateGameScriptClass<Attractor>(image, space, "Attractor");
+    if (aura == nullptr || launcher == nullptr || attractor == nullptr || node == nullptr || spriteFlash == nullptr ||
+        lineFlash == nullptr || mover == nullptr || tinted == nullptr || destroyer == nullptr || spinning == nullptr ||
+        spawning == nullptr)
         return false;
     RegisterTetherMembers(node, spriteFlash, lineFlash);
     RegisterMoverMembers(mover, tinted, destroyer);
     RegisterSpecialActorMembers(spinning, spawning);
+    RegisterAttractorMembers(aura, launcher, attractor);
     return true;
 }
 } // namespace game::gameplay
