@@ -93,6 +93,18 @@ public:
     // Books the run: the stage ends, a win enters the completed list once,
     // the managers end play. A false argument keeps a win already recorded.
     void CompleteRun(bool won);
+    // The guided menu chain of a first run (tutorial progress 50): each step
+    // a message, prompt or hint whose close runs the next.
+    void StartMenuChain();
+    void MenuChainStep2();
+    void MenuChainStep3();
+    void MenuChainStep4();
+    void HideTutorialHint();
+    void MenuChainStep5();
+    void MenuChainStep6();
+    void MenuChainStep7();
+    void MenuChainStep8();
+    void MenuChainStep9();
     // The intro rig's cut scene with the main camera off; 12.5 s later, under
     // the curtain, the scene and the actor are back.
     void PlayIntro(DerozEngine::Behaviour* actor);

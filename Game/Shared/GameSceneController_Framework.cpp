@@ -2,10 +2,13 @@
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/GlowEffect.h"
+#include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
@@ -13,6 +16,7 @@
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/QualitySwitch.h"
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
@@ -95,6 +99,9 @@ constexpr float kLossResultDelay = 3.0f;
 constexpr float kFinishFlyInSeconds = 2.0f;
 constexpr float kPlayerToFinishSeconds = 1.0f;
 constexpr float kFinishCleanupDelay = 1.0f;
+// The guided first run's progress at its first stage: a win shows the
+// guide's finishing message.
+constexpr int32_t kTutorialFinishProgress = 50;
 } // namespace
 
 void GameSceneController::FinishRun(const bool won)
@@ -117,6 +124,15 @@ void GameSceneController::RunEnding(const bool won)
         return;
     }
 
+    if (DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(literals::PrefTutorialProgress)) ==
+        kTutorialFinishProgress)
+    {
+        framework::GuideProfile* const guide = RequireAlive(framework::GuideCharacter::Instance)->get_Current();
+        RequireAlive(framework::GameUI::Instance)
+            ->ShowMessage(System::String::NewUtf8(literals::menu::MessageTitle),
+                          System::String::NewUtf8(literals::TutorialFinishMessage), nullptr,
+                          guide != nullptr ? guide->get_Portrait() : nullptr, 0.0f);
+    }
     const DerozEngine::Vector2 extents = get_ViewExtents();
     finishInstance = DerozEngine::SoftCast<DerozEngine::GameObject>(DerozEngine::Object::Instantiate(
         finishPrefab, DerozEngine::Vector3(extents.x + 2.0f, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity()));
@@ -176,7 +192,7 @@ void GameSceneController::CompleteRun(const bool won)
         completed->Add(stage->get_Definition());
     framework::GameUI* const ui = RequireAlive(framework::GameUI::Instance);
     ui->ShowCompletionProgress(gameState->GetCompletionFraction());
-    // The result panel of the game UI joins here once the menu has it.
+    ui->ShowResult(lastRunWon);
     ManagerBehaviour::Instance->EndPlay();
     if (DerozEngine::Object::op_Implicit(finishInstance))
         DerozEngine::Object::Destroy(finishInstance, kFinishCleanupDelay);

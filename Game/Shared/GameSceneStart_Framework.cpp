@@ -2,10 +2,12 @@
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/GuideCharacter.h"
+#include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/ItemShop.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
@@ -134,25 +136,33 @@ void GameSceneController::Start()
         // controller is built; the state is left to it.
         return;
     }
+    framework::GameUI* const ui = RequireAlive(framework::GameUI::Instance);
     if (progress == kMenuChainProgress)
     {
+        ui->OpenMenu(true);
         RequireAlive(framework::GuideCharacter::Instance)->ResetToDefault();
-        if (DerozEngine::Object::op_Implicit(tutorialHint))
-            tutorialHint->get_gameObject()->SetActive(true);
+        RequireAlive(tutorialHint)->get_gameObject()->SetActive(true);
+        StartMenuChain();
     }
+    else if (progress == kShopIntroductionProgress)
+        ui->StartShopIntroduction();
 
     if (!openMenuAtStart)
         keepStageSelection = false;
     if (!keepStageSelection)
         StartStageAt(kKeptSelectionStage);
     if (openMenuAtStart)
+    {
+        ui->OpenMenu(false);
         return;
+    }
 
     const int32_t index = testLevel == 1 ? 6 : testLevel == 2 ? 14 : 0;
     RequireAlive(ItemShop::Instance)->EquipDefaultItems();
     StartStageAt(index);
     if (DerozEngine::Object::op_Implicit(testStageDefinition))
         LevelManager::Instance->SelectStage(testStageDefinition);
+    ui->StartRun();
 }
 
 void GameSceneController::PlayIntro(DerozEngine::Behaviour* const actor)
@@ -199,5 +209,94 @@ void IntroRecord::Restore()
     Actor* const restarted = DerozEngine::SoftCast<Actor>(actor);
     if (restarted != nullptr)
         restarted->OnGroupSignal(false);
+}
+} // namespace game
+
+namespace game
+{
+namespace
+{
+constexpr float kLevelHintDelay = 1.0f;
+
+System::String* ChainText(const char* text)
+{
+    return System::String::NewUtf8(text);
+}
+
+// A guided step's message: the menu's title, the guide's portrait (none
+// before a guide is chosen), closed by a tap.
+void GuideMessage(GameSceneController* const scene, const char* const text, const char* const next)
+{
+    framework::GuideProfile* const guide = RequireAlive(framework::GuideCharacter::Instance)->get_Current();
+    RequireAlive(framework::GameUI::Instance)
+        ->ShowMessage(ChainText(literals::menu::MessageTitle), ChainText(text), MethodAction(scene, next),
+                      guide != nullptr ? guide->get_Portrait() : nullptr, 0.0f);
+}
+
+framework::GameUI* ChainUI()
+{
+    return RequireAlive(framework::GameUI::Instance);
+}
+
+void ShowTutorialHint(GameSceneController* const scene, const bool shown)
+{
+    RequireAlive(scene->tutorialHint)->get_gameObject()->SetActive(shown);
+}
+} // namespace
+
+void GameSceneController::StartMenuChain()
+{
+    GuideMessage(this, literals::TutorialMenuMessage1, "MenuChainStep2");
+}
+
+void GameSceneController::MenuChainStep2()
+{
+    GuideMessage(this, literals::TutorialMenuMessage2, "MenuChainStep3");
+}
+
+void GameSceneController::MenuChainStep3()
+{
+    ChainUI()->ShowHintPopup(MethodAction(this, "MenuChainStep4"));
+}
+
+void GameSceneController::MenuChainStep4()
+{
+    framework::GameUI* const ui = ChainUI();
+    ui->ReturnToPanel(3);
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "HideTutorialHint"), nullptr, kLevelHintDelay);
+    ui->ScheduleLevelHint(MethodAction(this, "MenuChainStep5"));
+}
+
+void GameSceneController::HideTutorialHint()
+{
+    ShowTutorialHint(this, false);
+}
+
+void GameSceneController::MenuChainStep5()
+{
+    ShowTutorialHint(this, true);
+    GuideMessage(this, literals::TutorialMenuMessage3, "MenuChainStep6");
+}
+
+void GameSceneController::MenuChainStep6()
+{
+    GuideMessage(this, literals::TutorialMenuMessage4, "MenuChainStep7");
+}
+
+void GameSceneController::MenuChainStep7()
+{
+    ChainUI()->ShowPlayPrompt(MethodAction(this, "MenuChainStep8"));
+}
+
+void GameSceneController::MenuChainStep8()
+{
+    ShowTutorialHint(this, false);
+    GuideMessage(this, literals::TutorialMenuMessage5, "MenuChainStep9");
+}
+
+void GameSceneController::MenuChainStep9()
+{
+    ChainUI()->ShowStagePanelHint();
 }
 } // namespace game

@@ -8,6 +8,8 @@
 #include "Game/Shared/Kind2ItemData.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/ScriptableObject.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/SystemType.h"
 #include "RunFlowSceneTest.h"

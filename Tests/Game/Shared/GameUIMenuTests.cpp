@@ -7,6 +7,7 @@
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/SoundBank.h"
 #include "GameResourcesStandIn.h"
@@ -799,6 +800,37 @@ TEST_F(GameResultTest, ContinuingAWonRunBooksTheStageAndMovesOn)
     EXPECT_FALSE(Active(m_UI->resultPanel));
 }
 
+TEST_F(GameResultTest, BookingARunKeepsAWinEntersTheStageOnceAndOpensTheResult)
+{
+    m_State->Health = ManagedNew<game::gameplay::PercentValue>();
+    m_State->Health->Construct();
+    m_Levels->set_CurrentStage(Stage(0));
+    for (int run = 0; run < 2; ++run)
+    {
+        m_Scene->state = game::GameSceneController::kPlayingState;
+        m_Scene->runEnding = true;
+        m_Scene->lastRunWon = false;
+        m_Scene->CompleteRun(true);
+        EXPECT_TRUE(m_Scene->lastRunWon);
+        EXPECT_FALSE(m_Scene->runEnding);
+        EXPECT_TRUE(Active(m_UI->resultPanel)) << "the result shown";
+        m_Scene->state = game::GameSceneController::kPlayingState;
+        m_Scene->CompleteRun(false);
+        EXPECT_TRUE(m_Scene->lastRunWon) << "a false argument keeps the win";
+    }
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 1) << "entered once";
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Item(0), Stage(0)->get_Definition());
+    EXPECT_EQ(UIText(m_UI->progressBarRoot->GetComponentInChildren<DerozEngine::UI::Text>()->get_text()), "3%")
+        << "one stage of 48 on the completion bar, rounded up";
+
+    m_Scene->lastRunWon = false;
+    m_Scene->state = game::GameSceneController::kMenuState;
+    m_Scene->runEnding = true;
+    m_Scene->CompleteRun(true);
+    EXPECT_FALSE(m_Scene->lastRunWon) << "nothing booked in the menu";
+    EXPECT_FALSE(m_Scene->runEnding) << "but the ending is over";
+}
+
 TEST_F(GameResultTest, TheFirstWinOfTheTutorialLeadsIntoTheShopIntroduction)
 {
     SetProgress(50);
@@ -1046,4 +1078,31 @@ TEST_F(GameProgressCommandTest, TheResetErasesSaveAndPreferencesThenLoadsIndexOn
     EXPECT_EQ(SceneLoadStandIn::requests, 1);
 }
 #endif
+} // namespace
+
+namespace
+{
+TEST_F(GamePromptTest, AtTutorialFiftyTheStartOpensTheMenuAndItsGuidedChainLeadsToTheLevelPanel)
+{
+    SetProgress(50);
+    Deroz::GameObject* const hint = MakeRect("TutorialHint");
+    m_Scene->tutorialHint = WrapperOf<DerozEngine::Transform>(&TransformOf(*hint));
+    hint->Deactivate(0);
+    m_Scene->Start();
+    EXPECT_TRUE(Active(m_UI->menuRoot));
+    EXPECT_TRUE(hint->IsActive()) << "the guided steps' hint shown";
+    StepFor(3.0);
+    EXPECT_EQ(Message(), game::literals::TutorialMenuMessage1);
+    CloseMessage();
+    StepFor(3.0);
+    EXPECT_EQ(Message(), game::literals::TutorialMenuMessage2);
+    CloseMessage();
+    StepFor(1.0);
+    ASSERT_NE(m_UI->pendingHintPopup, nullptr) << "the hint popup holds the next step";
+    m_UI->pendingHintPopup->Invoke();
+    StepFor(0.5);
+    EXPECT_TRUE(hint->IsActive());
+    StepFor(0.6);
+    EXPECT_FALSE(hint->IsActive()) << "hidden 1 s after the level panel opened";
+}
 } // namespace

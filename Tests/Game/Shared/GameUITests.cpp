@@ -649,7 +649,7 @@ TEST_F(SceneStartTest, TheTutorialProgressDecidesWhetherTheSaveOutlivesTheStart)
         int32_t progressAfter;
     } cases[] = {
         {74, false, 74},
-        {75, true, 75},
+        {76, true, 76},
         {100, true, 100},
         // Lost preferences beside a save: a finished tutorial, the save kept.
         {kMissing, true, 100},

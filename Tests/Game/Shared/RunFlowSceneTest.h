@@ -16,9 +16,7 @@
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Transform.h"
-#include "Managed/UI/Image.h"
 #include "Managed/UI/Slider.h"
-#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
 // The managers' object with the game state, the character, the input and
@@ -43,11 +41,6 @@ protected:
         sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*warning));
         m_UI->lowHealthOverlay = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*warning));
         m_UI->lowHealthSound = sound;
-        // The menu's completion bar, which booking a run fills.
-        Deroz::GameObject* const completion = MakeRect("Completion");
-        AddUIScript<DerozEngine::UI::Image>(*MakeRect("CompletionFill", completion), "Image");
-        m_CompletionText = AddUIScript<DerozEngine::UI::Text>(*MakeRect("CompletionText", completion), "Text");
-        m_UI->progressBarRoot = WrapperOf<DerozEngine::Transform>(&TransformOf(*completion));
         m_Menu = MakeGameObject("Menu", {::UI::RectTransform::kClassID, ::UI::CanvasGroup::kClassID});
         m_UI->menuRoot = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*m_Menu));
         m_Menu->Deactivate(0);
@@ -102,7 +95,6 @@ protected:
     }
 
     game::framework::GameUI* m_UI = nullptr;
-    DerozEngine::UI::Text* m_CompletionText = nullptr;
     Deroz::GameObject* m_Menu = nullptr;
     game::LevelManager* m_Levels = nullptr;
     game::GameSceneController* m_Scene = nullptr;

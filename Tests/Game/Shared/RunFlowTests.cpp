@@ -356,39 +356,4 @@ TEST_F(RunFlowTest, APickupBurstAddsTheRunsBonusPickupsMarkedLast)
     EXPECT_EQ(registered->get_Count(), 5) << "staggered ones are not registered";
 }
 
-TEST_F(RunFlowTest, BookingARunKeepsAWinAndEntersTheStageOnce)
-{
-    m_UI->progressSlider = AddUIControl<DerozEngine::UI::Slider>("Progress", "Slider");
-    auto* const definition =
-        static_cast<game::framework::StageDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
-            ManagedClassGetSystemType(game::framework::StageDefinition::s_Class)));
-    auto* const level = static_cast<game::gameplay::LevelDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
-        ManagedClassGetSystemType(game::gameplay::LevelDefinition::s_Class)));
-    game::StageState* const stage = ManagedNew<game::StageState>();
-    stage->Construct(definition, level);
-    m_Levels->CurrentStage = stage;
-
-    for (int run = 0; run < 2; ++run)
-    {
-        m_Scene->runEnding = true;
-        m_Scene->lastRunWon = false;
-        m_Scene->CompleteRun(true);
-        EXPECT_TRUE(m_Scene->lastRunWon);
-        EXPECT_FALSE(m_Scene->runEnding);
-        m_Scene->CompleteRun(false);
-        EXPECT_TRUE(m_Scene->lastRunWon) << "a false argument keeps the win";
-    }
-    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 1) << "entered once";
-    EXPECT_EQ(m_State->get_CompletedStages()->get_Item(0), definition);
-    char shown[16];
-    ManagedStringToUtf8(m_CompletionText->get_text(), shown, sizeof(shown));
-    EXPECT_STREQ(shown, "3%") << "one stage of 48 shown on the completion bar, rounded up";
-
-    m_Scene->lastRunWon = false;
-    m_Scene->state = game::GameSceneController::kMenuState;
-    m_Scene->runEnding = true;
-    m_Scene->CompleteRun(true);
-    EXPECT_FALSE(m_Scene->lastRunWon) << "nothing booked in the menu";
-    EXPECT_FALSE(m_Scene->runEnding) << "but the ending is over";
-}
 } // namespace
