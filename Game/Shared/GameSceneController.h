@@ -59,8 +59,10 @@ public:
     // or the run), 1 the menu (the menu music, the background hidden, every
     // pool emptied). Other values are only stored.
     void SetState(int32_t value);
-    // The first-run message's close: nothing further.
-    void FirstRunMessageClosed() {}
+    // The guided play chain after the first-run message: the notice and the
+    // second message, then the run begins.
+    void FirstRunMessageClosed();
+    void PlayChainBegin();
     // Half width and half height of the main camera's view, measured at wake.
     DerozEngine::Vector2 get_ViewExtents() const { return DerozEngine::Vector2(viewHalfWidth, viewHalfHeight); }
     // The centre + radius x (sin, cos) of the angle in degrees (0 up); -1 draws

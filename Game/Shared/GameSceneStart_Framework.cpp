@@ -147,6 +147,7 @@ void GameSceneController::Start()
     else if (progress == kShopIntroductionProgress)
         ui->StartShopIntroduction();
 
+    SetState(kMenuState);
     if (!openMenuAtStart)
         keepStageSelection = false;
     if (!keepStageSelection)
@@ -243,6 +244,23 @@ void ShowTutorialHint(GameSceneController* const scene, const bool shown)
     RequireAlive(scene->tutorialHint)->get_gameObject()->SetActive(shown);
 }
 } // namespace
+
+void GameSceneController::FirstRunMessageClosed()
+{
+    ChainUI()->ShowNotice();
+    GuideMessage(this, literals::TutorialPlayMessage2, "PlayChainBegin");
+}
+
+void GameSceneController::PlayChainBegin()
+{
+    ChainUI()->HideNotice();
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    ManagerBehaviour::Instance->BeginPlay();
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    levels->set_Active(true);
+    levels->SetGateOpen(true);
+}
 
 void GameSceneController::StartMenuChain()
 {

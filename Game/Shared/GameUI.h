@@ -37,6 +37,7 @@ class Toggle;
 namespace game
 {
 class InventoryItem;
+class PlayerWeapon;
 class SoundEffect;
 class StageState;
 namespace gameplay
@@ -112,6 +113,8 @@ public:
     void Pause();
     // Time, music and audio back; the panel fades out when it is shown.
     void Resume();
+    // The player's weapon, whose audio pausing stops and resuming plays.
+    PlayerWeapon* RunWeapon();
     void ShowSettingsGroup();
     void ShowPauseMainGroup();
     // Every settings control from its preference; the two-way toggles are

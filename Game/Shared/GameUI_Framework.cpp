@@ -15,6 +15,7 @@
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
@@ -734,9 +735,16 @@ void GameUI::Pause()
     if (SoundBank::Instance != nullptr)
         SoundBank::Instance->PlaySound(kPauseSound);
     RequireAlive(MusicPlayer::Instance)->SetPaused(true);
-    // The weapon's audio stops here once the weapon's sounds are built.
+    RunWeapon()->StopAudio();
     isPaused = true;
     LoadSettingsControls();
+}
+
+PlayerWeapon* GameUI::RunWeapon()
+{
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    return RequireAlive(ManagerBehaviour::Instance->get_PlayerWeapon());
 }
 
 void GameUI::Resume()
@@ -750,7 +758,7 @@ void GameUI::Resume()
     }
     RequireAlive(MusicPlayer::Instance)->SetPaused(false);
     DerozEngine::AudioListener::set_pause(false);
-    // The weapon's audio plays again here once the weapon's sounds are built.
+    RunWeapon()->PlayAudio();
     isPaused = false;
     warningSoundsOn = RequireAlive(warningSoundToggle)->get_isOn();
 

@@ -20,7 +20,6 @@ inline constexpr const char* IntroActorName = "IntroActor";
 // The guide's messages (under the menu's message title): the finish of the
 // first stage, the play chain and the menu chain of the guided first run.
 inline constexpr const char* TutorialFinishMessage = "Well flown! Fly on to the finish.";
-inline constexpr const char* TutorialPlayMessage1 = "Drag anywhere to steer. Your ship fires by itself.";
 inline constexpr const char* TutorialPlayMessage2 = "Watch the bar at the top: it fills as the stage goes on.";
 inline constexpr const char* TutorialMenuMessage1 = "Welcome back to the hangar.";
 inline constexpr const char* TutorialMenuMessage2 = "Every stage you finish earns coins and stars.";

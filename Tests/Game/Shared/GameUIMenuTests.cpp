@@ -1085,6 +1085,14 @@ namespace
 TEST_F(GamePromptTest, AtTutorialFiftyTheStartOpensTheMenuAndItsGuidedChainLeadsToTheLevelPanel)
 {
     SetProgress(50);
+    // The menu state's music source, background and pools.
+    Deroz::GameObject* const speaker = MakeGameObject("SceneMusic", {::AudioSource::kClassID}, false);
+    ComponentOf<::AudioSource>(*speaker).m_PlayOnAwake = false;
+    speaker->Activate();
+    m_Scene->sceneAudio = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*speaker));
+    game::BackgroundScroller::Instance =
+        AddGameScript<game::BackgroundScroller>(*MakeGameObject("Background", {}, false), "Game", "BackgroundScroller");
+    AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
     Deroz::GameObject* const hint = MakeRect("TutorialHint");
     m_Scene->tutorialHint = WrapperOf<DerozEngine::Transform>(&TransformOf(*hint));
     hint->Deactivate(0);
@@ -1104,5 +1112,6 @@ TEST_F(GamePromptTest, AtTutorialFiftyTheStartOpensTheMenuAndItsGuidedChainLeads
     EXPECT_TRUE(hint->IsActive());
     StepFor(0.6);
     EXPECT_FALSE(hint->IsActive()) << "hidden 1 s after the level panel opened";
+    game::BackgroundScroller::Instance = nullptr;
 }
 } // namespace

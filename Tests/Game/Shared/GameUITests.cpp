@@ -1,6 +1,9 @@
 #include "GameUITestFixture.h"
 
 #include "Game/Framework/ItemAbilityButton.h"
+#include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
 
 namespace
 {
@@ -264,9 +267,15 @@ protected:
         ComponentOf<::AudioSource>(*speaker).m_PlayOnAwake = false;
         m_Music = AddGameScript<game::MusicPlayer>(*speaker, "Game", "MusicPlayer");
         speaker->Activate();
+        // The run's managers, asleep, with the weapon whose audio a pause stops.
+        Deroz::GameObject* const run = MakeGameObject("Run", {}, false);
+        game::ManagerBehaviour::Instance =
+            AddGameScript<game::framework::GameStateManager>(*run, "Framework", "GameStateManager");
+        AddWeapon(*run);
     }
     void TearDown() override
     {
+        game::ManagerBehaviour::Instance = nullptr;
         game::LevelManager::Instance = nullptr;
         game::MusicPlayer::Instance = nullptr;
         game::TutorialController::Instance = nullptr;
@@ -277,6 +286,16 @@ protected:
         return m_UI->pauseMainGroup->get_transform()
             ->Find(System::String::NewUtf8(names::PauseLockedButton))
             ->GetComponent<DerozEngine::CanvasGroup>();
+    }
+    // The weapon on the managers' object with its audio source.
+    game::PlayerWeapon* AddWeapon(Deroz::GameObject& managers)
+    {
+        m_Weapon = AddGameScript<game::PlayerWeapon>(managers, "Game", "PlayerWeapon");
+        Deroz::GameObject* const audio = MakeGameObject("WeaponAudio", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*audio).m_PlayOnAwake = false;
+        audio->Activate();
+        m_Weapon->audioSource = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*audio));
+        return m_Weapon;
     }
     static void SetPref(const char* key, int32_t value)
     {
@@ -289,6 +308,7 @@ protected:
 
     game::StageState* m_Stage = nullptr;
     game::MusicPlayer* m_Music = nullptr;
+    game::PlayerWeapon* m_Weapon = nullptr;
 };
 
 TEST_F(GameUIPauseTest, PausingNeedsAStartedStageOrTheTutorialAndHappensOnce)
@@ -413,6 +433,9 @@ protected:
         Deroz::GameObject* const managers = MakeGameObject("Managers", {});
         m_State = AddGameScript<game::framework::GameStateManager>(*managers, "Framework", "GameStateManager");
         AddGameScript<game::framework::PlayerCharacter>(*managers, "Framework", "PlayerCharacter");
+        managers->Deactivate(0);
+        AddWeapon(*managers);
+        managers->Activate();
         game::ManagerBehaviour::Instance = m_State;
         Step();
     }
@@ -620,13 +643,19 @@ protected:
     {
         ProgressLoadTest::SetUp();
         // Asleep: its wake measures a main camera this scene does not have.
-        m_Scene = AddGameScript<game::GameSceneController>(*MakeGameObject("Scene", {}, false), "Game",
-                                                           "GameSceneController");
+        Deroz::GameObject* const host = MakeGameObject("Scene", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*host).m_PlayOnAwake = false;
+        m_Scene = AddGameScript<game::GameSceneController>(*host, "Game", "GameSceneController");
+        m_Scene->sceneAudio = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*host));
         game::GameSceneController::Instance = m_Scene;
+        game::BackgroundScroller::Instance = AddGameScript<game::BackgroundScroller>(
+            *MakeGameObject("Background", {}, false), "Game", "BackgroundScroller");
+        AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
     }
     void TearDown() override
     {
         game::GameSceneController::Instance = nullptr;
+        game::BackgroundScroller::Instance = nullptr;
         ProgressLoadTest::TearDown();
     }
     void WriteSave()

@@ -59,6 +59,10 @@ protected:
         m_Input = AddGameScript<game::PlayerInput>(*m_Managers, "Game", "PlayerInput");
         m_Weapon = AddGameScript<game::PlayerWeapon>(*m_Managers, "Game", "PlayerWeapon");
         game::ManagerBehaviour::Instance = m_State;
+        Deroz::GameObject* const weaponAudio = MakeGameObject("WeaponAudio", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*weaponAudio).m_PlayOnAwake = false;
+        weaponAudio->Activate();
+        m_Weapon->audioSource = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*weaponAudio));
         Step();
         m_Character->DamageImmune = false;
         m_State->Health = ManagedNew<game::gameplay::PercentValue>();

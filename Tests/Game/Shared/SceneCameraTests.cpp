@@ -30,9 +30,8 @@ std::string CameraTestNameOf(DerozEngine::Object* const object)
 }
 
 // The camera calls the scene tests stand in: with a test camera set, the
-// main camera, its size 5, a screen of 1600 x 1000 pixels (a view of 8 by 5
-// half units) and the viewport mapping of that view around the origin;
-// without one, the engine's own. Installed before any test of the program
+// main camera, its size 5, the screen and the viewport mapping of a view of
+// 8 by 5 half units around the origin; without one, the engine's own. Installed before any test of the program
 // runs, as an internal call binds once a process.
 struct CameraStandIns
 {
@@ -40,9 +39,9 @@ struct CameraStandIns
     static inline float size = 5.0f;
     static inline ManagedInternalCall mainCamera{};
     static inline ManagedInternalCall orthographicSize{};
+    static inline ManagedInternalCall worldToViewport{};
     static inline ManagedInternalCall screenWidth{};
     static inline ManagedInternalCall screenHeight{};
-    static inline ManagedInternalCall worldToViewport{};
 
     static DerozEngine::Camera* Main()
     {
@@ -56,6 +55,9 @@ struct CameraStandIns
                                  : reinterpret_cast<float (*)(DerozEngine::Camera*)>(
                                        const_cast<void*>(orthographicSize.function))(of);
     }
+    // The screen: 1600 x 1000 pixels with a test camera (a view of 8 by 5
+    // half units), else what the name holds now (another test's stand-in
+    // registered later, or the engine's), as the call stays bound to this.
     static int32_t Width()
     {
         return camera != nullptr ? 1600 : Fallback("DerozEngine.Screen::get_width()", screenWidth, &Width)();
