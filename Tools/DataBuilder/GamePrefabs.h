@@ -140,3 +140,4 @@ bool AddWeaponPrefabs(GamePrefabs& prefabs);
 bool AddDecorPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);
 bool AddStagePrefabs(GamePrefabs& prefabs);
+bool AddEffectPrefabs(GamePrefabs& prefabs);

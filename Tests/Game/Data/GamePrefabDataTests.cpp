@@ -9,6 +9,9 @@
 #include "Game/Gameplay/Background/Decoration.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
+#include "Game/Gameplay/Effects/LightningBeam.h"
+#include "Game/Gameplay/Effects/SmallEffects.h"
+#include "Game/Gameplay/Effects/SmoothedTrailLine.h"
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/ParallaxSpawner.h"
@@ -16,10 +19,12 @@
 #include "Game/Shared/SceneryLiterals.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/AnimationCurve.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Resources.h"
@@ -30,6 +35,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
+#include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -190,5 +196,42 @@ TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBa
         ASSERT_EQ(sources->Length(), 1);
         EXPECT_NE((*sources)[0]->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
     }
+}
+TEST_F(GamePrefabDataTests, TheChargedBeamItemCreatesTheBeamAndTheTrailAndExplosionCarryTheirColours)
+{
+    auto* const item = DerozEngine::Resources::Load<game::gameplay::WeaponData>(
+        System::String::NewUtf8((std::string(kChargedBeamWeaponFolder) + "/" + kChargedBeamWeaponName).c_str()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->get_Kind(), 0);
+    ASSERT_EQ(item->get_Prefab(), LoadPrefab(kChargedBeamGunPrefabName));
+    auto* const weapon = item->get_Prefab()->GetComponent<game::gameplay::ChargedBeamWeapon>();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->maxCharge, 100.0f);
+    ASSERT_NE(weapon->muzzle, nullptr);
+    ASSERT_EQ(weapon->beamPrefab, LoadPrefab(kLightningBeamPrefabName));
+
+    auto* const beam = weapon->beamPrefab->GetComponent<game::gameplay::LightningBeam>();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->growSpeed, kBeamGrowSpeed);
+    EXPECT_EQ(beam->particlePrefab, LoadPrefab(kBeamSparkPrefabName));
+    EXPECT_EQ(beam->hitEffectPrefab, LoadPrefab(kBeamHitPrefabName));
+    ASSERT_NE(beam->widthCurve, nullptr);
+    ASSERT_NE(beam->fadeCurve, nullptr);
+    EXPECT_NEAR(beam->widthCurve->Evaluate(1.0f), 1.0f, 1e-4f);
+
+    DerozEngine::GameObject* const trail = LoadPrefab(kTrailPrefabName);
+    ASSERT_NE(trail, nullptr);
+    auto* const line = trail->GetComponentInChildren<game::gameplay::SmoothedTrailLine>(true);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->colors, nullptr);
+    EXPECT_NEAR(line->colors->Evaluate(0.0f).r, 0.6f, 1e-2f);
+    EXPECT_NEAR(line->colors->Evaluate(1.0f).r, 0.2f, 1e-2f);
+
+    auto* const explosion = LoadPrefab(kExplosionPrefabName)->GetComponent<game::gameplay::ExplosionEffect>();
+    ASSERT_NE(explosion, nullptr);
+    EXPECT_EQ(explosion->extraTime, kExplosionExtraTime);
+    ASSERT_NE(explosion->particleGradients, nullptr);
+    EXPECT_EQ(explosion->particleGradients->Length(), 1);
+    EXPECT_NE(LoadPrefab(kSparkPrefabName)->GetComponent<game::gameplay::SparkDebris>(), nullptr);
 }
 } // namespace
