@@ -6,7 +6,9 @@
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
+#include "Game/Gameplay/Bosses/MineLauncher.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
+#include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 #include "Game/Shared/Actor.h"
@@ -102,8 +104,12 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const charger = CreateGameScriptClass<ChargerEnemy>(image, space, "ChargerEnemy");
     ManagedClass* const capsule = CreateGameScriptClass<PowerCapsule>(image, space, "PowerCapsule");
     ManagedClass* const bossDefinition = CreateGameScriptClass<BossDefinition>(image, space, "BossDefinition");
+    ManagedClass* const mine = CreateGameScriptClass<TimedMine>(image, space, "TimedMine");
+    ManagedClass* const launcher = CreateGameScriptClass<MineLauncher>(image, space, "MineLauncher");
+    ManagedClass* const mineThrow = CreateGameScriptClass<MineThrow>(image, space, "MineThrow");
     if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
-        zone == nullptr || powerUp == nullptr || charger == nullptr || capsule == nullptr || bossDefinition == nullptr)
+        zone == nullptr || powerUp == nullptr || charger == nullptr || capsule == nullptr ||
+        bossDefinition == nullptr || mine == nullptr || launcher == nullptr || mineThrow == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -186,6 +192,35 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(BossDefinition, bossVariant))
         .Method<&BossDefinition::Construct>(".ctor")
         .Method<&BossDefinition::get_BossVariant>("get_BossVariant");
+    ManagedClassBuilder(mine)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TimedMine, armed))
+        .Field(DEROZ_FIELD(TimedMine, damage))
+        .Field(DEROZ_FIELD(TimedMine, fuse))
+        .Field(DEROZ_FIELD(TimedMine, explosionPrefab))
+        .Method<&TimedMine::Construct>(".ctor")
+        .Method<&TimedMine::Arm>("Arm")
+        .Method<&TimedMine::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&TimedMine::TouchPlayer>("TouchPlayer")
+        .Method<&TimedMine::TouchObject>("TouchObject")
+        .Method<&TimedMine::Explode>("Explode");
+    ManagedClassBuilder(launcher)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MineLauncher, minePrefab))
+        .Field(DEROZ_FIELD(MineLauncher, mineDamage))
+        .Field(DEROZ_FIELD(MineLauncher, launchPoint), kActorRunTime)
+        .Method<&MineLauncher::Construct>(".ctor")
+        .Method<&MineLauncher::Setup>("Start")
+        .Method<&MineLauncher::Launch>("Launch")
+        .Method<&MineLauncher::Throw>("Throw");
+    ManagedClassBuilder(mineThrow)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(MineThrow, launcher))
+        .Field(DEROZ_FIELD(MineThrow, owner))
+        .Field(DEROZ_FIELD(MineThrow, index))
+        .Field(DEROZ_FIELD(MineThrow, mine))
+        .Method<&MineThrow::Run>("Run")
+        .Method<&MineThrow::ArmMine>("ArmMine");
     return true;
 }
 } // namespace game::gameplay

@@ -5,7 +5,9 @@
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/Bosses/MineLauncher.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
+#include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
@@ -275,5 +277,56 @@ TEST_F(BossBaseTest, ACapsuleSpinsWithinFortyDegreesASecondAboutItsOwnAxis)
     capsule->Spin();
     const Vector3 euler = capsule->get_transform()->get_eulerAngles();
     EXPECT_NEAR(euler.z, 0.6f, 1e-3f) << "0.02 s at 30 degrees a second";
+}
+TEST_F(BossBaseTest, FourMinesLandHalfASecondApartAUnitFurtherRightEachAndArm)
+{
+    BossBase* const boss = MakeBoss();
+    boss->alive = true;
+    game::ManagerBehaviour::Instance->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
+    Deroz::GameObject* const prefab = MakeGameObject("Mine", {});
+    AddGameScript<game::gameplay::TimedMine>(*prefab, "Gameplay", "TimedMine");
+    Deroz::GameObject* const object = MakeGameObject("Launcher", {}, false);
+    auto* const launcher = AddGameScript<game::gameplay::MineLauncher>(*object, "Gameplay", "MineLauncher");
+    launcher->minePrefab = Wrap(prefab);
+    launcher->get_transform()->set_position(Vector3(4.0f, 0.0f, 0.0f));
+    object->Activate();
+    Step();
+    EXPECT_EQ(launcher->launchPoint, nullptr) << "no child of the launch point's name";
+    launcher->launchPoint = launcher->get_transform();
+
+    const auto mines = [this]()
+    {
+        std::vector<game::gameplay::TimedMine*> found;
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const candidate : objects)
+        {
+            auto* const wrapper = WrapperOf<DerozEngine::GameObject>(candidate);
+            if (std::string(candidate->GetName()) != "Mine(Clone)")
+                continue;
+            found.push_back(wrapper->GetComponent<game::gameplay::TimedMine>());
+        }
+        return found;
+    };
+    launcher->Launch(4, boss);
+    Step();
+    EXPECT_EQ(mines().size(), 1u) << "the first in the next frame";
+    StepFor(0.43);
+    EXPECT_EQ(mines().size(), 1u);
+    StepFor(0.1);
+    EXPECT_EQ(mines().size(), 2u);
+    StepFor(1.0);
+    ASSERT_EQ(mines().size(), 4u) << "at 0, 0.5, 1.0 and 1.5 s";
+    StepFor(1.2);
+    // 70 % of the way from x 4 to the player at x -6 is x -3, then i + [-1.5, 1.5].
+    for (game::gameplay::TimedMine* const mine : mines())
+    {
+        EXPECT_TRUE(mine->armed);
+        const float x = mine->get_transform()->get_position().x;
+        EXPECT_GE(x, -3.0f - 1.5f - 1e-3f);
+        EXPECT_LE(x, -3.0f + 3.0f + 1.5f + 1e-3f);
+    }
+    StepFor(5.0);
+    EXPECT_TRUE(mines().empty()) << "each gone with its fuse";
 }
 } // namespace
