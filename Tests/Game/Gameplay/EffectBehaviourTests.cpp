@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "Game/Gameplay/Effects/PanelBehaviours.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Keyframe.h"
 #include "Managed/Engine/Quaternion.h"
@@ -41,6 +43,21 @@ struct BodyAndFloatStandIns
     static void AddForce(DerozEngine::Rigidbody2D*, Vector2* const force, int32_t) { forces.push_back(*force); }
 };
 
+// The animators' triggers, in order; class 95 stands for the animator.
+struct TriggerStandIns
+{
+    static std::vector<std::string>& Triggers()
+    {
+        static std::vector<std::string> triggers;
+        return triggers;
+    }
+    static void SetTrigger(DerozEngine::Animator*, System::String* const name) { Triggers().push_back(Utf8(name)); }
+    static void RegisterClasses()
+    {
+        Object::RegisterClass(95, 8, "Animator", sizeof(TestBehaviour<95>), &ProduceObject<TestBehaviour<95>>, false);
+    }
+};
+
 class EffectBehaviourTest : public EffectsTest
 {
 protected:
@@ -48,6 +65,14 @@ protected:
     {
         EffectsTest::SetUp();
         BodyAndFloatStandIns::Install();
+        TriggerStandIns::Triggers().clear();
+        StandInInternalCall("DerozEngine.Animator::SetTriggerString(System.String)", &TriggerStandIns::SetTrigger);
+    }
+
+    void RegisterTestClasses() override
+    {
+        EffectsTest::RegisterTestClasses();
+        RegisterClassCallbacks(95, &TriggerStandIns::RegisterClasses, nullptr, nullptr, nullptr);
     }
 
     // A linear curve from (0, 0) to (1, 1).
@@ -268,5 +293,36 @@ TEST_F(EffectBehaviourTest, AHitboxWithoutAnActorRaisesOnEveryQuery)
     EXPECT_ANY_THROW(hitbox->TakeDamage(1, nullptr, 1.0f));
     EXPECT_ANY_THROW(hitbox->WouldSurvive(1, 1.0f));
     EXPECT_ANY_THROW(hitbox->IsFalse(true));
+}
+TEST_F(EffectBehaviourTest, AnAnimatedEnemyStartsOneOfTheFourDigitTriggersAndLeavesAfterNineSeconds)
+{
+    std::vector<DerozEngine::GameObject*> enemies;
+    std::vector<AnimatedEnemy*> behaviours;
+    for (int i = 0; i < 24; ++i)
+    {
+        Deroz::GameObject* const object = MakeGameObject("Animated", {95}, false);
+        auto* const enemy = AddGameScript<AnimatedEnemy>(*object, "Gameplay", "AnimatedEnemy");
+        enemy->team = 1;
+        enemies.push_back(WrapperOf<DerozEngine::GameObject>(object));
+        behaviours.push_back(enemy);
+        object->Activate();
+    }
+    Step();
+    // Their movement and firing need a whole game scene: only the start and
+    // its delayed despawn are looked at.
+    for (AnimatedEnemy* const enemy : behaviours)
+        enemy->set_enabled(false);
+    ASSERT_EQ(TriggerStandIns::Triggers().size(), enemies.size());
+    std::set<std::string> seen;
+    for (const std::string& trigger : TriggerStandIns::Triggers())
+    {
+        EXPECT_TRUE(trigger == "1" || trigger == "2" || trigger == "3" || trigger == "4") << trigger;
+        seen.insert(trigger);
+    }
+    EXPECT_GE(seen.size(), 2u) << "a random one of the four";
+    StepFor(8.9);
+    EXPECT_TRUE(DerozEngine::Object::op_Implicit(enemies[0]));
+    StepFor(0.2);
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(enemies[0])) << "despawned 9 s after its start";
 }
 } // namespace
