@@ -6,6 +6,8 @@
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
+#include "Game/Gameplay/Bosses/ContactDamage.h"
+#include "Game/Gameplay/Bosses/LoopingSound.h"
 #include "Game/Gameplay/Bosses/MineLauncher.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
@@ -110,6 +112,10 @@ bool RegisterActorClasses(ManagedImage* const image)
     if (groupSet == nullptr || plain == nullptr || turret == nullptr || shot == nullptr || shooter == nullptr ||
         zone == nullptr || powerUp == nullptr || charger == nullptr || capsule == nullptr ||
         bossDefinition == nullptr || mine == nullptr || launcher == nullptr || mineThrow == nullptr)
+        return false;
+    ManagedClass* const contact = CreateGameScriptClass<ContactDamage>(image, space, "ContactDamage");
+    ManagedClass* const looping = CreateGameScriptClass<LoopingSound>(image, space, "LoopingSound");
+    if (contact == nullptr || looping == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -221,6 +227,22 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(MineThrow, mine))
         .Method<&MineThrow::Run>("Run")
         .Method<&MineThrow::ArmMine>("ArmMine");
+    ManagedClassBuilder(contact)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ContactDamage, armed))
+        .Field(DEROZ_FIELD(ContactDamage, contactDamage))
+        .Method<&ContactDamage::Construct>(".ctor")
+        .Method<&ContactDamage::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&ContactDamage::Hurt>("Hurt")
+        .Method<&ContactDamage::Rearm>("Rearm");
+    ManagedClassBuilder(looping)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(LoopingSound, edgeClip))
+        .Field(DEROZ_FIELD(LoopingSound, loopClip))
+        .Field(DEROZ_FIELD(LoopingSound, sound), kActorRunTime)
+        .Method<&LoopingSound::Setup>("Start")
+        .Method<&LoopingSound::StartLoop>("StartLoop")
+        .Method<&LoopingSound::StopLoop>("StopLoop");
     return true;
 }
 } // namespace game::gameplay

@@ -3,6 +3,7 @@
 #include "ActorSceneTest.h"
 #include "Game/Gameplay/Actors/DamageZone.h"
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
+#include "Game/Gameplay/Bosses/ContactDamage.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/GameLiterals.h"
@@ -164,7 +165,7 @@ TEST_F(PickupTest, ACoinLeftOfTheViewIsStillCollectedThatFrame)
     EXPECT_FALSE(near->get_gameObject()->get_activeSelf()) << "handed back";
 }
 
-TEST_F(PickupTest, AZoneHitTwiceWithinItsCooldownHurtsOnce)
+TEST_F(PickupTest, AZoneOrABossPartTouchingTwiceWithinItsCooldownHurtsOnce)
 {
     Deroz::GameObject* const zoneObject = MakeGameObject("Zone", {});
     game::gameplay::DamageZone* const zone =
@@ -188,6 +189,9 @@ TEST_F(PickupTest, AZoneHitTwiceWithinItsCooldownHurtsOnce)
     zone->Hurt(enemy->get_gameObject());
     EXPECT_EQ(enemy->get_Health(), 6.0f) << "after the 0.25 s cooldown";
 
+    // The boss's contact damage is hostile: it hurts the player's side, then re-arms.
+    Deroz::GameObject* const partObject = MakeGameObject("Part", {});
+    auto* const part = AddGameScript<game::gameplay::ContactDamage>(*partObject, "Gameplay", "ContactDamage");
     game::Actor* const friendly = AddGameScript<game::Actor>(*MakeGameObject("Friend", {}, false), "Game", "Actor");
     friendly->team = 0;
     friendly->health = 10.0f;
@@ -197,6 +201,12 @@ TEST_F(PickupTest, AZoneHitTwiceWithinItsCooldownHurtsOnce)
     zone->Hurt(friendly->get_gameObject());
     EXPECT_EQ(friendly->get_Health(), 10.0f) << "the zone's team is the player's";
     EXPECT_FALSE(zone->coolingDown) << "no hit, no cooldown";
+    part->Hurt(friendly->get_gameObject());
+    part->Hurt(friendly->get_gameObject());
+    EXPECT_EQ(friendly->get_Health(), 8.0f) << "once until re-armed";
+    StepFor(0.3);
+    part->Hurt(friendly->get_gameObject());
+    EXPECT_EQ(friendly->get_Health(), 6.0f);
 }
 TEST_F(PickupTest, TwoDurationUpgradesMakeTenSecondsAndTheLongClip)
 {

@@ -1,0 +1,38 @@
+#include "Game/Gameplay/Bosses/ContactDamage.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void ContactDamage::Construct()
+{
+    armed = true;
+    contactDamage = 2.0f;
+}
+
+void ContactDamage::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    if (!armed)
+        return;
+    Hurt(NullCheck(other)->get_gameObject());
+}
+
+void ContactDamage::Hurt(DerozEngine::GameObject* const touched)
+{
+    if (!armed)
+        return;
+    IDamageable* const damageable = RequireAlive(touched)->GetComponentInChildren<IDamageable>();
+    if (damageable == nullptr)
+        return;
+    damageable->TakeDamage(1, get_gameObject(), contactDamage);
+    armed = false;
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "Rearm"), get_gameObject(), kRearmSeconds);
+}
+} // namespace game::gameplay

@@ -1,0 +1,32 @@
+#include "Game/Gameplay/Bosses/LoopingSound.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+
+namespace game::gameplay
+{
+void LoopingSound::Setup()
+{
+    sound = GetComponent<SoundEffect>();
+}
+
+void LoopingSound::StartLoop()
+{
+    DerozEngine::AudioSource* const source = RequireAlive(RequireAlive(sound)->get_Source());
+    source->PlayOneShot(edgeClip, 1.0f);
+    source->set_clip(loopClip);
+    sound->Play();
+}
+
+void LoopingSound::StopLoop()
+{
+    if (!DerozEngine::Object::op_Implicit(sound))
+        return;
+    DerozEngine::AudioSource* const source = RequireAlive(sound->get_Source());
+    source->Stop();
+    source->PlayOneShot(edgeClip, 1.0f);
+}
+} // namespace game::gameplay

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace DerozEngine
+{
+class AudioClip;
+} // namespace DerozEngine
+
+namespace game
+{
+class SoundEffect;
+
+namespace gameplay
+{
+// Plays the edge clip around a looping clip on the object's sound effect.
+class LoopingSound final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // Engine start: the sound effect on this object.
+    void Setup();
+    void StartLoop();
+    void StopLoop();
+
+    DerozEngine::AudioClip* edgeClip;
+    DerozEngine::AudioClip* loopClip;
+    SoundEffect* sound;
+};
+} // namespace gameplay
+} // namespace game
