@@ -3,11 +3,13 @@
 #include "Game/Gameplay/Swarm/Attractor.h"
 #include "Game/Gameplay/Swarm/SmallMovers.h"
 #include "Game/Gameplay/Swarm/SpecialActors.h"
+#include "Game/Gameplay/Swarm/StagePieces.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IDamageable.h"
 #include "Game/Shared/IUpgradeTarget.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/Animator.h"
@@ -16,6 +18,7 @@
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Renderer.h"
 #include "Managed/Engine/Sprite.h"
 
 namespace game::gameplay
@@ -158,6 +161,63 @@ void RegisterAttractorMembers(ManagedClass* const aura, ManagedClass* const laun
         .Method<&Attractor::Tick>("Update")
         .Method<&Attractor::OnTriggerEnter2D>("OnTriggerEnter2D");
 }
+
+void RegisterPieceMembers(ManagedClass* const pickup, ManagedClass* const hazard, ManagedClass* const armour)
+{
+    ManagedClassBuilder(pickup)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ItemPickup, speed))
+        .Field(DEROZ_FIELD(ItemPickup, collectable))
+        .Field(DEROZ_FIELD(ItemPickup, iconRenderer), kRunTime)
+        .Field(DEROZ_FIELD(ItemPickup, pickupSound), kRunTime)
+        .Field(DEROZ_FIELD(ItemPickup, candidates))
+        .Field(DEROZ_FIELD(ItemPickup, item), kRunTime)
+        .Method<&ItemPickup::Construct>(".ctor")
+        .Method<&ItemPickup::CacheComponents>("Awake")
+        .Method<&ItemPickup::ChooseItem>("Start")
+        .Method<&ItemPickup::Tick>("Update")
+        .Method<&ItemPickup::OnTriggerEnter2D>("OnTriggerEnter2D");
+    ManagedClassBuilder(hazard)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(ContactHazard, playerHitCooldown), kRunTime)
+        .Method<&ContactHazard::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&ContactHazard::ClearCooldown>("ClearCooldown");
+    ManagedClassBuilder(armour)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Field(DEROZ_FIELD(ArmourEquipment, baseArmour))
+        .Method<&ArmourEquipment::Construct>(".ctor")
+        .Method<&ArmourEquipment::Attach>("Start")
+        .Method<&ArmourEquipment::ApplyUpgrade>("ApplyUpgrade", kOverride);
+}
+
+void RegisterBulletMembers(ManagedClass* const killer, ManagedClass* const spread, ManagedClass* const trailed,
+                           ManagedClass* const plainA, ManagedClass* const plainB)
+{
+    ManagedClassBuilder(killer)
+        .Parent(Bullet::s_Class)
+        .Method<&KillerBullet::Construct>(".ctor")
+        .Method<&KillerBullet::OnTriggerEnter2D>("OnTriggerEnter2D", kOverride);
+    ManagedClassBuilder(spread)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(SpreadShot, childCount))
+        .Field(DEROZ_FIELD(SpreadShot, spreadStep))
+        .Field(DEROZ_FIELD(SpreadShot, childPrefab))
+        .Method<&SpreadShot::Construct>(".ctor")
+        .Method<&SpreadShot::Launch>("Launch", kOverride);
+    ManagedClassBuilder(trailed)
+        .Parent(Bullet::s_Class)
+        .Field(DEROZ_FIELD(TrailBullet, trail), kRunTime)
+        .Field(DEROZ_FIELD(TrailBullet, trailTime), kRunTime)
+        .Method<&TrailBullet::Construct>(".ctor")
+        .Method<&TrailBullet::Setup>("Awake")
+        .Method<&TrailBullet::OnDespawned>("OnDespawned", kOverride)
+        .Method<&TrailBullet::OnSpawned>("OnSpawned", kOverride)
+        .Method<&TrailBullet::ClearTrail>("ClearTrail")
+        .Method<&TrailBullet::RestoreTrail>("RestoreTrail");
+    ManagedClassBuilder(plainA).Parent(Bullet::s_Class).Method<&PlainBulletA::Construct>(".ctor");
+    ManagedClassBuilder(plainB).Parent(Bullet::s_Class).Method<&PlainBulletB::Construct>(".ctor");
+}
 } // namespace
 
 bool RegisterSwarmClasses(ManagedImage* const image)
@@ -174,6 +234,17 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     ManagedClass* const aura = CreateGameScriptClass<DamageAura>(image, space, "DamageAura");
     ManagedClass* const launcher = CreateGameScriptClass<AttractorLauncher>(image, space, "AttractorLauncher");
     ManagedClass* const attractor = CreateGameScriptClass<Attractor>(image, space, "Attractor");
+    ManagedClass* const pickup = CreateGameScriptClass<ItemPickup>(image, space, "ItemPickup");
+    ManagedClass* const hazard = CreateGameScriptClass<ContactHazard>(image, space, "ContactHazard");
+    ManagedClass* const armour = CreateGameScriptClass<ArmourEquipment>(image, space, "ArmourEquipment");
+    ManagedClass* const killer = CreateGameScriptClass<KillerBullet>(image, space, "KillerBullet");
+    ManagedClass* const spread = CreateGameScriptClass<SpreadShot>(image, space, "SpreadShot");
+    ManagedClass* const trailed = CreateGameScriptClass<TrailBullet>(image, space, "TrailBullet");
+    ManagedClass* const plainA = CreateGameScriptClass<PlainBulletA>(image, space, "PlainBulletA");
+    ManagedClass* const plainB = CreateGameScriptClass<PlainBulletB>(image, space, "PlainBulletB");
+    if (pickup == nullptr || hazard == nullptr || armour == nullptr || killer == nullptr || spread == nullptr ||
+        trailed == nullptr || plainA == nullptr || plainB == nullptr)
+        return false;
     if (aura == nullptr || launcher == nullptr || attractor == nullptr || node == nullptr || spriteFlash == nullptr ||
         lineFlash == nullptr || mover == nullptr || tinted == nullptr || destroyer == nullptr || spinning == nullptr ||
         spawning == nullptr)
@@ -182,6 +253,8 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     RegisterMoverMembers(mover, tinted, destroyer);
     RegisterSpecialActorMembers(spinning, spawning);
     RegisterAttractorMembers(aura, launcher, attractor);
+    RegisterPieceMembers(pickup, hazard, armour);
+    RegisterBulletMembers(killer, spread, trailed, plainA, plainB);
     return true;
 }
 } // namespace game::gameplay

@@ -16,20 +16,13 @@ using DerozEngine::Vector3;
 using game::gameplay::SpawningActor;
 using game::gameplay::SpinningActor;
 
-// The actors' bodies are stand-ins: their position is their object's.
-void FakeBodyPosition(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const position)
-{
-    const Vector3 at = body->get_transform()->get_position();
-    *position = DerozEngine::Vector2(at.x, at.y);
-}
-
 class SpecialActorTest : public SwarmSceneTest
 {
 protected:
     void SetUp() override
     {
         SwarmSceneTest::SetUp();
-        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_position(DerozEngine.Vector2&)", &FakeBodyPosition);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_position(DerozEngine.Vector2&)", &BodyAtObject);
     }
 
     // A started actor of team 1 at (1, 2) that does not move; two sprites for

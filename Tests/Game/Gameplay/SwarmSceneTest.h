@@ -5,6 +5,8 @@
 #include "ActorSceneTest.h"
 #include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 // The actor scene with stand-in 2D colliders (class 56, the edge collider
@@ -44,14 +46,24 @@ protected:
         return std::string(name) == wanted;
     }
 
+    // Stand-in bodies are where their objects are.
+    static void BodyAtObject(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const position)
+    {
+        const DerozEngine::Vector3 at = body->get_transform()->get_position();
+        *position = DerozEngine::Vector2(at.x, at.y);
+    }
+
     // Game objects of the name, active or not.
-    static int32_t CountNamed(const std::string& name)
+    static int32_t CountNamed(const std::string& name, const bool activeOnly = false)
     {
         dynamic_array<::Object*> objects(MemoryLabel::TempAlloc);
         ::Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
         int32_t count = 0;
         for (::Object* const object : objects)
-            count += name == static_cast<Deroz::GameObject*>(object)->GetName() ? 1 : 0;
+        {
+            auto* const gameObject = static_cast<Deroz::GameObject*>(object);
+            count += name == gameObject->GetName() && (!activeOnly || gameObject->IsActive()) ? 1 : 0;
+        }
         return count;
     }
 };
