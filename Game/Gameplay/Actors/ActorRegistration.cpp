@@ -9,6 +9,7 @@
 #include "Game/Gameplay/Bosses/ContactDamage.h"
 #include "Game/Gameplay/Bosses/LoopingSound.h"
 #include "Game/Gameplay/Bosses/MineLauncher.h"
+#include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
@@ -115,7 +116,9 @@ bool RegisterActorClasses(ManagedImage* const image)
         return false;
     ManagedClass* const contact = CreateGameScriptClass<ContactDamage>(image, space, "ContactDamage");
     ManagedClass* const looping = CreateGameScriptClass<LoopingSound>(image, space, "LoopingSound");
-    if (contact == nullptr || looping == nullptr)
+    ManagedClass* const pod = CreateGameScriptClass<MissilePod>(image, space, "MissilePod");
+    ManagedClass* const podLaunch = CreateGameScriptClass<PodLaunch>(image, space, "PodLaunch");
+    if (contact == nullptr || looping == nullptr || pod == nullptr || podLaunch == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -243,6 +246,18 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&LoopingSound::Setup>("Start")
         .Method<&LoopingSound::StartLoop>("StartLoop")
         .Method<&LoopingSound::StopLoop>("StopLoop");
+    ManagedClassBuilder(pod)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(MissilePod, missilePrefab))
+        .Field(DEROZ_FIELD(MissilePod, launchPoint), kActorRunTime)
+        .Method<&MissilePod::Setup>("Start")
+        .Method<&MissilePod::Launch>("Launch")
+        .Method<&MissilePod::LaunchOne>("LaunchOne");
+    ManagedClassBuilder(podLaunch)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(PodLaunch, pod))
+        .Field(DEROZ_FIELD(PodLaunch, owner))
+        .Method<&PodLaunch::Run>("Run");
     return true;
 }
 } // namespace game::gameplay

@@ -6,6 +6,7 @@
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/BossEnemy.h"
 #include "Game/Gameplay/Bosses/MineLauncher.h"
+#include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Shared/BossBase.h"
@@ -88,6 +89,16 @@ protected:
                 return static_cast<Deroz::GameObject*>(object);
         }
         return nullptr;
+    }
+
+    static int CountNamed(const char* const name)
+    {
+        int count = 0;
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+            count += std::string(object->GetName()) == name ? 1 : 0;
+        return count;
     }
 
     static void AddThreshold(BossBase* const boss, const int32_t percent)
@@ -328,5 +339,27 @@ TEST_F(BossBaseTest, FourMinesLandHalfASecondApartAUnitFurtherRightEachAndArm)
     }
     StepFor(5.0);
     EXPECT_TRUE(mines().empty()) << "each gone with its fuse";
+}
+TEST_F(BossBaseTest, APodLaunchesItsMissilesThreeQuartersOfASecondApartWhileItsOwnerLives)
+{
+    BossBase* const boss = MakeBoss();
+    boss->alive = true;
+    Deroz::GameObject* const object = MakeGameObject("Pod", {});
+    auto* const pod = AddGameScript<game::gameplay::MissilePod>(*object, "Gameplay", "MissilePod");
+    Step();
+    pod->launchPoint = pod->get_transform();
+    pod->missilePrefab = Wrap(MakeGameObject("Missile", {}, false));
+    const auto launched = [this]() { return CountNamed("Missile(Clone)"); };
+
+    pod->Launch(3, boss);
+    Step();
+    EXPECT_EQ(launched(), 1);
+    StepFor(0.7);
+    EXPECT_EQ(launched(), 1);
+    StepFor(0.1);
+    EXPECT_EQ(launched(), 2) << "0.75 s later";
+    boss->alive = false;
+    StepFor(1.0);
+    EXPECT_EQ(launched(), 2) << "not for a dead owner";
 }
 } // namespace

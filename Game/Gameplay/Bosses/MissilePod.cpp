@@ -1,0 +1,50 @@
+#include "Game/Gameplay/Bosses/MissilePod.h"
+
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+namespace
+{
+constexpr char kPodLaunchPointName[] = "LaunchPoint";
+} // namespace
+
+void MissilePod::Setup()
+{
+    launchPoint = get_transform()->Find(System::String::NewUtf8(kPodLaunchPointName));
+}
+
+void MissilePod::Launch(const int32_t count, Actor* const owner)
+{
+    framework::TweenRunner* const runner = RequireAlive(framework::TweenRunner::Instance);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        PodLaunch* const launch = ManagedNew<PodLaunch>();
+        launch->pod = this;
+        launch->owner = owner;
+        runner->DelayedCall(MethodAction(launch, "Run"), get_gameObject(), static_cast<float>(index) * kLaunchSpacing);
+    }
+}
+
+void MissilePod::LaunchOne(Actor* const owner)
+{
+    if (!DerozEngine::Object::op_Implicit(owner) || !owner->get_IsAlive())
+        return;
+    framework::PoolManager::SpawnAt(missilePrefab, RequireAlive(launchPoint)->get_position(),
+                                    DerozEngine::Quaternion::get_identity());
+}
+
+void PodLaunch::Run()
+{
+    NullCheck(pod)->LaunchOne(owner);
+}
+} // namespace game::gameplay
