@@ -51,9 +51,12 @@ void ManagedAssetFile::AddResource(ResourceManager& manager, const char* const n
     manager.AddDependencies(resource, scripts.data(), scripts.size());
 }
 
-bool ManagedAssetFile::Write(const char* const folder, const char* const name) const
+bool ManagedAssetFile::Write(const char* const folder, const char* const name,
+                             const std::function<void(SerializedFileWriter&)>& mapOthers) const
 {
     SerializedFileWriter writer({});
+    if (mapOthers)
+        mapOthers(writer);
     for (const External& external : m_Externals)
         writer.MapInstanceID(external.instanceID, writer.AddExternal(external.file), external.localIdentifier);
     int64_t localIdentifier = 1;

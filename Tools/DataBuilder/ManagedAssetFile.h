@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Tools/DataBuilder/BuiltObjects.h"
@@ -43,7 +44,10 @@ public:
     // (external file fileID) under the same identifiers.
     void MapInto(SerializedFileWriter& writer, int32_t fileID) const;
     // False, with the failure printed, when the file cannot be written.
-    bool Write(const char* folder, const char* name) const;
+    // mapOthers maps the objects of other files that this file's objects
+    // point to (GamePrefabs::MapInto, say) before the objects are added.
+    bool Write(const char* folder, const char* name,
+               const std::function<void(SerializedFileWriter&)>& mapOthers = {}) const;
 
 private:
     BuiltObjects m_ScriptObjects;

@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameScenes.h"
+#include "Tools/DataBuilder/GameTestStages.h"
 #include "Tools/DataBuilder/GlowScene.h"
 #include "Tools/DataBuilder/NodeEditorResources.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
@@ -384,6 +385,7 @@ PlayerDataDescription GetGamePlayerData()
     description.builtinFontFile = DEROZ_BUILTIN_FONT_FILE;
     description.gameScenes = true;
     description.content = GetGameContent();
+    description.stageCanvases = GetTestStageCanvases();
     description.nodeEditorResources = true;
     return description;
 }
@@ -440,8 +442,10 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         (scene != &resourcesScene || (resourcesScene.MakeAssets(description.sampleShaderFolder.c_str()) &&
                                       resourcesScene.WriteResourceFile(folder))) &&
         (description.items.empty() || (items.MakeAssets(description.items) && items.WriteItemFile(folder))) &&
-        (!hasStages || (stageCanvases.MakeAssets(canvases) && stageCanvases.WriteResourceFile(folder))) &&
         (!description.gameScenes || (prefabs.MakeAssets(description.prefabAreas) && prefabs.Write(folder))) &&
+        // After the prefabs: the waves' enemies are prefabs.
+        (!hasStages || (stageCanvases.MakeAssets(canvases, description.gameScenes ? &prefabs : nullptr) &&
+                        stageCanvases.WriteResourceFile(folder))) &&
         (!description.nodeEditorResources ||
          (editorResources.MakeAssets() && editorResources.WriteResourceFile(folder))) &&
         WriteGlobalManagers(folder, description, shaders, scene == &resourcesScene ? &resourcesScene : nullptr,

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/StageCanvases.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -9,12 +10,15 @@
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
 #include "Game/NodeGraph/Port.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/WaveNode.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -31,7 +35,7 @@ using DerozGame::OutputPort;
 using DerozGame::PortSide;
 using game::gameplay::WaveNode;
 
-bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& names)
+bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& names, const GamePrefabs* const prefabs)
 {
     if (stage.resourceName.empty())
     {
@@ -76,6 +80,22 @@ bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& name
             }
             fed[size_t(follower)] = true;
         }
+        const std::vector<std::string>& enemies = stage.waves[w].enemies;
+        if (enemies.size() > size_t(WaveNode::kMaxItems))
+        {
+            std::fprintf(stderr, "Wave %zu of the stage canvas '%s' has %zu enemies; a wave holds %d\n", w,
+                         stage.resourceName.c_str(), enemies.size(), WaveNode::kMaxItems);
+            return false;
+        }
+        for (const std::string& enemy : enemies)
+        {
+            if (prefabs == nullptr || prefabs->Find(enemy.c_str()) == nullptr)
+            {
+                std::fprintf(stderr, "Wave %zu of the stage canvas '%s' spawns '%s', which is no prefab\n", w,
+                             stage.resourceName.c_str(), enemy.c_str());
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -96,14 +116,18 @@ T* MakePort(DerozGame::Node* node, const char* name, const PortSide side)
 }
 } // namespace
 
-bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages)
+bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages, const GamePrefabs* const prefabs)
 {
     std::set<std::string> names;
+    bool spawns = false;
     for (const StageCanvasDescription& stage : stages)
     {
-        if (!CheckStage(stage, names))
+        if (!CheckStage(stage, names, prefabs))
             return false;
+        for (const WaveDescription& wave : stage.waves)
+            spawns = spawns || !wave.enemies.empty();
     }
+    m_Prefabs = prefabs;
     // The scripts first: the objects made afterwards find theirs and store it.
     for (const auto& [nameSpace, className] : {std::pair{"", "GraphCanvas"}, std::pair{"Gameplay", "WaveNode"},
                                                std::pair{"", "InputPort"}, std::pair{"", "OutputPort"}})
@@ -111,6 +135,23 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
         if (m_File.AddScript(nameSpace, className, kGameAssembly, "stage canvases") == nullptr)
             return false;
     }
+    if (spawns && m_File.AddScript("Gameplay", "EnemyDefinition", kGameAssembly, "stage canvases") == nullptr)
+        return false;
+
+    // One definition per enemy prefab, shared by every wave that spawns it.
+    std::map<std::string, game::gameplay::EnemyDefinition*> definitions;
+    const auto definitionOf = [&](const std::string& enemy)
+    {
+        game::gameplay::EnemyDefinition*& definition = definitions[enemy];
+        if (definition == nullptr)
+        {
+            definition = DerozEngine::ScriptableObject::CreateInstance<game::gameplay::EnemyDefinition>();
+            definition->set_name(System::String::NewUtf8(enemy.c_str()));
+            definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs->Find(enemy.c_str()));
+            m_File.AddAsset(definition->GetInstanceID());
+        }
+        return definition;
+    };
 
     for (const StageCanvasDescription& stage : stages)
     {
@@ -131,6 +172,8 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
             wave->formationId = description.formationId;
             wave->waitForKills = description.waitForKills;
             wave->delay = description.delay;
+            for (const std::string& enemy : description.enemies)
+                wave->items->Add(definitionOf(enemy));
             m_File.AddAsset(wave->GetInstanceID());
             InputPort* const input = MakePort<InputPort>(wave, "Previous", PortSide::Left);
             wave->inputs->Add(input);
@@ -154,6 +197,16 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
         canvas->set_StartNode(waves.front());
     }
     return true;
+}
+
+bool StageCanvases::WriteResourceFile(const char* const folder) const
+{
+    return m_File.Write(folder, kResourceFile,
+                        [this](SerializedFileWriter& writer)
+                        {
+                            if (m_Prefabs != nullptr)
+                                m_Prefabs->MapInto(writer);
+                        });
 }
 
 void StageCanvases::AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const

@@ -7,6 +7,7 @@
 
 #include "Tools/DataBuilder/ManagedAssetFile.h"
 
+class GamePrefabs;
 class ResourceManager;
 class SerializedFileWriter;
 
@@ -19,6 +20,10 @@ struct WaveDescription
     float delay = 0.0f;
     // The waves its output feeds, as indices into the stage's waves.
     std::vector<int32_t> followers;
+    // The enemies it spawns (at most WaveNode::kMaxItems), by the names of
+    // the game's prefabs: each name's enemy definition is made once in the
+    // canvases' file, its prefab that of the name.
+    std::vector<std::string> enemies;
 };
 
 // A stage's wave canvas, kept in the resource table under its name.
@@ -45,18 +50,21 @@ public:
     // resource name, a name given twice, a follower that is not one of the
     // stage's waves, a wave that follows two waves (an input takes one
     // connection), a wave delay out of range, or a class the open assemblies
-    // lack.
-    bool MakeAssets(const std::vector<StageCanvasDescription>& stages);
+    // lack; also for a wave of more enemies than a wave holds or naming a
+    // prefab the prefabs (null: none made) lack.
+    bool MakeAssets(const std::vector<StageCanvasDescription>& stages, const GamePrefabs* prefabs = nullptr);
 
     // Lists the canvases in the manager and maps every object's pointer in
     // the writer of "globalgamemanagers" to the resource file.
     void AddResourcesTo(ResourceManager& manager, SerializedFileWriter& writer) const;
-    // Writes the resource file into the folder; false, with the failure
-    // printed, when it cannot be written.
-    bool WriteResourceFile(const char* folder) const { return m_File.Write(folder, kResourceFile); }
+    // Writes the resource file into the folder, the enemies' prefabs mapped
+    // to the prefab file; false, with the failure printed, when it cannot be
+    // written.
+    bool WriteResourceFile(const char* folder) const;
 
 private:
     // The canvases' objects: each canvas, then each node with its ports.
     ManagedAssetFile m_File;
     std::vector<std::pair<std::string, int32_t>> m_Canvases;
+    const GamePrefabs* m_Prefabs = nullptr;
 };

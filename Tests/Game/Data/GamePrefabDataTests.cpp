@@ -12,11 +12,15 @@
 #include "Game/Gameplay/Effects/LightningBeam.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/SceneryLiterals.h"
+#include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
 #include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/AnimationCurve.h"
@@ -32,10 +36,12 @@
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/BuiltPlayerTest.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GameTestStages.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -233,5 +239,47 @@ TEST_F(GamePrefabDataTests, TheChargedBeamItemCreatesTheBeamAndTheTrailAndExplos
     ASSERT_NE(explosion->particleGradients, nullptr);
     EXPECT_EQ(explosion->particleGradients->Length(), 1);
     EXPECT_NE(LoadPrefab(kSparkPrefabName)->GetComponent<game::gameplay::SparkDebris>(), nullptr);
+}
+
+TEST_F(GamePrefabDataTests, TheTestStagesSpawnTheArmedEnemyThroughOneSharedDefinition)
+{
+    using game::gameplay::WaveNode;
+    const auto load = [](const char* name)
+    { return DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(System::String::NewUtf8(name)); };
+    DerozEngine::GameObject* const enemy = LoadPrefab(kArmedEnemyPrefabName);
+    ASSERT_NE(enemy, nullptr);
+
+    DerozGame::GraphCanvas* const three = load(kThreeWaveTestStage);
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(three->nodes->get_Count(), 3);
+    const int32_t counts[] = {2, 2, 1};
+    game::gameplay::EnemyDefinition* shared = nullptr;
+    auto* wave = dynamic_cast<WaveNode*>(three->get_StartNode());
+    for (int32_t w = 0; w < 3; ++w, wave = wave->GetNextWave())
+    {
+        ASSERT_NE(wave, nullptr) << w;
+        EXPECT_EQ(wave->waitForKills, w == 1 ? WaveNode::kWaitsForKills : 0) << w;
+        ASSERT_EQ(wave->items->get_Count(), counts[w]) << w;
+        for (int32_t i = 0; i < counts[w]; ++i)
+        {
+            game::gameplay::EnemyDefinition* const definition = wave->GetItem(i);
+            ASSERT_NE(definition, nullptr) << w << " " << i;
+            EXPECT_EQ(definition->get_Prefab(), enemy) << w << " " << i;
+            shared = shared != nullptr ? shared : definition;
+            EXPECT_EQ(definition, shared) << w << " " << i;
+        }
+    }
+    EXPECT_EQ(wave, nullptr);
+
+    DerozGame::GraphCanvas* const many = load(kTwentyOneWaveTestStage);
+    ASSERT_NE(many, nullptr);
+    int32_t waves = 0;
+    for (auto* node = dynamic_cast<WaveNode*>(many->get_StartNode()); node != nullptr; node = node->GetNextWave())
+    {
+        ++waves;
+        ASSERT_NE(node->GetItem(0), nullptr) << waves;
+        EXPECT_EQ(node->GetItem(0)->get_Prefab(), enemy) << waves;
+    }
+    EXPECT_EQ(waves, 21);
 }
 } // namespace

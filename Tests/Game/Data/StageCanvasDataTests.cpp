@@ -32,7 +32,7 @@ StageCanvasDescription BranchingStage()
 {
     StageCanvasDescription stage;
     stage.resourceName = "Stages/Level1/Stage1";
-    stage.waves = {{2, 1, 4.5f, {2, 1}}, {5, 0, 0.0f, {3}}, {7, 1, 0.0f, {}}, {3, 0, 6.0f, {}}};
+    stage.waves = {{2, 1, 4.5f, {2, 1}, {}}, {5, 0, 0.0f, {3}, {}}, {7, 1, 0.0f, {}, {}}, {3, 0, 6.0f, {}, {}}};
     return stage;
 }
 
@@ -41,7 +41,7 @@ StageCanvasDescription TimedStage()
     StageCanvasDescription stage;
     stage.resourceName = "Stages/Level1/Stage2";
     stage.defaultWaveDelay = 7.0f;
-    stage.waves = {{1, 0, 0.0f, {}}};
+    stage.waves = {{1, 0, 0.0f, {}, {}}};
     return stage;
 }
 
@@ -125,6 +125,11 @@ TEST(StageCanvasRefusalTests, BrokenStagesAreRefused)
     fedTwice.waves[1].followers = {2};
     StageCanvasDescription unnamed = TimedStage();
     unnamed.resourceName.clear();
+    // These data have no prefabs: no name is an enemy's.
+    StageCanvasDescription unknownEnemy = TimedStage();
+    unknownEnemy.waves[0].enemies = {"ArmedEnemy"};
+    StageCanvasDescription crowded = TimedStage();
+    crowded.waves[0].enemies.assign(9, "ArmedEnemy");
     const struct
     {
         const char* what;
@@ -134,6 +139,8 @@ TEST(StageCanvasRefusalTests, BrokenStagesAreRefused)
                  {"a stage without waves", {noWaves}},
                  {"a wave delay above 10", {slowDelay}},
                  {"a stage without a name", {unnamed}},
+                 {"an enemy that is no prefab", {unknownEnemy}},
+                 {"more enemies than a wave holds", {crowded}},
                  {"a name given twice", {TimedStage(), TimedStage()}}};
     const std::filesystem::path folder = StageRunFolder("refused");
     for (const auto& broken : cases)
