@@ -12,6 +12,7 @@
 #include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
+#include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 #include "Game/Gameplay/Levels/PlainDefinition.h"
 #include "Game/Gameplay/Levels/SpawnGroupSet.h"
 #include "Game/Shared/Actor.h"
@@ -19,6 +20,7 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/SpawnSlot.h"
@@ -118,7 +120,10 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const looping = CreateGameScriptClass<LoopingSound>(image, space, "LoopingSound");
     ManagedClass* const pod = CreateGameScriptClass<MissilePod>(image, space, "MissilePod");
     ManagedClass* const podLaunch = CreateGameScriptClass<PodLaunch>(image, space, "PodLaunch");
-    if (contact == nullptr || looping == nullptr || pod == nullptr || podLaunch == nullptr)
+    ManagedClass* const twin = CreateGameScriptClass<TwinMuzzleTurret>(image, space, "TwinMuzzleTurret");
+    ManagedClass* const twinShot = CreateGameScriptClass<TwinSecondShot>(image, space, "TwinSecondShot");
+    if (contact == nullptr || looping == nullptr || pod == nullptr || podLaunch == nullptr || twin == nullptr ||
+        twinShot == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -258,6 +263,22 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(PodLaunch, pod))
         .Field(DEROZ_FIELD(PodLaunch, owner))
         .Method<&PodLaunch::Run>("Run");
+    ManagedClassBuilder(twin)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleA))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, muzzleB))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabA))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, shotPrefabB))
+        .Field(DEROZ_FIELD(TwinMuzzleTurret, animator), kActorRunTime)
+        .Method<&TwinMuzzleTurret::Setup>("Start")
+        .Method<&TwinMuzzleTurret::Fire>("Fire")
+        .Method<&TwinMuzzleTurret::Trigger>("Trigger");
+    ManagedClassBuilder(twinShot)
+        .Parent(System::Object::s_Class)
+        .Field(DEROZ_FIELD(TwinSecondShot, turret))
+        .Field(DEROZ_FIELD(TwinSecondShot, target))
+        .Field(DEROZ_FIELD(TwinSecondShot, first))
+        .Method<&TwinSecondShot::Run>("Run");
     return true;
 }
 } // namespace game::gameplay

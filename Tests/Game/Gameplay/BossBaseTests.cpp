@@ -9,6 +9,7 @@
 #include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
+#include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
@@ -361,5 +362,30 @@ TEST_F(BossBaseTest, APodLaunchesItsMissilesThreeQuartersOfASecondApartWhileItsO
     boss->alive = false;
     StepFor(1.0);
     EXPECT_EQ(launched(), 2) << "not for a dead owner";
+}
+TEST_F(BossBaseTest, ATwinTurretWhoseTargetDiesDuringThePauseFiresNoSecondShot)
+{
+    BossBase* const boss = MakeBoss();
+    boss->alive = true;
+    Deroz::GameObject* const object = MakeGameObject("Twin", {});
+    auto* const twin = AddGameScript<game::gameplay::TwinMuzzleTurret>(*object, "Gameplay", "TwinMuzzleTurret");
+    twin->muzzleA = twin->get_transform();
+    twin->muzzleB = twin->get_transform();
+    for (auto [prefab, name] : {std::pair{&twin->shotPrefabA, "ShotA"}, std::pair{&twin->shotPrefabB, "ShotB"}})
+    {
+        Deroz::GameObject* const shot = MakeGameObject(name, {}, false);
+        AddGameScript<game::Projectile>(*shot, "Gameplay", "Projectile")->set_enabled(false);
+        *prefab = Wrap(shot);
+    }
+
+    twin->Fire(boss);
+    StepFor(1.05);
+    EXPECT_EQ(m_Pools->RegisteredObjects->get_Count(), 2) << "both muzzles fired";
+    twin->Fire(boss);
+    boss->alive = false;
+    StepFor(1.05);
+    EXPECT_EQ(m_Pools->RegisteredObjects->get_Count(), 3) << "two shots of the first volley, one of the second";
+    twin->Fire(boss);
+    EXPECT_EQ(m_Pools->RegisteredObjects->get_Count(), 3) << "nothing for a dead target";
 }
 } // namespace

@@ -1,0 +1,81 @@
+#include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
+
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+namespace
+{
+constexpr char kTwinShotTrigger[] = "Shoot";
+
+DerozEngine::Vector3 TwinPlayerPosition()
+{
+    return RequireAlive(ManagerBehaviour::Instance)->get_transform()->get_position();
+}
+
+bool Lives(Actor* const actor)
+{
+    return DerozEngine::Object::op_Implicit(actor) && actor->get_IsAlive();
+}
+
+Projectile* ShotFrom(DerozEngine::GameObject* const prefab, DerozEngine::Transform* const muzzle)
+{
+    DerozEngine::GameObject* const shot = framework::PoolManager::SpawnAt(prefab, RequireAlive(muzzle)->get_position(),
+                                                                          DerozEngine::Quaternion::get_identity());
+    return RequireAlive(RequireAlive(shot)->GetComponent<Projectile>());
+}
+} // namespace
+
+void TwinMuzzleTurret::Setup()
+{
+    animator = GetComponent<DerozEngine::Animator>();
+}
+
+void TwinMuzzleTurret::Trigger()
+{
+    // The engine has no animator component yet: a turret without one still fires.
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(kTwinShotTrigger));
+}
+
+void TwinMuzzleTurret::Fire(Actor* const target)
+{
+    if (!Lives(target))
+        return;
+    Trigger();
+    Projectile* const first = ShotFrom(shotPrefabA, muzzleA);
+    const DerozEngine::Vector3 player = TwinPlayerPosition();
+    first->Launch(kHostileTeam, player.x, player.y);
+
+    TwinSecondShot* const second = ManagedNew<TwinSecondShot>();
+    second->turret = this;
+    second->target = target;
+    second->first = first;
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(second, "Run"), get_gameObject(), kSecondShotDelay);
+}
+
+void TwinSecondShot::Run()
+{
+    if (!Lives(target))
+        return;
+    NullCheck(turret)->Trigger();
+    Projectile* const shot = ShotFrom(turret->shotPrefabB, turret->muzzleB);
+    const DerozEngine::Vector3 player = TwinPlayerPosition();
+    NullCheck(first)->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
+    shot->Launch(TwinMuzzleTurret::kHostileTeam, player.x, player.y);
+}
+} // namespace game::gameplay
