@@ -4,7 +4,9 @@
 #include "Game/Gameplay/Swarm/SmallMovers.h"
 #include "Game/Gameplay/Swarm/SpecialActors.h"
 #include "Game/Gameplay/Swarm/StagePieces.h"
+#include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/IDamageable.h"
@@ -13,6 +15,7 @@
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/EdgeCollider2D.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Gradient.h"
@@ -218,6 +221,36 @@ void RegisterBulletMembers(ManagedClass* const killer, ManagedClass* const sprea
     ManagedClassBuilder(plainA).Parent(Bullet::s_Class).Method<&PlainBulletA::Construct>(".ctor");
     ManagedClassBuilder(plainB).Parent(Bullet::s_Class).Method<&PlainBulletB::Construct>(".ctor");
 }
+
+void RegisterBossMembers(ManagedClass* const boss, ManagedClass* const shooter)
+{
+    ManagedClassBuilder(boss)
+        .Parent(BossBase::s_Class)
+        .Field(DEROZ_FIELD(SwarmBoss, phase), kRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, finalWeapon))
+        .Field(DEROZ_FIELD(SwarmBoss, initialWeapon), kRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, minionDefinition))
+        .Field(DEROZ_FIELD(SwarmBoss, ringNodePrefab))
+        .Field(DEROZ_FIELD(SwarmBoss, lastWaveTime), kRunTime)
+        .Field(DEROZ_FIELD(SwarmBoss, waveInterval))
+        .Field(DEROZ_FIELD(SwarmBoss, ringNodes), kRunTime)
+        .Method<&SwarmBoss::Construct>(".ctor")
+        .Method<&SwarmBoss::Begin>("Begin", kOverride)
+        .Method<&SwarmBoss::TickBoss>("TickBoss", kOverride)
+        .Method<&SwarmBoss::OnArmedTick>("OnArmedTick", kOverride)
+        .Method<&SwarmBoss::CheckThresholds>("CheckThresholds", kOverride)
+        .Method<&SwarmBoss::Enter>("Enter")
+        .Method<&SwarmBoss::StartHover>("StartHover")
+        .Method<&SwarmBoss::UpdateRing>("UpdateRing")
+        .Method<&SwarmBoss::ResetRing>("ResetRing")
+        .Method<&SwarmBoss::SpawnRing>("SpawnRing")
+        .Method<&SwarmBoss::SpawnWave>("SpawnWave")
+        .Method<&SwarmBoss::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic);
+    ManagedClassBuilder(shooter)
+        .Parent(ArmedActor::s_Class)
+        .Method<&SteadyShooter::Construct>(".ctor")
+        .Method<&SteadyShooter::Begin>("Begin", kOverride);
+}
 } // namespace
 
 bool RegisterSwarmClasses(ManagedImage* const image)
@@ -242,6 +275,10 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     ManagedClass* const trailed = CreateGameScriptClass<TrailBullet>(image, space, "TrailBullet");
     ManagedClass* const plainA = CreateGameScriptClass<PlainBulletA>(image, space, "PlainBulletA");
     ManagedClass* const plainB = CreateGameScriptClass<PlainBulletB>(image, space, "PlainBulletB");
+    ManagedClass* const boss = CreateGameScriptClass<SwarmBoss>(image, space, "SwarmBoss");
+    ManagedClass* const shooter = CreateGameScriptClass<SteadyShooter>(image, space, "SteadyShooter");
+    if (boss == nullptr || shooter == nullptr)
+        return false;
     if (pickup == nullptr || hazard == nullptr || armour == nullptr || killer == nullptr || spread == nullptr ||
         trailed == nullptr || plainA == nullptr || plainB == nullptr)
         return false;
@@ -255,6 +292,7 @@ bool RegisterSwarmClasses(ManagedImage* const image)
     RegisterAttractorMembers(aura, launcher, attractor);
     RegisterPieceMembers(pickup, hazard, armour);
     RegisterBulletMembers(killer, spread, trailed, plainA, plainB);
+    RegisterBossMembers(boss, shooter);
     return true;
 }
 } // namespace game::gameplay
