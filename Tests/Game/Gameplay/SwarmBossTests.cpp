@@ -9,6 +9,7 @@
 #include "Game/Shared/Pair.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
@@ -37,8 +38,9 @@ protected:
         AddGameScript<TetherNode>(*nodePrefab, "Gameplay", "TetherNode");
         AddGameScript<game::gameplay::Orbiter>(*nodePrefab, "Gameplay", "Orbiter");
 
-        Deroz::GameObject* const object = MakeGameObject("Boss", {}, false);
+        Deroz::GameObject* const object = MakeGameObject("Boss", {TestRigidbody2D::kClassID}, false);
         m_Boss = AddGameScript<SwarmBoss>(*object, "Gameplay", "SwarmBoss");
+        m_Boss->body = Wrap(object)->GetComponent<DerozEngine::Rigidbody2D>();
         m_Boss->ringNodePrefab = Wrap(nodePrefab);
         m_Boss->introRunning = true;
         m_Boss->health = 100.0f;
@@ -88,6 +90,29 @@ TEST_F(SwarmBossTest, ThresholdsPassOneAtATimeAndEachRingClosesOnSixOrbitingNode
     EXPECT_FALSE(m_Boss->holdFire) << "the next hit passes 40";
     EXPECT_FALSE(Object::op_Implicit(oldNode)) << "the first ring is gone";
     EXPECT_EQ(m_Boss->phase, 3) << "a second ring";
+}
+
+TEST_F(SwarmBossTest, TheGlideInTakesThreeSecondsLessTheSpeedAndNoneAtOrPastThree)
+{
+    struct Case
+    {
+        float speed;
+        double before;
+        double after;
+    };
+    for (const Case c : {Case{2.5f, 0.4, 0.2}, Case{3.0f, 0.0, 0.0}, Case{4.0f, 0.0, 0.0}})
+    {
+        m_Boss->movementMode = game::Actor::kStoppedMode;
+        m_Boss->get_transform()->set_position(Vector3(12.0f, 0.0f, 0.0f));
+        m_Boss->speed = c.speed;
+        m_Boss->Enter();
+        StepFor(c.before);
+        if (c.before > 0.0)
+            EXPECT_EQ(m_Boss->movementMode, game::Actor::kStoppedMode) << c.speed;
+        StepFor(c.after);
+        EXPECT_EQ(m_Boss->movementMode, game::Actor::kHoverMode) << c.speed;
+        EXPECT_NEAR(m_Boss->get_transform()->get_position().x, 4.5f, 1e-3f) << c.speed;
+    }
 }
 
 TEST_F(SwarmBossTest, TheLastNodeGoneInPhaseOneFreesTheGunsAndHovers)
