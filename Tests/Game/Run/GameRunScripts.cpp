@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "Game/Shared/Actor.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
@@ -16,6 +19,7 @@
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
@@ -563,6 +567,86 @@ void WriteProbeLine(const char* line)
         std::printf("GameProbe %s\n", line);
 }
 
+// With DEROZ_GAME_PROBE_STAGE=<frame>, game-scene frame <frame> enters the
+// scene controller's play state with the first level's first stage current
+// (standing in for the menus; the managers' instance registered if their
+// wake has not) and every game-scene frame logs the current stage: `stage
+// running 0|1 waves <sent> enemies <live hostile actors> coins <balance>
+// completions <n>` and `message shown 0|1` (the game UI's message panel).
+int32_t ProbeStageFrame()
+{
+    const char* const value = std::getenv("DEROZ_GAME_PROBE_STAGE");
+    return value != nullptr ? std::atoi(value) : 0;
+}
+
+void EnterStagePlay(const int32_t sceneFrame)
+{
+    if (ProbeStageFrame() <= 0 || sceneFrame != ProbeStageFrame())
+        return;
+    game::GameSceneController* const controller = game::GameSceneController::Instance;
+    if (!DerozEngine::Object::op_Implicit(controller))
+    {
+        WriteProbeLine("  stage play failed: no scene controller");
+        return;
+    }
+    // The managers' instance, until their wake registers it.
+    if (game::ManagerBehaviour::Instance == nullptr)
+    {
+        game::ManagerBehaviour* const managers = DerozEngine::Object::FindObjectOfType<game::ManagerBehaviour>();
+        if (!DerozEngine::Object::op_Implicit(managers))
+        {
+            WriteProbeLine("  stage play failed: no managers");
+            return;
+        }
+        managers->RegisterInstance();
+    }
+    // The first level's first stage, as the menu's stage selection makes it.
+    game::LevelManager* const levels = game::LevelManager::Instance;
+    if (!DerozEngine::Object::op_Implicit(levels) || levels->get_Levels() == nullptr ||
+        levels->get_Levels()->get_Count() == 0 || levels->get_Levels()->get_Item(0)->get_Stages()->get_Count() == 0)
+    {
+        WriteProbeLine("  stage play failed: no stage");
+        return;
+    }
+    // Set without the level change's save, which the run's end makes.
+    levels->CurrentLevel = levels->get_Levels()->get_Item(0);
+    levels->set_CurrentStage(levels->CurrentLevel->get_Stages()->get_Item(0));
+    WriteProbeLine("  stage play");
+    controller->SetState(game::GameSceneController::kPlayingState);
+}
+
+void LogStage()
+{
+    if (ProbeStageFrame() <= 0)
+        return;
+    game::LevelManager* const levels = game::LevelManager::Instance;
+    game::StageState* const stage = DerozEngine::Object::op_Implicit(levels) ? levels->get_CurrentStage() : nullptr;
+    if (stage == nullptr)
+    {
+        WriteProbeLine("  stage none");
+        return;
+    }
+    int32_t enemies = 0;
+    System::ArrayOf<game::Actor*>* const actors = DerozEngine::Object::FindObjectsOfType<game::Actor>();
+    for (intptr_t index = 0; actors != nullptr && index < actors->Length(); ++index)
+    {
+        game::Actor* const actor = (*actors)[index];
+        if (DerozEngine::Object::op_Implicit(actor) && actor->get_Team() != 0 && actor->get_IsAlive())
+            ++enemies;
+    }
+    int32_t coins = -1;
+    if (game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+        DerozEngine::Object::op_Implicit(managers) && DerozEngine::Object::op_Implicit(managers->get_GameState()))
+        coins = managers->get_GameState()->get_Coins();
+    WriteProbeLine(Format("  stage running %d waves %d enemies %d coins %d completions %d", stage->IsRunning ? 1 : 0,
+                          stage->StepIndex, enemies, coins, stage->Completions)
+                       .c_str());
+    game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+    if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel))
+        WriteProbeLine(
+            Format("  message shown %d", ui->messagePanel->get_gameObject()->get_activeSelf() ? 1 : 0).c_str());
+}
+
 void GameProbe::Install()
 {
     DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("GameProbe"));
@@ -594,6 +678,7 @@ void GameProbe::LateUpdate()
         HoldControllerAway(s_SceneFrame);
         RemoveUIBlocker(s_SceneFrame);
         PlayBankSound(s_SceneFrame);
+        EnterStagePlay(s_SceneFrame);
     }
     LogAudioSources();
     LogParticleSystems();
@@ -602,6 +687,8 @@ void GameProbe::LateUpdate()
     LogPlayerBody();
     LogPool(s_ProbeSoundPrefab, ProbeSoundName());
     LogTapDemo();
+    if (scene.get_buildIndex() == 3)
+        LogStage();
 }
 
 void TapDemo::Start()
