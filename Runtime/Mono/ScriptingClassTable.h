@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 
 // A module's table of managed classes and methods: filled by Fill on first
@@ -13,36 +16,51 @@ class ScriptingClassTable
 public:
     static const Table& Get()
     {
-        if (s_Table == nullptr)
+        const Table* table = s_Table.load(std::memory_order_acquire);
+        if (table == nullptr)
         {
-            Build();
-            // The scripting clean-up runs Release and forgets both.
-            if (s_Table != nullptr)
-                RegisterScriptingClassesCallbacks(&Build, &Release);
+            // The loading thread may ask first at the same time as the main
+            // thread: one of them builds the table.
+            AutoLock lock(BuildMutex());
+            if (s_Table.load(std::memory_order_relaxed) == nullptr)
+            {
+                Build();
+                // The scripting clean-up runs Release and forgets both.
+                if (s_Table.load(std::memory_order_relaxed) != nullptr)
+                    RegisterScriptingClassesCallbacks(&Build, &Release);
+            }
+            table = s_Table.load(std::memory_order_acquire);
         }
         static const Table kEmpty{};
-        return s_Table != nullptr ? *s_Table : kEmpty;
+        return table != nullptr ? *table : kEmpty;
     }
 
-    static bool IsBuilt() { return s_Table != nullptr; }
+    static bool IsBuilt() { return s_Table.load(std::memory_order_acquire) != nullptr; }
 
     static void Build()
     {
+        AutoLock lock(BuildMutex());
         Release();
         Table* const table = NewWithLabel<Table>(MemoryLabel::ScriptManager);
         if (table == nullptr)
             return; // reported by the memory manager
         *table = Table{};
         Fill(*table);
-        s_Table = table;
+        s_Table.store(table, std::memory_order_release);
     }
 
     static void Release()
     {
-        DeleteWithLabel(s_Table, MemoryLabel::ScriptManager);
-        s_Table = nullptr;
+        AutoLock lock(BuildMutex());
+        DeleteWithLabel(s_Table.exchange(nullptr, std::memory_order_acq_rel), MemoryLabel::ScriptManager);
     }
 
 private:
-    static inline Table* s_Table = nullptr;
+    static Mutex& BuildMutex()
+    {
+        static Mutex mutex;
+        return mutex;
+    }
+
+    static inline std::atomic<Table*> s_Table{nullptr};
 };
