@@ -72,14 +72,20 @@ constexpr const char* kPlayerBodyMountName = "BodyMount";
 constexpr float kMusicBaseVolume = 0.6f;
 
 // The game scene's scripts: the managers object's, the player's, the game
-// UI's, then the event system's.
-constexpr const char* kManagerScripts[][2] = {{"Framework", "GameStateManager"}, {"Game", "LevelManager"},
-                                              {"Framework", "PoolManager"},      {"Framework", "TweenRunner"},
-                                              {"Game", "MusicPlayer"},           {"Game", "GameSceneController"}};
+// UI's, then the event system's. The manager components (the game state and
+// the player's own) share the player's body, where each finds the others.
+constexpr const char* kManagerScripts[][2] = {{"Game", "LevelManager"},
+                                              {"Framework", "PoolManager"},
+                                              {"Framework", "TweenRunner"},
+                                              {"Game", "MusicPlayer"},
+                                              {"Game", "GameSceneController"}};
 // The loading screen delays its load through the tween runner.
 constexpr const char* kLoadingScripts[][2] = {{"Framework", "TweenRunner"}, {"Framework", "LoadingScreen"}};
-constexpr const char* kPlayerScripts[][2] = {
-    {"Framework", "PlayerCharacter"}, {"Game", "PlayerInput"}, {"Game", "PlayerMovement"}, {"Game", "PlayerWeapon"}};
+constexpr const char* kPlayerScripts[][2] = {{"Framework", "GameStateManager"},
+                                             {"Framework", "PlayerCharacter"},
+                                             {"Game", "PlayerInput"},
+                                             {"Game", "PlayerMovement"},
+                                             {"Game", "PlayerWeapon"}};
 
 // What a child of the game UI carries: a canvas group (native), one of the
 // UI toolkit's controls, or both.
