@@ -3,14 +3,21 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Components/ComponentClassIDs.h"
 #include "Runtime/Player/Components/ScriptComponentHooks.h"
 
 namespace
 {
+// The tag table of the current context's tag manager.
+int32_t TagManagerLookup(const char* const name)
+{
+    const TagManager* const tags = GetTagManager();
+    return tags != nullptr ? tags->StringToTag(name) : -1;
+}
 
-TagNameLookup gTagNameLookup = nullptr;
+TagNameLookup gTagNameLookup = &TagManagerLookup;
 
 Transform* GameObjectTransform(const Deroz::GameObject& gameObject)
 {
@@ -203,12 +210,12 @@ TempString GetSceneHierarchyPathText(const Object* object)
 
 void SetTagNameLookup(const TagNameLookup lookup)
 {
-    gTagNameLookup = lookup;
+    gTagNameLookup = lookup != nullptr ? lookup : &TagManagerLookup;
 }
 
 int32_t TagNameToNumber(const char* name)
 {
-    return gTagNameLookup != nullptr && name != nullptr ? gTagNameLookup(name) : -1;
+    return name != nullptr ? gTagNameLookup(name) : -1;
 }
 
 int32_t ScriptingStringToTag(const char* name, EngineString* error)

@@ -52,11 +52,12 @@ TempString GetTransformPath(const Object* object);
 // "Scene hierarchy path \"<path>\"", or empty without a path.
 TempString GetSceneHierarchyPathText(const Object* object);
 
-// The tag manager's name-to-number lookup (-1 for a name that is not a tag),
-// installed when the tag manager's subsystem starts.
+// The name-to-number lookup of tags (-1 for a name that is not a tag): the
+// current tag manager's table, unless another lookup is installed (null puts
+// the tag manager's back).
 using TagNameLookup = int32_t (*)(const char* name);
 void SetTagNameLookup(TagNameLookup lookup);
-// -1 until a lookup is installed.
+// -1 without a tag manager.
 int32_t TagNameToNumber(const char* name);
 // A script's tag name as a tag number, or -1 with the failure's message: "Tag:
 // tag name is null." for a null name (the script call raises it as a null

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "PlayerObjectFixture.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
@@ -56,6 +58,11 @@ protected:
     void RegisterHandlers() override
     {
         Deroz::GameObject::RegisterMessageHandler(MeshFilter::kClassID, kOnLevelWasLoaded, &RecordLevelLoaded, 0);
+    }
+    void RegisterTestClasses() override
+    {
+        PlayerObjectTest::RegisterTestClasses();
+        RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     }
 };
 
@@ -117,6 +124,25 @@ TEST_F(ObjectQueriesTest, ScriptTagNames)
     EXPECT_EQ(error, "Tag: Boss is not defined.");
     EXPECT_EQ(ScriptingStringToTag(nullptr, &error), -1);
     EXPECT_EQ(error, "Tag: tag name is null.");
+}
+
+TEST_F(ObjectQueriesTest, ScriptTagNamesComeFromTheTagManagerUnlessALookupIsInstalled)
+{
+    EngineString error;
+    EXPECT_EQ(ScriptingStringToTag("Player", &error), -1) << "no tag manager";
+    auto* const tags = static_cast<TagManager*>(
+        Object::CreateByClassID(TagManager::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
+    tags->Reset();
+    SetManagerInContext(kTagManager, tags);
+    EXPECT_EQ(ScriptingStringToTag("Player", &error), 6);
+    EXPECT_EQ(ScriptingStringToTag("Untagged", &error), 0);
+    EXPECT_EQ(ScriptingStringToTag("Boss", &error), -1);
+    EXPECT_EQ(error, "Tag: Boss is not defined.");
+    SetTagNameLookup(&BuiltinTagLookup);
+    EXPECT_EQ(ScriptingStringToTag("MainCamera", &error), 5) << "an installed lookup answers";
+    SetTagNameLookup(nullptr);
+    EXPECT_EQ(ScriptingStringToTag("Player", &error), 6) << "null puts the tag manager's back";
+    SetManagerInContext(kTagManager, nullptr);
 }
 
 TEST_F(ObjectQueriesTest, GameObjectDestroyedDuringBroadcastGetsNothing)
