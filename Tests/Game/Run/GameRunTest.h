@@ -169,6 +169,25 @@ protected:
         return ReadText(run.dataHome / "Deroz" / "Documents" / "progress.sav");
     }
 
+    // The scene of each frame line where it changes, in the order the run
+    // reached them ("scene <index> <name>" each).
+    static std::string SceneOrder(const std::string& log)
+    {
+        std::string order;
+        std::string last;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("frame ", 0) != 0)
+                continue;
+            const std::string scene = line.substr(line.find(" scene ") + 1);
+            if (scene != last)
+                order += scene + "\n";
+            last = scene;
+        }
+        return order;
+    }
+
     // The probe's lines of the frames whose header line starts with the
     // prefix ("frame 12 ", "frame 40 scene 3 "), each header with the lines
     // below it up to the next frame.

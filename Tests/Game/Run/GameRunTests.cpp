@@ -34,24 +34,6 @@ protected:
     static inline bool s_Built = false;
 };
 
-// The first frame of each scene, in the order the run reached them.
-std::string SceneOrder(const std::string& log)
-{
-    std::string order;
-    std::string last;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("frame ", 0) != 0)
-            continue;
-        const std::string scene = line.substr(line.find(" scene ") + 1);
-        if (scene != last)
-            order += scene + "\n";
-        last = scene;
-    }
-    return order;
-}
-
 // The log without the sound bank's lines: its one-shots (the menu's sounds
 // at the game scene's start) end on the machine's clock, not the frames'.
 std::string WithoutBankAudio(const std::string& log)

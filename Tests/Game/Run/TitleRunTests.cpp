@@ -3,7 +3,6 @@
 // the loading scene to the game scene, and an older version's preferences
 // are migrated as the title starts.
 
-#include <sstream>
 #include <string>
 
 #include "Tests/Game/Run/GameRunTest.h"
@@ -42,24 +41,6 @@ protected:
         return prefs.substr(begin, prefs.find_first_of(",\n}", begin) - begin);
     }
 
-    // The first frame line of each scene the run reached, "<index> <name>" each.
-    static std::string Scenes(const std::string& log)
-    {
-        std::string order;
-        std::string last;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind("frame ", 0) != 0)
-                continue;
-            const std::string scene = line.substr(line.find(" scene ") + 7);
-            if (scene != last)
-                order += scene + "\n";
-            last = scene;
-        }
-        return order;
-    }
-
     static inline bool s_Built = false;
 };
 
@@ -68,7 +49,8 @@ TEST_F(TitleRunTests, SettingsTapsLandInThePreferencesAndTheStartButtonLeadsThro
     const GameRunResult run = Run("taps", kTitleTaps, "-frames 100");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    EXPECT_EQ(Scenes(run.probeLog), "0 Start\n1 Title\n2 Loading\n3 Game\n") << run.probeLog;
+    EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
+        << run.probeLog;
 
     // The start at tick 18 (frame 11) loads the loading scene a second later.
     const std::vector<std::string> title = ProbeFrames(run.probeLog, "frame 40 ");
@@ -98,7 +80,7 @@ TEST_F(TitleRunTests, AnOlderVersionsPreferencesAreMigratedAndTheTitleStaysWitho
         "MusicVolume": {"type": "float", "value": 0.5}}})";
     const GameRunResult run = Run("older", "", "-frames 40", "", older);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(Scenes(run.probeLog), "0 Start\n1 Title\n") << run.probeLog;
+    EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\n") << run.probeLog;
     const std::vector<std::string> frame = ProbeFrames(run.probeLog, "frame 20 ");
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_NE(frame[0].find("  audio TitleMusic clip TitleMusic volume 0.500 playing 1\n"), std::string::npos)
