@@ -6,6 +6,7 @@
 #include "Game/Gameplay/Background/SceneryRegistration.h"
 #include "Game/Gameplay/BezierCurve.h"
 #include "Game/Gameplay/BossEnemy.h"
+#include "Game/Gameplay/Bosses/BossRegistration.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/DamageNumbers.h"
 #include "Game/Gameplay/Effects/EffectRegistration.h"
@@ -40,7 +41,7 @@ bool RegisterGameplayClasses(ManagedImage* const image)
     if (!RegisterSceneryClasses(image) || !RegisterActorClasses(image) || !RegisterLevelFlowClasses(image) ||
         !RegisterEffectClasses(image))
         return false;
-    if (!RegisterSwarmClasses(image))
+    if (!RegisterSwarmClasses(image) || !RegisterBossClasses(image))
         return false;
     ManagedClass* const orbiter = CreateGameScriptClass<Orbiter>(image, space, "Orbiter");
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
@@ -108,7 +109,13 @@ bool RegisterGameplayClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(HomingMissile, trail))
         .Field(DEROZ_FIELD(HomingMissile, homing))
         .Field(DEROZ_FIELD(HomingMissile, live))
-        .Method<&HomingMissile::Construct>(".ctor");
+        .Method<&HomingMissile::Construct>(".ctor")
+        .Method<&HomingMissile::Setup>("Start")
+        .Method<&HomingMissile::OnSpawned>("OnSpawned", kOverride)
+        .Method<&HomingMissile::Tick>("Update")
+        .Method<&HomingMissile::OnTriggerEnter2D>("OnTriggerEnter2D")
+        .Method<&HomingMissile::Explode>("Explode")
+        .Method<&HomingMissile::StopTrail>("StopTrail");
     ManagedClassBuilder(bezier)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&BezierCurve::Sample>("Sample", kMethodAttributePublic | kMethodAttributeStatic);

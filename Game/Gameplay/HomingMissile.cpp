@@ -1,7 +1,40 @@
 #include "Game/Gameplay/HomingMissile.h"
 
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Mathf.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
 namespace game::gameplay
 {
+namespace
+{
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+
+constexpr float kMissileDegreesPerRadian = 57.29578f;
+
+MissileLifeStep* NewMissileLifeStep(HomingMissile* const missile)
+{
+    MissileLifeStep* const step = ManagedNew<MissileLifeStep>();
+    step->missile = missile;
+    step->life = missile->spawnCount;
+    return step;
+}
+} // namespace
+
 void HomingMissile::Construct()
 {
     thrust = 700.0f;
@@ -9,5 +42,90 @@ void HomingMissile::Construct()
     turnRate = 10.0f;
     homing = true;
     live = true;
+}
+
+void HomingMissile::Setup()
+{
+    body = GetComponent<DerozEngine::Rigidbody2D>();
+    trail = GetComponent<DerozEngine::ParticleSystem>();
+    RequireAlive(framework::PoolManager::Instance)->Register(get_gameObject());
+}
+
+void HomingMissile::OnSpawned()
+{
+    framework::TweenRunner* const runner = RequireAlive(framework::TweenRunner::Instance);
+    homing = true;
+    runner->DelayedCall(MethodAction(NewMissileLifeStep(this), "EndHoming"), get_gameObject(), kHomingSeconds);
+    // A pooled copy is spawned before its first start: it fetches its body then.
+    if (!DerozEngine::Object::op_Implicit(body))
+        body = GetComponent<DerozEngine::Rigidbody2D>();
+    DerozEngine::Rigidbody2D* const own = RequireAlive(body);
+    own->set_velocity(Vector2(0.0f, 0.0f));
+    own->set_angularVelocity(0.0f);
+    own->AddRelativeForce(Vector2(1.0f, 0.0f) * (thrust * DerozEngine::Time::get_deltaTime()));
+    live = true;
+    runner->DelayedCall(MethodAction(NewMissileLifeStep(this), "Expire"), get_gameObject(), kLifeSeconds);
+}
+
+void HomingMissile::Tick()
+{
+    const float dt = DerozEngine::Time::get_deltaTime();
+    DerozEngine::Rigidbody2D* const own = RequireAlive(body);
+    DerozEngine::Transform* const transform = get_transform();
+    ManagerBehaviour* const managers = ManagerBehaviour::Instance;
+    if (!DerozEngine::Object::op_Implicit(managers) || !homing)
+    {
+        const Vector3 right = transform->get_right();
+        own->AddForce(Vector2(right.x, right.y) * (thrust * dt));
+        return;
+    }
+
+    turnRate = DerozEngine::Mathf::Min(turnRate + dt * turnRate * 2.0f, maxTurnRate);
+    const Vector3 player = managers->get_transform()->get_position();
+    const Vector3 at = transform->get_position();
+    const float heading = DerozEngine::Mathf::Atan2(player.y - at.y, player.x - at.x) * kMissileDegreesPerRadian;
+    transform->set_rotation(DerozEngine::Quaternion::Slerp(
+        transform->get_rotation(), DerozEngine::Quaternion::Euler(0.0f, 0.0f, heading), dt * turnRate));
+    const Vector3 right = transform->get_right();
+    own->AddForce(Vector2(right.x, right.y) * (thrust * dt));
+    const Vector2 velocity = own->get_velocity();
+    if (velocity.get_magnitude() > maxSpeed)
+        own->set_velocity(velocity.get_normalized() * maxSpeed);
+}
+
+void HomingMissile::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    ManagerBehaviour* const managers = ManagerBehaviour::Instance;
+    if (!DerozEngine::Object::op_Implicit(managers) || NullCheck(other)->get_gameObject() != managers->get_gameObject())
+        return;
+    RequireAlive(managers->get_PlayerCharacter())->TakeDamageIf(true, kPlayerDamage);
+    Explode();
+}
+
+void HomingMissile::Explode()
+{
+    live = false;
+    if (DerozEngine::Object::op_Implicit(explosionPrefab))
+        framework::PoolManager::SpawnAt(explosionPrefab, get_transform()->get_position(),
+                                        DerozEngine::Quaternion::get_identity());
+    framework::PoolManager::Despawn(get_gameObject(), 0.0f);
+}
+
+void HomingMissile::StopTrail()
+{
+    if (DerozEngine::Object::op_Implicit(trail))
+        trail->get_emission().set_enabled(false);
+}
+
+void MissileLifeStep::EndHoming()
+{
+    if (NullCheck(missile)->spawnCount == life)
+        missile->homing = false;
+}
+
+void MissileLifeStep::Expire()
+{
+    if (NullCheck(missile)->spawnCount == life && missile->live)
+        framework::PoolManager::Despawn(missile->get_gameObject(), 0.0f);
 }
 } // namespace game::gameplay

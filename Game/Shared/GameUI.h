@@ -347,6 +347,9 @@ public:
     bool infoPopupShown;
     bool sidePanelOpen;
     bool sidePanelBusy;
+    // The message box's two icons for the scripted messages (scene data).
+    DerozEngine::Sprite* messageIconA;
+    DerozEngine::Sprite* messageIconB;
 
     inline static GameUI* Instance = nullptr;
 };

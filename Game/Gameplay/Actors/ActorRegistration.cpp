@@ -192,7 +192,8 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&ChargerEnemy::OnTriggerEnter2D>("OnTriggerEnter2D", kTurretOverride)
         .Method<&ChargerEnemy::PickChargeTarget>("PickChargeTarget")
         .Method<&ChargerEnemy::Pause>("Pause")
-        .Method<&ChargerEnemy::EndPause>("EndPause");
+        .Method<&ChargerEnemy::EndPause>("EndPause")
+        .Method<&ChargerEnemy::PlaySound>("PlaySound");
     ManagedClassBuilder(capsule)
         .Parent(Actor::s_Class)
         .Field(DEROZ_FIELD(PowerCapsule, spinSpeed), kActorRunTime)

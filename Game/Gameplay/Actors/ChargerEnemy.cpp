@@ -6,6 +6,8 @@
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SoundBank.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Game/Shared/WeaponLauncher.h"
 #include "Managed/Engine/Animator.h"
@@ -120,5 +122,15 @@ void ChargerEnemy::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
         return;
     RequireAlive(RequireAlive(ManagerBehaviour::Instance)->get_PlayerCharacter())->OnHit(hitTier, 0);
     Die(0);
+}
+
+void ChargerEnemy::PlaySound(const int32_t index)
+{
+    if (!DerozEngine::Object::op_Implicit(sound))
+        return;
+    const int32_t slot = SoundBank::SlotOf(index);
+    if (slot < 0)
+        return;
+    sound->PlayOneShot(RequireAlive(SoundBank::Instance)->clips[slot]);
 }
 } // namespace game::gameplay

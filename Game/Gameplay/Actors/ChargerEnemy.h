@@ -35,6 +35,9 @@ public:
     void OnArmedTick() override;
     // Touching the player hits it and ends the charger.
     void OnTriggerEnter2D(DerozEngine::Collider2D* other) override;
+    // The sound bank's numbered sound on the actor's own sound effect, when
+    // it has one; a number without a clip slot plays nothing.
+    void PlaySound(int32_t index);
 
     bool paused;
     float chargeDistance;

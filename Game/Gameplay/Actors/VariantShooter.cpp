@@ -1,0 +1,79 @@
+#include "Game/Gameplay/Actors/VariantShooter.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/LevelDefinition.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/LevelState.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/Animator.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::gameplay
+{
+namespace
+{
+constexpr char kVariantShotTrigger[] = "Shoot";
+} // namespace
+
+void VariantShooter::Setup()
+{
+    LevelState* const level = NullCheck(NullCheck(LevelManager::Instance)->get_CurrentLevel());
+    SelectVariant(NullCheck(level->get_Definition())->get_Tier());
+    ArmedActor::Setup();
+}
+
+void VariantShooter::SelectVariant(const int32_t tier)
+{
+    for (ShooterVariant* const look : {variantA, variantB, variantC})
+        RequireAlive(look)->get_gameObject()->SetActive(false);
+    activeVariant = tier == 2 ? variantB : tier == 1 ? variantA : variantC;
+    activeVariant->get_gameObject()->SetActive(true);
+    weaponMount = activeVariant->weaponMount;
+    weaponItem = activeVariant->weaponItem;
+    aimsAtTarget = true;
+}
+
+void VariantShooter::Begin()
+{
+    // The engine has no animator component yet: the look's animator is null
+    // until it has, and the shooter fires without its trigger.
+    animator = RequireAlive(activeVariant)->GetComponent<DerozEngine::Animator>();
+    ArmedActor::Begin();
+    if (GetVariant() != 0)
+        aimsAtTarget = true;
+}
+
+void VariantShooter::Tick()
+{
+    ArmedActor::Tick();
+    if (!alive || GetVariant() == 0)
+        return;
+    const DerozEngine::Vector3 own = get_transform()->get_position();
+    const DerozEngine::Vector3 player = RequireAlive(ManagerBehaviour::Instance)->get_transform()->get_position();
+    const float distance = DerozEngine::Vector3::Distance(own, player);
+    if (!closeIn && distance < kCloseInDistance)
+    {
+        closeIn = true;
+        movementMode = kChaseMode;
+    }
+    else if (movementMode == kChaseMode && distance > kBreakOffDistance)
+    {
+        closeIn = false;
+        movementMode = kWaveMode;
+    }
+}
+
+void VariantShooter::FireAt(const bool flag, const DerozEngine::Vector2 point)
+{
+    (void)flag;
+    if (!RequireAlive(weapon)->TryFire(point.x, point.y, kShotDelay))
+        return;
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(kVariantShotTrigger));
+}
+} // namespace game::gameplay

@@ -1,0 +1,493 @@
+#include <string>
+#include <vector>
+
+#include "ActorSceneTest.h"
+#include "Game/Gameplay/Bosses/BossDefinition.h"
+#include "Game/Gameplay/Bosses/BossGun.h"
+#include "Game/Gameplay/Bosses/ClawArm.h"
+#include "Game/Gameplay/Bosses/LoopingSound.h"
+#include "Game/Gameplay/Bosses/MineLauncher.h"
+#include "Game/Gameplay/Bosses/MissilePod.h"
+#include "Game/Gameplay/Bosses/StageBoss.h"
+#include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
+#include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/Projectile.h"
+#include "Game/Shared/SoundEffect.h"
+#include "GameTestActions.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/ScriptableObject.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedDelegate.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Names/TagManager.h"
+
+namespace
+{
+using DerozEngine::Vector3;
+using game::gameplay::StageBoss;
+
+// The claw's line tests: a wall layer and the player's, each answering the
+// collider set for it at the point set for it.
+struct ClawLines
+{
+    static inline DerozEngine::Collider2D* wall = nullptr;
+    static inline DerozEngine::Vector2 wallPoint;
+    static inline DerozEngine::Collider2D* player = nullptr;
+
+    static int32_t NameToLayer(System::String* const name)
+    {
+        char buffer[32];
+        ManagedStringToUtf8(name, buffer, sizeof buffer);
+        return std::string(buffer) == "Wall" ? 9 : 10;
+    }
+    static int32_t Linecast(DerozEngine::Vector2* const start, DerozEngine::Vector2* const end, const int32_t mask,
+                            float, float, DerozEngine::RaycastHit2D* const hit)
+    {
+        (void)start;
+        (void)end;
+        *hit = DerozEngine::RaycastHit2D{};
+        DerozEngine::Collider2D* const found = mask == (1 << 9) ? wall : mask == (1 << 10) ? player : nullptr;
+        if (found == nullptr)
+            return 0;
+        hit->m_Collider = found;
+        hit->m_Point = wallPoint;
+        return 1;
+    }
+    static bool Play(DerozEngine::ParticleSystem*) { return true; }
+    static DerozEngine::Rigidbody2D* NoBody(DerozEngine::Collider2D*) { return nullptr; }
+    static void SetRadius(DerozEngine::ParticleSystem*, float) {}
+};
+
+class StageBossTest : public ActorSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ActorSceneTest::SetUp();
+        RecordedAction::Register(ManagedImageFind("EngineTestScripts"));
+        RecordedAction::Calls().clear();
+        m_Character = AddGameScript<game::framework::PlayerCharacter>(*m_Player, "Framework", "PlayerCharacter");
+        m_Movement = AddGameScript<game::PlayerMovement>(*m_Player, "Game", "PlayerMovement");
+        AddGameScript<game::PlayerWeapon>(*m_Player, "Game", "PlayerWeapon");
+    }
+
+    Deroz::GameObject* Child(Deroz::GameObject* const parent, const char* const name,
+                             std::initializer_list<int32_t> classes = {})
+    {
+        Deroz::GameObject* const child = MakeGameObject(name, classes);
+        Wrap(child)->get_transform()->SetParent(Wrap(parent)->get_transform(), false);
+        return child;
+    }
+
+    // A hostile stage boss of the variant at (4, 0) with every part, its
+    // behaviour off, set up and its fight prepared (the intro not closed).
+    StageBoss* MakeStageBoss(const int32_t variant)
+    {
+        Deroz::GameObject* const object = MakeGameObject("StageBoss", {TestRigidbody2D::kClassID}, false);
+        StageBoss* const boss = AddGameScript<StageBoss>(*object, "Gameplay", "StageBoss");
+        boss->set_enabled(false);
+        AddGameScript<game::gameplay::PaletteColourizer>(*object, "Gameplay", "PaletteColourizer");
+        object->Activate();
+        boss->team = 1;
+        boss->speed = 2.0f;
+        boss->randomWavePhase = false;
+        boss->get_transform()->set_position(Vector3(4.0f, 0.0f, 0.0f));
+
+        Deroz::GameObject* const turret = Child(object, "Turret");
+        AddGameScript<game::gameplay::TwinMuzzleTurret>(*turret, "Gameplay", "TwinMuzzleTurret");
+        Deroz::GameObject* const sound = Child(object, "Sound", {::AudioSource::kClassID});
+        AddGameScript<game::SoundEffect>(*sound, "Game", "SoundEffect");
+        AddGameScript<game::gameplay::LoopingSound>(*sound, "Gameplay", "LoopingSound");
+        Deroz::GameObject* const pod = Child(object, "Pod");
+        AddGameScript<game::gameplay::MissilePod>(*pod, "Gameplay", "MissilePod");
+        Deroz::GameObject* const mines = Child(object, "Mines");
+        AddGameScript<game::gameplay::MineLauncher>(*mines, "Gameplay", "MineLauncher");
+        boss->turretPart = Wrap(turret);
+        boss->soundPart = Wrap(sound);
+        boss->podPart = Wrap(pod);
+        boss->minePart = Wrap(mines);
+        boss->variant1Only = Wrap(Child(object, "FirstOnly"));
+        boss->otherVariantsOnly = Wrap(Child(object, "OthersOnly"));
+        boss->cover = Wrap(Child(object, "Cover"));
+        boss->flashSprite = WrapperOf<DerozEngine::SpriteRenderer>(
+            &ComponentOf<::SpriteRenderer>(*Child(object, "Warning", {::SpriteRenderer::kClassID})));
+
+        auto* const palettes = System::ArrayOf<game::gameplay::DecorationPalette*>::From(
+            System::Array::New(game::gameplay::DecorationPalette::s_Class, 3));
+        for (int32_t index = 0; index < 3; ++index)
+            (*palettes)[index] =
+                static_cast<game::gameplay::DecorationPalette*>(DerozEngine::ScriptableObject::CreateInstance(
+                    ManagedClassGetSystemType(game::gameplay::DecorationPalette::s_Class)));
+        boss->palettes = palettes;
+        auto* const definition =
+            static_cast<game::gameplay::BossDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+                ManagedClassGetSystemType(game::gameplay::BossDefinition::s_Class)));
+        definition->bossVariant = variant;
+        boss->set_Definition(definition);
+
+        boss->Setup();
+        boss->PrepareFight();
+        return boss;
+    }
+
+    static int CountMoves(StageBoss* const boss, const char* const name)
+    {
+        int count = 0;
+        for (int32_t index = 0; index < boss->moves->get_Count(); ++index)
+            count += boss->moves->get_Item(index)->GetMethod()->name == name ? 1 : 0;
+        return count;
+    }
+
+    // Frames of the given length in seconds with the boss's own step.
+    void TickBossFor(StageBoss* const boss, const double seconds)
+    {
+        const double until = Clock::gameTime + seconds - 1e-6;
+        while (Clock::gameTime < until)
+        {
+            Step();
+            boss->TickBoss();
+        }
+    }
+
+    game::framework::PlayerCharacter* m_Character = nullptr;
+    game::PlayerMovement* m_Movement = nullptr;
+};
+
+TEST_F(StageBossTest, EachVariantHasItsHealthAndShowsItsParts)
+{
+    struct Case
+    {
+        int32_t variant;
+        float health;
+        bool turret, sound, mines;
+    };
+    for (const Case& c : {Case{1, 500.0f, false, false, true}, Case{2, 748.0f, true, true, false},
+                          Case{3, 1496.0f, true, false, false}})
+    {
+        StageBoss* const boss = MakeStageBoss(c.variant);
+        SCOPED_TRACE(c.variant);
+        EXPECT_EQ(boss->health, c.health);
+        EXPECT_EQ(boss->maxHealth, c.health);
+        EXPECT_EQ(boss->turretPart->get_activeSelf(), c.turret);
+        EXPECT_EQ(boss->soundPart->get_activeSelf(), c.sound);
+        EXPECT_EQ(boss->minePart->get_activeSelf(), c.mines);
+        EXPECT_FALSE(boss->podPart->get_activeSelf());
+        EXPECT_EQ(boss->variant1Only->get_activeSelf(), c.variant == 1);
+        EXPECT_EQ(boss->otherVariantsOnly->get_activeSelf(), c.variant != 1);
+        EXPECT_TRUE(boss->holdFire) << "held until the intro closes";
+        EXPECT_FALSE(m_Movement->get_MovementEnabled());
+        EXPECT_EQ(boss->healthThresholds->get_Count(), 5);
+        StepFor(0.05);
+    }
+}
+
+TEST_F(StageBossTest, OneHitPastEightyReactsAtNinetyOnlyAndArmsTheTurretTwiceAsOftenAsTheRush)
+{
+    StageBoss* const boss = MakeStageBoss(2);
+    boss->health = 0.79f * boss->maxHealth;
+    EXPECT_EQ(boss->CheckThresholds(), 90);
+    EXPECT_EQ(CountMoves(boss, "Rush"), 1);
+    EXPECT_EQ(CountMoves(boss, "FireTurret"), 0) << "the turret part deploys first";
+    StepFor(1.55);
+    EXPECT_EQ(CountMoves(boss, "FireTurret"), 2);
+    EXPECT_EQ(boss->moves->get_Count(), 3);
+
+    boss->health = 0.45f * boss->maxHealth;
+    for (const int32_t passed : {80, 70, 60, 50})
+        EXPECT_EQ(boss->CheckThresholds(), passed);
+    StepFor(2.0);
+    EXPECT_EQ(boss->moves->get_Count(), 3) << "no reaction to 80 down to 50";
+
+    boss->alive = false;
+    boss->health = 0.0f;
+    EXPECT_EQ(boss->CheckThresholds(), -1) << "none once dead";
+}
+
+TEST_F(StageBossTest, NoMoveStartsDuringTheIntroOrTheRush)
+{
+    StageBoss* const boss = MakeStageBoss(2);
+    boss->moveInterval = 1.0f;
+    boss->moves->Add(RecordedAction::Make("move"));
+    TickBossFor(boss, 3.0);
+    EXPECT_TRUE(RecordedAction::Calls().empty()) << "the intro holds the moves";
+
+    boss->EndIntro();
+    EXPECT_FALSE(boss->holdFire);
+    EXPECT_TRUE(m_Movement->get_MovementEnabled());
+    EXPECT_EQ(boss->movementMode, 3);
+    TickBossFor(boss, 0.05);
+    EXPECT_EQ(RecordedAction::Calls().size(), 1u);
+    TickBossFor(boss, 1.0);
+    EXPECT_EQ(RecordedAction::Calls().size(), 2u) << "one move a second here";
+
+    boss->Rush();
+    EXPECT_TRUE(boss->rushing);
+    EXPECT_EQ(boss->movementMode, game::Actor::kStoppedMode);
+    TickBossFor(boss, 6.9);
+    EXPECT_EQ(RecordedAction::Calls().size(), 2u) << "none while rushing";
+    TickBossFor(boss, 0.15);
+    EXPECT_FALSE(boss->rushing) << "over 2 s after its 5 s";
+    EXPECT_TRUE(boss->get_SpareFlag());
+    TickBossFor(boss, 0.05);
+    EXPECT_EQ(RecordedAction::Calls().size(), 3u);
+}
+
+TEST_F(StageBossTest, ClawPointsAlternateAboveAndBelowStartingAbove)
+{
+    StageBoss* const boss = MakeStageBoss(3);
+    for (const float side : {1.0f, -1.0f, 1.0f, -1.0f})
+    {
+        const Vector3 point = boss->NextClawPoint();
+        EXPECT_FLOAT_EQ(point.x, 0.85f * 8.0f);
+        EXPECT_FLOAT_EQ(point.y, 0.5f * 5.0f * side);
+    }
+}
+
+// The boss gun two levels under a stage boss whose own behaviour is off; the
+// gun starts and updates from the next frame, bursting every 0.1 s at the
+// player at (-4, 0).
+class BossGunTest : public StageBossTest
+{
+protected:
+    void SetUp() override
+    {
+        StageBossTest::SetUp();
+        Deroz::GameObject* const bullet = MakeGameObject("GunBullet", {TestRigidbody2D::kClassID}, false);
+        AddGameScript<game::Bullet>(*bullet, "Game", "Bullet")->set_enabled(false);
+        game::ManagerBehaviour::Instance->get_transform()->set_position(Vector3(-4.0f, 0.0f, 0.0f));
+
+        Deroz::GameObject* const object = MakeGameObject("GunBoss", {TestRigidbody2D::kClassID}, false);
+        m_Boss = AddGameScript<StageBoss>(*object, "Gameplay", "StageBoss");
+        m_Boss->set_enabled(false);
+        object->Activate();
+        m_Boss->get_transform()->set_position(Vector3(4.0f, 2.0f, 0.0f));
+        m_Boss->movementMode = 3;
+        Deroz::GameObject* const gunObject = Child(Child(object, "Mount"), "Gun", {}, false);
+        m_Gun = AddGameScript<game::gameplay::BossGun>(*gunObject, "Gameplay", "BossGun");
+        m_Gun->projectilePrefab = Wrap(bullet);
+        m_Gun->muzzleFlashPrefab = Wrap(MakeGameObject("GunFlash", {}, false));
+        m_Gun->barrel = Wrap(Child(gunObject, "Barrel"));
+        m_Gun->muzzle = m_Gun->get_transform();
+        m_Gun->turnRate = 1.0f;
+        m_Gun->aimJitter = 0.0f;
+        m_Gun->fireInterval = 0.1f;
+        gunObject->Activate();
+    }
+
+    Deroz::GameObject* Child(Deroz::GameObject* const parent, const char* const name,
+                             std::initializer_list<int32_t> classes = {}, const bool active = true)
+    {
+        Deroz::GameObject* const child = MakeGameObject(name, classes, active);
+        Wrap(child)->get_transform()->SetParent(Wrap(parent)->get_transform(), false);
+        return child;
+    }
+
+    int Shots() const
+    {
+        int shots = 0;
+        auto* const registered = m_Pools->RegisteredObjects;
+        for (int32_t index = 0; index < registered->get_Count(); ++index)
+            shots += registered->get_Item(index)->GetComponent<game::Bullet>() != nullptr ? 1 : 0;
+        return shots;
+    }
+
+    StageBoss* m_Boss = nullptr;
+    game::gameplay::BossGun* m_Gun = nullptr;
+};
+
+TEST_F(BossGunTest, EightBurstsThenThePauseAndAStreamAlongTheBarrelThatIsNotCounted)
+{
+    Step();
+    ASSERT_EQ(m_Gun->boss, m_Boss) << "the boss two levels up";
+    while (m_Gun->burstsFired < 8 && Clock::gameTime < 5.0)
+        Step();
+    ASSERT_EQ(m_Gun->burstsFired, 8);
+    StepFor(0.15);
+    EXPECT_TRUE(m_Boss->gunPaused) << "the ninth burst starts the pause";
+    EXPECT_EQ(m_Gun->burstsFired, 0);
+    EXPECT_EQ(m_Boss->movementMode, game::Actor::kStoppedMode);
+    EXPECT_FALSE(m_Boss->get_SpareFlag());
+    const int fired = Shots();
+    StepFor(2.8);
+    EXPECT_EQ(Shots(), fired) << "none while paused";
+    EXPECT_LT(m_Boss->get_transform()->get_position().y, 2.0f) << "gliding to the centre";
+
+    StepFor(0.3);
+    ASSERT_TRUE(m_Boss->gunBurst) << "the stream 3.01 s after the pause began";
+    EXPECT_FALSE(m_Boss->gunPaused);
+    EXPECT_EQ(m_Gun->burstCount, 1);
+    EXPECT_EQ(m_Gun->fireInterval, 0.01f);
+    const int streamStart = Shots();
+    StepFor(1.0);
+    EXPECT_GE(Shots() - streamStart, 45) << "a shot each frame";
+    EXPECT_EQ(m_Gun->burstsFired, 0) << "stream bursts are not counted";
+
+    StepFor(5.6);
+    EXPECT_FALSE(m_Boss->gunBurst) << "over after 6.5 s";
+    EXPECT_EQ(m_Gun->fireInterval, 0.1f);
+    EXPECT_EQ(m_Boss->movementMode, 3);
+    EXPECT_TRUE(m_Boss->get_SpareFlag());
+    EXPECT_TRUE(m_Boss->get_FacesPlayer());
+}
+
+TEST_F(BossGunTest, AFinishingBossStopsThePauseAtTheNextStepStillPaused)
+{
+    Step();
+    m_Gun->StartPause();
+    ASSERT_TRUE(m_Boss->gunPaused);
+    StepFor(0.2);
+    m_Boss->finishing = true;
+    StepFor(4.0);
+    EXPECT_TRUE(m_Boss->gunPaused);
+    EXPECT_FALSE(m_Boss->gunBurst) << "no stream";
+    EXPECT_EQ(m_Boss->get_transform()->get_position().y, 2.0f) << "no glide";
+}
+
+TEST_F(BossGunTest, PausedWithoutAStreamItNeverFiresAndTurnsToRest)
+{
+    m_Boss->gunPaused = true;
+    StepFor(2.0);
+    EXPECT_EQ(Shots(), 0);
+    EXPECT_NEAR(m_Gun->barrel->get_transform()->get_eulerAngles().z, 270.0f, 0.01f);
+
+    m_Boss->gunPaused = false;
+    m_Boss->holdFire = true;
+    StepFor(1.0);
+    EXPECT_EQ(Shots(), 0) << "nor while the boss holds fire";
+}
+
+// A claw at the origin reaching from (0, 0) to (-6, 0), with a rope, a
+// segment and a body; its behaviour off.
+class ClawArmTest : public StageBossTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        StageBossTest::RegisterTestClasses();
+        RegisterClassCallbacks(kRopeClassID, &RegisterClawClasses, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        SetManagerInContext(kTagManager, nullptr);
+        StageBossTest::TearDown();
+    }
+
+    static constexpr int32_t kRopeClassID = 198;
+    static constexpr int32_t kLineColliderClassID = 56;
+
+    // The claw's rope and the colliders its line tests answer: stand-ins.
+    static void RegisterClawClasses()
+    {
+        ::Object::RegisterClass(kRopeClassID, 2, "ParticleSystem", sizeof(TestComponent<kRopeClassID>),
+                                &ProduceObject<TestComponent<kRopeClassID>>, false);
+        ::Object::RegisterClass(kLineColliderClassID, 8, "Collider2D", sizeof(TestBehaviour<kLineColliderClassID>),
+                                &ProduceObject<TestBehaviour<kLineColliderClassID>>, false);
+    }
+
+    game::gameplay::ClawArm* MakeClaw()
+    {
+        StandInInternalCall("DerozEngine.LayerMask::NameToLayer(System.String)", &ClawLines::NameToLayer);
+        StandInInternalCall("DerozEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(DerozEngine.Vector2&,"
+                            "DerozEngine.Vector2&,System.Int32,System.Single,System.Single,"
+                            "DerozEngine.RaycastHit2D&)",
+                            &ClawLines::Linecast);
+        StandInInternalCall("DerozEngine.ParticleSystem::Internal_Play(DerozEngine.ParticleSystem)", &ClawLines::Play);
+        StandInInternalCall("DerozEngine.Collider2D::get_attachedRigidbody()", &ClawLines::NoBody);
+        StandInInternalCall(
+            "DerozEngine.ParticleSystem/ShapeModule::SetRadius(DerozEngine.ParticleSystem,System.Single)",
+            &ClawLines::SetRadius);
+        ClawLines::wall = nullptr;
+        ClawLines::player = nullptr;
+        // The layers by name whichever lookup the process bound first.
+        TagManager* const tags = Create<TagManager>(TagManager::kClassID);
+        tags->Reset();
+        tags->RegisterLayer(9, "Wall");
+        tags->RegisterLayer(10, "Player");
+        SetManagerInContext(kTagManager, tags);
+
+        Deroz::GameObject* const object = MakeGameObject("Claw", {TestRigidbody2D::kClassID}, false);
+        auto* const claw = AddGameScript<game::gameplay::ClawArm>(*object, "Gameplay", "ClawArm");
+        claw->set_enabled(false);
+        Child(object, "Segment", {::SpriteRenderer::kClassID});
+        Child(object, "Rope", {kRopeClassID});
+        claw->root = Wrap(Child(object, "Root"))->get_transform();
+        claw->castFrom = claw->root;
+        claw->tip = Wrap(Child(object, "Tip"))->get_transform();
+        claw->reachPoint = Wrap(Child(object, "Reach"))->get_transform();
+        claw->reachPoint->set_localPosition(Vector3(-6.0f, 0.0f, 0.0f));
+        claw->damage = 7;
+        object->Activate();
+        claw->Setup();
+        return claw;
+    }
+
+    DerozEngine::Collider2D* MakeLineCollider(Deroz::GameObject* const object)
+    {
+        return WrapperOf<DerozEngine::Collider2D>(FakeAddComponent(*object, kLineColliderClassID));
+    }
+};
+
+TEST_F(ClawArmTest, AWallStopsTheTipAndShortensTheRope)
+{
+    game::gameplay::ClawArm* const claw = MakeClaw();
+    EXPECT_EQ(claw->baseDamage, 7);
+    Step();
+    claw->Tick();
+    EXPECT_FLOAT_EQ(claw->tip->get_position().x, -6.0f) << "no wall: at the reach point";
+    EXPECT_FLOAT_EQ(claw->segment->get_localScale().y, 6.0f);
+    EXPECT_FLOAT_EQ(claw->segment->get_position().x, -3.0f) << "the segment sits halfway";
+
+    ClawLines::wall = MakeLineCollider(MakeGameObject("Wall", {}));
+    ClawLines::wallPoint = DerozEngine::Vector2(-2.0f, 0.0f);
+    claw->Tick();
+    EXPECT_FLOAT_EQ(claw->tip->get_position().x, -2.0f);
+    EXPECT_FLOAT_EQ(claw->segment->get_localScale().y, 2.0f);
+    EXPECT_FLOAT_EQ(claw->segment->get_position().x, -1.0f);
+}
+
+TEST_F(ClawArmTest, APlayerHitZeroesTheDamageForExactlyOneSecond)
+{
+    game::gameplay::ClawArm* const claw = MakeClaw();
+    ClawLines::player = MakeLineCollider(m_Player);
+    Step();
+    claw->Tick();
+    EXPECT_EQ(claw->damage, 0);
+    StepFor(0.95);
+    claw->Tick();
+    EXPECT_EQ(claw->damage, 0) << "a second crossing within the second does nothing";
+    StepFor(0.1);
+    EXPECT_EQ(claw->damage, 7) << "re-armed a second after the hit";
+}
+
+TEST_F(ClawArmTest, ReleasedItDriftsLeftAtItsRateWhereverItIs)
+{
+    game::gameplay::ClawArm* const claw = MakeClaw();
+    for (const float x : {0.0f, 5.0f, -3.0f})
+    {
+        claw->get_transform()->set_position(Vector3(x, 1.0f, 0.0f));
+        claw->released = false;
+        Step();
+        claw->Tick();
+        EXPECT_FLOAT_EQ(claw->get_transform()->get_position().x, x) << "held before its release";
+        claw->released = true;
+        Step();
+        claw->Tick();
+        EXPECT_NEAR(claw->get_transform()->get_position().x, x - 1.59f * 0.02f, 1e-5f);
+        EXPECT_FLOAT_EQ(claw->get_transform()->get_position().y, 1.0f);
+    }
+}
+} // namespace
