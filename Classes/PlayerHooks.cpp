@@ -1,6 +1,8 @@
 #include "Classes/PlayerHooks.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "Classes/DerozAppController.h"
@@ -9,9 +11,12 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Camera/CameraInitCleanup.h"
 #include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Files/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Files/Cache/CacheFolders.h"
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
@@ -119,10 +124,21 @@ struct PlayerScreenshot
     EngineString path;
     long frame = 0;
     long presented = 0;
+    // The files of the next presented frame (the events file's screenshot
+    // lines), in the order they were asked for, each ended by a '\0'.
+    EngineString next;
 };
+
+// Calls take(path) for each path of a list of '\0'-ended paths.
+template <typename Take>
+void ForEachListedPath(const EngineString& list, Take&& take)
+{
+    for (size_t at = 0; at < list.size(); at += std::strlen(list.c_str() + at) + 1)
+        take(list.c_str() + at);
+}
 PlayerScreenshot gPlayerScreenshot;
 
-// The platform's present step: a pending screenshot is taken of the
+// The platform's present step: pending screenshots are taken of the
 // finished frame first.
 void PresentFrame()
 {
@@ -131,6 +147,14 @@ void PresentFrame()
         RequestScreenshot(screenshot.path.c_str(), 1);
     if (IsScreenshotRequested())
         CaptureRequestedScreenshot();
+    // Each file is a capture of its own: the writer thread takes one job at a time.
+    ForEachListedPath(screenshot.next,
+                      [](const char* path)
+                      {
+                          RequestScreenshot(path, 1);
+                          CaptureRequestedScreenshot();
+                      });
+    screenshot.next.clear();
     if (IsGfxDeviceAvailable())
         GetGfxDevice().PresentFrame();
     if (DerozAppController* const controller = GetAppController())
@@ -227,6 +251,15 @@ void SetPlayerScreenshot(const char* const path, const long frame)
     gPlayerScreenshot.path = path != nullptr ? EngineString(path) : EngineString();
     gPlayerScreenshot.frame = path != nullptr ? frame : 0;
     gPlayerScreenshot.presented = 0;
+    ForEachListedPath(
+        gPlayerScreenshot.next, [](const char* untaken)
+        { WarningString(FormatString("Screenshot '%s' was not taken: the run ended before its frame", untaken)); });
+    gPlayerScreenshot.next = EngineString();
+}
+
+void RequestPlayerScreenshotOfNextFrame(const char* const path)
+{
+    gPlayerScreenshot.next.append(std::string_view(path, std::strlen(path) + 1));
 }
 
 void RegisterPlayerEngineLayers()

@@ -15,7 +15,11 @@ void RemovePlayerHooks();
 
 // The presented frame (counted from 1) whose picture is written to the file
 // as PNG; a null path takes none.
+// Also drops the files asked for the next frame, each with a warning that it
+// was not taken.
 void SetPlayerScreenshot(const char* path, long frame);
+// The next presented frame's picture is (also) written to the file as PNG.
+void RequestPlayerScreenshotOfNextFrame(const char* path);
 
 // After the frames: what the level holds and how far the player ran.
 void ReportPlayerRun();

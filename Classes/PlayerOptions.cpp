@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "Classes/Deroz/DisplaySurfaceGLES.h"
 #include "Classes/PlayerHooks.h"
@@ -10,6 +11,7 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
 #include "Platform/UIKit/SDLWindow.h"
+#include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -25,11 +27,25 @@ struct KnownOption
 
 // Options read by the engine; the player accepts no others.
 const KnownOption kKnownOptions[] = {
-    {"batchmode", 0},      {"automated", 0},        {"runNativeTests", 0}, {"stackTraceLogType", 1},
-    {"debugallocator", 0}, {"no-extensions", 0},    {"force-clamped", 0},  {"fmoddebuglevel", 1},
-    {"fmodprofiler", 0},   {"frames", 1},           {"device", 1},         {"events", 1},
-    {"window", 0},         {"memoryoverview", 0},   {"record-events", 1},  {"audio-wav", 1},
-    {"screenshot", 1},     {"screenshot-frame", 1},
+    {"batchmode", 0},
+    {"automated", 0},
+    {"runNativeTests", 0},
+    {"stackTraceLogType", 1},
+    {"debugallocator", 0},
+    {"no-extensions", 0},
+    {"force-clamped", 0},
+    {"fmoddebuglevel", 1},
+    {"fmodprofiler", 0},
+    {"frames", 1},
+    {"device", 1},
+    {"events", 1},
+    {"window", 0},
+    {"memoryoverview", 0},
+    {"record-events", 1},
+    {"audio-wav", 1},
+    {"screenshot", 1},
+    {"screenshot-frame", 1},
+    {"screenshot-folder", 1},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -64,9 +80,23 @@ struct PlayerEventSources
     SDLWindowEventSource* window = nullptr;
     CombinedEventSource* combined = nullptr;
     EventRecorder* recorder = nullptr;
+    // Where the events file's screenshots are written (-screenshot-folder),
+    // the working directory when empty.
+    EngineString screenshotFolder;
 };
 
 PlayerEventSources gPlayerEventSources;
+
+void TakeEventsFileScreenshot(const std::string_view name)
+{
+    EngineString path = gPlayerEventSources.screenshotFolder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path.append(name);
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".png")
+        path += ".png";
+    RequestPlayerScreenshotOfNextFrame(path.c_str());
+}
 
 // -screenshot <file> writes the last frame (-frames N), or frame
 // -screenshot-frame N, as PNG.
@@ -177,7 +207,14 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
             ReleasePlayerShellOptions(options);
             return false;
         }
+        sources.script->SetScreenshotHandler(&TakeEventsFileScreenshot);
+        if (HasCommandLineArgument("screenshot-folder"))
+            sources.screenshotFolder = GetCommandLineValue("screenshot-folder");
         options.events = sources.script;
+    }
+    else if (HasCommandLineArgument("screenshot-folder"))
+    {
+        WarningString("Ignoring -screenshot-folder: only an events file (-events) takes screenshots by name");
     }
     if (options.window)
     {

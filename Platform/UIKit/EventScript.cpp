@@ -222,6 +222,22 @@ bool ParseQuotedEventText(const char* begin, const char* end, EngineString& text
     return begin == end;
 }
 
+// A screenshot's file name: letters, digits, '-', '_' and '.', not starting
+// with '.', so that it names a file in the run's screenshot folder.
+bool IsScreenshotName(const char* name)
+{
+    if (name[0] == '\0' || name[0] == '.')
+        return false;
+    for (const char* c = name; *c != '\0'; ++c)
+    {
+        const bool allowed = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                             *c == '-' || *c == '_' || *c == '.';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry& entry, bool& skip, EngineString& text)
 {
     while (begin < end && IsEventScriptBlank(*begin))
@@ -261,6 +277,14 @@ bool ParseEventScriptLine(const char* begin, const char* end, EventScript::Entry
     EventWords words;
     if (!SplitEventWords(begin, end, words) || words.count == 0)
         return false;
+    if (std::strcmp(words.words[0], "screenshot") == 0)
+    {
+        entry.kind = EventScript::kScreenshot;
+        if (words.count != 2 || !IsScreenshotName(words.words[1]))
+            return false;
+        text = words.words[1];
+        return true;
+    }
     if (words.count == 1)
     {
         if (std::strcmp(words.words[0], "key-return") == 0 || std::strcmp(words.words[0], "key-cancel") == 0)
@@ -330,15 +354,15 @@ bool EventScript::Parse(const char* text, const char* path)
             ErrorString(FormatString(
                 "Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
                 "an event of activate, resign, background, foreground, memory-warning, "
-                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, screen-connect or "
-                "screen-disconnect "
+                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, screen-connect, "
+                "screen-disconnect or screenshot "
                 "and its values",
                 path, lineNumber));
             m_Entries.clear();
             m_Texts.clear();
             return false;
         }
-        if (!skip && entry.kind == kText)
+        if (!skip && (entry.kind == kText || entry.kind == kScreenshot))
         {
             entry.textOffset = static_cast<uint32_t>(m_Texts.size());
             entry.textLength = static_cast<uint32_t>(eventText.size());
@@ -367,6 +391,11 @@ void EventScript::DeliverDueEvents(const int64_t nextTick)
             SendPlatformEvent(entry.event);
         else if (entry.kind == kText)
             UIKeyboard::typeText(GetText(entry));
+        else if (entry.kind == kScreenshot && m_Screenshots != nullptr)
+            m_Screenshots(GetText(entry));
+        else if (entry.kind == kScreenshot)
+            WarningString(FormatString("Skipping screenshot '%.*s' of the events file: this run takes no screenshots",
+                                       static_cast<int>(entry.textLength), m_Texts.data() + entry.textOffset));
         else
             DeliverInputEntry(entry, static_cast<double>(nextTick) / kDisplayRefreshRate);
     }

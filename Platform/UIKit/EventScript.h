@@ -29,6 +29,12 @@
 //       shift, 2 control, 4 alt, 8 command, 32 caps lock, 64 function key)
 //   screen-connect <w> <h>     an external screen of w x h pixels connects
 //   screen-disconnect <n>      the screen at index n (1 and above) goes
+//   screenshot <name>          the first frame presented after the event is
+//                              written as PNG file <name> (".png" added when
+//                              missing); the name is a plain file name of
+//                              letters, digits, '-', '_' and '.', not starting
+//                              with '.'; the run's screenshot handler decides
+//                              the folder
 // Blank lines and lines starting with "//" are skipped. Each event is
 // delivered before the first display tick at or after its time, in file
 // order: an event waits for those before it; input events carry that tick's
@@ -50,6 +56,7 @@ public:
         kHardwareKey,
         kScreenConnect,
         kScreenDisconnect,
+        kScreenshot,
     };
 
     struct Entry
@@ -69,12 +76,17 @@ public:
         double values[3];
         // Controller element name.
         char element[16];
-        // Text: its bytes in the script's text store.
+        // Text and screenshot name: its bytes in the script's text store.
         uint32_t textOffset;
         uint32_t textLength;
     };
 
-    EventScript() : m_Entries(MemoryLabel::Input), m_Texts(MemoryLabel::Input), m_Next(0) {}
+    EventScript() : m_Entries(MemoryLabel::Input), m_Texts(MemoryLabel::Input), m_Next(0), m_Screenshots(nullptr) {}
+
+    // Takes the screenshot lines' names as they fall due; without one they
+    // are skipped with a warning.
+    using ScreenshotHandler = void (*)(std::string_view name);
+    void SetScreenshotHandler(ScreenshotHandler handler) { m_Screenshots = handler; }
 
     // False, with the file and line of the first bad line logged, when the
     // file cannot be read or a line is not an event; nothing is kept then.
@@ -86,7 +98,7 @@ public:
 
     const dynamic_array<Entry>& GetEntries() const { return m_Entries; }
     size_t GetDeliveredCount() const { return m_Next; }
-    // The text of a text entry.
+    // The text of a text entry, the name of a screenshot entry.
     std::string_view GetText(const Entry& entry) const
     {
         return std::string_view(m_Texts.data() + entry.textOffset, entry.textLength);
@@ -96,6 +108,7 @@ private:
     dynamic_array<Entry> m_Entries;
     dynamic_array<char> m_Texts;
     size_t m_Next;
+    ScreenshotHandler m_Screenshots;
 };
 
 // The name of an event in events files.

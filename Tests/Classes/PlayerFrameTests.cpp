@@ -60,3 +60,33 @@ TEST_F(PlayerFrameTests, TheSampleSceneParticlesMatchTheirGoldenLater)
 {
     ExpectFrameMatches(45, "sample-scene-particles");
 }
+
+// The events file's screenshot lines take the first frame presented after
+// their tick: frame 45 is presented on tick 86 (the sample runs at 30 frames
+// a second after two start-up frames), so the shot of tick 86 is that
+// frame's golden; two lines of one tick write the same picture, and a line
+// after the last frame takes nothing.
+TEST_F(PlayerFrameTests, AnEventsFilesScreenshotLinesCaptureTheFrameOfTheirTick)
+{
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), GetSamplePlayerData()));
+    const std::filesystem::path shots = m_Folder / "shots";
+    std::filesystem::create_directories(shots);
+    const std::filesystem::path events = m_Folder / "events.txt";
+    FILE* const file = std::fopen(events.string().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#86 screenshot particles\n#86 screenshot particles-again.png\n#400 screenshot never\n", file);
+    std::fclose(file);
+    const PlayerRun run = RunPlayer("-batchmode -frames 50 -device " + WriteSmallScreenProfile() + " -events " +
+                                        events.string() + " -screenshot-folder " + shots.string(),
+                                    "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(shots / "never.png"));
+
+    ExpectSmallScreenshotMatches((shots / "particles.png").string(), "sample-scene-particles");
+    GoldenImage first;
+    GoldenImage again;
+    std::string error;
+    ASSERT_TRUE(ReadGoldenPng((shots / "particles.png").string(), first, error)) << error;
+    ASSERT_TRUE(ReadGoldenPng((shots / "particles-again.png").string(), again, error)) << error;
+    EXPECT_EQ(first.rgba, again.rgba);
+}

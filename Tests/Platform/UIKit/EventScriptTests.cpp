@@ -104,7 +104,13 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
                                "#1 key 570",
                                "#1 key A 70000",
                                "#1 key A ab",
-                               "#1 key A 97 128"};
+                               "#1 key A 97 128",
+                               "#1 screenshot",
+                               "#1 screenshot a b",
+                               "#1 screenshot ../menu",
+                               "#1 screenshot /tmp/menu",
+                               "#1 screenshot .menu",
+                               "#1 screenshot menu*"};
     for (const char* text : bad)
     {
         LogCapture log;
@@ -218,6 +224,31 @@ TEST_F(EventScriptTests, ScreenLinesConnectAndDisconnectScreens)
     script.DeliverDueEvents(2);
     EXPECT_EQ(PlatformScreens::count(), 1);
     PlatformScreens::Reset();
+}
+
+std::vector<std::string> gScreenshotNames;
+
+TEST_F(EventScriptTests, ScreenshotLinesHandTheirNamesToTheHandlerWhenDueAndAreSkippedWithoutOne)
+{
+    EventScript script;
+    ASSERT_TRUE(
+        script.Parse("#2 screenshot menu\n#2 screenshot menu-copy.png\n1000 screenshot first_wave.2\n", "events.txt"));
+    gScreenshotNames.clear();
+    script.SetScreenshotHandler([](const std::string_view name) { gScreenshotNames.emplace_back(name); });
+    script.DeliverDueEvents(1);
+    EXPECT_TRUE(gScreenshotNames.empty());
+    script.DeliverDueEvents(2);
+    EXPECT_EQ(gScreenshotNames, (std::vector<std::string>{"menu", "menu-copy.png"}));
+    script.DeliverDueEvents(60);
+    EXPECT_EQ(gScreenshotNames.size(), 3u);
+    EXPECT_EQ(gScreenshotNames.back(), "first_wave.2");
+
+    LogCapture log;
+    EventScript unhandled;
+    ASSERT_TRUE(unhandled.Parse("#1 screenshot menu\n", "events.txt"));
+    unhandled.DeliverDueEvents(1);
+    EXPECT_EQ(unhandled.GetDeliveredCount(), 1u);
+    EXPECT_NE(log.Text().find("Skipping screenshot 'menu'"), std::string::npos) << log.Text();
 }
 
 TEST_F(EventScriptTests, TheFrameLimitTerminatesAfterThatManyDisplayLinkFrames)
