@@ -62,7 +62,10 @@ int RunApplication()
     ApplicationLoopOptions loop;
     loop.frameLimit = options.frameLimit;
     loop.eventSource = options.events;
-    SetRunLoopVirtualTime(!options.window);
+    // Both run on the virtual 60 Hz clock, so a window's recording replays
+    // headless on the same frames; a window's ticks wait for their moment.
+    SetRunLoopVirtualTime(true);
+    SetRunLoopTickPacing(options.window);
 
     DerozAppController* const controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);
     controller->Init();

@@ -19,8 +19,9 @@ struct RunLoopState
     dynamic_array<CADisplayLink*> displayLinks{MemoryLabel::MessageLoop};
     RunLoopInputPump inputPump = nullptr;
     bool virtualTime = true;
+    bool paced = false;
     int64_t tick = 0;
-    // Monotonic seconds at tick 0 of a real-time run.
+    // Monotonic seconds at tick 0 of a real-time or paced run.
     double realStart = -1.0;
 };
 
@@ -110,6 +111,14 @@ bool IsRunLoopVirtualTime()
     return GetRunLoopState().virtualTime;
 }
 
+void SetRunLoopTickPacing(const bool paced)
+{
+    RunLoopState& state = GetRunLoopState();
+    state.paced = paced;
+    if (state.virtualTime)
+        state.realStart = -1.0;
+}
+
 int64_t GetDisplayTickCount()
 {
     return GetRunLoopState().tick;
@@ -166,7 +175,7 @@ int RunLoopAdvanceDisplayTick()
     RunLoopState& state = GetRunLoopState();
     ++state.tick;
     const double due = static_cast<double>(state.tick) / kDisplayRefreshRate;
-    if (!state.virtualTime)
+    if (!state.virtualTime || state.paced)
     {
         if (state.realStart < 0.0)
             state.realStart = MonotonicSeconds() - due;
@@ -204,5 +213,6 @@ void ResetRunLoop()
     state.displayLinks = dynamic_array<CADisplayLink*>(MemoryLabel::MessageLoop);
     state.tick = 0;
     state.virtualTime = true;
+    state.paced = false;
     state.realStart = -1.0;
 }

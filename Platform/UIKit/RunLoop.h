@@ -6,9 +6,10 @@
 // the next turn, and the display links that fire on the display's 60 Hz
 // ticks. Main thread only.
 //
-// Time is either virtual (headless runs: each tick advances the media time by
-// exactly 1/60 s, so runs repeat) or the monotonic clock (window runs, where a
-// tick waits for its moment).
+// Time is either virtual (each tick advances the media time by exactly 1/60 s,
+// so runs repeat) or the monotonic clock, where a tick waits for its moment.
+// Virtual ticks can be paced as well (window runs): each waits for its
+// moment on the monotonic clock, but the media time stays the tick's.
 
 using RunLoopTask = void (*)(void* userData);
 
@@ -33,6 +34,8 @@ void RunLoopAcceptInput();
 double CACurrentMediaTime();
 void SetRunLoopVirtualTime(bool virtualTime);
 bool IsRunLoopVirtualTime();
+// Virtual ticks wait for their moment, counted from the next tick.
+void SetRunLoopTickPacing(bool paced);
 // Display ticks since start; tick n falls at n / 60 seconds.
 int64_t GetDisplayTickCount();
 constexpr int kDisplayRefreshRate = 60;

@@ -83,6 +83,10 @@ bool SDLWindowEventSource::Open(const char* title)
 {
     if (m_Window != nullptr)
         return true;
+    // The frames come read back from the engine's own GL context: the window
+    // surface stays a plain framebuffer, as on X SDL would otherwise probe
+    // GLX for an accelerated one, which fails beside the engine's context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     {
         ErrorString(FormatString("No window can be opened: %s", SDL_GetError()));

@@ -103,9 +103,64 @@ GoldenImage MakeGoldenDifference(const GoldenImage& expected, const GoldenImage&
 }
 } // namespace
 
+namespace
+{
+// How many pixels differ by more than the tolerance (every pixel when the
+// sizes differ) and a description of the first.
+size_t CountImageMismatches(const GoldenImage& expected, const GoldenImage& actual, const int tolerance,
+                            std::string& firstMismatch)
+{
+    if (expected.width != actual.width || expected.height != actual.height)
+    {
+        firstMismatch = "size " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", expected " +
+                        std::to_string(expected.width) + " x " + std::to_string(expected.height);
+        return static_cast<size_t>(actual.width) * actual.height;
+    }
+    size_t mismatches = 0;
+    for (int y = 0; y < actual.height; ++y)
+    {
+        for (int x = 0; x < actual.width; ++x)
+        {
+            const uint8_t* a = actual.Pixel(x, y);
+            const uint8_t* e = expected.Pixel(x, y);
+            bool same = true;
+            for (int c = 0; c < 4; ++c)
+                same = same && std::abs(a[c] - e[c]) <= tolerance;
+            if (same)
+                continue;
+            if (mismatches++ == 0)
+            {
+                char text[160];
+                std::snprintf(text, sizeof(text),
+                              "first at (%d, %d) from the bottom: expected (%d, %d, %d, %d), got (%d, %d, %d, %d)", x,
+                              y, e[0], e[1], e[2], e[3], a[0], a[1], a[2], a[3]);
+                firstMismatch = text;
+            }
+        }
+    }
+    return mismatches;
+}
+} // namespace
+
+::testing::AssertionResult ImagesAgree(const GoldenImage& expected, const GoldenImage& actual, const int tolerance)
+{
+    std::string firstMismatch;
+    const size_t mismatches = CountImageMismatches(expected, actual, tolerance, firstMismatch);
+    if (mismatches == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << mismatches << " pixel(s) differ by more than " << tolerance << "; "
+                                         << firstMismatch;
+}
+
 ::testing::AssertionResult MatchesGoldenImage(const std::string& name, const GoldenImage& actual, const int tolerance)
 {
-    const std::string goldenPath = GoldenImageDirectory() + "/" + name + ".png";
+    return MatchesGoldenImageIn(GoldenImageDirectory(), name, actual, tolerance);
+}
+
+::testing::AssertionResult MatchesGoldenImageIn(const std::string& directory, const std::string& name,
+                                                const GoldenImage& actual, const int tolerance)
+{
+    const std::string goldenPath = directory + "/" + name + ".png";
     if (GoldenUpdateRequested())
     {
         if (!WriteGoldenPng(goldenPath, actual))
@@ -119,40 +174,10 @@ GoldenImage MakeGoldenDifference(const GoldenImage& expected, const GoldenImage&
         return ::testing::AssertionFailure()
                << "no golden image: " << error << " (run with DEROZ_UPDATE_GOLDENS=1 to write it)";
 
-    size_t mismatches = 0;
     std::string firstMismatch;
-    if (expected.width == actual.width && expected.height == actual.height)
-    {
-        for (int y = 0; y < actual.height; ++y)
-        {
-            for (int x = 0; x < actual.width; ++x)
-            {
-                const uint8_t* a = actual.Pixel(x, y);
-                const uint8_t* e = expected.Pixel(x, y);
-                bool same = true;
-                for (int c = 0; c < 4; ++c)
-                    same = same && std::abs(a[c] - e[c]) <= tolerance;
-                if (same)
-                    continue;
-                if (mismatches++ == 0)
-                {
-                    char text[160];
-                    std::snprintf(text, sizeof(text),
-                                  "first at (%d, %d) from the bottom: expected (%d, %d, %d, %d), got (%d, %d, %d, %d)",
-                                  x, y, e[0], e[1], e[2], e[3], a[0], a[1], a[2], a[3]);
-                    firstMismatch = text;
-                }
-            }
-        }
-        if (mismatches == 0)
-            return ::testing::AssertionSuccess();
-    }
-    else
-    {
-        firstMismatch = "size " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", golden " +
-                        std::to_string(expected.width) + " x " + std::to_string(expected.height);
-        mismatches = static_cast<size_t>(actual.width) * actual.height;
-    }
+    const size_t mismatches = CountImageMismatches(expected, actual, tolerance, firstMismatch);
+    if (mismatches == 0)
+        return ::testing::AssertionSuccess();
 
     std::error_code ignored;
     std::filesystem::create_directories(GoldenFailureDirectory(), ignored);

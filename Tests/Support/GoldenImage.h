@@ -42,3 +42,9 @@ std::string GoldenFailureDirectory();
 // environment the golden file is rewritten from the picture instead, for
 // review before it is committed.
 ::testing::AssertionResult MatchesGoldenImage(const std::string& name, const GoldenImage& actual, int tolerance = 1);
+// The same with the golden file <name>.png in another folder of goldens.
+::testing::AssertionResult MatchesGoldenImageIn(const std::string& directory, const std::string& name,
+                                                const GoldenImage& actual, int tolerance = 1);
+// Two pictures of the same size that agree channel by channel within the
+// tolerance; the failure names how many pixels differ and the first.
+::testing::AssertionResult ImagesAgree(const GoldenImage& expected, const GoldenImage& actual, int tolerance);

@@ -120,6 +120,16 @@ protected:
     static GameRunResult Run(const std::string& name, const std::string& events, const std::string& arguments,
                              const std::string& environment = "", const std::string& prefs = "")
     {
+        return RunLaunched(name, events, "-batchmode " + arguments, environment, prefs, "");
+    }
+
+    // Run's process started through a launcher (a command put before the
+    // program, such as a virtual X server's); arguments include the mode
+    // (-batchmode or -window).
+    static GameRunResult RunLaunched(const std::string& name, const std::string& events, const std::string& arguments,
+                                     const std::string& environment, const std::string& prefs,
+                                     const std::string& launcher)
+    {
         const std::filesystem::path folder = RunFolder(name);
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -132,7 +142,7 @@ protected:
         std::string command = "DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
                               " XDG_DATA_HOME=" + (folder / "data-home").string() +
                               " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
-                              (s_Folder / "deroz-game-run").string() + " -batchmode";
+                              launcher + " " + (s_Folder / "deroz-game-run").string();
         if (!events.empty())
         {
             std::ofstream(folder / "events.txt") << events;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "Platform/UIKit/RunLoop.h"
@@ -71,5 +72,25 @@ TEST_F(RunLoopTests, DisplayLinksFireOnEveryIntervalthVirtualTick)
     EXPECT_EQ(counter.fired, 4);
     link->Invalidate();
     EXPECT_EQ(RunLoopAdvanceDisplayTick(), 0);
+}
+// A window run's ticks: each waits for its moment on the wall clock, yet
+// the media time is the tick's own, as in a headless run.
+TEST_F(RunLoopTests, PacedVirtualTicksWaitForTheirMomentButKeepTheTicksMediaTime)
+{
+    SetRunLoopTickPacing(true);
+    EXPECT_TRUE(IsRunLoopVirtualTime());
+    RunLoopAdvanceDisplayTick();
+    const auto first = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i)
+        RunLoopAdvanceDisplayTick();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    EXPECT_GE(waited, 5.0 / 60.0 - 0.002);
+    EXPECT_EQ(GetDisplayTickCount(), 6);
+    EXPECT_DOUBLE_EQ(CACurrentMediaTime(), 6.0 / 60.0);
+
+    // Without pacing the ticks run at once, still on the virtual clock.
+    SetRunLoopTickPacing(false);
+    RunLoopAdvanceDisplayTick();
+    EXPECT_DOUBLE_EQ(CACurrentMediaTime(), 7.0 / 60.0);
 }
 } // namespace

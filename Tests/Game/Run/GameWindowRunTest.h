@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Support/GoldenImage.h"
+
+// Game runs that also play in an SDL2 window: deroz-game-run under a virtual
+// X server (xvfb-run on a 640 x 360 screen; frames rendered by Mesa's
+// llvmpipe), on the same virtual 60 Hz clock as the headless runs, so one
+// events file lands on the same frames in both. The events file's screenshot
+// lines write their pictures into the run's folder.
+class GameWindowRunTest : public GameRunTest
+{
+protected:
+    // Why window runs cannot play on this machine; empty when they can.
+    static std::string WhyNoWindowRuns()
+    {
+        for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
+        {
+            const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0)
+                return std::string(tool) +
+                       " is not installed: window runs need xvfb and xauth (scripts/packages/window.txt, "
+                       "installed by scripts/install-deps)";
+        }
+        return "";
+    }
+
+    // A landscape device of 320 x 180 points at scale 1: the window and the
+    // frames are 320 x 180 pixels, inside the virtual screen.
+    static std::string SmallLandscapeDevice()
+    {
+        const std::filesystem::path path = s_Folder / "landscape-device.json";
+        std::ofstream(path) << R"({"screen": {"width": 320, "height": 180, "scale": 1}})";
+        return path.string();
+    }
+
+    // Both kinds of run of one events file and arguments: headless, or in a
+    // window (sound goes to SDL's silent driver: the machine has no sound
+    // card). The screenshots land in the run's folder.
+    static GameRunResult PlayHeadless(const std::string& name, const std::string& events, const std::string& arguments,
+                                      const std::string& environment = "", const std::string& prefs = "")
+    {
+        return RunLaunched(name, events, "-batchmode " + ShotArguments(name) + arguments, environment, prefs, "");
+    }
+    static GameRunResult PlayInWindow(const std::string& name, const std::string& events, const std::string& arguments,
+                                      const std::string& environment = "", const std::string& prefs = "")
+    {
+        return RunLaunched(name, events, "-window " + ShotArguments(name) + arguments,
+                           "SDL_AUDIODRIVER=dummy " + environment, prefs, "xvfb-run -a -s \"-screen 0 640x360x24\"");
+    }
+
+    // A screenshot the run wrote, by its events-file name; false (reported)
+    // when it is missing or unreadable.
+    static bool ReadShot(const std::string& run, const std::string& name, GoldenImage& image)
+    {
+        std::string error;
+        const bool read = ReadGoldenPng((RunFolder(run) / (name + ".png")).string(), image, error);
+        EXPECT_TRUE(read) << error;
+        return read;
+    }
+
+    // The golden pictures of the game runs: Tests/Fixtures/Game/<name>.png.
+    static ::testing::AssertionResult MatchesGameGolden(const std::string& name, const GoldenImage& image,
+                                                        const int tolerance = 2)
+    {
+        return MatchesGoldenImageIn(DEROZ_GAME_RUN_FIXTURE_FOLDER, name, image, tolerance);
+    }
+
+private:
+    static std::string ShotArguments(const std::string& name)
+    {
+        return "-screenshot-folder " + RunFolder(name).string() + " ";
+    }
+};
