@@ -197,7 +197,28 @@ void GenericSlowGarbageCollector::MarkObjects()
     EngineCallbackRegistry::Get().collectUnusedAssetRoots.Invoke(*this);
     if (m_Liveness != nullptr && hooks.livenessFromStatics != nullptr)
         hooks.livenessFromStatics(m_Liveness);
+    ProcessReachedObjects();
+    if (m_Liveness != nullptr)
+        hooks.livenessFinish(m_Liveness);
+    m_Liveness = nullptr;
 
+    // The managed walk reports what it reached in batches, the last one when
+    // it finishes: objects reported then (a prefab held only by a script
+    // field) still have their own references to follow, their behaviours'
+    // managed fields included, so further walks run until nothing new is
+    // reached.
+    while (walkManaged && !m_WorkStack.empty())
+    {
+        m_Liveness = hooks.livenessBegin(static_cast<int>(m_Table.size()), &CollectManagedObjects, this);
+        ProcessReachedObjects();
+        if (m_Liveness != nullptr)
+            hooks.livenessFinish(m_Liveness);
+        m_Liveness = nullptr;
+    }
+}
+
+void GenericSlowGarbageCollector::ProcessReachedObjects()
+{
     for (;;)
     {
         while (!m_WorkStack.empty())
@@ -214,10 +235,6 @@ void GenericSlowGarbageCollector::MarkObjects()
         }
         ProcessObject(m_RootStack[root]);
     }
-
-    if (m_Liveness != nullptr)
-        hooks.livenessFinish(m_Liveness);
-    m_Liveness = nullptr;
 }
 
 void GenericSlowGarbageCollector::ProcessObject(const int32_t index)

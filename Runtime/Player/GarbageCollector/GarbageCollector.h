@@ -62,6 +62,7 @@ private:
 
     void MarkRoot(int32_t index);
     void ProcessObject(int32_t index);
+    void ProcessReachedObjects();
     static void CollectManagedObjects(void** objects, int count, void* userData);
 
     dynamic_array<CollectorObjectEntry> m_Table;

@@ -139,6 +139,41 @@ TEST_F(GarbageCollectorTest, ManagedStaticsCountOnlyWithScripts)
     }
 }
 
+// The managed runtime reports what its walk reached in batches, the last one
+// when the walk finishes: a stored prefab held only by a scene script's field
+// keeps its hierarchy, its components and what their own fields reference.
+TEST_F(GarbageCollectorTest, APrefabHeldOnlyByAScriptFieldKeepsItsHierarchyAndWhatItsScriptsReference)
+{
+    FakeScripting::reportAtFinish = true;
+    Deroz::GameObject* scene = MakeBare("Scene");
+    Object* sceneScript = AddComponentWithChecks(*scene, 114, MakeScript("Holder").AsManaged(), nullptr);
+    ASSERT_NE(sceneScript, nullptr);
+
+    Deroz::GameObject* prefab = MakeBare("Prefab");
+    Deroz::GameObject* child = MakeBare("PrefabChild");
+    TransformOf(*child).SetParent(&TransformOf(*prefab), 0);
+    Object* childScript = AddComponentWithChecks(*child, 114, MakeScript("Part").AsManaged(), nullptr);
+    ASSERT_NE(childScript, nullptr);
+    Texture2D* sound = MakeAsset<Texture2D>("HeldByThePrefabsScript");
+    Texture2D* unused = MakeAsset<Texture2D>("Unused");
+    const std::vector<Object*> kept = {prefab, &TransformOf(*prefab), child, &TransformOf(*child), childScript, sound};
+    for (Object* object : kept)
+        object->SetIsPersistent(object != sound);
+    FakeScripting::behaviourReferences[sceneScript->GetInstanceID()] = {prefab->GetInstanceID()};
+    FakeScripting::behaviourReferences[childScript->GetInstanceID()] = {sound->GetInstanceID()};
+    std::vector<int32_t> keptIDs;
+    for (const Object* object : kept)
+        keptIDs.push_back(object->GetInstanceID());
+    const int32_t unusedID = unused->GetInstanceID();
+
+    LogCapture capture;
+    UnloadUnusedAssets(true);
+
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(Alive(kept[i], keptIDs[i])) << i;
+    EXPECT_EQ(Object::IDToPointer(unusedID), nullptr);
+}
+
 TEST_F(GarbageCollectorTest, LoadingDuringMarkingIsReportedAndDeletionGoesOn)
 {
     MakeAsset<Texture2D>("Unused");

@@ -167,6 +167,11 @@ struct FakeScripting
     static inline std::vector<FakeMonoScript*> scripts;
     // Engine objects referenced from managed static fields, by instance ID.
     static inline std::vector<int32_t> staticReferences;
+    // Engine objects referenced from a behaviour's managed fields, by the
+    // behaviour's and the objects' instance IDs.
+    static inline std::map<int32_t, std::vector<int32_t>> behaviourReferences;
+    // Reports held until the walk finishes, as the managed runtime batches them.
+    static inline bool reportAtFinish = false;
     static inline std::vector<std::string> destroyedScriptObjects;
 
     static void Reset()
@@ -174,6 +179,8 @@ struct FakeScripting
         engineClasses.clear();
         scripts.clear();
         staticReferences.clear();
+        behaviourReferences.clear();
+        reportAtFinish = false;
         destroyedScriptObjects.clear();
     }
 
@@ -216,6 +223,19 @@ struct FakeScripting
     {
         void (*report)(void** objects, int count, void* userData);
         void* userData;
+        std::vector<void*> held;
+
+        // A wrapper is the address of the instance ID it holds.
+        void Report(std::vector<int32_t>& instanceIDs)
+        {
+            std::vector<void*> wrappers;
+            for (int32_t& instanceID : instanceIDs)
+                wrappers.push_back(&instanceID);
+            if (reportAtFinish)
+                held.insert(held.end(), wrappers.begin(), wrappers.end());
+            else
+                report(wrappers.data(), static_cast<int>(wrappers.size()), userData);
+        }
     };
 
     static ScriptComponentHooks Hooks()
@@ -293,17 +313,21 @@ struct FakeScripting
         hooks.livenessBegin = [](int, void (*report)(void**, int, void*), void* userData) {
             return reinterpret_cast<ManagedLivenessState*>(new Liveness{report, userData});
         };
-        hooks.livenessFromBehaviour = [](Object&, ManagedLivenessState*) {};
-        // A wrapper is the address of the instance ID it holds.
-        hooks.livenessFromStatics = [](ManagedLivenessState* state)
+        hooks.livenessFromBehaviour = [](Object& behaviour, ManagedLivenessState* state)
         {
-            Liveness& liveness = *reinterpret_cast<Liveness*>(state);
-            std::vector<void*> wrappers;
-            for (int32_t& instanceID : staticReferences)
-                wrappers.push_back(&instanceID);
-            liveness.report(wrappers.data(), static_cast<int>(wrappers.size()), liveness.userData);
+            const auto found = behaviourReferences.find(behaviour.GetInstanceID());
+            if (found != behaviourReferences.end())
+                reinterpret_cast<Liveness*>(state)->Report(found->second);
         };
-        hooks.livenessFinish = [](ManagedLivenessState* state) { delete reinterpret_cast<Liveness*>(state); };
+        hooks.livenessFromStatics = [](ManagedLivenessState* state)
+        { reinterpret_cast<Liveness*>(state)->Report(staticReferences); };
+        hooks.livenessFinish = [](ManagedLivenessState* state)
+        {
+            Liveness* liveness = reinterpret_cast<Liveness*>(state);
+            if (!liveness->held.empty())
+                liveness->report(liveness->held.data(), static_cast<int>(liveness->held.size()), liveness->userData);
+            delete liveness;
+        };
         hooks.wrapperInstanceID = [](void* wrapper) { return *static_cast<int32_t*>(wrapper); };
         return hooks;
     }
