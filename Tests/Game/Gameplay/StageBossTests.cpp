@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ActorSceneTest.h"
+#include "Game/Gameplay/Actors/VariantShooter.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
 #include "Game/Gameplay/Bosses/BossGun.h"
 #include "Game/Gameplay/Bosses/ClawArm.h"
@@ -10,7 +13,9 @@
 #include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
+#include "Game/Gameplay/HomingMissile.h"
 #include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerMovement.h"
@@ -22,7 +27,9 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ParticleSystem.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
@@ -488,6 +495,145 @@ TEST_F(ClawArmTest, ReleasedItDriftsLeftAtItsRateWhereverItIs)
         claw->Tick();
         EXPECT_NEAR(claw->get_transform()->get_position().x, x - 1.59f * 0.02f, 1e-5f);
         EXPECT_FLOAT_EQ(claw->get_transform()->get_position().y, 1.0f);
+    }
+}
+
+// The missile's body: velocity and forces kept per body, the heading read
+// from the object.
+struct MissileBodies
+{
+    static std::map<DerozEngine::Rigidbody2D*, DerozEngine::Vector2>& Velocities()
+    {
+        static std::map<DerozEngine::Rigidbody2D*, DerozEngine::Vector2> velocities;
+        return velocities;
+    }
+    static void GetVelocity(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const value)
+    {
+        *value = Velocities()[body];
+    }
+    static void SetVelocity(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const value)
+    {
+        Velocities()[body] = *value;
+    }
+    static void SetAngular(DerozEngine::Rigidbody2D*, float) {}
+    static void AddForce(DerozEngine::Rigidbody2D* const body, DerozEngine::Vector2* const force,
+                         DerozEngine::ForceMode2D)
+    {
+        Velocities()[body] = Velocities()[body] + *force * 0.001f;
+    }
+};
+
+// A pooled boss missile prefab homing on the player at (-6, 0).
+class BossMissileTest : public StageBossTest
+{
+protected:
+    void SetUp() override
+    {
+        StageBossTest::SetUp();
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_velocity(DerozEngine.Vector2&)",
+                            &MissileBodies::GetVelocity);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_set_velocity(DerozEngine.Vector2&)",
+                            &MissileBodies::SetVelocity);
+        StandInInternalCall("DerozEngine.Rigidbody2D::set_angularVelocity(System.Single)", &MissileBodies::SetAngular);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &MissileBodies::AddForce);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddRelativeForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &MissileBodies::AddForce);
+        MissileBodies::Velocities().clear();
+        game::ManagerBehaviour::Instance->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
+        Deroz::GameObject* const prefab = MakeGameObject("BossMissile", {TestRigidbody2D::kClassID}, false);
+        auto* const missile = AddGameScript<game::gameplay::HomingMissile>(*prefab, "Gameplay", "HomingMissile");
+        missile->maxTurnRate = 40.0f;
+        m_Prefab = Wrap(prefab);
+    }
+
+    game::gameplay::HomingMissile* Launch(const float x)
+    {
+        DerozEngine::GameObject* const copy = game::framework::PoolManager::SpawnAt(
+            m_Prefab, Vector3(x, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity());
+        return game::RequireAlive(copy)->GetComponent<game::gameplay::HomingMissile>();
+    }
+
+    DerozEngine::GameObject* m_Prefab = nullptr;
+};
+
+TEST_F(BossMissileTest, TheTurnRateGrowsByTwiceTheFrameTimeEachFrameToItsMaximumWhileHoming)
+{
+    game::gameplay::HomingMissile* const missile = Launch(4.0f);
+    EXPECT_TRUE(missile->homing);
+    Step();
+    float rate = missile->turnRate;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step();
+        EXPECT_NEAR(missile->turnRate, std::min(rate * (1.0f + 2.0f * 0.02f), 40.0f), 1e-4f) << frame;
+        rate = missile->turnRate;
+    }
+    StepFor(1.0);
+    EXPECT_EQ(missile->turnRate, 40.0f) << "held at its maximum";
+    EXPECT_TRUE(missile->homing);
+    StepFor(0.4);
+    EXPECT_FALSE(missile->homing) << "straight on after 1.5 s";
+    EXPECT_LT(missile->get_transform()->get_eulerAngles().z, 181.0f);
+    EXPECT_GT(missile->get_transform()->get_eulerAngles().z, 179.0f) << "turned toward the player";
+}
+
+TEST_F(BossMissileTest, AnEarlierLifesEndDoesNotCutALaterLifeShort)
+{
+    game::gameplay::HomingMissile* const missile = Launch(4.0f);
+    DerozEngine::GameObject* const object = missile->get_gameObject();
+    StepFor(3.0);
+    game::framework::PoolManager::Despawn(object, 0.0f);
+    StepFor(0.1);
+    ASSERT_FALSE(object->get_activeSelf()) << "back in the pool";
+    StepFor(0.9);
+    ASSERT_EQ(Launch(4.0f), missile) << "the same instance, its second life";
+    EXPECT_TRUE(missile->homing);
+    StepFor(1.0);
+    EXPECT_TRUE(missile->homing) << "the first life's end of homing is not this life's";
+    StepFor(6.5);
+    EXPECT_TRUE(object->get_activeSelf()) << "past the first life's 10 s";
+    StepFor(2.3);
+    EXPECT_TRUE(object->get_activeSelf());
+    StepFor(0.3);
+    EXPECT_FALSE(object->get_activeSelf()) << "10 s into its own life";
+}
+
+TEST_F(StageBossTest, AVariantShooterShowsTheLookItsTierSelects)
+{
+    Deroz::GameObject* const object = MakeGameObject("Shooter", {TestRigidbody2D::kClassID}, false);
+    auto* const shooter = AddGameScript<game::gameplay::VariantShooter>(*object, "Gameplay", "VariantShooter");
+    shooter->set_enabled(false);
+    game::gameplay::ShooterVariant* looks[3] = {};
+    const char* const names[3] = {"LookA", "LookB", "LookC"};
+    for (int index = 0; index < 3; ++index)
+    {
+        Deroz::GameObject* const child = Child(object, names[index]);
+        looks[index] = AddGameScript<game::gameplay::ShooterVariant>(*child, "Gameplay", "ShooterVariant");
+        looks[index]->weaponMount = looks[index]->get_transform();
+    }
+    shooter->variantA = looks[0];
+    shooter->variantB = looks[1];
+    shooter->variantC = looks[2];
+    object->Activate();
+
+    struct Case
+    {
+        int32_t tier;
+        int selected;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{7, 2}, Case{0, 2}})
+    {
+        shooter->aimsAtTarget = false;
+        shooter->SelectVariant(c.tier);
+        SCOPED_TRACE(c.tier);
+        EXPECT_EQ(shooter->activeVariant, looks[c.selected]);
+        EXPECT_EQ(shooter->weaponMount, looks[c.selected]->get_transform());
+        for (int index = 0; index < 3; ++index)
+            EXPECT_EQ(looks[index]->get_gameObject()->get_activeSelf(), index == c.selected);
+        EXPECT_TRUE(shooter->aimsAtTarget);
     }
 }
 } // namespace
