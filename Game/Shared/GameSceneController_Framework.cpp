@@ -14,6 +14,7 @@
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/RunFlowLiterals.h"
@@ -110,7 +111,13 @@ void GameSceneController::FinishRun(const bool won)
         return;
     runEnding = true;
     if (!won)
+    {
         RequireAlive(LevelManager::Instance)->set_Active(false);
+        // The lost player stops firing and sinks out of the view.
+        if (ManagerBehaviour::Instance == nullptr)
+            ThrowNullReferenceException();
+        RequireAlive(ManagerBehaviour::Instance->get_PlayerWeapon())->Sink(false);
+    }
     RunEnding(won);
 }
 

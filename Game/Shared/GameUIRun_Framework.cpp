@@ -6,6 +6,7 @@
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerMovement.h"
@@ -19,6 +20,7 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Resources.h"
+#include "Managed/Engine/ScriptEvent.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Button.h"
@@ -43,6 +45,8 @@ constexpr float kIntroLiftDelay = 2.0f;
 constexpr float kIntroLift = 2.5f;
 constexpr float kLevelEndCurtain = 3.0f;
 constexpr int32_t kIntroTrack = 1;
+constexpr float kEndingDelay = 2.0f;
+constexpr float kEndingFade = 2.5f;
 constexpr int32_t kEdgeWarningBlinks = 4;
 constexpr float kEdgeWarningBlink = 0.1f;
 constexpr float kEdgeWarningLife = 2.0f;
@@ -239,6 +243,56 @@ void RunHudStep::EndLevelAndLift()
 void RunHudStep::DeactivateCurtain()
 {
     RequireAlive(group)->get_gameObject()->SetActive(false);
+}
+
+void RunHudStep::EndingSequence()
+{
+    HudRunner()->DelayedCall(MethodAction(this, "EndingLift"), nullptr, kEndingDelay);
+}
+
+void RunHudStep::EndingLift()
+{
+    RequireAlive(MusicPlayer::Instance)->PlayMusic(kIntroTrack);
+    HudChildOf(ui->get_transform(), literals::ui::PlayView)->get_gameObject()->SetActive(false);
+    RequireAlive(ui->introScreen)->get_gameObject()->SetActive(true);
+    HudRunner()->FadeCanvasGroup(group, false, MethodAction(this, "EndingDone"), kEndingFade, 0.0f);
+}
+
+void RunHudStep::EndingDone()
+{
+    RequireAlive(group)->get_gameObject()->SetActive(false);
+    if (ManagerBehaviour::Instance == nullptr)
+        ThrowNullReferenceException();
+    ManagerBehaviour::Instance->get_gameObject()->SetActive(false);
+    RequireAlive(ui->menuRoot)->get_gameObject()->SetActive(false);
+}
+
+void RunHudStep::FillPickupTexts()
+{
+    NullCheck(lineText)->set_text(HudText(literals::PickupTitleText));
+    System::String* name = nullptr;
+    if (ItemData* const data = DerozEngine::SoftCast<ItemData>(item))
+        name = data->get_DisplayName();
+    else if (gameplay::EnemyDefinition* const definition = DerozEngine::SoftCast<gameplay::EnemyDefinition>(item))
+        name = definition->get_DisplayName();
+    if (System::String::IsNullOrEmpty(name))
+        name = NullCheck(item)->get_name();
+    NullCheck(nameText)->set_text(System::String::Concat(name, HudText(literals::PickupSuffixText)));
+}
+
+void RunHudStep::CloseWithEvents()
+{
+    NullCheck(firstEvent)->Invoke();
+    NullCheck(secondEvent)->Invoke();
+    RequireAlive(target)->SetActive(false);
+    ui->ShowMenuPanel(1, true);
+}
+
+void RunHudStep::FadeEnd()
+{
+    RequireAlive(group)->set_alpha(0.0f);
+    if (DerozEngine::Object::op_Implicit(target))
+        DerozEngine::Object::Destroy(target);
 }
 
 void GameUI::QuitRunFromPause()

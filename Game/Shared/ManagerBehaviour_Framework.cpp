@@ -97,8 +97,7 @@ void ManagerBehaviour::EndPlay()
             ->DelayedCall(MethodAction(this, "ReturnPlayerToStart"), nullptr, 0.5f);
     RequireAlive(get_GameState())->ResetRunState();
 
-    // The weapon's reset for the menu joins here once the weapon's sink is
-    // built: it unlocks the target and clears the mounted models.
+    RequireAlive(get_PlayerWeapon())->ResetForMenu();
 
     framework::PlayerCharacter* const character = RequireAlive(get_PlayerCharacter());
     character->Active = true;

@@ -83,7 +83,8 @@ public:
     // A random entry of effectPrefabs at the body, or null without any.
     DerozEngine::Object* SpawnHitEffect();
     // Unlocks the target, destroys the sink and the grandchildren of the
-    // kind-1 and kind-2 mounts (the anchors stay).
+    // kind-1 and kind-2 mounts (the anchors stay); a body without a tilt rig
+    // has no mounts to clear.
     void ResetForMenu();
     // Wears the kind-3 item's model in the weapon holder, coloured by its
     // palette, the previous one destroyed at once; null wears nothing.

@@ -125,7 +125,11 @@ void PlayerWeapon::ResetForMenu()
     if (Object::op_Implicit(sinkInstance))
         Object::Destroy(sinkInstance);
     sinkInstance = nullptr;
-    gameplay::PlayerTiltRig* const rig = AnchorSet(this);
+    // Models are only ever mounted on a tilt rig: a body without one has
+    // none to clear.
+    gameplay::PlayerTiltRig* const rig = GetComponentInChildren<gameplay::PlayerTiltRig>();
+    if (!Object::op_Implicit(rig))
+        return;
     DestroyGrandchildren(MountTransform(rig->get_MountA()));
     DestroyGrandchildren(MountTransform(rig->get_MountB()));
 }

@@ -41,4 +41,8 @@ inline constexpr const char* EnemyIntroLineTextName = "Line";
 inline constexpr const char* EnemyIntroNameTextName = "Name";
 inline constexpr const char* EnemyIntroLine = "Warning";
 inline constexpr const char* EnemyIntroSuffix = " approaching";
+
+// A pickup's two texts: the title, and the suffix after the item's name.
+inline constexpr const char* PickupTitleText = "Picked up";
+inline constexpr const char* PickupSuffixText = " collected";
 } // namespace game::literals

@@ -15,6 +15,7 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Gradient.h"
+#include "Managed/Engine/ScriptEvent.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/Vector3.h"
 #include "Managed/UI/Image.h"
@@ -61,6 +62,9 @@ bool RegisterRunFlowClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(RunHudStep, lineText))
         .Field(DEROZ_FIELD(RunHudStep, nameText))
         .Field(DEROZ_FIELD(RunHudStep, enemy))
+        .Field(DEROZ_FIELD(RunHudStep, item))
+        .Field(DEROZ_FIELD(RunHudStep, firstEvent))
+        .Field(DEROZ_FIELD(RunHudStep, secondEvent))
         .Method<&RunHudStep::WaitBeforeIntroLift>("WaitBeforeIntroLift")
         .Method<&RunHudStep::LiftIntroCurtain>("LiftIntroCurtain")
         .Method<&RunHudStep::EndLevelAndLift>("EndLevelAndLift")
@@ -68,7 +72,13 @@ bool RegisterRunFlowClasses(ManagedImage* const image)
         .Method<&RunHudStep::HideMarker>("HideMarker")
         .Method<&RunHudStep::DestroyMarker>("DestroyMarker")
         .Method<&RunHudStep::ShowIntroLines>("ShowIntroLines")
-        .Method<&RunHudStep::EndIntro>("EndIntro");
+        .Method<&RunHudStep::EndIntro>("EndIntro")
+        .Method<&RunHudStep::EndingSequence>("EndingSequence")
+        .Method<&RunHudStep::EndingLift>("EndingLift")
+        .Method<&RunHudStep::EndingDone>("EndingDone")
+        .Method<&RunHudStep::FillPickupTexts>("FillPickupTexts")
+        .Method<&RunHudStep::CloseWithEvents>("CloseWithEvents")
+        .Method<&RunHudStep::FadeEnd>("FadeEnd");
     ManagedClassBuilder(ItemAbilityButton::s_Class)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(ItemAbilityButton, Item), kRunTime)

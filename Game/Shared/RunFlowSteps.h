@@ -33,6 +33,12 @@ namespace DerozEngine
 {
 class CanvasGroup;
 class GameObject;
+class Object;
+namespace Events
+{
+template <class... T>
+class ScriptEvent;
+} // namespace Events
 namespace UI
 {
 class Text;
@@ -51,7 +57,7 @@ namespace framework
 class GameUI;
 
 // The game UI's run-time steps that carry state: the curtain's, an edge
-// warning marker's and a strong enemy's introduction.
+// warning marker's, a strong enemy's introduction and the in-game panels'.
 class RunHudStep final : public System::Object
 {
     DEROZ_MANAGED_CLASS()
@@ -60,13 +66,29 @@ public:
     // The intro's curtain is in: the music, the intro screen, the lift.
     void WaitBeforeIntroLift();
     void LiftIntroCurtain();
-    // The level end's curtain is in: the scene controller's level end, the lift.
+    // The play start: the level end's curtain is in, the scene controller's
+    // level end runs (the stage booked as won), the curtain lifts over 3 s
+    // (unscaled) and is put away.
     void EndLevelAndLift();
     void DeactivateCurtain();
     void HideMarker();
     void DestroyMarker();
     void ShowIntroLines();
     void EndIntro();
+    // The ending sequence: 2 s from now the first music track, the play view
+    // hidden and the intro screen shown while the group fades out over 2.5 s
+    // (unscaled); then the group's, the managers' and the menu root's objects
+    // are put away.
+    void EndingSequence();
+    void EndingLift();
+    void EndingDone();
+    // The two texts of a pickup: the title, then the item's display name
+    // (its asset name when that is empty) and the suffix.
+    void FillPickupTexts();
+    // Both events invoked, the target put away, the shop panel opened.
+    void CloseWithEvents();
+    // The group at alpha 0 and the target destroyed.
+    void FadeEnd();
 
     GameUI* ui;
     DerozEngine::CanvasGroup* group;
@@ -74,6 +96,9 @@ public:
     DerozEngine::UI::Text* lineText;
     DerozEngine::UI::Text* nameText;
     gameplay::EnemyDefinition* enemy;
+    DerozEngine::Object* item;
+    DerozEngine::Events::ScriptEvent<>* firstEvent;
+    DerozEngine::Events::ScriptEvent<>* secondEvent;
 };
 } // namespace framework
 } // namespace game

@@ -2,17 +2,23 @@
 
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameUIMenuRecords.h"
 #include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/RunFlowLiterals.h"
+#include "Game/Shared/RunFlowSteps.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/SoundBank.h"
 #include "GameResourcesStandIn.h"
 #include "GameUITestFixture.h"
 #include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/ScriptEvent.h"
 #include "Managed/Engine/Sprite.h"
 #include "Platform/ManagedRuntime/SystemAction.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -63,6 +69,9 @@ protected:
         AddGameScript<game::framework::PlayerCharacter>(*managers, "Framework", "PlayerCharacter");
         m_Movement = AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement");
         m_Movement->set_enabled(false); // no body to move
+        // The input and the weapon the end of a run resets.
+        AddGameScript<game::PlayerInput>(*managers, "Game", "PlayerInput");
+        AddGameScript<game::PlayerWeapon>(*managers, "Game", "PlayerWeapon");
         game::ManagerBehaviour::Instance = m_State;
         m_State->ClearInventory();
         m_State->SaveEnabled = true;
@@ -1113,5 +1122,149 @@ TEST_F(GamePromptTest, AtTutorialFiftyTheStartOpensTheMenuAndItsGuidedChainLeads
     StepFor(0.6);
     EXPECT_FALSE(hint->IsActive()) << "hidden 1 s after the level panel opened";
     game::BackgroundScroller::Instance = nullptr;
+}
+
+// The in-game panels' records, each made the way its operation makes it.
+class GamePanelRecordTest : public GameResultTest
+{
+protected:
+    game::framework::RunHudStep* Record(DerozEngine::CanvasGroup* const group)
+    {
+        auto* const record = ManagedNew<game::framework::RunHudStep>();
+        record->ui = m_UI;
+        record->group = group;
+        return record;
+    }
+    // A child of the game UI with a canvas group.
+    DerozEngine::GameObject* GroupChild(const char* const name)
+    {
+        Deroz::GameObject* const child = MakeRect(name, m_Root);
+        FakeAddComponent(*child, ::UI::CanvasGroup::kClassID);
+        return WrapperOf<DerozEngine::GameObject>(child);
+    }
+    static DerozEngine::CanvasGroup* GroupOf(DerozEngine::GameObject* const object)
+    {
+        return object->GetComponent<DerozEngine::CanvasGroup>();
+    }
+    static DerozEngine::Events::EventAction<>* Listener(const char* const label)
+    {
+        RecordedAction* const target = ManagedNew<RecordedAction>();
+        target->name = Line(label);
+        return game::MethodEventAction(target, RecordedAction::s_Class, "Run");
+    }
+};
+
+TEST_F(GamePanelRecordTest, ThePlayStartBooksTheWinUnderTheCurtainAndLiftsItThreeSecondsLater)
+{
+    DerozEngine::GameObject* const curtain = GroupChild(names::Curtain);
+    curtain->SetActive(false);
+    DerozEngine::GameObject* const playView = GroupChild(names::PlayView);
+    playView->SetActive(false);
+    DerozEngine::GameObject* const introScreen = GroupChild("IntroScreen");
+    m_UI->introScreen = introScreen->get_transform();
+    m_Scene->introScenery = WrapperOf<DerozEngine::GameObject>(MakeGameObject("IntroScenery", {}));
+    DerozEngine::GameObject* const managers = m_State->get_gameObject();
+    managers->SetActive(false);
+    DerozEngine::GameObject* const background = game::BackgroundScroller::Instance->get_gameObject();
+    background->SetActive(false);
+    m_State->Health = ManagedNew<game::gameplay::PercentValue>();
+    m_State->Health->Construct();
+    m_Scene->state = game::GameSceneController::kPlayingState;
+    m_Scene->runEnding = true;
+
+    m_UI->FadeInCurtain();
+    StepFor(2.9);
+    EXPECT_TRUE(curtain->get_activeSelf());
+    EXPECT_TRUE(introScreen->get_activeSelf()) << "nothing changes before the curtain covers the view";
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Count(), 0);
+    StepFor(0.2);
+    EXPECT_FALSE(introScreen->get_activeSelf());
+    EXPECT_TRUE(playView->get_activeSelf());
+    EXPECT_TRUE(managers->get_activeSelf());
+    EXPECT_TRUE(background->get_activeSelf());
+    EXPECT_FALSE(m_Scene->introScenery->get_activeSelf());
+    EXPECT_TRUE(m_Levels->GateOpen);
+    ASSERT_EQ(m_State->get_CompletedStages()->get_Count(), 1) << "the stage booked as won";
+    EXPECT_EQ(m_State->get_CompletedStages()->get_Item(0), Stage(0)->get_Definition());
+    EXPECT_TRUE(m_Scene->lastRunWon);
+    EXPECT_FALSE(m_Scene->runEnding);
+    EXPECT_TRUE(Active(m_UI->resultPanel));
+    StepFor(2.8);
+    EXPECT_TRUE(curtain->get_activeSelf());
+    StepFor(0.3);
+    EXPECT_FALSE(curtain->get_activeSelf()) << "lifted over 3 s, then put away";
+}
+
+TEST_F(GamePanelRecordTest, TheEndingSequencePlaysTheFirstTrackShowsTheIntroScreenThenPutsTheRunAway)
+{
+    DerozEngine::GameObject* const curtain = GroupChild(names::Curtain);
+    GroupOf(curtain)->set_alpha(1.0f);
+    DerozEngine::GameObject* const playView = GroupChild(names::PlayView);
+    DerozEngine::GameObject* const introScreen = GroupChild("IntroScreen");
+    introScreen->SetActive(false);
+    m_UI->introScreen = introScreen->get_transform();
+    m_UI->menuRoot->get_gameObject()->SetActive(true);
+    m_Music->track1 = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    DerozEngine::GameObject* const managers = m_State->get_gameObject();
+
+    Record(GroupOf(curtain))->EndingSequence();
+    StepFor(1.9);
+    EXPECT_TRUE(playView->get_activeSelf()) << "2 s first";
+    EXPECT_FALSE(introScreen->get_activeSelf());
+    StepFor(0.2);
+    EXPECT_FALSE(playView->get_activeSelf());
+    EXPECT_TRUE(introScreen->get_activeSelf());
+    EXPECT_EQ(m_Music->source->get_clip(), m_Music->track1);
+    EXPECT_LT(GroupOf(curtain)->get_alpha(), 1.0f);
+    EXPECT_TRUE(managers->get_activeSelf());
+    StepFor(2.5);
+    EXPECT_FALSE(curtain->get_activeSelf()) << "faded over 2.5 s";
+    EXPECT_FALSE(managers->get_activeSelf());
+    EXPECT_FALSE(Active(m_UI->menuRoot));
+}
+
+TEST_F(GamePanelRecordTest, PickupTextsCloserAndFadeEndActOnWhatTheirRecordHolds)
+{
+    game::framework::RunHudStep* const texts = Record(nullptr);
+    texts->lineText = AddUIScript<DerozEngine::UI::Text>(*MakeRect("PickupTitle", m_Root), "Text");
+    texts->nameText = AddUIScript<DerozEngine::UI::Text>(*MakeRect("PickupName", m_Root), "Text");
+    auto* const enemy = MakeAsset<game::gameplay::EnemyDefinition>();
+    enemy->set_name(Line("Scout"));
+    struct Case
+    {
+        DerozEngine::Object* item;
+        const char* name;
+    };
+    for (const Case& row : {Case{Item(3, 0)->get_Data(), "Item3b collected"}, Case{enemy, "Scout collected"}})
+    {
+        texts->item = row.item;
+        texts->FillPickupTexts();
+        EXPECT_EQ(UIText(texts->lineText->get_text()), game::literals::PickupTitleText);
+        EXPECT_EQ(UIText(texts->nameText->get_text()), row.name) << "the asset's name without a display name";
+    }
+    enemy->displayName = Line("Drone");
+    texts->FillPickupTexts();
+    EXPECT_EQ(UIText(texts->nameText->get_text()), "Drone collected");
+
+    game::framework::RunHudStep* const closer = Record(nullptr);
+    closer->firstEvent = DerozEngine::Events::ScriptEvent<>::New();
+    closer->firstEvent->AddListener(Listener("first"));
+    closer->secondEvent = DerozEngine::Events::ScriptEvent<>::New();
+    closer->secondEvent->AddListener(Listener("second"));
+    closer->target = GroupChild("PickupPanel");
+    m_UI->menuRoot->get_gameObject()->SetActive(true);
+    closer->CloseWithEvents();
+    EXPECT_EQ(RecordedAction::Calls(), (Calls{"first", "second"}));
+    EXPECT_FALSE(closer->target->get_activeSelf());
+    StepFor(0.6);
+    EXPECT_TRUE(Active(m_UI->shopPanel)) << "the shop panel opened";
+
+    DerozEngine::GameObject* const faded = GroupChild("Faded");
+    game::framework::RunHudStep* const fadeEnd = Record(GroupOf(faded));
+    fadeEnd->target = WrapperOf<DerozEngine::GameObject>(MakeGameObject("Spent", {}));
+    fadeEnd->FadeEnd();
+    EXPECT_EQ(GroupOf(faded)->get_alpha(), 0.0f);
+    Step();
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(fadeEnd->target)) << "destroyed";
 }
 } // namespace

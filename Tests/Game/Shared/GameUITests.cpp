@@ -2,6 +2,7 @@
 
 #include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 
@@ -744,6 +745,11 @@ TEST_F(SceneStartTest, QuittingFromThePauseEndsTheRunLostAndResumesAndTheMenuEnd
 {
     m_State->LoadProgress();
     m_Stage->HasStarted = true;
+    // A lost run's player sinks: the body's movement and the sink prefab.
+    auto* const managers =
+        static_cast<Deroz::GameObject*>(static_cast<Object*>(m_State->get_gameObject()->GetCachedPtr()));
+    AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement")->set_enabled(false);
+    m_Weapon->sinkPrefab = WrapperOf<DerozEngine::GameObject>(MakeGameObject("Sink", {}, false));
     for (const int32_t state : {game::GameSceneController::kMenuState, game::GameSceneController::kPlayingState})
     {
         m_Scene->state = state;
@@ -756,6 +762,7 @@ TEST_F(SceneStartTest, QuittingFromThePauseEndsTheRunLostAndResumesAndTheMenuEnd
         const bool playing = state == game::GameSceneController::kPlayingState;
         EXPECT_EQ(m_Scene->runEnding, playing) << state;
         EXPECT_EQ(m_Levels->Active, !playing) << "a lost run stops the level manager";
+        EXPECT_EQ(DerozEngine::Object::op_Implicit(m_Weapon->sinkInstance), playing) << "and sinks the player";
     }
 }
 

@@ -216,6 +216,11 @@ TEST_F(ProgressSceneTest, TheTutorialEntryMovesToTheStartAndAnEarlyEndCancelsIt)
 TEST_F(ProgressSceneTest, EndPlayOutsideTheTutorialResetsTheRunAndReturnsThePlayerHalfASecondLater)
 {
     game::PlayerMovement* const movement = AddManager<game::PlayerMovement>("PlayerMovement");
+    // A body without a tilt rig: the weapon's reset has no mounts to clear.
+    game::PlayerInput* const input = AddManager<game::PlayerInput>("PlayerInput");
+    game::PlayerWeapon* const weapon = AddManager<game::PlayerWeapon>("PlayerWeapon");
+    input->targetLocked = true;
+    weapon->sinkInstance = WrapperOf<DerozEngine::GameObject>(MakeGameObject("Sinking", {}));
     movement->startPosition = Vector3(-4.0f, 0.0f, 0.0f);
     ManagersTransform()->set_position(Vector3(3.0f, 2.0f, 0.0f));
     m_State->Health = ManagedNew<game::gameplay::PercentValue>();
@@ -228,6 +233,8 @@ TEST_F(ProgressSceneTest, EndPlayOutsideTheTutorialResetsTheRunAndReturnsThePlay
     m_State->EndPlay();
     EXPECT_EQ(m_State->Health->get_Value(), 100.0f);
     EXPECT_EQ(m_State->MagnetTime + m_State->CooldownBonus + m_Character->Armour, 0.0f);
+    EXPECT_FALSE(input->get_TargetLocked()) << "the weapon's reset ran";
+    EXPECT_EQ(weapon->sinkInstance, nullptr);
     EXPECT_FALSE(m_Character->RunFlag);
     StepFor(0.4);
     EXPECT_TRUE(WrapperOf<DerozEngine::GameObject>(m_Managers)->get_activeSelf());

@@ -8,6 +8,7 @@
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
+#include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TutorialController.h"
@@ -19,10 +20,9 @@
 #include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 
-// The managers' object with the game state, the character, the input and
-// the weapon; the tween runner, the level manager, the scene controller
-// (playing) and a game UI with its health bar, low-health warning and menu
-// root (hidden).
+// The managers' object with the game state, the character, the input, the
+// weapon (with a sink prefab) and the movement (disabled: no body); the tween runner, the level manager, the scene
+// controller (playing) and a game UI with its health bar, low-health warning and menu root (hidden).
 class RunFlowSceneTest : public GameSceneTest
 {
 protected:
@@ -58,7 +58,11 @@ protected:
         m_Character = AddGameScript<game::framework::PlayerCharacter>(*m_Managers, "Framework", "PlayerCharacter");
         m_Input = AddGameScript<game::PlayerInput>(*m_Managers, "Game", "PlayerInput");
         m_Weapon = AddGameScript<game::PlayerWeapon>(*m_Managers, "Game", "PlayerWeapon");
+        m_Movement = AddGameScript<game::PlayerMovement>(*m_Managers, "Game", "PlayerMovement");
+        m_Movement->set_enabled(false); // no body to move
         game::ManagerBehaviour::Instance = m_State;
+        // What a lost run attaches to the sinking body.
+        m_Weapon->sinkPrefab = WrapperOf<DerozEngine::GameObject>(MakeGameObject("Sink", {}, false));
         Deroz::GameObject* const weaponAudio = MakeGameObject("WeaponAudio", {::AudioSource::kClassID}, false);
         ComponentOf<::AudioSource>(*weaponAudio).m_PlayOnAwake = false;
         weaponAudio->Activate();
@@ -107,4 +111,5 @@ protected:
     game::framework::PlayerCharacter* m_Character = nullptr;
     game::PlayerInput* m_Input = nullptr;
     game::PlayerWeapon* m_Weapon = nullptr;
+    game::PlayerMovement* m_Movement = nullptr;
 };

@@ -138,8 +138,7 @@ TEST_F(RunFlowTest, AnOrbiterSnapsToItsRadiusCirclesAndDriftsBackWhenPushedOff)
 TEST_F(RunFlowTest, MovingToTheStartSetsPassiveWhenTheTweenCompletesNotAtTheCall)
 {
     Deroz::GameObject* const managers = m_Managers;
-    game::PlayerMovement* const movement = AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement");
-    movement->set_enabled(false);
+    game::PlayerMovement* const movement = m_Movement;
     movement->startPosition = Vector3(-5.0f, 1.0f, 0.0f);
     m_Character->set_Passive(true);
     movement->MoveToStart(true, false);
@@ -255,6 +254,10 @@ TEST_F(RunFlowTest, FinishingARunIsIgnoredInTheMenuAndStartsOneEndingAtATime)
     EXPECT_TRUE(m_Scene->runEnding);
     EXPECT_FALSE(m_Scene->lastRunWon) << "the second request started nothing";
     EXPECT_FALSE(m_Levels->Active);
+    ASSERT_TRUE(DerozEngine::Object::op_Implicit(m_Weapon->sinkInstance)) << "the lost player stops and sinks";
+    EXPECT_EQ(m_Weapon->sinkInstance->get_transform()->get_parent(), ManagersTransform());
+    EXPECT_TRUE(m_Weapon->sinkInstance->get_activeSelf());
+    EXPECT_FALSE(m_Movement->get_MovementEnabled());
 
     DerozEngine::Time::set_timeScale(0.0f);
     for (int frame = 0; frame < 200; ++frame)

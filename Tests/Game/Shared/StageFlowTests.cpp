@@ -43,8 +43,6 @@ protected:
     void SetUp() override
     {
         RunFlowSceneTest::SetUp();
-        m_Movement = AddGameScript<game::PlayerMovement>(*m_Managers, "Game", "PlayerMovement");
-        m_Movement->set_enabled(false);
         m_Pools = AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
         m_Scene->viewHalfWidth = 8.0f;
         m_Scene->viewHalfHeight = 5.0f;
@@ -83,7 +81,6 @@ protected:
         return static_cast<T*>(DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(T::s_Class)));
     }
 
-    game::PlayerMovement* m_Movement = nullptr;
     game::framework::PoolManager* m_Pools = nullptr;
 };
 
