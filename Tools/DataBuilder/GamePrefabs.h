@@ -141,3 +141,4 @@ bool AddDecorPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);
 bool AddStagePrefabs(GamePrefabs& prefabs);
 bool AddEffectPrefabs(GamePrefabs& prefabs);
+bool AddSwarmPrefabs(GamePrefabs& prefabs);

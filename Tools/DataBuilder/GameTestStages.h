@@ -8,6 +8,7 @@
 //  "Stages/Test_3Waves": two enemies at once 5 s in, two more 3 s later in a
 //    wave that holds the next until they are killed, then one.
 //  "Stages/Test_21Waves": 21 waves of one enemy each, a wave every 3 s.
+//  "Stages/Test_Swarm": two enemies, then the swarm boss (GameSwarmPrefabs.h).
 inline constexpr const char* kThreeWaveTestStage = "Stages/Test_3Waves";
 inline constexpr const char* kTwentyOneWaveTestStage = "Stages/Test_21Waves";
 

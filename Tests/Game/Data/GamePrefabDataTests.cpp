@@ -38,7 +38,7 @@
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
-#include "Tests/Game/Data/BuiltPlayerTest.h"
+#include "Tests/Game/Data/GamePrefabDataTest.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"
@@ -47,30 +47,6 @@
 
 namespace
 {
-class GamePrefabDataTests : public BuiltPlayerTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        StartPlayer(std::filesystem::path(DEROZ_GAME_TEST_FOLDER) / "prefabs", GetGamePlayerData(),
-                    "deroz_game_prefab_tests", true);
-    }
-
-    static void TearDownTestSuite() { StopPlayer(); }
-
-    template <class T>
-    static System::ArrayOf<T*>* LoadFolder(const char* const folder)
-    {
-        return DerozEngine::Resources::LoadAll<T>(System::String::NewUtf8(folder));
-    }
-
-    static DerozEngine::GameObject* LoadPrefab(const char* const name)
-    {
-        return DerozEngine::Resources::Load<DerozEngine::GameObject>(
-            System::String::NewUtf8((std::string("Prefabs/") + name).c_str()));
-    }
-};
-
 TEST_F(GamePrefabDataTests, EveryShotIsAKinematicTriggerWithItsBulletClassSpeedAndDamage)
 {
     for (const char* const name : kBulletPrefabNames)
