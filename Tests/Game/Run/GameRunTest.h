@@ -179,6 +179,20 @@ protected:
         return ReadText(run.dataHome / "Deroz" / "Documents" / "progress.sav");
     }
 
+    // The stored value of the preference in a "prefs.json" text, "" when
+    // the key is missing.
+    static std::string StoredValue(const std::string& prefs, const std::string& key)
+    {
+        const size_t at = prefs.find("\"" + key + "\"");
+        if (at == std::string::npos)
+            return "";
+        const size_t value = prefs.find("\"value\": ", at);
+        if (value == std::string::npos)
+            return "";
+        const size_t begin = value + 9;
+        return prefs.substr(begin, prefs.find_first_of(",\n}", begin) - begin);
+    }
+
     // The scene of each frame line where it changes, in the order the run
     // reached them ("scene <index> <name>" each).
     static std::string SceneOrder(const std::string& log)

@@ -27,20 +27,6 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 
-    // The stored value of the preference in a "prefs.json" text, "" when
-    // the key is missing.
-    static std::string StoredValue(const std::string& prefs, const std::string& key)
-    {
-        const size_t at = prefs.find("\"" + key + "\"");
-        if (at == std::string::npos)
-            return "";
-        const size_t value = prefs.find("\"value\": ", at);
-        if (value == std::string::npos)
-            return "";
-        const size_t begin = value + 9;
-        return prefs.substr(begin, prefs.find_first_of(",\n}", begin) - begin);
-    }
-
     static inline bool s_Built = false;
 };
 

@@ -1,0 +1,146 @@
+// The whole game played from one events file (Tests/Fixtures/Game/
+// full-run.events), headless and in a window, as far as the game plays
+// today: the title's settings and start, the loading scene and the game
+// scene, where a drag moves the player. Two headless runs repeat exactly;
+// the window run takes the same pictures and leaves the same preferences
+// and save.
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Game/Run/GameWindowRunTest.h"
+
+namespace
+{
+// The events file's screenshots, in its order.
+constexpr const char* kShots[] = {"full-run-title", "full-run-game", "full-run-drag"};
+constexpr const char* kFrames = "-frames 200";
+// The session starts with the tutorial done.
+constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+
+class FullRunTests : public GameWindowRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildGameData("full-run", GameRunData()); }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static std::string FullRunEvents()
+    {
+        return ReadText(std::filesystem::path(DEROZ_GAME_RUN_FIXTURE_FOLDER) / "full-run.events");
+    }
+
+    static std::string Arguments() { return std::string(kFrames) + " -device " + SmallLandscapeDevice(); }
+
+    // What every run of the session shows: it ends by itself without an
+    // exception and reaches the game scene through the title and loading.
+    static void ExpectTheSessionPlayed(const GameRunResult& run)
+    {
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
+            << run.probeLog;
+    }
+
+    // The probe's log without the sound bank's playing state: its one-shots
+    // end on the mixer's clock, not the frames'.
+    static std::string WithoutBankPlayback(const std::string& log)
+    {
+        std::string kept;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  audio SoundBank ", 0) != 0)
+                kept += line + "\n";
+        }
+        return kept;
+    }
+
+    // The player body's x in the frame's probe lines; NaN when not logged.
+    static float BodyX(const std::string& log, const std::string& frame)
+    {
+        const std::vector<std::string> frames = ProbeFrames(log, frame);
+        float x = std::nanf("");
+        if (frames.size() == 1)
+        {
+            const size_t body = frames[0].find("  body (");
+            if (body != std::string::npos)
+                std::sscanf(frames[0].c_str() + body, "  body (%f", &x);
+        }
+        return x;
+    }
+
+    static inline bool s_Built = false;
+};
+
+TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSameLogPreferencesAndPictures)
+{
+    const std::string wav = (RunFolder("first") / "full-run.wav").string();
+    const GameRunResult first =
+        PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav, "", kTutorialDone);
+    const GameRunResult second = PlayHeadless("second", FullRunEvents(), Arguments(), "", kTutorialDone);
+    ExpectTheSessionPlayed(first);
+    ExpectTheSessionPlayed(second);
+    EXPECT_EQ(WithoutBankPlayback(first.probeLog), WithoutBankPlayback(second.probeLog));
+
+    // The title's toggle landed in the preferences; the tutorial stays done.
+    const std::string prefs = ReadPrefs(first);
+    EXPECT_EQ(StoredValue(prefs, "TouchOffset"), "1") << prefs;
+    EXPECT_EQ(StoredValue(prefs, "TutorialProgress"), "100") << prefs;
+    EXPECT_EQ(prefs, ReadPrefs(second));
+    EXPECT_EQ(ReadSave(first), ReadSave(second));
+
+    // The drag took the player from its start on the left past the middle.
+    const std::vector<std::string> gameFrames = GameSceneFrames(first.probeLog);
+    ASSERT_FALSE(gameFrames.empty());
+    EXPECT_NE(gameFrames.front().find("  body (-6.3889, 0.0000)"), std::string::npos) << gameFrames.front();
+    EXPECT_GT(BodyX(first.probeLog, "frame 200 "), 0.0f) << gameFrames.back();
+
+    for (const char* shot : kShots)
+    {
+        SCOPED_TRACE(shot);
+        GoldenImage one;
+        GoldenImage two;
+        ASSERT_TRUE(ReadShot("first", shot, one));
+        ASSERT_TRUE(ReadShot("second", shot, two));
+        EXPECT_TRUE(ImagesAgree(one, two, 0));
+    }
+    GoldenImage title;
+    ASSERT_TRUE(ReadShot("first", "full-run-title", title));
+    EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
+
+    // The title's music sounds in the WAV.
+    EXPECT_GT(ProfileOfSoundFile(wav).peak, 0.05);
+}
+
+TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesTheSamePreferencesAndSave)
+{
+    const std::string why = WhyNoWindowRuns();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const GameRunResult headless = PlayHeadless("headless", FullRunEvents(), Arguments(), "", kTutorialDone);
+    const GameRunResult window = PlayInWindow("window", FullRunEvents(), Arguments(), "", kTutorialDone);
+    ExpectTheSessionPlayed(headless);
+    ExpectTheSessionPlayed(window);
+    EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;
+    EXPECT_EQ(WithoutBankPlayback(headless.probeLog), WithoutBankPlayback(window.probeLog));
+    EXPECT_EQ(ReadPrefs(headless), ReadPrefs(window));
+    EXPECT_EQ(ReadSave(headless), ReadSave(window));
+
+    for (const char* shot : kShots)
+    {
+        SCOPED_TRACE(shot);
+        GoldenImage inHeadless;
+        GoldenImage inWindow;
+        ASSERT_TRUE(ReadShot("headless", shot, inHeadless));
+        ASSERT_TRUE(ReadShot("window", shot, inWindow));
+        EXPECT_TRUE(ImagesAgree(inHeadless, inWindow, 2));
+    }
+    GoldenImage title;
+    ASSERT_TRUE(ReadShot("window", "full-run-title", title));
+    EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
+}
+} // namespace
