@@ -1,5 +1,3 @@
-#include "Game/Framework/BossEnemy.h"
-#include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/GameUI.h"
@@ -11,27 +9,6 @@
 
 namespace game::framework
 {
-void BossEnemy::Construct()
-{
-    BossBase::Construct();
-    ReleasesParts = true;
-}
-
-void BossEnemy::Begin()
-{
-    BossBase::Begin();
-}
-
-void BossEnemy::Tick()
-{
-    BossBase::Tick();
-}
-
-int32_t BossEnemy::CheckThresholds()
-{
-    return BossBase::CheckThresholds();
-}
-
 void SpinningHazard::Construct()
 {
     WarnTime = 1.0f;
@@ -62,11 +39,4 @@ void SpinningHazard::Arm()
     team = SavedActorValue;
 }
 
-void HomingMissile::Construct()
-{
-    thrust = 700.0f;
-    maxSpeed = 6.0f;
-    turnRate = 10.0f;
-    armed = true;
-}
 } // namespace game::framework

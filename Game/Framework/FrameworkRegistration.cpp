@@ -1,7 +1,6 @@
 #include "Game/Framework/FrameworkRegistration.h"
 
 #include "Game/Framework/BossEnemy.h"
-#include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LoadingScreen.h"
 #include "Game/Framework/Orbiter.h"
 #include "Game/Framework/RunEffects.h"
@@ -11,6 +10,7 @@
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
+#include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Component.h"
@@ -36,7 +36,6 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const boss = CreateGameScriptClass<BossEnemy>(image, space, "BossEnemy");
     ManagedClass* const turret = CreateGameScriptClass<TurretEnemy>(image, space, "TurretEnemy");
     ManagedClass* const hazard = CreateGameScriptClass<SpinningHazard>(image, space, "SpinningHazard");
-    ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
     ManagedClass* const loading = CreateGameScriptClass<LoadingScreen>(image, space, "LoadingScreen");
     ManagedClass* const visualiser = CreateGameScriptClass<SpectrumVisualiser>(image, space, "SpectrumVisualiser");
     ManagedClass* const despawner = CreateGameScriptClass<EffectDespawner>(image, space, "EffectDespawner");
@@ -45,9 +44,9 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const titleStep = CreateGameScriptClass<TitleMenuStep>(image, space, "TitleMenuStep");
     ManagedClass* const pieceSet = CreateGameScriptClass<TurretPieceSet>(image, space, "TurretPieceSet");
     ManagedClass* const debris = CreateGameScriptClass<DebrisPiece>(image, space, "DebrisPiece");
-    if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || missile == nullptr ||
-        loading == nullptr || visualiser == nullptr || despawner == nullptr || bonus == nullptr || title == nullptr ||
-        titleStep == nullptr || pieceSet == nullptr || debris == nullptr)
+    if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || loading == nullptr ||
+        visualiser == nullptr || despawner == nullptr || bonus == nullptr || title == nullptr || titleStep == nullptr ||
+        pieceSet == nullptr || debris == nullptr)
         return false;
     ManagedClassBuilder(title)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -126,7 +125,13 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Method<&BossEnemy::Construct>(".ctor")
         .Method<&BossEnemy::Begin>("Begin", kOverride)
         .Method<&BossEnemy::Tick>("Tick", kOverride)
-        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kOverride);
+        .Method<&BossEnemy::CheckThresholds>("CheckThresholds", kOverride)
+        .Method<&BossEnemy::PrepareEntry>("PrepareEntry")
+        .Method<&BossEnemy::SpawnMinion>("SpawnMinion")
+        .Method<&BossEnemy::ReleaseParts>("ReleaseParts")
+        .Method<&BossEnemy::PlayClip>("PlayClip", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&BossEnemy::SetStateValue4>("SetStateValue4")
+        .Method<&BossEnemy::Activate>("Activate");
     ManagedClassBuilder(turret)
         .Parent(ArmedActor::s_Class)
         .Field(DEROZ_FIELD(TurretEnemy, PartA))
@@ -135,6 +140,7 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(TurretEnemy, PieceSpawnPoint))
         .Field(DEROZ_FIELD(TurretEnemy, PiecesOut))
         .Method<&TurretEnemy::Move>("Move", kOverride)
+        .Method<&TurretEnemy::Begin>("Begin", kOverride)
         .Method<&TurretEnemy::Tick>("Tick", kOverride)
         .Method<&TurretEnemy::EmitPieces>("EmitPieces");
     ManagedClassBuilder(pieceSet)
@@ -161,22 +167,6 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Method<&SpinningHazard::Begin>("Begin", kOverride)
         .Method<&SpinningHazard::Tick>("Tick", kOverride)
         .Method<&SpinningHazard::Arm>("Arm");
-    ManagedClassBuilder(missile)
-        .Parent(PoolableBehaviour::s_Class)
-        .Field(DEROZ_FIELD(HomingMissile, target))
-        .Field(DEROZ_FIELD(HomingMissile, body))
-        .Field(DEROZ_FIELD(HomingMissile, thrust))
-        .Field(DEROZ_FIELD(HomingMissile, currentThrust))
-        .Field(DEROZ_FIELD(HomingMissile, maxSpeed))
-        .Field(DEROZ_FIELD(HomingMissile, currentMaxSpeed))
-        .Field(DEROZ_FIELD(HomingMissile, maxTurnRate))
-        .Field(DEROZ_FIELD(HomingMissile, turnRate))
-        .Field(DEROZ_FIELD(HomingMissile, explosionPrefab))
-        .Field(DEROZ_FIELD(HomingMissile, trail))
-        .Field(DEROZ_FIELD(HomingMissile, armed))
-        .Field(DEROZ_FIELD(HomingMissile, targetActor))
-        .Field(DEROZ_FIELD(HomingMissile, targetSecondary))
-        .Method<&HomingMissile::Construct>(".ctor");
     ManagedClassBuilder(loading)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(LoadingScreen, ProgressImage))
@@ -207,6 +197,6 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
         .Method<&SpectrumVisualiser::SampleSpectrum>("SampleSpectrum")
         .Method<&SpectrumVisualiser::EnsureBuffer>("EnsureBuffer")
         .Method<&SpectrumVisualiser::SetParticleSizes>("SetParticleSizes");
-    return true;
+    return RegisterFrameworkItemClasses(image);
 }
 } // namespace game::framework

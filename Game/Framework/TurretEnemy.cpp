@@ -1,10 +1,15 @@
 #include "Game/Framework/TurretEnemy.h"
 
+#include <cmath>
+
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Time.h"
@@ -21,12 +26,18 @@ using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 
 constexpr int32_t kPiecesPerSet = 3;
+constexpr float kDegreesPerRadian = 57.29578f;
 
 Vector3 PositionOf(DerozEngine::Object* const object)
 {
     if (DerozEngine::GameObject* const gameObject = DerozEngine::SoftCast<DerozEngine::GameObject>(object))
         return gameObject->get_transform()->get_position();
     return NullCheck(DerozEngine::SoftCast<DerozEngine::Component>(object))->get_transform()->get_position();
+}
+
+Vector3 PlayerPosition()
+{
+    return RequireAlive(ManagerBehaviour::Instance)->get_transform()->get_position();
 }
 } // namespace
 
@@ -55,9 +66,34 @@ bool TurretEnemy::Move()
     return true;
 }
 
+void TurretEnemy::Begin()
+{
+    ArmedActor::Begin();
+    engaged = false;
+    const int32_t tier = NullCheck(definition)->get_ValueA();
+    if (tier == 1 || tier == 2)
+    {
+        fireInterval = tier == 1 ? 3.5f : 4.5f;
+        burstCooldown = tier == 1 ? 1.5f : 0.5f;
+        startPosition.y = PlayerPosition().y;
+    }
+    else
+    {
+        fireInterval = 2.5f;
+        burstCooldown = 2.5f;
+    }
+    set_HoverAtTargetHeight(false);
+    get_transform()->set_position(startPosition);
+}
+
 void TurretEnemy::Tick()
 {
     ArmedActor::Tick();
+    const Vector3 player = PlayerPosition();
+    const Vector3 part = RequireAlive(PartA)->get_transform()->get_position();
+    const float angle = std::atan2(part.x - player.x, part.y - player.y) * kDegreesPerRadian;
+    PartA->get_transform()->set_rotation(DerozEngine::Quaternion::Euler(0.0f, 0.0f, -angle));
+    RequireAlive(PartB)->get_transform()->set_rotation(DerozEngine::Quaternion::Euler(0.0f, 0.0f, 90.0f - angle));
 }
 
 void TurretEnemy::EmitPieces()

@@ -30,7 +30,12 @@ public:
     // the actor at 1.4 times the speed, false. Else the base's step, and a
     // set of pieces when it acted.
     bool Move() override;
-    // The armed actor's tick first.
+    // The armed actor's start, inactive; the tier of its enemy data sets the
+    // firing and pause times (tier 1: 3.5 and 1.5 s, tier 2: 4.5 and 0.5 s,
+    // both at the player's height; any other: 2.5 and 2.5 s where it stands),
+    // then it stands at its start point.
+    void Begin() override;
+    // The armed actor's tick first, then both parts turned toward the player.
     void Tick() override;
     // Three pieces at the spawn point, pushed 0.01 s later with a random
     // force and torque, faded out from 0.3 s over 0.25 s and handed back.

@@ -2,10 +2,12 @@
 #include <string>
 
 #include "Game/Framework/ItemAbilityButton.h"
+#include "Game/Framework/UpgradeReceiver.h"
 #include "Game/Shared/IActivationTarget.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/ShopEntry.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/UI/Image.h"
@@ -148,6 +150,26 @@ TEST_F(AbilityButtonTest, CooldownsAreClampedToOneToAHundredSecondsAndAShortOneL
         EXPECT_FALSE(button->CountdownLabel->get_gameObject()->get_activeSelf());
         button->set_IsEnabled(false);
     }
+}
+
+TEST_F(AbilityButtonTest, TheUpgradeReceiversBonusShortensEveryCooldownDownToOneSecond)
+{
+    Deroz::GameObject* const object = MakeGameObject("Receiver", {});
+    auto* const receiver = AddGameScript<game::framework::UpgradeReceiver>(*object, "Framework", "UpgradeReceiver");
+    m_State->CooldownBonus = 4.0f;
+    receiver->Awake();
+    EXPECT_FLOAT_EQ(m_State->CooldownBonus, 0.0f) << "reset at wake";
+    for (const int32_t kind : {2, 2, 1, 3, 9})
+    {
+        auto* const upgrade = ManagedNew<game::gameplay::ShopEntry>();
+        upgrade->upgradeType = kind;
+        receiver->ReceiveUpgrade(upgrade);
+    }
+    EXPECT_FLOAT_EQ(m_State->CooldownBonus, 15.0f);
+    EXPECT_TRUE(receiver->ThirdKindReceived);
+    EXPECT_THROW(receiver->ReceiveUpgrade(nullptr), AotExceptionWrapper);
+    EXPECT_FLOAT_EQ(MakeButton(1, 20.0f)->GetCooldownSeconds(), 5.0f);
+    EXPECT_FLOAT_EQ(MakeButton(2, 12.0f)->GetCooldownSeconds(), 1.0f);
 }
 
 TEST_F(AbilityButtonTest, KeysFireOnlyTheirKindsButtonAndOnlyInKeyboardMode)

@@ -1,0 +1,79 @@
+#include "Game/Framework/HealthPickup.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerWeapon.h"
+#include "Game/Shared/PoolManager.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Renderer.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+
+namespace game::framework
+{
+void HealthPickup::Construct()
+{
+    speed = 3.0f;
+    collectable = true;
+}
+
+void HealthPickup::Awake()
+{
+    pickupRenderer = GetComponent<DerozEngine::Renderer>();
+    pickupSound = GetComponent<SoundEffect>();
+}
+
+void HealthPickup::Update()
+{
+    DerozEngine::Transform* const transform = get_transform();
+    const DerozEngine::Vector3 position = transform->get_position();
+    if (position.x < -RequireAlive(GameSceneController::Instance)->get_ViewExtents().x)
+        PoolManager::Despawn(get_gameObject(), 0.0f);
+    transform->set_position(
+        DerozEngine::Vector3(position.x - speed * DerozEngine::Time::get_deltaTime(), position.y, position.z));
+}
+
+void HealthPickup::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
+{
+    if (!collectable)
+        return;
+    ManagerBehaviour* const managers = ManagerBehaviour::Instance;
+    if (!DerozEngine::Object::op_Implicit(managers) || NullCheck(other)->get_gameObject() != managers->get_gameObject())
+        return;
+
+    TweenRunner* const runner = RequireAlive(TweenRunner::Instance);
+    HealthPickupStep* const step = ManagedNew<HealthPickupStep>();
+    for (int32_t index = 0; index < kHealSteps; ++index)
+        runner->DelayedCall(MethodAction(step, "Heal"), nullptr, static_cast<float>(index) * kStepSeconds);
+
+    if (DerozEngine::Object::op_Implicit(pickupRenderer))
+        pickupRenderer->set_enabled(false);
+    DerozEngine::Transform* const transform = get_transform();
+    for (int32_t child = 0; child < 2 && child < transform->get_childCount(); ++child)
+        transform->GetChild(child)->get_gameObject()->SetActive(false);
+    collectable = false;
+    if (DerozEngine::Object::op_Implicit(pickupSound))
+        RequireAlive(pickupSound->get_Source())->Play();
+    PoolManager::Despawn(get_gameObject(), kDespawnDelay);
+}
+
+void HealthPickupStep::Heal()
+{
+    ManagerBehaviour* const managers = RequireAlive(ManagerBehaviour::Instance);
+    gameplay::PercentValue* const health = NullCheck(RequireAlive(managers->get_GameState())->Health);
+    health->set_Value(health->get_Value() + HealthPickup::kHealPerStep);
+    RequireAlive(managers->get_PlayerWeapon())->PlayHealEffect();
+    RequireAlive(GameUI::Instance)->UpdateHealth(health->get_Value());
+}
+} // namespace game::framework

@@ -1,0 +1,113 @@
+#include "Game/Framework/LatchingEnemy.h"
+
+#include <cmath>
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Joint2D.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/Engine/YieldInstruction.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedIterator.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::framework
+{
+namespace
+{
+ManagedIterator DamageBody(LatchingEnemy* const enemy)
+{
+    co_yield DerozEngine::WaitForSeconds::New(LatchingEnemy::kHitInterval);
+    for (;;)
+    {
+        if (enemy->attached)
+            RequireAlive(RequireAlive(ManagerBehaviour::Instance)->get_PlayerCharacter())
+                ->OnHit(0, LatchingEnemy::kHitDamage);
+        co_yield DerozEngine::WaitForSeconds::New(LatchingEnemy::kHitInterval);
+    }
+}
+
+System::ArrayOf<DerozEngine::SpriteRenderer*>* Sprites(LatchingEnemy* const enemy)
+{
+    return enemy->GetComponentsInChildren<DerozEngine::SpriteRenderer>();
+}
+} // namespace
+
+void LatchingEnemy::Construct()
+{
+    attached = true;
+    grip = kFullGrip;
+}
+
+void LatchingEnemy::OnSpawned()
+{
+    TweenRunner* const runner = RequireAlive(TweenRunner::Instance);
+    System::ArrayOf<DerozEngine::SpriteRenderer*>* const sprites = Sprites(this);
+    for (int32_t index = 0; sprites != nullptr && index < sprites->Length(); ++index)
+        runner->FadeInSprite((*sprites)[index], kFadeSeconds);
+
+    DerozEngine::Transform* const transform = get_transform();
+    if (!DerozEngine::Object::op_Implicit(attachPoint))
+        attachPoint = transform->Find(System::String::NewUtf8(kLatchAttachName));
+    if (!DerozEngine::Object::op_Implicit(latchJoint))
+        latchJoint = RequireAlive(transform->Find(System::String::NewUtf8(kLatchJointName)))
+                         ->GetComponent<DerozEngine::Joint2D>();
+    DerozEngine::Transform* const playerBody =
+        RequireAlive(ManagerBehaviour::Instance)->get_transform()->Find(System::String::NewUtf8(kPlayerBodyName));
+    RequireAlive(latchJoint)->set_connectedBody(RequireAlive(playerBody)->GetComponent<DerozEngine::Rigidbody2D>());
+    latchJoint->set_enabled(true);
+
+    grip = kFullGrip;
+    attached = true;
+    StartCoroutine(DamageRoutine());
+}
+
+void LatchingEnemy::OnDespawned()
+{
+    StopAllCoroutines();
+    PoolableBehaviour::OnDespawned();
+}
+
+void LatchingEnemy::Start()
+{
+    if (!DerozEngine::Object::op_Implicit(attachPoint))
+        OnSpawned();
+}
+
+void LatchingEnemy::UpdateGrip()
+{
+    PlayerMovement* const movement = RequireAlive(RequireAlive(ManagerBehaviour::Instance)->get_PlayerMovement());
+    grip -= std::fabs(2.0f * movement->get_StepDistance());
+    if (grip < 0.0f && attached)
+    {
+        RequireAlive(latchJoint)->set_enabled(false);
+        Release();
+    }
+    if (RequireAlive(GameSceneController::Instance)->get_State() == GameSceneController::kMenuState)
+        Despawn(0.0f);
+}
+
+void LatchingEnemy::Release()
+{
+    TweenRunner* const runner = RequireAlive(TweenRunner::Instance);
+    System::ArrayOf<DerozEngine::SpriteRenderer*>* const sprites = Sprites(this);
+    for (int32_t index = 0; sprites != nullptr && index < sprites->Length(); ++index)
+        runner->FadeOutSprite((*sprites)[index], nullptr, kFadeSeconds);
+    attached = false;
+    Despawn(kReleaseDespawnDelay);
+}
+
+System::Collections::IEnumerator* LatchingEnemy::DamageRoutine()
+{
+    return DamageBody(this);
+}
+} // namespace game::framework

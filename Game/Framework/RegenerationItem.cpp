@@ -1,0 +1,49 @@
+#include "Game/Framework/RegenerationItem.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/GameObject.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::framework
+{
+void RegenerationItem::Construct()
+{
+    healSteps = 2;
+    healInterval = 5.0f;
+}
+
+void RegenerationItem::Start()
+{
+    RequireAlive(TweenRunner::Instance)->DelayedCall(MethodAction(this, "Tick"), get_gameObject(), healInterval);
+}
+
+void RegenerationItem::Tick()
+{
+    if (RequireAlive(GameSceneController::Instance)->get_State() == GameSceneController::kPlayingState)
+        RequireAlive(RequireAlive(ManagerBehaviour::Instance)->get_PlayerCharacter())->HealOverTime(healSteps);
+    Start();
+}
+
+void RegenerationItem::ApplyUpgrade(gameplay::ShopEntry* const upgrade)
+{
+    switch (NullCheck(upgrade)->get_UpgradeType())
+    {
+    case 3:
+        healInterval -= 1.0f;
+        break;
+    case 2:
+        healSteps += 2;
+        break;
+    case 1:
+        healSteps += 1;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace game::framework

@@ -1,0 +1,201 @@
+// The missile launcher's salvo schedule, the homing missile's boost, hits
+// and lifetime, and the target strike's activation, in a game scene over
+// stood-in 2D bodies and colliders.
+
+#include <map>
+#include <vector>
+
+#include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/UpgradeReceiver.h"
+#include "Game/Gameplay/Swarm/TetherNode.h"
+#include "Game/Shared/Actor.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "SwarmSceneTest.h"
+
+namespace
+{
+using DerozEngine::Vector2;
+using DerozEngine::Vector3;
+using game::framework::HomingMissile;
+
+// Each stood-in body's velocity and the forces it was given.
+struct MissileBodies
+{
+    struct Motion
+    {
+        Vector2 velocity{0.0f, 0.0f};
+        int32_t forces = 0;
+        int32_t relativeForces = 0;
+    };
+    static std::map<DerozEngine::Rigidbody2D*, Motion>& All()
+    {
+        static std::map<DerozEngine::Rigidbody2D*, Motion> bodies;
+        return bodies;
+    }
+    static void GetVelocity(DerozEngine::Rigidbody2D* body, Vector2* value) { *value = All()[body].velocity; }
+    static void SetVelocity(DerozEngine::Rigidbody2D* body, Vector2* value) { All()[body].velocity = *value; }
+    static void SetAngular(DerozEngine::Rigidbody2D*, float) {}
+    static void AddForce(DerozEngine::Rigidbody2D* body, Vector2* force, DerozEngine::ForceMode2D)
+    {
+        All()[body].velocity = All()[body].velocity + *force;
+        ++All()[body].forces;
+    }
+    static void AddRelativeForce(DerozEngine::Rigidbody2D* body, Vector2*, DerozEngine::ForceMode2D)
+    {
+        ++All()[body].relativeForces;
+    }
+};
+
+class ItemWeaponTest : public SwarmSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SwarmSceneTest::SetUp();
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_get_velocity(DerozEngine.Vector2&)",
+                            &MissileBodies::GetVelocity);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_set_velocity(DerozEngine.Vector2&)",
+                            &MissileBodies::SetVelocity);
+        StandInInternalCall("DerozEngine.Rigidbody2D::set_angularVelocity(System.Single)", &MissileBodies::SetAngular);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &MissileBodies::AddForce);
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddRelativeForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &MissileBodies::AddRelativeForce);
+        MissileBodies::All().clear();
+        Wrap(m_Player)->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
+
+        Deroz::GameObject* const missile = MakeGameObject("Missile", {TestRigidbody2D::kClassID}, false);
+        AddGameScript<HomingMissile>(*missile, "Framework", "HomingMissile")->maxTurnRate = 40.0f;
+        m_Missile = Wrap(missile);
+    }
+
+    game::Actor* MakeEnemy(const float x, const int32_t team = 1)
+    {
+        Deroz::GameObject* const object = MakeGameObject("Enemy", {kColliderClassID});
+        game::Actor* const actor = AddGameScript<game::Actor>(*object, "Game", "Actor");
+        actor->set_enabled(false);
+        actor->team = team;
+        actor->alive = true;
+        actor->health = 100.0f;
+        actor->maxHealth = 100.0f;
+        actor->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        return actor;
+    }
+
+    game::gameplay::TetherNode* MakeNode(const float x)
+    {
+        Deroz::GameObject* const object = MakeGameObject("Node", {kColliderClassID});
+        auto* const node = AddGameScript<game::gameplay::TetherNode>(*object, "Gameplay", "TetherNode");
+        node->set_enabled(false);
+        node->health = 1000.0f;
+        node->get_transform()->set_position(Vector3(x, 2.0f, 0.0f));
+        return node;
+    }
+
+    // The missiles out of the pool now.
+    std::vector<HomingMissile*> Flying()
+    {
+        std::vector<HomingMissile*> missiles;
+        dynamic_array<::Object*> objects(MemoryLabel::TempAlloc);
+        ::Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (::Object* const object : objects)
+        {
+            DerozEngine::GameObject* const wrapper = Wrap(static_cast<Deroz::GameObject*>(object));
+            if (wrapper != m_Missile && wrapper->get_activeSelf() && wrapper->GetComponent<HomingMissile>() != nullptr)
+                missiles.push_back(wrapper->GetComponent<HomingMissile>());
+        }
+        return missiles;
+    }
+
+    HomingMissile* Launch(const bool boosted, DerozEngine::Transform* const target)
+    {
+        DerozEngine::GameObject* const missile = game::framework::PoolManager::Spawn(m_Missile);
+        HomingMissile* const homing = missile->GetComponent<HomingMissile>();
+        homing->SetTarget(target, boosted);
+        return homing;
+    }
+
+    DerozEngine::GameObject* m_Missile = nullptr;
+};
+
+TEST_F(ItemWeaponTest, BoostedMissilesThrustOnePointSixTimesAndReachOnePointFiveTimesTheSpeed)
+{
+    game::Actor* const enemy = MakeEnemy(2.0f);
+    for (const bool boosted : {false, true})
+    {
+        MissileBodies::All().clear();
+        HomingMissile* const missile = Launch(boosted, enemy->get_transform());
+        EXPECT_FLOAT_EQ(missile->currentThrust, boosted ? 1120.0f : 700.0f);
+        MissileBodies::All()[missile->body].velocity = Vector2(0.0f, 100.0f);
+        Step();
+        const Vector2 velocity = MissileBodies::All()[missile->body].velocity;
+        EXPECT_NEAR(velocity.get_magnitude(), boosted ? 9.0f : 6.0f, 1e-3f) << "capped while homing";
+        EXPECT_EQ(MissileBodies::All()[missile->body].relativeForces, 1) << "one push at launch";
+        missile->Explode();
+        Step();
+    }
+}
+
+TEST_F(ItemWeaponTest, ARefusedHitForgetsTheTargetAndFliesStraightUncappedATakenOneExplodes)
+{
+    game::Actor* const refusing = MakeEnemy(2.0f, 0);
+    HomingMissile* const missile = Launch(false, refusing->get_transform());
+    missile->OnTriggerEnter2D(MakeNode(1.0f)->GetComponent<DerozEngine::Collider2D>());
+    EXPECT_NE(missile->target, nullptr) << "only the target's collider counts while it has one";
+    missile->OnTriggerEnter2D(refusing->GetComponent<DerozEngine::Collider2D>());
+    EXPECT_EQ(missile->target, nullptr);
+    EXPECT_TRUE(missile->get_gameObject()->get_activeSelf());
+    MissileBodies::All()[missile->body].velocity = Vector2(100.0f, 0.0f);
+    Step();
+    EXPECT_GT(MissileBodies::All()[missile->body].velocity.x, 100.0f) << "flying straight, no cap";
+
+    game::Actor* const taking = MakeEnemy(3.0f);
+    missile->OnTriggerEnter2D(taking->GetComponent<DerozEngine::Collider2D>());
+    EXPECT_FLOAT_EQ(taking->health, 75.0f);
+    EXPECT_FALSE(missile->armed);
+    Step();
+    EXPECT_FALSE(missile->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ItemWeaponTest, AMissileLeavesFiveSecondsAfterEachLaunchEvenWhenReusedEarlier)
+{
+    HomingMissile* const missile = Launch(false, nullptr);
+    StepFor(4.9);
+    EXPECT_TRUE(missile->get_gameObject()->get_activeSelf());
+    StepFor(0.2);
+    EXPECT_FALSE(missile->get_gameObject()->get_activeSelf());
+
+    // Exploded at 1 s and launched again at 2 s: the first life's expiry at
+    // 5 s leaves the second alone, which ends at 7 s.
+    HomingMissile* const again = Launch(false, nullptr);
+    ASSERT_EQ(again, missile);
+    StepFor(1.0);
+    again->Explode();
+    StepFor(1.0);
+    ASSERT_EQ(Launch(false, nullptr), missile);
+    StepFor(3.1);
+    EXPECT_TRUE(missile->get_gameObject()->get_activeSelf());
+    StepFor(2.0);
+    EXPECT_FALSE(missile->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ItemWeaponTest, TheStrikeIsRefusedWithoutTargetableEnemiesAndScheduledForThemOtherwise)
+{
+    Deroz::GameObject* const object = MakeGameObject("Receiver", {});
+    auto* const receiver = AddGameScript<game::framework::UpgradeReceiver>(*object, "Framework", "UpgradeReceiver");
+    EXPECT_FALSE(receiver->Activate(Vector2(0.0f, 0.0f)));
+
+    game::Actor* const enemy = MakeEnemy(2.0f);
+    EXPECT_TRUE(receiver->Activate(Vector2(0.0f, 0.0f)));
+    ASSERT_EQ(receiver->strikeTargets->Length(), 1);
+    EXPECT_EQ((*receiver->strikeTargets)[0], enemy);
+    DerozEngine::Object::DestroyImmediate(enemy->get_gameObject());
+    StepFor(2.1);
+    SUCCEED() << "a target gone before the strike is skipped";
+}
+} // namespace
