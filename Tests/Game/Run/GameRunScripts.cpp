@@ -61,6 +61,7 @@
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Tests/Game/Run/RunDriver.h"
 
 namespace DerozGameRun
 {
@@ -679,6 +680,7 @@ void GameProbe::LateUpdate()
         RemoveUIBlocker(s_SceneFrame);
         PlayBankSound(s_SceneFrame);
         EnterStagePlay(s_SceneFrame);
+        DriveGameScene(s_SceneFrame);
     }
     LogAudioSources();
     LogParticleSystems();
@@ -688,7 +690,10 @@ void GameProbe::LateUpdate()
     LogPool(s_ProbeSoundPrefab, ProbeSoundName());
     LogTapDemo();
     if (scene.get_buildIndex() == 3)
+    {
         LogStage();
+        LogDriverState();
+    }
 }
 
 void TapDemo::Start()
@@ -760,6 +765,7 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_SceneHandle), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
         .Method<&SceneFlowStandIn::Update>("Update");
+    RegisterRunDriverClasses(image);
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);
     RegisterManagedClass<TapDemo>(image, "", "TapDemo")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
