@@ -45,8 +45,6 @@ constexpr float kIntroLiftDelay = 2.0f;
 constexpr float kIntroLift = 2.5f;
 constexpr float kLevelEndCurtain = 3.0f;
 constexpr int32_t kIntroTrack = 1;
-constexpr float kEndingDelay = 2.0f;
-constexpr float kEndingFade = 2.5f;
 constexpr int32_t kEdgeWarningBlinks = 4;
 constexpr float kEdgeWarningBlink = 0.1f;
 constexpr float kEdgeWarningLife = 2.0f;
@@ -73,6 +71,16 @@ RunHudStep* NewHudStep(GameUI* const ui)
     RunHudStep* const step = ManagedNew<RunHudStep>();
     step->ui = ui;
     return step;
+}
+
+// The first track, the play view hidden and the intro screen shown while
+// the step's group fades out (2.5 s, unscaled); then the step's method.
+void LiftOntoIntroScreen(RunHudStep* const step, const char* const then)
+{
+    RequireAlive(MusicPlayer::Instance)->PlayMusic(kIntroTrack);
+    HudChildOf(step->ui->get_transform(), literals::ui::PlayView)->get_gameObject()->SetActive(false);
+    RequireAlive(step->ui->introScreen)->get_gameObject()->SetActive(true);
+    HudRunner()->FadeCanvasGroup(step->group, false, MethodAction(step, then), kIntroLift, 0.0f);
 }
 
 InventoryItem* EquippedOfKind(GameStateManager* const state, int32_t kind)
@@ -221,10 +229,7 @@ void RunHudStep::WaitBeforeIntroLift()
 
 void RunHudStep::LiftIntroCurtain()
 {
-    RequireAlive(MusicPlayer::Instance)->PlayMusic(kIntroTrack);
-    HudChildOf(ui->get_transform(), literals::ui::PlayView)->get_gameObject()->SetActive(false);
-    RequireAlive(ui->introScreen)->get_gameObject()->SetActive(true);
-    HudRunner()->FadeCanvasGroup(group, false, MethodAction(this, "DeactivateCurtain"), kIntroLift, 0.0f);
+    LiftOntoIntroScreen(this, "DeactivateCurtain");
 }
 
 void GameUI::FadeInCurtain()
@@ -247,20 +252,17 @@ void RunHudStep::DeactivateCurtain()
 
 void RunHudStep::EndingSequence()
 {
-    HudRunner()->DelayedCall(MethodAction(this, "EndingLift"), nullptr, kEndingDelay);
+    HudRunner()->DelayedCall(MethodAction(this, "EndingLift"), nullptr, kIntroLiftDelay);
 }
 
 void RunHudStep::EndingLift()
 {
-    RequireAlive(MusicPlayer::Instance)->PlayMusic(kIntroTrack);
-    HudChildOf(ui->get_transform(), literals::ui::PlayView)->get_gameObject()->SetActive(false);
-    RequireAlive(ui->introScreen)->get_gameObject()->SetActive(true);
-    HudRunner()->FadeCanvasGroup(group, false, MethodAction(this, "EndingDone"), kEndingFade, 0.0f);
+    LiftOntoIntroScreen(this, "EndingDone");
 }
 
 void RunHudStep::EndingDone()
 {
-    RequireAlive(group)->get_gameObject()->SetActive(false);
+    DeactivateCurtain();
     if (ManagerBehaviour::Instance == nullptr)
         ThrowNullReferenceException();
     ManagerBehaviour::Instance->get_gameObject()->SetActive(false);
