@@ -23,7 +23,7 @@ namespace
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,
-    &AddStagePrefabs,    &AddEffectPrefabs, &AddSwarmPrefabs,
+    &AddStagePrefabs,    &AddEffectPrefabs, &AddSwarmPrefabs, &AddBossPrefabs,
 };
 } // namespace
 

@@ -142,3 +142,4 @@ bool AddEnemyPrefabs(GamePrefabs& prefabs);
 bool AddStagePrefabs(GamePrefabs& prefabs);
 bool AddEffectPrefabs(GamePrefabs& prefabs);
 bool AddSwarmPrefabs(GamePrefabs& prefabs);
+bool AddBossPrefabs(GamePrefabs& prefabs);

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/GameTestStages.h"
 
+#include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameSwarmPrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
@@ -38,5 +39,5 @@ std::vector<StageCanvasDescription> GetTestStageCanvases()
         if (w + 1 < twentyOne.waves.size())
             wave.followers = {int32_t(w + 1)};
     }
-    return {three, twentyOne, GetSwarmTestStage()};
+    return {three, twentyOne, GetSwarmTestStage(), GetBossTestStage()};
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Gameplay/Bosses/BossDefinition.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/Node.h"
 #include "Game/NodeGraph/NodeGraphLists.h"
@@ -34,6 +35,27 @@ using DerozGame::InputPort;
 using DerozGame::OutputPort;
 using DerozGame::PortSide;
 using game::gameplay::WaveNode;
+
+// An enemy's name: its prefab's, with "@v" for a boss definition of variant v.
+struct EnemyName
+{
+    std::string prefab;
+    int32_t bossVariant = 0;
+    bool valid = true;
+};
+
+EnemyName ParseEnemyName(const std::string& enemy)
+{
+    EnemyName parsed;
+    const size_t at = enemy.find('@');
+    parsed.prefab = enemy.substr(0, at);
+    if (at == std::string::npos)
+        return parsed;
+    const std::string variant = enemy.substr(at + 1);
+    parsed.valid = variant.size() == 1 && variant[0] >= '1' && variant[0] <= '3';
+    parsed.bossVariant = parsed.valid ? variant[0] - '0' : 0;
+    return parsed;
+}
 
 bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& names, const GamePrefabs* const prefabs)
 {
@@ -89,7 +111,14 @@ bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& name
         }
         for (const std::string& enemy : enemies)
         {
-            if (prefabs == nullptr || prefabs->Find(enemy.c_str()) == nullptr)
+            const EnemyName parsed = ParseEnemyName(enemy);
+            if (!parsed.valid)
+            {
+                std::fprintf(stderr, "Wave %zu of the stage canvas '%s' spawns '%s': a boss variant is 1, 2 or 3\n", w,
+                             stage.resourceName.c_str(), enemy.c_str());
+                return false;
+            }
+            if (prefabs == nullptr || prefabs->Find(parsed.prefab.c_str()) == nullptr)
             {
                 std::fprintf(stderr, "Wave %zu of the stage canvas '%s' spawns '%s', which is no prefab\n", w,
                              stage.resourceName.c_str(), enemy.c_str());
@@ -120,12 +149,17 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
 {
     std::set<std::string> names;
     bool spawns = false;
+    bool spawnsBosses = false;
     for (const StageCanvasDescription& stage : stages)
     {
         if (!CheckStage(stage, names, prefabs))
             return false;
         for (const WaveDescription& wave : stage.waves)
+        {
             spawns = spawns || !wave.enemies.empty();
+            for (const std::string& enemy : wave.enemies)
+                spawnsBosses = spawnsBosses || ParseEnemyName(enemy).bossVariant != 0;
+        }
     }
     m_Prefabs = prefabs;
     // The scripts first: the objects made afterwards find theirs and store it.
@@ -137,17 +171,29 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
     }
     if (spawns && m_File.AddScript("Gameplay", "EnemyDefinition", kGameAssembly, "stage canvases") == nullptr)
         return false;
+    if (spawnsBosses && m_File.AddScript("Gameplay", "BossDefinition", kGameAssembly, "stage canvases") == nullptr)
+        return false;
 
-    // One definition per enemy prefab, shared by every wave that spawns it.
+    // One definition per enemy name, shared by every wave that spawns it.
     std::map<std::string, game::gameplay::EnemyDefinition*> definitions;
     const auto definitionOf = [&](const std::string& enemy)
     {
         game::gameplay::EnemyDefinition*& definition = definitions[enemy];
         if (definition == nullptr)
         {
-            definition = DerozEngine::ScriptableObject::CreateInstance<game::gameplay::EnemyDefinition>();
+            const EnemyName parsed = ParseEnemyName(enemy);
+            if (parsed.bossVariant != 0)
+            {
+                auto* const boss = DerozEngine::ScriptableObject::CreateInstance<game::gameplay::BossDefinition>();
+                boss->bossVariant = parsed.bossVariant;
+                definition = boss;
+            }
+            else
+            {
+                definition = DerozEngine::ScriptableObject::CreateInstance<game::gameplay::EnemyDefinition>();
+            }
             definition->set_name(System::String::NewUtf8(enemy.c_str()));
-            definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs->Find(enemy.c_str()));
+            definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs->Find(parsed.prefab.c_str()));
             m_File.AddAsset(definition->GetInstanceID());
         }
         return definition;

@@ -22,7 +22,8 @@ struct WaveDescription
     std::vector<int32_t> followers;
     // The enemies it spawns (at most WaveNode::kMaxItems), by the names of
     // the game's prefabs: each name's enemy definition is made once in the
-    // canvases' file, its prefab that of the name.
+    // canvases' file, its prefab that of the name. "<prefab>@v" (v 1 to 3)
+    // makes a boss definition of variant v instead.
     std::vector<std::string> enemies;
 };
 

@@ -7,11 +7,21 @@
 #include <string>
 
 #include "Game/Gameplay/Background/Decoration.h"
+#include "Game/Gameplay/Bosses/BossDefinition.h"
+#include "Game/Gameplay/Bosses/BossGun.h"
+#include "Game/Gameplay/Bosses/ClawArm.h"
+#include "Game/Gameplay/Bosses/LoopingSound.h"
+#include "Game/Gameplay/Bosses/MineLauncher.h"
+#include "Game/Gameplay/Bosses/MissilePod.h"
+#include "Game/Gameplay/Bosses/PowerCapsule.h"
+#include "Game/Gameplay/Bosses/StageBoss.h"
+#include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
 #include "Game/Gameplay/Effects/LightningBeam.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
+#include "Game/Gameplay/HomingMissile.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/Shared/ArmedActor.h"
@@ -39,6 +49,7 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/GamePrefabDataTest.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"
@@ -257,5 +268,64 @@ TEST_F(GamePrefabDataTests, TheTestStagesSpawnTheArmedEnemyThroughOneSharedDefin
         EXPECT_EQ(node->GetItem(0)->get_Prefab(), enemy) << waves;
     }
     EXPECT_EQ(waves, 21);
+}
+
+TEST_F(GamePrefabDataTests, TheBossStageEndsInTheStageBossWithItsPartsWeaponsAndHazards)
+{
+    using game::gameplay::WaveNode;
+    // The prefab first, as the game loads it before the stage's canvas.
+    DerozEngine::GameObject* const prefab = LoadPrefab(kStageBossPrefabName);
+    ASSERT_NE(prefab, nullptr);
+    auto* const stage =
+        DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(System::String::NewUtf8(kBossTestStage));
+    ASSERT_NE(stage, nullptr);
+    auto* const first = dynamic_cast<WaveNode*>(stage->get_StartNode());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->waitForKills, WaveNode::kWaitsForKills) << "the boss waits for the first wave's kills";
+    WaveNode* const last = first->GetNextWave();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetNextWave(), nullptr);
+    auto* const definition = dynamic_cast<game::gameplay::BossDefinition*>(last->GetItem(0));
+    ASSERT_NE(definition, nullptr) << "a boss definition";
+    EXPECT_EQ(definition->get_BossVariant(), 1);
+
+    EXPECT_EQ(definition->get_Prefab(), prefab);
+    auto* const boss = prefab->GetComponent<game::gameplay::StageBoss>();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->team, 1);
+    ASSERT_NE(boss->palettes, nullptr);
+    EXPECT_EQ(boss->palettes->Length(), 3);
+    for (DerozEngine::GameObject* const part : {boss->turretPart, boss->soundPart, boss->podPart, boss->minePart,
+                                                boss->cover, boss->variant1Only, boss->otherVariantsOnly})
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->get_transform()->get_parent(), prefab->get_transform());
+    }
+    EXPECT_NE(boss->turretPart->GetComponent<game::gameplay::TwinMuzzleTurret>(), nullptr);
+    EXPECT_NE(boss->soundPart->GetComponent<game::gameplay::LoopingSound>(), nullptr);
+    EXPECT_NE(boss->podPart->GetComponent<game::gameplay::MissilePod>(), nullptr);
+    EXPECT_NE(boss->minePart->GetComponent<game::gameplay::MineLauncher>(), nullptr);
+    EXPECT_NE(boss->flashSprite, nullptr);
+    EXPECT_EQ(boss->spriteShotPrefab, LoadPrefab(kBossBulletPrefabName));
+    EXPECT_EQ(boss->clawPrefab, LoadPrefab(kClawArmPrefabName));
+    auto* const gun = prefab->GetComponentInChildren<game::gameplay::BossGun>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->get_transform()->get_parent()->get_parent(), prefab->get_transform()) << "two levels down";
+    EXPECT_EQ(gun->team, 1);
+    EXPECT_EQ(gun->projectilePrefab, LoadPrefab(kBossBulletPrefabName));
+
+    DerozEngine::GameObject* const claw = LoadPrefab(kClawArmPrefabName);
+    ASSERT_NE(claw, nullptr);
+    auto* const arm = claw->GetComponent<game::gameplay::ClawArm>();
+    ASSERT_NE(arm, nullptr);
+    char segment[32];
+    ManagedStringToUtf8(claw->GetComponentInChildren<DerozEngine::SpriteRenderer>()->get_gameObject()->get_name(),
+                        segment, sizeof segment);
+    EXPECT_STREQ(segment, "Segment") << "the first sprite is the stretched segment";
+    EXPECT_NE(claw->GetComponentInChildren<DerozEngine::ParticleSystem>(), nullptr);
+    for (const char* const name : {kBossMinePrefabName, kBossMissilePrefabName, kPowerCapsulePrefabName})
+        EXPECT_NE(LoadPrefab(name), nullptr) << name;
+    EXPECT_NE(LoadPrefab(kBossMissilePrefabName)->GetComponent<game::gameplay::HomingMissile>(), nullptr);
+    EXPECT_EQ(LoadPrefab(kPowerCapsulePrefabName)->GetComponent<game::gameplay::PowerCapsule>()->hitTier, 0);
 }
 } // namespace

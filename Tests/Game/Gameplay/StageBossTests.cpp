@@ -12,8 +12,10 @@
 #include "Game/Gameplay/Bosses/MineLauncher.h"
 #include "Game/Gameplay/Bosses/MissilePod.h"
 #include "Game/Gameplay/Bosses/StageBoss.h"
+#include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 #include "Game/Gameplay/HomingMissile.h"
+#include "Game/Shared/BossBase.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameActions.h"
 #include "Game/Shared/PaletteColourizer.h"
@@ -635,5 +637,92 @@ TEST_F(StageBossTest, AVariantShooterShowsTheLookItsTierSelects)
             EXPECT_EQ(looks[index]->get_gameObject()->get_activeSelf(), index == c.selected);
         EXPECT_TRUE(shooter->aimsAtTarget);
     }
+}
+
+// Contacts through stand-in colliders, tags compared with the object's name;
+// the player's weapon counts each hit on the player by its one hit effect.
+class BossContactTest : public ClawArmTest
+{
+protected:
+    void SetUp() override
+    {
+        ClawArmTest::SetUp();
+        StandInInternalCall("DerozEngine.Component::CompareTag(System.String)", &TagIsName);
+        Deroz::GameObject* const effect = MakeGameObject("HitEffect", {}, false);
+        game::PlayerWeapon* const weapon = game::ManagerBehaviour::Instance->get_PlayerWeapon();
+        weapon->effectPrefabs =
+            System::ArrayOf<DerozEngine::GameObject*>::From(System::Array::New(DerozEngine::GameObject::s_Class, 1));
+        (*weapon->effectPrefabs)[0] = Wrap(effect);
+    }
+
+    static bool TagIsName(DerozEngine::Component* const component, System::String* const tag)
+    {
+        char name[64];
+        char wanted[64];
+        ManagedStringToUtf8(component->get_gameObject()->get_name(), name, sizeof name);
+        ManagedStringToUtf8(tag, wanted, sizeof wanted);
+        return std::string(name) == wanted;
+    }
+
+    static int Hits()
+    {
+        int hits = 0;
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+            hits += std::string(object->GetName()) == "HitEffect(Clone)" ? 1 : 0;
+        return hits;
+    }
+};
+
+TEST_F(BossContactTest, AHostileBossTouchingThePlayerTwiceWithinItsCooldownHurtsOnce)
+{
+    Deroz::GameObject* const object = MakeGameObject("Boss", {TestRigidbody2D::kClassID}, false);
+    auto* const boss = AddGameScript<game::BossBase>(*object, "Game", "BossBase");
+    boss->set_enabled(false);
+    object->Activate();
+    boss->team = 1;
+    boss->contactDamage = 5;
+    boss->Setup();
+    m_Character->set_Active(true);
+    DerozEngine::Collider2D* const player = MakeLineCollider(m_Player);
+
+    boss->OnTriggerEnter2D(player);
+    EXPECT_EQ(Hits(), 1);
+    StepFor(1.0);
+    boss->OnTriggerEnter2D(player);
+    EXPECT_EQ(Hits(), 1) << "within 1.5 s of the first";
+    StepFor(0.6);
+    boss->OnTriggerEnter2D(player);
+    EXPECT_EQ(Hits(), 2) << "after the cooldown";
+}
+
+TEST_F(BossContactTest, AMineSparesAnInvulnerablePlayerAndAShotIsConsumedByAnUnarmedMine)
+{
+    m_Character->set_Active(true);
+    Deroz::GameObject* const mineObject = MakeGameObject("Mine", {});
+    auto* const mine = AddGameScript<game::gameplay::TimedMine>(*mineObject, "Gameplay", "TimedMine");
+    DerozEngine::Collider2D* const player = MakeLineCollider(m_Player);
+    mine->Arm(5);
+    game::ManagerBehaviour::Instance->get_PlayerWeapon()->vulnerable = false;
+    mine->OnTriggerEnter2D(player);
+    Step();
+    EXPECT_EQ(Hits(), 0) << "no hit";
+    EXPECT_TRUE(DerozEngine::Object::op_Implicit(mine)) << "nor an explosion";
+
+    Deroz::GameObject* const other = MakeGameObject("Unarmed", {});
+    auto* const unarmed = AddGameScript<game::gameplay::TimedMine>(*other, "Gameplay", "TimedMine");
+    Deroz::GameObject* const shotObject = MakeGameObject("Shot", {});
+    AddGameScript<game::Projectile>(*shotObject, "Gameplay", "Projectile")->set_enabled(false);
+    unarmed->OnTriggerEnter2D(MakeLineCollider(shotObject));
+    StepFor(0.05);
+    EXPECT_FALSE(Wrap(shotObject)->get_activeSelf()) << "the player's shot is consumed";
+    EXPECT_TRUE(DerozEngine::Object::op_Implicit(unarmed)) << "the unarmed mine stays";
+
+    game::ManagerBehaviour::Instance->get_PlayerWeapon()->vulnerable = true;
+    mine->OnTriggerEnter2D(player);
+    StepFor(0.05);
+    EXPECT_EQ(Hits(), 1) << "a player who can be hurt is";
+    EXPECT_FALSE(DerozEngine::Object::op_Implicit(mine)) << "and the mine goes off";
 }
 } // namespace
