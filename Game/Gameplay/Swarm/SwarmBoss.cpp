@@ -82,6 +82,12 @@ void SwarmBoss::Enter()
         ->MoveTo(moved, false, moveCurve, MethodAction(this, "StartHover"), duration, 4.5f, 0.0f, 0.0f);
 }
 
+void SwarmBoss::Tick()
+{
+    BossBase::Tick();
+    TickBoss();
+}
+
 void SwarmBoss::TickBoss()
 {
     BossBase::TickBoss();

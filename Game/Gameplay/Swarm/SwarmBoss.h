@@ -46,6 +46,8 @@ public:
     // The glide in; hovering once there.
     void Enter();
     void StartHover() { movementMode = kHoverMode; }
+    // The armed actor's frame, then the boss's tick.
+    void Tick() override;
     void TickBoss() override;
     void UpdateRing();
     void OnArmedTick() override;

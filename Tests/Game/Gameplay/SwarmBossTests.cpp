@@ -134,6 +134,17 @@ TEST_F(SwarmBossTest, TheLastNodeGoneInPhaseOneFreesTheGunsAndHovers)
     EXPECT_FALSE(m_Boss->followUniqueActor);
 }
 
+TEST_F(SwarmBossTest, TheBossesFrameUpdatesItsRing)
+{
+    Hit(80.0f);
+    ASSERT_EQ(m_Boss->phase, 1);
+    for (int32_t i = 0; i < 6; ++i)
+        Object::Destroy((*m_Boss->ringNodes)[i]->get_gameObject());
+    Step();
+    m_Boss->Tick();
+    EXPECT_EQ(m_Boss->phase, 4) << "its frame runs the boss tick";
+}
+
 TEST_F(SwarmBossTest, WavesOfFourComeOnlyInPhaseOneAtMostOncePerInterval)
 {
     Deroz::GameObject* const minion = MakeGameObject("Minion", {}, false);
