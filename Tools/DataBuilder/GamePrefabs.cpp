@@ -22,8 +22,8 @@ namespace
 {
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
-    &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,
-    &AddStagePrefabs,    &AddEffectPrefabs, &AddSwarmPrefabs, &AddBossPrefabs,
+    &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
+    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs,
 };
 } // namespace
 

@@ -143,3 +143,4 @@ bool AddStagePrefabs(GamePrefabs& prefabs);
 bool AddEffectPrefabs(GamePrefabs& prefabs);
 bool AddSwarmPrefabs(GamePrefabs& prefabs);
 bool AddBossPrefabs(GamePrefabs& prefabs);
+bool AddFrameworkPrefabs(GamePrefabs& prefabs);

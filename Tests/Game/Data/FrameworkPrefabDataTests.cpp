@@ -1,0 +1,122 @@
+// The framework's pickups, item models and enemies, written with the game's
+// data and loaded back by the player.
+
+#include <gtest/gtest.h>
+
+#include "Game/Framework/BossEnemy.h"
+#include "Game/Framework/HealthPickup.h"
+#include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/LatchingEnemy.h"
+#include "Game/Framework/RegenerationItem.h"
+#include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/TurretEnemy.h"
+#include "Game/Framework/UpgradeReceiver.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ItemDataKind1.h"
+#include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Joint2D.h"
+#include "Managed/Engine/Rigidbody2D.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tests/Game/Data/GamePrefabDataTest.h"
+#include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+
+namespace
+{
+template <class T>
+T* ItemOfId(const int32_t kind, const int32_t id)
+{
+    System::ArrayOf<game::ItemData*>* const items =
+        DerozEngine::Resources::LoadAll<game::ItemData>(System::String::NewUtf8(game::literals::ItemKindPaths[kind]));
+    for (int32_t index = 0; items != nullptr && index < items->Length(); ++index)
+    {
+        if ((*items)[index]->get_ItemId() == id)
+            return dynamic_cast<T*>((*items)[index]);
+    }
+    return nullptr;
+}
+
+TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndMissileCarryTheirParts)
+{
+    DerozEngine::GameObject* const pickupObject = LoadPrefab(kHealthPickupPrefabName);
+    ASSERT_NE(pickupObject, nullptr);
+    EXPECT_NE(pickupObject->GetComponent<game::framework::HealthPickup>(), nullptr);
+    EXPECT_NE(pickupObject->GetComponent<game::SoundEffect>(), nullptr);
+    EXPECT_NE(pickupObject->GetComponent<DerozEngine::Collider2D>(), nullptr);
+    EXPECT_EQ(pickupObject->get_transform()->get_childCount(), 2) << "the two children hidden once collected";
+
+    DerozEngine::GameObject* const missileObject = LoadPrefab(kPlayerMissilePrefabName);
+    ASSERT_NE(missileObject, nullptr);
+    auto* const missile = missileObject->GetComponent<game::framework::HomingMissile>();
+    ASSERT_NE(missile, nullptr);
+    EXPECT_FLOAT_EQ(missile->maxTurnRate, kPlayerMissileTurnRate);
+    EXPECT_EQ(missile->explosionPrefab, LoadPrefab(kExplosionPrefabName));
+    EXPECT_NE(missileObject->GetComponent<DerozEngine::Rigidbody2D>(), nullptr);
+
+    auto* const strike = ItemOfId<game::framework::Kind2ItemData>(2, kTargetStrikeItemId);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->get_Prefab(), LoadPrefab(kTargetStrikePrefabName));
+    EXPECT_NE(strike->get_Prefab()->GetComponent<game::framework::UpgradeReceiver>(), nullptr);
+    EXPECT_FLOAT_EQ(strike->get_FloatValue(), kTargetStrikeCooldown);
+    ASSERT_NE(strike->get_Upgrades(), nullptr);
+    EXPECT_EQ(strike->get_Upgrades()->Length(), 3);
+    auto* const regeneration = ItemOfId<game::gameplay::ItemDataKind1>(1, kRegenerationItemId);
+    ASSERT_NE(regeneration, nullptr);
+    EXPECT_NE(regeneration->get_Prefab()->GetComponent<game::framework::RegenerationItem>(), nullptr);
+}
+
+TEST_F(GamePrefabDataTests, TheFrameworkTurretBossHazardAndLatcherHoldTheirPartsAndData)
+{
+    DerozEngine::GameObject* const turretObject = LoadPrefab(kFrameworkTurretPrefabName);
+    ASSERT_NE(turretObject, nullptr);
+    auto* const turret = turretObject->GetComponent<game::framework::TurretEnemy>();
+    ASSERT_NE(turret, nullptr);
+    ASSERT_NE(turret->definition, nullptr);
+    EXPECT_EQ(turret->definition->get_ValueA(), kFrameworkTurretTier);
+    EXPECT_EQ(turret->definition->get_Prefab(), turretObject);
+    EXPECT_EQ(turret->definition,
+              LoadAsset<game::gameplay::EnemyDefinition>(std::string(kFrameworkTurretDefinitionFolder) + "/" +
+                                                         kFrameworkTurretDefinitionName));
+    ASSERT_NE(turret->PartA, nullptr);
+    EXPECT_EQ(turret->PartA->get_transform()->get_parent(), turretObject->get_transform());
+    ASSERT_NE(turret->PartB, nullptr);
+    EXPECT_EQ(turret->PiecePrefab, LoadPrefab(kTurretPiecePrefabName));
+    ASSERT_NE(turret->PiecePrefab->GetComponent<game::framework::DebrisPiece>(), nullptr);
+    EXPECT_EQ(turret->PiecePrefab->GetComponent<game::framework::DebrisPiece>()->Sprites->Length(), 1);
+
+    DerozEngine::GameObject* const bossObject = LoadPrefab(kFrameworkBossPrefabName);
+    ASSERT_NE(bossObject, nullptr);
+    auto* const boss = bossObject->GetComponent<game::framework::BossEnemy>();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->MinionData, turret->definition);
+    EXPECT_FLOAT_EQ(boss->maxHealth, kFrameworkBossHealth);
+    EXPECT_EQ(boss->FinalPart, LoadPrefab(kBossFinalPartPrefabName));
+    ASSERT_NE(boss->PartPrefabs, nullptr);
+    EXPECT_EQ(boss->PartPrefabs->Length(), 2);
+    EXPECT_TRUE(boss->ReleasesParts);
+    EXPECT_NE(bossObject->GetComponent<game::SoundEffect>(), nullptr) << "its clips play over it";
+
+    auto* const hazard = LoadPrefab(kSpinningHazardPrefabName)->GetComponent<game::framework::SpinningHazard>();
+    ASSERT_NE(hazard, nullptr);
+    EXPECT_FLOAT_EQ(hazard->WarnTime, 1.0f);
+    EXPECT_EQ(hazard->team, 1);
+
+    DerozEngine::GameObject* const latcherObject = LoadPrefab(kLatchingEnemyPrefabName);
+    ASSERT_NE(latcherObject, nullptr);
+    EXPECT_NE(latcherObject->GetComponent<game::framework::LatchingEnemy>(), nullptr);
+    DerozEngine::Transform* const latch =
+        latcherObject->get_transform()->Find(System::String::NewUtf8(game::framework::LatchingEnemy::kLatchJointName));
+    ASSERT_NE(latch, nullptr);
+    EXPECT_NE(latch->GetComponent<DerozEngine::Joint2D>(), nullptr);
+    EXPECT_NE(
+        latcherObject->get_transform()->Find(System::String::NewUtf8(game::framework::LatchingEnemy::kLatchAttachName)),
+        nullptr);
+}
+} // namespace

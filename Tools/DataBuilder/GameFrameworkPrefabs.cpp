@@ -1,0 +1,337 @@
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+
+#include <vector>
+
+#include "Game/Framework/BossEnemy.h"
+#include "Game/Framework/HealthPickup.h"
+#include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/LatchingEnemy.h"
+#include "Game/Framework/RegenerationItem.h"
+#include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/TurretEnemy.h"
+#include "Game/Framework/UpgradeReceiver.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ItemDataKind1.h"
+#include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Collider2D.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Runtime/Physics2D/Components/DistanceJoint2D.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+namespace
+{
+constexpr int kSpriteSide = 8;
+
+Sprite* FrameworkSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour,
+                        const float pixelsPerUnit)
+{
+    Texture2D* const texture = prefabs.Keep(
+        MakeTexture(name, kSpriteSide, std::vector<ColorRGBA32>(kSpriteSide * kSpriteSide, colour), kTexFilterNearest));
+    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
+}
+
+SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
+{
+    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+    renderer.SetSprite(sprite.GetInstanceID());
+    return renderer;
+}
+
+template <class T>
+T* ManagedOf(Object& object)
+{
+    return GamePrefabs::Managed<T>(object);
+}
+
+DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject)
+{
+    return ManagedOf<DerozEngine::GameObject>(gameObject);
+}
+
+DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject)
+{
+    return ManagedOf<DerozEngine::Transform>(*gameObject.QueryTransform());
+}
+
+void AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float radius)
+{
+    CircleCollider2D& circle = prefabs.Add<CircleCollider2D>(gameObject);
+    circle.SetRadius(radius);
+    circle.SetIsTrigger(true);
+}
+
+void AddKinematicBody(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
+{
+    prefabs.Add<Rigidbody2D>(gameObject).SetIsKinematic(true);
+}
+
+game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* const tone,
+                                 const float seconds, const float frequency)
+{
+    ::AudioSource& source = prefabs.Add<::AudioSource>(gameObject);
+    source.m_AudioClip.SetInstanceID(prefabs
+                                         .AddSound({tone, 1, 48000, seconds, frequency, SampleClip::kCompressedInMemory,
+                                                    kSampleSoundVorbis, true, false})
+                                         .GetInstanceID());
+    source.m_PlayOnAwake = false;
+    game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(gameObject);
+    if (sound != nullptr)
+        sound->source = ManagedOf<DerozEngine::AudioSource>(source);
+    return sound;
+}
+
+System::ArrayOf<game::gameplay::ShopEntry*>* Offers(const char* const title, const int32_t basePrice)
+{
+    auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
+        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
+    for (int32_t type = 1; type <= 3; ++type)
+    {
+        auto* const entry = ManagedNew<game::gameplay::ShopEntry>();
+        entry->title = System::String::NewUtf8(title);
+        entry->upgradeType = type;
+        entry->price = basePrice * type;
+        entry->amount = 1;
+        entry->value = float(type);
+        entry->description = System::String::NewUtf8(title);
+        (*offers)[intptr_t(type - 1)] = entry;
+    }
+    return offers;
+}
+
+void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, const int32_t id, const int32_t price,
+                  const char* const text, const char* const title)
+{
+    item.itemId = id;
+    item.prefab = ManagedObject(model);
+    item.assetRef1 = ManagedOf<DerozEngine::Sprite>(icon);
+    item.assetRef2 = item.assetRef1;
+    item.price = price;
+    item.assetRef3 = System::String::NewUtf8(text);
+    item.sortOrder = id;
+    item.upgrades = Offers(title, price / 4);
+}
+
+// The pickup's body and its two children: a glow and a cross, hidden with
+// the renderer once it is collected.
+bool AddHealthPickup(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const pickup = prefabs.MakePrefab(kHealthPickupPrefabName);
+    Sprite* const body = FrameworkSprite(prefabs, "HealthPickupSprite", ColorRGBA32(240, 240, 240, 255), 24.0f);
+    Sprite* const glow = FrameworkSprite(prefabs, "HealthPickupGlow", ColorRGBA32(255, 120, 120, 110), 12.0f);
+    Sprite* const cross = FrameworkSprite(prefabs, "HealthPickupCross", ColorRGBA32(220, 30, 40, 255), 40.0f);
+    if (pickup == nullptr || body == nullptr || glow == nullptr || cross == nullptr)
+        return false;
+    AddSprite(prefabs, *pickup, *body);
+    AddSprite(prefabs, prefabs.AddChild(*pickup, "Glow"), *glow);
+    AddSprite(prefabs, prefabs.AddChild(*pickup, "Cross"), *cross);
+    AddKinematicBody(prefabs, *pickup);
+    AddTriggerCircle(prefabs, *pickup, 0.2f);
+    return AddToneEffect(prefabs, *pickup, "HealthPickupTone", 0.2f, 990.0f) != nullptr &&
+           prefabs.AddScript<game::framework::HealthPickup>(*pickup) != nullptr;
+}
+
+bool AddPlayerMissile(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const missile = prefabs.MakePrefab(kPlayerMissilePrefabName);
+    Sprite* const sprite = FrameworkSprite(prefabs, "PlayerMissileSprite", ColorRGBA32(255, 210, 90, 255), 48.0f);
+    if (missile == nullptr || sprite == nullptr)
+        return false;
+    AddSprite(prefabs, *missile, *sprite);
+    Rigidbody2D& body = prefabs.Add<Rigidbody2D>(*missile);
+    body.SetGravityScale(0.0f);
+    AddTriggerCircle(prefabs, *missile, 0.08f);
+    prefabs.Add<ParticleSystem>(*missile);
+    auto* const homing = prefabs.AddScript<game::framework::HomingMissile>(*missile);
+    if (homing == nullptr)
+        return false;
+    homing->maxTurnRate = kPlayerMissileTurnRate;
+    if (Deroz::GameObject* const explosion = prefabs.Find(kExplosionPrefabName))
+        homing->explosionPrefab = ManagedObject(*explosion);
+    return true;
+}
+
+// The two item models without a launcher of their own, with their items.
+bool AddItemModels(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const strike = prefabs.MakePrefab(kTargetStrikePrefabName);
+    Deroz::GameObject* const regeneration = prefabs.MakePrefab(kRegenerationPrefabName);
+    Sprite* const strikeIcon = FrameworkSprite(prefabs, "TargetStrikeIcon", ColorRGBA32(255, 90, 60, 255), 8.0f);
+    Sprite* const regenerationIcon = FrameworkSprite(prefabs, "RegenerationIcon", ColorRGBA32(90, 230, 120, 255), 8.0f);
+    if (strike == nullptr || regeneration == nullptr || strikeIcon == nullptr || regenerationIcon == nullptr)
+        return false;
+    AddSprite(prefabs, *strike, *strikeIcon);
+    AddSprite(prefabs, *regeneration, *regenerationIcon);
+    auto* const receiver = prefabs.AddScript<game::framework::UpgradeReceiver>(*strike);
+    auto* const regenerator = prefabs.AddScript<game::framework::RegenerationItem>(*regeneration);
+    auto* const strikeItem = prefabs.MakeListedAsset<game::framework::Kind2ItemData>(game::literals::ItemKindPaths[2],
+                                                                                     kTargetStrikeItemName);
+    auto* const regenerationItem =
+        prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1], kRegenerationItemName);
+    if (receiver == nullptr || regenerator == nullptr || strikeItem == nullptr || regenerationItem == nullptr)
+        return false;
+    DescribeItem(*strikeItem, *strike, *strikeIcon, kTargetStrikeItemId, kTargetStrikeItemPrice,
+                 "Strikes every enemy on screen two seconds after it is used.", "Strike");
+    strikeItem->floatValue = kTargetStrikeCooldown;
+    DescribeItem(*regenerationItem, *regeneration, *regenerationIcon, kRegenerationItemId, kRegenerationItemPrice,
+                 "Heals a little every few seconds.", "Regeneration");
+    regenerationItem->mountFlag = 0;
+    return true;
+}
+
+// The turret's pooled piece, its definition and the turret: its two parts
+// turn toward the player, the pieces leave from its base. The definition,
+// or null when a part failed.
+game::gameplay::EnemyDefinition* AddTurret(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const piece = prefabs.MakePrefab(kTurretPiecePrefabName);
+    Sprite* const pieceSprite = FrameworkSprite(prefabs, "TurretPieceSprite", ColorRGBA32(150, 150, 160, 255), 48.0f);
+    if (piece == nullptr || pieceSprite == nullptr)
+        return nullptr;
+    AddSprite(prefabs, *piece, *pieceSprite);
+    prefabs.Add<Rigidbody2D>(*piece).SetGravityScale(0.0f);
+    auto* const debris = prefabs.AddScript<game::framework::DebrisPiece>(*piece);
+    if (debris == nullptr)
+        return nullptr;
+    debris->Sprites =
+        System::ArrayOf<DerozEngine::Sprite*>::From(System::Array::New(DerozEngine::Sprite::s_Class, intptr_t(1)));
+    (*debris->Sprites)[0] = ManagedOf<DerozEngine::Sprite>(*pieceSprite);
+
+    Deroz::GameObject* const turret = prefabs.MakePrefab(kFrameworkTurretPrefabName);
+    Sprite* const baseSprite = FrameworkSprite(prefabs, "FrameworkTurretSprite", ColorRGBA32(80, 90, 120, 255), 12.0f);
+    Sprite* const partSprite = FrameworkSprite(prefabs, "FrameworkTurretPart", ColorRGBA32(190, 200, 220, 255), 20.0f);
+    if (turret == nullptr || baseSprite == nullptr || partSprite == nullptr)
+        return nullptr;
+    AddSprite(prefabs, *turret, *baseSprite);
+    AddKinematicBody(prefabs, *turret);
+    AddTriggerCircle(prefabs, *turret, 0.35f);
+    Deroz::GameObject& partA = prefabs.AddChild(*turret, "PartA", Vector3f(0.0f, 0.2f, 0.0f));
+    Deroz::GameObject& partB = prefabs.AddChild(*turret, "PartB", Vector3f(0.0f, -0.2f, 0.0f));
+    AddSprite(prefabs, partA, *partSprite);
+    AddSprite(prefabs, partB, *partSprite);
+    Deroz::GameObject& spawnPoint = prefabs.AddChild(*turret, "PieceSpawn");
+    auto* const enemy = prefabs.AddScript<game::framework::TurretEnemy>(*turret);
+    auto* const definition = prefabs.MakeListedAsset<game::gameplay::EnemyDefinition>(kFrameworkTurretDefinitionFolder,
+                                                                                      kFrameworkTurretDefinitionName);
+    if (enemy == nullptr || definition == nullptr)
+        return nullptr;
+    definition->prefab = ManagedObject(*turret);
+    definition->valueA = kFrameworkTurretTier;
+    definition->spawnable = true;
+    enemy->definition = definition;
+    enemy->team = 1;
+    enemy->health = kFrameworkTurretHealth;
+    enemy->maxHealth = kFrameworkTurretHealth;
+    enemy->PartA = ManagedObject(partA);
+    enemy->PartB = ManagedObject(partB);
+    enemy->PiecePrefab = ManagedObject(*piece);
+    enemy->PieceSpawnPoint = ManagedTransform(spawnPoint);
+    return definition;
+}
+
+// The boss's released parts, plain drifting sprites, and the boss.
+bool AddBoss(GamePrefabs& prefabs, game::gameplay::EnemyDefinition& minion)
+{
+    Deroz::GameObject* const part = prefabs.MakePrefab(kBossPartPrefabName);
+    Deroz::GameObject* const finalPart = prefabs.MakePrefab(kBossFinalPartPrefabName);
+    Deroz::GameObject* const boss = prefabs.MakePrefab(kFrameworkBossPrefabName);
+    Sprite* const partSprite = FrameworkSprite(prefabs, "BossPartSprite", ColorRGBA32(200, 90, 200, 255), 24.0f);
+    Sprite* const finalSprite = FrameworkSprite(prefabs, "BossFinalPartSprite", ColorRGBA32(240, 60, 160, 255), 16.0f);
+    Sprite* const bossSprite = FrameworkSprite(prefabs, "FrameworkBossSprite", ColorRGBA32(120, 40, 140, 255), 4.0f);
+    if (part == nullptr || finalPart == nullptr || boss == nullptr || partSprite == nullptr || finalSprite == nullptr ||
+        bossSprite == nullptr)
+        return false;
+    AddSprite(prefabs, *part, *partSprite);
+    AddSprite(prefabs, *finalPart, *finalSprite);
+    AddSprite(prefabs, *boss, *bossSprite);
+    AddKinematicBody(prefabs, *boss);
+    AddTriggerCircle(prefabs, *boss, 1.0f);
+    if (AddToneEffect(prefabs, *boss, "FrameworkBossTone", 0.3f, 220.0f) == nullptr)
+        return false;
+    auto* const enemy = prefabs.AddScript<game::framework::BossEnemy>(*boss);
+    if (enemy == nullptr)
+        return false;
+    enemy->team = 1;
+    enemy->health = kFrameworkBossHealth;
+    enemy->maxHealth = kFrameworkBossHealth;
+    enemy->MinionData = &minion;
+    enemy->FinalPart = ManagedObject(*finalPart);
+    enemy->PartPrefabs = System::ArrayOf<DerozEngine::GameObject*>::From(
+        System::Array::New(DerozEngine::GameObject::s_Class, intptr_t(2)));
+    (*enemy->PartPrefabs)[0] = ManagedObject(*part);
+    (*enemy->PartPrefabs)[1] = ManagedObject(*part);
+    if (Deroz::GameObject* const explosion = prefabs.Find(kExplosionPrefabName))
+        enemy->explosionPrefab = ManagedObject(*explosion);
+    return true;
+}
+
+bool AddSpinningHazard(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const hazard = prefabs.MakePrefab(kSpinningHazardPrefabName);
+    Sprite* const sprite = FrameworkSprite(prefabs, "SpinningHazardSprite", ColorRGBA32(255, 150, 40, 255), 8.0f);
+    if (hazard == nullptr || sprite == nullptr)
+        return false;
+    AddSprite(prefabs, *hazard, *sprite);
+    AddKinematicBody(prefabs, *hazard);
+    AddTriggerCircle(prefabs, *hazard, 0.5f);
+    auto* const spinner = prefabs.AddScript<game::framework::SpinningHazard>(*hazard);
+    if (spinner == nullptr)
+        return false;
+    spinner->team = 1;
+    spinner->health = 30.0f;
+    spinner->maxHealth = 30.0f;
+    spinner->dealsContactDamage = true;
+    spinner->contactDamage = 10;
+    return true;
+}
+
+// The latching enemy: its sprite, the attach point and the joint on its
+// named children.
+bool AddLatchingEnemy(GamePrefabs& prefabs)
+{
+    using game::framework::LatchingEnemy;
+    Deroz::GameObject* const enemy = prefabs.MakePrefab(kLatchingEnemyPrefabName);
+    Sprite* const sprite = FrameworkSprite(prefabs, "LatchingEnemySprite", ColorRGBA32(110, 200, 60, 255), 16.0f);
+    if (enemy == nullptr || sprite == nullptr)
+        return false;
+    AddSprite(prefabs, *enemy, *sprite);
+    prefabs.Add<Rigidbody2D>(*enemy).SetGravityScale(0.0f);
+    prefabs.AddChild(*enemy, LatchingEnemy::kLatchAttachName, Vector3f(-0.3f, 0.0f, 0.0f));
+    Deroz::GameObject& latch = prefabs.AddChild(*enemy, LatchingEnemy::kLatchJointName);
+    prefabs.Add<Rigidbody2D>(latch).SetIsKinematic(true);
+    DistanceJoint2D& joint = prefabs.Add<DistanceJoint2D>(latch);
+    joint.SetEnabled(false);
+    return prefabs.AddScript<LatchingEnemy>(*enemy) != nullptr;
+}
+} // namespace
+
+bool AddFrameworkPrefabs(GamePrefabs& prefabs)
+{
+    if (!AddHealthPickup(prefabs) || !AddPlayerMissile(prefabs) || !AddItemModels(prefabs))
+        return false;
+    game::gameplay::EnemyDefinition* const turret = AddTurret(prefabs);
+    return turret != nullptr && AddBoss(prefabs, *turret) && AddSpinningHazard(prefabs) && AddLatchingEnemy(prefabs);
+}

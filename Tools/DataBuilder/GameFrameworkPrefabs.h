@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+// The framework's pickups, item models and enemies (AddFrameworkPrefabs,
+// GamePrefabs.h):
+//  "HealthPickup": a drifting trigger with its pickup tone and two children
+//    hidden once collected;
+//  "PlayerMissile": the player's pooled homing missile, a light kinematic
+//    body with a trail, leaving the "Explosion" where it hits;
+//  "TargetStrike": the target strike's model (the upgrade receiver), the
+//    model of the kind-2 item "Items/Mounts/TargetStrike";
+//  "Regeneration": the regeneration item's model, the model of the kind-1
+//    item "Items/Gear/Regeneration";
+//  "TurretPiece" and "FrameworkTurret": the turret's pooled debris piece and
+//    the turret with its two turning parts, its own definition
+//    "Enemies/FrameworkTurret" (tier 1);
+//  "FrameworkBoss": the boss calling in the framework turret as its minion
+//    and releasing two parts and a final one every wave;
+//  "SpinningHazard": the spinning obstacle;
+//  "LatchingEnemy": the pooled enemy latching onto the player's body.
+inline constexpr const char* kHealthPickupPrefabName = "HealthPickup";
+inline constexpr const char* kPlayerMissilePrefabName = "PlayerMissile";
+inline constexpr const char* kTargetStrikePrefabName = "TargetStrike";
+inline constexpr const char* kRegenerationPrefabName = "Regeneration";
+inline constexpr const char* kTurretPiecePrefabName = "TurretPiece";
+inline constexpr const char* kFrameworkTurretPrefabName = "FrameworkTurret";
+inline constexpr const char* kFrameworkBossPrefabName = "FrameworkBoss";
+inline constexpr const char* kBossPartPrefabName = "BossPart";
+inline constexpr const char* kBossFinalPartPrefabName = "BossFinalPart";
+inline constexpr const char* kSpinningHazardPrefabName = "SpinningHazard";
+inline constexpr const char* kLatchingEnemyPrefabName = "LatchingEnemy";
+
+inline constexpr const char* kFrameworkTurretDefinitionFolder = "Enemies";
+inline constexpr const char* kFrameworkTurretDefinitionName = "FrameworkTurret";
+inline constexpr int32_t kFrameworkTurretTier = 1;
+inline constexpr float kFrameworkTurretHealth = 20.0f;
+inline constexpr float kFrameworkBossHealth = 300.0f;
+inline constexpr float kPlayerMissileTurnRate = 40.0f;
+
+// The items: ids next to the other areas' items of their kinds.
+inline constexpr const char* kTargetStrikeItemName = "TargetStrike";
+inline constexpr int32_t kTargetStrikeItemId = 210;
+inline constexpr int32_t kTargetStrikeItemPrice = 400;
+inline constexpr float kTargetStrikeCooldown = 20.0f;
+inline constexpr const char* kRegenerationItemName = "Regeneration";
+inline constexpr int32_t kRegenerationItemId = 211;
+inline constexpr int32_t kRegenerationItemPrice = 300;
