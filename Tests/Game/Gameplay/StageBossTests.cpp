@@ -15,6 +15,7 @@
 #include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
 #include "Game/Gameplay/HomingMissile.h"
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameActions.h"
@@ -251,6 +252,62 @@ TEST_F(StageBossTest, NoMoveStartsDuringTheIntroOrTheRush)
     EXPECT_TRUE(boss->get_SpareFlag());
     TickBossFor(boss, 0.05);
     EXPECT_EQ(RecordedAction::Calls().size(), 3u);
+}
+
+TEST_F(StageBossTest, TheFirstAndThirdVariantsArmTheirOwnMovesAtNinety)
+{
+    StageBoss* const first = MakeStageBoss(1);
+    const float mineHeight = first->minePart->get_transform()->get_localPosition().y;
+    first->health = 0.85f * first->maxHealth;
+    EXPECT_EQ(first->CheckThresholds(), 90);
+    EXPECT_EQ(CountMoves(first, "WarnAndShoot"), 2);
+    EXPECT_EQ(CountMoves(first, "LaunchMines"), 0) << "the launcher rises first";
+    StepFor(1.1);
+    EXPECT_NEAR(first->minePart->get_transform()->get_localPosition().y, mineHeight + 1.3f, 1e-4f);
+    EXPECT_EQ(CountMoves(first, "LaunchMines"), 1);
+
+    StageBoss* const third = MakeStageBoss(3);
+    third->health = 0.85f * third->maxHealth;
+    EXPECT_EQ(third->CheckThresholds(), 90);
+    EXPECT_EQ(third->cover->get_transform()->get_parent(), nullptr) << "the cover is shed";
+    EXPECT_EQ(CountMoves(third, "FireMissiles"), 1);
+    EXPECT_EQ(CountMoves(third, "LaunchClaw"), 1);
+    EXPECT_FALSE(third->podPart->get_activeSelf());
+    StepFor(0.55);
+    EXPECT_TRUE(third->podPart->get_activeSelf()) << "the pod shows 0.5 s later";
+    StepFor(5.0);
+    EXPECT_FALSE(third->cover->get_activeSelf()) << "hidden once risen";
+}
+
+TEST_F(StageBossTest, TheDefeatHoldsThePlayerClearsTheShotsAndGlidesTheBossToTheCentreOnce)
+{
+    Deroz::GameObject* const scrollerObject = MakeGameObject("Scroller", {}, false);
+    auto* const scroller = AddGameScript<game::BackgroundScroller>(*scrollerObject, "Game", "BackgroundScroller");
+    scroller->set_SpeedFactor(1.0f);
+    game::BackgroundScroller::Instance = scroller;
+    Deroz::GameObject* const shot = MakeGameObject("HostileShot", {});
+    AddGameScript<game::Projectile>(*shot, "Gameplay", "Projectile")->set_enabled(false);
+
+    StageBoss* const boss = MakeStageBoss(2);
+    boss->EndIntro();
+    boss->Die(0);
+    EXPECT_FALSE(boss->get_IsAlive());
+    EXPECT_TRUE(boss->finishing);
+    EXPECT_EQ(boss->movementMode, game::Actor::kStoppedMode);
+    EXPECT_FALSE(boss->get_SpareFlag());
+    EXPECT_FALSE(boss->get_FacesPlayer());
+    EXPECT_TRUE(m_Character->get_Passive());
+    EXPECT_FALSE(m_Character->get_Active()) << "the player takes no more hits";
+    EXPECT_FALSE(m_Movement->get_MovementEnabled());
+    EXPECT_EQ(scroller->get_SpeedFactor(), 0.0f);
+    EXPECT_EQ(boss->CheckThresholds(), -1);
+    boss->Die(0);
+    StepFor(0.05);
+    EXPECT_FALSE(Wrap(shot)->get_activeSelf()) << "the shots go back to the pool";
+    StepFor(2.0);
+    EXPECT_LT(boss->get_transform()->get_position().x, 1.0f) << "gliding to the centre";
+    EXPECT_LT(game::ManagerBehaviour::Instance->get_transform()->get_position().x, -4.0f) << "the player to the left";
+    game::BackgroundScroller::Instance = nullptr;
 }
 
 TEST_F(StageBossTest, ClawPointsAlternateAboveAndBelowStartingAbove)
