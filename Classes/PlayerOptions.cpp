@@ -10,6 +10,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/EventScript.h"
+#include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/SDLWindow.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -74,6 +75,24 @@ private:
     PlatformEventSource* m_Second;
 };
 
+// The WAV writer's frame clock, moved on before each display tick's events
+// (and so before its frame): a frame's sound changes start in the blocks
+// after its tick.
+class FrameClockedAudio : public PlatformEventSource
+{
+public:
+    explicit FrameClockedAudio(PlatformEventSource* events) : m_Events(events) {}
+    void DeliverDueEvents(const int64_t nextTick) override
+    {
+        AudioKit::AdvanceOutputFrameClock(nextTick, kDisplayRefreshRate);
+        if (m_Events != nullptr)
+            m_Events->DeliverDueEvents(nextTick);
+    }
+
+private:
+    PlatformEventSource* m_Events;
+};
+
 struct PlayerEventSources
 {
     EventScript* script = nullptr;
@@ -83,6 +102,8 @@ struct PlayerEventSources
     // Where the events file's screenshots are written (-screenshot-folder),
     // the working directory when empty.
     EngineString screenshotFolder;
+    // Moves the WAV writer's frame clock on with every display tick.
+    FrameClockedAudio* audioClock = nullptr;
 };
 
 PlayerEventSources gPlayerEventSources;
@@ -184,7 +205,12 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
     // Sound goes to a WAV file, to the window's audio device, or nowhere (a
     // mixer thread that discards it).
     if (HasCommandLineArgument("audio-wav"))
+    {
+        // The WAV follows the frame clock, so a run writes the same samples
+        // at the same frames each time.
         AudioKit::SetDefaultOutput(AudioKit::kOutputWavWriter, GetCommandLineValue("audio-wav").c_str());
+        AudioKit::SetWavOutputFollowsFrameClock(true);
+    }
     else
         AudioKit::SetDefaultOutput(options.window ? AudioKit::kOutputSDL : AudioKit::kOutputNoSound, nullptr);
     if (HasCommandLineArgument("frames"))
@@ -249,6 +275,11 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
         sources.combined = NewWithLabel<CombinedEventSource>(MemoryLabel::Input, sources.script, sources.window);
         options.events = sources.combined;
     }
+    if (HasCommandLineArgument("audio-wav"))
+    {
+        sources.audioClock = NewWithLabel<FrameClockedAudio>(MemoryLabel::Input, options.events);
+        options.events = sources.audioClock;
+    }
     return true;
 }
 
@@ -261,6 +292,8 @@ void ReleasePlayerShellOptions(PlayerShellOptions& options)
     DeleteWithLabel(sources.window, MemoryLabel::Input);
     DeleteWithLabel(sources.recorder, MemoryLabel::Input);
     DeleteWithLabel(sources.script, MemoryLabel::Input);
+    DeleteWithLabel(sources.audioClock, MemoryLabel::Input);
+    AudioKit::SetWavOutputFollowsFrameClock(false);
     sources = PlayerEventSources();
     options.events = nullptr;
 }

@@ -98,6 +98,17 @@ enum OutputType : int
 void SetDefaultOutput(OutputType type, const char* wavPath);
 OutputType GetDefaultOutput();
 
+// The pace of the WAV writer (kOutputWavWriter) of systems started from now
+// on: the machine's clock, or a frame clock its owner advances, so that runs
+// on a virtual clock write the same samples at the same frames. On the frame
+// clock the writer renders only the blocks that end at or before the clock's
+// time, and AdvanceOutputFrameClock waits until it has. One system at a time
+// follows the clock (the first started).
+void SetWavOutputFollowsFrameClock(bool follows);
+// Main thread: the frame clock is now at ticks / ticksPerSecond seconds;
+// returns once the writer following it has rendered every block up to then.
+void AdvanceOutputFrameClock(int64_t ticks, int ticksPerSecond);
+
 // Speaker modes: 0 raw, 1 mono, 2 stereo, 3 quad, 4 surround (5 channels),
 // 5 5.1, 6 7.1, 7 matrix-encoded stereo (two channels).
 constexpr int kSpeakerModeCount = 8;

@@ -275,6 +275,9 @@ struct SystemImpl final : public System
     // Output.
     Thread* outputThread = nullptr;
     std::atomic<bool> outputRunning{false};
+    // The WAV writer follows the frame clock; the samples it has written.
+    bool frameClocked = false;
+    std::atomic<uint64_t> frameClockedSamples{0};
     void* wavFile = nullptr;
     uint32_t sdlDevice = 0;
     float* outputBlock = nullptr;
@@ -289,6 +292,8 @@ struct SystemImpl final : public System
     void RenderBlockLocked();
     Result StartOutput();
     void StopOutput();
+    // Gives the frame clock up, when this system's writer followed it.
+    void StopFollowingFrameClock();
     void CloseLocked();
     DSPImpl* NewUnit(UnitKind kind);
     void DestroyUnit(DSPImpl* unit);

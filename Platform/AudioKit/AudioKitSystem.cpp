@@ -47,6 +47,27 @@ bool WritesWav(const int output)
     return output == kOutputWavWriter || output == kOutputWavWriterManual;
 }
 
+// The frame clock of WAV writers (SetWavOutputFollowsFrameClock): whether
+// writers started from now on follow it, its time, and the one writer that
+// does.
+std::atomic<bool> gWavFollowsFrameClock{false};
+std::atomic<int64_t> gFrameClockTicks{0};
+std::atomic<int> gFrameClockRate{60};
+std::atomic<SystemImpl*> gFrameClockedSystem{nullptr};
+
+// The samples the frame clock allows a writer of that sample rate: whole
+// blocks up to the clock's time.
+uint64_t FrameClockedSampleLimit(const SystemImpl& system)
+{
+    const int64_t ticks = gFrameClockTicks.load(std::memory_order_acquire);
+    const int rate = gFrameClockRate.load(std::memory_order_relaxed);
+    if (ticks <= 0 || rate <= 0)
+        return 0;
+    const uint64_t samples =
+        static_cast<uint64_t>(ticks) * static_cast<uint64_t>(system.sampleRate) / static_cast<uint64_t>(rate);
+    return samples - samples % system.dspBufferLength;
+}
+
 // The mixer thread of the threaded outputs: renders blocks at the pace of
 // the output's sample rate.
 void* OutputThreadMain(void* userData)
@@ -56,6 +77,19 @@ void* OutputThreadMain(void* userData)
     uint64_t rendered = 0;
     while (system.outputRunning.load(std::memory_order_acquire))
     {
+        if (system.frameClocked)
+        {
+            if (rendered < FrameClockedSampleLimit(system))
+            {
+                AutoLock guard(system.lock);
+                system.RenderBlockLocked();
+                rendered += system.dspBufferLength;
+                system.frameClockedSamples.store(rendered, std::memory_order_release);
+                continue;
+            }
+            Thread::Sleep(0.0002);
+            continue;
+        }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const uint64_t due = static_cast<uint64_t>(elapsed * system.sampleRate) + system.dspBufferLength;
         if (rendered < due)
@@ -306,6 +340,12 @@ Result SystemImpl::StartOutput()
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         wavFile = file;
     }
+    if (activeOutput == kOutputWavWriter && gWavFollowsFrameClock.load())
+    {
+        SystemImpl* expected = nullptr;
+        frameClocked = gFrameClockedSystem.compare_exchange_strong(expected, this);
+        frameClockedSamples.store(0);
+    }
     if (activeOutput == kOutputNoSound || activeOutput == kOutputWavWriter)
     {
         outputThread = KitNew<Thread>(kMemoryNormal);
@@ -318,6 +358,7 @@ Result SystemImpl::StartOutput()
             outputRunning.store(false);
             KitDelete(outputThread, kMemoryNormal);
             outputThread = nullptr;
+            StopFollowingFrameClock();
             return kErrOutputInit;
         }
     }
@@ -352,6 +393,15 @@ Result SystemImpl::StartOutput()
     return kOK;
 }
 
+void SystemImpl::StopFollowingFrameClock()
+{
+    if (!frameClocked)
+        return;
+    SystemImpl* expected = this;
+    gFrameClockedSystem.compare_exchange_strong(expected, nullptr);
+    frameClocked = false;
+}
+
 void SystemImpl::StopOutput()
 {
     if (outputThread != nullptr)
@@ -361,6 +411,7 @@ void SystemImpl::StopOutput()
         KitDelete(outputThread, kMemoryNormal);
         outputThread = nullptr;
     }
+    StopFollowingFrameClock();
     if (sdlDevice != 0)
     {
         SDL_CloseAudioDevice(sdlDevice);
@@ -1073,5 +1124,23 @@ Result System::renderBlock(float* const dest)
         std::memcpy(dest, system->outputBlock,
                     sizeof(float) * system->dspBufferLength * static_cast<size_t>(system->outputChannels));
     return kOK;
+}
+
+void SetWavOutputFollowsFrameClock(const bool follows)
+{
+    Detail::gWavFollowsFrameClock.store(follows);
+}
+
+void AdvanceOutputFrameClock(const int64_t ticks, const int ticksPerSecond)
+{
+    Detail::gFrameClockRate.store(ticksPerSecond, std::memory_order_relaxed);
+    Detail::gFrameClockTicks.store(ticks, std::memory_order_release);
+    const Detail::SystemImpl* const system = Detail::gFrameClockedSystem.load(std::memory_order_acquire);
+    if (system == nullptr)
+        return;
+    const uint64_t limit = Detail::FrameClockedSampleLimit(*system);
+    while (system->outputRunning.load(std::memory_order_acquire) &&
+           system->frameClockedSamples.load(std::memory_order_acquire) < limit)
+        Thread::Sleep(0.0001);
 }
 } // namespace AudioKit

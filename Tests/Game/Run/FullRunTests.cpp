@@ -78,10 +78,12 @@ protected:
 
 TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSameLogPreferencesAndPictures)
 {
-    const std::string wav = (RunFolder("first") / "full-run.wav").string();
+    const std::filesystem::path wav = RunFolder("first") / "full-run.wav";
+    const std::filesystem::path wavAgain = RunFolder("second") / "full-run.wav";
     const GameRunResult first =
-        PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav, "", kTutorialDone);
-    const GameRunResult second = PlayHeadless("second", FullRunEvents(), Arguments(), "", kTutorialDone);
+        PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), "", kTutorialDone);
+    const GameRunResult second =
+        PlayHeadless("second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), "", kTutorialDone);
     ExpectTheSessionPlayed(first);
     ExpectTheSessionPlayed(second);
     EXPECT_EQ(WithoutBankPlayback(first.probeLog), WithoutBankPlayback(second.probeLog));
@@ -112,8 +114,12 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
     ASSERT_TRUE(ReadShot("first", "full-run-title", title));
     EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
 
-    // The title's music sounds in the WAV.
+    // The WAV follows the frame clock: the title's music sounds in it, and
+    // both runs wrote the same bytes.
     EXPECT_GT(ProfileOfSoundFile(wav).peak, 0.05);
+    const std::string sound = ReadText(wav);
+    EXPECT_GT(sound.size(), 44u);
+    EXPECT_TRUE(sound == ReadText(wavAgain)) << "the two runs' WAV files differ";
 }
 
 TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesTheSamePreferencesAndSave)

@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 
 using namespace AudioKit;
@@ -72,4 +73,43 @@ TEST(AudioKitWavSink, SineMatchesTheGoldenAndSoxMeasuresItsLevel)
     ASSERT_GT(rms, 0.0);
     // A sine of amplitude 0.5 has an RMS of 0.5 / sqrt(2).
     EXPECT_NEAR(20.0 * std::log10(rms / (0.5 / std::sqrt(2.0))), 0.0, 0.1);
+}
+
+// A writer on the frame clock renders the whole blocks up to the clock's
+// time and waits there however long the machine takes: 0.1 s at 8 kHz in
+// blocks of 256 is 768 samples, the manual render's first three blocks.
+TEST(AudioKitWavSink, AFrameClockedWriterRendersTheBlocksUpToTheClockAndNoMore)
+{
+    const std::string path = ::testing::TempDir() + "audiokit_frame_clock.wav";
+    SetDefaultOutput(kOutputWavWriter, path.c_str());
+    SetWavOutputFollowsFrameClock(true);
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOK);
+    ASSERT_EQ(system->setSpeakerMode(1), kOK);
+    ASSERT_EQ(system->setSoftwareFormat(8000, kFormatPCM16, 0, 8, 1), kOK);
+    ASSERT_EQ(system->setDSPBufferSize(256, 4), kOK);
+    ASSERT_EQ(system->init(8, 0, nullptr), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), kOK);
+    DSP* sine = nullptr;
+    ASSERT_EQ(system->createDSPByType(kDSPTypeOscillator, &sine), kOK);
+    ASSERT_EQ(sine->setParameter(1, 440.0f), kOK);
+    ASSERT_EQ(master->addDSP(sine, nullptr), kOK);
+    ASSERT_EQ(master->setVolume(0.5f), kOK);
+    AdvanceOutputFrameClock(6, 60);
+    // 7 ticks are 933 samples: still three whole blocks.
+    AdvanceOutputFrameClock(7, 60);
+    Thread::Sleep(0.05);
+    ASSERT_EQ(system->release(), kOK);
+    SetWavOutputFollowsFrameClock(false);
+    SetDefaultOutput(kOutputNoSound, nullptr);
+
+    SF_INFO rendered{};
+    SF_INFO golden{};
+    const std::vector<short> samples = ReadWavSamples(path, rendered);
+    const std::vector<short> expected = ReadWavSamples(DEROZ_AUDIO_FIXTURE_DIR "/sine440_8k_mono.wav", golden);
+    ASSERT_EQ(samples.size(), 768u);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_LE(std::abs(samples[i] - expected[i]), 2) << "sample " << i;
+    std::remove(path.c_str());
 }
