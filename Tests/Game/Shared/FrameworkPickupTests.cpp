@@ -10,6 +10,7 @@
 #include "Game/Framework/RegenerationItem.h"
 #include "Game/Framework/SmallComponents.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
+#include "Game/Shared/FillBar.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/ShopEntry.h"
@@ -280,5 +281,18 @@ TEST_F(FrameworkPickupTest, AColourPulseFollowsTheSineOfGameTimeOnlyWhileActive)
     Clock::gameTime = 0.0;
     pulse->Update();
     EXPECT_NEAR(image->get_color().r, 1.0f, 1e-4f) << "left alone while inactive";
+}
+
+TEST_F(FrameworkPickupTest, AFillBarClampsThroughItsImageAndWithoutOneRaisesANullReference)
+{
+    Deroz::GameObject* const object = MakeRect("Bar");
+    auto* const bar = AddGameScript<game::framework::FillBar>(*object, "Framework", "FillBar");
+    EXPECT_THROW(bar->SetFill(0.5f), AotExceptionWrapper);
+    bar->fillImage = AddUIControl<DerozEngine::UI::Image>("Fill", "Image");
+    for (const auto& [amount, shown] : {std::pair{0.25f, 0.25f}, std::pair{1.5f, 1.0f}, std::pair{-1.0f, 0.0f}})
+    {
+        bar->SetFill(amount);
+        EXPECT_FLOAT_EQ(bar->fillImage->get_fillAmount(), shown) << amount;
+    }
 }
 } // namespace
