@@ -11,6 +11,7 @@
 #include "Game/Gameplay/Bosses/LoopingSound.h"
 #include "Game/Gameplay/Bosses/MineLauncher.h"
 #include "Game/Gameplay/Bosses/MissilePod.h"
+#include "Game/Gameplay/Bosses/PowerCapsule.h"
 #include "Game/Gameplay/Bosses/StageBoss.h"
 #include "Game/Gameplay/Bosses/TimedMine.h"
 #include "Game/Gameplay/Bosses/TwinMuzzleTurret.h"
@@ -19,8 +20,11 @@
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/DecorationPalette.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/Projectile.h"
@@ -781,5 +785,54 @@ TEST_F(BossContactTest, AMineSparesAnInvulnerablePlayerAndAShotIsConsumedByAnUna
     StepFor(0.05);
     EXPECT_EQ(Hits(), 1) << "a player who can be hurt is";
     EXPECT_FALSE(DerozEngine::Object::op_Implicit(mine)) << "and the mine goes off";
+}
+
+TEST_F(BossContactTest, ACapsuleOfTierZeroHurtsNobodyDiesAndStartsOneFiveSecondAttack)
+{
+    AddGameScript<game::PlayerInput>(*m_Player, "Game", "PlayerInput");
+    game::PlayerWeapon* const weapon = game::ManagerBehaviour::Instance->get_PlayerWeapon();
+    weapon->attackPrefab = Wrap(MakeGameObject("AttackBurst", {}, false));
+    // No cooldown fill in this scene: one is taken to run.
+    weapon->cooldownRunning = true;
+    auto* const state = game::ManagerBehaviour::Instance->get_GameState();
+    state->Health = ManagedNew<game::gameplay::PercentValue>();
+    state->Health->Construct();
+    m_Character->set_Active(true);
+    DerozEngine::Collider2D* const player = MakeLineCollider(m_Player);
+    const auto capsule = [this]()
+    {
+        Deroz::GameObject* const object = MakeGameObject("Capsule", {TestRigidbody2D::kClassID}, false);
+        auto* const made = AddGameScript<game::gameplay::PowerCapsule>(*object, "Gameplay", "PowerCapsule");
+        made->set_enabled(false);
+        object->Activate();
+        made->hitTier = 0;
+        made->Setup();
+        return made;
+    };
+    const auto bursts = []()
+    {
+        int count = 0;
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+            count += std::string(object->GetName()) == "AttackBurst(Clone)" ? 1 : 0;
+        return count;
+    };
+
+    game::gameplay::PowerCapsule* const first = capsule();
+    first->OnTriggerEnter2D(player);
+    EXPECT_EQ(state->Health->get_Value(), 100.0f) << "tier 0 and no base damage";
+    EXPECT_FALSE(first->get_IsAlive());
+    EXPECT_TRUE(weapon->attacking);
+    EXPECT_EQ(bursts(), 1);
+
+    StepFor(2.0);
+    game::gameplay::PowerCapsule* const second = capsule();
+    second->OnTriggerEnter2D(player);
+    EXPECT_FALSE(second->get_IsAlive()) << "the second capsule still dies";
+    EXPECT_EQ(bursts(), 1) << "but starts no second attack";
+    StepFor(3.1);
+    EXPECT_FALSE(weapon->attacking) << "5 s after the first";
+    EXPECT_EQ(bursts(), 0);
 }
 } // namespace
