@@ -239,6 +239,8 @@ public:
     // The ability button of the equipped kind-1 item, cooling down for the
     // run's first 5 s; the ability group shows only with such an item.
     void PrepareAbilityButton();
+    // The HUD's show trigger on the UI's animator; nothing without one.
+    void PlayHudAnimation();
     // A blinking marker of the kind at the right edge, at the height of the
     // world point; gone after 2 s.
     void ShowEdgeWarning(int32_t kind, float ignored, DerozEngine::Vector3 position);
@@ -271,6 +273,11 @@ public:
     }
     // Clamped to 0..1.
     void set_UnitValue(float value);
+    // While set the frame-rate meter counts nothing; nothing sets it yet.
+    bool get_StatsHidden() const
+    {
+        return statsHidden;
+    }
 
     DerozEngine::UI::Slider* progressSlider;
     DerozEngine::UI::Image* goalIcon;
@@ -350,6 +357,7 @@ public:
     // The message box's two icons for the scripted messages (scene data).
     DerozEngine::Sprite* messageIconA;
     DerozEngine::Sprite* messageIconB;
+    bool statsHidden;
 
     inline static GameUI* Instance = nullptr;
 };

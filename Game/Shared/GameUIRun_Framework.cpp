@@ -89,6 +89,14 @@ InventoryItem* EquippedOfKind(GameStateManager* const state, int32_t kind)
 }
 } // namespace
 
+void GameUI::PlayHudAnimation()
+{
+    // The engine has no animator yet: a UI without one shows its HUD as it is.
+    DerozEngine::Animator* const animator = GetComponent<DerozEngine::Animator>();
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->SetTrigger(System::String::NewUtf8(literals::HudShowTrigger));
+}
+
 void GameUI::PrepareAbilityButton()
 {
     NullCheck(itemHintRoot)->get_gameObject()->SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "Game/Gameplay/Effects/EffectLiterals.h"
 #include "Game/Shared/GameActions.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TweenRunner.h"
@@ -156,7 +157,7 @@ void FrameRateMeter::Setup()
 
 void FrameRateMeter::Tick()
 {
-    if (!measuring)
+    if (!measuring || RequireAlive(framework::GameUI::Instance)->get_StatsHidden())
         return;
     smoothedDelta += (DerozEngine::Time::get_deltaTime() - smoothedDelta) * 0.1f;
     frames += 1;

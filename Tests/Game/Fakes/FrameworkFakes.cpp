@@ -3,17 +3,9 @@
 // A member that gains its real definition leaves this file (a second
 // definition fails the link of the fakes' test).
 #include "Game/Shared/GameStateManager.h"
-#include "Game/Shared/HintPanel.h"
 #include "Game/Shared/SaveData.h"
 #include "GameFakeCalls.h"
 
 namespace game
 {
-namespace framework
-{
-void HintPanel::Open()
-{
-    RecordGameFakeCall("HintPanel::Open");
-}
-} // namespace framework
 } // namespace game

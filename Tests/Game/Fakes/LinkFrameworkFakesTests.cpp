@@ -67,9 +67,6 @@ TEST_F(LinkFrameworkFakesTest, TheGameplayLinksWithEveryFrameworkMemberItCallsAn
            Keep(&TweenRunner::DelayedCall) ^ Keep(&TweenRunner::DelayedCallRoutine);
     (void)sink;
 
-    GameFakeCalls().clear();
-    ManagedNew<framework::HintPanel>()->Open();
-    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"HintPanel::Open"}));
     EXPECT_EQ(framework::SaveData::get_Instance(), framework::SaveData::get_Instance()) << "one instance";
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }

@@ -7,6 +7,7 @@
 #include "Game/Gameplay/Effects/PanelBehaviours.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Shared/GameUI.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Keyframe.h"
@@ -227,6 +228,10 @@ TEST_F(EffectBehaviourTest, RandomTintColoursOnlyTheSystemsWithAGradient)
 TEST_F(EffectBehaviourTest, TheMeterAtASteadyThirtyFramesStartsHighAndSettlesTowardThirty)
 {
     auto* const meter = AddGameScript<FrameRateMeter>(*MakeGameObject("Meter", {}), "Gameplay", "FrameRateMeter");
+    // Asleep: the meter only reads its stats-hidden flag.
+    auto* const ui =
+        AddGameScript<game::framework::GameUI>(*MakeGameObject("GameUI", {}, false), "Framework", "GameUI");
+    game::framework::GameUI::Instance = ui;
     Step();
     EXPECT_EQ(FrameRateMeter::Instance, meter);
     Clock::scale = (1.0f / 30.0f) / 0.02f;
@@ -244,8 +249,14 @@ TEST_F(EffectBehaviourTest, TheMeterAtASteadyThirtyFramesStartsHighAndSettlesTow
     EXPECT_NEAR(1.0f / meter->smoothedDelta, 30.0f, 3.0f) << "the smoothed rate settles toward 30";
     StepFor(0.1);
     EXPECT_FALSE(meter->measuring) << "done after a second";
+
+    ui->statsHidden = true;
+    meter->Measure(nullptr, 1.0f);
+    StepFor(0.2);
+    EXPECT_EQ(meter->frames, 0) << "hidden stats count nothing";
     Clock::scale = 1.0f;
     FrameRateMeter::Instance = nullptr;
+    game::framework::GameUI::Instance = nullptr;
 }
 
 TEST_F(EffectBehaviourTest, ADebrisSpawnerOfNoPiecesSpawnsNothing)

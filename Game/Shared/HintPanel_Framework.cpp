@@ -1,0 +1,14 @@
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/HintPanel.h"
+#include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+
+namespace game::framework
+{
+void HintPanel::Open()
+{
+    get_gameObject()->SetActive(true);
+    RequireAlive(TweenRunner::Instance)->FadeCanvasGroup(RequireAlive(group), true, nullptr, kFadeSeconds, 1.0f);
+}
+} // namespace game::framework
