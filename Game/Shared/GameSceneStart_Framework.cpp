@@ -18,6 +18,7 @@
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
+#include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Application.h"
@@ -132,8 +133,8 @@ void GameSceneController::Start()
     const int32_t progress = StartTutorialProgress();
     if (progress <= kGuidedRunProgress)
     {
-        // The guided first run takes the scene from here once the tutorial
-        // controller is built; the state is left to it.
+        // The guided first run takes the scene from here; the state is left to it.
+        RequireAlive(TutorialController::Instance)->Begin();
         return;
     }
     framework::GameUI* const ui = RequireAlive(framework::GameUI::Instance);

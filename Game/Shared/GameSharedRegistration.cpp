@@ -216,6 +216,7 @@ bool RegisterClassNames(ManagedImage* image)
         CreateGameScriptClass<gameplay::EnemySpawner>(image, gameplay, "EnemySpawner"),
         CreateGameScriptClass<framework::HintPanel>(image, framework, "HintPanel"),
         CreateGameScriptClass<TutorialController>(image, shared, "TutorialController"),
+        CreateGameScriptClass<TutorialCutScene>(image, shared, "TutorialCutScene"),
         CreateGameScriptClass<BackgroundScroller>(image, shared, "BackgroundScroller"),
         CreateGameScriptClass<gameplay::StageIntroCarrier>(image, gameplay, "StageIntroCarrier"),
         CreateGameScriptClass<gameplay::ParallaxSpawner>(image, gameplay, "ParallaxSpawner"),
@@ -256,6 +257,7 @@ bool RegisterClassNames(ManagedImage* image)
     RegisterListOf<ScriptableObject*>();
     RegisterManagedDictionaryInstance<SpriteRenderer*, Color>();
     RegisterManagedActionInstance<>();
+    RegisterManagedActionInstance<float>();
     RegisterListOf<System::Action<>*>();
     RegisterListOf<Object*>();
     RegisterListOf<GameObject*>();
@@ -1344,7 +1346,8 @@ void RegisterSceneryMembers()
         .Method<&EnemySpawner::HideInstanceForEntry>("HideInstanceForEntry");
     ManagedClassBuilder(framework::HintPanel::s_Class)
         .Parent(MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(framework::HintPanel, group));
+        .Field(DEROZ_FIELD(framework::HintPanel, group))
+        .Method<&framework::HintPanel::Open>("Open");
     ManagedClassBuilder(TutorialController::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(TutorialController, step))
@@ -1369,7 +1372,40 @@ void RegisterSceneryMembers()
         .StaticField("Instance", &TutorialController::Instance, TypeOf<TutorialController*>())
         .Method<&TutorialController::Setup>("Awake")
         .Method<&TutorialController::get_Running>("get_Running")
-        .Method<&TutorialController::get_Blocking>("get_Blocking");
+        .Method<&TutorialController::get_Blocking>("get_Blocking")
+        .Method<&TutorialController::Tick>("Update")
+        .Method<&TutorialController::Begin>("Begin")
+        .Method<&TutorialController::PlayIntro>("PlayIntro")
+        .Method<&TutorialController::MeasureAndFade>("MeasureAndFade")
+        .Method<&TutorialController::WalkIn>("WalkIn")
+        .Method<&TutorialController::PlayLoop>("PlayLoop")
+        .Method<&TutorialController::ShowMessage2>("ShowMessage2")
+        .Method<&TutorialController::StartMovementWait>("StartMovementWait")
+        .Method<&TutorialController::HideScreenAndTip1>("HideScreenAndTip1")
+        .Method<&TutorialController::ShowMessage3>("ShowMessage3")
+        .Method<&TutorialController::StartKillPractice>("StartKillPractice")
+        .Method<&TutorialController::ReleaseFire>("ReleaseFire")
+        .Method<&TutorialController::HideTip2>("HideTip2")
+        .Method<&TutorialController::ShowMessage4>("ShowMessage4")
+        .Method<&TutorialController::SpawnGroup>("SpawnGroup")
+        .Method<&TutorialController::SetStepWaitingSignal>("SetStepWaitingSignal")
+        .Method<&TutorialController::AdvanceFromWaiting>("AdvanceFromWaiting")
+        .Method<&TutorialController::HideTip3>("HideTip3")
+        .Method<&TutorialController::SpawnBoss>("SpawnBoss")
+        .Method<&TutorialController::StopRunning>("StopRunning")
+        .Method<&TutorialController::Finish>("Finish")
+        .Method<&TutorialController::ApplyQualityForFrameRate>("ApplyQualityForFrameRate", kPublicStatic)
+        .Method<&TutorialController::IntroWalkIn>("IntroWalkIn", kPublicStatic)
+        .Method<&TutorialController::IntroFaded>("IntroFaded", kPublicStatic)
+        .Method<&TutorialController::PracticeStarted>("PracticeStarted", kPublicStatic);
+    ManagedClassBuilder(TutorialCutScene::s_Class)
+        .Field(DEROZ_FIELD(TutorialCutScene, tutorial))
+        .Field(DEROZ_FIELD(TutorialCutScene, boss))
+        .Method<&TutorialCutScene::GlideOut>("GlideOut")
+        .Method<&TutorialCutScene::Begin>("Begin")
+        .Method<&TutorialCutScene::Gather>("Gather")
+        .Method<&TutorialCutScene::RebindRoot>("RebindRoot")
+        .Method<&TutorialCutScene::End>("End");
     ManagedClassBuilder(BackgroundScroller::s_Class)
         .Parent(MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(BackgroundScroller, scrollEnabled))

@@ -3,11 +3,16 @@
 #include "Managed/Engine/MonoBehaviour.h"
 #include "Managed/Engine/Vector3.h"
 
-namespace System::Collections::Generic
+namespace System
+{
+template <class... T>
+class Action;
+namespace Collections::Generic
 {
 template <class T>
 class List;
-} // namespace System::Collections::Generic
+} // namespace Collections::Generic
+} // namespace System
 
 namespace DerozEngine
 {
@@ -29,21 +34,72 @@ namespace gameplay
 class EnemySpawner;
 } // namespace gameplay
 
-// The guided first run: a chain of waiting steps, its spawners, sounds and
-// the cut-scene. Registers itself as the instance at wake.
+// The guided first run: a chain of steps, each handing over to the next
+// through a message's close, a delayed call, a tween's end or a waiting state
+// that Tick watches (docs/adr/0001-tutorial-step-chain.md). Registers itself
+// as the instance at wake.
 class TutorialController final : public DerozEngine::MonoBehaviour
 {
     DEROZ_MANAGED_CLASS()
 
 public:
-    // Engine wake: the instance when none is registered yet.
+    // Waiting states of `step`.
+    static constexpr int32_t kStepNone = 0;
+    static constexpr int32_t kStepMovement = 1;
+    static constexpr int32_t kStepFirstKill = 2;
+    static constexpr int32_t kStepSignal = 3;
+    static constexpr int32_t kStepTipThree = 4;
+    static constexpr int32_t kStepDone = 5;
+    // The tutorial progress Finish stores before the scene reloads.
+    static constexpr int32_t kFinishedProgress = 50;
+    // The cut-scene's length, the end of which finishes the tutorial.
+    static constexpr float kCutSceneSeconds = 6.0f;
+
+    // Engine wake: the screen hidden, the instance when none is registered
+    // yet, the object's sound effect.
     void Setup();
-    // Begins the guided first run.
+    // Engine update: the waiting states.
+    void Tick();
+    // Progress reset, default items, the first stage made current without
+    // running, hold-fire, music, the screen, quality 2 and message 1.
     void Begin();
-    // In step 3: step 4 and tip 3, true once; false otherwise.
-    bool AdvanceFromWaiting();
-    // Tip 2's overlay button closes it.
+
+    // The steps, in the chain's order.
+    void PlayIntro();
+    void MeasureAndFade();
+    void WalkIn();
+    void PlayLoop();
+    void ShowMessage2();
+    void StartMovementWait();
+    void HideScreenAndTip1();
+    void ShowMessage3();
+    void StartKillPractice();
+    // Hold-fire off, so the practice enemy can be shot.
+    void ReleaseFire();
+    // Tip 2's overlay button: the freezing tip hidden, hold-fire off.
     void HideTip2();
+    void ShowMessage4();
+    void SpawnGroup();
+    void SetStepWaitingSignal();
+    // The missile launcher's permission: in step 3 it sets step 4 and shows
+    // tip 3, true once; false and nothing changed otherwise.
+    bool AdvanceFromWaiting();
+    // Tip 3 hidden; the boss 0.5 s later.
+    void HideTip3();
+    void SpawnBoss();
+    // Purchases cost coins again.
+    void StopRunning();
+    // Progress reset keeping the preferences, tutorial progress 50, the
+    // active scene loaded again.
+    void Finish();
+
+    // Below 20 fps quality 0, below 30 quality 1, else unchanged.
+    static void ApplyQualityForFrameRate(float fps);
+    // The cached callbacks' steps, run on the instance.
+    static void IntroWalkIn();
+    static void IntroFaded();
+    static void PracticeStarted();
+
     bool get_Running() const { return running; }
     bool get_Blocking() const { return blocking; }
 
@@ -70,5 +126,30 @@ public:
     DerozEngine::GameObject* worldUi;
 
     inline static TutorialController* Instance = nullptr;
+    // The cached callbacks of the intro, the kill practice and the meter.
+    inline static System::Action<>* s_IntroWalkIn = nullptr;
+    inline static System::Action<>* s_IntroFaded = nullptr;
+    inline static System::Action<>* s_PracticeStarted = nullptr;
+    inline static System::Action<float>* s_FrameRateMeasured = nullptr;
+};
+
+// The boss and cut-scene steps of one run of the tutorial's end.
+class TutorialCutScene final : public System::Object
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The boss glides to (5, 0, 0); message 5.
+    void GlideOut();
+    // (a) The background reversed, the final clip, the boss's tweens ended.
+    void Begin();
+    // (b) The scene gathered under the cut-scene root.
+    void Gather();
+    void RebindRoot();
+    // The cut-scene over: the tutorial stops running and finishes.
+    void End();
+
+    TutorialController* tutorial;
+    DerozEngine::GameObject* boss;
 };
 } // namespace game

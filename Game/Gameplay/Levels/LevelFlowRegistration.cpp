@@ -2,6 +2,7 @@
 
 #include "Game/Gameplay/Levels/ExitPortal.h"
 #include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Gameplay/Levels/TutorialButtons.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Managed/Engine/Animator.h"
 #include "Managed/Engine/AudioClip.h"
@@ -21,8 +22,15 @@ bool RegisterLevelFlowClasses(ManagedImage* const image)
     ManagedClass* const announcements = CreateGameScriptClass<AnnouncementDisplay>(image, space, "AnnouncementDisplay");
     ManagedClass* const portal = CreateGameScriptClass<ExitPortal>(image, space, "ExitPortal");
     ManagedClass* const opener = CreateGameScriptClass<PanelOpener>(image, space, "PanelOpener");
-    if (levelEnd == nullptr || announcements == nullptr || portal == nullptr || opener == nullptr)
+    ManagedClass* const buttons = CreateGameScriptClass<TutorialButtons>(image, space, "TutorialButtons");
+    if (levelEnd == nullptr || announcements == nullptr || portal == nullptr || opener == nullptr || buttons == nullptr)
         return false;
+    ManagedClassBuilder(buttons)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&TutorialButtons::Noop>("Noop")
+        .Method<&TutorialButtons::Burst>("Burst")
+        .Method<&TutorialButtons::Sink>("Sink")
+        .Method<&TutorialButtons::PlayIntro>("PlayIntro");
     ManagedClassBuilder(opener).Parent(DerozEngine::MonoBehaviour::s_Class).Method<&PanelOpener::Open>("Open");
 
     ManagedClassBuilder(levelEnd)

@@ -8,24 +8,8 @@
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/ShopEntry.h"
-#include "Game/Shared/TutorialController.h"
 #include "GameFakeCalls.h"
 
 namespace game
 {
-void TutorialController::Begin()
-{
-    RecordGameFakeCall("TutorialController::Begin");
-}
-
-bool TutorialController::AdvanceFromWaiting()
-{
-    RecordGameFakeCall("TutorialController::AdvanceFromWaiting");
-    return false;
-}
-
-void TutorialController::HideTip2()
-{
-    RecordGameFakeCall("TutorialController::HideTip2");
-}
 } // namespace game

@@ -52,10 +52,6 @@ TEST_F(LinkGameplayFakesTest, TheFrameworkLinksWithEveryGameplayMemberItCallsAnd
            Keep(&gameplay::QualitySwitch::Apply) ^ Keep(&gameplay::StageIntroCarrier::Begin);
     (void)sink;
 
-    GameFakeCalls().clear();
-    TutorialController* const tutorial = ManagedNew<TutorialController>();
-    EXPECT_FALSE(tutorial->AdvanceFromWaiting());
-    EXPECT_EQ(GameFakeCalls(), (std::vector<std::string>{"TutorialController::AdvanceFromWaiting"}));
     EXPECT_NE(ManagedFindClass("Game", "StageState"), nullptr) << "the image registers over the fakes";
 }
 } // namespace

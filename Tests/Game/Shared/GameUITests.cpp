@@ -1,4 +1,5 @@
 #include "GameUITestFixture.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 
 #include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Shared/BackgroundScroller.h"
@@ -711,6 +712,11 @@ TEST_F(SceneStartTest, TheTestSwitchesResetTheProgressOrTheFinishedTutorialAlone
         int32_t progress;
         bool touchOffsetKept;
     } cases[] = {{false, 100, false}, {true, 100, true}, {true, 80, false}};
+    // A wiped progress hands the scene to the guided run, whose first step
+    // needs the shop this scene lacks.
+    game::TutorialController* const tutorial =
+        AddGameScript<game::TutorialController>(*MakeGameObject("Tutorial", {}, false), "Game", "TutorialController");
+    game::TutorialController::Instance = tutorial;
     for (const auto& c : cases)
     {
         WriteSave();
@@ -718,12 +724,22 @@ TEST_F(SceneStartTest, TheTestSwitchesResetTheProgressOrTheFinishedTutorialAlone
         SetPref(game::literals::PrefTouchOffset, 1);
         m_Scene->resetProgressAtStart = true;
         m_Scene->resetTutorialOnly = c.tutorialOnly;
-        m_Scene->Start();
+        tutorial->running = false;
+        try
+        {
+            m_Scene->Start();
+        }
+        catch (const AotExceptionWrapper&)
+        {
+        }
+        EXPECT_EQ(tutorial->running, Pref(game::literals::PrefTutorialProgress) <= 49)
+            << c.tutorialOnly << " " << c.progress << ": the guided run begins below 50";
         // Every case ends without the save: a reset tutorial counts as unfinished.
         EXPECT_FALSE(std::filesystem::exists(SavePath())) << c.tutorialOnly << " " << c.progress;
         EXPECT_EQ(Pref(game::literals::PrefTouchOffset), c.touchOffsetKept ? 1 : 0)
             << c.tutorialOnly << " " << c.progress << ": the preferences kept only by the tutorial's reset";
     }
+    game::TutorialController::Instance = nullptr;
 }
 
 TEST_F(SceneStartTest, AMissingQualityLevelStartsAtTwoAndAForcedProgressIsStored)

@@ -182,13 +182,8 @@ TEST_F(SceneDeclarationTest, SceneryAndTutorialRecordsStartWithTheirValues)
     ASSERT_GE(tutorial.size(), 3u);
     EXPECT_EQ((std::vector<std::string>(tutorial.end() - 3, tutorial.end())),
               (std::vector<std::string>{"running", "blocking", "worldUi"}));
-    game::TutorialController* const first = ManagedNew<game::TutorialController>();
-    game::TutorialController* const second = ManagedNew<game::TutorialController>();
-    game::TutorialController::Instance = nullptr;
-    first->Setup();
-    second->Setup();
-    EXPECT_EQ(game::TutorialController::Instance, first) << "registers only when none is";
-    EXPECT_FALSE(first->get_Blocking());
-    game::TutorialController::Instance = nullptr;
+    // Its wake (the instance registering only when none is) needs a scene:
+    // TutorialTest.ASecondTutorialLeavesTheFirstRegistered.
+    EXPECT_FALSE(ManagedNew<game::TutorialController>()->get_Blocking());
 }
 } // namespace
