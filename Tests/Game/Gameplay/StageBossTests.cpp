@@ -680,7 +680,9 @@ TEST_F(StageBossTest, AVariantShooterShowsTheLookItsTierSelects)
     shooter->variantA = looks[0];
     shooter->variantB = looks[1];
     shooter->variantC = looks[2];
+    // Its wake raises (and logs) a null reference here: no level is current.
     object->Activate();
+    EXPECT_ANY_THROW(shooter->Setup()) << "the tier comes from the current level";
 
     struct Case
     {
@@ -698,6 +700,53 @@ TEST_F(StageBossTest, AVariantShooterShowsTheLookItsTierSelects)
             EXPECT_EQ(looks[index]->get_gameObject()->get_activeSelf(), index == c.selected);
         EXPECT_TRUE(shooter->aimsAtTarget);
     }
+}
+
+TEST_F(ClawArmTest, TheThirdVariantThrowsItsClawAboveThenBelowAndTheWarningShotGoesOffAfterItsFlash)
+{
+    game::gameplay::ClawArm* const claw = MakeClaw();
+    claw->set_enabled(true);
+    StageBoss* const boss = MakeStageBoss(3);
+    boss->clawPrefab = claw->get_gameObject();
+    Deroz::GameObject* const shot = MakeGameObject("WarningShot", {}, false);
+    AddGameScript<game::Projectile>(*shot, "Gameplay", "Projectile")->set_enabled(false);
+    boss->spriteShotPrefab = Wrap(shot);
+    const auto clones = [](const char* const name)
+    {
+        std::vector<DerozEngine::GameObject*> found;
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        for (Object* const object : objects)
+        {
+            if (std::string(object->GetName()) == name)
+                found.push_back(Wrap(static_cast<Deroz::GameObject*>(object)));
+        }
+        return found;
+    };
+
+    boss->LaunchClaw();
+    StepFor(0.55);
+    std::vector<DerozEngine::GameObject*> thrown = clones("Claw(Clone)");
+    ASSERT_EQ(thrown.size(), 1u);
+    auto* const first = thrown[0]->GetComponent<game::gameplay::ClawArm>();
+    EXPECT_TRUE(first->released) << "cut loose half a second into the throw";
+    EXPECT_GT(first->get_transform()->get_position().y, 1.0f) << "toward the point above";
+    boss->LaunchClaw();
+    StepFor(0.55);
+    thrown = clones("Claw(Clone)");
+    ASSERT_EQ(thrown.size(), 2u);
+    const float lowest =
+        std::min(thrown[0]->get_transform()->get_position().y, thrown[1]->get_transform()->get_position().y);
+    EXPECT_LT(lowest, -1.0f) << "the second toward the point below";
+
+    boss->WarnAndShoot();
+    StepFor(0.7);
+    EXPECT_TRUE(clones("WarningShot(Clone)").empty()) << "the warning flashes first";
+    StepFor(0.1);
+    ASSERT_EQ(clones("WarningShot(Clone)").size(), 1u);
+    EXPECT_EQ(clones("WarningShot(Clone)")[0]->GetComponent<game::Projectile>()->get_Team(), 1);
+    StepFor(0.8);
+    EXPECT_NEAR(boss->flashSprite->get_color().a, 0.0f, 1e-3f) << "the warning fades again";
 }
 
 // Contacts through stand-in colliders, tags compared with the object's name;
