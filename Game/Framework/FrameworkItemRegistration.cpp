@@ -3,6 +3,7 @@
 #include "Game/Framework/HealthPickup.h"
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LatchingEnemy.h"
+#include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/RegenerationItem.h"
 #include "Game/Framework/SmallComponents.h"
 #include "Game/Framework/UpgradeReceiver.h"
@@ -68,7 +69,7 @@ void RegisterPickupMembers(ManagedClass* const pickup, ManagedClass* const step,
 }
 
 void RegisterWeaponMembers(ManagedClass* const receiver, ManagedClass* const latching, ManagedClass* const missile,
-                           ManagedClass* const expiry)
+                           ManagedClass* const expiry, ManagedClass* const launcher, ManagedClass* const shot)
 {
     ManagedClassBuilder(receiver)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
@@ -122,6 +123,24 @@ void RegisterWeaponMembers(ManagedClass* const receiver, ManagedClass* const lat
         .Field(DEROZ_FIELD(MissileExpiry, missile))
         .Field(DEROZ_FIELD(MissileExpiry, life))
         .Method<&MissileExpiry::Run>("Run");
+    ManagedClassBuilder(launcher)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IUpgradeTarget::s_Class)
+        .Interface(IActivationTarget::s_Class)
+        .Field(DEROZ_FIELD(MissileLauncher, missilePrefab))
+        .Field(DEROZ_FIELD(MissileLauncher, launchPoint))
+        .Field(DEROZ_FIELD(MissileLauncher, launchSound), kRunTime)
+        .Field(DEROZ_FIELD(MissileLauncher, missileCount))
+        .Field(DEROZ_FIELD(MissileLauncher, boosted))
+        .Method<&MissileLauncher::Construct>(".ctor")
+        .Method<&MissileLauncher::Awake>("Awake")
+        .Method<&MissileLauncher::ApplyUpgrade>("ApplyUpgrade", kOverride)
+        .Method<&MissileLauncher::Fire>("Fire")
+        .Method<&MissileLauncher::Activate>("Activate", kOverride);
+    ManagedClassBuilder(shot)
+        .Field(DEROZ_FIELD(MissileShot, launcher))
+        .Field(DEROZ_FIELD(MissileShot, target))
+        .Method<&MissileShot::Run>("Run");
 }
 } // namespace
 
@@ -139,12 +158,14 @@ bool RegisterFrameworkItemClasses(ManagedImage* const image)
     ManagedClass* const latching = CreateGameScriptClass<LatchingEnemy>(image, space, "LatchingEnemy");
     ManagedClass* const missile = CreateGameScriptClass<HomingMissile>(image, space, "HomingMissile");
     ManagedClass* const expiry = CreateGameScriptClass<MissileExpiry>(image, space, "MissileExpiry");
+    ManagedClass* const launcher = CreateGameScriptClass<MissileLauncher>(image, space, "MissileLauncher");
+    ManagedClass* const shot = CreateGameScriptClass<MissileShot>(image, space, "MissileShot");
     if (pickup == nullptr || step == nullptr || regeneration == nullptr || blast == nullptr || pulse == nullptr ||
         marker == nullptr || reporter == nullptr || receiver == nullptr || latching == nullptr || missile == nullptr ||
-        expiry == nullptr)
+        expiry == nullptr || launcher == nullptr || shot == nullptr)
         return false;
     RegisterPickupMembers(pickup, step, regeneration, blast, pulse, marker, reporter);
-    RegisterWeaponMembers(receiver, latching, missile, expiry);
+    RegisterWeaponMembers(receiver, latching, missile, expiry, launcher, shot);
     return true;
 }
 } // namespace game::framework

@@ -6,6 +6,7 @@
 #include "Game/Framework/HealthPickup.h"
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LatchingEnemy.h"
+#include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/RegenerationItem.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
@@ -174,6 +175,32 @@ bool AddPlayerMissile(GamePrefabs& prefabs)
     return true;
 }
 
+// The launcher firing the player's missiles from its launch point, with its
+// launch tone and its item.
+bool AddMissileLauncher(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const root = prefabs.MakePrefab(kMissileLauncherPrefabName);
+    Sprite* const icon = FrameworkSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), 8.0f);
+    Deroz::GameObject* const missile = prefabs.Find(kPlayerMissilePrefabName);
+    if (root == nullptr || icon == nullptr || missile == nullptr)
+        return false;
+    AddSprite(prefabs, *root, *icon);
+    Deroz::GameObject& launchPoint = prefabs.AddChild(*root, "LaunchPoint", Vector3f(0.3f, 0.0f, 0.0f));
+    if (AddToneEffect(prefabs, *root, "MissileLaunchTone", 0.25f, 440.0f) == nullptr)
+        return false;
+    auto* const launcher = prefabs.AddScript<game::framework::MissileLauncher>(*root);
+    auto* const item = prefabs.MakeListedAsset<game::framework::Kind2ItemData>(game::literals::ItemKindPaths[2],
+                                                                               kMissileLauncherItemName);
+    if (launcher == nullptr || item == nullptr)
+        return false;
+    launcher->missilePrefab = ManagedObject(*missile);
+    launcher->launchPoint = ManagedTransform(launchPoint);
+    DescribeItem(*item, *root, *icon, kMissileLauncherItemId, kMissileLauncherItemPrice,
+                 "Fires homing missiles at the enemies nearest the player.", "Missiles");
+    item->floatValue = kMissileLauncherCooldown;
+    return true;
+}
+
 // The two item models without a launcher of their own, with their items.
 bool AddItemModels(GamePrefabs& prefabs)
 {
@@ -330,7 +357,8 @@ bool AddLatchingEnemy(GamePrefabs& prefabs)
 
 bool AddFrameworkPrefabs(GamePrefabs& prefabs)
 {
-    if (!AddHealthPickup(prefabs) || !AddPlayerMissile(prefabs) || !AddItemModels(prefabs))
+    if (!AddHealthPickup(prefabs) || !AddPlayerMissile(prefabs) || !AddMissileLauncher(prefabs) ||
+        !AddItemModels(prefabs))
         return false;
     game::gameplay::EnemyDefinition* const turret = AddTurret(prefabs);
     return turret != nullptr && AddBoss(prefabs, *turret) && AddSpinningHazard(prefabs) && AddLatchingEnemy(prefabs);

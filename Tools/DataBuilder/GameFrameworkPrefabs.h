@@ -8,6 +8,9 @@
 //    hidden once collected;
 //  "PlayerMissile": the player's pooled homing missile, a light kinematic
 //    body with a trail, leaving the "Explosion" where it hits;
+//  "MissileLauncher": the missile launcher's model firing player missiles
+//    from its "LaunchPoint", the model of the kind-2 item
+//    "Items/Mounts/MissileLauncher";
 //  "TargetStrike": the target strike's model (the upgrade receiver), the
 //    model of the kind-2 item "Items/Mounts/TargetStrike";
 //  "Regeneration": the regeneration item's model, the model of the kind-1
@@ -21,6 +24,7 @@
 //  "LatchingEnemy": the pooled enemy latching onto the player's body.
 inline constexpr const char* kHealthPickupPrefabName = "HealthPickup";
 inline constexpr const char* kPlayerMissilePrefabName = "PlayerMissile";
+inline constexpr const char* kMissileLauncherPrefabName = "MissileLauncher";
 inline constexpr const char* kTargetStrikePrefabName = "TargetStrike";
 inline constexpr const char* kRegenerationPrefabName = "Regeneration";
 inline constexpr const char* kTurretPiecePrefabName = "TurretPiece";
@@ -43,6 +47,10 @@ inline constexpr const char* kTargetStrikeItemName = "TargetStrike";
 inline constexpr int32_t kTargetStrikeItemId = 210;
 inline constexpr int32_t kTargetStrikeItemPrice = 400;
 inline constexpr float kTargetStrikeCooldown = 20.0f;
+inline constexpr const char* kMissileLauncherItemName = "MissileLauncher";
+inline constexpr int32_t kMissileLauncherItemId = 212;
+inline constexpr int32_t kMissileLauncherItemPrice = 500;
+inline constexpr float kMissileLauncherCooldown = 12.0f;
 inline constexpr const char* kRegenerationItemName = "Regeneration";
 inline constexpr int32_t kRegenerationItemId = 211;
 inline constexpr int32_t kRegenerationItemPrice = 300;

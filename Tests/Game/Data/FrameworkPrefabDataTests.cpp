@@ -7,6 +7,7 @@
 #include "Game/Framework/HealthPickup.h"
 #include "Game/Framework/HomingMissile.h"
 #include "Game/Framework/LatchingEnemy.h"
+#include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/RegenerationItem.h"
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
@@ -43,7 +44,7 @@ T* ItemOfId(const int32_t kind, const int32_t id)
     return nullptr;
 }
 
-TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndMissileCarryTheirParts)
+TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLauncherCarryTheirParts)
 {
     DerozEngine::GameObject* const pickupObject = LoadPrefab(kHealthPickupPrefabName);
     ASSERT_NE(pickupObject, nullptr);
@@ -59,6 +60,17 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndMiss
     EXPECT_FLOAT_EQ(missile->maxTurnRate, kPlayerMissileTurnRate);
     EXPECT_EQ(missile->explosionPrefab, LoadPrefab(kExplosionPrefabName));
     EXPECT_NE(missileObject->GetComponent<DerozEngine::Rigidbody2D>(), nullptr);
+
+    auto* const launcherItem = ItemOfId<game::framework::Kind2ItemData>(2, kMissileLauncherItemId);
+    ASSERT_NE(launcherItem, nullptr);
+    EXPECT_FLOAT_EQ(launcherItem->get_FloatValue(), kMissileLauncherCooldown);
+    auto* const launcher = launcherItem->get_Prefab()->GetComponent<game::framework::MissileLauncher>();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->missilePrefab, missileObject);
+    EXPECT_EQ(launcher->missileCount, 3);
+    ASSERT_NE(launcher->launchPoint, nullptr);
+    EXPECT_EQ(launcher->launchPoint->get_parent(), launcherItem->get_Prefab()->get_transform());
+    EXPECT_NE(launcherItem->get_Prefab()->GetComponent<game::SoundEffect>(), nullptr);
 
     auto* const strike = ItemOfId<game::framework::Kind2ItemData>(2, kTargetStrikeItemId);
     ASSERT_NE(strike, nullptr);

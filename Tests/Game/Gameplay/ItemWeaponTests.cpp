@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/UpgradeReceiver.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/TutorialController.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "SwarmSceneTest.h"
 
 namespace
@@ -20,6 +24,7 @@ namespace
 using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 using game::framework::HomingMissile;
+using game::framework::MissileLauncher;
 
 // Each stood-in body's velocity and the forces it was given.
 struct MissileBodies
@@ -97,6 +102,18 @@ protected:
         return node;
     }
 
+    MissileLauncher* MakeLauncher(const int32_t count)
+    {
+        Deroz::GameObject* const object = MakeGameObject("Launcher", {});
+        MissileLauncher* const launcher = AddGameScript<MissileLauncher>(*object, "Framework", "MissileLauncher");
+        launcher->missilePrefab = m_Missile;
+        launcher->missileCount = count;
+        Deroz::GameObject* const point = MakeGameObject("LaunchPoint", {});
+        Wrap(point)->get_transform()->set_position(Vector3(-5.0f, 0.5f, 0.0f));
+        launcher->launchPoint = Wrap(point)->get_transform();
+        return launcher;
+    }
+
     // The missiles out of the pool now.
     std::vector<HomingMissile*> Flying()
     {
@@ -112,6 +129,21 @@ protected:
         return missiles;
     }
 
+    // The game time of each launch in the next second, from the call.
+    std::vector<double> LaunchTimes()
+    {
+        std::vector<double> times;
+        const double start = Clock::gameTime;
+        size_t flying = 0;
+        while (Clock::gameTime < start + 1.0)
+        {
+            Step();
+            for (size_t count = Flying().size(); flying < count; ++flying)
+                times.push_back(Clock::gameTime - start);
+        }
+        return times;
+    }
+
     HomingMissile* Launch(const bool boosted, DerozEngine::Transform* const target)
     {
         DerozEngine::GameObject* const missile = game::framework::PoolManager::Spawn(m_Missile);
@@ -122,6 +154,78 @@ protected:
 
     DerozEngine::GameObject* m_Missile = nullptr;
 };
+
+TEST_F(ItemWeaponTest, ASalvoGoesToPriorityEnemiesOneAWaveAndToTargetableOnesATenthOfASecondApart)
+{
+    const struct
+    {
+        int32_t nodes;
+        std::vector<float> enemies;
+        bool fired;
+        std::vector<double> times;
+    } cases[] = {
+        {0, {2.0f}, true, {0.0, 0.1, 0.2}},
+        {1, {}, true, {0.0, 0.3, 0.6}},
+        {0, {}, false, {}},
+        {0, {-7.5f}, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<game::gameplay::TetherNode*> nodes;
+        for (int32_t node = 0; node < c.nodes; ++node)
+            nodes.push_back(MakeNode(3.0f));
+        std::vector<game::Actor*> enemies;
+        for (const float x : c.enemies)
+            enemies.push_back(MakeEnemy(x));
+        MissileLauncher* const launcher = MakeLauncher(3);
+        EXPECT_EQ(launcher->Fire(), c.fired) << c.nodes << " " << c.enemies.size();
+        const std::vector<double> times = LaunchTimes();
+        ASSERT_EQ(times.size(), c.times.size()) << c.nodes << " " << c.enemies.size();
+        for (size_t index = 0; index < times.size(); ++index)
+            EXPECT_NEAR(times[index], c.times[index], 0.025) << "missile " << index;
+        for (HomingMissile* const missile : Flying())
+        {
+            DerozEngine::Component* const wanted =
+                c.nodes > 0 ? static_cast<DerozEngine::Component*>(nodes[0]) : enemies[0];
+            EXPECT_EQ(missile->target, wanted->get_transform());
+            EXPECT_NEAR(missile->get_transform()->get_position().x, -5.0f, 0.2f) << "from the launch point";
+            missile->Explode();
+        }
+        Step();
+        for (game::gameplay::TetherNode* const node : nodes)
+            DerozEngine::Object::DestroyImmediate(node->get_gameObject());
+        for (game::Actor* const enemy : enemies)
+            DerozEngine::Object::DestroyImmediate(enemy->get_gameObject());
+        DerozEngine::Object::DestroyImmediate(launcher->get_gameObject());
+    }
+}
+
+TEST_F(ItemWeaponTest, UpgradesAddMissilesAndBoostThemAndARunningTutorialHoldsTheSalvo)
+{
+    MakeEnemy(2.0f);
+    MissileLauncher* const launcher = MakeLauncher(3);
+    for (const int32_t kind : {1, 2, 3, 0})
+    {
+        auto* const upgrade = ManagedNew<game::gameplay::ShopEntry>();
+        upgrade->upgradeType = kind;
+        launcher->ApplyUpgrade(upgrade);
+    }
+    EXPECT_EQ(launcher->missileCount, 9);
+    EXPECT_TRUE(launcher->boosted);
+
+    // The tutorial's fire permission is refused outside its waiting step.
+    auto* const tutorial = ManagedNew<game::TutorialController>();
+    tutorial->running = true;
+    game::TutorialController::Instance = tutorial;
+    EXPECT_FALSE(launcher->Activate(Vector2(0.0f, 0.0f)));
+    game::TutorialController::Instance = nullptr;
+    EXPECT_TRUE(LaunchTimes().empty());
+
+    EXPECT_TRUE(launcher->Activate(Vector2(0.0f, 0.0f)));
+    EXPECT_EQ(LaunchTimes().size(), 9u) << "the one enemy listed nine times";
+    for (HomingMissile* const missile : Flying())
+        EXPECT_FLOAT_EQ(missile->currentThrust, 1120.0f);
+}
 
 TEST_F(ItemWeaponTest, BoostedMissilesThrustOnePointSixTimesAndReachOnePointFiveTimesTheSpeed)
 {
