@@ -10,11 +10,14 @@
 #include "Game/Framework/UpgradeReceiver.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/BossBase.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/TutorialController.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
+#include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "SwarmSceneTest.h"
@@ -264,6 +267,33 @@ TEST_F(ItemWeaponTest, ARefusedHitForgetsTheTargetAndFliesStraightUncappedATaken
     EXPECT_FALSE(missile->armed);
     Step();
     EXPECT_FALSE(missile->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ItemWeaponTest, WithoutATargetAMissileHitsAnyTargetableEnemyAndABossTakesAFifthOfTheDamage)
+{
+    // The boss reports its health to the game UI's boss bar.
+    auto* const ui =
+        AddGameScript<game::framework::GameUI>(*MakeGameObject("GameUI", {}, false), "Framework", "GameUI");
+    ui->bossHealthSlider = AddUIControl<DerozEngine::UI::Slider>("BossBar", "Slider");
+    game::framework::GameUI::Instance = ui;
+    Deroz::GameObject* const bossObject = MakeGameObject("Boss", {kColliderClassID});
+    auto* const boss = AddGameScript<game::BossBase>(*bossObject, "Game", "BossBase");
+    boss->set_enabled(false);
+    boss->team = 1;
+    boss->alive = true;
+    boss->health = 100.0f;
+    boss->maxHealth = 100.0f;
+    game::Actor* const enemy = MakeEnemy(3.0f);
+
+    for (const auto& [hit, health] : {std::pair<game::Actor*, float>{boss, 95.0f}, {enemy, 75.0f}})
+    {
+        HomingMissile* const missile = Launch(false, nullptr);
+        missile->OnTriggerEnter2D(hit->GetComponent<DerozEngine::Collider2D>());
+        EXPECT_FLOAT_EQ(hit->health, health);
+        EXPECT_FALSE(missile->armed);
+        Step();
+    }
+    game::framework::GameUI::Instance = nullptr;
 }
 
 TEST_F(ItemWeaponTest, AMissileLeavesFiveSecondsAfterEachLaunchEvenWhenReusedEarlier)
