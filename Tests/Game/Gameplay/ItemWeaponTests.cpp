@@ -57,6 +57,22 @@ struct MissileBodies
     }
 };
 
+// An actor counting the strikes it is given.
+class ProbeActor final : public game::Actor
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnGroupSignal(const bool strongSignal) override
+    {
+        ++signals;
+        strong = strongSignal;
+    }
+
+    int32_t signals;
+    bool strong;
+};
+
 class ItemWeaponTest : public SwarmSceneTest
 {
 protected:
@@ -318,18 +334,38 @@ TEST_F(ItemWeaponTest, AMissileLeavesFiveSecondsAfterEachLaunchEvenWhenReusedEar
     EXPECT_FALSE(missile->get_gameObject()->get_activeSelf());
 }
 
-TEST_F(ItemWeaponTest, TheStrikeIsRefusedWithoutTargetableEnemiesAndScheduledForThemOtherwise)
+TEST_F(ItemWeaponTest, TheStrikeIsRefusedWithoutTargetableEnemiesAndHitsThoseThatReactTwoSecondsLater)
 {
+    if (ProbeActor::s_Class == nullptr)
+        RegisterManagedClass<ProbeActor>(ManagedImageFind("EngineTestScripts"), "", "ProbeActor")
+            .Parent(game::Actor::s_Class);
     Deroz::GameObject* const object = MakeGameObject("Receiver", {});
     auto* const receiver = AddGameScript<game::framework::UpgradeReceiver>(*object, "Framework", "UpgradeReceiver");
     EXPECT_FALSE(receiver->Activate(Vector2(0.0f, 0.0f)));
+    StepFor(2.5);
 
-    game::Actor* const enemy = MakeEnemy(2.0f);
+    auto probe = [&](const bool reacts)
+    {
+        Deroz::GameObject* const enemy = MakeGameObject("Probe", {});
+        ProbeActor* const actor = ManagedOf<ProbeActor>(*AddScript(*enemy, "ProbeActor"));
+        actor->set_enabled(false);
+        actor->reactsToGroupSignal = reacts;
+        return actor;
+    };
+    ProbeActor* const reacting = probe(true);
+    ProbeActor* const unmoved = probe(false);
+    ProbeActor* const gone = probe(true);
+    auto* const third = ManagedNew<game::gameplay::ShopEntry>();
+    third->upgradeType = 3;
+    receiver->ReceiveUpgrade(third);
     EXPECT_TRUE(receiver->Activate(Vector2(0.0f, 0.0f)));
-    ASSERT_EQ(receiver->strikeTargets->Length(), 1);
-    EXPECT_EQ((*receiver->strikeTargets)[0], enemy);
-    DerozEngine::Object::DestroyImmediate(enemy->get_gameObject());
-    StepFor(2.1);
-    SUCCEED() << "a target gone before the strike is skipped";
+    EXPECT_EQ(receiver->strikeTargets->Length(), 3);
+    DerozEngine::Object::DestroyImmediate(gone->get_gameObject());
+    StepFor(1.9);
+    EXPECT_EQ(reacting->signals, 0);
+    StepFor(0.2);
+    EXPECT_EQ(reacting->signals, 1);
+    EXPECT_TRUE(reacting->strong) << "the stronger strike after the third kind";
+    EXPECT_EQ(unmoved->signals, 0);
 }
 } // namespace
