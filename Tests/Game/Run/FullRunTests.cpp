@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,20 +42,6 @@ protected:
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
         EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
             << run.probeLog;
-    }
-
-    // The probe's log without the sound bank's playing state: its one-shots
-    // end on the mixer's clock, not the frames'.
-    static std::string WithoutBankPlayback(const std::string& log)
-    {
-        std::string kept;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind("  audio SoundBank ", 0) != 0)
-                kept += line + "\n";
-        }
-        return kept;
     }
 
     // The player body's x in the frame's probe lines; NaN when not logged.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Tests/Game/Run/GameRunTest.h"
@@ -56,6 +57,39 @@ protected:
                            "SDL_AUDIODRIVER=dummy " + environment, prefs, "xvfb-run -a -s \"-screen 0 640x360x24\"");
     }
 
+    // A window session recorded with -record-events while the pointer taps
+    // the window at (x, y) in its points (xdotool, a second after the
+    // window shows); the recording is RecordedEvents(name). Needs xdotool
+    // beside the virtual X server.
+    static GameRunResult RecordTapInWindow(const std::string& name, const std::string& arguments, const int x,
+                                           const int y)
+    {
+        const std::string tap = "w=$(xdotool search --sync --name '^Deroz$' | head -1); sleep 1; xdotool mousemove "
+                                "--window $w " +
+                                std::to_string(x) + " " + std::to_string(y) +
+                                " mousedown 1; sleep 0.1; xdotool mouseup 1";
+        return RunLaunched(name, "",
+                           "-window -record-events " + (RunFolder(name) / "recorded.events").string() + " " + arguments,
+                           "SDL_AUDIODRIVER=dummy", "",
+                           "xvfb-run -a -s \"-screen 0 640x360x24\" sh -c '(" + EscapeForSingleQuotes(tap) +
+                               ") & exec \"$0\" \"$@\"'");
+    }
+    static std::string RecordedEvents(const std::string& name) { return ReadText(RunFolder(name) / "recorded.events"); }
+
+    // The probe's log without the sound bank's playing state: its one-shots
+    // end on the mixer's clock, not the frames'.
+    static std::string WithoutBankPlayback(const std::string& log)
+    {
+        std::string kept;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  audio SoundBank ", 0) != 0)
+                kept += line + "\n";
+        }
+        return kept;
+    }
+
     // A screenshot the run wrote, by its events-file name; false (reported)
     // when it is missing or unreadable.
     static bool ReadShot(const std::string& run, const std::string& name, GoldenImage& image)
@@ -74,6 +108,16 @@ protected:
     }
 
 private:
+    // The text inside a single-quoted shell word: each quote ends the word,
+    // adds an escaped quote and starts it again.
+    static std::string EscapeForSingleQuotes(const std::string& text)
+    {
+        std::string escaped;
+        for (const char c : text)
+            escaped += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return escaped;
+    }
+
     static std::string ShotArguments(const std::string& name)
     {
         return "-screenshot-folder " + RunFolder(name).string() + " ";

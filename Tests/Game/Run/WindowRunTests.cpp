@@ -1,6 +1,7 @@
 // The game played in an SDL2 window on a virtual X server: its frames are
 // the headless run's, as both keep the virtual 60 Hz clock.
 
+#include <cstdlib>
 #include <string>
 
 #include "Tests/Game/Run/GameWindowRunTest.h"
@@ -49,5 +50,25 @@ TEST_F(WindowRunTests, TheTitleInAWindowLooksAsItDoesHeadlessAndAsItsGolden)
     EXPECT_TRUE(ImagesAgree(headlessShot, windowShot, 2));
     EXPECT_TRUE(MatchesGameGolden("title-landscape", windowShot));
     EXPECT_TRUE(MatchesGameGolden("title-landscape", headlessShot));
+}
+// A session recorded in a window (a tap on the title's start button, made
+// by the X server's pointer at whatever tick it lands) replays headless on
+// the same frames: the replay's probe log is the window run's.
+TEST_F(WindowRunTests, AWindowSessionRecordedWithRecordEventsReplaysHeadlessOnTheSameFrames)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed: the recording needs it (scripts/packages/window.txt)";
+    const std::string arguments = "-frames 200 -device " + SmallLandscapeDevice();
+    const GameRunResult window = RecordTapInWindow("recorded", arguments, 160, 99);
+    ASSERT_EQ(window.exitCode, 0) << window.output;
+    const std::string recorded = RecordedEvents("recorded");
+    EXPECT_NE(recorded.find(" touch 0 began 160 99 "), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" touch 0 ended 160 99 "), std::string::npos) << recorded;
+    EXPECT_EQ(SceneOrder(window.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
+        << window.probeLog;
+
+    const GameRunResult replay = PlayHeadless("replayed", recorded, arguments);
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_EQ(WithoutBankPlayback(replay.probeLog), WithoutBankPlayback(window.probeLog));
 }
 } // namespace
