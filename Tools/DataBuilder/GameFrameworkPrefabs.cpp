@@ -363,3 +363,18 @@ bool AddFrameworkPrefabs(GamePrefabs& prefabs)
     game::gameplay::EnemyDefinition* const turret = AddTurret(prefabs);
     return turret != nullptr && AddBoss(prefabs, *turret) && AddSpinningHazard(prefabs) && AddLatchingEnemy(prefabs);
 }
+
+StageCanvasDescription GetFrameworkTestStage()
+{
+    StageCanvasDescription stage;
+    stage.resourceName = kFrameworkTestStage;
+    stage.waves.resize(2);
+    stage.waves[0].formationId = 0;
+    stage.waves[0].waitForKills = 1;
+    stage.waves[0].delay = 3.0f;
+    stage.waves[0].followers = {1};
+    stage.waves[0].enemies = {kFrameworkTurretPrefabName, kSpinningHazardPrefabName};
+    stage.waves[1].formationId = 0;
+    stage.waves[1].enemies = {kFrameworkBossPrefabName};
+    return stage;
+}

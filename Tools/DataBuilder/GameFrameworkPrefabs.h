@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Tools/DataBuilder/StageCanvases.h"
+
 // The framework's pickups, item models and enemies (AddFrameworkPrefabs,
 // GamePrefabs.h):
 //  "HealthPickup": a drifting trigger with its pickup tone and two children
@@ -54,3 +56,8 @@ inline constexpr float kMissileLauncherCooldown = 12.0f;
 inline constexpr const char* kRegenerationItemName = "Regeneration";
 inline constexpr int32_t kRegenerationItemId = 211;
 inline constexpr int32_t kRegenerationItemPrice = 300;
+
+// "Stages/Test_Framework": the framework turret and the spinning hazard, whose
+// kills the next wave waits for, then the framework boss.
+inline constexpr const char* kFrameworkTestStage = "Stages/Test_Framework";
+StageCanvasDescription GetFrameworkTestStage();

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GameTestStages.h"
 
 #include "Tools/DataBuilder/GameBossPrefabs.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GameSwarmPrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
@@ -39,5 +40,5 @@ std::vector<StageCanvasDescription> GetTestStageCanvases()
         if (w + 1 < twentyOne.waves.size())
             wave.followers = {int32_t(w + 1)};
     }
-    return {three, twentyOne, GetSwarmTestStage(), GetBossTestStage()};
+    return {three, twentyOne, GetSwarmTestStage(), GetBossTestStage(), GetFrameworkTestStage()};
 }

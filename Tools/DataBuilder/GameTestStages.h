@@ -9,6 +9,8 @@
 //    wave that holds the next until they are killed, then one.
 //  "Stages/Test_21Waves": 21 waves of one enemy each, a wave every 3 s.
 //  "Stages/Test_Swarm": two enemies, then the swarm boss (GameSwarmPrefabs.h).
+//  "Stages/Test_Framework": the turret and the hazard, then the framework's
+//    boss (GameFrameworkPrefabs.h).
 inline constexpr const char* kThreeWaveTestStage = "Stages/Test_3Waves";
 inline constexpr const char* kTwentyOneWaveTestStage = "Stages/Test_21Waves";
 

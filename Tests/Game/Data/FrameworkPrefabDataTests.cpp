@@ -12,18 +12,22 @@
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Framework/UpgradeReceiver.h"
+#include "Game/NodeGraph/GraphCanvas.h"
+#include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ItemDataKind1.h"
 #include "Game/Shared/Kind2ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/WaveNode.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Joint2D.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Data/GamePrefabDataTest.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
@@ -130,5 +134,24 @@ TEST_F(GamePrefabDataTests, TheFrameworkTurretBossHazardAndLatcherHoldTheirParts
     EXPECT_NE(
         latcherObject->get_transform()->Find(System::String::NewUtf8(game::framework::LatchingEnemy::kLatchAttachName)),
         nullptr);
+}
+
+TEST_F(GamePrefabDataTests, TheFrameworkTestStageSendsTheTurretAndHazardThenTheBoss)
+{
+    using game::gameplay::WaveNode;
+    auto* const canvas =
+        DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(System::String::NewUtf8(kFrameworkTestStage));
+    ASSERT_NE(canvas, nullptr);
+    auto* const first = dynamic_cast<WaveNode*>(canvas->get_StartNode());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->waitForKills, WaveNode::kWaitsForKills);
+    ASSERT_EQ(first->items->get_Count(), 2);
+    EXPECT_EQ(first->GetItem(0)->get_Prefab(), LoadPrefab(kFrameworkTurretPrefabName));
+    EXPECT_EQ(first->GetItem(1)->get_Prefab(), LoadPrefab(kSpinningHazardPrefabName));
+    WaveNode* const last = first->GetNextWave();
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->items->get_Count(), 1);
+    EXPECT_EQ(last->GetItem(0)->get_Prefab(), LoadPrefab(kFrameworkBossPrefabName));
+    EXPECT_EQ(last->GetNextWave(), nullptr);
 }
 } // namespace
