@@ -44,6 +44,21 @@ protected:
             << run.probeLog;
     }
 
+    // Each of the session's screenshots of one run agrees with the other's
+    // within the tolerance.
+    static void ExpectTheSameShots(const std::string& run, const std::string& other, const int tolerance)
+    {
+        for (const char* shot : kShots)
+        {
+            SCOPED_TRACE(shot);
+            GoldenImage first;
+            GoldenImage second;
+            ASSERT_TRUE(ReadShot(run, shot, first));
+            ASSERT_TRUE(ReadShot(other, shot, second));
+            EXPECT_TRUE(ImagesAgree(first, second, tolerance));
+        }
+    }
+
     // The player body's x in the frame's probe lines; NaN when not logged.
     static float BodyX(const std::string& log, const std::string& frame)
     {
@@ -71,7 +86,7 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
         PlayHeadless("second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), "", kTutorialDone);
     ExpectTheSessionPlayed(first);
     ExpectTheSessionPlayed(second);
-    EXPECT_EQ(WithoutBankPlayback(first.probeLog), WithoutBankPlayback(second.probeLog));
+    EXPECT_EQ(WithoutBankAudio(first.probeLog), WithoutBankAudio(second.probeLog));
 
     // The title's toggle landed in the preferences; the tutorial stays done.
     const std::string prefs = ReadPrefs(first);
@@ -86,15 +101,7 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
     EXPECT_NE(gameFrames.front().find("  body (-6.3889, 0.0000)"), std::string::npos) << gameFrames.front();
     EXPECT_GT(BodyX(first.probeLog, "frame 200 "), 0.0f) << gameFrames.back();
 
-    for (const char* shot : kShots)
-    {
-        SCOPED_TRACE(shot);
-        GoldenImage one;
-        GoldenImage two;
-        ASSERT_TRUE(ReadShot("first", shot, one));
-        ASSERT_TRUE(ReadShot("second", shot, two));
-        EXPECT_TRUE(ImagesAgree(one, two, 0));
-    }
+    ExpectTheSameShots("first", "second", 0);
     GoldenImage title;
     ASSERT_TRUE(ReadShot("first", "full-run-title", title));
     EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
@@ -117,19 +124,11 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     ExpectTheSessionPlayed(headless);
     ExpectTheSessionPlayed(window);
     EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;
-    EXPECT_EQ(WithoutBankPlayback(headless.probeLog), WithoutBankPlayback(window.probeLog));
+    EXPECT_EQ(WithoutBankAudio(headless.probeLog), WithoutBankAudio(window.probeLog));
     EXPECT_EQ(ReadPrefs(headless), ReadPrefs(window));
     EXPECT_EQ(ReadSave(headless), ReadSave(window));
 
-    for (const char* shot : kShots)
-    {
-        SCOPED_TRACE(shot);
-        GoldenImage inHeadless;
-        GoldenImage inWindow;
-        ASSERT_TRUE(ReadShot("headless", shot, inHeadless));
-        ASSERT_TRUE(ReadShot("window", shot, inWindow));
-        EXPECT_TRUE(ImagesAgree(inHeadless, inWindow, 2));
-    }
+    ExpectTheSameShots("headless", "window", 2);
     GoldenImage title;
     ASSERT_TRUE(ReadShot("window", "full-run-title", title));
     EXPECT_TRUE(MatchesGameGolden("full-run-title", title));

@@ -193,6 +193,21 @@ protected:
         return prefs.substr(begin, prefs.find_first_of(",\n}", begin) - begin);
     }
 
+    // The log without the sound bank's lines: its one-shots (the menu's
+    // sounds at the game scene's start) end on the mixer's clock, not the
+    // frames', in runs without -audio-wav.
+    static std::string WithoutBankAudio(const std::string& log)
+    {
+        std::string kept;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  audio SoundBank ", 0) != 0)
+                kept += line + "\n";
+        }
+        return kept;
+    }
+
     // The scene of each frame line where it changes, in the order the run
     // reached them ("scene <index> <name>" each).
     static std::string SceneOrder(const std::string& log)

@@ -34,20 +34,6 @@ protected:
     static inline bool s_Built = false;
 };
 
-// The log without the sound bank's lines: its one-shots (the menu's sounds
-// at the game scene's start) end on the machine's clock, not the frames'.
-std::string WithoutBankAudio(const std::string& log)
-{
-    std::string kept;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("  audio SoundBank ", 0) != 0)
-            kept += line + "\n";
-    }
-    return kept;
-}
-
 TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesThePlayerInput)
 {
     const GameRunResult run = Run("scripted", kTouchEvents, kFrames);

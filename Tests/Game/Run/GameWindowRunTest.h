@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Tests/Game/Run/GameRunTest.h"
@@ -75,20 +74,6 @@ protected:
                                ") & exec \"$0\" \"$@\"'");
     }
     static std::string RecordedEvents(const std::string& name) { return ReadText(RunFolder(name) / "recorded.events"); }
-
-    // The probe's log without the sound bank's playing state: its one-shots
-    // end on the mixer's clock, not the frames'.
-    static std::string WithoutBankPlayback(const std::string& log)
-    {
-        std::string kept;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind("  audio SoundBank ", 0) != 0)
-                kept += line + "\n";
-        }
-        return kept;
-    }
 
     // A screenshot the run wrote, by its events-file name; false (reported)
     // when it is missing or unreadable.

@@ -16,11 +16,10 @@ using namespace AudioKit;
 
 namespace
 {
-// Renders 1024 frames of a 440 Hz sine at half scale, mono at 8 kHz, into a WAV file.
-void RenderSineWav(const std::string& path)
+// A system on the default output mixing a 440 Hz sine at half scale, mono at
+// 8 kHz in blocks of 256.
+void StartHalfScaleSineSystem(System*& system)
 {
-    SetDefaultOutput(kOutputWavWriterManual, path.c_str());
-    System* system = nullptr;
     ASSERT_EQ(System_Create(&system), kOK);
     ASSERT_EQ(system->setSpeakerMode(1), kOK);
     ASSERT_EQ(system->setSoftwareFormat(8000, kFormatPCM16, 0, 8, 1), kOK);
@@ -33,6 +32,14 @@ void RenderSineWav(const std::string& path)
     ASSERT_EQ(sine->setParameter(1, 440.0f), kOK);
     ASSERT_EQ(master->addDSP(sine, nullptr), kOK);
     ASSERT_EQ(master->setVolume(0.5f), kOK);
+}
+
+// Renders 1024 frames of a 440 Hz sine at half scale, mono at 8 kHz, into a WAV file.
+void RenderSineWav(const std::string& path)
+{
+    SetDefaultOutput(kOutputWavWriterManual, path.c_str());
+    System* system = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartHalfScaleSineSystem(system));
     for (int block = 0; block < 4; ++block)
         ASSERT_EQ(system->renderBlock(nullptr), kOK);
     ASSERT_EQ(system->release(), kOK);
@@ -84,18 +91,7 @@ TEST(AudioKitWavSink, AFrameClockedWriterRendersTheBlocksUpToTheClockAndNoMore)
     SetDefaultOutput(kOutputWavWriter, path.c_str());
     SetWavOutputFollowsFrameClock(true);
     System* system = nullptr;
-    ASSERT_EQ(System_Create(&system), kOK);
-    ASSERT_EQ(system->setSpeakerMode(1), kOK);
-    ASSERT_EQ(system->setSoftwareFormat(8000, kFormatPCM16, 0, 8, 1), kOK);
-    ASSERT_EQ(system->setDSPBufferSize(256, 4), kOK);
-    ASSERT_EQ(system->init(8, 0, nullptr), kOK);
-    ChannelGroup* master = nullptr;
-    ASSERT_EQ(system->getMasterChannelGroup(&master), kOK);
-    DSP* sine = nullptr;
-    ASSERT_EQ(system->createDSPByType(kDSPTypeOscillator, &sine), kOK);
-    ASSERT_EQ(sine->setParameter(1, 440.0f), kOK);
-    ASSERT_EQ(master->addDSP(sine, nullptr), kOK);
-    ASSERT_EQ(master->setVolume(0.5f), kOK);
+    ASSERT_NO_FATAL_FAILURE(StartHalfScaleSineSystem(system));
     AdvanceOutputFrameClock(6, 60);
     // 7 ticks are 933 samples: still three whole blocks.
     AdvanceOutputFrameClock(7, 60);
