@@ -39,88 +39,14 @@
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 namespace
 {
-constexpr int kSpriteSide = 8;
-
-Sprite* FrameworkSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour,
-                        const float pixelsPerUnit)
-{
-    Texture2D* const texture = prefabs.Keep(
-        MakeTexture(name, kSpriteSide, std::vector<ColorRGBA32>(kSpriteSide * kSpriteSide, colour), kTexFilterNearest));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
-}
-
-SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
-{
-    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
-    renderer.SetSprite(sprite.GetInstanceID());
-    return renderer;
-}
-
-template <class T>
-T* ManagedOf(Object& object)
-{
-    return GamePrefabs::Managed<T>(object);
-}
-
-DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject)
-{
-    return ManagedOf<DerozEngine::GameObject>(gameObject);
-}
-
-DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject)
-{
-    return ManagedOf<DerozEngine::Transform>(*gameObject.QueryTransform());
-}
-
-void AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float radius)
-{
-    CircleCollider2D& circle = prefabs.Add<CircleCollider2D>(gameObject);
-    circle.SetRadius(radius);
-    circle.SetIsTrigger(true);
-}
-
 void AddKinematicBody(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
 {
     prefabs.Add<Rigidbody2D>(gameObject).SetIsKinematic(true);
-}
-
-game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* const tone,
-                                 const float seconds, const float frequency)
-{
-    ::AudioSource& source = prefabs.Add<::AudioSource>(gameObject);
-    source.m_AudioClip.SetInstanceID(prefabs
-                                         .AddSound({tone, 1, 48000, seconds, frequency, SampleClip::kCompressedInMemory,
-                                                    kSampleSoundVorbis, true, false})
-                                         .GetInstanceID());
-    source.m_PlayOnAwake = false;
-    game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(gameObject);
-    if (sound != nullptr)
-        sound->source = ManagedOf<DerozEngine::AudioSource>(source);
-    return sound;
-}
-
-System::ArrayOf<game::gameplay::ShopEntry*>* Offers(const char* const title, const int32_t basePrice)
-{
-    auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
-        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
-    for (int32_t type = 1; type <= 3; ++type)
-    {
-        auto* const entry = ManagedNew<game::gameplay::ShopEntry>();
-        entry->title = System::String::NewUtf8(title);
-        entry->upgradeType = type;
-        entry->price = basePrice * type;
-        entry->amount = 1;
-        entry->value = float(type);
-        entry->description = System::String::NewUtf8(title);
-        (*offers)[intptr_t(type - 1)] = entry;
-    }
-    return offers;
 }
 
 void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, const int32_t id, const int32_t price,
@@ -133,7 +59,7 @@ void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, 
     item.price = price;
     item.assetRef3 = System::String::NewUtf8(text);
     item.sortOrder = id;
-    item.upgrades = Offers(title, price / 4);
+    item.upgrades = MakeUpgradeOffers(title, price / 4);
 }
 
 // The pickup's body and its two children: a glow and a cross, hidden with
@@ -141,9 +67,9 @@ void DescribeItem(game::ItemData& item, Deroz::GameObject& model, Sprite& icon, 
 bool AddHealthPickup(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const pickup = prefabs.MakePrefab(kHealthPickupPrefabName);
-    Sprite* const body = FrameworkSprite(prefabs, "HealthPickupSprite", ColorRGBA32(240, 240, 240, 255), 24.0f);
-    Sprite* const glow = FrameworkSprite(prefabs, "HealthPickupGlow", ColorRGBA32(255, 120, 120, 110), 12.0f);
-    Sprite* const cross = FrameworkSprite(prefabs, "HealthPickupCross", ColorRGBA32(220, 30, 40, 255), 40.0f);
+    Sprite* const body = MakeSolidSprite(prefabs, "HealthPickupSprite", ColorRGBA32(240, 240, 240, 255), 24.0f);
+    Sprite* const glow = MakeSolidSprite(prefabs, "HealthPickupGlow", ColorRGBA32(255, 120, 120, 110), 12.0f);
+    Sprite* const cross = MakeSolidSprite(prefabs, "HealthPickupCross", ColorRGBA32(220, 30, 40, 255), 40.0f);
     if (pickup == nullptr || body == nullptr || glow == nullptr || cross == nullptr)
         return false;
     AddSprite(prefabs, *pickup, *body);
@@ -158,7 +84,7 @@ bool AddHealthPickup(GamePrefabs& prefabs)
 bool AddPlayerMissile(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const missile = prefabs.MakePrefab(kPlayerMissilePrefabName);
-    Sprite* const sprite = FrameworkSprite(prefabs, "PlayerMissileSprite", ColorRGBA32(255, 210, 90, 255), 48.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "PlayerMissileSprite", ColorRGBA32(255, 210, 90, 255), 48.0f);
     if (missile == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *missile, *sprite);
@@ -180,7 +106,7 @@ bool AddPlayerMissile(GamePrefabs& prefabs)
 bool AddMissileLauncher(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(kMissileLauncherPrefabName);
-    Sprite* const icon = FrameworkSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), 8.0f);
+    Sprite* const icon = MakeSolidSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), 8.0f);
     Deroz::GameObject* const missile = prefabs.Find(kPlayerMissilePrefabName);
     if (root == nullptr || icon == nullptr || missile == nullptr)
         return false;
@@ -206,8 +132,8 @@ bool AddItemModels(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const strike = prefabs.MakePrefab(kTargetStrikePrefabName);
     Deroz::GameObject* const regeneration = prefabs.MakePrefab(kRegenerationPrefabName);
-    Sprite* const strikeIcon = FrameworkSprite(prefabs, "TargetStrikeIcon", ColorRGBA32(255, 90, 60, 255), 8.0f);
-    Sprite* const regenerationIcon = FrameworkSprite(prefabs, "RegenerationIcon", ColorRGBA32(90, 230, 120, 255), 8.0f);
+    Sprite* const strikeIcon = MakeSolidSprite(prefabs, "TargetStrikeIcon", ColorRGBA32(255, 90, 60, 255), 8.0f);
+    Sprite* const regenerationIcon = MakeSolidSprite(prefabs, "RegenerationIcon", ColorRGBA32(90, 230, 120, 255), 8.0f);
     if (strike == nullptr || regeneration == nullptr || strikeIcon == nullptr || regenerationIcon == nullptr)
         return false;
     AddSprite(prefabs, *strike, *strikeIcon);
@@ -235,7 +161,7 @@ bool AddItemModels(GamePrefabs& prefabs)
 game::gameplay::EnemyDefinition* AddTurret(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const piece = prefabs.MakePrefab(kTurretPiecePrefabName);
-    Sprite* const pieceSprite = FrameworkSprite(prefabs, "TurretPieceSprite", ColorRGBA32(150, 150, 160, 255), 48.0f);
+    Sprite* const pieceSprite = MakeSolidSprite(prefabs, "TurretPieceSprite", ColorRGBA32(150, 150, 160, 255), 48.0f);
     if (piece == nullptr || pieceSprite == nullptr)
         return nullptr;
     AddSprite(prefabs, *piece, *pieceSprite);
@@ -248,8 +174,8 @@ game::gameplay::EnemyDefinition* AddTurret(GamePrefabs& prefabs)
     (*debris->Sprites)[0] = ManagedOf<DerozEngine::Sprite>(*pieceSprite);
 
     Deroz::GameObject* const turret = prefabs.MakePrefab(kFrameworkTurretPrefabName);
-    Sprite* const baseSprite = FrameworkSprite(prefabs, "FrameworkTurretSprite", ColorRGBA32(80, 90, 120, 255), 12.0f);
-    Sprite* const partSprite = FrameworkSprite(prefabs, "FrameworkTurretPart", ColorRGBA32(190, 200, 220, 255), 20.0f);
+    Sprite* const baseSprite = MakeSolidSprite(prefabs, "FrameworkTurretSprite", ColorRGBA32(80, 90, 120, 255), 12.0f);
+    Sprite* const partSprite = MakeSolidSprite(prefabs, "FrameworkTurretPart", ColorRGBA32(190, 200, 220, 255), 20.0f);
     if (turret == nullptr || baseSprite == nullptr || partSprite == nullptr)
         return nullptr;
     AddSprite(prefabs, *turret, *baseSprite);
@@ -285,9 +211,9 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::EnemyDefinition& minion)
     Deroz::GameObject* const part = prefabs.MakePrefab(kBossPartPrefabName);
     Deroz::GameObject* const finalPart = prefabs.MakePrefab(kBossFinalPartPrefabName);
     Deroz::GameObject* const boss = prefabs.MakePrefab(kFrameworkBossPrefabName);
-    Sprite* const partSprite = FrameworkSprite(prefabs, "BossPartSprite", ColorRGBA32(200, 90, 200, 255), 24.0f);
-    Sprite* const finalSprite = FrameworkSprite(prefabs, "BossFinalPartSprite", ColorRGBA32(240, 60, 160, 255), 16.0f);
-    Sprite* const bossSprite = FrameworkSprite(prefabs, "FrameworkBossSprite", ColorRGBA32(120, 40, 140, 255), 4.0f);
+    Sprite* const partSprite = MakeSolidSprite(prefabs, "BossPartSprite", ColorRGBA32(200, 90, 200, 255), 24.0f);
+    Sprite* const finalSprite = MakeSolidSprite(prefabs, "BossFinalPartSprite", ColorRGBA32(240, 60, 160, 255), 16.0f);
+    Sprite* const bossSprite = MakeSolidSprite(prefabs, "FrameworkBossSprite", ColorRGBA32(120, 40, 140, 255), 4.0f);
     if (part == nullptr || finalPart == nullptr || boss == nullptr || partSprite == nullptr || finalSprite == nullptr ||
         bossSprite == nullptr)
         return false;
@@ -318,7 +244,7 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::EnemyDefinition& minion)
 bool AddSpinningHazard(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const hazard = prefabs.MakePrefab(kSpinningHazardPrefabName);
-    Sprite* const sprite = FrameworkSprite(prefabs, "SpinningHazardSprite", ColorRGBA32(255, 150, 40, 255), 8.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "SpinningHazardSprite", ColorRGBA32(255, 150, 40, 255), 8.0f);
     if (hazard == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *hazard, *sprite);
@@ -341,7 +267,7 @@ bool AddLatchingEnemy(GamePrefabs& prefabs)
 {
     using game::framework::LatchingEnemy;
     Deroz::GameObject* const enemy = prefabs.MakePrefab(kLatchingEnemyPrefabName);
-    Sprite* const sprite = FrameworkSprite(prefabs, "LatchingEnemySprite", ColorRGBA32(110, 200, 60, 255), 16.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "LatchingEnemySprite", ColorRGBA32(110, 200, 60, 255), 16.0f);
     if (enemy == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *enemy, *sprite);

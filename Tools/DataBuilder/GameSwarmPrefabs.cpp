@@ -44,79 +44,12 @@
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
 namespace
 {
-constexpr int kSwarmSpriteSide = 8;
-
-// A sprite of one colour, kept in the prefab file.
-Sprite* SwarmSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float pixelsPerUnit)
-{
-    Texture2D* const texture = prefabs.Keep(
-        MakeTexture(name, kSwarmSpriteSide, std::vector<ColorRGBA32>(kSwarmSpriteSide * kSwarmSpriteSide, colour),
-                    kTexFilterNearest));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
-}
-
-SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
-{
-    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
-    renderer.SetSprite(sprite.GetInstanceID());
-    return renderer;
-}
-
-template <class T>
-T* ManagedOf(Object& object)
-{
-    return GamePrefabs::Managed<T>(object);
-}
-
-DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject)
-{
-    return ManagedOf<DerozEngine::GameObject>(gameObject);
-}
-
-DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject)
-{
-    return ManagedOf<DerozEngine::Transform>(*gameObject.QueryTransform());
-}
-
-CircleCollider2D& AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float radius)
-{
-    CircleCollider2D& circle = prefabs.Add<CircleCollider2D>(gameObject);
-    circle.SetRadius(radius);
-    circle.SetIsTrigger(true);
-    return circle;
-}
-
-BoxCollider2D& AddTriggerBox(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float side)
-{
-    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(gameObject);
-    box.SetSize(Vector2f(side, side));
-    box.SetIsTrigger(true);
-    return box;
-}
-
-// A sound effect over a source holding a tone of its own.
-game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* const tone,
-                                 const float seconds, const float frequency)
-{
-    ::AudioSource& source = prefabs.Add<::AudioSource>(gameObject);
-    source.m_AudioClip.SetInstanceID(prefabs
-                                         .AddSound({tone, 1, 48000, seconds, frequency, SampleClip::kCompressedInMemory,
-                                                    kSampleSoundVorbis, true, false})
-                                         .GetInstanceID());
-    source.m_PlayOnAwake = false;
-    game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(gameObject);
-    if (sound != nullptr)
-        sound->source = ManagedOf<DerozEngine::AudioSource>(source);
-    return sound;
-}
-
 // A straight rise from 0 at 0 to 1 at 1.
 DerozEngine::AnimationCurve* LinearCurve()
 {
@@ -134,8 +67,8 @@ DerozEngine::AnimationCurve* LinearCurve()
 bool AddNode(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const node = prefabs.MakePrefab(kSwarmNodePrefabName);
-    Sprite* const body = SwarmSprite(prefabs, "SwarmNodeSprite", ColorRGBA32(200, 70, 220, 255), 16.0f);
-    Sprite* const petal = SwarmSprite(prefabs, "SwarmNodePetal", ColorRGBA32(255, 255, 255, 255), 32.0f);
+    Sprite* const body = MakeSolidSprite(prefabs, "SwarmNodeSprite", ColorRGBA32(200, 70, 220, 255), 16.0f);
+    Sprite* const petal = MakeSolidSprite(prefabs, "SwarmNodePetal", ColorRGBA32(255, 255, 255, 255), 32.0f);
     if (node == nullptr || body == nullptr || petal == nullptr)
         return false;
     SpriteRenderer& bodyRenderer = AddSprite(prefabs, *node, *body);
@@ -186,7 +119,7 @@ game::gameplay::WeaponData* AddBlaster(GamePrefabs& prefabs)
 game::gameplay::EnemyDefinition* AddMinion(GamePrefabs& prefabs, game::gameplay::WeaponData& blaster)
 {
     Deroz::GameObject* const minion = prefabs.MakePrefab(kSwarmMinionPrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "SwarmMinionSprite", ColorRGBA32(150, 60, 200, 255), 16.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "SwarmMinionSprite", ColorRGBA32(150, 60, 200, 255), 16.0f);
     if (minion == nullptr || sprite == nullptr)
         return nullptr;
     AddSprite(prefabs, *minion, *sprite);
@@ -213,7 +146,7 @@ game::gameplay::EnemyDefinition* AddMinion(GamePrefabs& prefabs, game::gameplay:
 game::gameplay::WeaponData* AddSpreadGun(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const shot = prefabs.MakePrefab(kSpreadShotPrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "SpreadShotSprite", ColorRGBA32(255, 120, 220, 255), 40.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "SpreadShotSprite", ColorRGBA32(255, 120, 220, 255), 40.0f);
     if (shot == nullptr || sprite == nullptr)
         return nullptr;
     AddSprite(prefabs, *shot, *sprite);
@@ -248,7 +181,7 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::WeaponData& blaster, game::ga
              game::gameplay::EnemyDefinition& minions)
 {
     Deroz::GameObject* const boss = prefabs.MakePrefab(kSwarmBossPrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "SwarmBossSprite", ColorRGBA32(110, 40, 170, 255), 5.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "SwarmBossSprite", ColorRGBA32(110, 40, 170, 255), 5.0f);
     if (boss == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *boss, *sprite);
@@ -273,32 +206,13 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::WeaponData& blaster, game::ga
     return true;
 }
 
-// Upgrade offers of the three types, each of the given value.
-System::ArrayOf<game::gameplay::ShopEntry*>* Offers(const char* const title, const int32_t basePrice)
-{
-    auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
-        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
-    for (int32_t type = 1; type <= 3; ++type)
-    {
-        auto* const entry = ManagedNew<game::gameplay::ShopEntry>();
-        entry->title = System::String::NewUtf8(title);
-        entry->upgradeType = type;
-        entry->price = basePrice * type;
-        entry->amount = 1;
-        entry->value = float(type);
-        entry->description = System::String::NewUtf8(title);
-        (*offers)[intptr_t(type - 1)] = entry;
-    }
-    return offers;
-}
-
 // The aura field on the player's kind-1 mount, its particles off until it is
 // turned on, and the kind-1 item equipping it.
 game::ItemData* AddAura(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const aura = prefabs.MakePrefab(kDamageAuraPrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "DamageAuraSprite", ColorRGBA32(120, 255, 200, 90), 3.3f);
-    Sprite* const icon = SwarmSprite(prefabs, "DamageAuraIcon", ColorRGBA32(120, 255, 200, 255), 8.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "DamageAuraSprite", ColorRGBA32(120, 255, 200, 90), 3.3f);
+    Sprite* const icon = MakeSolidSprite(prefabs, "DamageAuraIcon", ColorRGBA32(120, 255, 200, 255), 8.0f);
     if (aura == nullptr || sprite == nullptr || icon == nullptr)
         return nullptr;
     AddSprite(prefabs, *aura, *sprite);
@@ -319,7 +233,7 @@ game::ItemData* AddAura(GamePrefabs& prefabs)
     item->assetRef3 = System::String::NewUtf8("A field that hurts what it touches while it is on.");
     item->sortOrder = kAuraItemId;
     item->mountFlag = 0;
-    item->upgrades = Offers("Aura", 100);
+    item->upgrades = MakeUpgradeOffers("Aura", 100);
     return item;
 }
 
@@ -327,7 +241,7 @@ game::ItemData* AddAura(GamePrefabs& prefabs)
 bool AddAttractor(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const attractor = prefabs.MakePrefab(kAttractorPrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "AttractorSprite", ColorRGBA32(40, 20, 60, 255), 8.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "AttractorSprite", ColorRGBA32(40, 20, 60, 255), 8.0f);
     if (attractor == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *attractor, *sprite);
@@ -353,7 +267,7 @@ bool AddAttractor(GamePrefabs& prefabs)
 bool AddCrate(GamePrefabs& prefabs, game::ItemData& aura)
 {
     Deroz::GameObject* const crate = prefabs.MakePrefab(kItemCratePrefabName);
-    Sprite* const sprite = SwarmSprite(prefabs, "ItemCrateSprite", ColorRGBA32(170, 120, 60, 255), 10.0f);
+    Sprite* const sprite = MakeSolidSprite(prefabs, "ItemCrateSprite", ColorRGBA32(170, 120, 60, 255), 10.0f);
     if (crate == nullptr || sprite == nullptr)
         return false;
     AddSprite(prefabs, *crate, *sprite);
@@ -371,7 +285,7 @@ bool AddCrate(GamePrefabs& prefabs, game::ItemData& aura)
 bool AddHazardAndArmour(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const hazard = prefabs.MakePrefab(kContactHazardPrefabName);
-    Sprite* const spikes = SwarmSprite(prefabs, "ContactHazardSprite", ColorRGBA32(230, 50, 40, 255), 10.0f);
+    Sprite* const spikes = MakeSolidSprite(prefabs, "ContactHazardSprite", ColorRGBA32(230, 50, 40, 255), 10.0f);
     if (hazard == nullptr || spikes == nullptr)
         return false;
     AddSprite(prefabs, *hazard, *spikes);
@@ -380,7 +294,7 @@ bool AddHazardAndArmour(GamePrefabs& prefabs)
         return false;
 
     Deroz::GameObject* const armour = prefabs.MakePrefab(kArmourPrefabName);
-    Sprite* const plate = SwarmSprite(prefabs, "ArmourSprite", ColorRGBA32(160, 170, 190, 255), 12.0f);
+    Sprite* const plate = MakeSolidSprite(prefabs, "ArmourSprite", ColorRGBA32(160, 170, 190, 255), 12.0f);
     if (armour == nullptr || plate == nullptr)
         return false;
     AddSprite(prefabs, prefabs.AddChild(*armour, game::gameplay::ArmourEquipment::kVisualChildName), *plate);

@@ -1,0 +1,105 @@
+#include "Tools/DataBuilder/GamePrefabParts.h"
+
+#include <vector>
+
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/SoundEffect.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+
+namespace
+{
+constexpr int kSolidSpriteSide = 8;
+} // namespace
+
+Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour,
+                        const float pixelsPerUnit)
+{
+    Texture2D* const texture = prefabs.Keep(
+        MakeTexture(name, kSolidSpriteSide, std::vector<ColorRGBA32>(kSolidSpriteSide * kSolidSpriteSide, colour),
+                    kTexFilterNearest));
+    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
+}
+
+SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
+{
+    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+    renderer.SetSprite(sprite.GetInstanceID());
+    return renderer;
+}
+
+CircleCollider2D& AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float radius)
+{
+    CircleCollider2D& circle = prefabs.Add<CircleCollider2D>(gameObject);
+    circle.SetRadius(radius);
+    circle.SetIsTrigger(true);
+    return circle;
+}
+
+BoxCollider2D& AddTriggerBox(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float side)
+{
+    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(gameObject);
+    box.SetSize(Vector2f(side, side));
+    box.SetIsTrigger(true);
+    return box;
+}
+
+game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* const tone,
+                                 const float seconds, const float frequency)
+{
+    ::AudioSource& source = prefabs.Add<::AudioSource>(gameObject);
+    source.m_AudioClip.SetInstanceID(prefabs
+                                         .AddSound({tone, 1, 48000, seconds, frequency, SampleClip::kCompressedInMemory,
+                                                    kSampleSoundVorbis, true, false})
+                                         .GetInstanceID());
+    source.m_PlayOnAwake = false;
+    game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(gameObject);
+    if (sound != nullptr)
+        sound->source = ManagedOf<DerozEngine::AudioSource>(source);
+    return sound;
+}
+
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* const title, const int32_t basePrice)
+{
+    auto* const offers = System::ArrayOf<game::gameplay::ShopEntry*>::From(
+        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
+    for (int32_t type = 1; type <= 3; ++type)
+    {
+        auto* const entry = ManagedNew<game::gameplay::ShopEntry>();
+        entry->title = System::String::NewUtf8(title);
+        entry->upgradeType = type;
+        entry->price = basePrice * type;
+        entry->amount = 1;
+        entry->value = float(type);
+        entry->description = System::String::NewUtf8(title);
+        (*offers)[intptr_t(type - 1)] = entry;
+    }
+    return offers;
+}
+
+DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject)
+{
+    return ManagedOf<DerozEngine::GameObject>(gameObject);
+}
+
+DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject)
+{
+    return ManagedOf<DerozEngine::Transform>(*gameObject.QueryTransform());
+}

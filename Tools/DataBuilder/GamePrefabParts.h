@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+
+class BoxCollider2D;
+class CircleCollider2D;
+class Sprite;
+class SpriteRenderer;
+namespace DerozEngine
+{
+class GameObject;
+class Transform;
+} // namespace DerozEngine
+namespace System
+{
+template <class T>
+class ArrayOf;
+} // namespace System
+namespace game
+{
+class SoundEffect;
+namespace gameplay
+{
+class ShopEntry;
+} // namespace gameplay
+} // namespace game
+
+// Small parts the prefab areas share: placeholder sprites, renderers,
+// trigger colliders, tones, upgrade offers and the managed objects of the
+// engine objects made for a field.
+
+// A sprite of one colour (8 x 8 texels, nearest filtering), kept in the
+// prefab file; null when the texture cannot be made.
+Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* name, ColorRGBA32 colour, float pixelsPerUnit);
+SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite);
+CircleCollider2D& AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, float radius);
+BoxCollider2D& AddTriggerBox(GamePrefabs& prefabs, Deroz::GameObject& gameObject, float side);
+// A sound effect over a source holding a tone of its own; null when the
+// open assemblies lack the sound effect.
+game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* tone, float seconds,
+                                 float frequency);
+// Upgrade offers of the three types, type t priced basePrice x t, of value t.
+System::ArrayOf<game::gameplay::ShopEntry*>* MakeUpgradeOffers(const char* title, int32_t basePrice);
+
+template <class T>
+T* ManagedOf(Object& object)
+{
+    return GamePrefabs::Managed<T>(object);
+}
+DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject);
+DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject);
