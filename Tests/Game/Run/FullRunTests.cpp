@@ -106,9 +106,16 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
     ASSERT_TRUE(ReadShot("first", "full-run-title", title));
     EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
 
-    // The WAV follows the frame clock: the title's music sounds in it, and
-    // both runs wrote the same bytes.
-    EXPECT_GT(ProfileOfSoundFile(wav).peak, 0.05);
+    // The WAV follows the frame clock: the title's music sounds while the
+    // title shows, the game scene's first sounds in its first half second,
+    // and both runs wrote the same bytes.
+    const int loading = FirstFrameOfScene(first.probeLog, "scene 2 Loading");
+    const int game = FirstFrameOfScene(first.probeLog, "scene 3 Game");
+    ASSERT_GT(loading, 10);
+    ASSERT_GT(game, loading);
+    const auto seconds = [](const int frame) { return (frame - 2) / 30.0; };
+    EXPECT_GT(PeakOfSoundFileBetween(wav, 0.1, seconds(loading) - 0.1), 0.05);
+    EXPECT_GT(PeakOfSoundFileBetween(wav, seconds(game), seconds(game) + 0.5), 0.05);
     const std::string sound = ReadText(wav);
     EXPECT_GT(sound.size(), 44u);
     EXPECT_TRUE(sound == ReadText(wavAgain)) << "the two runs' WAV files differ";

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <sndfile.h>
 
 #include "Tests/Game/Run/GameRunTest.h"
 #include "Tests/Support/GoldenImage.h"
@@ -74,6 +79,47 @@ protected:
                                ") & exec \"$0\" \"$@\"'");
     }
     static std::string RecordedEvents(const std::string& name) { return ReadText(RunFolder(name) / "recorded.events"); }
+
+    // The largest absolute sample of a sound file between two times in
+    // seconds, 0 to 1; -1 when it cannot be read. A WAV of -audio-wav follows
+    // the frame clock: display frame f (f >= 3) is presented at tick
+    // 2 (f - 2), (f - 2) / 30 seconds in.
+    static double PeakOfSoundFileBetween(const std::filesystem::path& path, const double from, const double to)
+    {
+        SF_INFO info{};
+        SNDFILE* const file = sf_open(path.string().c_str(), SFM_READ, &info);
+        if (file == nullptr || info.channels <= 0 || info.samplerate <= 0)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return -1.0;
+        }
+        const sf_count_t first = static_cast<sf_count_t>(from * info.samplerate);
+        const sf_count_t last = static_cast<sf_count_t>(to * info.samplerate);
+        std::vector<float> samples(size_t(info.channels));
+        double peak = 0.0;
+        if (sf_seek(file, first, SEEK_SET) == first)
+        {
+            for (sf_count_t frame = first; frame < last && sf_readf_float(file, samples.data(), 1) == 1; ++frame)
+            {
+                for (const float sample : samples)
+                    peak = std::max(peak, double(std::fabs(sample)));
+            }
+        }
+        sf_close(file);
+        return peak;
+    }
+
+    // The probe's first frame in the scene ("scene 3 Game"); 0 when the run
+    // never reached it.
+    static int FirstFrameOfScene(const std::string& log, const std::string& scene)
+    {
+        const size_t at = log.find(" " + scene + "\n");
+        if (at == std::string::npos)
+            return 0;
+        const size_t line = log.rfind("frame ", at);
+        return line == std::string::npos ? 0 : std::atoi(log.c_str() + line + 6);
+    }
 
     // A screenshot the run wrote, by its events-file name; false (reported)
     // when it is missing or unreadable.
