@@ -16,6 +16,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -23,7 +24,7 @@ namespace
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
-    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs,
+    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs, &AddTutorialPrefabs,
 };
 } // namespace
 

@@ -50,6 +50,7 @@
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 #include "Tools/DataBuilder/GameTitleScene.h"
+#include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 const char* const GameScenes::kScenePaths[kSceneCount] = {"Assets/Scenes/Start.deroz", "Assets/Scenes/Title.deroz",
@@ -318,6 +319,8 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kGameAssembly, "Gameplay", "StageIntroCarrier"});
     scripts.push_back({kGameAssembly, "Game", "BackgroundScroller"});
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
+    for (const auto& [nameSpace, className] : GameTutorialScene::kScripts)
+        scripts.push_back({kGameAssembly, nameSpace, className});
     for (const auto& [part, className] : kUIControlScripts)
         scripts.push_back({kUIAssembly, kUINamespace, className});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
@@ -675,6 +678,8 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
         AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
         AddGameUIChildren(objects, *ui, writer, localIdentifier);
+        GameTutorialScene::Add(
+            objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
         break;
     }
     }
