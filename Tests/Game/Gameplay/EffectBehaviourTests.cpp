@@ -8,9 +8,13 @@
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/Animator.h"
+#include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/Keyframe.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Rigidbody2D.h"
 #include "Managed/UI/Text.h"
@@ -335,5 +339,43 @@ TEST_F(EffectBehaviourTest, AnAnimatedEnemyStartsOneOfTheFourDigitTriggersAndLea
     EXPECT_TRUE(DerozEngine::Object::op_Implicit(enemies[0]));
     StepFor(0.2);
     EXPECT_FALSE(DerozEngine::Object::op_Implicit(enemies[0])) << "despawned 9 s after its start";
+}
+} // namespace
+
+namespace
+{
+TEST_F(EffectBehaviourTest, ABurstNeverPicksItsListsLastClipAndFollowsItsMainParticlesWithTheFinalOnes)
+{
+    auto* const clips =
+        System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 2));
+    (*clips)[0] = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    (*clips)[1] = WrapperOf<DerozEngine::AudioClip>(MakeToneClip());
+    const auto particles = []
+    {
+        Deroz::GameObject* const child = MakeGameObject("Particles", {198});
+        return WrapperOf<DerozEngine::ParticleSystem>(child->GetComponentPtrAtIndex(1));
+    };
+    for (int burstIndex = 0; burstIndex < 12; ++burstIndex)
+    {
+        Deroz::GameObject* const object = MakeGameObject("Burst", {::AudioSource::kClassID}, false);
+        ComponentOf<::AudioSource>(*object).m_PlayOnAwake = false;
+        auto* const sound = AddGameScript<game::SoundEffect>(*object, "Game", "SoundEffect");
+        sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*object));
+        auto* const burst = AddGameScript<EffectBurst>(*object, "Gameplay", "EffectBurst");
+        burst->startClips = clips;
+        burst->endClips = clips;
+        burst->colourGradient = DerozEngine::Gradient::New();
+        burst->mainParticles = particles();
+        burst->finalParticles = particles();
+        EffectStandIns::SystemOf(burst->mainParticles).duration = 0.5f;
+        object->Activate();
+        Step();
+        EXPECT_EQ(burst->startClip, (*clips)[0]) << "kept as it is: the last clip is never drawn";
+        EXPECT_EQ(burst->endClip, (*clips)[0]);
+        EXPECT_TRUE(EffectStandIns::SystemOf(burst->mainParticles).playing);
+        EXPECT_EQ(EffectStandIns::SystemOf(burst->finalParticles).plays, 0);
+        StepFor(0.55);
+        EXPECT_EQ(EffectStandIns::SystemOf(burst->finalParticles).plays, 1) << "after the main duration";
+    }
 }
 } // namespace
