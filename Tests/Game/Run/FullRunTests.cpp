@@ -86,7 +86,9 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
         PlayHeadless("second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), "", kTutorialDone);
     ExpectTheSessionPlayed(first);
     ExpectTheSessionPlayed(second);
-    EXPECT_EQ(WithoutBankAudio(first.probeLog), WithoutBankAudio(second.probeLog));
+    // With the WAV on the frame clock even the sound bank's one-shots end
+    // on the same frames: the logs are the same to the byte.
+    EXPECT_EQ(first.probeLog, second.probeLog);
 
     // The title's toggle landed in the preferences; the tutorial stays done.
     const std::string prefs = ReadPrefs(first);
