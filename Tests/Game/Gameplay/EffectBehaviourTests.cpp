@@ -379,3 +379,49 @@ TEST_F(EffectBehaviourTest, ABurstNeverPicksItsListsLastClipAndFollowsItsMainPar
     }
 }
 } // namespace
+
+namespace
+{
+DerozEngine::Gradient* OneColour(const Color colour)
+{
+    auto* const keys = System::ArrayOf<DerozEngine::GradientColorKey>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::GradientColorKey>(), 1));
+    (*keys)[0] = DerozEngine::GradientColorKey::New(colour, 0.0f);
+    DerozEngine::Gradient* const gradient = DerozEngine::Gradient::New();
+    gradient->set_colorKeys(keys);
+    return gradient;
+}
+
+TEST_F(EffectBehaviourTest, TriColourParticlesStartEachChildInItsOwnGradientAndSkipAThirdWithoutParticles)
+{
+    const Color colours[] = {Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 1.0f, 0.0f, 1.0f),
+                             Color(0.0f, 0.0f, 1.0f, 1.0f)};
+    for (const bool thirdHasParticles : {true, false})
+    {
+        Deroz::GameObject* const object = MakeGameObject("TriColour", {}, false);
+        std::vector<DerozEngine::Object*> systems;
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool particles = i < 2 || thirdHasParticles;
+            Deroz::GameObject* const child = particles ? MakeGameObject("Part", {198}) : MakeGameObject("Part", {});
+            TransformOf(*child).SetParent(&TransformOf(*object), false);
+            if (particles)
+                systems.push_back(WrapperOf<DerozEngine::Object>(child->GetComponentPtrAtIndex(1)));
+        }
+        auto* const effect = AddGameScript<TriColourParticles>(*object, "Gameplay", "TriColourParticles");
+        effect->gradient0 = OneColour(colours[0]);
+        effect->gradient1 = OneColour(colours[1]);
+        effect->gradient2 = OneColour(colours[2]);
+        object->Activate();
+        Step();
+        for (size_t i = 0; i < systems.size(); ++i)
+        {
+            const Color shown = EffectStandIns::SystemOf(systems[i]).startColour;
+            EXPECT_FLOAT_EQ(shown.r, colours[i].r) << i << " " << thirdHasParticles;
+            EXPECT_FLOAT_EQ(shown.g, colours[i].g) << i << " " << thirdHasParticles;
+            EXPECT_FLOAT_EQ(shown.b, colours[i].b) << i << " " << thirdHasParticles;
+        }
+        EXPECT_EQ(effect->part2, WrapperOf<DerozEngine::Object>(&TransformOf(*object).GetChild(2)->GetGameObject()));
+    }
+}
+} // namespace
