@@ -26,6 +26,8 @@ class TurretEnemy final : public ArmedActor
     DEROZ_MANAGED_CLASS()
 
 public:
+    // Managed constructor: the armed actor's values.
+    void Construct() { ArmedActor::Construct(); }
     // With the unique actor alive: its walk released, the body moved toward
     // the actor at 1.4 times the speed, false. Else the base's step, and a
     // set of pieces when it acted.

@@ -124,6 +124,7 @@ bool AddMissileLauncher(GamePrefabs& prefabs)
     DescribeItem(*item, *root, *icon, kMissileLauncherItemId, kMissileLauncherItemPrice,
                  "Fires homing missiles at the enemies nearest the player.", "Missiles");
     item->floatValue = kMissileLauncherCooldown;
+    item->intValue = 1;
     return true;
 }
 
@@ -149,6 +150,8 @@ bool AddItemModels(GamePrefabs& prefabs)
     DescribeItem(*strikeItem, *strike, *strikeIcon, kTargetStrikeItemId, kTargetStrikeItemPrice,
                  "Strikes every enemy on screen two seconds after it is used.", "Strike");
     strikeItem->floatValue = kTargetStrikeCooldown;
+    // An ability button uses only items of a nonzero value.
+    strikeItem->intValue = 1;
     DescribeItem(*regenerationItem, *regeneration, *regenerationIcon, kRegenerationItemId, kRegenerationItemPrice,
                  "Heals a little every few seconds.", "Regeneration");
     regenerationItem->mountFlag = 0;

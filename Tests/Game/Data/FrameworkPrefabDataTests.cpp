@@ -68,6 +68,7 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLaun
     auto* const launcherItem = ItemOfId<game::framework::Kind2ItemData>(2, kMissileLauncherItemId);
     ASSERT_NE(launcherItem, nullptr);
     EXPECT_FLOAT_EQ(launcherItem->get_FloatValue(), kMissileLauncherCooldown);
+    EXPECT_NE(launcherItem->get_IntValue(), 0) << "usable from the ability button";
     auto* const launcher = launcherItem->get_Prefab()->GetComponent<game::framework::MissileLauncher>();
     ASSERT_NE(launcher, nullptr);
     EXPECT_EQ(launcher->missilePrefab, missileObject);
@@ -81,6 +82,7 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLaun
     EXPECT_EQ(strike->get_Prefab(), LoadPrefab(kTargetStrikePrefabName));
     EXPECT_NE(strike->get_Prefab()->GetComponent<game::framework::UpgradeReceiver>(), nullptr);
     EXPECT_FLOAT_EQ(strike->get_FloatValue(), kTargetStrikeCooldown);
+    EXPECT_NE(strike->get_IntValue(), 0);
     ASSERT_NE(strike->get_Upgrades(), nullptr);
     EXPECT_EQ(strike->get_Upgrades()->Length(), 3);
     auto* const regeneration = ItemOfId<game::gameplay::ItemDataKind1>(1, kRegenerationItemId);

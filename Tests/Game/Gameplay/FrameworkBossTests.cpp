@@ -150,6 +150,9 @@ protected:
 
 TEST_F(TurretTierTest, TheTierSetsFiringAndPauseTimesAndOnlyTiersOneAndTwoMeetThePlayersHeight)
 {
+    // A new turret holds the armed actor's construction values.
+    EXPECT_FLOAT_EQ(MakeTurret(0)->fireInterval, 5.0f);
+
     Wrap(m_Player)->get_transform()->set_position(Vector3(-5.0f, -2.0f, 0.0f));
     struct Case
     {
@@ -178,6 +181,8 @@ TEST_F(TurretTierTest, TheTierSetsFiringAndPauseTimesAndOnlyTiersOneAndTwoMeetTh
 TEST_F(TurretTierTest, EachTickTurnsBothPartsTowardThePlayer)
 {
     TurretEnemy* const turret = MakeTurret(0);
+    // Not woken: without its body the armed actor's step stays out.
+    turret->alive = false;
     turret->PartA->get_transform()->set_position(Vector3(3.0f, 4.0f, 0.0f));
     Wrap(m_Player)->get_transform()->set_position(Vector3(0.0f, 0.0f, 0.0f));
     turret->Tick();
