@@ -2,10 +2,12 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 
 #include "Game/Framework/ItemAbilityButton.h"
+#include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/TutorialLiterals.h"
 
 namespace
 {
@@ -780,6 +782,70 @@ TEST_F(SceneStartTest, QuittingFromThePauseEndsTheRunLostAndResumesAndTheMenuEnd
         EXPECT_EQ(m_Levels->Active, !playing) << "a lost run stops the level manager";
         EXPECT_EQ(DerozEngine::Object::op_Implicit(m_Weapon->sinkInstance), playing) << "and sinks the player";
     }
+}
+
+TEST_F(SceneStartTest, AFreshStartBeginsTheTutorialWhoseIntroWalksThePlayerInBeforeAskingForAMove)
+{
+    Deroz::GameObject* const managers =
+        static_cast<Deroz::GameObject*>(static_cast<Object*>(m_State->get_gameObject()->GetCachedPtr()));
+    game::PlayerMovement* const movement = AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement");
+    game::framework::PlayerCharacter* const character = m_State->get_PlayerCharacter();
+    character->set_Passive(false);
+    auto* const ability = AddGameScript<game::framework::ItemAbilityButton>(
+        *static_cast<Deroz::GameObject*>(static_cast<Object*>(m_UI->itemButtonImage->get_gameObject()->GetCachedPtr())),
+        "Framework", "ItemAbilityButton");
+    ability->FillImage = m_UI->itemButtonImage;
+    ability->ButtonGroup = m_UI->countdownGroup;
+    ability->GlowGroup = m_UI->hintOverlayA;
+    ability->CountdownLabel = m_UI->coinTextB;
+    ability->ReadyHint = m_UI->hudExtraRoot->get_gameObject();
+    AddGameScript<game::gameplay::FrameRateMeter>(*MakeGameObject("Meter", {}), "Gameplay", "FrameRateMeter");
+    Deroz::GameObject* const host = MakeGameObject("Tutorial", {::AudioSource::kClassID}, false);
+    ComponentOf<::AudioSource>(*host).m_PlayOnAwake = false;
+    game::SoundEffect* const sound = AddGameScript<game::SoundEffect>(*host, "Game", "SoundEffect");
+    sound->source = WrapperOf<DerozEngine::AudioSource>(&ComponentOf<::AudioSource>(*host));
+    game::TutorialController* const tutorial =
+        AddGameScript<game::TutorialController>(*host, "Game", "TutorialController");
+    tutorial->screen = m_UI->infoPopup;
+    tutorial->worldUi = WrapperOf<DerozEngine::GameObject>(MakeGameObject("WorldUI", {}));
+    host->Activate();
+    ASSERT_EQ(game::TutorialController::Instance, tutorial);
+
+    SetPref(game::literals::PrefTutorialProgress, 0);
+    SetPref(game::literals::PrefQualityLevel, 1);
+    // The quality's background rebuild needs a camera this scene lacks.
+    game::BackgroundScroller::Instance = nullptr;
+    m_Scene->Start();
+    EXPECT_TRUE(tutorial->get_Running());
+    game::StageState* const first = m_Levels->get_CurrentLevel()->get_Stages()->get_Item(0);
+    EXPECT_EQ(m_Levels->get_CurrentStage(), first);
+    EXPECT_FALSE(first->get_IsRunning());
+    EXPECT_TRUE(character->get_Passive()) << "hold-fire from the start";
+    EXPECT_NE(Equipped(0), nullptr);
+    EXPECT_NE(Equipped(1), nullptr) << "the default items";
+    EXPECT_EQ(Pref(game::literals::PrefQualityLevel), 2);
+    EXPECT_TRUE(tutorial->screen->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(tutorial->screen->get_alpha(), 1.0f);
+    EXPECT_FALSE(tutorial->worldUi->get_activeSelf());
+
+    StepFor(1.5);
+    EXPECT_EQ(UIText(m_UI->messageText->get_text()), game::literals::tutorial::MessageOne) << "typed";
+    const auto tap = [this] { m_UI->messagePanel->GetComponent<DerozEngine::UI::Button>()->get_onClick()->Invoke(); };
+    tap();
+    StepFor(0.3);
+    EXPECT_FALSE(m_UI->messagePanel->get_gameObject()->get_activeSelf()) << "message 1 closed";
+    managers->Deactivate(0);
+    StepFor(1.2);
+    EXPECT_TRUE(managers->IsActive()) << "the player shown as the screen fades out";
+    StepFor(2.0);
+    EXPECT_FALSE(movement->get_MovementEnabled()) << "walking in";
+    EXPECT_EQ(tutorial->step, game::TutorialController::kStepNone);
+    StepFor(4.5);
+    EXPECT_EQ(UIText(m_UI->messageText->get_text()), game::literals::tutorial::MessageTwo);
+    tap();
+    StepFor(0.3);
+    EXPECT_EQ(tutorial->step, game::TutorialController::kStepMovement) << "waiting for the move";
+    EXPECT_TRUE(movement->get_MovementEnabled());
 }
 
 TEST_F(SceneStartTest, TheAbilityButtonShowsTheKindOneItemCoolingDownForFiveSeconds)
