@@ -8,6 +8,7 @@
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TutorialLiterals.h"
+#include "SceneLoadStandIn.h"
 
 namespace
 {
@@ -846,6 +847,27 @@ TEST_F(SceneStartTest, AFreshStartBeginsTheTutorialWhoseIntroWalksThePlayerInBef
     StepFor(0.3);
     EXPECT_EQ(tutorial->step, game::TutorialController::kStepMovement) << "waiting for the move";
     EXPECT_TRUE(movement->get_MovementEnabled());
+}
+
+TEST_F(SceneStartTest, TheCutScenesEndStopsTheTutorialStoresFiftyKeepingThePreferencesAndReloadsTheScene)
+{
+    WriteSave();
+    SetPref(game::literals::PrefTouchOffset, 1);
+    game::TutorialController* const tutorial =
+        AddGameScript<game::TutorialController>(*MakeGameObject("Tutorial", {}, false), "Game", "TutorialController");
+    tutorial->running = true;
+    SceneLoadStandIn::Install();
+    SceneLoadStandIn::activeHandle = 7;
+    game::TutorialCutScene* const end = ManagedNew<game::TutorialCutScene>();
+    end->tutorial = tutorial;
+    end->End();
+    EXPECT_FALSE(tutorial->get_Running()) << "purchases cost coins again";
+    EXPECT_EQ(Pref(game::literals::PrefTutorialProgress), game::TutorialController::kFinishedProgress);
+    EXPECT_EQ(Pref(game::literals::PrefTouchOffset), 1) << "the preferences kept";
+    EXPECT_FALSE(std::filesystem::exists(SavePath())) << "the progress reset";
+    EXPECT_EQ(SceneLoadStandIn::requests, 1);
+    EXPECT_EQ(SceneLoadStandIn::requested, 1) << "the active scene's build index";
+    EXPECT_FALSE(SceneLoadStandIn::additive);
 }
 
 TEST_F(SceneStartTest, TheAbilityButtonShowsTheKindOneItemCoolingDownForFiveSeconds)
