@@ -61,6 +61,7 @@
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/RunDriver.h"
 
 namespace DerozGameRun
@@ -766,6 +767,7 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
         .Method<&SceneFlowStandIn::Update>("Update");
     RegisterRunDriverClasses(image);
+    RegisterFrameworkRunClasses(image);
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);
     RegisterManagedClass<TapDemo>(image, "", "TapDemo")
         .Parent(DerozEngine::MonoBehaviour::s_Class)

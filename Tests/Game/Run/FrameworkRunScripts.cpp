@@ -1,0 +1,228 @@
+#include "Tests/Game/Run/FrameworkRunScripts.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Framework/BossEnemy.h"
+#include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/ItemAbilityButton.h"
+#include "Game/Framework/MissileLauncher.h"
+#include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/TurretEnemy.h"
+#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PercentValue.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/Resources.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tests/Game/Run/GameRunScripts.h"
+
+namespace DerozGameRun
+{
+namespace
+{
+using DerozEngine::Object;
+using game::framework::BossEnemy;
+
+constexpr int32_t kGameScene = 3;
+
+void WriteFrameworkLine(const std::string& line)
+{
+    WriteProbeLine(line.c_str());
+}
+
+DerozEngine::GameObject* PlayerObject()
+{
+    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+    return Object::op_Implicit(managers) ? managers->get_gameObject() : nullptr;
+}
+
+// A live hostile actor other than the boss; null when none.
+game::Actor* OtherEnemy(BossEnemy* const boss)
+{
+    System::ArrayOf<game::Actor*>* const actors = Object::FindObjectsOfType<game::Actor>();
+    for (intptr_t index = 0; actors != nullptr && index < actors->Length(); ++index)
+    {
+        game::Actor* const actor = (*actors)[index];
+        // The hazard counts while it warns with its team held at 0.
+        if (Object::op_Implicit(actor) && actor != boss && actor->get_IsAlive() &&
+            (actor->get_Team() != 0 || dynamic_cast<game::framework::SpinningHazard*>(actor) != nullptr))
+            return actor;
+    }
+    return nullptr;
+}
+
+template <class T>
+int32_t CountOf(System::ArrayOf<T*>* const found)
+{
+    return found != nullptr ? int32_t(found->Length()) : 0;
+}
+
+int32_t FlyingMissiles()
+{
+    return CountOf(Object::FindObjectsOfType<game::framework::HomingMissile>());
+}
+
+game::framework::ItemAbilityButton* Kind2Button()
+{
+    System::ArrayOf<game::framework::ItemAbilityButton*>* const buttons =
+        Object::FindObjectsOfType<game::framework::ItemAbilityButton>();
+    for (intptr_t index = 0; buttons != nullptr && index < buttons->Length(); ++index)
+    {
+        if ((*buttons)[index]->Mode == game::framework::ItemAbilityButton::kKind2Mode)
+            return (*buttons)[index];
+    }
+    return nullptr;
+}
+
+// The health fraction the boss's next hit leaves: just past its next threshold.
+float NextHealth(const float fraction)
+{
+    return fraction > 0.75f   ? 0.70f
+           : fraction > 0.50f ? 0.45f
+           : fraction > 0.25f ? 0.20f
+           : fraction > 0.10f ? 0.05f
+                              : 0.0f;
+}
+} // namespace
+
+void FrameworkRunDriver::Install()
+{
+    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("FrameworkRunDriver"));
+    host->AddComponent<FrameworkRunDriver>();
+    Object::DontDestroyOnLoad(host);
+}
+
+void FrameworkRunDriver::Update()
+{
+    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
+    if (scene.get_buildIndex() != kGameScene)
+        return;
+    if (scene.get_handle() != m_SceneHandle)
+    {
+        m_SceneHandle = scene.get_handle();
+        m_Frame = 0;
+        m_LastMissiles = 0;
+        m_LastHealth = -1;
+    }
+    ++m_Frame;
+    DerozEngine::GameObject* const player = PlayerObject();
+    game::GameSceneController* const controller = game::GameSceneController::Instance;
+    if (player == nullptr || !Object::op_Implicit(controller) ||
+        controller->get_State() != game::GameSceneController::kPlayingState)
+        return;
+    game::framework::PlayerCharacter* const character = game::ManagerBehaviour::Instance->get_PlayerCharacter();
+    if (!m_LauncherLogged)
+    {
+        m_LauncherLogged = true;
+        DerozEngine::GameObject* const model = Object::op_Implicit(character) ? character->get_Kind2Model() : nullptr;
+        const bool launcher =
+            Object::op_Implicit(model) && Object::op_Implicit(model->GetComponent<game::framework::MissileLauncher>());
+        WriteFrameworkLine("framework launcher " + std::to_string(launcher ? 1 : 0));
+    }
+    const int32_t missiles = FlyingMissiles();
+    if (missiles != m_LastMissiles)
+    {
+        m_LastMissiles = missiles;
+        WriteFrameworkLine("framework missiles " + std::to_string(missiles));
+    }
+    game::framework::GameStateManager* const state = game::ManagerBehaviour::Instance->get_GameState();
+    if (m_PickupDropped && Object::op_Implicit(state) && state->Health != nullptr)
+    {
+        const int32_t health = int32_t(std::lround(state->Health->get_Value()));
+        if (health != m_LastHealth)
+        {
+            m_LastHealth = health;
+            WriteFrameworkLine("framework health " + std::to_string(health));
+        }
+    }
+
+    BossEnemy* const boss = Object::FindObjectOfType<BossEnemy>();
+    if (Object::op_Implicit(boss))
+        m_BossSeen = true;
+    else if (m_BossSeen && !m_BossGone)
+    {
+        m_BossGone = true;
+        WriteFrameworkLine("framework boss gone");
+    }
+
+    if (m_Frame % kActionFrames != 0)
+        return;
+    // The finish's animation event, which the engine has no animator to send.
+    if (m_BossGone)
+    {
+        game::gameplay::LevelEndTrigger* const finish = Object::FindObjectOfType<game::gameplay::LevelEndTrigger>();
+        if (Object::op_Implicit(finish) && !finish->triggered)
+        {
+            finish->TriggerFromEvent();
+            WriteFrameworkLine("framework level end");
+        }
+        return;
+    }
+    if (game::Actor* const enemy = OtherEnemy(boss))
+    {
+        const bool taken = enemy->TakeDamage(0, player, enemy->health + 1.0f);
+        if (!taken && !m_HazardRefused && dynamic_cast<game::framework::SpinningHazard*>(enemy) != nullptr)
+        {
+            m_HazardRefused = true;
+            WriteFrameworkLine("framework hazard refused");
+        }
+        return;
+    }
+    if (!Object::op_Implicit(boss) || !boss->get_IsAlive() || !boss->engaged)
+        return;
+    if (!m_AbilityUsed)
+    {
+        game::framework::ItemAbilityButton* const button = Kind2Button();
+        if (button == nullptr || button->CoolingDown)
+            return;
+        m_AbilityUsed = true;
+        button->Use();
+        WriteFrameworkLine("framework ability " + std::to_string(button->CoolingDown ? 1 : 0));
+        return;
+    }
+    if (!m_PickupDropped)
+    {
+        m_PickupDropped = true;
+        if (Object::op_Implicit(state) && state->Health != nullptr)
+            state->Health->set_Value(50.0f);
+        DerozEngine::GameObject* const prefab =
+            DerozEngine::Resources::Load<DerozEngine::GameObject>(System::String::NewUtf8("Prefabs/HealthPickup"));
+        Object::Instantiate(prefab, player->get_transform()->get_position(), DerozEngine::Quaternion::get_identity());
+        return;
+    }
+    const float target = NextHealth(boss->health / boss->maxHealth) * boss->maxHealth;
+    boss->TakeDamage(0, player, boss->health - target);
+    const int32_t minions = CountOf(Object::FindObjectsOfType<game::framework::TurretEnemy>());
+    WriteFrameworkLine("framework boss hit " +
+                       std::to_string(int32_t(std::lround(100.0f * boss->health / boss->maxHealth))) + " minions " +
+                       std::to_string(minions));
+}
+
+void RegisterFrameworkRunClasses(ManagedImage* const image)
+{
+    RegisterManagedClass<FrameworkRunDriver>(image, "", "FrameworkRunDriver")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_Frame), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_SceneHandle), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastMissiles), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastHealth), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_LauncherLogged), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_HazardRefused), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_AbilityUsed), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_PickupDropped), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_BossSeen), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_BossGone), kFieldAttributePrivate)
+        .Method<&FrameworkRunDriver::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&FrameworkRunDriver::Update>("Update");
+}
+} // namespace DerozGameRun

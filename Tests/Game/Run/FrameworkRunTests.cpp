@@ -1,0 +1,126 @@
+// The framework test stage played headless with the missile launcher
+// equipped from the save file: the harness's driver plays the player's side.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Game/Shared/SaveFileFormat.h"
+#include "Tests/Game/Run/GameRunTest.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+
+namespace
+{
+// Owns and equips the missile launcher (kind 2) on a first-level save; the tutorial is done.
+const std::string kLauncherSave = R"({"coins":0,"inventory":{"owned":[[)" + std::to_string(kMissileLauncherItemId) +
+                                  R"(,[-1,-1,-1]]],"equipped":[0,0,)" + std::to_string(kMissileLauncherItemId) +
+                                  R"(,0]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
+                                  R"("levelsCompleted":[false,false,false]})";
+constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+
+class FrameworkRunTests : public GameRunTest
+{
+protected:
+    // The first level's first stage plays the framework test stage's waves.
+    static void SetUpTestSuite()
+    {
+        PlayerDataDescription description = GameRunData();
+        description.beforeAwake.push_back({"FrameworkRunDriver", "Install"});
+        description.content.levels.at(0).stages.at(0).waves = GetFrameworkTestStage().waves;
+        BuildGameData("framework", description);
+    }
+
+    static std::filesystem::path SavedDataHome(const std::string& name)
+    {
+        const std::filesystem::path home = s_Folder / ("home-" + name);
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+        std::filesystem::create_directories(home / "Deroz" / "Documents");
+        std::ofstream(home / "Deroz" / "prefs.json") << kTutorialDone;
+        std::ofstream(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary)
+            << game::framework::SaveFileFormat::Encode(kLauncherSave);
+        return home;
+    }
+
+    static std::vector<std::string> FrameworkLines(const std::string& log)
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(log);
+        for (std::string line; std::getline(text, line);)
+        {
+            if (line.rfind("framework ", 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Waits for the built game scene: the item shop's catalogue (the save's load),
+// the edge warnings (the hazard's start), the enemy intro banner (the boss's
+// start) and the player's body and weapon (its aim each frame).
+TEST_F(FrameworkRunTests, DISABLED_TheFrameworkStageIsWonThroughTheBossesThresholdsWithTheLauncherAndAPickup)
+{
+    const std::filesystem::path home = SavedDataHome("fight");
+    const GameRunResult run = Run(
+        "fight", "", "-frames 1800",
+        "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_DRIVER='20 start' DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> lines = FrameworkLines(run.probeLog);
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line + "\n";
+    SCOPED_TRACE(joined);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "framework launcher 1") << "the save's launcher is the player's kind-2 model";
+    EXPECT_TRUE(Has(lines, "framework hazard refused")) << "the warning hazard takes no hit";
+    EXPECT_TRUE(Has(lines, "framework ability 1")) << "the button's use fired the launcher and cooled down";
+
+    // Three missiles at the boss, the only enemy left; one minion for each of
+    // the thresholds 75, 50 and 25, none for 10.
+    const std::regex missiles(R"(framework missiles (\d+))");
+    const std::regex hit(R"(framework boss hit (\d+) minions (\d+))");
+    int most = 0;
+    std::vector<std::string> hits;
+    std::vector<int> healths;
+    for (const std::string& line : lines)
+    {
+        std::smatch match;
+        if (std::regex_match(line, match, missiles))
+            most = std::max(most, std::stoi(match[1]));
+        else if (std::regex_match(line, match, hit))
+            hits.push_back(std::string(match[1]) + "/" + std::string(match[2]));
+        else if (line.rfind("framework health ", 0) == 0)
+            healths.push_back(std::stoi(line.substr(17)));
+    }
+    EXPECT_EQ(most, 3);
+    EXPECT_EQ(hits, (std::vector<std::string>{"70/1", "45/1", "20/1", "5/0", "0/0"}));
+    // The pickup dropped at 50 heals 5 a second four times.
+    const auto healed = std::find(healths.begin(), healths.end(), 55);
+    EXPECT_NE(healed, healths.end());
+    EXPECT_NE(std::find(healed, healths.end(), 70), healths.end());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "framework boss gone");
+    EXPECT_EQ(lines.back(), "framework level end");
+
+    // The stage finished, and its completion was saved.
+    std::ifstream saved(home / "Deroz" / "Documents" / "progress.sav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    std::string_view text;
+    ASSERT_EQ(
+        game::framework::SaveFileFormat::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text),
+        game::framework::SaveFileFormat::DecodeResult::kOk);
+    EXPECT_EQ(std::string(text).find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << text;
+}
+} // namespace
