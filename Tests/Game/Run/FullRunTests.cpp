@@ -134,6 +134,8 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     ExpectTheSessionPlayed(window);
     EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;
     EXPECT_EQ(WithoutBankAudio(headless.probeLog), WithoutBankAudio(window.probeLog));
+    // The window played at quality 2, the default the first launch stores.
+    EXPECT_EQ(StoredValue(ReadPrefs(window), "QualityLevel"), "2") << ReadPrefs(window);
     EXPECT_EQ(ReadPrefs(headless), ReadPrefs(window));
     EXPECT_EQ(ReadSave(headless), ReadSave(window));
 
