@@ -201,7 +201,7 @@ PersistentManager::~PersistentManager()
 void PersistentManager::AddFileSlot()
 {
     AutoLock lock(m_MainMutex);
-    m_Files.push_back(PersistentFileEntry{nullptr, nullptr, 0, false});
+    m_Files.push_back(PersistentFileEntry{nullptr, nullptr, 0, false, false});
     m_GlobalToLocal.emplace_back(MemoryLabel::Serialization);
     m_LocalToGlobal.emplace_back(MemoryLabel::Serialization);
 }
@@ -221,6 +221,7 @@ void PersistentManager::CloseFileEntry(const int32_t fileIndex, const bool delet
         entry.file->Release();
         entry.file = nullptr;
     }
+    entry.scriptsRead = false;
     if (deleteDetached && entry.detached != nullptr)
     {
         DeleteWithLabel(entry.detached, MemoryLabel::Serialization);

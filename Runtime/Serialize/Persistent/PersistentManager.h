@@ -33,6 +33,8 @@ struct PersistentFileEntry
     // references may only name files inside the archive file system or files the
     // player data registered, never local absolute or ".." paths.
     bool restrictExternals;
+    // Its scripts were read before any other of its objects (see ReadScriptsOfFile).
+    bool scriptsRead;
 };
 
 // An object read (or being read) from a file but not yet integrated: not visible
@@ -161,6 +163,8 @@ private:
     void ListLoadableObjects(int32_t fileIndex, dynamic_array<int64_t>& localIdentifiers);
 
     Object* ReadAndQueueObject(int32_t instanceID);
+    Object* ReadScriptDuringRead(int32_t instanceID);
+    void ReadScriptsOfFile(int32_t fileIndex, SerializedFile& file);
     Object* GetOrCreateQueuedObject(int32_t instanceID, int32_t fileIndex, SerializedFile& file,
                                     int64_t localIdentifier, bool readStarted);
     void MarkQueuedObjectRead(int32_t instanceID, const TypeTree* storedTree, bool converted);

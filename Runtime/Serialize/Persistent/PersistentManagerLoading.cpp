@@ -104,6 +104,10 @@ Object* PersistentManager::LoadObject(const int32_t instanceID)
     }
     if (m_FileBeingRead != -1)
     {
+        if (Object* const script = ReadScriptDuringRead(instanceID))
+        {
+            return script;
+        }
         ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
                     "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent should "
                     "be moved to OnEnable. See stacktrace.)");
@@ -115,6 +119,74 @@ Object* PersistentManager::LoadObject(const int32_t instanceID)
     }
     FlushObjectQueue();
     return Object::IDToPointer(instanceID);
+}
+
+// A script behaviour names its script in its data, and the file holding the
+// script may not be loaded yet. A script points at no other object, so one in
+// another file than the one being read is read and entered at once instead of
+// being refused as a recursive load (the files' readers are apart); any other
+// class, or a script of the file being read, is refused.
+Object* PersistentManager::ReadScriptDuringRead(const int32_t instanceID)
+{
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+    {
+        return nullptr;
+    }
+    SerializedFile* const file =
+        GetFileContainingObject(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    int32_t classID = 0;
+    ScriptTypeReference script{-1, 0};
+    MemoryLabel label = MemoryLabel::BaseObject;
+    if (identifier.serializedFileIndex == m_FileBeingRead || file == nullptr ||
+        !file->GetCreationInfo(identifier.localIdentifierInFile, classID, script, label) ||
+        classID != kMonoScriptClassID)
+    {
+        return nullptr;
+    }
+    if (ReadAndQueueObject(instanceID) == nullptr)
+    {
+        return nullptr;
+    }
+    m_QueueMutex.Lock();
+    if (Object* const integrated = TakeReadyObjectAndIntegrate(instanceID))
+    {
+        return integrated;
+    }
+    return Object::IDToPointer(instanceID);
+}
+
+// Before the first object of a file is read, its scripts are: a script
+// behaviour dereferences its script while it is read, and a script of the same
+// file cannot be read then without moving the file's reader under the read.
+// Each script is read into the queue, where the dereference finds it.
+void PersistentManager::ReadScriptsOfFile(const int32_t fileIndex, SerializedFile& file)
+{
+    if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_Files.size() || m_Files[fileIndex].scriptsRead)
+    {
+        return;
+    }
+    m_Files[fileIndex].scriptsRead = true;
+    dynamic_array<int64_t> localIdentifiers(MemoryLabel::TempAlloc);
+    file.ListCreatableObjects(localIdentifiers);
+    for (const int64_t localIdentifier : localIdentifiers)
+    {
+        int32_t classID = 0;
+        ScriptTypeReference script{-1, 0};
+        MemoryLabel label = MemoryLabel::BaseObject;
+        if (!file.GetCreationInfo(localIdentifier, classID, script, label) || classID != kMonoScriptClassID)
+        {
+            continue;
+        }
+        PPtrFileIdentifier pointer;
+        pointer.m_FileID = 0;
+        pointer.m_PathID = localIdentifier;
+        const int32_t scriptID = LocalIdentifierToInstanceIDInFile(fileIndex, pointer);
+        if (scriptID != 0 && Object::IDToPointer(scriptID) == nullptr)
+        {
+            ReadAndQueueObject(scriptID);
+        }
+    }
 }
 
 Object* PersistentManager::ReadAndQueueObject(const int32_t instanceID)
@@ -147,6 +219,7 @@ Object* PersistentManager::ReadAndQueueObject(const int32_t instanceID)
     {
         return nullptr;
     }
+    ReadScriptsOfFile(identifier.serializedFileIndex, *file);
     Object* const object = GetOrCreateQueuedObject(instanceID, identifier.serializedFileIndex, *file,
                                                    identifier.localIdentifierInFile, true);
     if (object == nullptr)

@@ -32,6 +32,7 @@ constexpr uint32_t kStoredTypeTreeNodeSize = 24;
 
 // Class IDs the reader rewrites or treats specially.
 constexpr int32_t kMonoBehaviourClassID = 114;
+constexpr int32_t kMonoScriptClassID = 115;
 constexpr int32_t kBuiltinScriptClassID = 218;
 
 // Version 9 moved the metadata from the end of the file to just after the header.
