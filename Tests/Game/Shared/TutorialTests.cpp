@@ -1,13 +1,19 @@
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/HintPanel.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerMovement.h"
+#include "Game/Shared/PoolManager.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TutorialLiterals.h"
 #include "GameUITestFixture.h"
+#include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Time.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 
 namespace
 {
@@ -183,4 +189,43 @@ TEST_F(TutorialTest, TheFirstKillFreezesUnderTipTwoUntilItsButtonAndMessageFourW
     EXPECT_EQ(Message(), game::literals::tutorial::MessageFour);
     EXPECT_FALSE(Shown(m_UI->hintOverlayC));
 }
+TEST_F(TutorialTest, TheGroupSpawnsEachOfItsSpawnersOpensTheHintPanelAndASecondLaterWaitsForTheSignal)
+{
+    auto* const pools =
+        AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager");
+    game::framework::PoolManager::Instance = pools;
+    Deroz::GameObject* const prefab = MakeGameObject("Enemy", {});
+    AddGameScript<game::Actor>(*prefab, "Game", "Actor")->set_enabled(false);
+    auto* const definition =
+        static_cast<game::gameplay::EnemyDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+            ManagedClassGetSystemType(game::gameplay::EnemyDefinition::s_Class)));
+    definition->prefab = WrapperOf<DerozEngine::GameObject>(prefab);
+    m_Tutorial->groupSpawners = ManagedNew<System::Collections::Generic::List<game::gameplay::EnemySpawner*>>();
+    m_Tutorial->groupSpawners->Construct();
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* const spawner = AddGameScript<game::gameplay::EnemySpawner>(*MakeGameObject("Spawner", {}, false),
+                                                                          "Gameplay", "EnemySpawner");
+        spawner->definition = definition;
+        m_Tutorial->groupSpawners->Add(spawner);
+    }
+    Deroz::GameObject* const panelObject = MakeGameObject("HintPanel", {::UI::CanvasGroup::kClassID}, false);
+    auto* const panel = AddGameScript<game::framework::HintPanel>(*panelObject, "Framework", "HintPanel");
+    panel->group = WrapperOf<DerozEngine::CanvasGroup>(&ComponentOf<::UI::CanvasGroup>(*panelObject));
+    panel->group->set_alpha(0.0f);
+    m_Tutorial->hintPanel = panel;
+
+    m_Tutorial->SpawnGroup();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(DerozEngine::Object::op_Implicit(m_Tutorial->groupSpawners->get_Item(i)->instance)) << i;
+    EXPECT_TRUE(panelObject->IsActive()) << "the hint panel opened";
+    StepFor(0.3);
+    EXPECT_FLOAT_EQ(panel->group->get_alpha(), 1.0f) << "faded in over 0.25 s";
+    EXPECT_FALSE(m_Tutorial->AdvanceFromWaiting()) << "not yet waiting";
+    StepFor(0.8);
+    EXPECT_EQ(m_Tutorial->step, TutorialController::kStepSignal);
+    EXPECT_TRUE(m_Tutorial->AdvanceFromWaiting());
+    game::framework::PoolManager::Instance = nullptr;
+}
+
 } // namespace
