@@ -174,13 +174,13 @@ void RunHudStep::DestroyMarker()
 
 void GameUI::ShowEnemyIntro(gameplay::EnemyDefinition* const enemy, const int32_t mode)
 {
-    DerozEngine::Animator* const animator =
-        NullCheck(HudChildOf(get_transform(), literals::EnemyIntroAnimatorName)->GetComponent<DerozEngine::Animator>());
+    // The banner is the animator's object; nothing is asked of the animator
+    // itself, so a banner without one (the engine has none) still shows.
+    DerozEngine::Transform* const banner = HudChildOf(get_transform(), literals::EnemyIntroAnimatorName);
     if (ManagerBehaviour::Instance == nullptr)
         ThrowNullReferenceException();
     RequireAlive(ManagerBehaviour::Instance->get_PlayerMovement())->GlideToStart(mode != 0);
     NullCheck(enemyIntroGroup)->get_gameObject()->SetActive(true);
-    DerozEngine::Transform* const banner = animator->get_transform();
     RunHudStep* const step = NewHudStep(this);
     step->lineText =
         NullCheck(HudChildOf(banner, literals::EnemyIntroLineTextName)->GetComponent<DerozEngine::UI::Text>());
@@ -188,7 +188,7 @@ void GameUI::ShowEnemyIntro(gameplay::EnemyDefinition* const enemy, const int32_
         NullCheck(HudChildOf(banner, literals::EnemyIntroNameTextName)->GetComponent<DerozEngine::UI::Text>());
     step->lineText->set_text(System::String::Empty());
     step->nameText->set_text(System::String::Empty());
-    step->target = animator->get_gameObject();
+    step->target = banner->get_gameObject();
     step->enemy = enemy;
     enemyIntroGroup->set_alpha(1.0f);
     step->target->SetActive(true);

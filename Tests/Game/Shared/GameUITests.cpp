@@ -4,10 +4,14 @@
 #include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Shared/BackgroundScroller.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/TutorialLiterals.h"
+#include "Managed/Engine/Vector3.h"
 #include "SceneLoadStandIn.h"
 
 namespace
@@ -895,5 +899,128 @@ TEST_F(SceneStartTest, TheAbilityButtonShowsTheKindOneItemCoolingDownForFiveSeco
     m_UI->PrepareAbilityButton();
     EXPECT_FALSE(m_UI->itemButton->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(m_UI->itemHintRoot->get_gameObject()->get_activeSelf()) << "no kind-1 item hides the group";
+}
+
+// The player's movement and input on the managers' object, both switched
+// off: only the glides and tweens of the UI's steps move the player.
+class PlayerRunTest : public SceneStartTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneStartTest::SetUp();
+        auto* const managers = static_cast<Deroz::GameObject*>(m_State->get_gameObject()->GetCachedPtr());
+        m_Movement = AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement");
+        m_Movement->set_enabled(false);
+        m_Movement->startPosition = DerozEngine::Vector3(-5.5f, 0.0f, 0.0f);
+        m_Input = AddGameScript<game::PlayerInput>(*managers, "Game", "PlayerInput");
+        m_Input->set_enabled(false);
+        m_Input->SetInputEnabled(true);
+        m_Movement->set_MovementEnabled(true);
+        m_State->LoadProgress();
+    }
+
+    game::PlayerMovement* m_Movement = nullptr;
+    game::PlayerInput* m_Input = nullptr;
+};
+
+TEST_F(PlayerRunTest, FinishingFromThePauseWinsTheRunFliesTheFinishInAndResumes)
+{
+    SetPref(game::literals::PrefTutorialProgress, 100);
+    Deroz::GameObject* const finish = MakeGameObject("Finish", {});
+    m_Scene->finishPrefab = WrapperOf<DerozEngine::GameObject>(finish);
+    m_Scene->state = game::GameSceneController::kPlayingState;
+    m_Stage->HasStarted = true;
+    m_Levels->set_Active(true);
+    m_Movement->get_transform()->set_position(DerozEngine::Vector3(1.0f, 2.0f, 0.0f));
+
+    m_UI->Pause();
+    ASSERT_TRUE(m_UI->get_IsPaused());
+    m_UI->FinishRunFromPause();
+    EXPECT_EQ(DerozEngine::Time::get_timeScale(), 1.0f);
+    EXPECT_FALSE(m_UI->get_IsPaused());
+    EXPECT_TRUE(m_Scene->runEnding);
+    EXPECT_TRUE(m_Scene->lastRunWon);
+    EXPECT_TRUE(m_Levels->Active) << "only a lost run stops the level manager";
+    EXPECT_FALSE(m_Movement->get_MovementEnabled());
+    EXPECT_FALSE(m_Input->get_InputEnabled());
+    ASSERT_NE(m_Scene->finishInstance, nullptr);
+    EXPECT_NE(m_Scene->finishInstance, m_Scene->finishPrefab) << "an instance flies in, not the prefab";
+    const float viewRight = m_Scene->get_ViewExtents().x;
+    EXPECT_FLOAT_EQ(m_Scene->finishInstance->get_transform()->get_position().x, viewRight + 2.0f);
+
+    // The player glides to (-2, 0) in a second, the finish to (2, -1) in
+    // two; the run keeps ending until the finish object ends it.
+    StepFor(2.05);
+    const DerozEngine::Vector3 player = m_Movement->get_transform()->get_position();
+    const DerozEngine::Vector3 arrived = m_Scene->finishInstance->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(player.x, -2.0f);
+    EXPECT_FLOAT_EQ(player.y, 0.0f);
+    EXPECT_FLOAT_EQ(arrived.x, 2.0f);
+    EXPECT_FLOAT_EQ(arrived.y, -1.0f);
+    EXPECT_TRUE(m_Scene->runEnding);
+    DerozEngine::GameObject* const first = m_Scene->finishInstance;
+    m_UI->FinishRunFromPause();
+    EXPECT_EQ(m_Scene->finishInstance, first) << "one ending at a time";
+}
+
+// The banner "EnemyIntroBanner" with its two texts, without an animator.
+TEST_F(PlayerRunTest, AnEnemyIntroWithoutAnAnimatorShowsTheBannerTextsThenTheBossBar)
+{
+    Deroz::GameObject* const banner = MakeRect(game::literals::EnemyIntroAnimatorName, m_Root);
+    DerozEngine::UI::Text* const line =
+        AddUIScript<DerozEngine::UI::Text>(*MakeRect(game::literals::EnemyIntroLineTextName, banner), "Text");
+    DerozEngine::UI::Text* const name =
+        AddUIScript<DerozEngine::UI::Text>(*MakeRect(game::literals::EnemyIntroNameTextName, banner), "Text");
+    banner->Deactivate(0);
+    line->set_text(System::String::NewUtf8("old"));
+    auto* const enemy = static_cast<game::gameplay::EnemyDefinition*>(DerozEngine::ScriptableObject::CreateInstance(
+        ManagedClassGetSystemType(game::gameplay::EnemyDefinition::s_Class)));
+    enemy->displayName = System::String::NewUtf8("Crusher");
+    m_UI->enemyIntroGroup->get_gameObject()->SetActive(false);
+    m_UI->enemyIntroGroup->set_alpha(0.0f);
+    m_UI->bossHealthGroup->get_gameObject()->SetActive(false);
+
+    for (const int32_t mode : {0, 1})
+    {
+        m_Movement->get_transform()->set_position(DerozEngine::Vector3(1.0f, 2.0f, 0.0f));
+        m_Movement->set_MovementEnabled(true);
+        m_UI->ShowEnemyIntro(enemy, mode);
+        EXPECT_TRUE(banner->IsActive()) << mode;
+        EXPECT_TRUE(m_UI->enemyIntroGroup->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(m_UI->enemyIntroGroup->get_alpha(), 1.0f);
+        EXPECT_EQ(UIText(line->get_text()), "") << "emptied at once";
+        EXPECT_FALSE(m_Movement->get_MovementEnabled()) << "the player glides back to its start";
+
+        StepFor(0.27);
+        EXPECT_EQ(UIText(line->get_text()), game::literals::EnemyIntroLine);
+        EXPECT_EQ(UIText(name->get_text()), std::string("Crusher") + game::literals::EnemyIntroSuffix);
+        EXPECT_FALSE(m_UI->bossHealthGroup->get_gameObject()->get_activeSelf());
+
+        StepFor(2.25); // 2.52 s
+        EXPECT_FALSE(banner->IsActive()) << mode;
+        EXPECT_EQ(UIText(name->get_text()), "");
+        EXPECT_TRUE(m_UI->bossHealthGroup->get_gameObject()->get_activeSelf()) << "the enemy's bar comes up";
+        // Mode 0 lets the player follow again after its glide, mode 1 keeps
+        // it at the start.
+        EXPECT_EQ(m_Movement->get_MovementEnabled(), mode == 0) << mode;
+        const DerozEngine::Vector3 at = m_Movement->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(at.x, -5.5f) << mode;
+        m_UI->ShowSecondBar(false);
+        StepFor(1.0);
+    }
+
+    // A destroyed enemy leaves the name empty; a banner missing from the UI
+    // raises before anything shows.
+    DerozEngine::Object::DestroyImmediate(enemy);
+    m_UI->ShowEnemyIntro(enemy, 0);
+    StepFor(0.27);
+    EXPECT_EQ(UIText(line->get_text()), game::literals::EnemyIntroLine);
+    EXPECT_EQ(UIText(name->get_text()), "");
+    StepFor(2.5);
+    DestroyGameObjectHierarchy(*banner);
+    m_UI->enemyIntroGroup->get_gameObject()->SetActive(false);
+    EXPECT_THROW(m_UI->ShowEnemyIntro(nullptr, 0), AotExceptionWrapper);
+    EXPECT_FALSE(m_UI->enemyIntroGroup->get_gameObject()->get_activeSelf());
 }
 } // namespace
