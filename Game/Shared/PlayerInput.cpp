@@ -12,6 +12,7 @@
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
 namespace game
@@ -26,6 +27,7 @@ namespace
 {
 constexpr int32_t kKeyE = 101;
 constexpr int32_t kKeyQ = 113;
+constexpr int32_t kPhaseBegan = 0;
 constexpr int32_t kPhaseEnded = 3;
 constexpr int32_t kPhaseCancelled = 4;
 constexpr float kKeyStep = 2.3f;
@@ -59,9 +61,15 @@ bool Ends(const DerozEngine::Touch& touch)
     return phase == kPhaseEnded || phase == kPhaseCancelled;
 }
 
-bool OverUI(const DerozEngine::Touch& touch)
+// The event system answers from its last update: a touch that began this
+// frame and is read before that update (the scenery's fixed step reads the
+// target first) is raycast against the UI here, so a finger landing on the UI
+// is never tracked, whichever reader asks first.
+bool OverUI(PlayerInput& input, const DerozEngine::Touch& touch)
 {
-    return Required(EventSystem::get_current())->IsPointerOverGameObject(touch.fingerId());
+    if (Required(EventSystem::get_current())->IsPointerOverGameObject(touch.fingerId()))
+        return true;
+    return static_cast<int32_t>(touch.phase()) == kPhaseBegan && input.RaycastUI(touch.position())->get_Count() > 0;
 }
 
 System::String* Key(const char* text)
@@ -162,7 +170,7 @@ Vector2 PlayerInput::GetTargetPosition()
                 lastTouchWorld = current;
                 if (trackedFingerId == -1)
                 {
-                    if (OverUI(touch))
+                    if (OverUI(*this, touch))
                     {
                         lastTouchWorld = noTouchMarker;
                         continue;
@@ -189,7 +197,7 @@ Vector2 PlayerInput::GetTargetPosition()
             }
             else
             {
-                if (OverUI(touch))
+                if (OverUI(*this, touch))
                     continue;
                 const Vector3 position = get_transform()->get_position();
                 if (Vector2::Distance(Vector2(position.x, position.y), world) >= kCaptureDistance)
