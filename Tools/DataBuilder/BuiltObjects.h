@@ -51,6 +51,8 @@ public:
         m_Objects.push_back(object->GetInstanceID());
         return static_cast<T*>(object);
     }
+    // An object made elsewhere, deleted with these.
+    void Keep(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
 
 private:
     std::vector<int32_t> m_Objects;

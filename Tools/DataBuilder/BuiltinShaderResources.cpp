@@ -38,11 +38,13 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-GUITextureClipText.shader", 9001},
     {"Internal-GUITextureBlit.shader", 9003},
     // The game's own hidden shaders: the canvas editor's channel view and the
-    // glow effect's three, found by name as "Standard" is.
+    // glow effect's three and the screen overlay's, found by name as
+    // "Standard" is.
     {"NodeGraph-TextureChannels.shader", 20001},
     {"Glow-Blur.shader", 20002},
     {"Glow-Composite.shader", 20003},
     {"Glow-Replace.shader", 20004},
+    {"Screen-Overlay.shader", BuiltinShaderResources::kScreenOverlayShaderIdentifier},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

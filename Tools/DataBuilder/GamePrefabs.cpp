@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -23,8 +24,9 @@ namespace
 {
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
-    &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
-    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs, &AddTutorialPrefabs,
+    &AddGameplayPrefabs,  &AddWeaponPrefabs,   &AddDecorPrefabs,   &AddEnemyPrefabs,
+    &AddStagePrefabs,     &AddEffectPrefabs,   &AddSwarmPrefabs,   &AddBossPrefabs,
+    &AddFrameworkPrefabs, &AddTutorialPrefabs, &AddSceneryPrefabs,
 };
 } // namespace
 
@@ -143,6 +145,17 @@ Deroz::Material& GamePrefabs::SpriteMaterial()
                                  BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
     }
     return *m_SpriteMaterial;
+}
+
+Shader& GamePrefabs::BuiltinShader(const int64_t localIdentifier)
+{
+    Shader*& shader = m_BuiltinShaders[localIdentifier];
+    if (shader == nullptr)
+    {
+        shader = m_Externals.Create<Shader>(Shader::kClassID);
+        m_File.AddExternalObject(shader->GetInstanceID(), BuiltinResourceManager::kResourceFilePath, localIdentifier);
+    }
+    return *shader;
 }
 
 ScriptingObject GamePrefabs::ManagedWrapper(Object& object)

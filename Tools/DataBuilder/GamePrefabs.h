@@ -14,6 +14,7 @@
 
 class AudioClip;
 class MonoScript;
+class Shader;
 namespace Deroz
 {
 class Material;
@@ -104,6 +105,9 @@ public:
     }
     // The built-in resources' sprite material, for sprite renderers.
     Deroz::Material& SpriteMaterial();
+    // The built-in resources' shader under that local identifier
+    // (BuiltinShaderResources), for materials of the prefab file.
+    Shader& BuiltinShader(int64_t localIdentifier);
 
     // The managed object of an engine object made here, for a field.
     template <class T>
@@ -131,6 +135,7 @@ private:
     // Stands for the built-in material in the file's pointers.
     BuiltObjects m_Externals;
     Deroz::Material* m_SpriteMaterial = nullptr;
+    std::map<int64_t, Shader*> m_BuiltinShaders;
 };
 
 // The areas' functions (GamePrefabs.cpp lists them): each makes its prefabs,
@@ -144,3 +149,4 @@ bool AddEffectPrefabs(GamePrefabs& prefabs);
 bool AddSwarmPrefabs(GamePrefabs& prefabs);
 bool AddBossPrefabs(GamePrefabs& prefabs);
 bool AddFrameworkPrefabs(GamePrefabs& prefabs);
+bool AddSceneryPrefabs(GamePrefabs& prefabs);

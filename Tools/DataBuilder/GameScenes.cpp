@@ -48,6 +48,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameScenery.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 #include "Tools/DataBuilder/GameTitleScene.h"
 #include "Tools/DataBuilder/GameTutorialScene.h"
@@ -325,6 +326,8 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kUIAssembly, kUINamespace, className});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
+    for (const auto& [nameSpace, className] : kGameSceneryScripts)
+        scripts.push_back({kGameAssembly, nameSpace, className});
     for (const Script& script : scripts)
     {
         if (MakeScript(script) == nullptr)
@@ -660,7 +663,8 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         AddComponent<AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
         // The background: the scroller builds its layers when play begins.
         Deroz::GameObject* const background = MakeGameObject(objects, "Background", writer, localIdentifier);
-        AddScriptComponent(objects, *background, *FindScript("BackgroundScroller"), writer, localIdentifier);
+        MonoBehaviour* const scroller =
+            AddScriptComponent(objects, *background, *FindScript("BackgroundScroller"), writer, localIdentifier);
 
         Deroz::GameObject* const player =
             MakeGameObjectAt(objects, "Player", Vector3f(-2.5f, 0.0f, 0.0f), writer, localIdentifier);
@@ -680,6 +684,9 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         AddGameUIChildren(objects, *ui, writer, localIdentifier);
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
+        PlaceGameScenery(
+            objects, prefabs, writer, localIdentifier, [this](const char* name) { return FindScript(name); },
+            *scroller);
         break;
     }
     }

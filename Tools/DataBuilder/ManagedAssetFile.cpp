@@ -1,6 +1,10 @@
 #include "Tools/DataBuilder/ManagedAssetFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -38,6 +42,17 @@ void ManagedAssetFile::MapInto(SerializedFileWriter& writer, const int32_t fileI
         writer.MapInstanceID(script->GetInstanceID(), fileID, localIdentifier++);
     for (const int32_t instanceID : m_Assets)
         writer.MapInstanceID(instanceID, fileID, localIdentifier++);
+    // Copies of this file's objects written elsewhere point where these do
+    // (the built-in sprite material, say).
+    std::vector<std::pair<std::string, int32_t>> files;
+    for (const External& external : m_Externals)
+    {
+        auto file =
+            std::find_if(files.begin(), files.end(), [&](const auto& known) { return known.first == external.file; });
+        if (file == files.end())
+            file = files.insert(files.end(), {external.file, writer.AddExternal(external.file)});
+        writer.MapInstanceID(external.instanceID, file->second, external.localIdentifier);
+    }
 }
 
 void ManagedAssetFile::AddResource(ResourceManager& manager, const char* const name, const int32_t instanceID) const

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Names/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -41,6 +42,7 @@
 #include "Tools/DataBuilder/GameContent.h"
 #include "Tools/DataBuilder/GameItems.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameScenery.h"
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 #include "Tools/DataBuilder/GlowScene.h"
@@ -143,6 +145,10 @@ bool WriteGlobalManagers(const char* folder, const PlayerDataDescription& descri
         case kScriptMapper:
             for (Shader* const shader : shaders.GetShaders())
                 static_cast<ScriptMapper*>(manager)->AddShader(PPtr<Shader>(shader), shader->GetName());
+            break;
+        case kTagManager:
+            if (description.gameScenes)
+                AddGameSceneryTagsAndLayers(*static_cast<TagManager*>(manager));
             break;
         case kRuntimeInitializeOnLoadManager:
             DescribeRunOnLoadMethods(*static_cast<RuntimeInitializeOnLoadManager*>(manager), description);

@@ -181,6 +181,21 @@ void SerializedFileWriter::MapInstanceID(const int32_t instanceID, const int32_t
     m_InstanceMappings.push_back(InstanceMapping{instanceID, fileID, localIdentifier});
 }
 
+bool SerializedFileWriter::MapLike(const int32_t instanceID, const int32_t other)
+{
+    // The last mapping of an instance is the one written.
+    for (size_t index = m_InstanceMappings.size(); index-- > 0;)
+    {
+        if (m_InstanceMappings[index].instanceID == other)
+        {
+            const InstanceMapping like = m_InstanceMappings[index];
+            MapInstanceID(instanceID, like.fileID, like.localIdentifier);
+            return true;
+        }
+    }
+    return false;
+}
+
 SerializedFileWriter::TypeEntry& SerializedFileWriter::FindOrAddType(const int32_t typeID)
 {
     for (TypeEntry& type : m_Types)

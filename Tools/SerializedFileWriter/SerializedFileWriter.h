@@ -44,6 +44,9 @@ public:
     int16_t AddScriptType(int32_t fileIndex, int64_t localIdentifier);
     // Pointers holding this instance ID are written as {fileID, localIdentifier}.
     void MapInstanceID(int32_t instanceID, int32_t fileID, int64_t localIdentifier);
+    // Pointers holding instanceID are written as those holding other are now;
+    // false, nothing changed, when other is not mapped.
+    bool MapLike(int32_t instanceID, int32_t other);
 
     // The object is written when the file is (it must live until then) under its class ID
     // as type ID (a script component of a second script under that script's own type, see

@@ -19,8 +19,10 @@
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Gameplay/Effects/EdgeLineChain.h"
 #include "Game/Gameplay/Effects/LightningBeam.h"
+#include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 #include "Game/Gameplay/Effects/SmallEffects.h"
 #include "Game/Gameplay/Effects/SmoothedTrailLine.h"
+#include "Game/Gameplay/Effects/UtilityBehaviours.h"
 #include "Game/Gameplay/HomingMissile.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
@@ -29,6 +31,7 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/Projectile.h"
+#include "Game/Shared/QualitySwitch.h"
 #include "Game/Shared/SceneryLiterals.h"
 #include "Game/Shared/WaveNode.h"
 #include "Game/Shared/WeaponData.h"
@@ -40,6 +43,7 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/LineRenderer.h"
+#include "Managed/Engine/Material.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Rigidbody2D.h"
@@ -190,6 +194,48 @@ TEST_F(GamePrefabDataTests, TheChainHasFourLinedSolidLinksAndTheSceneryItsTileBa
         EXPECT_NE((*sources)[0]->GetComponent<DerozEngine::SpriteRenderer>(), nullptr);
     }
 }
+TEST_F(GamePrefabDataTests, TheQualitySwitchListsItsTwoDetailsAndTheOverlayStartsHiddenInItsMaterial)
+{
+    DerozEngine::GameObject* const decor = LoadPrefab("QualityDecor");
+    ASSERT_NE(decor, nullptr);
+    auto* const qualitySwitch = decor->GetComponent<game::gameplay::QualitySwitch>();
+    ASSERT_NE(qualitySwitch, nullptr);
+    const struct
+    {
+        System::ArrayOf<DerozEngine::GameObject*>* shown;
+        const char* child;
+    } lists[] = {{qualitySwitch->shownAboveLowQuality, "LowDetail"}, {qualitySwitch->shownAtHighQuality, "HighDetail"}};
+    for (const auto& list : lists)
+    {
+        ASSERT_NE(list.shown, nullptr) << list.child;
+        ASSERT_EQ(list.shown->Length(), 1) << list.child;
+        EXPECT_EQ((*list.shown)[0], decor->get_transform()->Find(System::String::NewUtf8(list.child))->get_gameObject())
+            << "the prefab's own child " << list.child;
+    }
+    EXPECT_NE((*qualitySwitch->shownAtHighQuality)[0]->GetComponent<DerozEngine::ParticleSystem>(), nullptr);
+
+    DerozEngine::GameObject* const overlay = LoadPrefab("ScreenOverlay");
+    ASSERT_NE(overlay, nullptr);
+    auto* const fade = overlay->GetComponent<game::gameplay::ScreenOverlayFade>();
+    auto* const renderer = overlay->GetComponent<DerozEngine::SpriteRenderer>();
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->get_enabled()) << "hidden until shown";
+    auto* const halo =
+        overlay->get_transform()->Find(System::String::NewUtf8("Halo"))->GetComponent<game::gameplay::Spinner>();
+    ASSERT_NE(halo, nullptr);
+    EXPECT_EQ(fade->effect, halo);
+    EXPECT_FALSE(halo->get_enabled());
+    DerozEngine::Material* const material = renderer->get_material();
+    ASSERT_NE(material, nullptr);
+    System::String* const amount = System::String::NewUtf8(game::literals::OverlayAmountProperty);
+    System::String* const colour = System::String::NewUtf8(game::literals::OverlayColourProperty);
+    EXPECT_TRUE(material->HasProperty(amount)) << "the built-in overlay shader's properties";
+    EXPECT_TRUE(material->HasProperty(colour));
+    EXPECT_FLOAT_EQ(material->GetFloat(amount), 0.35f);
+    EXPECT_FLOAT_EQ(material->GetColor(colour).g, 0.85f);
+}
+
 TEST_F(GamePrefabDataTests, TheChargedBeamItemCreatesTheBeamAndTheTrailAndExplosionCarryTheirColours)
 {
     auto* const item = DerozEngine::Resources::Load<game::gameplay::WeaponData>(

@@ -1,6 +1,7 @@
-// The game's built-in shaders (the canvas editor's channel view and the
-// glow's three) baked from their sources and set up on the GL device of an
-// in-process player (Mesa): each compiles and links, so each is supported.
+// The game's built-in shaders (the canvas editor's channel view, the glow's
+// three and the screen overlay) baked from their sources and set up on the GL
+// device of an in-process player (Mesa): each compiles and links, so each is
+// supported.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(GameShadersGLESTest, TheEditorsAndTheGlowsShadersCompileOnTheDevice)
         {"Glow-Blur.shader", "Hidden/Glow Blur"},
         {"Glow-Composite.shader", "Hidden/Glow Composite"},
         {"Glow-Replace.shader", "Hidden/Glow Replace"},
+        {"Screen-Overlay.shader", "Game/Screen Overlay"},
     };
     for (const auto& source : shaders)
     {
