@@ -57,6 +57,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Random/GlobalRandomState.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -68,6 +69,8 @@ namespace DerozGameRun
 {
 namespace
 {
+constexpr uint32_t kRunRandomSeed = 20261219u;
+
 // The build index DEROZ_GAME_RUN_SCENE names (1 to 3), which the start scene
 // loads in place of the title; 0 when unset or out of range.
 int32_t AskedScene()
@@ -651,6 +654,9 @@ void LogStage()
 
 void GameProbe::Install()
 {
+    // The engine seeds its random numbers from the clock; a run repeats
+    // exactly only from a fixed seed (the scenery draws from the first frame).
+    SeedGlobalRandomState(*GetGlobalRandomState(), kRunRandomSeed);
     DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("GameProbe"));
     host->AddComponent<GameProbe>();
     host->AddComponent<SceneFlowStandIn>();
@@ -694,6 +700,7 @@ void GameProbe::LateUpdate()
     {
         LogStage();
         LogDriverState();
+        LogScenery(s_SceneFrame);
     }
 }
 

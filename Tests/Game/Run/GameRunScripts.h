@@ -89,4 +89,10 @@ void RegisterGameRunImage();
 
 // Writes a line to the probe's log.
 void WriteProbeLine(const char* line);
+
+// With DEROZ_GAME_PROBE_SCENERY=<N>, every N-th game-scene frame logs the
+// background, the camera, the spawner, the chain, the quality-switched
+// objects and the object count; with DEROZ_GAME_PROBE_SCENERY_PLAY=<frame>
+// that frame enters play without a stage (SceneryProbe.cpp).
+void LogScenery(int32_t sceneFrame);
 } // namespace DerozGameRun
