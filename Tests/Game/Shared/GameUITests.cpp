@@ -673,6 +673,20 @@ protected:
         m_State->SaveProgress();
         ASSERT_TRUE(std::filesystem::exists(SavePath()));
     }
+    // The kind-1 item's ability button on the UI's item button image.
+    game::framework::ItemAbilityButton* AddAbilityButton()
+    {
+        auto* const ability = AddGameScript<game::framework::ItemAbilityButton>(
+            *static_cast<Deroz::GameObject*>(
+                static_cast<Object*>(m_UI->itemButtonImage->get_gameObject()->GetCachedPtr())),
+            "Framework", "ItemAbilityButton");
+        ability->FillImage = m_UI->itemButtonImage;
+        ability->ButtonGroup = m_UI->countdownGroup;
+        ability->GlowGroup = m_UI->hintOverlayA;
+        ability->CountdownLabel = m_UI->coinTextB;
+        ability->ReadyHint = m_UI->hudExtraRoot->get_gameObject();
+        return ability;
+    }
 
     game::GameSceneController* m_Scene = nullptr;
 };
@@ -796,14 +810,7 @@ TEST_F(SceneStartTest, AFreshStartBeginsTheTutorialWhoseIntroWalksThePlayerInBef
     game::PlayerMovement* const movement = AddGameScript<game::PlayerMovement>(*managers, "Game", "PlayerMovement");
     game::framework::PlayerCharacter* const character = m_State->get_PlayerCharacter();
     character->set_Passive(false);
-    auto* const ability = AddGameScript<game::framework::ItemAbilityButton>(
-        *static_cast<Deroz::GameObject*>(static_cast<Object*>(m_UI->itemButtonImage->get_gameObject()->GetCachedPtr())),
-        "Framework", "ItemAbilityButton");
-    ability->FillImage = m_UI->itemButtonImage;
-    ability->ButtonGroup = m_UI->countdownGroup;
-    ability->GlowGroup = m_UI->hintOverlayA;
-    ability->CountdownLabel = m_UI->coinTextB;
-    ability->ReadyHint = m_UI->hudExtraRoot->get_gameObject();
+    AddAbilityButton();
     AddGameScript<game::gameplay::FrameRateMeter>(*MakeGameObject("Meter", {}), "Gameplay", "FrameRateMeter");
     Deroz::GameObject* const host = MakeGameObject("Tutorial", {::AudioSource::kClassID}, false);
     ComponentOf<::AudioSource>(*host).m_PlayOnAwake = false;
@@ -877,14 +884,7 @@ TEST_F(SceneStartTest, TheCutScenesEndStopsTheTutorialStoresFiftyKeepingThePrefe
 TEST_F(SceneStartTest, TheAbilityButtonShowsTheKindOneItemCoolingDownForFiveSeconds)
 {
     m_State->LoadProgress();
-    auto* const ability = AddGameScript<game::framework::ItemAbilityButton>(
-        *static_cast<Deroz::GameObject*>(static_cast<Object*>(m_UI->itemButtonImage->get_gameObject()->GetCachedPtr())),
-        "Framework", "ItemAbilityButton");
-    ability->FillImage = m_UI->itemButtonImage;
-    ability->ButtonGroup = m_UI->countdownGroup;
-    ability->GlowGroup = m_UI->hintOverlayA;
-    ability->CountdownLabel = m_UI->coinTextB;
-    ability->ReadyHint = m_UI->hudExtraRoot->get_gameObject();
+    game::framework::ItemAbilityButton* const ability = AddAbilityButton();
 
     m_UI->PrepareAbilityButton();
     EXPECT_TRUE(m_UI->itemButton->get_gameObject()->get_activeSelf());
