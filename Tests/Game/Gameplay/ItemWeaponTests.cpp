@@ -16,6 +16,7 @@
 #include "Game/Shared/TutorialController.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/UI/Slider.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -259,6 +260,34 @@ TEST_F(ItemWeaponTest, BoostedMissilesThrustOnePointSixTimesAndReachOnePointFive
         const Vector2 velocity = MissileBodies::All()[missile->body].velocity;
         EXPECT_NEAR(velocity.get_magnitude(), boosted ? 9.0f : 6.0f, 1e-3f) << "capped while homing";
         EXPECT_EQ(MissileBodies::All()[missile->body].relativeForces, 1) << "one push at launch";
+        missile->Explode();
+        Step();
+    }
+}
+
+TEST_F(ItemWeaponTest, AMissileTurnsTowardALiveTargetFasterEachFrameUpToItsMaximumTurnRate)
+{
+    const struct
+    {
+        float maxTurnRate;
+        bool alive;
+        float turnRate;
+        float angle;
+    } cases[] = {{40.0f, true, 10.4f, 18.72f}, {10.2f, true, 10.2f, 18.36f}, {40.0f, false, 10.0f, 0.0f}};
+    game::Actor* const enemy = MakeEnemy(0.0f);
+    enemy->get_transform()->set_position(Vector3(-6.0f, 5.0f, 0.0f));
+    for (const auto& c : cases)
+    {
+        enemy->alive = c.alive;
+        HomingMissile* const missile = Launch(false, enemy->get_transform());
+        missile->turnRate = 10.0f;
+        missile->maxTurnRate = c.maxTurnRate;
+        missile->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
+        missile->get_transform()->set_rotation(DerozEngine::Quaternion::get_identity());
+        // One frame of 0.02 s: the slerp covers 0.02 x the grown turn rate of the 90 degrees.
+        Step();
+        EXPECT_NEAR(missile->turnRate, c.turnRate, 1e-4f) << c.maxTurnRate << " " << c.alive;
+        EXPECT_NEAR(missile->get_transform()->get_eulerAngles().z, c.angle, 0.05f) << c.maxTurnRate << " " << c.alive;
         missile->Explode();
         Step();
     }
