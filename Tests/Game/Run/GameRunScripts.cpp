@@ -64,6 +64,7 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/RunDriver.h"
+#include "Tests/Game/Run/UIRunScripts.h"
 
 namespace DerozGameRun
 {
@@ -701,6 +702,7 @@ void GameProbe::LateUpdate()
         LogStage();
         LogDriverState();
         LogScenery(s_SceneFrame);
+        DriveUIRun(s_SceneFrame);
     }
 }
 
@@ -775,6 +777,7 @@ void RegisterGameRunImage()
         .Method<&SceneFlowStandIn::Update>("Update");
     RegisterRunDriverClasses(image);
     RegisterFrameworkRunClasses(image);
+    RegisterUIRunClasses(image);
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);
     RegisterManagedClass<TapDemo>(image, "", "TapDemo")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
