@@ -88,6 +88,11 @@ public:
     // The end routine's step for the outcome.
     void RunEnding(bool won);
     void CompleteLostRun() { CompleteRun(false); }
+    // The won run's finish has flown in: its animation drives the level end;
+    // a finish without an animator opens its panel once the clip's time
+    // (1 s) has passed.
+    void FinishArrived();
+    void OpenFinishPanel();
     // A won level's end under the curtain: the play view, the managers and
     // the background back, the intro scenery hidden, the run booked and the
     // player glided to the start.

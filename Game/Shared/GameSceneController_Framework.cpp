@@ -21,6 +21,7 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Game/Shared/TweenRunner.h"
+#include "Managed/Engine/Animator.h"
 #include "Managed/Engine/Bounds.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/GameObject.h"
@@ -100,6 +101,9 @@ constexpr float kLossResultDelay = 3.0f;
 constexpr float kFinishFlyInSeconds = 2.0f;
 constexpr float kPlayerToFinishSeconds = 1.0f;
 constexpr float kFinishCleanupDelay = 1.0f;
+// The finish's clip plays this long before its end opens the panel.
+constexpr float kFinishClipSeconds = 1.0f;
+constexpr const char* kFinishOpenMessage = "Open";
 // The guided first run's progress at its first stage: a win shows the
 // guide's finishing message.
 constexpr int32_t kTutorialFinishProgress = 50;
@@ -145,8 +149,8 @@ void GameSceneController::RunEnding(const bool won)
         finishPrefab, DerozEngine::Vector3(extents.x + 2.0f, 0.0f, 0.0f), DerozEngine::Quaternion::get_identity()));
     framework::TweenRunner* const runner = RequireAlive(framework::TweenRunner::Instance);
     if (finishInstance != nullptr)
-        runner->MoveTo(finishInstance->get_transform(), false, framework::TweenRunner::EaseOutCurve(), nullptr,
-                       kFinishFlyInSeconds, 2.0f, -1.0f, 0.0f);
+        runner->MoveTo(finishInstance->get_transform(), false, framework::TweenRunner::EaseOutCurve(),
+                       MethodAction(this, "FinishArrived"), kFinishFlyInSeconds, 2.0f, -1.0f, 0.0f);
 
     if (ManagerBehaviour::Instance == nullptr)
         ThrowNullReferenceException();
@@ -157,6 +161,28 @@ void GameSceneController::RunEnding(const bool won)
     movement->TweenTo(DerozEngine::Vector2(-2.0f, 0.0f), reverse, kPlayerToFinishSeconds);
     movement->set_MovementEnabled(false);
     RequireAlive(ManagerBehaviour::Instance->get_PlayerInput())->SetInputEnabled(false);
+}
+
+void GameSceneController::FinishArrived()
+{
+    if (!DerozEngine::Object::op_Implicit(finishInstance))
+        return;
+    DerozEngine::Animator* const animator = finishInstance->GetComponent<DerozEngine::Animator>();
+    if (DerozEngine::Object::op_Implicit(animator))
+    {
+        animator->set_enabled(true);
+        return;
+    }
+    RequireAlive(framework::TweenRunner::Instance)
+        ->DelayedCall(MethodAction(this, "OpenFinishPanel"), nullptr, kFinishClipSeconds);
+}
+
+void GameSceneController::OpenFinishPanel()
+{
+    // What the clip's end event calls: the finish's panel opener.
+    if (DerozEngine::Object::op_Implicit(finishInstance))
+        finishInstance->SendMessage(System::String::NewUtf8(kFinishOpenMessage), nullptr,
+                                    DerozEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void GameSceneController::EndLevelUnderCurtain()

@@ -3,6 +3,7 @@
 
 #include "Game/Framework/ColorBurstEffect.h"
 #include "Game/Framework/SpinningHazard.h"
+#include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/MusicPlayer.h"
@@ -267,6 +268,25 @@ TEST_F(SceneCameraTest, TheIntroKeepsTheMainCameraOffForTwelveAndAHalfSecondsAnd
         m_Scene->introScenery->SetActive(false);
         playView->SetActive(true);
     }
+}
+
+TEST_F(SceneCameraTest, AWonRunsFinishFliesInAndItsPanelOpenerBringsTheCurtainAClipLater)
+{
+    m_Scene->viewHalfWidth = 8.0f;
+    DerozEngine::GameObject* const curtain = UIChild(game::literals::ui::Curtain, true);
+    curtain->SetActive(false);
+    Deroz::GameObject* const finish = MakeGameObject("Finish", {});
+    AddGameScript<game::gameplay::PanelOpener>(*finish, "Gameplay", "PanelOpener");
+    m_Scene->finishPrefab = WrapperOf<DerozEngine::GameObject>(finish);
+
+    m_Scene->FinishRun(true);
+    ASSERT_TRUE(DerozEngine::Object::op_Implicit(m_Scene->finishInstance));
+    EXPECT_FLOAT_EQ(m_Scene->finishInstance->get_transform()->get_position().x, 10.0f) << "beyond the right edge";
+    StepFor(2.1);
+    EXPECT_NEAR(m_Scene->finishInstance->get_transform()->get_position().x, 2.0f, 1e-4f);
+    EXPECT_FALSE(curtain->get_activeSelf()) << "the clip plays first";
+    StepFor(1.0);
+    EXPECT_TRUE(curtain->get_activeSelf()) << "the opener started the level end's curtain";
 }
 
 TEST_F(SceneCameraTest, AnEdgeWarningBlinksAtTheRightEdgeAtTheObjectsHeightAndIsGoneAfterTwoSeconds)
