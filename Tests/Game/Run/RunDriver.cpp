@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,7 @@ void Play()
     }
     levels->set_CurrentStage(levels->FirstIncompleteStage());
     levels->ClockHeld = true;
+    game::RequireAlive(GameUI::Instance)->StartRun();
     controller->SetState(GameSceneController::kPlayingState);
     Log("play stage " + std::to_string(StageIndex(levels)));
 }
@@ -179,27 +181,31 @@ void LogSelectedItem()
     Log(line);
 }
 
-// The shop grid's tile of the kind at the index (its shown tiles in order,
-// the inactive template skipped) pressed.
+// The shop grid's tile of the kind showing the item of the id pressed:
+// the shown tiles are tapped in order until the shop selects that item.
 void PressTile(const std::string& argument)
 {
     int32_t kind = 0;
-    int32_t index = 0;
-    std::sscanf(argument.c_str(), "%d %d", &kind, &index);
+    int32_t id = 0;
+    std::sscanf(argument.c_str(), "%d %d", &kind, &id);
     const std::string grid = "MenuRoot/ShopPanel/ShopGrid" + std::to_string(kind);
     GameUI* const ui = GameUI::Instance;
     DerozEngine::Transform* const root = Alive(ui) ? ui->get_transform()->Find(Text(grid)) : nullptr;
-    int32_t shown = 0;
     for (int32_t child = 0; Alive(root) && child < root->get_childCount(); ++child)
     {
         DerozEngine::Transform* const tile = root->GetChild(child);
         if (!tile->get_gameObject()->get_activeSelf())
             continue;
-        if (shown++ == index)
+        DerozEngine::UI::Button* const button =
+            Alive(tile->Find(Text("TileButton")))
+                ? tile->Find(Text("TileButton"))->GetComponent<DerozEngine::UI::Button>()
+                : nullptr;
+        if (!Alive(button))
+            continue;
+        button->get_onClick()->Invoke();
+        game::InventoryItem* const item = ui->selectedShopItem;
+        if (item != nullptr && item->get_Data() != nullptr && item->get_Data()->get_ItemId() == id)
         {
-            char name[128];
-            ManagedStringToUtf8(tile->get_name(), name, sizeof(name));
-            Press(grid + "/" + name + "/TileButton");
             LogSelectedItem();
             return;
         }
@@ -270,8 +276,14 @@ void Run(const Command& command)
     }
     else if (command.name == "play")
         Play();
+    else if (command.name == "vulnerable" && Alive(character))
+        character->DamageImmune = false;
     else if (command.name == "damage" && Alive(character))
+    {
+        if (character->DamageImmune || character->Invulnerable)
+            Log("damage refused: the player takes no damage now");
         character->TakeDamage(value);
+    }
     else if (command.name == "heal" && Alive(character))
         character->HealOverTime(value);
     else if (command.name == "health" && Alive(state) && state->Health != nullptr)
@@ -315,13 +327,19 @@ int32_t ShownStars(GameUI* const ui)
     return shown;
 }
 
-// Whether the game's save file is there (the documents folder's).
-bool SaveFileExists()
+// The level the game's save file holds (the documents folder's): -1
+// without a file, -2 when the file names none.
+int32_t SavedLevel()
 {
     char folder[1024];
     ManagedStringToUtf8(DerozEngine::Application::get_persistentDataPath(), folder, sizeof(folder));
-    std::error_code error;
-    return std::filesystem::exists(std::string(folder) + game::literals::SaveFileName, error);
+    std::ifstream file(std::string(folder) + game::literals::SaveFileName, std::ios::binary);
+    if (!file)
+        return -1;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string key = std::string("\"") + game::literals::RecordCurrentLevel + "\":";
+    const size_t at = bytes.find(key);
+    return at == std::string::npos ? -2 : std::atoi(bytes.c_str() + at + key.size());
 }
 
 bool ActiveSelf(DerozEngine::Component* const component)
@@ -362,7 +380,7 @@ std::string Inventory(GameStateManager* const state)
 
 void DriverButton::SelectSecondLevel()
 {
-    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    LevelManager* const levels = game::RequireAlive(LevelManager::Instance);
     levels->SetCurrentLevel(NullCheck(levels->get_Levels())->get_Item(1));
     Log("level button tapped");
 }
@@ -406,7 +424,7 @@ void LogDriverState()
                   LevelIndex(levels), StageIndex(levels), Alive(ui) && ActiveSelf(ui->resultPanel) ? 1 : 0,
                   ShownStars(ui), Alive(ui) && ActiveSelf(ui->menuRoot) ? 1 : 0,
                   Alive(ui) && ActiveSelf(ui->shopPanel) ? 1 : 0);
-    Log(std::string(line) + " save " + (SaveFileExists() ? "1" : "0") + " equipped " + Inventory(state));
+    Log(std::string(line) + " saved-level " + std::to_string(SavedLevel()) + " equipped " + Inventory(state));
 }
 
 void RegisterRunDriverClasses(ManagedImage* const image)
