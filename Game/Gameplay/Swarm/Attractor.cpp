@@ -33,7 +33,9 @@ namespace
 {
 GameStateManager* RunState()
 {
-    return static_cast<GameStateManager*>(RequireAlive(ManagerBehaviour::Instance));
+    // The managers' instance is any of the player's manager components; the
+    // game state is the one beside it.
+    return RequireAlive(RequireAlive(ManagerBehaviour::Instance)->get_GameState());
 }
 
 void SetTriggerIfAnimated(DerozEngine::Animator* const animator, const char* const trigger)

@@ -73,7 +73,7 @@ void ItemPickup::OnTriggerEnter2D(DerozEngine::Collider2D* const other)
 {
     if (!collectable || NullCheck(other)->get_gameObject() != PlayerObject())
         return;
-    static_cast<framework::GameStateManager*>(ManagerBehaviour::Instance)->EquipItemByData(item);
+    RequireAlive(ManagerBehaviour::Instance->get_GameState())->EquipItemByData(item);
     NullCheck(iconRenderer)->set_enabled(false);
     NullCheck(GetComponent<DerozEngine::SpriteRenderer>())->set_enabled(false);
     get_transform()->GetChild(0)->get_gameObject()->SetActive(false);

@@ -4,6 +4,7 @@
 #include "Game/Shared/BossBase.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Managed/Engine/CanvasGroup.h"
@@ -199,6 +200,28 @@ TEST_F(AttractorTest, TheAuraHurtsWhatItTouchesWhileOnButNeverProjectiles)
     aura->TurnOff();
     aura->OnTriggerEnter2D(target.first);
     EXPECT_FLOAT_EQ(target.second->health, 1000000.0f - 5.0f);
+}
+
+TEST_F(AttractorTest, TheAuraAndTheLauncherReachTheGameStateBesideWhicheverManagerIsTheInstance)
+{
+    auto* const state = static_cast<game::framework::GameStateManager*>(game::ManagerBehaviour::Instance);
+    // In the game the instance is the player's first manager to wake, not
+    // necessarily its game state.
+    game::ManagerBehaviour::Instance =
+        AddGameScript<game::framework::PlayerCharacter>(*m_Player, "Framework", "PlayerCharacter");
+    state->set_PickupCount(4);
+    state->CooldownBonus = 3.0f;
+    Deroz::GameObject* const object = MakeGameObject("Aura", {}, false);
+    DamageAura* const aura = AddGameScript<DamageAura>(*object, "Gameplay", "DamageAura");
+    AddGameScript<AttractorLauncher>(*object, "Gameplay", "AttractorLauncher");
+    object->Activate();
+    Step();
+    EXPECT_EQ(state->get_PickupCount(), 0);
+    EXPECT_FLOAT_EQ(state->CooldownBonus, 0.0f);
+    auto* const offer = ManagedNew<game::gameplay::ShopEntry>();
+    offer->upgradeType = 2;
+    aura->ApplyUpgrade(offer);
+    EXPECT_EQ(state->get_PickupCount(), 2);
 }
 
 TEST_F(AttractorTest, UpgradesRaiseTheRunsCountersAndTheLaunchersDuration)
