@@ -1,11 +1,12 @@
 // The game UI's scripted run (DEROZ_GAME_UI_RUN="<game-scene frame> <command>;
 // ..."): "ui" gives the game UI what the built scene does not have yet (a
-// canvas with a raycaster over the pause panel, the message box and hint
-// overlay C, laid out in bands across the screen; a pause button, the pause
-// group's resume and settings buttons, the settings group's back button,
-// the music slider's handle area, the message box's button, hint C's close
-// button) and binds them as the scene's events would; "message" opens a
-// message, "hint" shows hint 1. Taps from the events file then press them.
+// canvas with a raycaster holding the music slider, the message box and hint
+// overlay C, laid out in bands across the screen; pause, resume, settings and
+// back buttons; the slider's handle area, the message box's button, hint C's
+// close button unless the scene's tip button is there) and binds them as the
+// scene's events would; "message" opens a
+// message, "hint" shows hint 1. Taps from the events file press them (the
+// pause button's tap does not pause yet: open point of the scripted run).
 // Every game-scene frame logs `uirun frame <n> time <scale> paused <0|1>
 // settings <0|1> slider <value> message <0|1> text <typed> hint <0|1>`.
 
@@ -54,15 +55,19 @@ using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 using game::framework::GameUI;
 
-// The bands' centres in pixels from the bottom of the 1334-pixel screen (the
-// events file's points from the top: (1334 - y) / 2).
-constexpr float kPauseBandY = 1200.0f;   // 67 points
-constexpr float kMessageBandY = 900.0f;  // 217
-constexpr float kMiddleBandY = 667.0f;   // 333: the slider, hint C's button
-constexpr float kSettingsBandY = 400.0f; // 467
-constexpr float kBottomBandY = 150.0f;   // 592: resume, back
-constexpr float kBandHeight = 120.0f;
-constexpr float kSliderWidth = 600.0f;
+// The bands, as fractions of the screen's height from the bottom; the events
+// file's points from the top are (1 - fraction) x 667.
+struct Band
+{
+    float bottom;
+    float top;
+};
+constexpr Band kPauseBand{0.85f, 0.95f};    // 67 points
+constexpr Band kMessageBand{0.62f, 0.72f};  // 220
+constexpr Band kSliderBand{0.45f, 0.55f};   // 333, across the middle 80 %
+constexpr Band kSettingsBand{0.28f, 0.38f}; // 447
+constexpr Band kBackBand{0.15f, 0.25f};     // 534
+constexpr Band kResumeBand{0.02f, 0.12f};   // 620
 
 struct UICommand
 {
@@ -109,12 +114,15 @@ RectTransform* RectOf(GameObject* const object)
     return Object::op_Implicit(rect) ? rect : object->AddComponent<RectTransform>();
 }
 
-// A band of the screen: the object's rect at the height, across the width.
-void PlaceInBand(GameObject* const object, const float centreY, const float width)
+// The object's rect stretched over the band of its parent (the canvas, which
+// covers the screen), between the horizontal fractions.
+void PlaceInBand(GameObject* const object, const Band band, const float left = 0.0f, const float right = 1.0f)
 {
     RectTransform* const rect = RectOf(object);
-    rect->set_sizeDelta(Vector2(width, kBandHeight));
-    rect->set_position(Vector3(375.0f, centreY, 0.0f));
+    rect->set_anchorMin(Vector2(left, band.bottom));
+    rect->set_anchorMax(Vector2(right, band.top));
+    rect->set_sizeDelta(Vector2(0.0f, 0.0f));
+    rect->set_anchoredPosition(Vector2(0.0f, 0.0f));
 }
 
 // An image the raycaster finds, on the object unless it has one.
@@ -126,14 +134,14 @@ void MakeTappable(GameObject* const object)
         object->AddComponent<DerozEngine::UI::Image>();
 }
 
-DerozEngine::UI::Button* AddButton(DerozEngine::Transform* const parent, const char* const name, const float centreY,
+DerozEngine::UI::Button* AddButton(DerozEngine::Transform* const parent, const char* const name, const Band band,
                                    DerozEngine::Events::EventAction<>* const action)
 {
     GameObject* const object = GameObject::New(Text(name));
     RectTransform* const rect = object->AddComponent<RectTransform>();
     rect->SetParent(parent, false);
     MakeTappable(object);
-    PlaceInBand(object, centreY, 750.0f);
+    PlaceInBand(object, band);
     DerozEngine::UI::Button* const button = object->AddComponent<DerozEngine::UI::Button>();
     if (action != nullptr)
         button->get_onClick()->AddListener(action);
@@ -156,39 +164,45 @@ void InstallUI(GameUI* const ui)
     s_Driver->ui = ui;
     Transform* const root = host->get_transform();
 
-    AddButton(root, "PauseButton", kPauseBandY, game::MethodEventAction(ui, "Pause"));
-
-    for (CanvasGroup* const group : {ui->pausePanel, ui->messagePanel, ui->hintOverlayC})
-        group->get_transform()->SetParent(root, false);
-    Transform* const main = ui->pauseMainGroup->get_transform();
-    AddButton(main, "ResumeButton", kBottomBandY, game::MethodEventAction(ui, "Resume"));
-    AddButton(main, "SettingsButton", kSettingsBandY, game::MethodEventAction(ui, "ShowSettingsGroup"));
-    AddButton(ui->settingsGroup->get_transform(), "BackButton", kBottomBandY,
-              game::MethodEventAction(ui, "ShowPauseMainGroup"));
-
-    // The music slider drags along its handle area, a band of the screen.
+    // The music slider drags along its handle area, across the middle band.
     UI::Slider* const slider = ui->musicVolumeSlider;
     GameObject* const sliderObject = slider->get_gameObject();
+    sliderObject->get_transform()->SetParent(root, false);
     MakeTappable(sliderObject);
-    PlaceInBand(sliderObject, kMiddleBandY, kSliderWidth);
+    PlaceInBand(sliderObject, kSliderBand, 0.1f, 0.9f);
     GameObject* const area = GameObject::New(Text("HandleArea"));
     area->AddComponent<RectTransform>()->SetParent(sliderObject->get_transform(), false);
-    PlaceInBand(area, kMiddleBandY, kSliderWidth);
+    PlaceInBand(area, Band{0.0f, 1.0f});
     GameObject* const handle = GameObject::New(Text("Handle"));
     RectTransform* const handleRect = handle->AddComponent<RectTransform>();
     handleRect->SetParent(area->get_transform(), false);
-    handleRect->set_sizeDelta(Vector2(20.0f, kBandHeight));
+    handleRect->set_sizeDelta(Vector2(20.0f, 0.0f));
     slider->set_handleRect(handleRect);
 
-    // The message box's own button covers its band; hint C's close button
-    // the middle one.
+    // The buttons the scene's panels lack, on the canvas itself and above the
+    // slider: a pressed button of a hidden group does what the game UI allows
+    // then.
+    AddButton(root, "PauseButton", kPauseBand, game::MethodEventAction(ui, "Pause"));
+    AddButton(root, "SettingsButton", kSettingsBand, game::MethodEventAction(ui, "ShowSettingsGroup"));
+    AddButton(root, "BackButton", kBackBand, game::MethodEventAction(ui, "ShowPauseMainGroup"));
+    AddButton(root, "ResumeButton", kResumeBand, game::MethodEventAction(ui, "Resume"));
+
+    // The message box's own button covers its band; hint 1's overlay, last
+    // and so on top, keeps the scene's tip button.
     GameObject* const panel = ui->messagePanel->get_gameObject();
+    panel->get_transform()->SetParent(root, false);
     MakeTappable(panel);
-    PlaceInBand(panel, kMessageBandY, 750.0f);
+    PlaceInBand(panel, kMessageBand);
     if (!Object::op_Implicit(panel->GetComponent<UI::Button>()))
         panel->AddComponent<UI::Button>();
-    AddButton(ui->hintOverlayC->get_transform(), "HintCloseButton", kMiddleBandY,
-              game::MethodEventAction(s_Driver, "HideHint"));
+    ui->hintOverlayC->get_transform()->SetParent(root, false);
+    // The built scene starts with it showing, its tip button over the whole
+    // screen: hidden until a hint shows it.
+    ui->hintOverlayC->get_gameObject()->SetActive(false);
+    if (!Object::op_Implicit(ui->hintOverlayC->get_transform()->Find(Text("TutorialTipButton"))))
+        AddButton(ui->hintOverlayC->get_transform(), "HintCloseButton", kSliderBand,
+                  game::MethodEventAction(s_Driver, "HideHint"));
+
     // The pause stops the low-health warning's sound and locks one of its
     // group's buttons in the tutorial: both are missing from the built scene.
     GameObject* const warning = ui->lowHealthOverlay->get_gameObject();
@@ -197,10 +211,13 @@ void InstallUI(GameUI* const ui)
         AudioSource* const source = warning->AddComponent<AudioSource>();
         warning->AddComponent<game::SoundEffect>()->source = source;
     }
+    Transform* const main = ui->pauseMainGroup->get_transform();
     if (!Object::op_Implicit(main->Find(Text(game::literals::ui::PauseLockedButton))))
     {
-        UI::Button* const locked = AddButton(main, game::literals::ui::PauseLockedButton, -1000.0f, nullptr);
-        locked->get_gameObject()->AddComponent<CanvasGroup>();
+        GameObject* const locked = GameObject::New(Text(game::literals::ui::PauseLockedButton));
+        locked->AddComponent<RectTransform>()->SetParent(main, false);
+        locked->AddComponent<UI::Button>();
+        locked->AddComponent<CanvasGroup>();
     }
     WriteProbeLine("  uirun ui up");
 }
