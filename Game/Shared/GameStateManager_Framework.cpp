@@ -19,6 +19,7 @@
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SaveData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundBank.h"
@@ -172,6 +173,22 @@ System::Array* ArrayOfList(System::Collections::Generic::List<System::Object*>* 
 
 // The save's kind order.
 constexpr int32_t kSavedKindOrder[] = {1, 0, 2, 3};
+
+void Wear(GameStateManager* const state, InventoryItem* const item, const int32_t kind)
+{
+    if (kind == 3)
+    {
+        RequireAlive(state->get_PlayerWeapon())->EquipWeaponItem(item);
+        return;
+    }
+    PlayerCharacter* const character = RequireAlive(state->get_PlayerCharacter());
+    if (kind == 0)
+        character->EquipBody(item);
+    else if (kind == 1)
+        character->EquipKind1(item);
+    else
+        character->EquipKind2(item);
+}
 } // namespace
 
 void GameStateManager::EquipItem(InventoryItem* const item)
@@ -186,9 +203,11 @@ void GameStateManager::EquipItem(InventoryItem* const item)
     const int32_t kind = data->get_Kind();
     if (kind >= 0 && kind <= 3)
     {
-        // The character and the weapon wear the entry once their wearing
-        // members are built.
         NullCheck(EquippedItems)->set_Item(BoxInt(kind), item);
+        // Kinds 0 to 2 are worn by the character, kind 3 by the weapon; an
+        // item whose data names no model has nothing to wear.
+        if (DerozEngine::Object::op_Implicit(data->get_Prefab()))
+            Wear(this, item, kind);
     }
     else
     {

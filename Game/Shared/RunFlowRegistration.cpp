@@ -180,11 +180,9 @@ bool RegisterRunFlowMembers(ManagedImage* const image)
         .Method<&GameUI::QuitRunFromPause>("QuitRunFromPause")
         .Method<&GameUI::FinishRunFromPause>("FinishRunFromPause")
         .Method<&GameUI::ShowCurtain>("ShowCurtain");
-    // The controller's start is not the scene's message yet: it loads the
-    // progress, which needs the player character on the managers' object and
-    // the shop's catalogue, and the built game scene has neither so far.
     ManagedClassBuilder(GameSceneController::s_Class)
         .Method<&GameSceneController::Awake>("Awake")
+        .Method<&GameSceneController::Start>("Start")
         .Method<&GameSceneController::PlayIntro>("PlayIntro")
         .Method<&GameSceneController::PlayChainBegin>("PlayChainBegin")
         .Method<&GameSceneController::StartMenuChain>("StartMenuChain")

@@ -9,6 +9,7 @@
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/StageDefinition.h"
 #include "Managed/Engine/AudioClip.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/ScriptableObject.h"
 #include "Managed/Engine/Sprite.h"
@@ -17,7 +18,9 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -326,6 +329,7 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
             (*lines)[intptr_t(i)] = Text(description.lines[i]);
         guide->lines = lines;
         guide->portrait = MakeIcon(("Portrait" + description.name).c_str(), ColorRGBA32(80, 160, 240, 255));
+        guide->prefab = MakeGuideFigure(("Guide" + description.name).c_str());
         guide->talkClips =
             System::ArrayOf<DerozEngine::AudioClip*>::From(System::Array::New(DerozEngine::AudioClip::s_Class, 0));
         m_File.AddAsset(guide->GetInstanceID());
@@ -333,6 +337,25 @@ bool GameContent::MakeAssets(const GameContentDescription& content)
                                  guide->GetInstanceID());
     }
     return true;
+}
+
+// The figure the menu's guide shows: a bare rect transform (the engine has
+// no animator to move it), with no script, so it loads with its profile.
+DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
+{
+    Deroz::GameObject* const figure = static_cast<Deroz::GameObject*>(
+        Object::CreateByClassID(Deroz::GameObject::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    ::UI::RectTransform* const rect = static_cast<::UI::RectTransform*>(
+        Object::CreateByClassID(::UI::RectTransform::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    figure->Reset();
+    rect->Reset();
+    figure->SetName(name);
+    figure->AddComponentInternal(rect);
+    figure->SetActive(true);
+    // The game object first: destroying it takes its transform along.
+    m_File.AddAsset(figure->GetInstanceID());
+    m_File.AddAsset(rect->GetInstanceID());
+    return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(figure));
 }
 
 DerozEngine::Sprite* GameContent::MakeIcon(const char* name, const ColorRGBA32 colour)

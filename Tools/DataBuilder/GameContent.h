@@ -13,6 +13,7 @@ class ResourceManager;
 class SerializedFileWriter;
 namespace DerozEngine
 {
+class GameObject;
 class Sprite;
 } // namespace DerozEngine
 
@@ -113,6 +114,8 @@ private:
     // A placeholder icon sprite and its texture, kept in the content file;
     // null when they cannot be made.
     DerozEngine::Sprite* MakeIcon(const char* name, ColorRGBA32 colour);
+    // A guide's figure, kept in the content file.
+    DerozEngine::GameObject* MakeGuideFigure(const char* name);
 
     ManagedAssetFile m_File;
     // Resource name and instance identifier.

@@ -24,9 +24,9 @@ namespace
 {
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
-    &AddGameplayPrefabs,  &AddWeaponPrefabs,   &AddDecorPrefabs,   &AddEnemyPrefabs,
-    &AddStagePrefabs,     &AddEffectPrefabs,   &AddSwarmPrefabs,   &AddBossPrefabs,
-    &AddFrameworkPrefabs, &AddTutorialPrefabs, &AddSceneryPrefabs,
+    &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
+    &AddEffectPrefabs,   &AddSwarmPrefabs,  &AddBossPrefabs,  &AddFrameworkPrefabs, &AddTutorialPrefabs,
+    &AddSceneryPrefabs,  &AddScenePrefabs,  &AddShopPrefabs,
 };
 } // namespace
 
@@ -90,6 +90,14 @@ Deroz::GameObject& GamePrefabs::AddChild(Deroz::GameObject& parent, const char* 
     transform->SetParent(static_cast<Transform*>(parent.QueryTransform()), kSetParentWithoutMessages);
     transform->SetLocalPosition(position);
     return *gameObject;
+}
+
+std::vector<Object*> GamePrefabs::Scripts() const
+{
+    std::vector<Object*> scripts;
+    for (const auto& [key, script] : m_Scripts)
+        scripts.push_back(script);
+    return scripts;
 }
 
 MonoScript* GamePrefabs::ScriptOf(const ScriptingClass klass, const char* const assembly)

@@ -117,6 +117,9 @@ public:
     }
     // The prefab of that name; null when none was made.
     Deroz::GameObject* Find(const char* name) const;
+    // The file's scripts: a scene pointing at its prefabs preloads them, as
+    // they must be in memory before the prefabs' behaviours are read.
+    std::vector<Object*> Scripts() const;
     AudioClip* FindSound(const char* name) const;
 
 private:
@@ -143,6 +146,8 @@ private:
 bool AddGameplayPrefabs(GamePrefabs& prefabs);
 bool AddWeaponPrefabs(GamePrefabs& prefabs);
 bool AddDecorPrefabs(GamePrefabs& prefabs);
+bool AddScenePrefabs(GamePrefabs& prefabs);
+bool AddShopPrefabs(GamePrefabs& prefabs);
 bool AddEnemyPrefabs(GamePrefabs& prefabs);
 bool AddStagePrefabs(GamePrefabs& prefabs);
 bool AddEffectPrefabs(GamePrefabs& prefabs);

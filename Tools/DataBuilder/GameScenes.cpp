@@ -6,17 +6,24 @@
 #include <string>
 #include <utility>
 
+#include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameMenuLayout.h"
 #include "Game/Shared/GameMenuLiterals.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/PlayerTiltRig.h"
+#include "Game/Shared/RunFlowLiterals.h"
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/UI/Image.h"
+#include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -33,6 +40,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
@@ -46,8 +54,10 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameEnemyPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameScenePrefabs.h"
 #include "Tools/DataBuilder/GameScenery.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 #include "Tools/DataBuilder/GameTitleScene.h"
@@ -72,6 +82,10 @@ constexpr int kPlaceholderSide = 16;
 constexpr float kPlayerHitRadius = 0.4f;
 constexpr const char* kPlayerBodyMountName = "BodyMount";
 constexpr float kMusicBaseVolume = 0.6f;
+constexpr const char* kGuideObjectName = "Guide";
+constexpr const char* kIntroScreenName = "IntroScreen";
+constexpr const char* kTutorialHintName = "TutorialHint";
+constexpr const char* kValuePopupTemplateName = "ValuePopupTemplate";
 
 // The game scene's scripts: the managers object's, the player's, the game
 // UI's, then the event system's. The manager components (the game state and
@@ -80,7 +94,7 @@ constexpr const char* kManagerScripts[][2] = {{"Game", "LevelManager"},
                                               {"Framework", "PoolManager"},
                                               {"Framework", "TweenRunner"},
                                               {"Game", "MusicPlayer"},
-                                              {"Game", "GameSceneController"}};
+                                              {"Game", "ItemShop"}};
 // The loading screen delays its load through the tween runner.
 constexpr const char* kLoadingScripts[][2] = {{"Framework", "TweenRunner"}, {"Framework", "LoadingScreen"}};
 constexpr const char* kPlayerScripts[][2] = {{"Framework", "GameStateManager"},
@@ -127,7 +141,7 @@ const UIChild kGameUIChildren[] = {
     {names::ItemButtonImage, names::ItemButton, kImage},
     {names::CountdownGroup, nullptr, kGroup},
     {names::EnemyIntroGroup, nullptr, kGroup},
-    {names::MessagePanel, nullptr, kGroup},
+    {names::MessagePanel, nullptr, kGroup | kButton | kImage},
     {names::MessageCloseGroup, names::MessagePanel, kGroup},
     {names::MessageText, names::MessagePanel, kText},
     {names::MessageTitleText, names::MessagePanel, kText},
@@ -173,6 +187,18 @@ const UIChild kGameUIChildren[] = {
     {names::ShopTabHolders[2], names::ShopPanel, kPlain},
     {names::ShopTab3, names::ShopTabHolders[2], kButton | kImage},
     {game::literals::PopupParentName, nullptr, kPlain},
+    // The edge warnings' markers go under their holder; the enemy intro's
+    // banner (its two lines) shows while an intro runs.
+    {game::literals::EdgeWarningParentName, nullptr, kPlain},
+    {game::literals::EnemyIntroAnimatorName, nullptr, kPlain},
+    {game::literals::EnemyIntroLineTextName, game::literals::EnemyIntroAnimatorName, kText},
+    {game::literals::EnemyIntroNameTextName, game::literals::EnemyIntroAnimatorName, kText},
+    // The run's views: the play view the boss intro swaps for the intro
+    // screen, the curtain a level end fades in, the guided steps' hint.
+    {names::PlayView, nullptr, kPlain},
+    {kIntroScreenName, nullptr, kPlain},
+    {names::Curtain, nullptr, kGroup},
+    {kTutorialHintName, nullptr, kPlain},
 };
 
 // The UI toolkit's script of each control part.
@@ -232,6 +258,25 @@ DerozEngine::GameObject* GameObjectWrapper(Deroz::GameObject& gameObject)
     return static_cast<DerozEngine::GameObject*>(GetOrCreateScriptingWrapper(&gameObject));
 }
 
+// The managed component of a component written here, for a field.
+DerozEngine::Component* ComponentWrapper(Deroz::Component& component)
+{
+    return static_cast<DerozEngine::Component*>(GetOrCreateScriptingWrapper(&component));
+}
+
+// The transform of the game object's direct child of that name.
+Transform* ChildTransform(Deroz::GameObject& parent, const char* const name)
+{
+    const auto* const transform = static_cast<const Transform*>(parent.QueryTransform());
+    for (size_t index = 0; index < transform->GetChildrenCount(); ++index)
+    {
+        Transform* const child = transform->GetChild(index);
+        if (child != nullptr && std::strcmp(child->GetGameObjectPtr()->GetName(), name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
 // The music plays at 0.6 times the stored music volume; its track 3 (one
 // tune to pick from) is the prefab file's.
 void SetUpMusicPlayer(game::MusicPlayer& music, const GamePrefabs& prefabs)
@@ -246,11 +291,14 @@ void SetUpMusicPlayer(game::MusicPlayer& music, const GamePrefabs& prefabs)
     music.track3 = tunes;
 }
 
-// The finish that flies in on a won run is the prefab file's level end.
+// The finish that flies in on a won run is the prefab file's level end; a
+// killed enemy's reward bursts into the prefab file's coins.
 void SetUpSceneController(game::GameSceneController& scene, const GamePrefabs& prefabs)
 {
     if (Deroz::GameObject* const levelEnd = prefabs.Find(kLevelEndPrefabName))
         scene.finishPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*levelEnd);
+    if (Deroz::GameObject* const coin = prefabs.Find(kCoinPrefabName))
+        scene.pickupPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*coin);
 }
 
 // A stand-in of the built-in sprite material, mapped in the writer to the
@@ -314,6 +362,7 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kGameAssembly, nameSpace, className});
     for (const auto& [nameSpace, className] : kPlayerScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
+    scripts.push_back({kGameAssembly, "Game", "GameSceneController"});
     scripts.push_back({kGameAssembly, "Gameplay", "PlayerTiltRig"});
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
     scripts.push_back({kGameAssembly, "Game", "SoundEffect"});
@@ -322,6 +371,9 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kGameAssembly, "Framework", "GameUI"});
     for (const auto& [nameSpace, className] : GameTutorialScene::kScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
+    scripts.push_back({kGameAssembly, "Framework", "GuideCharacter"});
+    scripts.push_back({kGameAssembly, "Framework", "ItemAbilityButton"});
+    scripts.push_back({kGameAssembly, "Game", "ValuePopup"});
     for (const auto& [part, className] : kUIControlScripts)
         scripts.push_back({kUIAssembly, kUINamespace, className});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
@@ -372,15 +424,17 @@ bool GameScenes::WriteLevels(const char* const folder, const GamePrefabs& prefab
 {
     for (int index = 0; index < kSceneCount; ++index)
     {
-        if (!WriteSharedAssets(folder, index) || !WriteLevel(folder, index, prefabs))
+        if (!WriteSharedAssets(folder, index, prefabs) || !WriteLevel(folder, index, prefabs))
             return false;
     }
     return true;
 }
 
 // The preload data at 1, then the scene's assets from 2 on; the title tune's
-// clip describes its bank in the resource file beside it.
-bool GameScenes::WriteSharedAssets(const char* const folder, const int index) const
+// clip describes its bank in the resource file beside it. The game scene's
+// preload data also lists the prefab file's scripts: the scene points at its
+// prefabs (the finish), whose behaviours find their scripts loaded.
+bool GameScenes::WriteSharedAssets(const char* const folder, const int index, const GamePrefabs& prefabs) const
 {
     const SceneAssets& assets = m_Assets[index];
     if (!assets.sounds.empty())
@@ -399,6 +453,12 @@ bool GameScenes::WriteSharedAssets(const char* const folder, const int index) co
     {
         preload->m_Assets.push_back(PPtr<Object>(asset));
         writer.AddObject(*asset, localIdentifier++);
+    }
+    if (index == 3)
+    {
+        prefabs.MapInto(writer);
+        for (Object* const script : prefabs.Scripts())
+            preload->m_Assets.push_back(PPtr<Object>(script));
     }
     writer.AddObject(*preload, 1);
     const EngineString path = AppendPathName(folder, FormatString("sharedassets%d.assets", index));
@@ -460,7 +520,9 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         const bool closed =
             std::strcmp(child.name, names::MenuRoot) == 0 || std::strcmp(child.name, names::ShopPanel) == 0 ||
             std::strcmp(child.name, names::ResultPanel) == 0 || std::strcmp(child.name, names::LevelPanel) == 0 ||
-            std::strcmp(child.name, names::StagePanel) == 0;
+            std::strcmp(child.name, names::StagePanel) == 0 ||
+            std::strcmp(child.name, game::literals::EnemyIntroAnimatorName) == 0 ||
+            std::strcmp(child.name, kIntroScreenName) == 0 || std::strcmp(child.name, names::Curtain) == 0;
         Deroz::GameObject* const gameObject =
             AddUIChild(objects, *parentOf(parentPath), child.name, child.parts, !closed, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
@@ -547,7 +609,8 @@ void GameScenes::AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player
 
 // The stage intro carrier, which flies the player in at a run's start: its
 // sound effect on a silent source.
-void GameScenes::AddIntroCarrier(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const
+void GameScenes::AddIntroCarrier(BuiltObjects& objects, const GamePrefabs& prefabs, SerializedFileWriter& writer,
+                                 int64_t& localIdentifier) const
 {
     Deroz::GameObject* const carrier = MakeGameObject(objects, "IntroCarrier", writer, localIdentifier);
     // The scripts before the source, as on the managers: the builder tears
@@ -558,7 +621,77 @@ void GameScenes::AddIntroCarrier(BuiltObjects& objects, SerializedFileWriter& wr
     AudioSource* const source = AddComponent<AudioSource>(objects, *carrier, writer, localIdentifier);
     source->m_PlayOnAwake = false;
     source->m_BypassReverbZones = true;
+    if (AudioClip* const engine = prefabs.FindSound(kIntroCarrierSoundName))
+        source->m_AudioClip.SetInstanceID(engine->GetInstanceID());
     sound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
+}
+
+// The item button's ability: its ready hint, cooldown fill, countdown and
+// glow below its image, its use sound on a source of its own.
+void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& image, SerializedFileWriter& writer,
+                                  int64_t& localIdentifier) const
+{
+    // The parts first: a script's reference to another script reads back
+    // only when that one was written before it.
+    Deroz::GameObject* const hint = AddUIChild(objects, image, "ReadyHint", kPlain, false, writer, localIdentifier);
+    Deroz::GameObject* const fill = AddUIChild(objects, image, "Fill", kImage, true, writer, localIdentifier);
+    Deroz::GameObject* const countdown = AddUIChild(objects, image, "Countdown", kText, false, writer, localIdentifier);
+    Deroz::GameObject* const glow = AddUIChild(objects, image, "Glow", kGroup, true, writer, localIdentifier);
+
+    auto* const sound = static_cast<game::SoundEffect*>(
+        AddScriptComponent(objects, image, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
+    auto* const ability = static_cast<game::framework::ItemAbilityButton*>(
+        AddScriptComponent(objects, image, *FindScript("ItemAbilityButton"), writer, localIdentifier)->GetInstance());
+    AudioSource* const source = AddComponent<AudioSource>(objects, image, writer, localIdentifier);
+    source->m_PlayOnAwake = false;
+    source->m_BypassReverbZones = true;
+    sound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
+    ::UI::CanvasGroup* const group = AddComponent<::UI::CanvasGroup>(objects, image, writer, localIdentifier);
+
+    const auto script = [](Deroz::GameObject& gameObject, const char* const className) -> DerozEngine::Component*
+    {
+        for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+        {
+            auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+            if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+                std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
+                return static_cast<DerozEngine::Component*>(behaviour->GetInstance());
+        }
+        return nullptr;
+    };
+    ability->ReadyHint = GameObjectWrapper(*hint);
+    ability->FillImage = static_cast<DerozEngine::UI::Image*>(script(*fill, "Image"));
+    ability->CountdownLabel = static_cast<DerozEngine::UI::Text*>(script(*countdown, "Text"));
+    ability->ButtonGroup = static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*group));
+    ability->GlowGroup =
+        static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*glow->QueryComponent<::UI::CanvasGroup>()));
+}
+
+// The value popups' template (their pool's source), inactive under the game
+// UI: a group with the popup and its label, its first child.
+Deroz::GameObject* GameScenes::AddValuePopupTemplate(BuiltObjects& objects, Deroz::GameObject& ui,
+                                                     SerializedFileWriter& writer, int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const popup =
+        AddUIChild(objects, ui, kValuePopupTemplateName, kGroup, false, writer, localIdentifier);
+    AddScriptComponent(objects, *popup, *FindScript("ValuePopup"), writer, localIdentifier);
+    AddUIChild(objects, *popup, "Label", kText, true, writer, localIdentifier);
+    return popup;
+}
+
+// The menu's guide: its voice (a sound effect on its own source) and the
+// holder its figure goes into.
+void GameScenes::AddGuide(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
+                          int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const guide = AddUIChild(objects, ui, kGuideObjectName, kPlain, true, writer, localIdentifier);
+    auto* const voice = static_cast<game::SoundEffect*>(
+        AddScriptComponent(objects, *guide, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
+    AddScriptComponent(objects, *guide, *FindScript("GuideCharacter"), writer, localIdentifier);
+    AudioSource* const source = AddComponent<AudioSource>(objects, *guide, writer, localIdentifier);
+    source->m_PlayOnAwake = false;
+    source->m_BypassReverbZones = true;
+    voice->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
 }
 
 // The weapon's parts under the children its start looks for: the heal
@@ -645,8 +778,6 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
                 AddScriptComponent(objects, *managers, *FindScript(className), writer, localIdentifier);
             if (std::strcmp(className, "MusicPlayer") == 0)
                 SetUpMusicPlayer(*static_cast<game::MusicPlayer*>(behaviour->GetInstance()), prefabs);
-            if (std::strcmp(className, "GameSceneController") == 0)
-                SetUpSceneController(*static_cast<game::GameSceneController*>(behaviour->GetInstance()), prefabs);
         }
         AddComponent<AudioSource>(objects, *managers, writer, localIdentifier)->m_BypassReverbZones = true;
         Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
@@ -674,19 +805,47 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
         AddPlayerParts(objects, *player, writer, localIdentifier);
-        AddIntroCarrier(objects, writer, localIdentifier);
+        AddIntroCarrier(objects, prefabs, writer, localIdentifier);
 
         // The game UI with its children. No canvas yet: the built-in
         // resources hold no UI shader, so its graphics would draw with the
         // error shader.
         ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
-        AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier);
+        auto* const gameUI = static_cast<game::framework::GameUI*>(
+            AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier)->GetInstance());
         AddGameUIChildren(objects, *ui, writer, localIdentifier);
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
         PlaceGameScenery(
             objects, prefabs, writer, localIdentifier, [this](const char* name) { return FindScript(name); },
             *scroller);
+        AddGuide(objects, *ui, writer, localIdentifier);
+        gameUI->introScreen = ComponentWrapper(*ChildTransform(*ui, kIntroScreenName));
+        gameUI->valuePopupPrefab = GameObjectWrapper(*AddValuePopupTemplate(objects, *ui, writer, localIdentifier));
+        AddAbilityButton(
+            objects,
+            *ChildTransform(*ChildTransform(*ui, names::ItemButton)->GetGameObjectPtr(), names::ItemButtonImage)
+                 ->GetGameObjectPtr(),
+            writer, localIdentifier);
+        // The boss intro's rig and scenery, shown while it plays.
+        Deroz::GameObject* const introRig = MakeGameObject(objects, "IntroRig", writer, localIdentifier);
+        introRig->SetActive(false);
+        Deroz::GameObject* const introScenery = MakeGameObject(objects, "IntroScenery", writer, localIdentifier);
+        introScenery->SetActive(false);
+
+        // The scene controller comes last: its start loads the progress and
+        // opens the menu or starts the run, after every other start (the
+        // managers' registering their instance among them). Its own source
+        // plays the menu's and the run's clips beside the music.
+        Deroz::GameObject* const controller = MakeGameObject(objects, "SceneController", writer, localIdentifier);
+        auto* const scene = static_cast<game::GameSceneController*>(
+            AddScriptComponent(objects, *controller, *FindScript("GameSceneController"), writer, localIdentifier)
+                ->GetInstance());
+        SetUpSceneController(*scene, prefabs);
+        scene->introRig = GameObjectWrapper(*introRig);
+        scene->introScenery = GameObjectWrapper(*introScenery);
+        scene->tutorialHint = ComponentWrapper(*ChildTransform(*ui, kTutorialHintName));
+        AddComponent<AudioSource>(objects, *controller, writer, localIdentifier)->m_BypassReverbZones = true;
         break;
     }
     }

@@ -84,13 +84,20 @@ private:
     MonoScript* MakeScript(const Script& script, int scene = 3);
     MonoScript* FindScript(const char* className, int scene = 3) const;
     bool WriteLevel(const char* folder, int index, const GamePrefabs& prefabs) const;
-    bool WriteSharedAssets(const char* folder, int index) const;
+    bool WriteSharedAssets(const char* folder, int index, const GamePrefabs& prefabs) const;
     // The level's objects; the game UI's root, or null in the other scenes.
     Deroz::GameObject* AddObjects(int index, const GamePrefabs& prefabs, BuiltObjects& objects,
                                   SerializedFileWriter& writer, int64_t& localIdentifier) const;
     void AddPlayerParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
-    void AddIntroCarrier(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const;
+    void AddIntroCarrier(BuiltObjects& objects, const GamePrefabs& prefabs, SerializedFileWriter& writer,
+                         int64_t& localIdentifier) const;
+    void AddGuide(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
+                  int64_t& localIdentifier) const;
+    Deroz::GameObject* AddValuePopupTemplate(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
+                                             int64_t& localIdentifier) const;
+    void AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& image, SerializedFileWriter& writer,
+                          int64_t& localIdentifier) const;
     void AddWeaponParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
     void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
@@ -44,6 +46,7 @@
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/Text.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
@@ -573,12 +576,13 @@ void WriteProbeLine(const char* line)
         std::printf("GameProbe %s\n", line);
 }
 
-// With DEROZ_GAME_PROBE_STAGE=<frame>, game-scene frame <frame> enters the
-// scene controller's play state with the first level's first stage current
-// (standing in for the menus; the managers' instance registered if their
+// With DEROZ_GAME_PROBE_STAGE=<frame>, game-scene frame <frame> starts a run
+// (the game UI's start, else the scene controller's play state) with the
+// first level's first stage current (standing in for the menus; the managers' instance registered if their
 // wake has not) and every game-scene frame logs the current stage: `stage
 // running 0|1 waves <sent> enemies <live hostile actors> coins <balance>
-// completions <n>` and `message shown 0|1` (the game UI's message panel).
+// completions <n> escaped <n> experience <points>` and `message shown 0|1 title <its title, - for none>`
+// (the game UI's message panel).
 int32_t ProbeStageFrame()
 {
     const char* const value = std::getenv("DEROZ_GAME_PROBE_STAGE");
@@ -618,7 +622,11 @@ void EnterStagePlay(const int32_t sceneFrame)
     levels->CurrentLevel = levels->get_Levels()->get_Item(0);
     levels->set_CurrentStage(levels->CurrentLevel->get_Stages()->get_Item(0));
     WriteProbeLine("  stage play");
-    controller->SetState(game::GameSceneController::kPlayingState);
+    // The stage panel's start: the menu closes as play begins.
+    if (game::framework::GameUI* const ui = game::framework::GameUI::Instance; DerozEngine::Object::op_Implicit(ui))
+        ui->StartRun();
+    else
+        controller->SetState(game::GameSceneController::kPlayingState);
 }
 
 void LogStage()
@@ -641,16 +649,61 @@ void LogStage()
             ++enemies;
     }
     int32_t coins = -1;
+    float experience = -1.0f;
     if (game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
         DerozEngine::Object::op_Implicit(managers) && DerozEngine::Object::op_Implicit(managers->get_GameState()))
+    {
         coins = managers->get_GameState()->get_Coins();
-    WriteProbeLine(Format("  stage running %d waves %d enemies %d coins %d completions %d", stage->IsRunning ? 1 : 0,
-                          stage->StepIndex, enemies, coins, stage->Completions)
+        experience = managers->get_GameState()->get_Experience();
+    }
+    WriteProbeLine(Format("  stage running %d waves %d enemies %d coins %d completions %d escaped %d experience %.1f",
+                          stage->IsRunning ? 1 : 0, stage->StepIndex, enemies, coins, stage->Completions,
+                          stage->EscapedCount, experience)
                        .c_str());
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
     if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel))
-        WriteProbeLine(
-            Format("  message shown %d", ui->messagePanel->get_gameObject()->get_activeSelf() ? 1 : 0).c_str());
+    {
+        // The title of the message shown, "-" for none.
+        const bool shown = ui->messagePanel->get_gameObject()->get_activeSelf();
+        DerozEngine::Transform* const title =
+            ui->messagePanel->get_transform()->Find(System::String::NewUtf8(game::literals::ui::MessageTitleText));
+        DerozEngine::UI::Text* const text =
+            DerozEngine::Object::op_Implicit(title) ? title->GetComponent<DerozEngine::UI::Text>() : nullptr;
+        const std::string titleText = shown && DerozEngine::Object::op_Implicit(text) ? Text(text->get_text()) : "-";
+        WriteProbeLine(Format("  message shown %d title %s", shown ? 1 : 0, titleText.c_str()).c_str());
+    }
+}
+
+// The engine has no animator: in the stage mode the probe stands in for the
+// finish's clip, whose closing event opens the curtain (the finish's panel
+// opener) kFinishClipSeconds after the finish appeared.
+constexpr float kFinishClipSeconds = 2.0f;
+
+void PlayFinishClipEvent()
+{
+    static game::gameplay::PanelOpener* s_Opener = nullptr;
+    static float s_Appeared = 0.0f;
+    if (ProbeStageFrame() <= 0)
+        return;
+    game::gameplay::PanelOpener* const opener = DerozEngine::Object::FindObjectOfType<game::gameplay::PanelOpener>();
+    if (!DerozEngine::Object::op_Implicit(opener))
+    {
+        s_Opener = nullptr;
+        return;
+    }
+    const float now = DerozEngine::Time::get_time();
+    if (opener != s_Opener)
+    {
+        s_Opener = opener;
+        s_Appeared = now;
+        WriteProbeLine("  finish shown");
+        return;
+    }
+    if (s_Appeared < 0.0f || now - s_Appeared < kFinishClipSeconds)
+        return;
+    s_Appeared = -1.0f;
+    WriteProbeLine("  finish clip event");
+    opener->Open();
 }
 
 void GameProbe::Install()
@@ -689,6 +742,7 @@ void GameProbe::LateUpdate()
         PlayBankSound(s_SceneFrame);
         EnterStagePlay(s_SceneFrame);
         DriveGameScene(s_SceneFrame);
+        PlayFinishClipEvent();
     }
     LogAudioSources();
     LogParticleSystems();

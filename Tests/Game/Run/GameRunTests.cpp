@@ -404,18 +404,24 @@ TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTh
     EXPECT_EQ(frames.back().active, 0);
 
     // The WAV starts silent and sounds once the music plays; the same taps
-    // without the tenth leave it silent throughout.
+    // without the tenth leave it silent throughout (the menu's sounds, which
+    // the scene's start plays, held at sound volume 0).
     const SoundProfile sound = ProfileOfSoundFile(wav);
     EXPECT_GT(sound.firstAudibleSeconds, 0.1);
     EXPECT_GT(sound.peak, 0.05);
     std::string nine = TapEvents();
     nine.erase(nine.find("#120 "));
     const std::filesystem::path quiet = RunFolder("taps-quiet") / "quiet.wav";
-    const GameRunResult silent = Run("taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(),
-                                     "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
+    const GameRunResult silent = Run(
+        "taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(), "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1",
+        R"({"entries": {"MusicVolume": {"type": "float", "value": 0.5}, "SoundVolume": {"type": "float", "value": 0.0}}})");
     ASSERT_EQ(silent.exitCode, 0) << silent.output;
     EXPECT_EQ(ProfileOfSoundFile(quiet).peak, 0.0);
 }
+
+// The body follows the finger's target: the scene's start writes the first
+// launch's drag control (on) only where none is stored.
+constexpr const char* kFollowTargetPrefs = R"({"entries": {"DragControl": {"type": "int", "value": 0}}})";
 
 size_t Occurrences(const std::string& text, const std::string& word)
 {
@@ -435,8 +441,8 @@ TEST_F(GameRunTests, AMissingSingletonRaisesANullReferenceThatTheDispatchLogsAnd
                                   "#22 touch 1 moved 120 450\n"
                                   "#30 touch 1 moved 300 250\n"
                                   "#40 touch 1 ended 300 250\n";
-    const GameRunResult run =
-        Run("no-controller", kDrag, "-frames 30", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_NO_CONTROLLER=8,11");
+    const GameRunResult run = Run("no-controller", kDrag, "-frames 30",
+                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_NO_CONTROLLER=8,11", kFollowTargetPrefs);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::vector<std::string> game = GameSceneFrames(run.probeLog);
@@ -475,8 +481,8 @@ TEST_F(GameRunTests, AFingerThatLandsOnTheUIIsNotTrackedAndOneBesideItIs)
                                      "#20 touch 1 ended 80 300\n"
                                      "#30 touch 2 began 300 333\n"
                                      "#40 touch 2 ended 300 333\n";
-    const GameRunResult run =
-        Run("over-ui", kTouches, "-frames 30", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_UI_BLOCKER=14");
+    const GameRunResult run = Run("over-ui", kTouches, "-frames 30",
+                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_UI_BLOCKER=14", kFollowTargetPrefs);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 

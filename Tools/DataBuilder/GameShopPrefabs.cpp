@@ -1,0 +1,180 @@
+#include "Tools/DataBuilder/GameShopPrefabs.h"
+
+#include <string>
+#include <vector>
+
+#include "Game/Shared/DecorationPalette.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/ItemData.h"
+#include "Game/Shared/ItemDataKind1.h"
+#include "Game/Shared/ItemDataKind3.h"
+#include "Game/Shared/Kind2ItemData.h"
+#include "Game/Shared/PaletteColourizer.h"
+#include "Game/Shared/ShopEntry.h"
+#include "Game/Shared/WeaponData.h"
+#include "Game/Shared/WeaponLauncher.h"
+#include "Managed/Engine/Color.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/Sprite.h"
+#include "Managed/Engine/Transform.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Platform/ManagedRuntime/ManagedTypeOf.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/Material.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
+
+namespace
+{
+constexpr int kModelSide = 8;
+constexpr const char* kPaletteFolder = "ItemPalettes";
+
+// A model: its sprite drawn with the built-in sprite material.
+void AddModelSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite)
+{
+    SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
+    renderer.SetSprite(sprite.GetInstanceID());
+}
+
+Sprite* MakeSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour)
+{
+    const std::vector<ColorRGBA32> pixels(size_t(kModelSide * kModelSide), colour);
+    Texture2D* const texture = prefabs.Keep(MakeTexture(name, kModelSide, pixels, kTexFilterNearest));
+    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, 2.0f * float(kModelSide))) : nullptr;
+}
+
+// The catalogue entry's common fields; its icon is the model's sprite.
+template <class Data>
+Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, const int id, const int price,
+               const int sortOrder, Deroz::GameObject& model, Sprite& icon)
+{
+    Data* const item = prefabs.MakeListedAsset<Data>(game::literals::ItemKindPaths[kind], name);
+    if (item == nullptr)
+        return nullptr;
+    item->itemId = id;
+    item->price = price;
+    item->sortOrder = sortOrder;
+    item->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(model);
+    item->assetRef1 = GamePrefabs::Managed<DerozEngine::Sprite>(icon);
+    item->assetRef3 = System::String::NewUtf8(name);
+    item->upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
+        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(0)));
+    return item;
+}
+
+// The weapon's upgrades, one of each type: faster shots, more damage, a
+// shorter interval.
+void AddWeaponUpgrades(game::ItemData& item)
+{
+    constexpr const char* kTitles[] = {"Speed", "Damage", "Rate"};
+    auto* const upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
+        System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(3)));
+    for (int type = 1; type <= 3; ++type)
+    {
+        auto* const entry = ManagedNew<game::gameplay::ShopEntry>();
+        entry->title = System::String::NewUtf8(kTitles[type - 1]);
+        entry->upgradeType = type;
+        entry->price = 100 * type;
+        entry->amount = 1;
+        entry->value = 0.1f;
+        entry->description = System::String::NewUtf8(kTitles[type - 1]);
+        (*upgrades)[intptr_t(type - 1)] = entry;
+    }
+    item.upgrades = upgrades;
+}
+
+bool AddWeapon(GamePrefabs& prefabs, const char* const name, const char* const modelName, const int id, const int price,
+               const int sortOrder, const char* const bullet, const float interval, Sprite& sprite)
+{
+    Deroz::GameObject* const model = prefabs.MakePrefab(modelName);
+    if (model == nullptr)
+        return false;
+    AddModelSprite(prefabs, *model, sprite);
+    Deroz::GameObject& muzzle = prefabs.AddChild(*model, "Muzzle", Vector3f(0.3f, 0.0f, 0.0f));
+    auto* const launcher = prefabs.AddScript<game::WeaponLauncher>(*model);
+    auto* const weapon = MakeItem<game::gameplay::WeaponData>(prefabs, 0, name, id, price, sortOrder, *model, sprite);
+    Deroz::GameObject* const projectile = prefabs.Find(bullet);
+    if (launcher == nullptr || weapon == nullptr || projectile == nullptr)
+        return false;
+    launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
+    weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*projectile);
+    weapon->fireInterval = interval;
+    AddWeaponUpgrades(*weapon);
+    return true;
+}
+
+template <class Data>
+Data* AddWorn(GamePrefabs& prefabs, const int kind, const char* const name, const char* const modelName, const int id,
+              const int price, const int sortOrder, Sprite& sprite)
+{
+    Deroz::GameObject* const model = prefabs.MakePrefab(modelName);
+    if (model == nullptr)
+        return nullptr;
+    AddModelSprite(prefabs, *model, sprite);
+    return MakeItem<Data>(prefabs, kind, name, id, price, sortOrder, *model, sprite);
+}
+
+game::gameplay::DecorationPalette* MakePalette(GamePrefabs& prefabs, const char* const name,
+                                               const DerozEngine::Color colour)
+{
+    auto* const palette = prefabs.MakeListedAsset<game::gameplay::DecorationPalette>(kPaletteFolder, name);
+    if (palette == nullptr)
+        return nullptr;
+    palette->colors = System::ArrayOf<DerozEngine::Color>::From(
+        System::Array::New(ManagedClassOf<DerozEngine::Color>(), intptr_t(1)));
+    (*palette->colors)[0] = colour;
+    return palette;
+}
+} // namespace
+
+bool AddShopPrefabs(GamePrefabs& prefabs)
+{
+    Sprite* const gun = MakeSprite(prefabs, "BlasterModel", ColorRGBA32(200, 200, 210, 255));
+    Sprite* const gear = MakeSprite(prefabs, "GearModel", ColorRGBA32(90, 220, 120, 255));
+    Sprite* const paint = MakeSprite(prefabs, "PaintModel", ColorRGBA32(255, 255, 255, 255));
+    if (gun == nullptr || gear == nullptr || paint == nullptr)
+        return false;
+
+    if (!AddWeapon(prefabs, kStarterWeaponName, "PlayerBlaster", kStarterWeaponId, 0, 0, kBulletPrefabNames[0], 0.25f,
+                   *gun) ||
+        !AddWeapon(prefabs, "HeavyBlaster", "PlayerHeavyBlaster", 2, 300, 1, kBulletPrefabNames[1], 0.4f, *gun))
+        return false;
+
+    auto* const wing = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Wing", "WingModel", 1, 0, 0, *gear);
+    auto* const fin = AddWorn<game::gameplay::ItemDataKind1>(prefabs, 1, "Fin", "FinModel", 2, 200, 1, *gear);
+    auto* const pod = AddWorn<game::framework::Kind2ItemData>(prefabs, 2, "Pod", "PodModel", 1, 250, 0, *gear);
+    if (wing == nullptr || fin == nullptr || pod == nullptr)
+        return false;
+    wing->mountFlag = 0;
+    fin->mountFlag = 0;
+    pod->MountNumber = 0;
+
+    // The weapon's model: its colourizer tints the child whose name ends in
+    // the palette's first index.
+    Deroz::GameObject* const model = prefabs.MakePrefab("WeaponModel");
+    if (model == nullptr || prefabs.AddScript<game::gameplay::PaletteColourizer>(*model) == nullptr)
+        return false;
+    AddModelSprite(prefabs, prefabs.AddChild(*model, "Colour1"), *paint);
+    const std::pair<const char*, DerozEngine::Color> paints[] = {
+        {"Standard", DerozEngine::Color(0.8f, 0.8f, 0.85f, 1.0f)}, {"Red", DerozEngine::Color(0.9f, 0.2f, 0.2f, 1.0f)}};
+    for (int index = 0; index < 2; ++index)
+    {
+        auto* const item =
+            MakeItem<game::gameplay::ItemDataKind3>(prefabs, 3, (std::string(paints[index].first) + "Paint").c_str(),
+                                                    index + 1, index == 0 ? 0 : 150, index, *model, *paint);
+        auto* const palette = MakePalette(prefabs, paints[index].first, paints[index].second);
+        if (item == nullptr || palette == nullptr)
+            return false;
+        item->payload = palette;
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// The item shop's catalogue (AddShopPrefabs, GamePrefabs.h): the items the
+// shop loads from "Items/Weapons", "Items/Gear", "Items/Mounts" and
+// "Items/Decorations", each with the model the player wears, the first of
+// each kind free and sorted first (the starter items of a first start):
+//  kind 0 "Blaster" (plain bullets every 0.25 s, upgrades of types 1 to 3)
+//    and "HeavyBlaster" (heavy bullets every 0.4 s, 300 coins): models
+//    "PlayerBlaster", "PlayerHeavyBlaster", weapon launchers firing from
+//    their "Muzzle";
+//  kind 1 "Wing" and "Fin" (200 coins) on the kind-1 mount's anchor;
+//  kind 2 "Pod" (250 coins), on the kind-2 mount's first anchor;
+//  kind 3 "StandardPaint" and "RedPaint" (150 coins): the weapon's model
+//    "WeaponModel" (its sprite child "Colour1" coloured by its palette
+//    colourizer) with the palettes "ItemPalettes/Standard" and
+//    "ItemPalettes/Red".
+inline constexpr const char* kStarterWeaponName = "Blaster";
+inline constexpr int kStarterWeaponId = 1;
