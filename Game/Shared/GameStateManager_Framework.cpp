@@ -26,6 +26,7 @@
 #include "Game/Shared/StageDefinition.h"
 #include "Game/Shared/StageState.h"
 #include "Managed/Engine/Debug.h"
+#include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"

@@ -208,6 +208,21 @@ protected:
         return kept;
     }
 
+    // The log without the particle systems' lines: the scenery's decor is
+    // drawn at random as the tutorial starts, and its draws differ between
+    // runs.
+    static std::string WithoutParticles(const std::string& log)
+    {
+        std::string kept;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  particles ", 0) != 0)
+                kept += line + "\n";
+        }
+        return kept;
+    }
+
     // The scene of each frame line where it changes, in the order the run
     // reached them ("scene <index> <name>" each).
     static std::string SceneOrder(const std::string& log)

@@ -96,7 +96,9 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
     // A second run of the same events logs the same, line for line.
     const GameRunResult again = Run("scripted-again", kTouchEvents, kFrames);
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(WithoutBankAudio(again.probeLog), WithoutBankAudio(run.probeLog));
+    // The scenery's particle systems are left out: the tutorial's start
+    // draws the decor at random, and its draws differ between runs.
+    EXPECT_EQ(WithoutParticles(WithoutBankAudio(again.probeLog)), WithoutParticles(WithoutBankAudio(run.probeLog)));
 }
 
 TEST_F(GameRunTests, ARunAskedForTheGameSceneGoesThereFromTheStart)
@@ -325,7 +327,10 @@ TapFrame ReadTapFrame(const std::string& frame)
 TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTheWav)
 {
     // The stored music volume 0.5 times the music player's base 0.6.
-    constexpr const char* kPrefs = R"({"entries": {"MusicVolume": {"type": "float", "value": 0.5}}})";
+    // Past the tutorial, the menu's sounds held at sound volume 0.
+    constexpr const char* kPrefs = R"({"entries": {"MusicVolume": {"type": "float", "value": 0.5}, )"
+                                   R"("SoundVolume": {"type": "float", "value": 0.0}, )"
+                                   R"("TutorialProgress": {"type": "int", "value": 100}}})";
     const std::filesystem::path wav = RunFolder("taps") / "taps.wav";
     const GameRunResult run = Run("taps", TapEvents(), "-frames 110 -audio-wav " + wav.string(),
                                   "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
@@ -404,17 +409,15 @@ TEST_F(GameRunTests, TapsSpawnPooledSpritesFadeAPanelAndStartTheMusicsRampIntoTh
     EXPECT_EQ(frames.back().active, 0);
 
     // The WAV starts silent and sounds once the music plays; the same taps
-    // without the tenth leave it silent throughout (the menu's sounds, which
-    // the scene's start plays, held at sound volume 0).
+    // without the tenth leave it silent throughout.
     const SoundProfile sound = ProfileOfSoundFile(wav);
     EXPECT_GT(sound.firstAudibleSeconds, 0.1);
     EXPECT_GT(sound.peak, 0.05);
     std::string nine = TapEvents();
     nine.erase(nine.find("#120 "));
     const std::filesystem::path quiet = RunFolder("taps-quiet") / "quiet.wav";
-    const GameRunResult silent = Run(
-        "taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(), "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1",
-        R"({"entries": {"MusicVolume": {"type": "float", "value": 0.5}, "SoundVolume": {"type": "float", "value": 0.0}}})");
+    const GameRunResult silent = Run("taps-quiet", nine, "-frames 80 -audio-wav " + quiet.string(),
+                                     "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TAPS=1", kPrefs);
     ASSERT_EQ(silent.exitCode, 0) << silent.output;
     EXPECT_EQ(ProfileOfSoundFile(quiet).peak, 0.0);
 }

@@ -15,7 +15,7 @@ namespace
 // game scene, whose start opens the menu.
 constexpr const char* kTitleTap = "#4 touch 2 began 187 367\n"
                                   "#6 touch 2 ended 187 367\n";
-constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+constexpr const char* kPastTheTutorial = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
 // One game-scene frame's stage line.
 struct StageFrame
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(StageRunTests, AStageFromTheTitleDropsThePlayerInSendsItsWavesFinishesAndSavesTheStageAndTheCoins)
 {
-    const GameRunResult run = Run("stage", kTitleTap, "-frames 1000", "DEROZ_GAME_PROBE_STAGE=30", kTutorialDone);
+    const GameRunResult run = Run("stage", kTitleTap, "-frames 1000", "DEROZ_GAME_PROBE_STAGE=30", kPastTheTutorial);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")

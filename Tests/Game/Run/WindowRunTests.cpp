@@ -69,6 +69,6 @@ TEST_F(WindowRunTests, AWindowSessionRecordedWithRecordEventsReplaysHeadlessOnTh
 
     const GameRunResult replay = PlayHeadless("replayed", recorded, arguments);
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
-    EXPECT_EQ(WithoutBankAudio(replay.probeLog), WithoutBankAudio(window.probeLog));
+    EXPECT_EQ(WithoutParticles(WithoutBankAudio(replay.probeLog)), WithoutParticles(WithoutBankAudio(window.probeLog)));
 }
 } // namespace
