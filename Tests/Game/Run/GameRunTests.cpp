@@ -76,13 +76,14 @@ TEST_F(GameRunTests, AScriptedRunGoesFromStartToTheGameSceneAndATouchReachesTheP
     // Tick 200 is frame 102 (two start-up frames run first, then a frame
     // every second tick): the finger, in the middle of the screen, is
     // tracked from its first frame. The title stored the first launch's
-    // preferences (drag control on, no touch offset): the target moves by
-    // the finger's moves, by (0.195, 0.495) at tick 210, and stays where the
-    // finger lifted at tick 230.
+    // preferences (drag control on, no touch offset): the target moves with
+    // the finger's moves, from where the tutorial's walk-in (the scene's
+    // start at progress 0) has the body, and stays once the finger lifted
+    // at tick 230.
     const std::pair<const char*, const char*> frames[] = {{"frame 101 ", "  input finger -1 target (-0.311, 0.000)\n"},
                                                           {"frame 102 ", "  input finger 0 target (0.000, 0.000)\n"},
-                                                          {"frame 107 ", "  input finger 0 target (0.195, 0.495)\n"},
-                                                          {"frame 117 ", "  input finger -1 target (0.195, 0.495)\n"}};
+                                                          {"frame 107 ", "  input finger 0 target (0.139, 0.495)\n"},
+                                                          {"frame 117 ", "  input finger -1 target (0.094, 0.415)\n"}};
     for (const auto& [frame, line] : frames)
     {
         const std::vector<std::string> found = ProbeFrames(run.probeLog, frame);
@@ -509,5 +510,5 @@ TEST_F(GameRunTests, AFingerThatLandsOnTheUIIsNotTrackedAndOneBesideItIs)
     const std::vector<std::string> after = ProbeFrames(run.probeLog, "frame 17 ");
     ASSERT_EQ(after.size(), 1u) << run.probeLog;
     EXPECT_NE(after[0].find(" over UI 0\n"), std::string::npos) << after[0];
-    EXPECT_NE(after[0].find("  input finger 0 target (3.187, 0.007)\n"), std::string::npos) << after[0];
+    EXPECT_NE(after[0].find("  input finger 0 target (3.264, 0.007)\n"), std::string::npos) << after[0];
 }

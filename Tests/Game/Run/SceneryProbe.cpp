@@ -13,12 +13,14 @@
 #include "Game/Gameplay/Effects/ScreenOverlayFade.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/ParallaxSpawner.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Managed/Engine/Camera.h"
+#include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Renderer.h"
@@ -224,6 +226,10 @@ void EnterPlayWithoutStage(const int32_t sceneFrame)
     if (Object::op_Implicit(levels) && levels->get_Levels() != nullptr && levels->get_Levels()->get_Count() > 0)
         levels->CurrentLevel = levels->get_Levels()->get_Item(0);
     WriteProbeLine("  scenery play");
+    // The menu the scene's start opened closes, as play begins.
+    if (game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+        Object::op_Implicit(ui) && Object::op_Implicit(ui->menuRoot))
+        ui->menuRoot->get_gameObject()->SetActive(false);
     controller->SetState(game::GameSceneController::kPlayingState);
 }
 } // namespace

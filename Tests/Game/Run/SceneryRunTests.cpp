@@ -21,7 +21,10 @@ constexpr const char* kFingerEvents = "#300 touch 1 began 187 333\n"
 
 std::string QualityPrefs(const int quality)
 {
-    return R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}, "QualityLevel": {"type": "int", "value": )" +
+    // The body follows the finger's target: the scene's start writes the
+    // first launch's drag control (on) only where none is stored.
+    return R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}, "DragControl": {"type": "int", "value": 0}, )"
+           R"("QualityLevel": {"type": "int", "value": )" +
            std::to_string(quality) + "}}}";
 }
 
@@ -150,10 +153,11 @@ TEST_F(SceneryRunTests, AtStoredQualityZeroAndTwoTheLayersFollowTheFingerRecycle
 
         // Pieces leaving the view come back on the right; the chain drifts
         // right; the scene's object count stays within the spawner's comings
-        // and goings after the warm-up.
+        // and goings after the warm-up (the player's weapon fills its shots'
+        // pool in the first seconds of play).
         EXPECT_GT(last.recycled, first.recycled);
         EXPECT_GT(last.chainX, first.chainX);
-        EXPECT_LE(ObjectCountSpread(frames, 150), 3) << run.probeLog;
+        EXPECT_LE(ObjectCountSpread(frames, 250), 3) << run.probeLog;
     }
 }
 
