@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GameSceneController.h"
@@ -674,38 +673,6 @@ void LogStage()
     }
 }
 
-// The engine has no animator: in the stage mode the probe stands in for the
-// finish's clip, whose closing event opens the curtain (the finish's panel
-// opener) kFinishClipSeconds after the finish appeared.
-constexpr float kFinishClipSeconds = 2.0f;
-
-void PlayFinishClipEvent()
-{
-    static game::gameplay::PanelOpener* s_Opener = nullptr;
-    static float s_Appeared = 0.0f;
-    if (ProbeStageFrame() <= 0)
-        return;
-    game::gameplay::PanelOpener* const opener = DerozEngine::Object::FindObjectOfType<game::gameplay::PanelOpener>();
-    if (!DerozEngine::Object::op_Implicit(opener))
-    {
-        s_Opener = nullptr;
-        return;
-    }
-    const float now = DerozEngine::Time::get_time();
-    if (opener != s_Opener)
-    {
-        s_Opener = opener;
-        s_Appeared = now;
-        WriteProbeLine("  finish shown");
-        return;
-    }
-    if (s_Appeared < 0.0f || now - s_Appeared < kFinishClipSeconds)
-        return;
-    s_Appeared = -1.0f;
-    WriteProbeLine("  finish clip event");
-    opener->Open();
-}
-
 void GameProbe::Install()
 {
     // The engine seeds its random numbers from the clock; a run repeats
@@ -742,7 +709,6 @@ void GameProbe::LateUpdate()
         PlayBankSound(s_SceneFrame);
         EnterStagePlay(s_SceneFrame);
         DriveGameScene(s_SceneFrame);
-        PlayFinishClipEvent();
     }
     LogAudioSources();
     LogParticleSystems();

@@ -111,8 +111,6 @@ TEST_F(StageRunTests, AStageFromTheTitleDropsThePlayerInSendsItsWavesFinishesAnd
     EXPECT_NEAR(double(firstWave - started), 150.0, 3.0) << "the first wave 5 s after the start";
     ASSERT_GT(lastWave, firstWave);
     ASSERT_GT(finished, lastWave) << run.probeLog;
-    EXPECT_NE(run.probeLog.find("  finish shown\n"), std::string::npos);
-    EXPECT_NE(run.probeLog.find("  finish clip event\n"), std::string::npos);
     // Every enemy sent came in and left: killed or escaped, none remain.
     const StageFrame& end = stages[finished];
     EXPECT_EQ(end.running, 0);

@@ -70,7 +70,10 @@ TEST_F(UIRunTests, TheMusicSliderDragsIntoThePreferencesAMessageClosesOnATapAndH
     const GameRunResult run =
         Run("ui", kTaps, "-frames 560",
             "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=5 DEROZ_GAME_UI_RUN=\"6 ui;420 message;480 hint\"",
-            R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})");
+            // A stored music volume under the slider's middle: the scene's
+            // start writes 1 where none is stored.
+            R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}, )"
+            R"("MusicVolume": {"type": "float", "value": 0.2}}})");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_NE(run.probeLog.find("  uirun ui up\n"), std::string::npos) << run.probeLog;
     const std::vector<UIFrame> frames = UIFrames(run.probeLog);
