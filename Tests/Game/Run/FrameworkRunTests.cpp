@@ -17,10 +17,12 @@
 
 namespace
 {
-// Owns and equips the missile launcher (kind 2) on a first-level save; the tutorial is done.
-const std::string kLauncherSave = R"({"coins":0,"inventory":{"owned":[[)" + std::to_string(kMissileLauncherItemId) +
-                                  R"(,[-1,-1,-1]]],"equipped":[0,0,)" + std::to_string(kMissileLauncherItemId) +
-                                  R"(,0]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
+// Owns and equips the starter items (id 1 of kinds 0, 1 and 3) and the missile launcher (kind 2)
+// on a first-level save; the tutorial is done.
+const std::string kLauncherSave = R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]],[)" +
+                                  std::to_string(kMissileLauncherItemId) + R"(,[-1,-1,-1]]],"equipped":[1,1,)" +
+                                  std::to_string(kMissileLauncherItemId) +
+                                  R"(,1]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
                                   R"("levelsCompleted":[false,false,false]})";
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
@@ -66,15 +68,15 @@ bool Has(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Waits for the built game scene: the item shop's catalogue (the save's load),
-// the edge warnings (the hazard's start), the enemy intro banner (the boss's
-// start) and the player's body and weapon (its aim each frame).
+// Disabled: with the built game scene the save's launcher is worn and the warning hazard refuses
+// its hit, but the boss, placed 4 beyond the right edge and entering only by hovering from 3.1 s,
+// is back in the pool through the actor's 7 s off-view despawn before the ability button's 5 s
+// start cooldown has run out, so the driver never fights it.
 TEST_F(FrameworkRunTests, DISABLED_TheFrameworkStageIsWonThroughTheBossesThresholdsWithTheLauncherAndAPickup)
 {
     const std::filesystem::path home = SavedDataHome("fight");
-    const GameRunResult run = Run(
-        "fight", "", "-frames 1800",
-        "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_DRIVER='20 start' DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
+    const GameRunResult run = Run("fight", "", "-frames 1800",
+                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=30 XDG_DATA_HOME=" + home.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> lines = FrameworkLines(run.probeLog);
