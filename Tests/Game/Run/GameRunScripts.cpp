@@ -13,6 +13,7 @@
 #include "Game/Shared/LevelState.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerInput.h"
 #include "Game/Shared/PlayerMovement.h"
@@ -640,12 +641,15 @@ void LogStage()
         return;
     }
     int32_t enemies = 0;
+    std::string healths;
     System::ArrayOf<game::Actor*>* const actors = DerozEngine::Object::FindObjectsOfType<game::Actor>();
     for (intptr_t index = 0; actors != nullptr && index < actors->Length(); ++index)
     {
         game::Actor* const actor = (*actors)[index];
-        if (DerozEngine::Object::op_Implicit(actor) && actor->get_Team() != 0 && actor->get_IsAlive())
-            ++enemies;
+        if (!DerozEngine::Object::op_Implicit(actor) || actor->get_Team() == 0 || !actor->get_IsAlive())
+            continue;
+        ++enemies;
+        healths += Format(" %.2f", actor->get_Health());
     }
     int32_t coins = -1;
     float experience = -1.0f;
@@ -659,6 +663,15 @@ void LogStage()
                           stage->IsRunning ? 1 : 0, stage->StepIndex, enemies, coins, stage->Completions,
                           stage->EscapedCount, experience)
                        .c_str());
+    // The live enemies' health, the player's, and the shots' pool.
+    float playerHealth = -1.0f;
+    if (game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+        DerozEngine::Object::op_Implicit(managers) && DerozEngine::Object::op_Implicit(managers->get_GameState()) &&
+        managers->get_GameState()->Health != nullptr)
+        playerHealth = managers->get_GameState()->Health->get_Value();
+    WriteProbeLine(Format("  stage health %.2f enemies%s", playerHealth, healths.c_str()).c_str());
+    static DerozEngine::GameObject* const s_Bullet = LoadPrefab("Bullet");
+    LogPool(s_Bullet, "Bullet");
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
     if (DerozEngine::Object::op_Implicit(ui) && DerozEngine::Object::op_Implicit(ui->messagePanel))
     {

@@ -1,7 +1,10 @@
 // The game scene playing a stage headless: the game's data whose first
 // stage has the three-wave test stage's waves, entered from the title.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,67 @@ TEST_F(StageRunTests, AStageFromTheTitleDropsThePlayerInSendsItsWavesFinishesAnd
     const std::string save = ReadSave(run);
     ASSERT_FALSE(save.empty());
     EXPECT_NE(save.find("\"coins\":" + std::to_string(end.coins)), std::string::npos) << save;
+}
+
+// The enemies' health of each game-scene frame of the stage line below
+// "stage health"; empty when none lives.
+std::vector<float> EnemyHealths(const std::string& frame)
+{
+    std::vector<float> healths;
+    const size_t at = frame.find("  stage health ");
+    if (at == std::string::npos)
+        return healths;
+    std::istringstream line(
+        frame.substr(frame.find(" enemies", at) + 8, frame.find('\n', at) - frame.find(" enemies", at) - 8));
+    for (float health = 0.0f; line >> health;)
+        healths.push_back(health);
+    return healths;
+}
+
+TEST_F(StageRunTests, ThePlayersShotsHitTheArmedEnemiesForRolledDamageAndKillThemFromAPoolOfEight)
+{
+    const GameRunResult run =
+        Run("shots", "", "-frames 700", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=30", kPastTheTutorial);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+
+    // Each hit takes a roll of the bullet's 10 +- 2 from one enemy's 30; the
+    // rolls differ; an enemy hit below zero is gone the same frame, killed,
+    // not escaped.
+    const std::vector<std::string> frames = FramesFromPlay(run.probeLog);
+    std::vector<float> rolls;
+    int kills = 0;
+    for (size_t index = 1; index < frames.size(); ++index)
+    {
+        const std::vector<float> before = EnemyHealths(frames[index - 1]);
+        const std::vector<float> after = EnemyHealths(frames[index]);
+        const StageFrame was = ReadStageFrame(frames[index - 1]);
+        const StageFrame is = ReadStageFrame(frames[index]);
+        if (after.size() + 1 == before.size() && is.escaped == was.escaped && is.waves == was.waves)
+            ++kills;
+        if (before.size() != after.size())
+            continue;
+        for (size_t enemy = 0; enemy < before.size(); ++enemy)
+        {
+            if (after[enemy] < before[enemy])
+                rolls.push_back(before[enemy] - after[enemy]);
+        }
+    }
+    ASSERT_GE(rolls.size(), 4u) << run.probeLog;
+    for (const float roll : rolls)
+    {
+        EXPECT_GE(roll, 8.0f - 1e-3f);
+        EXPECT_LE(roll, 12.0f + 1e-3f);
+    }
+    EXPECT_NE(*std::min_element(rolls.begin(), rolls.end()), *std::max_element(rolls.begin(), rolls.end()));
+    EXPECT_GE(kills, 1) << run.probeLog;
+
+    // The shots come from the bullets' pool of 8: it never makes a ninth.
+    int most = 0;
+    for (size_t at = run.probeLog.find("  pool Bullet instances "); at != std::string::npos;
+         at = run.probeLog.find("  pool Bullet instances ", at + 1))
+        most = std::max(most, std::atoi(run.probeLog.c_str() + at + 24));
+    EXPECT_EQ(most, 8);
 }
 
 TEST_F(StageRunTests, EnteringPlayWithTheMessagePreferenceAtFiftyShowsTheMessageAndBeginsNoRun)
