@@ -67,6 +67,7 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/RunDriver.h"
+#include "Tests/Game/Run/SwarmRunScripts.h"
 #include "Tests/Game/Run/UIRunScripts.h"
 
 namespace DerozGameRun
@@ -819,5 +820,6 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(TapDemo, m_Panel), kFieldAttributePrivate)
         .Method<&TapDemo::Start>("Start")
         .Method<&TapDemo::Update>("Update");
+    RegisterSwarmRunClasses(image);
 }
 } // namespace DerozGameRun
