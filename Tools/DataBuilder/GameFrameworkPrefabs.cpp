@@ -233,6 +233,8 @@ bool AddBoss(GamePrefabs& prefabs, game::gameplay::EnemyDefinition& minion)
     enemy->team = 1;
     enemy->health = kFrameworkBossHealth;
     enemy->maxHealth = kFrameworkBossHealth;
+    // Active from 1.5 s, it must still hover in from beyond the edge at 3.1 s.
+    enemy->movesWhileEngaged = true;
     enemy->MinionData = &minion;
     enemy->FinalPart = ManagedObject(*finalPart);
     enemy->PartPrefabs = System::ArrayOf<DerozEngine::GameObject*>::From(

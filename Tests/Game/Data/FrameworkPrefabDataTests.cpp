@@ -119,6 +119,7 @@ TEST_F(GamePrefabDataTests, TheFrameworkTurretBossHazardAndLatcherHoldTheirParts
     ASSERT_NE(boss->PartPrefabs, nullptr);
     EXPECT_EQ(boss->PartPrefabs->Length(), 2);
     EXPECT_TRUE(boss->ReleasesParts);
+    EXPECT_TRUE(boss->movesWhileEngaged) << "it enters after it is made active";
     EXPECT_NE(bossObject->GetComponent<game::SoundEffect>(), nullptr) << "its clips play over it";
 
     auto* const hazard = LoadPrefab(kSpinningHazardPrefabName)->GetComponent<game::framework::SpinningHazard>();

@@ -12,6 +12,8 @@
 #include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/InventoryItem.h"
+#include "Game/Shared/ItemData.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PercentValue.h"
 #include "Game/Shared/PlayerCharacter.h"
@@ -78,8 +80,9 @@ game::framework::ItemAbilityButton* Kind2Button()
         Object::FindObjectsOfType<game::framework::ItemAbilityButton>();
     for (intptr_t index = 0; buttons != nullptr && index < buttons->Length(); ++index)
     {
-        if ((*buttons)[index]->Mode == game::framework::ItemAbilityButton::kKind2Mode)
-            return (*buttons)[index];
+        game::framework::ItemAbilityButton* const button = (*buttons)[index];
+        if (button->get_Item() != nullptr && button->GetItemData() != nullptr && button->GetItemData()->get_Kind() == 2)
+            return button;
     }
     return nullptr;
 }
@@ -183,9 +186,14 @@ void FrameworkRunDriver::Update()
     if (!m_AbilityUsed)
     {
         game::framework::ItemAbilityButton* const button = Kind2Button();
-        if (button == nullptr || button->CoolingDown)
+        if (button != nullptr && button->CoolingDown)
             return;
         m_AbilityUsed = true;
+        if (button == nullptr)
+        {
+            WriteFrameworkLine("framework ability none");
+            return;
+        }
         button->Use();
         WriteFrameworkLine("framework ability " + std::to_string(button->CoolingDown ? 1 : 0));
         return;

@@ -20,7 +20,8 @@ namespace DerozGameRun
 //  "framework launcher <0|1>" once: whether the player's kind-2 model is the
 //    missile launcher;
 //  "framework hazard refused" once when the warning hazard refuses the hit;
-//  "framework ability <0|1>" when it used the button: whether it cooled down;
+//  "framework ability <0|1>" when it used the button of the kind-2 item:
+//    whether it cooled down ("framework ability none" without such a button);
 //  "framework missiles <n>" whenever the number of flying missiles changes;
 //  "framework health <h>" whenever the run's health changes after the pickup;
 //  "framework boss hit <percent> minions <n>" after each hit on the boss, with
