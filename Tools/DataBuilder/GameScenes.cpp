@@ -805,6 +805,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
         AddPlayerParts(objects, *player, writer, localIdentifier);
+        SetUpPlayerRunEnd(*player, prefabs);
         AddIntroCarrier(objects, prefabs, writer, localIdentifier);
 
         // The game UI with its children. No canvas yet: the built-in

@@ -1,9 +1,14 @@
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 
 #include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 bool AddStagePrefabs(GamePrefabs& prefabs)
@@ -19,5 +24,18 @@ bool AddStagePrefabs(GamePrefabs& prefabs)
         prefabs.AddScript<game::gameplay::PanelOpener>(*levelEnd) == nullptr)
         return false;
     sound->source = GamePrefabs::Managed<DerozEngine::AudioSource>(source);
-    return true;
+    return prefabs.MakePrefab(kPlayerSinkPrefabName) != nullptr;
+}
+
+void SetUpPlayerRunEnd(Deroz::GameObject& player, const GamePrefabs& prefabs)
+{
+    for (int index = 0; index < player.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(player.GetComponentPtrAtIndex(index));
+        System::Object* const instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        auto* const weapon = DerozEngine::SoftCast<game::PlayerWeapon>(instance);
+        Deroz::GameObject* const sink = prefabs.Find(kPlayerSinkPrefabName);
+        if (weapon != nullptr && sink != nullptr)
+            weapon->sinkPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*sink);
+    }
 }
