@@ -225,6 +225,10 @@ void EnterPlayWithoutStage(const int32_t sceneFrame)
     game::LevelManager* const levels = game::LevelManager::Instance;
     if (Object::op_Implicit(levels) && levels->get_Levels() != nullptr && levels->get_Levels()->get_Count() > 0)
         levels->CurrentLevel = levels->get_Levels()->get_Item(0);
+    // No stage current: the one the scene's start selected would run its
+    // waves and end the run.
+    if (Object::op_Implicit(levels))
+        levels->CurrentStage = nullptr;
     WriteProbeLine("  scenery play");
     // The menu the scene's start opened closes, as play begins.
     if (game::framework::GameUI* const ui = game::framework::GameUI::Instance;
