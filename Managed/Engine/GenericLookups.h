@@ -5,6 +5,7 @@
 // result typed as T. Include this header where a generic form is called.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Managed/Engine/ApiTexts.h"
 #include "Managed/Engine/Component.h"
@@ -63,6 +64,27 @@ struct CastHelper
     intptr_t onePointerFurtherThanT;
 };
 
+// The fast getter writes the component's object. No managed type test for a
+// class: the engine's lookup by type is the check. An interface sits
+// elsewhere in the object than the object's own address, so it is reached
+// through the cast.
+template <class T, class Lookup>
+T* FastComponentLookup(const Lookup& lookup)
+{
+    if constexpr (std::is_base_of_v<System::Object, T>)
+    {
+        CastHelper<T> castHelper{};
+        lookup(SystemTypeOf<T>(), &castHelper.onePointerFurtherThanT);
+        return castHelper.t;
+    }
+    else
+    {
+        CastHelper<System::Object> castHelper{};
+        lookup(SystemTypeOf<T>(), &castHelper.onePointerFurtherThanT);
+        return ManagedCastChecked<T*>(castHelper.t);
+    }
+}
+
 // The argument check of the event system's typed calls: null or an instance
 // of T passes; anything else raises ArgumentException.
 template <class T>
@@ -86,10 +108,8 @@ void ThrowOnInvalidEventArgument(System::Object* argument)
 template <class T>
 T* Component::GetComponent()
 {
-    CastHelper<T> castHelper{};
-    GetComponentFastPath(SystemTypeOf<T>(), &castHelper.onePointerFurtherThanT);
-    // No managed type test: the engine's lookup by type is the check.
-    return castHelper.t;
+    return FastComponentLookup<T>([this](System::Type* type, intptr_t* slotEnd)
+                                  { GetComponentFastPath(type, slotEnd); });
 }
 
 template <class T>
@@ -173,9 +193,8 @@ void Component::GetComponentsInParent(const bool includeInactive, System::Collec
 template <class T>
 T* GameObject::GetComponent()
 {
-    CastHelper<T> castHelper{};
-    GetComponentFastPath(SystemTypeOf<T>(), &castHelper.onePointerFurtherThanT);
-    return castHelper.t;
+    return FastComponentLookup<T>([this](System::Type* type, intptr_t* slotEnd)
+                                  { GetComponentFastPath(type, slotEnd); });
 }
 
 template <class T>

@@ -4,12 +4,14 @@
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/IDamageable.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
 #include "GameSceneTest.h"
 #include "GameTestActions.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
@@ -77,6 +79,19 @@ TEST_F(ActorTest, OwnTeamOrAnUndamageableActorIgnoresTheHit)
     EXPECT_TRUE(actor->WouldSurvive(1, 100.0f));
     EXPECT_TRUE(actor->WouldSurvive(0, 9.5f));
     EXPECT_FALSE(actor->WouldSurvive(0, 10.0f));
+}
+
+// The damage dealers look the interface up on what they hit: the lookup must
+// answer the interface of the actor, which lies apart from the object's own
+// address, so calls through it reach the actor.
+TEST_F(ActorTest, TheDamageInterfaceLookedUpOnTheObjectIsTheActors)
+{
+    Actor* const actor = MakeActor(10.0f);
+    game::IDamageable* const damageable = actor->get_gameObject()->GetComponent<game::IDamageable>();
+    ASSERT_EQ(damageable, static_cast<game::IDamageable*>(actor));
+    EXPECT_EQ(actor->GetComponent<game::IDamageable>(), damageable);
+    EXPECT_TRUE(damageable->TakeDamage(0, nullptr, 4.0f));
+    EXPECT_EQ(actor->get_Health(), 6.0f);
 }
 
 TEST_F(ActorTest, TheShieldAbsorbsFirstAndBreaksOnlyBelowZero)
