@@ -68,6 +68,7 @@
 #include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/RunDriver.h"
 #include "Tests/Game/Run/SwarmRunScripts.h"
+#include "Tests/Game/Run/TutorialRunScripts.h"
 #include "Tests/Game/Run/UIRunScripts.h"
 
 namespace DerozGameRun
@@ -735,6 +736,7 @@ void GameProbe::LateUpdate()
     {
         LogStage();
         LogDriverState();
+        LogTutorialRun();
         LogScenery(s_SceneFrame);
         DriveUIRun(s_SceneFrame);
     }

@@ -1,0 +1,202 @@
+#include "Tests/Game/Run/TutorialRunScripts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "Game/Shared/Actor.h"
+#include "Game/Shared/EnemyDefinition.h"
+#include "Game/Shared/EnemySpawner.h"
+#include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GameSceneController.h"
+#include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/TutorialController.h"
+#include "Game/Shared/TutorialLiterals.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Time.h"
+#include "Managed/Engine/Transform.h"
+#include "Managed/UI/Text.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tests/Game/Run/GameRunScripts.h"
+
+namespace DerozGameRun
+{
+namespace
+{
+// Frames the practice enemy stays in view before the stand-in's kill.
+constexpr int32_t kKillAfterFrames = 30;
+constexpr float kLethalDamage = 10000.0f;
+
+template <class T>
+bool Alive(T* object)
+{
+    return DerozEngine::Object::op_Implicit(object);
+}
+
+// The stand-ins DEROZ_GAME_PROBE_TUTORIAL names ("log", "kill", "signal",
+// separated by ','); the probe logs the tutorial whenever it is set.
+bool Asked(const char* const name)
+{
+    const char* const text = std::getenv("DEROZ_GAME_PROBE_TUTORIAL");
+    return text != nullptr && std::strstr(text, name) != nullptr;
+}
+
+bool Logs()
+{
+    return std::getenv("DEROZ_GAME_PROBE_TUTORIAL") != nullptr;
+}
+
+std::string Utf8(System::String* const text)
+{
+    if (text == nullptr)
+        return "";
+    char buffer[256];
+    ManagedStringToUtf8(text, buffer, sizeof(buffer));
+    return buffer;
+}
+
+// Which of the tutorial's messages the message panel shows: m1 to m5,
+// "other" for another, "-" when none is shown.
+std::string ShownMessage(game::framework::GameUI* const ui)
+{
+    if (!Alive(ui) || !Alive(ui->messagePanel) || !ui->messagePanel->get_gameObject()->get_activeSelf())
+        return "-";
+    DerozEngine::Transform* const found =
+        ui->messagePanel->get_transform()->Find(System::String::NewUtf8(game::literals::ui::MessageText));
+    DerozEngine::UI::Text* const text = Alive(found) ? found->GetComponent<DerozEngine::UI::Text>() : nullptr;
+    const std::string shown = Alive(text) ? Utf8(text->get_text()) : "";
+    namespace tutorial = game::literals::tutorial;
+    const char* const messages[] = {tutorial::MessageOne, tutorial::MessageTwo, tutorial::MessageThree,
+                                    tutorial::MessageFour, tutorial::MessageFive};
+    for (int32_t index = 0; index < 5; ++index)
+    {
+        if (shown == messages[index])
+            return "m" + std::to_string(index + 1);
+    }
+    return "other";
+}
+
+// A tip is up while its overlay is active and mostly opaque.
+int32_t TipShown(DerozEngine::CanvasGroup* const overlay)
+{
+    return Alive(overlay) && overlay->get_gameObject()->get_activeSelf() && overlay->get_alpha() > 0.5f ? 1 : 0;
+}
+
+// The enemy spawners in the scene.
+int32_t SpawnerCount()
+{
+    auto* const spawners = DerozEngine::Object::FindObjectsOfType<game::gameplay::EnemySpawner>();
+    return spawners != nullptr ? int32_t(spawners->Length()) : 0;
+}
+
+void Log(const std::string& line)
+{
+    WriteProbeLine(("  tutorial " + line).c_str());
+}
+
+// The built scene starts with the first two hint overlays showing (the
+// UI run's "ui" hides the third): hidden once per game UI, so a tip shows
+// only when the tutorial shows it.
+void HideStartingOverlays(game::framework::GameUI* const ui)
+{
+    static game::framework::GameUI* seen = nullptr;
+    if (!Alive(ui) || ui == seen)
+        return;
+    seen = ui;
+    for (DerozEngine::CanvasGroup* const overlay : {ui->hintOverlayA, ui->hintOverlayB})
+    {
+        if (Alive(overlay))
+            overlay->get_gameObject()->SetActive(false);
+    }
+}
+
+// The kill the player cannot make yet (the player aims only while the scene
+// plays): the practice enemy, once shown for a while, takes lethal damage
+// from the player, so its death counts as the tutorial's kill.
+void StandInForTheKill(game::TutorialController* const tutorial)
+{
+    static int32_t shownFrames = 0;
+    if (!Asked("kill") || tutorial->step != game::TutorialController::kStepFirstKill || !Alive(tutorial->mainSpawner) ||
+        !Alive(tutorial->mainSpawner->instance) || !tutorial->mainSpawner->instance->get_activeInHierarchy())
+        return;
+    game::Actor* const enemy = tutorial->mainSpawner->instance->GetComponent<game::Actor>();
+    if (!Alive(enemy) || !enemy->get_IsAlive() || ++shownFrames < kKillAfterFrames)
+        return;
+    enemy->TakeDamage(0, game::ManagerBehaviour::Instance->get_gameObject(), kLethalDamage);
+    Log("stand-in killed the practice enemy");
+}
+
+// The missile launcher's ask to fire, which nothing in the game makes yet.
+void StandInForTheSignal(game::TutorialController* const tutorial)
+{
+    if (!Asked("signal") || tutorial->step != game::TutorialController::kStepSignal)
+        return;
+    const bool advanced = tutorial->AdvanceFromWaiting();
+    Log(std::string("stand-in signal ") + (advanced ? "advanced" : "refused"));
+}
+} // namespace
+
+void LogTutorialRun()
+{
+    if (!Logs())
+        return;
+    game::TutorialController* const tutorial = game::TutorialController::Instance;
+    if (!Alive(tutorial))
+    {
+        Log("none");
+        return;
+    }
+    try
+    {
+        static bool described = false;
+        if (!described)
+        {
+            described = true;
+            game::gameplay::EnemySpawner* const spawner = tutorial->mainSpawner;
+            game::gameplay::EnemyDefinition* const definition = Alive(spawner) ? spawner->definition : nullptr;
+            Log(std::string("practice spawner ") + (Alive(spawner) ? "present" : "missing") + " definition " +
+                (Alive(definition) ? "present" : "missing") + " prefab " +
+                (Alive(definition) && Alive(definition->get_Prefab()) ? "present" : "missing") + " spawners " +
+                std::to_string(SpawnerCount()));
+        }
+        HideStartingOverlays(game::framework::GameUI::Instance);
+        StandInForTheKill(tutorial);
+        StandInForTheSignal(tutorial);
+        game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+        game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+        const bool hasState = Alive(managers) && Alive(managers->get_GameState());
+        const DerozEngine::Vector3 player =
+            Alive(managers) ? managers->get_transform()->get_position() : DerozEngine::Vector3(0.0f, 0.0f, 0.0f);
+        game::gameplay::EnemySpawner* const practice = tutorial->mainSpawner;
+        const bool enemy = Alive(practice) && Alive(practice->instance);
+        // Tip 1 is on the first overlay, the freezing tip 2 on the third,
+        // tip 3 on the second (the game UI's hint numbering).
+        char line[512];
+        std::snprintf(
+            line, sizeof(line),
+            "step %d running %d time %.2f message %s tips %d %d %d screen %d player (%.2f, %.2f) kills %d "
+            "enemy %d state %d progress %d",
+            tutorial->step, tutorial->get_Running() ? 1 : 0, DerozEngine::Time::get_timeScale(),
+            ShownMessage(ui).c_str(), Alive(ui) ? TipShown(ui->hintOverlayA) : 0,
+            Alive(ui) ? TipShown(ui->hintOverlayC) : 0, Alive(ui) ? TipShown(ui->hintOverlayB) : 0,
+            Alive(tutorial->screen) && tutorial->screen->get_gameObject()->get_activeSelf() ? 1 : 0, player.x, player.y,
+            hasState ? managers->get_GameState()->get_Kills() : -1, enemy ? 1 : 0,
+            Alive(game::GameSceneController::Instance) ? game::GameSceneController::Instance->get_State() : -1,
+            DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(game::literals::PrefTutorialProgress), -1));
+        Log(line);
+    }
+    catch (const AotExceptionWrapper& error)
+    {
+        System::Exception* const exception = error.GetException();
+        Log("failed " + (exception != nullptr ? Utf8(exception->ToString()) : std::string("?")));
+    }
+}
+} // namespace DerozGameRun
