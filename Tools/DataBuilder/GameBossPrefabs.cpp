@@ -316,6 +316,9 @@ bool AddStageBoss(GamePrefabs& prefabs, DerozEngine::GameObject* const explosion
     boss->contactDamage = 10;
     boss->speed = 2.0f;
     boss->baseSpeed = 2.0f;
+    // Hovering, it holds its place through the intro; the walk of a wave's
+    // enemies would take it out of view, and out of the stage, before the fight.
+    boss->movementMode = game::Actor::kHoverMode;
     boss->markerSprite = GamePrefabs::Managed<DerozEngine::Sprite>(*markerSprite);
     boss->explosionPrefab = explosion;
     boss->explosionArea = GamePrefabs::Managed<DerozEngine::Collider2D>(box);

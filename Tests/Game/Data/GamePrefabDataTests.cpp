@@ -339,6 +339,7 @@ TEST_F(GamePrefabDataTests, TheBossStageEndsInTheStageBossWithItsPartsWeaponsAnd
     auto* const boss = prefab->GetComponent<game::gameplay::StageBoss>();
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->team, 1);
+    EXPECT_EQ(boss->movementMode, game::Actor::kHoverMode) << "it holds its place during its intro";
     ASSERT_NE(boss->palettes, nullptr);
     EXPECT_EQ(boss->palettes->Length(), 3);
     for (DerozEngine::GameObject* const part : {boss->turretPart, boss->soundPart, boss->podPart, boss->minePart,

@@ -65,6 +65,7 @@
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
+#include "Tests/Game/Run/BossRunScripts.h"
 #include "Tests/Game/Run/FrameworkRunScripts.h"
 #include "Tests/Game/Run/RunDriver.h"
 #include "Tests/Game/Run/SwarmRunScripts.h"
@@ -823,5 +824,6 @@ void RegisterGameRunImage()
         .Method<&TapDemo::Start>("Start")
         .Method<&TapDemo::Update>("Update");
     RegisterSwarmRunClasses(image);
+    RegisterBossRunClasses(image);
 }
 } // namespace DerozGameRun

@@ -1,0 +1,189 @@
+#include "Tests/Game/Run/BossRunScripts.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Gameplay/Bosses/StageBoss.h"
+#include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Shared/GameUI.h"
+#include "Game/Shared/LevelManager.h"
+#include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/StageState.h"
+#include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Tests/Game/Run/GameRunScripts.h"
+
+namespace DerozGameRun
+{
+namespace
+{
+using DerozEngine::Object;
+using game::gameplay::StageBoss;
+
+constexpr int32_t kGameScene = 3;
+constexpr float kHitFraction = 0.15f;
+
+void WriteBossLine(const std::string& line)
+{
+    WriteProbeLine(line.c_str());
+}
+
+// Logs "boss <name> <0|1>" when the flag changes.
+void LogFlag(bool& last, const bool now, const char* const name)
+{
+    if (now == last)
+        return;
+    last = now;
+    WriteBossLine(std::string("boss ") + name + (now ? " 1" : " 0"));
+}
+
+bool GroupActive(DerozEngine::CanvasGroup* const group)
+{
+    return Object::op_Implicit(group) && group->get_gameObject()->get_activeSelf();
+}
+
+int32_t Percent(const StageBoss* const boss)
+{
+    return int32_t(std::lround(100.0f * boss->health / boss->maxHealth));
+}
+
+std::string Utf8(const System::String* const text)
+{
+    char buffer[256] = {};
+    if (text != nullptr)
+        ManagedStringToUtf8(text, buffer, sizeof buffer);
+    return buffer;
+}
+} // namespace
+
+void BossRunDriver::Install()
+{
+    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("BossRunDriver"));
+    host->AddComponent<BossRunDriver>();
+    Object::DontDestroyOnLoad(host);
+}
+
+void BossRunDriver::Update()
+{
+    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
+    if (scene.get_buildIndex() != kGameScene)
+        return;
+    if (scene.get_handle() != m_SceneHandle)
+    {
+        m_SceneHandle = scene.get_handle();
+        m_Frame = 0;
+    }
+    ++m_Frame;
+
+    game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+    if (Object::op_Implicit(ui))
+    {
+        LogFlag(m_Banner, GroupActive(ui->enemyIntroGroup), "banner");
+        LogFlag(m_Panel, GroupActive(ui->bossHealthGroup), "panel");
+    }
+
+    // A message stays up until the player's tap: the driver taps once it
+    // has shown long enough to be read.
+    game::framework::MessageRecord* const message = game::framework::MessageRecord::s_Current;
+    if (message != m_Message)
+    {
+        m_Message = message;
+        m_MessageFrames = 0;
+        if (message != nullptr)
+            WriteBossLine("boss message " + Utf8(message->text));
+    }
+    if (message != nullptr && ++m_MessageFrames >= kMessageFrames && message->delay == 0.0f)
+    {
+        message->Close();
+        WriteBossLine("boss message closed");
+    }
+
+    game::LevelManager* const levels = game::LevelManager::Instance;
+    game::StageState* const stage = Object::op_Implicit(levels) ? levels->get_CurrentStage() : nullptr;
+    if (stage != nullptr)
+    {
+        if (stage->get_Halted() && !m_Halted)
+            WriteBossLine("boss stage halted");
+        m_Halted = stage->get_Halted();
+        if (stage->get_Completions() != m_Completions)
+        {
+            m_Completions = stage->get_Completions();
+            WriteBossLine("boss stage completions " + std::to_string(m_Completions));
+        }
+    }
+
+    if (!m_LevelEnd && Object::op_Implicit(Object::FindObjectOfType<game::gameplay::LevelEndTrigger>()))
+    {
+        m_LevelEnd = true;
+        WriteBossLine("boss level end");
+    }
+
+    StageBoss* const boss = Object::FindObjectOfType<StageBoss>();
+    if (!Object::op_Implicit(boss))
+    {
+        if (m_BossSeen && !m_BossGone)
+        {
+            m_BossGone = true;
+            WriteBossLine("boss gone");
+        }
+        return;
+    }
+    if (!m_BossSeen)
+    {
+        m_BossSeen = true;
+        m_Alive = true;
+        WriteBossLine("boss seen variant " + std::to_string(boss->variant) + " health " +
+                      std::to_string(int32_t(std::lround(boss->maxHealth))));
+    }
+    LogFlag(m_Intro, boss->introRunning || boss->holdFire, "intro");
+    LogFlag(m_Alive, boss->get_IsAlive(), "alive");
+    LogFlag(m_Defeated, boss->defeated, "defeated");
+    for (int32_t index = 0;
+         boss->healthThresholds != nullptr && index < boss->healthThresholds->get_Count() && index < 31; ++index)
+    {
+        StageBoss::Threshold* const threshold = boss->healthThresholds->get_Item(index);
+        const int32_t bit = int32_t(1) << index;
+        if (!threshold->get_Second() || (m_Passed & bit) != 0)
+            continue;
+        m_Passed |= bit;
+        WriteBossLine("boss threshold " + std::to_string(threshold->get_First()));
+    }
+
+    // The fight: the boss free and its intro over, no message up.
+    if (m_Frame % kActionFrames != 0 || !boss->get_IsAlive() || boss->introRunning || boss->holdFire ||
+        message != nullptr)
+        return;
+    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+    DerozEngine::GameObject* const player = Object::op_Implicit(managers) ? managers->get_gameObject() : nullptr;
+    boss->TakeDamage(0, player, kHitFraction * boss->maxHealth);
+    WriteBossLine("boss hit " + std::to_string(Percent(boss)));
+}
+
+void RegisterBossRunClasses(ManagedImage* const image)
+{
+    RegisterManagedClass<BossRunDriver>(image, "", "BossRunDriver")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Frame), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_SceneHandle), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_MessageFrames), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Passed), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Completions), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_BossSeen), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_BossGone), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Banner), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Panel), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Intro), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Alive), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Defeated), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Halted), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_LevelEnd), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Message), kFieldAttributePrivate)
+        .Method<&BossRunDriver::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&BossRunDriver::Update>("Update");
+}
+} // namespace DerozGameRun

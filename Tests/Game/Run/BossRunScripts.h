@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+struct ManagedImage;
+
+namespace DerozGameRun
+{
+// The player's side of the boss test stage that the run's finger and shots
+// cannot play in reasonable frames, installed before the first scene (the
+// run-on-load method "BossRunDriver.Install"). In the game scene it closes
+// each message once it has shown kMessageFrames frames (the player's tap),
+// and every kActionFrames frames while the boss fights it takes the boss's
+// health 15 % of its maximum lower; the armed enemies are left to the
+// player's auto fire. It logs into the probe's log whenever they change:
+//  "boss seen variant <v> health <h>" once the stage boss exists;
+//  "boss banner <0|1>": the enemy intro's group is active;
+//  "boss panel <0|1>": the boss health group is active;
+//  "boss intro <0|1>": the boss's intro runs (it holds its fire);
+//  "boss message <title>" when a message opens, "boss message closed" when
+//    the driver closes it;
+//  "boss threshold <percent>" when one of its thresholds becomes passed;
+//  "boss hit <percent>" after each of the driver's hits;
+//  "boss alive <0|1>", "boss defeated <0|1>" and "boss gone";
+//  "boss stage halted" when the stage's last wave is cleared and its finish
+//    is scheduled, "boss level end" when the stage's finish (the level end)
+//    appears, "boss stage completions <n>" when its completions change.
+class BossRunDriver final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    static constexpr int32_t kActionFrames = 15;
+    static constexpr int32_t kMessageFrames = 45;
+
+    static void Install();
+    void Update();
+
+    int32_t m_Frame;
+    int32_t m_SceneHandle;
+    int32_t m_MessageFrames;
+    // The thresholds logged as passed, one bit per list index.
+    int32_t m_Passed;
+    int32_t m_Completions;
+    bool m_BossSeen;
+    bool m_BossGone;
+    bool m_Banner;
+    bool m_Panel;
+    bool m_Intro;
+    bool m_Alive;
+    bool m_Defeated;
+    bool m_Halted;
+    bool m_LevelEnd;
+    System::Object* m_Message;
+};
+
+// Adds the driver's class to the harness's image.
+void RegisterBossRunClasses(ManagedImage* image);
+} // namespace DerozGameRun

@@ -1,0 +1,188 @@
+// The boss test stage played headless from the title: the player's finger
+// guides it and its weapon fires by itself at the two armed enemies and the
+// boss; the harness's driver taps the messages away and deals the boss the
+// rest of its hits.
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/Shared/SaveFileFormat.h"
+#include "Tests/Game/Run/GameRunTest.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
+
+namespace
+{
+// The player presents 30 frames a second on the 60 Hz tick clock. A tap on
+// the title's start button leads through the loading scene to the game
+// scene; once the player has dropped in, a finger held on the play area
+// guides it up and down in front of the enemies.
+std::string BossRunEvents()
+{
+    std::string events = "#4 touch 2 began 187 367\n"
+                         "#6 touch 2 ended 187 367\n"
+                         "#700 touch 1 began 120 333\n";
+    for (int tick = 760; tick < 2200; tick += 60)
+        events += "#" + std::to_string(tick) + " touch 1 moved 120 " + ((tick / 60) % 2 == 0 ? "280" : "390") + "\n";
+    events += "#2200 touch 1 ended 120 333\n";
+    return events;
+}
+// Past the tutorial, the player steering towards the finger.
+constexpr const char* kBossRunPrefs = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}, )"
+                                      R"("DragControl": {"type": "int", "value": 0}}})";
+
+// The driver's lines with the game-scene frame each was written in.
+struct BossLine
+{
+    size_t frame;
+    std::string text;
+};
+
+// The first line that is the text, or starts with it when prefix is set;
+// null when none.
+const BossLine* Find(const std::vector<BossLine>& lines, const std::string& text, bool prefix = false)
+{
+    for (const BossLine& line : lines)
+    {
+        if (prefix ? line.text.rfind(text, 0) == 0 : line.text == text)
+            return &line;
+    }
+    return nullptr;
+}
+
+class BossRunTest : public GameRunTest
+{
+protected:
+    // The first level's first stage plays the boss test stage's waves, its
+    // boss of the variant.
+    static bool BuildBossData(const std::string& name, const int variant)
+    {
+        PlayerDataDescription description = GameRunData();
+        description.beforeAwake.push_back({"BossRunDriver", "Install"});
+        description.content.levels.at(0).stages.at(0).waves = GetBossTestStage().waves;
+        description.content.levels.at(0).stages.at(0).waves.back().enemies = {std::string(kStageBossPrefabName) + "@" +
+                                                                              std::to_string(variant)};
+        return BuildGameData(name, description);
+    }
+
+    static std::vector<BossLine> BossLines(const std::string& log)
+    {
+        std::vector<BossLine> lines;
+        const std::vector<std::string> frames = GameSceneFrames(log);
+        for (size_t index = 0; index < frames.size(); ++index)
+        {
+            std::istringstream text(frames[index]);
+            for (std::string line; std::getline(text, line);)
+            {
+                if (line.rfind("boss ", 0) == 0)
+                    lines.push_back({index, line});
+            }
+        }
+        return lines;
+    }
+
+    static std::string Joined(const std::vector<BossLine>& lines)
+    {
+        std::string joined;
+        for (const BossLine& line : lines)
+            joined += std::to_string(line.frame) + " " + line.text + "\n";
+        return joined;
+    }
+
+    // The boss's way to its death: the
+    // banner and the panel with the intro, the boss holding its fire until
+    // the intro message is closed, the thresholds 90 to 50 passed in order
+    // under the hits, then its death.
+    static void ExpectIntroAndFight(const std::vector<BossLine>& lines, const int variant, const int health)
+    {
+        const BossLine* const seen =
+            Find(lines, "boss seen variant " + std::to_string(variant) + " health " + std::to_string(health));
+        ASSERT_NE(seen, nullptr);
+        const BossLine* const banner = Find(lines, "boss banner 1");
+        const BossLine* const intro = Find(lines, "boss intro 1");
+        const BossLine* const message = Find(lines, "boss message ", true);
+        const BossLine* const panel = Find(lines, "boss panel 1");
+        const BossLine* const fight = Find(lines, "boss intro 0");
+        const BossLine* const firstHit = Find(lines, "boss hit ", true);
+        const BossLine* const dead = Find(lines, "boss alive 0");
+        for (const BossLine* const line : {banner, intro, message, panel, fight, firstHit, dead})
+            ASSERT_NE(line, nullptr);
+        EXPECT_EQ(banner->frame, seen->frame) << "the enemy intro's banner with the boss";
+        EXPECT_EQ(intro->frame, seen->frame);
+        // The intro message 2 s after the start, the boss's bar after the
+        // banner's 2.5 s; the fight only once the message is closed.
+        EXPECT_NEAR(double(message->frame - seen->frame), 60.0, 2.0);
+        EXPECT_NEAR(double(panel->frame - seen->frame), 75.0, 3.0);
+        EXPECT_GT(fight->frame, Find(lines, "boss message closed")->frame);
+        EXPECT_GT(firstHit->frame, fight->frame);
+
+        std::vector<std::string> thresholds;
+        for (const BossLine& line : lines)
+        {
+            if (line.text.rfind("boss threshold ", 0) == 0)
+            {
+                thresholds.push_back(line.text.substr(15));
+                EXPECT_GT(line.frame, fight->frame) << "no threshold passes during the intro";
+            }
+        }
+        EXPECT_EQ(thresholds, (std::vector<std::string>{"90", "80", "70", "60", "50"}));
+        EXPECT_GT(dead->frame, Find(lines, "boss threshold 50")->frame);
+        // The player's shots hit the boss as well: the driver's first 15 %
+        // left it under 85 %.
+        EXPECT_LT(std::stoi(firstHit->text.substr(9)), 85) << firstHit->text;
+    }
+
+    // The save file's text; empty when the run wrote none or it does not
+    // decode.
+    static std::string SavedText(const GameRunResult& run)
+    {
+        const std::string bytes = ReadSave(run);
+        std::string_view text;
+        if (game::framework::SaveFileFormat::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                    text) != game::framework::SaveFileFormat::DecodeResult::kOk)
+            return "";
+        return std::string(text);
+    }
+};
+
+class BossRunTests : public BossRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildBossData("boss", 2); }
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+    static inline bool s_Built = false;
+};
+
+TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAndIsSaved)
+{
+    const GameRunResult run = Run("fight", BossRunEvents(), "-frames 1400", "DEROZ_GAME_PROBE_STAGE=30", kBossRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<BossLine> lines = BossLines(run.probeLog);
+    SCOPED_TRACE(Joined(lines));
+    ExpectIntroAndFight(lines, 2, 748);
+
+    // The ending's two messages, then the defeat as the boss leaves; its
+    // explosions over 3 s and the level resuming 1.5 s later take it away,
+    // and the stage with nothing left to fight finishes.
+    const BossLine* const dead = Find(lines, "boss alive 0");
+    const BossLine* const defeated = Find(lines, "boss defeated 1");
+    const BossLine* const gone = Find(lines, "boss gone");
+    const BossLine* const halted = Find(lines, "boss stage halted");
+    const BossLine* const levelEnd = Find(lines, "boss level end");
+    const BossLine* const completed = Find(lines, "boss stage completions 1");
+    for (const BossLine* const line : {dead, defeated, gone, halted, levelEnd, completed})
+        ASSERT_NE(line, nullptr);
+    EXPECT_GT(defeated->frame, dead->frame);
+    EXPECT_NEAR(double(gone->frame - defeated->frame), 135.0, 3.0) << "3 s of explosions, 1.5 s to resume";
+    EXPECT_GE(halted->frame, gone->frame);
+    EXPECT_NEAR(double(levelEnd->frame - halted->frame), 30.0, 2.0);
+    EXPECT_GT(completed->frame, levelEnd->frame);
+    EXPECT_NE(Find(lines, "boss panel 0"), nullptr);
+
+    const std::string save = SavedText(run);
+    ASSERT_FALSE(save.empty());
+    EXPECT_EQ(save.find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << save;
+}
+} // namespace
