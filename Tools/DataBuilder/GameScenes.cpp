@@ -527,6 +527,15 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             AddUIChild(objects, *parentOf(parentPath), child.name, child.parts, !closed, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
     }
+    // The low-health overlay plays the warning and death sounds on a source
+    // of its own.
+    Deroz::GameObject& lowHealth = *parentOf(names::LowHealthOverlay);
+    auto* const lowHealthSound = static_cast<game::SoundEffect*>(
+        AddScriptComponent(objects, lowHealth, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
+    AudioSource* const lowHealthSource = AddComponent<AudioSource>(objects, lowHealth, writer, localIdentifier);
+    lowHealthSource->m_PlayOnAwake = false;
+    lowHealthSource->m_BypassReverbZones = true;
+    lowHealthSound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(lowHealthSource));
     for (const game::menu_layout::Row& row : game::menu_layout::Rows())
     {
         const size_t slash = row.path.rfind('/');

@@ -188,10 +188,7 @@ TEST_F(ProgressRunTests, AWonRunBooksItsCoinsStarsAndCompletionIntoTheSaveAndGoe
     EXPECT_NE(save.find("\"stageStars\":[[0,[3,"), std::string::npos) << "the first stage's stars: " << save;
 }
 
-// Disabled until the built game UI's low-health overlay has its sound
-// effect: the health bar's warning at low health raises a null reference in
-// the built scene, so the run's loss is never booked.
-TEST_F(ProgressRunTests, DISABLED_ALostRunShowsItsResultThreeSecondsAfterHealthZeroWithNoStarsAndTheBalanceKept)
+TEST_F(ProgressRunTests, ALostRunShowsItsResultThreeSecondsAfterHealthZeroWithNoStarsAndTheBalanceKept)
 {
     const GameRunResult run = RunGame("lost", "2 start; 10 play; 12 vulnerable; 60 damage 100", 300);
     ExpectCleanRun(run);
