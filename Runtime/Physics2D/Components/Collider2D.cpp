@@ -193,15 +193,31 @@ Collider2D::Collider2D(const MemoryLabel label)
     m_RelativeMatrix.SetIdentity();
 }
 
-Collider2D::~Collider2D()
+// Nothing may keep a collider that is gone: the manager's deferred rebuilds
+// and contact records point at it. Done on the main thread before the object
+// is handed to the deleting thread (the records are the main thread's); the
+// destructor covers objects destroyed without that step.
+void Collider2D::ForgetInPhysicsManager()
 {
-    // Nothing may keep a collider that is gone: its contact records are keyed
-    // by its instance ID.
+    if (m_ForgottenByManager)
+        return;
+    m_ForgottenByManager = true;
     if (Physics2DManager* const manager = GetPhysics2DManagerObject())
     {
         manager->CancelColliderRecreate(*this);
         manager->RemoveColliderContacts(*this);
     }
+}
+
+void Collider2D::PrepareForDelete()
+{
+    ForgetInPhysicsManager();
+    Behaviour::PrepareForDelete();
+}
+
+Collider2D::~Collider2D()
+{
+    ForgetInPhysicsManager();
 }
 
 void Collider2D::Reset()

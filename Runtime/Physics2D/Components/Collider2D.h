@@ -32,6 +32,7 @@ public:
 
     explicit Collider2D(MemoryLabel label);
     ~Collider2D() override;
+    void PrepareForDelete() override;
 
     void PostLoadSetup(int mode) override;
     void CheckConsistency() override;
@@ -86,6 +87,7 @@ public:
     static void InitializeClass();
 
 protected:
+    void ForgetInPhysicsManager();
     // Fixtures follow the manager registration: made when added, gone when removed.
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -112,6 +114,8 @@ protected:
     float m_Density;
     bool m_IsTrigger;
     bool m_UsedByEffector;
+    // The physics manager forgot the collider (its deferred rebuild and contact records).
+    bool m_ForgottenByManager = false;
 };
 
 // True when the solver can build a proper convex polygon of 3 to 8 vertices

@@ -333,6 +333,32 @@ TEST_F(CollisionListener2DTests, DeactivatingABodyOrColliderDropsItsRecordsWitho
     EXPECT_TRUE(Journal(2).empty());
 }
 
+// The unused-asset collection unregisters objects on the main thread and
+// destroys them on its deleting thread: a collider's records go in the first
+// step, never from the other thread.
+TEST_F(CollisionListener2DTests, ACollectedColliderDropsItsRecordsBeforeItIsHandedToTheDeletingThread)
+{
+    MakeFloor();
+    Deroz::GameObject& crate = MakeScripted("Crate", 0.0f, 1.0f);
+    AddComponent<Rigidbody2D>(crate).SetSleepMode(kRigidbodyNeverSleep);
+    AddComponent<BoxCollider2D>(crate);
+    Journal(5);
+    ASSERT_EQ(Listener().GetRecordCount(), 1u);
+
+    std::vector<Object*> objects = {&crate};
+    for (int i = 0; i < crate.GetComponentCount(); ++i)
+        objects.push_back(crate.GetComponentPtrAtIndex(i));
+    {
+        AutoLock lock(GetInstanceIDMapMutex());
+        for (Object* const object : objects)
+            Object::UnregisterAndCleanup(object);
+    }
+    EXPECT_EQ(Listener().GetRecordCount(), 0u);
+    for (Object* const object : objects)
+        Object::DestructAndFree(object);
+    EXPECT_TRUE(Journal(2).empty());
+}
+
 TEST_F(CollisionListener2DTests, EffectorsHearTheirCollidersContactsAndMayFilterThem)
 {
     MakeFloor();
