@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Names/TagManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -202,6 +203,35 @@ void TagManager::AddDefaultSortingLayer()
     defaultLayer.uniqueID = 0;
     m_SortingLayers.insert(m_SortingLayers.begin(), defaultLayer);
     m_DefaultSortingLayerIndex = 0;
+}
+
+uint32_t TagManager::AddSortingLayer(const char* name, const int position)
+{
+    const std::string_view wanted(name != nullptr ? name : "");
+    if (wanted.empty())
+    {
+        ErrorStringObject("A sorting layer needs a name", GetInstanceID());
+        return 0;
+    }
+    uint32_t highest = 0;
+    for (const SortingLayerEntry& entry : m_SortingLayers)
+    {
+        if (std::string_view(entry.name.c_str(), entry.name.size()) == wanted)
+        {
+            LogTagManagerMessage(FormatString("Sorting layer: %s already registered", name), GetInstanceID());
+            return entry.uniqueID;
+        }
+        highest = std::max(highest, entry.uniqueID);
+    }
+    const int count = GetSortingLayerCount();
+    const int at = std::clamp(position, 0, count);
+    SortingLayerEntry layer;
+    layer.name = name;
+    layer.uniqueID = highest + 1;
+    m_SortingLayers.insert(m_SortingLayers.begin() + at, layer);
+    if (at <= m_DefaultSortingLayerIndex)
+        ++m_DefaultSortingLayerIndex;
+    return layer.uniqueID;
 }
 
 void TagManager::FinishSortingLayerRead()

@@ -73,6 +73,11 @@ public:
     bool IsSortingLayerUniqueIDValid(uint32_t uniqueID) const;
     // Puts a Default entry (ID 0) first when the list has none.
     void AddDefaultSortingLayer();
+    // Inserts a sorting layer at the position (clamped to the list; the
+    // Default layer's index moves with it) under a new unique ID, one above
+    // the highest in use, and answers that ID. An empty name or one already
+    // listed adds nothing (logged) and answers 0 or the listed layer's ID.
+    uint32_t AddSortingLayer(const char* name, int position);
 
     int GetSortingLayerCount() const { return static_cast<int>(m_SortingLayers.size()); }
     const SortingLayerEntry& GetSortingLayer(const int index) const { return m_SortingLayers[index]; }

@@ -126,6 +126,55 @@ TEST_F(TagManagerTests, SortingLayerValuesFollowTheStoredOrderAroundDefault)
     }
 }
 
+TEST_F(TagManagerTests, AddedSortingLayersTakeTheirPlaceAroundDefaultAndSurviveAWriteAndRead)
+{
+    TagManager& manager = NewTagManager();
+    // Inserted before Default, then clamped to both ends.
+    EXPECT_EQ(manager.AddSortingLayer("Far", 0), 1u);
+    EXPECT_EQ(manager.AddSortingLayer("Near", manager.GetDefaultSortingLayerIndex()), 2u);
+    EXPECT_EQ(manager.AddSortingLayer("Back", -3), 3u);
+    EXPECT_EQ(manager.AddSortingLayer("Top", 99), 4u);
+
+    const auto check = [](const TagManager& tags)
+    {
+        ASSERT_EQ(tags.GetSortingLayerCount(), 5);
+        const char* const order[] = {"Back", "Far", "Near", "Default", "Top"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_STREQ(tags.GetSortingLayer(i).name.c_str(), order[i]) << i;
+        EXPECT_EQ(tags.GetDefaultSortingLayerIndex(), 3);
+        EXPECT_EQ(tags.GetSortingLayerValueFromUniqueID(tags.GetSortingLayerUniqueIDFromName("Back")), -3);
+        EXPECT_EQ(tags.GetSortingLayerValueFromUniqueID(tags.GetSortingLayerUniqueIDFromName("Near")), -1);
+        EXPECT_EQ(tags.GetSortingLayerValueFromUniqueID(tags.GetSortingLayerUniqueIDFromName("Top")), 1);
+        EXPECT_TRUE(tags.IsSortingLayerUniqueIDValid(4));
+        EXPECT_STREQ(tags.GetSortingLayerNameFromUniqueID(1), "Far");
+    };
+    check(manager);
+    StoredTagManager stored;
+    ReadBinary<BinaryReadTransfer>(WriteBinary(manager), stored);
+    check(ReadStored(stored));
+
+    // A new ID is one above the highest in use, whatever the data gave.
+    stored.sortingLayers = {{"Default", 0}, {"Far", 40}, {"Near", 7}};
+    EXPECT_EQ(ReadStored(stored).AddSortingLayer("Front", 3), 41u);
+}
+
+TEST_F(TagManagerTests, ASortingLayerWithoutANameOrWithAListedOneIsNotAdded)
+{
+    TagManager& manager = NewTagManager();
+    const uint32_t far = manager.AddSortingLayer("Far", 0);
+    LogCapture capture;
+    EXPECT_EQ(manager.AddSortingLayer("Far", 2), far);
+    EXPECT_EQ(manager.AddSortingLayer("Default", 0), 0u);
+    EXPECT_EQ(manager.AddSortingLayer("", 0), 0u);
+    EXPECT_EQ(manager.AddSortingLayer(nullptr, 0), 0u);
+    EXPECT_EQ(manager.GetSortingLayerCount(), 2);
+    EXPECT_EQ(manager.GetDefaultSortingLayerIndex(), 1);
+    EXPECT_EQ(
+        LoggedLines(capture),
+        (std::vector<std::string>{"Sorting layer: Far already registered", "Sorting layer: Default already registered",
+                                  "A sorting layer needs a name", "A sorting layer needs a name"}));
+}
+
 TEST_F(TagManagerTests, UnknownNamesAndIndicesAnswerEmptyAndOutOfRangeLayersAreLogged)
 {
     StoredTagManager stored;
