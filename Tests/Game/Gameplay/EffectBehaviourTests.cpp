@@ -26,26 +26,20 @@ using DerozEngine::Vector2;
 using DerozEngine::Vector3;
 using namespace game::gameplay;
 
-// The material float and the rigid body's forces of the effects, recorded.
+// The material float of the effects, recorded.
 struct BodyAndFloatStandIns
 {
     static inline float lastFloat = -1.0f;
-    static inline std::vector<Vector2> forces;
     static void Install()
     {
         lastFloat = -1.0f;
-        forces.clear();
         StandInInternalCall("DerozEngine.Shader::PropertyToID(System.String)", &PropertyToID);
         StandInInternalCall("DerozEngine.Material::SetFloat(System.Int32,System.Single)", &SetFloat);
         StandInInternalCall("DerozEngine.Renderer::get_material()", &GetMaterial);
-        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddForce(DerozEngine.Rigidbody2D,"
-                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
-                            &AddForce);
     }
     static int32_t PropertyToID(System::String*) { return 1; }
     static void SetFloat(DerozEngine::Material*, int32_t, const float value) { lastFloat = value; }
     static DerozEngine::Material* GetMaterial(DerozEngine::Renderer*) { return EffectStandIns::material; }
-    static void AddForce(DerozEngine::Rigidbody2D*, Vector2* const force, int32_t) { forces.push_back(*force); }
 };
 
 // The animators' triggers, in order; class 95 stands for the animator.
@@ -196,8 +190,8 @@ TEST_F(EffectBehaviourTest, TheRampStopsBetweenOneAndOneAndAFrameAndTheDebrisTur
     Clock::scale = (1.0f / 60.0f) / 0.02f;
     Step();
     EXPECT_NEAR(turned->get_eulerAngles().z, 11.5f, 1e-3f) << "690 degrees a second for 1/60 s";
-    ASSERT_EQ(BodyAndFloatStandIns::forces.size(), 1u);
-    EXPECT_FLOAT_EQ(BodyAndFloatStandIns::forces[0].x, 150.0f);
+    ASSERT_EQ(EffectStandIns::forces.size(), 1u);
+    EXPECT_FLOAT_EQ(EffectStandIns::forces[0].x, 150.0f);
     for (int i = 0; i < 120; ++i)
         Step();
     Clock::scale = 1.0f;

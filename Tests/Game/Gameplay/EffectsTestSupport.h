@@ -11,6 +11,7 @@
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/RaycastHit2D.h"
+#include "Managed/Engine/Rigidbody2D.h"
 #include "Runtime/Objects/Names/NamedObject.h"
 #include "SceneryTestSupport.h"
 
@@ -53,6 +54,8 @@ struct EffectStandIns
     static inline DerozEngine::Color materialColour{1.0f, 1.0f, 1.0f, 1.0f};
     static inline DerozEngine::Collider2D* hitCollider = nullptr;
     static inline int linecasts = 0;
+    // The rigid bodies' added forces, in order.
+    static inline std::vector<DerozEngine::Vector2> forces;
     static std::map<int32_t, Line>& Lines()
     {
         static std::map<int32_t, Line> lines;
@@ -71,6 +74,10 @@ struct EffectStandIns
         materialColour = DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
         hitCollider = nullptr;
         linecasts = 0;
+        forces.clear();
+        StandInInternalCall("DerozEngine.Rigidbody2D::INTERNAL_CALL_AddForce(DerozEngine.Rigidbody2D,"
+                            "DerozEngine.Vector2&,DerozEngine.ForceMode2D)",
+                            &AddForce);
         StandInInternalCall("DerozEngine.Screen::get_width()", &ScreenWidth);
         StandInInternalCall("DerozEngine.Screen::get_height()", &ScreenHeight);
         StandInInternalCall("DerozEngine.LineRenderer::INTERNAL_CALL_SetWidth(DerozEngine.LineRenderer,System.Single,"
@@ -180,6 +187,10 @@ private:
     {
         ++SystemOf(system).clears;
         return true;
+    }
+    static void AddForce(DerozEngine::Rigidbody2D*, DerozEngine::Vector2* const force, int32_t)
+    {
+        forces.push_back(*force);
     }
     static int32_t NameToLayer(System::String*) { return 8; }
     static int32_t Linecast(DerozEngine::Vector2* const start, DerozEngine::Vector2* const end, int32_t, float, float,
