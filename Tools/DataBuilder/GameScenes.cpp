@@ -640,8 +640,7 @@ void GameScenes::AddIntroCarrier(BuiltObjects& objects, const GamePrefabs& prefa
 void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& image, SerializedFileWriter& writer,
                                   int64_t& localIdentifier) const
 {
-    // The parts first: a script's reference to another script reads back
-    // only when that one was written before it.
+    // The parts first, then the scripts that reference them.
     Deroz::GameObject* const hint = AddUIChild(objects, image, "ReadyHint", kPlain, false, writer, localIdentifier);
     Deroz::GameObject* const fill = AddUIChild(objects, image, "Fill", kImage, true, writer, localIdentifier);
     Deroz::GameObject* const countdown = AddUIChild(objects, image, "Countdown", kText, false, writer, localIdentifier);

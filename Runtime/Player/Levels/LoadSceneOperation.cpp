@@ -58,6 +58,8 @@ LoadSceneOperation::LoadSceneOperation(RuntimeScene& scene, const char* levelFil
 
 LoadSceneOperation::~LoadSceneOperation()
 {
+    if (PersistentManager* const persistentManager = GetPersistentManagerPtr())
+        persistentManager->ReleaseParkedQueue(m_PostLoadQueue);
     if (m_Scene != nullptr && m_Scene->GetLoadState() == kSceneLoading)
     {
         if (RuntimeSceneManager* manager = GetRuntimeSceneManagerIfExists())
@@ -236,7 +238,7 @@ void LoadSceneOperation::ActivateSingle()
 
 void LoadSceneOperation::ActivateAdditive()
 {
-    m_PostLoadQueue.RegisterObjects();
+    RegisterParkedObjects();
     AwakeScene();
 }
 
@@ -249,9 +251,15 @@ void LoadSceneOperation::ActivateSingleAndNotify()
 
 void LoadSceneOperation::RegisterAwakeAndReset()
 {
-    m_PostLoadQueue.RegisterObjects();
+    RegisterParkedObjects();
     AwakeScene();
     ResetAfterLevelLoad();
+}
+
+void LoadSceneOperation::RegisterParkedObjects()
+{
+    GetPersistentManager().ReleaseParkedQueue(m_PostLoadQueue);
+    m_PostLoadQueue.RegisterObjects();
 }
 
 void LoadSceneOperation::AwakeScene()

@@ -36,6 +36,8 @@ private:
     void ActivateAdditive();
     void ActivateSingleAndNotify();
     void RegisterAwakeAndReset();
+    // Unparks the scene's objects and enters them in the instance-ID map.
+    void RegisterParkedObjects();
     void AwakeScene();
     void CollectPreloadList(dynamic_array<int32_t>& preload) const;
     void UnloadFilesNotFromLocation() const;

@@ -123,7 +123,7 @@ Object* HookFindObjectThreadSafe(const int32_t instanceID)
 
 Object* HookFindLoadingObject(const int32_t instanceID)
 {
-    return gPersistentManager != nullptr ? gPersistentManager->GetQueuedObject(instanceID) : nullptr;
+    return gPersistentManager != nullptr ? gPersistentManager->GetQueuedOrParkedObject(instanceID) : nullptr;
 }
 
 PPtrFileIdentifier HookInstanceIDToLocalIdentifier(const int32_t instanceID)
@@ -158,7 +158,8 @@ void DestroyPersistentManager()
 }
 
 PersistentManager::PersistentManager()
-    : m_Files(MemoryLabel::DynamicArray), m_Remapper(NewWithLabel<InstanceIDRemapper>(MemoryLabel::Serialization))
+    : m_Files(MemoryLabel::DynamicArray), m_Remapper(NewWithLabel<InstanceIDRemapper>(MemoryLabel::Serialization)),
+      m_ParkedQueues(MemoryLabel::Serialization)
 {
     m_Queue.set_empty_key(InstanceIDToObjectMap::kEmptyKey);
     m_Queue.set_deleted_key(InstanceIDToObjectMap::kDeletedKey);

@@ -114,6 +114,9 @@ public:
     Object* GetOrCreateUnreadObject(int32_t instanceID);
     Object* GetReadyQueuedObject(int32_t instanceID);
     Object* GetQueuedObject(int32_t instanceID);
+    // Queued, else waiting in a parked queue (see MoveQueuedObjectsToPostLoadQueue):
+    // the objects a load still owes. Any thread.
+    Object* GetQueuedOrParkedObject(int32_t instanceID);
     // The loading thread's lookup: live, else read and waiting, else read now
     // (left queued); from within a file read, created unread for that pass.
     Object* FindObjectThreadSafe(int32_t instanceID);
@@ -127,7 +130,13 @@ public:
                                bool contiguous, LoadProgress& progress);
     int LoadWholeFile(const char* path);
     void CollectQueuedInstanceIDs(InstanceIDSet& instanceIDs);
+    // The objects leave the queue for the caller's queue, which registers them
+    // later (a scene waiting for its activation). Until ReleaseParkedQueue the
+    // queue is parked: its objects still count as being loaded, so references
+    // to them wait across other batches' registrations.
     void MoveQueuedObjectsToPostLoadQueue(const int32_t* instanceIDs, int count, PostLoadQueue& queue);
+    // Before the parked queue registers its objects or goes away.
+    void ReleaseParkedQueue(const PostLoadQueue& queue);
     void IntegrateAllQueuedObjects();
     void FlushObjectQueue();
     bool ReloadFromDisk(Object* object);
@@ -186,6 +195,8 @@ private:
     Mutex m_QueueMutex;
     Mutex m_LocationMutex;
     QueueMap m_Queue;
+    // Guarded by m_QueueMutex.
+    dynamic_array<const PostLoadQueue*> m_ParkedQueues;
 };
 
 // The process-wide persistent manager; null before CreatePathNamePersistentManager.

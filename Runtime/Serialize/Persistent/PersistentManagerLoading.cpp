@@ -59,6 +59,24 @@ Object* PersistentManager::GetQueuedObject(const int32_t instanceID)
     return found != m_Queue.end() ? found->second.object : nullptr;
 }
 
+Object* PersistentManager::GetQueuedOrParkedObject(const int32_t instanceID)
+{
+    AutoLock lock(m_QueueMutex);
+    const auto found = m_Queue.find(instanceID);
+    if (found != m_Queue.end())
+    {
+        return found->second.object;
+    }
+    for (const PostLoadQueue* const parked : m_ParkedQueues)
+    {
+        if (Object* const object = parked->Find(instanceID))
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 Object* PersistentManager::TakeReadyObjectAndIntegrate(const int32_t instanceID)
 {
     const auto found = m_Queue.find(instanceID);
@@ -638,9 +656,23 @@ void PersistentManager::MoveQueuedObjectsToPostLoadQueue(const int32_t* instance
         queue.Add(found->second.object);
         m_Queue.erase(found);
     }
+    if (std::find(m_ParkedQueues.begin(), m_ParkedQueues.end(), &queue) == m_ParkedQueues.end())
+    {
+        m_ParkedQueues.push_back(&queue);
+    }
     if (m_Queue.empty())
     {
         ResetQueue();
+    }
+}
+
+void PersistentManager::ReleaseParkedQueue(const PostLoadQueue& queue)
+{
+    AutoLock queueLock(m_QueueMutex);
+    const auto found = std::find(m_ParkedQueues.begin(), m_ParkedQueues.end(), &queue);
+    if (found != m_ParkedQueues.end())
+    {
+        m_ParkedQueues.erase(found);
     }
 }
 

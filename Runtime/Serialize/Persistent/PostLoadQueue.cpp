@@ -174,3 +174,18 @@ size_t PostLoadQueue::GetSize() const
     }
     return size;
 }
+
+Object* PostLoadQueue::Find(const int32_t instanceID) const
+{
+    for (const dynamic_array<Record>& bucket : m_Buckets)
+    {
+        for (const Record& record : bucket)
+        {
+            if (record.instanceID == instanceID)
+            {
+                return record.object;
+            }
+        }
+    }
+    return nullptr;
+}

@@ -40,6 +40,8 @@ public:
 
     const dynamic_array<Record>& GetBucket(const int bucket) const { return m_Buckets[bucket]; }
     size_t GetSize() const;
+    // The queued object of that instance ID, or null (a linear search).
+    Object* Find(int32_t instanceID) const;
 
 private:
     dynamic_array<Record> m_Buckets[kBucketCount];

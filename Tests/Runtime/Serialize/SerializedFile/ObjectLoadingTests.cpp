@@ -304,6 +304,46 @@ TEST_F(ObjectLoadingTests, ActivationSetsUpScriptsByExecutionOrder)
     executionOrders.clear();
 }
 
+// A scene's objects wait in a queue of their own until the scene activates;
+// other batches registering meanwhile must still see them as being loaded,
+// else references into the scene recorded during its read are dropped.
+TEST_F(ObjectLoadingTests, ObjectsParkedForALaterRegistrationStayLoadingAcrossOtherBatches)
+{
+    const std::string scene = WriteClasses("parked.level", {{1, kTestAssetClassID}, {2, kTestAssetClassID}});
+    const std::string other = WriteClasses("other.assets", {{1, kTestAssetClassID}});
+    static int32_t watched = 0;
+    static std::vector<bool> loadingAtRegistration;
+    loadingAtRegistration.clear();
+    SerializedScriptHooks hooks{};
+    hooks.objectsRegistered = [](const bool wholeBatch)
+    {
+        if (wholeBatch)
+            loadingAtRegistration.push_back(FindObjectIncludingLoading(watched, 1) != nullptr);
+    };
+    SetSerializedScriptHooks(hooks);
+
+    PersistentManager& manager = GetPersistentManager();
+    LoadProgress progress;
+    const int64_t localIdentifiers[] = {1, 2};
+    int32_t instanceIDs[2] = {0, 0};
+    ASSERT_EQ(manager.ReadWholeFileIntoQueue(scene.c_str(), localIdentifiers, instanceIDs, 2, false, progress), 0);
+    PostLoadQueue parked(MemoryLabel::TempAlloc);
+    manager.MoveQueuedObjectsToPostLoadQueue(instanceIDs, 2, parked);
+    watched = instanceIDs[1];
+    ASSERT_NE(parked.Find(watched), nullptr);
+
+    ASSERT_EQ(manager.LoadWholeFile(other.c_str()), 0);
+    EXPECT_EQ(loadingAtRegistration, std::vector<bool>{true});
+    EXPECT_EQ(Object::IDToPointer(watched), nullptr);
+    EXPECT_EQ(FindObjectIncludingLoading(watched, 1), parked.Find(watched));
+
+    manager.ReleaseParkedQueue(parked);
+    EXPECT_EQ(FindObjectIncludingLoading(watched, 1), nullptr);
+    parked.RegisterObjects();
+    EXPECT_EQ(loadingAtRegistration, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Object::IDToPointer(watched), parked.Find(watched));
+}
+
 TEST_F(ObjectLoadingTests, ContiguousWholeFileLoadAllocatesIDsArithmetically)
 {
     const std::string path =
