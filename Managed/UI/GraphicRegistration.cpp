@@ -1,6 +1,8 @@
+#include "Managed/Engine/Attributes.h"
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasRenderer.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Material.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/RectTransform.h"
@@ -30,6 +32,15 @@ constexpr char kFormerBlockingObjectsName[] = "blockingObjects";
 
 constexpr char kGraphicRaycasterMenu[] = "Event/Graphic Raycaster";
 
+// A graphic draws through the canvas renderer on its object: one added by
+// code brings its renderer along.
+System::Object* NewRequiresCanvasRenderer()
+{
+    RequiresComponentsAttribute* const attribute = ManagedNew<RequiresComponentsAttribute>();
+    attribute->Construct(SystemTypeOf<CanvasRenderer>());
+    return attribute;
+}
+
 void RegisterModifierInterfaces(ManagedImage* image)
 {
     using ModifyMeshForm = void (IMeshModifier::*)(Mesh*);
@@ -51,6 +62,7 @@ void RegisterGraphicClass(ManagedImage* image)
     RegisterManagedClass<Graphic>(image, "DerozEngine.UI", "Graphic")
         .Parent(EventSystems::UIBehaviour::s_Class)
         .Flags(kTypeAttributePublic | kTypeAttributeAbstract)
+        .Attribute(RequiresComponentsAttribute::s_Class, &NewRequiresCanvasRenderer)
         .Interface(ICanvasElement::s_Class)
         .Field(DEROZ_FIELD(Graphic, m_Material), kFieldAttributeFamily)
         .Attribute(FormerlySerializedAsAttribute::s_Class, &NewFormerlySerializedAs<kFormerMaterialName>)

@@ -4,6 +4,8 @@
 #include "Managed/Engine/Camera.h"
 #include "Managed/Engine/Canvas.h"
 #include "Managed/Engine/CanvasRenderer.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Mesh.h"
 #include "Managed/Engine/Physics.h"
 #include "Managed/Engine/Physics2D.h"
@@ -11,6 +13,7 @@
 #include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/GraphicRaycaster.h"
 #include "Managed/UI/GraphicRegistry.h"
+#include "Managed/UI/Image.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Managed/UI/VertexHelper.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Tests/Managed/UI/UIGraphicTestSupport.h"
 #include "Tests/Support/InternalCallStandIn.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 namespace
@@ -319,6 +323,30 @@ TEST_F(GraphicTest, CrossFadesTweenTheRendererColourOnlyTowardsANewColour)
     // Alpha only: the colour channels stay.
     graphic->CrossFadeAlpha(0.75f, 0.0f, true);
     EXPECT_EQ(ColorRGBAf(1.0f, 0.0f, 0.0f, 0.75f), renderer.GetColor());
+}
+
+// Code adding a graphic gets the renderer it draws through, whether or not it
+// added one first; the next update hands that renderer the graphic's quad.
+TEST_F(GraphicTest, AGraphicAddedByCodeDrawsThroughTheOneCanvasRendererOfItsObject)
+{
+    for (const bool rendererFirst : {false, true})
+    {
+        SCOPED_TRACE(rendererFirst ? "renderer added first" : "graphic alone");
+        DerozEngine::GameObject* const object = Wrapper(MakeUI("marker", &CanvasObject(), {}));
+        if (rendererFirst)
+            object->AddComponent<DerozEngine::CanvasRenderer>();
+        DerozEngine::UI::Image* const image = object->AddComponent<DerozEngine::UI::Image>();
+        ASSERT_NE(image, nullptr);
+        System::ArrayOf<DerozEngine::CanvasRenderer*>* const renderers =
+            object->GetComponents<DerozEngine::CanvasRenderer>();
+        ASSERT_EQ(renderers->Length(), 1);
+        EXPECT_EQ(image->get_canvasRenderer(), (*renderers)[0]);
+
+        LogCapture log;
+        PerformUpdate();
+        EXPECT_EQ(CountContaining(log, "Exception"), 0) << log.Text();
+        EXPECT_EQ(VertexCount(image), 4);
+    }
 }
 
 TEST_F(GraphicTest, ACanvasWithoutGraphicsAnswersTheSharedEmptyList)
