@@ -38,8 +38,13 @@ inline std::vector<Row> Rows()
     const auto add = [&rows](std::string path, const unsigned parts) { rows.push_back({std::move(path), parts}); };
     add("MenuRoot/GuideBubble", kPlain);
     add("MenuRoot/GuideBubble/GuideBubbleText", kText);
-    add("MenuRoot/SidePanelArrow", kPlain);
+    add("MenuRoot/SidePanelArrow", kButton | kImage);
     add("MenuRoot/SidePanel", kPlain);
+    // The panel buttons: the shop, the stages, the levels.
+    add("MenuRoot/MenuButtons", kPlain);
+    add("MenuRoot/MenuButtons/ShopButton", kButton | kImage);
+    add("MenuRoot/MenuButtons/StagesButton", kButton | kImage);
+    add("MenuRoot/MenuButtons/LevelsButton", kButton | kImage);
     for (int slot = 0; slot < kStageSlots; ++slot)
     {
         const std::string name = "MenuRoot/StagePanel/StageButtons/Slot" + std::to_string(slot);

@@ -56,6 +56,7 @@
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameEnemyPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
+#include "Tools/DataBuilder/GameMenuButtons.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameScenePrefabs.h"
 #include "Tools/DataBuilder/GameScenery.h"
@@ -551,6 +552,17 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                                                          (row.parts & layout::kInactive) == 0, writer, localIdentifier);
         made.emplace_back(row.path, gameObject);
     }
+    SetUpGameMenuButtons(
+        [&made](const std::string& path) -> Deroz::GameObject*
+        {
+            for (const auto& [madePath, gameObject] : made)
+            {
+                if (madePath == path)
+                    return gameObject;
+            }
+            return nullptr;
+        },
+        ui);
 }
 
 Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* const name,

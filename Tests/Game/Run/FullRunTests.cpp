@@ -1,29 +1,68 @@
 // The whole game played from one events file (Tests/Fixtures/Game/
-// full-run.events), headless and in a window, as far as the game plays
-// today: the title's settings and start, the loading scene and the game
-// scene, where a drag moves the player. Two headless runs repeat exactly;
-// the window run takes the same pictures and leaves the same preferences
-// and save.
+// full-run.events), headless and in a window: the title's settings and
+// start, the loading scene, the game scene's menu, the shop's buy and equip,
+// the first stage's waves, its result and the menu again. Two headless runs
+// repeat exactly; the window run takes the same pictures and leaves the same
+// preferences and save; the pictures match their goldens.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Game/Shared/SaveFileFormat.h"
 #include "Tests/Game/Run/GameWindowRunTest.h"
+#include "Tools/DataBuilder/GameTestStages.h"
 
 namespace
 {
 // The events file's screenshots, in its order.
-constexpr const char* kShots[] = {"full-run-title", "full-run-game", "full-run-drag"};
-constexpr const char* kFrames = "-frames 200";
+constexpr const char* kShots[] = {"full-run-title", "full-run-game",   "full-run-drag", "full-run-shop",
+                                  "full-run-wave",  "full-run-result", "full-run-menu"};
+constexpr const char* kFrames = "-frames 1230";
 // The session starts with the tutorial done.
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+// The game UI has no canvas that takes taps yet, so the run's driver presses
+// the menu's buttons (their clicks, after the checks a tap passes: active and
+// interactable) on the game-scene frames where the events file's comments
+// place the taps; the stage's steering is the events file's own touches.
+// The stage line is logged from the probe's stage mode, which starts nothing
+// this late.
+constexpr const char* kMenuPresses =
+    "DEROZ_GAME_PROBE_STAGE=100000 DEROZ_GAME_DRIVER='90 press MenuRoot/MenuButtons/ShopButton; 100 tile 2 1; "
+    "110 press MenuRoot/ShopPanel/ShopDetails/ItemBuyButton; 130 press MenuRoot/MenuButtons/StagesButton; "
+    "145 press MenuRoot/StagePanel/StageMainButton; 1060 press MenuRoot/ResultPanel/ResultContinue'";
+
+// The number after the word in a probe line; -1 when it is not there.
+int Field(const std::string& line, const std::string& word)
+{
+    const size_t at = line.find(" " + word + " ");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + word.size() + 2);
+}
+
+// One game-scene frame of the session: its number and its driver and stage
+// lines.
+struct SessionFrame
+{
+    int frame = 0;
+    std::string state;
+    std::string stage;
+};
 
 class FullRunTests : public GameWindowRunTest
 {
 protected:
-    static void SetUpTestSuite() { s_Built = BuildGameData("full-run", GameRunData()); }
+    // The game's data, its first stage sending the three-wave test stage's
+    // armed enemies: the built content's waves list no enemies.
+    static void SetUpTestSuite()
+    {
+        PlayerDataDescription description = GameRunData();
+        description.content.levels.at(0).stages.at(0).waves = GetThreeWaveTestWaves();
+        s_Built = BuildGameData("full-run", description);
+    }
 
     void SetUp() override { ASSERT_TRUE(s_Built); }
 
@@ -40,6 +79,17 @@ protected:
     {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        EXPECT_EQ(run.probeLog.find(" raised "), std::string::npos) << run.probeLog;
+        // Every press and tile of the session found its button and passed.
+        std::istringstream lines(run.probeLog);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("  driver ", 0) == 0 && line.find(" ran ") == std::string::npos &&
+                line.find(" state ") == std::string::npos)
+            {
+                EXPECT_TRUE(line.find(" ok") != std::string::npos || line.rfind("  driver tile item ", 0) == 0) << line;
+            }
+        }
         EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
             << run.probeLog;
     }
@@ -59,6 +109,70 @@ protected:
         }
     }
 
+    static void ExpectTheGoldenShots(const std::string& run)
+    {
+        for (const char* shot : kShots)
+        {
+            SCOPED_TRACE(shot);
+            GoldenImage image;
+            ASSERT_TRUE(ReadShot(run, shot, image));
+            EXPECT_TRUE(MatchesGameGolden(shot, image));
+        }
+    }
+
+    // The game-scene frames with their driver and stage lines, in order.
+    static std::vector<SessionFrame> SessionFrames(const std::string& log)
+    {
+        std::vector<SessionFrame> frames;
+        std::istringstream lines(log);
+        SessionFrame current;
+        const auto keep = [&frames, &current]
+        {
+            if (!current.state.empty())
+                frames.push_back(current);
+        };
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("frame ", 0) == 0)
+            {
+                keep();
+                current = {std::atoi(line.c_str() + 6), "", ""};
+            }
+            else if (line.rfind("  driver state ", 0) == 0)
+                current.state = line;
+            else if (line.rfind("  stage running ", 0) == 0)
+                current.stage = line;
+        }
+        keep();
+        return frames;
+    }
+
+    // The index of the first frame from `from` whose driver (or, with
+    // stage, stage) line has the field at the value; -1 if none.
+    static int First(const std::vector<SessionFrame>& frames, const std::string& word, const int value,
+                     const int from = 0, const bool stage = false)
+    {
+        for (size_t index = size_t(std::max(from, 0)); index < frames.size(); ++index)
+        {
+            if (Field(stage ? frames[index].stage : frames[index].state, word) == value)
+                return int(index);
+        }
+        return -1;
+    }
+
+    // The save's JSON text; empty when there is none or it is not one whole
+    // record.
+    static std::string SaveText(const GameRunResult& run)
+    {
+        const std::string bytes = ReadSave(run);
+        std::string_view text;
+        if (bytes.empty() ||
+            game::framework::SaveFileFormat::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                    text) != game::framework::SaveFileFormat::DecodeResult::kOk)
+            return "";
+        return std::string(text);
+    }
+
     // The player body's x in the frame's probe lines; NaN when not logged.
     static float BodyX(const std::string& log, const std::string& frame)
     {
@@ -73,17 +187,20 @@ protected:
         return x;
     }
 
+    // Seconds into a -audio-wav file of a display frame's presentation.
+    static double Seconds(const int frame) { return (frame - 2) / 30.0; }
+
     static inline bool s_Built = false;
 };
 
-TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSameLogPreferencesAndPictures)
+TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWavAndGoldenPictures)
 {
     const std::filesystem::path wav = RunFolder("first") / "full-run.wav";
     const std::filesystem::path wavAgain = RunFolder("second") / "full-run.wav";
-    const GameRunResult first =
-        PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), "", kTutorialDone);
-    const GameRunResult second =
-        PlayHeadless("second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), "", kTutorialDone);
+    const GameRunResult first = PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(),
+                                             kMenuPresses, kTutorialDone);
+    const GameRunResult second = PlayHeadless(
+        "second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), kMenuPresses, kTutorialDone);
     ExpectTheSessionPlayed(first);
     ExpectTheSessionPlayed(second);
     // With the WAV on the frame clock even the sound bank's one-shots end
@@ -95,30 +212,80 @@ TEST_F(FullRunTests, TheSessionPlaysIntoTheGameSceneAndTwoHeadlessRunsGiveTheSam
     EXPECT_EQ(StoredValue(prefs, "TouchOffset"), "1") << prefs;
     EXPECT_EQ(StoredValue(prefs, "TutorialProgress"), "100") << prefs;
     EXPECT_EQ(prefs, ReadPrefs(second));
-    EXPECT_EQ(ReadSave(first), ReadSave(second));
 
-    // The player starts on the left; the scene's start opens the menu, where
-    // the drag does not steer it: it stays on the left.
+    // The scene's start opens the menu, where the drag does not steer: the
+    // player stays on the left.
     const std::vector<std::string> gameFrames = GameSceneFrames(first.probeLog);
     ASSERT_FALSE(gameFrames.empty());
     EXPECT_NE(gameFrames.front().find("  body (-6.3889, 0.0000)"), std::string::npos) << gameFrames.front();
-    EXPECT_LT(BodyX(first.probeLog, "frame 200 "), 0.0f) << gameFrames.back();
+    EXPECT_LT(BodyX(first.probeLog, "frame 200 "), 0.0f);
+
+    // The phases in order: the menu with 500 coins; the shop; the pod bought
+    // for 250 and worn as the kind-2 item; the stage played (its waves'
+    // enemies in the view); won, its result with three stars; the menu again
+    // on the next stage.
+    const std::vector<SessionFrame> frames = SessionFrames(first.probeLog);
+    ASSERT_GT(frames.size(), 1000u) << first.probeLog;
+    EXPECT_EQ(Field(frames.front().state, "state"), 1) << frames.front().state;
+    EXPECT_EQ(Field(frames.front().state, "coins"), 500) << frames.front().state;
+    const int shop = First(frames, "shop", 1);
+    ASSERT_GE(shop, 0) << "the shop never opened";
+    const int bought = First(frames, "coins", 250, shop);
+    ASSERT_GT(bought, shop) << "the pod was not bought";
+    EXPECT_NE(frames[size_t(bought)].state.find(" equipped 1 1 1 1 "), std::string::npos)
+        << "the pod worn: " << frames[size_t(bought)].state;
+    const int playing = First(frames, "state", 2, bought);
+    ASSERT_GT(playing, bought) << "no run started";
+    const int wave = First(frames, "waves", 1, playing, true);
+    ASSERT_GT(wave, playing) << "no wave went out";
+    const int enemies = First(frames, "enemies", 2, wave, true);
+    ASSERT_GE(enemies, wave) << "the first wave's enemies never showed";
+    const int lastWave = First(frames, "waves", 3, wave, true);
+    ASSERT_GT(lastWave, wave);
+    const int won = First(frames, "completions", 1, lastWave, true);
+    ASSERT_GT(won, lastWave) << "the stage never finished";
+    const int result = First(frames, "result", 1, won);
+    ASSERT_GE(result, won);
+    const int stars = First(frames, "stars", 3, result);
+    ASSERT_GE(stars, result) << "the result never showed three stars";
+    const int back = First(frames, "result", 0, stars);
+    ASSERT_GT(back, stars) << "the result's continue never led back";
+    const SessionFrame& last = frames.back();
+    EXPECT_EQ(Field(last.state, "state"), 1) << last.state;
+    EXPECT_EQ(Field(last.state, "menu"), 1) << last.state;
+    EXPECT_EQ(Field(last.state, "stage"), 1) << "the next stage is current: " << last.state;
+    const int coins = Field(last.state, "coins");
+    EXPECT_GT(coins, 250) << "the stage's reward booked: " << last.state;
+
+    // The save holds the balance, the bought pod worn, the stage completed
+    // with its three stars; the second run's is the same.
+    const std::string save = SaveText(first);
+    EXPECT_NE(save.find("{\"coins\":" + std::to_string(coins) + ","), std::string::npos) << save;
+    EXPECT_NE(save.find("\"owned\":[[1,[-1,-1,-1]],[1,[-1,-1,-1]],[1,[-1,-1,-1]],[1,[-1,-1,-1]]]"), std::string::npos)
+        << "one item of each kind owned: " << save;
+    EXPECT_NE(save.find("\"equipped\":[1,1,1,1]"), std::string::npos) << save;
+    EXPECT_NE(save.find("\"stageStars\":[[0,[3,0,"), std::string::npos) << save;
+    EXPECT_EQ(ReadSave(first), ReadSave(second));
 
     ExpectTheSameShots("first", "second", 0);
-    GoldenImage title;
-    ASSERT_TRUE(ReadShot("first", "full-run-title", title));
-    EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
+    ExpectTheGoldenShots("first");
 
-    // The WAV follows the frame clock: the title's music sounds while the
-    // title shows, the game scene's first sounds in its first half second,
-    // and both runs wrote the same bytes.
+    // The WAV follows the frame clock: each phase sounds in it (the title's
+    // music, the game scene's first sounds, the shop's purchase, the stage's
+    // shots, the result), and both runs wrote the same bytes.
     const int loading = FirstFrameOfScene(first.probeLog, "scene 2 Loading");
     const int game = FirstFrameOfScene(first.probeLog, "scene 3 Game");
     ASSERT_GT(loading, 10);
     ASSERT_GT(game, loading);
-    const auto seconds = [](const int frame) { return (frame - 2) / 30.0; };
-    EXPECT_GT(PeakOfSoundFileBetween(wav, 0.1, seconds(loading) - 0.1), 0.05);
-    EXPECT_GT(PeakOfSoundFileBetween(wav, seconds(game), seconds(game) + 0.5), 0.05);
+    EXPECT_GT(PeakOfSoundFileBetween(wav, 0.1, Seconds(loading) - 0.1), 0.05) << "the title";
+    EXPECT_GT(PeakOfSoundFileBetween(wav, Seconds(game), Seconds(game) + 0.5), 0.05) << "the menu";
+    const int boughtFrame = frames[size_t(bought)].frame;
+    EXPECT_GT(PeakOfSoundFileBetween(wav, Seconds(boughtFrame) - 0.2, Seconds(boughtFrame) + 0.5), 0.05)
+        << "the purchase";
+    const int waveFrame = frames[size_t(wave)].frame;
+    EXPECT_GT(PeakOfSoundFileBetween(wav, Seconds(waveFrame), Seconds(waveFrame) + 2.0), 0.05) << "the stage";
+    const int resultFrame = frames[size_t(result)].frame;
+    EXPECT_GT(PeakOfSoundFileBetween(wav, Seconds(resultFrame), Seconds(resultFrame) + 2.0), 0.05) << "the result";
     const std::string sound = ReadText(wav);
     EXPECT_GT(sound.size(), 44u);
     EXPECT_TRUE(sound == ReadText(wavAgain)) << "the two runs' WAV files differ";
@@ -129,20 +296,26 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     const std::string why = WhyNoWindowRuns();
     if (!why.empty())
         GTEST_SKIP() << why;
-    const GameRunResult headless = PlayHeadless("headless", FullRunEvents(), Arguments(), "", kTutorialDone);
-    const GameRunResult window = PlayInWindow("window", FullRunEvents(), Arguments(), "", kTutorialDone);
+    // Both mix into WAV files on the frame clock, so even the one-shots'
+    // ends land on the same frames.
+    const std::filesystem::path wav = RunFolder("headless") / "full-run.wav";
+    const std::filesystem::path windowWav = RunFolder("window") / "full-run.wav";
+    const GameRunResult headless = PlayHeadless(
+        "headless", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), kMenuPresses, kTutorialDone);
+    const GameRunResult window = PlayInWindow(
+        "window", FullRunEvents(), Arguments() + " -audio-wav " + windowWav.string(), kMenuPresses, kTutorialDone);
     ExpectTheSessionPlayed(headless);
     ExpectTheSessionPlayed(window);
     EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;
-    EXPECT_EQ(WithoutBankAudio(headless.probeLog), WithoutBankAudio(window.probeLog));
+    EXPECT_EQ(headless.probeLog, window.probeLog);
+    EXPECT_TRUE(ReadText(wav) == ReadText(windowWav)) << "the two runs' WAV files differ";
     // The window played at quality 2, the default the first launch stores.
     EXPECT_EQ(StoredValue(ReadPrefs(window), "QualityLevel"), "2") << ReadPrefs(window);
     EXPECT_EQ(ReadPrefs(headless), ReadPrefs(window));
+    EXPECT_FALSE(ReadSave(window).empty());
     EXPECT_EQ(ReadSave(headless), ReadSave(window));
 
     ExpectTheSameShots("headless", "window", 2);
-    GoldenImage title;
-    ASSERT_TRUE(ReadShot("window", "full-run-title", title));
-    EXPECT_TRUE(MatchesGameGolden("full-run-title", title));
+    ExpectTheGoldenShots("window");
 }
 } // namespace

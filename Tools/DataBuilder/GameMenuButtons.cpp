@@ -1,0 +1,142 @@
+#include "Tools/DataBuilder/GameMenuButtons.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Game/Shared/GameMenuLayout.h"
+#include "Managed/Engine/PersistentListener.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/Image.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+
+namespace
+{
+using DerozEngine::Events::ListenerArgumentMode;
+
+struct Binding
+{
+    const char* path;
+    const char* method;
+    ListenerArgumentMode mode;
+    int32_t argument;
+};
+
+constexpr Binding kBindings[] = {
+    {"MenuRoot/MenuButtons/ShopButton", "OpenShopAtTab", ListenerArgumentMode::IntArgument, 1},
+    {"MenuRoot/MenuButtons/StagesButton", "ReturnToPanel", ListenerArgumentMode::IntArgument, 2},
+    {"MenuRoot/MenuButtons/LevelsButton", "ReturnToPanel", ListenerArgumentMode::IntArgument, 3},
+    {"MenuRoot/MenuBack", "ReturnToPanel", ListenerArgumentMode::IntArgument, 0},
+    {"MenuRoot/SidePanelArrow", "ToggleSidePanel", ListenerArgumentMode::NoArguments, 0},
+    {"MenuRoot/StagePanel/StageMainButton", "StartRun", ListenerArgumentMode::NoArguments, 0},
+    {"PlayPrompt", "ClosePlayPrompt", ListenerArgumentMode::NoArguments, 0},
+    {"ShopPrompt", "CloseShopPrompt", ListenerArgumentMode::NoArguments, 0},
+    {"HintPopup", "CloseHintPopup", ListenerArgumentMode::NoArguments, 0},
+};
+
+struct Place
+{
+    const char* path;
+    float x;
+    float y;
+    float width;
+    float height;
+};
+
+// The panel buttons in a column on the left; each panel's main button (buy or equip, play, continue) at the bottom
+// right; the arrow at the left edge.
+constexpr Place kPlaces[] = {
+    {"MenuRoot/MenuButtons/ShopButton", -125.0f, 55.0f, 60.0f, 32.0f},
+    {"MenuRoot/MenuButtons/StagesButton", -125.0f, 15.0f, 60.0f, 32.0f},
+    {"MenuRoot/MenuButtons/LevelsButton", -125.0f, -25.0f, 60.0f, 32.0f},
+    {"MenuRoot/SidePanelArrow", -150.0f, -70.0f, 16.0f, 24.0f},
+    {"MenuRoot/ShopPanel/ShopDetails/ItemBuyButton", 110.0f, -60.0f, 70.0f, 30.0f},
+    {"MenuRoot/StagePanel/StageMainButton", 110.0f, -60.0f, 70.0f, 30.0f},
+    {"MenuRoot/ResultPanel/ResultContinue", 110.0f, -60.0f, 70.0f, 30.0f},
+};
+
+// The stage slots: two rows of eight 24-point squares, 30 points apart,
+// right of the panel buttons.
+constexpr float kSlotLeft = -60.0f;
+constexpr float kSlotTop = 45.0f;
+constexpr float kSlotStep = 30.0f;
+constexpr float kSlotSide = 24.0f;
+constexpr int kSlotsPerRow = 8;
+
+// The managed object of the script component of that class on the object.
+System::Object* ScriptOn(Deroz::GameObject& gameObject, const char* const className)
+{
+    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
+            return static_cast<System::Object*>(behaviour->GetInstance());
+    }
+    return nullptr;
+}
+
+void PlaceRect(Deroz::GameObject& gameObject, const float x, const float y, const float width, const float height)
+{
+    ::UI::RectTransform* const rect = gameObject.QueryComponent<::UI::RectTransform>();
+    if (rect == nullptr)
+        return;
+    rect->SetAnchoredPosition(Vector2f(x, y));
+    rect->SetSizeDelta(Vector2f(width, height));
+}
+} // namespace
+
+void SetUpGameMenuButtons(const MenuObjectLookup& objectAt, Deroz::GameObject& gameUI)
+{
+    auto* const ui = static_cast<DerozEngine::Object*>(ScriptOn(gameUI, "GameUI"));
+    if (ui == nullptr)
+    {
+        std::fprintf(stderr, "The game UI has no script: its menu buttons stay unbound\n");
+        return;
+    }
+    for (const Binding& binding : kBindings)
+    {
+        Deroz::GameObject* const gameObject = objectAt(binding.path);
+        auto* const button =
+            gameObject != nullptr ? static_cast<DerozEngine::UI::Button*>(ScriptOn(*gameObject, "Button")) : nullptr;
+        if (button == nullptr)
+        {
+            std::fprintf(stderr, "The menu has no button '%s'\n", binding.path);
+            continue;
+        }
+        DerozEngine::Events::PersistentListener* const listener = DerozEngine::Events::PersistentListener::New();
+        listener->m_Instance = ui;
+        listener->m_MethodName = System::String::NewUtf8(binding.method);
+        listener->m_Mode = binding.mode;
+        listener->m_Arguments->m_IntArgument = binding.argument;
+        button->get_onClick()->m_PersistentListenerGroup->m_ListenerRecords->Add(listener);
+    }
+    for (const Place& place : kPlaces)
+    {
+        if (Deroz::GameObject* const gameObject = objectAt(place.path))
+            PlaceRect(*gameObject, place.x, place.y, place.width, place.height);
+        else
+            std::fprintf(stderr, "The menu has no control '%s' to place\n", place.path);
+    }
+    for (int slot = 0; slot < game::menu_layout::kStageSlots; ++slot)
+    {
+        const std::string path = "MenuRoot/StagePanel/StageButtons/Slot" + std::to_string(slot);
+        Deroz::GameObject* const slotObject = objectAt(path);
+        Deroz::GameObject* const button = objectAt(path + "/SlotButton");
+        Deroz::GameObject* const icon = objectAt(path + "/SlotIcon");
+        if (slotObject == nullptr || button == nullptr || icon == nullptr)
+            continue;
+        PlaceRect(*slotObject, kSlotLeft + kSlotStep * float(slot % kSlotsPerRow),
+                  kSlotTop - kSlotStep * float(slot / kSlotsPerRow), kSlotSide, kSlotSide);
+        PlaceRect(*button, 0.0f, 0.0f, kSlotSide - 4.0f, kSlotSide - 4.0f);
+        PlaceRect(*icon, 0.0f, 0.0f, kSlotSide - 8.0f, kSlotSide - 8.0f);
+        // The icon over the slot's button lets taps through to it.
+        if (auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptOn(*icon, "Image")))
+            image->set_raycastTarget(false);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Deroz
+{
+class GameObject;
+}
+
+// The game menu's buttons that the scene binds (the persistent click
+// listeners on the game UI's methods) and the places of the menu's tapped
+// controls, in points from the screen's middle (y up), each clear of the
+// middle 100 x 100 points where the HUD's default-sized graphics lie:
+//  MenuRoot/MenuButtons/ShopButton, StagesButton, LevelsButton: the panel
+//    buttons (the shop at its first tab, the stage panel, the level panel);
+//  MenuRoot/MenuBack: the backdrop, back to no panel;
+//  MenuRoot/SidePanelArrow: slides the side panel;
+//  MenuRoot/StagePanel/StageMainButton: starts a run of the current stage;
+//  the play, shop and hint prompts: close themselves.
+// The stage slots lie in two rows of eight. Rows the lookup does not find
+// are printed and skipped.
+using MenuObjectLookup = std::function<Deroz::GameObject*(const std::string& path)>;
+void SetUpGameMenuButtons(const MenuObjectLookup& objectAt, Deroz::GameObject& gameUI);
