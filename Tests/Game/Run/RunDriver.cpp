@@ -424,7 +424,10 @@ void LogDriverState()
                   LevelIndex(levels), StageIndex(levels), Alive(ui) && ActiveSelf(ui->resultPanel) ? 1 : 0,
                   ShownStars(ui), Alive(ui) && ActiveSelf(ui->menuRoot) ? 1 : 0,
                   Alive(ui) && ActiveSelf(ui->shopPanel) ? 1 : 0);
-    Log(std::string(line) + " saved-level " + std::to_string(SavedLevel()) + " equipped " + Inventory(state));
+    Log(std::string(line) + " saved-level " + std::to_string(SavedLevel()) + " equipped " + Inventory(state) +
+        " stages " + (Alive(ui) && ActiveSelf(ui->stagePanel) ? "1" : "0") + " levels " +
+        (Alive(ui) && ActiveSelf(ui->levelPanel) ? "1" : "0") + " side " +
+        (Alive(ui) && ui->sidePanelOpen ? "1" : "0"));
 }
 
 void RegisterRunDriverClasses(ManagedImage* const image)

@@ -28,7 +28,9 @@ public:
 // (Tests/README.md lists them). Called by the probe in the game scene.
 void DriveGameScene(int32_t sceneFrame);
 // The line `driver state <s> health <h> coins <c> collected <c> level <i>
-// stage <i> result <0|1> stars <n> menu <0|1> shop <0|1> equipped <ids>`
+// stage <i> result <0|1> stars <n> menu <0|1> shop <0|1> equipped <ids>
+// stages <0|1> levels <0|1> side <0|1>` (the panels shown, the side panel
+// open)
 // once a game-scene frame while a driver runs.
 void LogDriverState();
 

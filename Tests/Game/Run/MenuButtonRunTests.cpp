@@ -1,0 +1,75 @@
+// The built game menu's buttons pressed in the game scene: each one's
+// binding in the scene reaches the game UI's method with its argument.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Game/Run/GameRunTest.h"
+
+namespace
+{
+constexpr const char* kMenuButtonRunPrefs = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+
+// The driver's state line of the game-scene frame; empty when not logged.
+std::string MenuDriverStateOf(const std::string& log, const int sceneFrame)
+{
+    std::istringstream lines(log);
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("  driver state ", 0) == 0 && ++frame == sceneFrame)
+            return line;
+    }
+    return "";
+}
+
+class MenuButtonRunTests : public GameRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildGameData("menu-buttons", GameRunData()); }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static inline bool s_Built = false;
+};
+
+TEST_F(MenuButtonRunTests, ThePanelButtonsTheBackdropAndTheArrowOpenTheirPanelsAndSlideTheSidePanel)
+{
+    const GameRunResult run =
+        Run("presses", "", "-frames 130",
+            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_DRIVER='10 press MenuRoot/MenuButtons/LevelsButton; "
+            "30 press MenuRoot/MenuBack; 50 press MenuRoot/MenuButtons/StagesButton; "
+            "70 press MenuRoot/MenuButtons/ShopButton; 90 press MenuRoot/SidePanelArrow'",
+            kMenuButtonRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.probeLog.find(" raised "), std::string::npos) << run.probeLog;
+    for (const char* const press :
+         {"LevelsButton ok", "MenuBack ok", "StagesButton ok", "ShopButton ok", "SidePanelArrow ok"})
+        EXPECT_NE(run.probeLog.find(press), std::string::npos) << press << "\n" << run.probeLog;
+
+    // Each press's panel has faded in 15 frames later; the backdrop's leaves
+    // none; the arrow opens the side panel.
+    struct Case
+    {
+        int frame;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {5, " shop 0 "},
+        {5, " stages 0 levels 0 side 0"},
+        {25, " stages 0 levels 1 "},
+        {45, " stages 0 levels 0 "},
+        {45, " shop 0 "},
+        {65, " stages 1 levels 0 "},
+        {85, " shop 1 "},
+        {85, " stages 0 levels 0 side 0"},
+        {110, " side 1"},
+    };
+    for (const Case& shown : cases)
+    {
+        const std::string state = MenuDriverStateOf(run.probeLog, shown.frame);
+        EXPECT_NE(state.find(shown.shown), std::string::npos) << "frame " << shown.frame << ": " << state;
+    }
+}
+} // namespace
