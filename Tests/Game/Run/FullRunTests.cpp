@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -160,6 +162,45 @@ protected:
         return -1;
     }
 
+    // The session's timeline: a line `<frame> <state> | <stage>` each time
+    // the driver's state (without the save's level and the owned items) or
+    // the stage line changes.
+    static std::string Phases(const std::vector<SessionFrame>& frames)
+    {
+        const auto cut = [](std::string line, const std::string& from, const std::string& to)
+        {
+            const size_t begin = line.find(from);
+            const size_t end = line.find(to, begin);
+            if (begin != std::string::npos && end != std::string::npos)
+                line.erase(begin, end - begin);
+            return line;
+        };
+        std::string phases;
+        std::string last;
+        for (const SessionFrame& frame : frames)
+        {
+            std::string phase = cut(cut(frame.state.substr(15), " saved-level", " equipped"), " owned", " stages") +
+                                " | " + (frame.stage.size() > 8 ? frame.stage.substr(8) : frame.stage);
+            if (phase != last)
+                phases += std::to_string(frame.frame) + " " + phase + "\n";
+            last = phase;
+        }
+        return phases;
+    }
+
+    // The timeline equals Tests/Fixtures/Game/full-run-phases.txt; with
+    // DEROZ_UPDATE_GOLDENS=1 it is written there instead.
+    static void ExpectTheGoldenPhases(const std::string& phases)
+    {
+        const std::filesystem::path golden =
+            std::filesystem::path(DEROZ_GAME_RUN_FIXTURE_FOLDER) / "full-run-phases.txt";
+        const char* const update = std::getenv("DEROZ_UPDATE_GOLDENS");
+        if (update != nullptr && std::string(update) == "1")
+            std::ofstream(golden, std::ios::binary) << phases;
+        EXPECT_EQ(ReadText(golden), phases) << "the session's timeline differs from " << golden.string()
+                                            << " (run with DEROZ_UPDATE_GOLDENS=1 to write it)";
+    }
+
     // The save's JSON text; empty when there is none or it is not one whole
     // record.
     static std::string SaveText(const GameRunResult& run)
@@ -250,6 +291,7 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
     ASSERT_GE(stars, result) << "the result never showed three stars";
     const int back = First(frames, "result", 0, stars);
     ASSERT_GT(back, stars) << "the result's continue never led back";
+    ExpectTheGoldenPhases(Phases(frames));
     const SessionFrame& last = frames.back();
     EXPECT_EQ(Field(last.state, "state"), 1) << last.state;
     EXPECT_EQ(Field(last.state, "menu"), 1) << last.state;
@@ -308,6 +350,7 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     ExpectTheSessionPlayed(window);
     EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;
     EXPECT_EQ(headless.probeLog, window.probeLog);
+    ExpectTheGoldenPhases(Phases(SessionFrames(window.probeLog)));
     EXPECT_TRUE(ReadText(wav) == ReadText(windowWav)) << "the two runs' WAV files differ";
     // The window played at quality 2, the default the first launch stores.
     EXPECT_EQ(StoredValue(ReadPrefs(window), "QualityLevel"), "2") << ReadPrefs(window);
