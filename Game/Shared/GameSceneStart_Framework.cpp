@@ -186,8 +186,11 @@ void GameSceneController::PlayIntro(DerozEngine::Behaviour* const actor)
 
 void IntroRecord::RebindRig()
 {
+    // The engine has no animator component yet: a rig without one has
+    // nothing to rebind.
     DerozEngine::Animator* const animator = RequireAlive(scene->introRig)->GetComponent<DerozEngine::Animator>();
-    NullCheck(animator)->Rebind();
+    if (DerozEngine::Object::op_Implicit(animator))
+        animator->Rebind();
 }
 
 void IntroRecord::CurtainIn()

@@ -17,6 +17,7 @@
 #include "Game/Shared/PaletteColourizer.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/SoundEffect.h"
+#include "Game/Shared/WeaponData.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Collider2D.h"
@@ -48,6 +49,7 @@ namespace
 {
 constexpr int kBossSpriteSide = 8;
 constexpr int32_t kBossVariants = 3;
+constexpr float kBossBlasterInterval = 0.75f;
 
 Sprite* BossSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float pixelsPerUnit)
 {
@@ -227,6 +229,20 @@ bool AddBossGun(GamePrefabs& prefabs, Deroz::GameObject& boss, const Sprite& bar
     return true;
 }
 
+// The boss's own weapon, fired while it shoots between its moves: the enemy
+// gun with the boss's bullets.
+game::gameplay::WeaponData* AddBossBlaster(GamePrefabs& prefabs)
+{
+    Deroz::GameObject* const gun = prefabs.Find(kEnemyGunPrefabName);
+    auto* const blaster = prefabs.MakeListedAsset<game::gameplay::WeaponData>(kEnemyWeaponFolder, kBossBlasterName);
+    if (gun == nullptr || blaster == nullptr)
+        return nullptr;
+    blaster->prefab = BossObject(gun);
+    blaster->projectilePrefab = BossObject(prefabs.Find(kBossBulletPrefabName));
+    blaster->fireInterval = kBossBlasterInterval;
+    return blaster;
+}
+
 bool AddStageBoss(GamePrefabs& prefabs, DerozEngine::GameObject* const explosion)
 {
     Sprite* const bodySprite = BossSprite(prefabs, "StageBossSprite", ColorRGBA32(255, 255, 255, 255), 4.0f);
@@ -260,6 +276,10 @@ bool AddStageBoss(GamePrefabs& prefabs, DerozEngine::GameObject* const explosion
     AddBossSprite(prefabs, othersOnly, *partSprite);
     Deroz::GameObject& warning = prefabs.AddChild(*root, "Warning", Vector3f(-1.1f, 0.0f, 0.0f));
     SpriteRenderer& warningRenderer = AddBossSprite(prefabs, warning, *warnSprite);
+    Deroz::GameObject& weaponMount = prefabs.AddChild(*root, "WeaponMount", Vector3f(-1.0f, -0.3f, 0.0f));
+    game::gameplay::WeaponData* const blaster = AddBossBlaster(prefabs);
+    if (blaster == nullptr)
+        return false;
 
     DerozEngine::GameObject* const bullet = BossObject(prefabs.Find(kBossBulletPrefabName));
     Deroz::GameObject* turretPart = nullptr;
@@ -319,6 +339,8 @@ bool AddStageBoss(GamePrefabs& prefabs, DerozEngine::GameObject* const explosion
     // Hovering, it holds its place through the intro; the walk of a wave's
     // enemies would take it out of view, and out of the stage, before the fight.
     boss->movementMode = game::Actor::kHoverMode;
+    boss->weaponItem = blaster;
+    boss->weaponMount = BossTransform(weaponMount);
     boss->markerSprite = GamePrefabs::Managed<DerozEngine::Sprite>(*markerSprite);
     boss->explosionPrefab = explosion;
     boss->explosionArea = GamePrefabs::Managed<DerozEngine::Collider2D>(box);

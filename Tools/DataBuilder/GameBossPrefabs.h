@@ -13,7 +13,9 @@
 //  "StageBoss": the StageBoss with its parts ("Body" first, whose animator
 //    would be the boss's), the turret, sound, pod and mine parts, the cover
 //    with its two sprites, the warning sprite and the BossGun two levels
-//    down ("GunMount/Gun"); a palette per variant under "BossPalettes".
+//    down ("GunMount/Gun"); a palette per variant under "BossPalettes". It
+//    wears the weapon item "Weapons/BossBlaster" (the enemy gun firing boss
+//    bullets every 0.75 s) on its "WeaponMount".
 // A wave spawns the boss of variant v by the enemy name "StageBoss@v": the
 // stage canvases give it a BossDefinition of that variant.
 inline constexpr const char* kBossBulletPrefabName = "BossBullet";
@@ -23,6 +25,7 @@ inline constexpr const char* kClawArmPrefabName = "ClawArm";
 inline constexpr const char* kPowerCapsulePrefabName = "PowerCapsule";
 inline constexpr const char* kStageBossPrefabName = "StageBoss";
 inline constexpr const char* kBossPaletteFolder = "BossPalettes";
+inline constexpr const char* kBossBlasterName = "BossBlaster";
 inline constexpr const char* kBossTestStage = "Stages/Test_Boss";
 
 // "Stages/Test_Boss": two armed enemies, then the variant-1 stage boss once

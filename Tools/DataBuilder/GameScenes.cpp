@@ -851,6 +851,9 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         // The boss intro's rig and scenery, shown while it plays.
         Deroz::GameObject* const introRig = MakeGameObject(objects, "IntroRig", writer, localIdentifier);
         introRig->SetActive(false);
+        // Its camera is the main one while the rig shows and the scene's is off.
+        static_cast<Transform*>(AddCamera(objects, "EndingCamera", writer, localIdentifier)->QueryTransform())
+            ->SetParent(static_cast<Transform*>(introRig->QueryTransform()), kSetParentWithoutMessages);
         Deroz::GameObject* const introScenery = MakeGameObject(objects, "IntroScenery", writer, localIdentifier);
         introScenery->SetActive(false);
 

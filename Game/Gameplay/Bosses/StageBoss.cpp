@@ -634,9 +634,17 @@ void StageBoss::StartEndingCamera()
     DerozEngine::Transform* const rig = RequireAlive(scene->get_IntroRigTransform());
     StageManagers()->get_transform()->SetParent(rig, true);
     get_transform()->SetParent(rig, true);
+    endingHandedOver = true;
     scene->PlayIntro(this);
     GameUI* const ui = StageUI();
     ui->ShowMessage(StageText(kStagePlayerTitle), StageText(kStageFirstEndingLastText), nullptr, ui->messageIconA,
                     kStageLastMessageDelay);
+}
+
+void StageBoss::OnGroupSignal(const bool strong)
+{
+    BossBase::OnGroupSignal(strong);
+    if (endingHandedOver)
+        Defeat();
 }
 } // namespace game::gameplay

@@ -101,6 +101,10 @@ public:
     void ShowFirstEndingB();
     void ShowFirstEndingC();
     void StartEndingCamera();
+    // The restart the scene controller sends once its ending camera gives
+    // the scene back: after the first variant's ending it is the defeat, the
+    // one way that variant leaves the stage.
+    void OnGroupSignal(bool strong) override;
 
     int32_t variant;
     System::ArrayOf<System::String*>* introTexts;
@@ -137,5 +141,7 @@ public:
     MissilePod* pod;
     DerozEngine::Animator* bossAnimator;
     bool rushResumes;
+    // The first variant's ending handed the scene to the ending camera.
+    bool endingHandedOver;
 };
 } // namespace game::gameplay

@@ -360,6 +360,14 @@ TEST_F(GamePrefabDataTests, TheBossStageEndsInTheStageBossWithItsPartsWeaponsAnd
     EXPECT_EQ(gun->get_transform()->get_parent()->get_parent(), prefab->get_transform()) << "two levels down";
     EXPECT_EQ(gun->team, 1);
     EXPECT_EQ(gun->projectilePrefab, LoadPrefab(kBossBulletPrefabName));
+    // Its own weapon, which every variant fires while it shoots.
+    ASSERT_NE(boss->weaponMount, nullptr);
+    EXPECT_EQ(boss->weaponMount->get_parent(), prefab->get_transform());
+    auto* const blaster = dynamic_cast<game::gameplay::WeaponData*>(boss->weaponItem);
+    ASSERT_NE(blaster, nullptr);
+    EXPECT_EQ(blaster->projectilePrefab, LoadPrefab(kBossBulletPrefabName));
+    ASSERT_NE(blaster->get_Prefab(), nullptr);
+    EXPECT_NE(blaster->get_Prefab()->GetComponent<game::WeaponLauncher>(), nullptr);
 
     DerozEngine::GameObject* const claw = LoadPrefab(kClawArmPrefabName);
     ASSERT_NE(claw, nullptr);

@@ -314,6 +314,22 @@ TEST_F(StageBossTest, TheDefeatHoldsThePlayerClearsTheShotsAndGlidesTheBossToThe
     game::BackgroundScroller::Instance = nullptr;
 }
 
+// The restart the ending camera sends when it gives the scene back is the
+// first variant's defeat; the same signal at any other time is not.
+TEST_F(StageBossTest, OnlyTheRestartAfterTheFirstVariantsEndingCameraDefeatsIt)
+{
+    StageBoss* const boss = MakeStageBoss(1);
+    boss->EndIntro();
+    boss->OnGroupSignal(false);
+    EXPECT_FALSE(boss->defeated) << "a group signal during the fight";
+    EXPECT_TRUE(boss->get_IsAlive());
+    boss->endingHandedOver = true;
+    boss->OnGroupSignal(false);
+    EXPECT_TRUE(boss->defeated);
+    EXPECT_FALSE(boss->get_IsAlive());
+    EXPECT_FALSE(m_Character->get_Active()) << "the player takes no more hits";
+}
+
 TEST_F(StageBossTest, ClawPointsAlternateAboveAndBelowStartingAbove)
 {
     StageBoss* const boss = MakeStageBoss(3);

@@ -123,8 +123,13 @@ void BossRunDriver::Update()
         WriteBossLine("boss level end");
     }
 
-    StageBoss* const boss = Object::FindObjectOfType<StageBoss>();
-    if (!Object::op_Implicit(boss))
+    // Once seen the boss is followed until it is despawned or destroyed: the
+    // first variant's ending takes it out of sight under the ending camera's
+    // rig, which is inactive once the camera gives the scene back.
+    if (!m_BossSeen)
+        m_Boss = Object::FindObjectOfType<StageBoss>();
+    StageBoss* const boss = m_Boss;
+    if (!Object::op_Implicit(boss) || !boss->get_gameObject()->get_activeSelf())
     {
         if (m_BossSeen && !m_BossGone)
         {
@@ -183,6 +188,7 @@ void RegisterBossRunClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(BossRunDriver, m_Halted), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_LevelEnd), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Message), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(BossRunDriver, m_Boss), kFieldAttributePrivate)
         .Method<&BossRunDriver::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)
         .Method<&BossRunDriver::Update>("Update");
 }

@@ -6,6 +6,11 @@
 
 struct ManagedImage;
 
+namespace game::gameplay
+{
+class StageBoss;
+}
+
 namespace DerozGameRun
 {
 // The player's side of the boss test stage that the run's finger and shots
@@ -23,7 +28,8 @@ namespace DerozGameRun
 //    the driver closes it;
 //  "boss threshold <percent>" when one of its thresholds becomes passed;
 //  "boss hit <percent>" after each of the driver's hits;
-//  "boss alive <0|1>", "boss defeated <0|1>" and "boss gone";
+//  "boss alive <0|1>", "boss defeated <0|1>" and "boss gone" (despawned
+//    or destroyed: the boss is followed out of sight once seen);
 //  "boss stage halted" when the stage's last wave is cleared and its finish
 //    is scheduled, "boss level end" when the stage's finish (the level end)
 //    appears, "boss stage completions <n>" when its completions change.
@@ -54,6 +60,7 @@ public:
     bool m_Halted;
     bool m_LevelEnd;
     System::Object* m_Message;
+    game::gameplay::StageBoss* m_Boss;
 };
 
 // Adds the driver's class to the harness's image.

@@ -133,6 +133,44 @@ protected:
         EXPECT_LT(std::stoi(firstHit->text.substr(9)), 85) << firstHit->text;
     }
 
+    // The defeat and the stage's finish: the boss's explosions over 3 s and
+    // the level resuming 1.5 s later take it away with every registered
+    // object, so the stage, with nothing left to fight and no boss left,
+    // finishes 1.0 s after it halts; the completion is booked and saved.
+    static void ExpectDefeatAndFinish(const std::vector<BossLine>& lines, const GameRunResult& run)
+    {
+        const BossLine* const dead = Find(lines, "boss alive 0");
+        const BossLine* const defeated = Find(lines, "boss defeated 1");
+        const BossLine* const gone = Find(lines, "boss gone");
+        const BossLine* const halted = Find(lines, "boss stage halted");
+        const BossLine* const levelEnd = Find(lines, "boss level end");
+        const BossLine* const completed = Find(lines, "boss stage completions 1");
+        for (const BossLine* const line : {dead, defeated, gone, halted, levelEnd, completed})
+            ASSERT_NE(line, nullptr);
+        EXPECT_GT(defeated->frame, dead->frame);
+        EXPECT_NEAR(double(gone->frame - defeated->frame), 135.0, 3.0) << "3 s of explosions, 1.5 s to resume";
+        EXPECT_GE(halted->frame, gone->frame);
+        EXPECT_NEAR(double(levelEnd->frame - halted->frame), 30.0, 2.0);
+        EXPECT_NEAR(double(levelEnd->frame - defeated->frame), 165.0, 4.0) << "5.5 s after the defeat";
+        EXPECT_GT(completed->frame, levelEnd->frame);
+        EXPECT_NE(Find(lines, "boss panel 0"), nullptr);
+
+        const std::string save = SavedText(run);
+        ASSERT_FALSE(save.empty());
+        EXPECT_EQ(save.find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << save;
+    }
+
+    static std::vector<std::string> Messages(const std::vector<BossLine>& lines)
+    {
+        std::vector<std::string> messages;
+        for (const BossLine& line : lines)
+        {
+            if (line.text.rfind("boss message ", 0) == 0 && line.text != "boss message closed")
+                messages.push_back(line.text.substr(13));
+        }
+        return messages;
+    }
+
     // The save file's text; empty when the run wrote none or it does not
     // decode.
     static std::string SavedText(const GameRunResult& run)
@@ -162,27 +200,38 @@ TEST_F(BossRunTests, TheSecondBossIsDefeatedAfterItsEndingAndTheStageFinishesAnd
     const std::vector<BossLine> lines = BossLines(run.probeLog);
     SCOPED_TRACE(Joined(lines));
     ExpectIntroAndFight(lines, 2, 748);
+    // The ending's two messages, then the defeat as the boss leaves.
+    EXPECT_EQ(Messages(lines).size(), 3u);
+    ExpectDefeatAndFinish(lines, run);
+}
 
-    // The ending's two messages, then the defeat as the boss leaves; its
-    // explosions over 3 s and the level resuming 1.5 s later take it away,
-    // and the stage with nothing left to fight finishes.
-    const BossLine* const dead = Find(lines, "boss alive 0");
+class FirstBossRunTests : public BossRunTest
+{
+protected:
+    static void SetUpTestSuite() { s_Built = BuildBossData("boss1", 1); }
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+    static inline bool s_Built = false;
+};
+
+// The first boss shoots its own weapon between its moves; its ending hands
+// the scene to the ending camera with the boss and the player, and when the
+// camera gives the scene back the boss is defeated out of sight.
+TEST_F(FirstBossRunTests, TheFirstBossIsDefeatedWhenTheEndingCameraGivesTheSceneBackAndTheStageFinishes)
+{
+    const GameRunResult run =
+        Run("fight1", BossRunEvents(), "-frames 2000", "DEROZ_GAME_PROBE_STAGE=30", kBossRunPrefs);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<BossLine> lines = BossLines(run.probeLog);
+    SCOPED_TRACE(Joined(lines));
+    ExpectIntroAndFight(lines, 1, 500);
+
+    const std::vector<std::string> messages = Messages(lines);
+    ASSERT_EQ(messages.size(), 5u);
+    const BossLine* const last = Find(lines, "boss message " + messages.back());
     const BossLine* const defeated = Find(lines, "boss defeated 1");
-    const BossLine* const gone = Find(lines, "boss gone");
-    const BossLine* const halted = Find(lines, "boss stage halted");
-    const BossLine* const levelEnd = Find(lines, "boss level end");
-    const BossLine* const completed = Find(lines, "boss stage completions 1");
-    for (const BossLine* const line : {dead, defeated, gone, halted, levelEnd, completed})
-        ASSERT_NE(line, nullptr);
-    EXPECT_GT(defeated->frame, dead->frame);
-    EXPECT_NEAR(double(gone->frame - defeated->frame), 135.0, 3.0) << "3 s of explosions, 1.5 s to resume";
-    EXPECT_GE(halted->frame, gone->frame);
-    EXPECT_NEAR(double(levelEnd->frame - halted->frame), 30.0, 2.0);
-    EXPECT_GT(completed->frame, levelEnd->frame);
-    EXPECT_NE(Find(lines, "boss panel 0"), nullptr);
-
-    const std::string save = SavedText(run);
-    ASSERT_FALSE(save.empty());
-    EXPECT_EQ(save.find(R"("stageStars":[[0,[]])"), std::string::npos) << "the stage is scored: " << save;
+    ASSERT_NE(defeated, nullptr);
+    EXPECT_NEAR(double(defeated->frame - last->frame), 375.0, 3.0) << "12.5 s under the ending camera";
+    ExpectDefeatAndFinish(lines, run);
 }
 } // namespace
