@@ -7,12 +7,10 @@
 #include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/LevelManager.h"
-#include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/StageState.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -25,7 +23,6 @@ namespace
 using DerozEngine::Object;
 using game::gameplay::StageBoss;
 
-constexpr int32_t kGameScene = 3;
 constexpr float kHitFraction = 0.15f;
 
 void WriteBossLine(const std::string& line)
@@ -63,22 +60,14 @@ std::string Utf8(const System::String* const text)
 
 void BossRunDriver::Install()
 {
-    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("BossRunDriver"));
-    host->AddComponent<BossRunDriver>();
-    Object::DontDestroyOnLoad(host);
+    InstallOn<BossRunDriver>("BossRunDriver");
 }
 
 void BossRunDriver::Update()
 {
-    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
-    if (scene.get_buildIndex() != kGameScene)
+    bool entered = false;
+    if (!CountGameSceneFrame(entered))
         return;
-    if (scene.get_handle() != m_SceneHandle)
-    {
-        m_SceneHandle = scene.get_handle();
-        m_Frame = 0;
-    }
-    ++m_Frame;
 
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
     if (Object::op_Implicit(ui))
@@ -163,18 +152,14 @@ void BossRunDriver::Update()
     if (m_Frame % kActionFrames != 0 || !boss->get_IsAlive() || boss->introRunning || boss->holdFire ||
         message != nullptr)
         return;
-    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
-    DerozEngine::GameObject* const player = Object::op_Implicit(managers) ? managers->get_gameObject() : nullptr;
-    boss->TakeDamage(0, player, kHitFraction * boss->maxHealth);
+    boss->TakeDamage(0, PlayerObject(), kHitFraction * boss->maxHealth);
     WriteBossLine("boss hit " + std::to_string(Percent(boss)));
 }
 
 void RegisterBossRunClasses(ManagedImage* const image)
 {
     RegisterManagedClass<BossRunDriver>(image, "", "BossRunDriver")
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(BossRunDriver, m_Frame), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(BossRunDriver, m_SceneHandle), kFieldAttributePrivate)
+        .Parent(GameSceneRunDriver::s_Class)
         .Field(DEROZ_FIELD(BossRunDriver, m_MessageFrames), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Passed), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(BossRunDriver, m_Completions), kFieldAttributePrivate)

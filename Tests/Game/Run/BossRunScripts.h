@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Tests/Game/Run/GameSceneRunDriver.h"
 
 struct ManagedImage;
 
@@ -33,7 +33,7 @@ namespace DerozGameRun
 //  "boss stage halted" when the stage's last wave is cleared and its finish
 //    is scheduled, "boss level end" when the stage's finish (the level end)
 //    appears, "boss stage completions <n>" when its completions change.
-class BossRunDriver final : public DerozEngine::MonoBehaviour
+class BossRunDriver final : public GameSceneRunDriver
 {
     DEROZ_MANAGED_CLASS()
 
@@ -44,8 +44,6 @@ public:
     static void Install();
     void Update();
 
-    int32_t m_Frame;
-    int32_t m_SceneHandle;
     int32_t m_MessageFrames;
     // The thresholds logged as passed, one bit per list index.
     int32_t m_Passed;

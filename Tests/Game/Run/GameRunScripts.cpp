@@ -67,6 +67,7 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Tests/Game/Run/BossRunScripts.h"
 #include "Tests/Game/Run/FrameworkRunScripts.h"
+#include "Tests/Game/Run/GameSceneRunDriver.h"
 #include "Tests/Game/Run/RunDriver.h"
 #include "Tests/Game/Run/SwarmRunScripts.h"
 #include "Tests/Game/Run/TutorialRunScripts.h"
@@ -813,6 +814,7 @@ void RegisterGameRunImage()
         .Field(DEROZ_FIELD(SceneFlowStandIn, m_Requested), kFieldAttributePrivate)
         .Method<&SceneFlowStandIn::Update>("Update");
     RegisterRunDriverClasses(image);
+    RegisterGameSceneRunDriver(image);
     RegisterFrameworkRunClasses(image);
     RegisterUIRunClasses(image);
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);

@@ -7,12 +7,10 @@
 #include "Game/Gameplay/Swarm/SwarmBoss.h"
 #include "Game/Gameplay/Swarm/TetherNode.h"
 #include "Game/Shared/Actor.h"
-#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/ManagerBehaviour.h"
 #include "Game/Shared/PlayerCharacter.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
-#include "Managed/Engine/SceneManager.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -26,17 +24,9 @@ using DerozEngine::Object;
 using game::gameplay::SwarmBoss;
 using game::gameplay::TetherNode;
 
-constexpr int32_t kGameScene = 3;
-
 void WriteSwarmLine(const std::string& line)
 {
     WriteProbeLine(line.c_str());
-}
-
-DerozEngine::GameObject* PlayerObject()
-{
-    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
-    return Object::op_Implicit(managers) ? managers->get_gameObject() : nullptr;
 }
 
 // The first ring node still standing, its index in the ring; null when none.
@@ -82,29 +72,22 @@ float NextHealth(const float fraction)
 
 void SwarmRunDriver::Install()
 {
-    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("SwarmRunDriver"));
-    host->AddComponent<SwarmRunDriver>();
-    Object::DontDestroyOnLoad(host);
+    InstallOn<SwarmRunDriver>("SwarmRunDriver");
 }
 
 void SwarmRunDriver::Update()
 {
-    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
-    if (scene.get_buildIndex() != kGameScene)
+    bool entered = false;
+    if (!CountGameSceneFrame(entered))
         return;
-    if (scene.get_handle() != m_SceneHandle)
+    if (entered)
     {
-        m_SceneHandle = scene.get_handle();
-        m_Frame = 0;
         m_LastPhase = -1;
         m_LastHealth = -1;
         m_LastNodes = -1;
     }
-    ++m_Frame;
     DerozEngine::GameObject* const player = PlayerObject();
-    game::GameSceneController* const controller = game::GameSceneController::Instance;
-    if (player == nullptr || !Object::op_Implicit(controller) ||
-        controller->get_State() != game::GameSceneController::kPlayingState)
+    if (player == nullptr || !Playing())
         return;
     if (!m_AuraLogged)
     {
@@ -165,9 +148,7 @@ void SwarmRunDriver::Update()
 void RegisterSwarmRunClasses(ManagedImage* const image)
 {
     RegisterManagedClass<SwarmRunDriver>(image, "", "SwarmRunDriver")
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(SwarmRunDriver, m_Frame), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(SwarmRunDriver, m_SceneHandle), kFieldAttributePrivate)
+        .Parent(GameSceneRunDriver::s_Class)
         .Field(DEROZ_FIELD(SwarmRunDriver, m_LastPhase), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(SwarmRunDriver, m_LastHealth), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(SwarmRunDriver, m_LastNodes), kFieldAttributePrivate)

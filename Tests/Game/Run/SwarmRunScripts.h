@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Tests/Game/Run/GameSceneRunDriver.h"
 
 struct ManagedImage;
 
@@ -22,7 +22,7 @@ namespace DerozGameRun
 //    them changes;
 //  "swarm node broken <index>" for each node it breaks;
 //  "swarm boss gone" once the boss it saw is gone.
-class SwarmRunDriver final : public DerozEngine::MonoBehaviour
+class SwarmRunDriver final : public GameSceneRunDriver
 {
     DEROZ_MANAGED_CLASS()
 
@@ -32,8 +32,6 @@ public:
     static void Install();
     void Update();
 
-    int32_t m_Frame;
-    int32_t m_SceneHandle;
     int32_t m_LastPhase;
     int32_t m_LastHealth;
     int32_t m_LastNodes;
