@@ -5,6 +5,7 @@
 // repeat exactly; the window run takes the same pictures and leaves the same
 // preferences and save; the pictures match their goldens.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -263,7 +264,7 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
 
     // The phases in order: the menu with 500 coins; the shop; the pod bought
     // for 250 and worn as the kind-2 item; the stage played (its waves'
-    // enemies in the view); won, its result with three stars; the menu again
+    // enemies in the view, their coins collected); won, its result with three stars; the menu again
     // on the next stage.
     const std::vector<SessionFrame> frames = SessionFrames(first.probeLog);
     ASSERT_GT(frames.size(), 1000u) << first.probeLog;
@@ -281,6 +282,13 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
     ASSERT_GT(wave, playing) << "no wave went out";
     const int enemies = First(frames, "enemies", 2, wave, true);
     ASSERT_GE(enemies, wave) << "the first wave's enemies never showed";
+    // The player moved with the finger during the stage and collected the
+    // killed enemies' coins.
+    int collected = 0;
+    for (const SessionFrame& frame : frames)
+        collected = std::max(collected, Field(frame.state, "collected"));
+    EXPECT_GT(collected, 0) << "no coin collected";
+    EXPECT_GT(BodyX(first.probeLog, "frame 420 "), -5.0f) << "the finger steered the player right";
     const int lastWave = First(frames, "waves", 3, wave, true);
     ASSERT_GT(lastWave, wave);
     const int won = First(frames, "completions", 1, lastWave, true);
