@@ -6,6 +6,7 @@
 #include "Game/Shared/GameMenuLayout.h"
 #include "Managed/Engine/PersistentListener.h"
 #include "Managed/UI/Button.h"
+#include "Managed/UI/GridLayoutGroup.h"
 #include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 
 namespace
 {
@@ -55,10 +57,18 @@ constexpr Place kPlaces[] = {
     {"MenuRoot/MenuButtons/StagesButton", -125.0f, 15.0f, 60.0f, 32.0f},
     {"MenuRoot/MenuButtons/LevelsButton", -125.0f, -25.0f, 60.0f, 32.0f},
     {"MenuRoot/SidePanelArrow", -150.0f, -70.0f, 16.0f, 24.0f},
-    {"MenuRoot/ShopPanel/ShopDetails/ItemBuyButton", 110.0f, -60.0f, 70.0f, 30.0f},
-    {"MenuRoot/StagePanel/StageMainButton", 110.0f, -60.0f, 70.0f, 30.0f},
-    {"MenuRoot/ResultPanel/ResultContinue", 110.0f, -60.0f, 70.0f, 30.0f},
+    {"MenuRoot/ShopPanel/ShopDetails/ItemBuyButton", 120.0f, -60.0f, 60.0f, 30.0f},
+    {"MenuRoot/StagePanel/StageMainButton", 120.0f, -60.0f, 60.0f, 30.0f},
+    {"MenuRoot/ResultPanel/ResultContinue", 120.0f, -60.0f, 60.0f, 30.0f},
+    // The shop's grids: three cells wide, one high.
+    {"MenuRoot/ShopPanel/ShopGrid0", -45.0f, 72.0f, 84.0f, 24.0f},
+    {"MenuRoot/ShopPanel/ShopGrid1", 45.0f, 72.0f, 84.0f, 24.0f},
+    {"MenuRoot/ShopPanel/ShopGrid2", -45.0f, -72.0f, 84.0f, 24.0f},
+    {"MenuRoot/ShopPanel/ShopGrid3", 45.0f, -72.0f, 84.0f, 24.0f},
 };
+
+constexpr float kShopCell = 24.0f;
+constexpr float kShopSpacing = 6.0f;
 
 // The stage slots: two rows of eight 24-point squares, 30 points apart,
 // right of the panel buttons.
@@ -89,9 +99,49 @@ void PlaceRect(Deroz::GameObject& gameObject, const float x, const float y, cons
     rect->SetAnchoredPosition(Vector2f(x, y));
     rect->SetSizeDelta(Vector2f(width, height));
 }
+
+// The object's rect fills its parent's, inset on each side.
+void FillParent(Deroz::GameObject& gameObject, const float inset)
+{
+    ::UI::RectTransform* const rect = gameObject.QueryComponent<::UI::RectTransform>();
+    if (rect == nullptr)
+        return;
+    rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    rect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    rect->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+    rect->SetSizeDelta(Vector2f(-2.0f * inset, -2.0f * inset));
+}
+
+// Each shop grid lays its tiles out; the tile template's button and icon
+// fill the cell.
+void LayOutShopGrids(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
+                     const MenuObjectLookup& objectAt, const MenuScriptLookup& sceneScript)
+{
+    MonoScript* const script = sceneScript("GridLayoutGroup");
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        const std::string grid = "MenuRoot/ShopPanel/ShopGrid" + std::to_string(kind);
+        Deroz::GameObject* const gridObject = objectAt(grid);
+        Deroz::GameObject* const button = objectAt(grid + "/Tile/TileButton");
+        Deroz::GameObject* const icon = objectAt(grid + "/Tile/TileIcon");
+        if (gridObject == nullptr || button == nullptr || icon == nullptr || script == nullptr)
+        {
+            std::fprintf(stderr, "The shop grid '%s' cannot be laid out\n", grid.c_str());
+            continue;
+        }
+        auto* const layout = static_cast<DerozEngine::UI::GridLayoutGroup*>(
+            AddScriptComponent(objects, *gridObject, *script, writer, localIdentifier)->GetInstance());
+        layout->m_CellSize = DerozEngine::Vector2(kShopCell, kShopCell);
+        layout->m_Spacing = DerozEngine::Vector2(kShopSpacing, kShopSpacing);
+        FillParent(*button, 0.0f);
+        FillParent(*icon, 2.0f);
+    }
+}
 } // namespace
 
-void SetUpGameMenuButtons(const MenuObjectLookup& objectAt, Deroz::GameObject& gameUI)
+void SetUpGameMenuButtons(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
+                          const MenuObjectLookup& objectAt, const MenuScriptLookup& sceneScript,
+                          Deroz::GameObject& gameUI)
 {
     auto* const ui = static_cast<DerozEngine::Object*>(ScriptOn(gameUI, "GameUI"));
     if (ui == nullptr)
@@ -139,4 +189,5 @@ void SetUpGameMenuButtons(const MenuObjectLookup& objectAt, Deroz::GameObject& g
         if (auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptOn(*icon, "Image")))
             image->set_raycastTarget(false);
     }
+    LayOutShopGrids(objects, writer, localIdentifier, objectAt, sceneScript);
 }

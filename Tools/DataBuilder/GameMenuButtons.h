@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+
+class BuiltObjects;
+class MonoScript;
+class SerializedFileWriter;
 
 namespace Deroz
 {
@@ -18,7 +23,13 @@ class GameObject;
 //  MenuRoot/SidePanelArrow: slides the side panel;
 //  MenuRoot/StagePanel/StageMainButton: starts a run of the current stage;
 //  the play, shop and hint prompts: close themselves.
-// The stage slots lie in two rows of eight. Rows the lookup does not find
-// are printed and skipped.
+// The stage slots lie in two rows of eight. The shop's four grids (kinds 0
+// to 3) lay their tiles out in rows of three 24-point cells (a grid layout
+// group, the scene's script of that class), kinds 0 and 1 along the top,
+// 2 and 3 along the bottom; a tile's button and icon fill its cell. Rows the
+// lookup does not find are printed and skipped.
 using MenuObjectLookup = std::function<Deroz::GameObject*(const std::string& path)>;
-void SetUpGameMenuButtons(const MenuObjectLookup& objectAt, Deroz::GameObject& gameUI);
+using MenuScriptLookup = std::function<MonoScript*(const char* className)>;
+void SetUpGameMenuButtons(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
+                          const MenuObjectLookup& objectAt, const MenuScriptLookup& sceneScript,
+                          Deroz::GameObject& gameUI);

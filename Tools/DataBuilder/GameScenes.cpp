@@ -379,6 +379,7 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kUIAssembly, kUINamespace, className});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
+    scripts.push_back({kUIAssembly, kUINamespace, "GridLayoutGroup"});
     for (const auto& [nameSpace, className] : kGameSceneryScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
     for (const Script& script : scripts)
@@ -553,6 +554,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         made.emplace_back(row.path, gameObject);
     }
     SetUpGameMenuButtons(
+        objects, writer, localIdentifier,
         [&made](const std::string& path) -> Deroz::GameObject*
         {
             for (const auto& [madePath, gameObject] : made)
@@ -562,7 +564,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             }
             return nullptr;
         },
-        ui);
+        [this](const char* const name) { return FindScript(name); }, ui);
 }
 
 Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* const name,
