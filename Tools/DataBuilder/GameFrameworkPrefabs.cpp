@@ -1,10 +1,13 @@
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Game/Framework/BossEnemy.h"
 #include "Game/Framework/HealthPickup.h"
 #include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/ItemAbilityButton.h"
 #include "Game/Framework/LatchingEnemy.h"
 #include "Game/Framework/MissileLauncher.h"
 #include "Game/Framework/RegenerationItem.h"
@@ -14,14 +17,15 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ItemDataKind1.h"
-#include "Game/Shared/Kind2ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/Collider2D.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/PersistentListener.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Button.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -32,6 +36,9 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
@@ -44,6 +51,20 @@
 
 namespace
 {
+// The managed instance of the object's script component of the class; null
+// when it has none.
+System::Object* ScriptOf(Deroz::GameObject& gameObject, const char* const className)
+{
+    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
+            return static_cast<System::Object*>(behaviour->GetInstance());
+    }
+    return nullptr;
+}
+
 void AddKinematicBody(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
 {
     prefabs.Add<Rigidbody2D>(gameObject).SetIsKinematic(true);
@@ -115,8 +136,8 @@ bool AddMissileLauncher(GamePrefabs& prefabs)
     if (AddToneEffect(prefabs, *root, "MissileLaunchTone", 0.25f, 440.0f) == nullptr)
         return false;
     auto* const launcher = prefabs.AddScript<game::framework::MissileLauncher>(*root);
-    auto* const item = prefabs.MakeListedAsset<game::framework::Kind2ItemData>(game::literals::ItemKindPaths[2],
-                                                                               kMissileLauncherItemName);
+    auto* const item = prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1],
+                                                                              kMissileLauncherItemName);
     if (launcher == nullptr || item == nullptr)
         return false;
     launcher->missilePrefab = ManagedObject(*missile);
@@ -125,6 +146,7 @@ bool AddMissileLauncher(GamePrefabs& prefabs)
                  "Fires homing missiles at the enemies nearest the player.", "Missiles");
     item->floatValue = kMissileLauncherCooldown;
     item->intValue = 1;
+    item->mountFlag = 0;
     return true;
 }
 
@@ -141,8 +163,8 @@ bool AddItemModels(GamePrefabs& prefabs)
     AddSprite(prefabs, *regeneration, *regenerationIcon);
     auto* const receiver = prefabs.AddScript<game::framework::UpgradeReceiver>(*strike);
     auto* const regenerator = prefabs.AddScript<game::framework::RegenerationItem>(*regeneration);
-    auto* const strikeItem = prefabs.MakeListedAsset<game::framework::Kind2ItemData>(game::literals::ItemKindPaths[2],
-                                                                                     kTargetStrikeItemName);
+    auto* const strikeItem =
+        prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1], kTargetStrikeItemName);
     auto* const regenerationItem =
         prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1], kRegenerationItemName);
     if (receiver == nullptr || regenerator == nullptr || strikeItem == nullptr || regenerationItem == nullptr)
@@ -152,6 +174,7 @@ bool AddItemModels(GamePrefabs& prefabs)
     strikeItem->floatValue = kTargetStrikeCooldown;
     // An ability button uses only items of a nonzero value.
     strikeItem->intValue = 1;
+    strikeItem->mountFlag = 0;
     DescribeItem(*regenerationItem, *regeneration, *regenerationIcon, kRegenerationItemId, kRegenerationItemPrice,
                  "Heals a little every few seconds.", "Regeneration");
     regenerationItem->mountFlag = 0;
@@ -308,4 +331,25 @@ StageCanvasDescription GetFrameworkTestStage()
     stage.waves[1].formationId = 0;
     stage.waves[1].enemies = {kFrameworkBossPrefabName};
     return stage;
+}
+
+bool BindAbilityButtonUse(Deroz::GameObject& abilityImage)
+{
+    auto* const ability = static_cast<game::framework::ItemAbilityButton*>(ScriptOf(abilityImage, "ItemAbilityButton"));
+    const auto* const transform = static_cast<const Transform*>(abilityImage.QueryTransform());
+    Transform* const parent = transform != nullptr ? transform->GetParent() : nullptr;
+    auto* const button = parent != nullptr
+                             ? static_cast<DerozEngine::UI::Button*>(ScriptOf(*parent->GetGameObjectPtr(), "Button"))
+                             : nullptr;
+    if (ability == nullptr || button == nullptr)
+    {
+        std::fprintf(stderr, "The item button '%s' has no ability or no button above it\n", abilityImage.GetName());
+        return false;
+    }
+    DerozEngine::Events::PersistentListener* const listener = DerozEngine::Events::PersistentListener::New();
+    listener->m_Instance = ability;
+    listener->m_MethodName = System::String::NewUtf8("Use");
+    listener->m_Mode = DerozEngine::Events::ListenerArgumentMode::NoArguments;
+    button->get_onClick()->m_PersistentListenerGroup->m_ListenerRecords->Add(listener);
+    return true;
 }

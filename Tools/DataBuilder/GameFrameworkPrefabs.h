@@ -4,6 +4,11 @@
 
 #include "Tools/DataBuilder/StageCanvases.h"
 
+namespace Deroz
+{
+class GameObject;
+}
+
 // The framework's pickups, item models and enemies (AddFrameworkPrefabs,
 // GamePrefabs.h):
 //  "HealthPickup": a drifting trigger with its pickup tone and two children
@@ -11,10 +16,12 @@
 //  "PlayerMissile": the player's pooled homing missile, a light kinematic
 //    body with a trail, leaving the "Explosion" where it hits;
 //  "MissileLauncher": the missile launcher's model firing player missiles
-//    from its "LaunchPoint", the model of the kind-2 item
-//    "Items/Mounts/MissileLauncher";
+//    from its "LaunchPoint", the model of the kind-1 item
+//    "Items/Gear/MissileLauncher";
 //  "TargetStrike": the target strike's model (the upgrade receiver), the
-//    model of the kind-2 item "Items/Mounts/TargetStrike";
+//    model of the kind-1 item "Items/Gear/TargetStrike";
+//  (the game UI's one ability button holds the equipped kind-1 item, so the
+//  items with a use are of that kind);
 //  "Regeneration": the regeneration item's model, the model of the kind-1
 //    item "Items/Gear/Regeneration";
 //  "TurretPiece" and "FrameworkTurret": the turret's pooled debris piece and
@@ -61,3 +68,8 @@ inline constexpr int32_t kRegenerationItemPrice = 300;
 // kills the next wave waits for, then the framework boss.
 inline constexpr const char* kFrameworkTestStage = "Stages/Test_Framework";
 StageCanvasDescription GetFrameworkTestStage();
+
+// The game scene's item button fires the ability its image carries: a tap's
+// click calls the image's ItemAbilityButton "Use" (a call stored on the
+// button's click event). False, with a message, when either is missing.
+bool BindAbilityButtonUse(Deroz::GameObject& abilityImage);

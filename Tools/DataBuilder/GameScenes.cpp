@@ -55,6 +55,7 @@
 #include "Runtime/Serialize/Preload/PreloadData.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameEnemyPrefabs.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
 #include "Tools/DataBuilder/GameMenuButtons.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
@@ -687,6 +688,7 @@ void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& imag
     ability->ButtonGroup = static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*group));
     ability->GlowGroup =
         static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*glow->QueryComponent<::UI::CanvasGroup>()));
+    BindAbilityButtonUse(image);
 }
 
 // The value popups' template (their pool's source), inactive under the game

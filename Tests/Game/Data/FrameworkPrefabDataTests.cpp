@@ -17,7 +17,6 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/ItemDataKind1.h"
-#include "Game/Shared/Kind2ItemData.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/WaveNode.h"
@@ -65,7 +64,9 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLaun
     EXPECT_EQ(missile->explosionPrefab, LoadPrefab(kExplosionPrefabName));
     EXPECT_NE(missileObject->GetComponent<DerozEngine::Rigidbody2D>(), nullptr);
 
-    auto* const launcherItem = ItemOfId<game::framework::Kind2ItemData>(2, kMissileLauncherItemId);
+    // The items with a use are of kind 1, the kind the game UI's ability
+    // button holds.
+    auto* const launcherItem = ItemOfId<game::gameplay::ItemDataKind1>(1, kMissileLauncherItemId);
     ASSERT_NE(launcherItem, nullptr);
     EXPECT_FLOAT_EQ(launcherItem->get_FloatValue(), kMissileLauncherCooldown);
     EXPECT_NE(launcherItem->get_IntValue(), 0) << "usable from the ability button";
@@ -77,7 +78,7 @@ TEST_F(GamePrefabDataTests, TheFrameworkItemsEquipTheirModelsAndThePickupAndLaun
     EXPECT_EQ(launcher->launchPoint->get_parent(), launcherItem->get_Prefab()->get_transform());
     EXPECT_NE(launcherItem->get_Prefab()->GetComponent<game::SoundEffect>(), nullptr);
 
-    auto* const strike = ItemOfId<game::framework::Kind2ItemData>(2, kTargetStrikeItemId);
+    auto* const strike = ItemOfId<game::gameplay::ItemDataKind1>(1, kTargetStrikeItemId);
     ASSERT_NE(strike, nullptr);
     EXPECT_EQ(strike->get_Prefab(), LoadPrefab(kTargetStrikePrefabName));
     EXPECT_NE(strike->get_Prefab()->GetComponent<game::framework::UpgradeReceiver>(), nullptr);

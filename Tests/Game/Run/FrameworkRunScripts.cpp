@@ -12,6 +12,7 @@
 #include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
+#include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/ItemData.h"
 #include "Game/Shared/ManagerBehaviour.h"
@@ -22,7 +23,10 @@
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/SceneManager.h"
+#include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/Image.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
@@ -74,17 +78,28 @@ int32_t FlyingMissiles()
     return CountOf(Object::FindObjectsOfType<game::framework::HomingMissile>());
 }
 
-game::framework::ItemAbilityButton* Kind2Button()
+// The HUD's ability button, on the game UI's item button image; null when
+// the scene has none.
+game::framework::ItemAbilityButton* HudAbilityButton()
 {
-    System::ArrayOf<game::framework::ItemAbilityButton*>* const buttons =
-        Object::FindObjectsOfType<game::framework::ItemAbilityButton>();
-    for (intptr_t index = 0; buttons != nullptr && index < buttons->Length(); ++index)
-    {
-        game::framework::ItemAbilityButton* const button = (*buttons)[index];
-        if (button->get_Item() != nullptr && button->GetItemData() != nullptr && button->GetItemData()->get_Kind() == 2)
-            return button;
-    }
-    return nullptr;
+    game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+    if (!Object::op_Implicit(ui) || !Object::op_Implicit(ui->itemButtonImage))
+        return nullptr;
+    game::framework::ItemAbilityButton* const button =
+        ui->itemButtonImage->GetComponent<game::framework::ItemAbilityButton>();
+    return Object::op_Implicit(button) ? button : nullptr;
+}
+
+// Clicks the game UI's item button as a tap on it would; false when it
+// cannot be tapped (hidden or not interactable).
+bool TapItemButton()
+{
+    game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+    DerozEngine::UI::Button* const button = Object::op_Implicit(ui) ? ui->itemButton : nullptr;
+    if (!Object::op_Implicit(button) || !button->IsActive() || !button->IsInteractable())
+        return false;
+    button->get_onClick()->Invoke();
+    return true;
 }
 
 // The health fraction the boss's next hit leaves: just past its next threshold.
@@ -127,7 +142,7 @@ void FrameworkRunDriver::Update()
     if (!m_LauncherLogged)
     {
         m_LauncherLogged = true;
-        DerozEngine::GameObject* const model = Object::op_Implicit(character) ? character->get_Kind2Model() : nullptr;
+        DerozEngine::GameObject* const model = Object::op_Implicit(character) ? character->get_Kind1Model() : nullptr;
         const bool launcher =
             Object::op_Implicit(model) && Object::op_Implicit(model->GetComponent<game::framework::MissileLauncher>());
         WriteFrameworkLine("framework launcher " + std::to_string(launcher ? 1 : 0));
@@ -135,6 +150,12 @@ void FrameworkRunDriver::Update()
     const int32_t missiles = FlyingMissiles();
     if (missiles != m_LastMissiles)
     {
+        // The salvo's launches, in milliseconds after the tap: no missile
+        // hits within the salvo's 0.2 s, so each launch raises the count (seen
+        // one frame after the launch).
+        if (m_AbilityUsed && missiles > m_LastMissiles && DerozEngine::Time::get_time() - m_UseTime < kSalvoWindow)
+            WriteFrameworkLine("framework launch " +
+                               std::to_string(std::lround(1000.0f * (DerozEngine::Time::get_time() - m_UseTime))));
         m_LastMissiles = missiles;
         WriteFrameworkLine("framework missiles " + std::to_string(missiles));
     }
@@ -185,17 +206,19 @@ void FrameworkRunDriver::Update()
         return;
     if (!m_AbilityUsed)
     {
-        game::framework::ItemAbilityButton* const button = Kind2Button();
+        game::framework::ItemAbilityButton* const button = HudAbilityButton();
         if (button != nullptr && button->CoolingDown)
             return;
         m_AbilityUsed = true;
-        if (button == nullptr)
+        game::InventoryItem* const item = button != nullptr ? button->get_Item() : nullptr;
+        m_UseTime = DerozEngine::Time::get_time();
+        if (item == nullptr || !TapItemButton())
         {
             WriteFrameworkLine("framework ability none");
             return;
         }
-        button->Use();
-        WriteFrameworkLine("framework ability " + std::to_string(button->CoolingDown ? 1 : 0));
+        WriteFrameworkLine("framework ability " + std::to_string(NullCheck(item->get_Data())->get_ItemId()) + " " +
+                           std::to_string(button->CoolingDown ? 1 : 0));
         return;
     }
     if (!m_PickupDropped)
@@ -224,6 +247,7 @@ void RegisterFrameworkRunClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_SceneHandle), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastMissiles), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastHealth), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_UseTime), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LauncherLogged), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_HazardRefused), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_AbilityUsed), kFieldAttributePrivate)

@@ -11,17 +11,20 @@ namespace DerozGameRun
 // The player's side of the framework test stage, installed before the first
 // scene (the run-on-load method "FrameworkRunDriver.Install"). In the game
 // scene, every kActionFrames frames it does one thing: it takes every live
-// hostile actor but the boss out with one hit from the player's side, uses
-// the kind-2 ability button once the boss is active, drops a health pickup
-// on the player once, and then takes the boss's health past its next
-// threshold (to 70, 45, 20 and 5 %, then 0). Once the boss is gone it sends
-// the level end's trigger that the finish's animation would send. It logs
-// into the probe's log:
-//  "framework launcher <0|1>" once: whether the player's kind-2 model is the
+// hostile actor but the boss out with one hit from the player's side, taps
+// the HUD's item button once the boss is active and the button has cooled
+// down, drops a health pickup on the player once, and then takes the boss's
+// health past its next threshold (to 70, 45, 20 and 5 %, then 0). Once the
+// boss is gone it sends the level end's trigger that the finish's animation
+// would send. It logs into the probe's log:
+//  "framework launcher <0|1>" once: whether the player's kind-1 model is the
 //    missile launcher;
 //  "framework hazard refused" once when the warning hazard refuses the hit;
-//  "framework ability <0|1>" when it used the button of the kind-2 item:
-//    whether it cooled down ("framework ability none" without such a button);
+//  "framework ability <item id> <0|1>" when it tapped the item button: the
+//    item the ability button holds and whether it cooled down after the tap
+//    ("framework ability none" when the button holds no item or is hidden);
+//  "framework launch <ms>" for each missile seen launched within a second of
+//    the tap, in milliseconds after it;
 //  "framework missiles <n>" whenever the number of flying missiles changes;
 //  "framework health <h>" whenever the run's health changes after the pickup;
 //  "framework boss hit <percent> minions <n>" after each hit on the boss, with
@@ -34,6 +37,7 @@ class FrameworkRunDriver final : public DerozEngine::MonoBehaviour
 
 public:
     static constexpr int32_t kActionFrames = 12;
+    static constexpr float kSalvoWindow = 1.0f;
 
     static void Install();
     void Update();
@@ -42,6 +46,7 @@ public:
     int32_t m_SceneHandle;
     int32_t m_LastMissiles;
     int32_t m_LastHealth;
+    float m_UseTime;
     bool m_LauncherLogged;
     bool m_HazardRefused;
     bool m_AbilityUsed;

@@ -17,12 +17,13 @@
 
 namespace
 {
-// Owns and equips the starter items (id 1 of kinds 0, 1 and 3) and the missile launcher (kind 2)
-// on a first-level save; the tutorial is done.
+// Owns the weapon with id 1 and the missile launcher, a kind-1 item, and
+// equips both (the equipped ids in the save's kind order 1, 0, 2, 3); the
+// first level's stages are unplayed.
 const std::string kLauncherSave = R"({"coins":0,"inventory":{"owned":[[1,[-1,-1,-1]],[)" +
-                                  std::to_string(kMissileLauncherItemId) + R"(,[-1,-1,-1]]],"equipped":[1,1,)" +
+                                  std::to_string(kMissileLauncherItemId) + R"(,[-1,-1,-1]]],"equipped":[)" +
                                   std::to_string(kMissileLauncherItemId) +
-                                  R"(,1]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
+                                  R"(,1,0,1]},"stageStars":[[0,[]],[1,[]],[2,[]]],"currentLevel":0,)"
                                   R"("levelsCompleted":[false,false,false]})";
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 
@@ -68,12 +69,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Disabled until the built game scene is on main. Checked against it, every expectation holds but
-// the first: the UI's canvas rebuild raises two null references there (a graphic without its
-// canvas renderer), outside the stage's pieces. The
-// scene's ability button carries no kind-2 item yet, so the launcher is not fired here; the
-// player's own shots hurt the boss too, so only the driver's first three hits are exact.
-TEST_F(FrameworkRunTests, DISABLED_TheFrameworkStageIsWonThroughTheBossesThresholdsWithTheLauncherAndAPickup)
+// The player's shots hurt the boss too, and so do the salvo's missiles: only
+// the driver's first three hits are exact.
+TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTheLauncherAndAPickup)
 {
     const std::filesystem::path home = SavedDataHome("fight");
     const GameRunResult run = Run("fight", "", "-frames 1800",
@@ -86,13 +84,17 @@ TEST_F(FrameworkRunTests, DISABLED_TheFrameworkStageIsWonThroughTheBossesThresho
         joined += line + "\n";
     SCOPED_TRACE(joined);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "framework launcher 1") << "the save's launcher is the player's kind-2 model";
+    EXPECT_EQ(lines.front(), "framework launcher 1") << "the save's launcher is the player's kind-1 model";
     EXPECT_TRUE(Has(lines, "framework hazard refused")) << "the warning hazard takes no hit";
 
-    // One minion for each of the thresholds 75, 50 and 25; the last hit kills.
+    // The tap on the HUD's item button fires the launcher it holds, which
+    // cools down; its three missiles leave 0.1 s apart at the boss.
+    EXPECT_TRUE(Has(lines, "framework ability " + std::to_string(kMissileLauncherItemId) + " 1"));
     const std::regex missiles(R"(framework missiles (\d+))");
+    const std::regex launch(R"(framework launch (\d+))");
     const std::regex hit(R"(framework boss hit (\d+) minions (\d+))");
     int most = 0;
+    std::vector<int> launches;
     std::vector<std::string> hits;
     std::vector<int> healths;
     for (const std::string& line : lines)
@@ -100,12 +102,22 @@ TEST_F(FrameworkRunTests, DISABLED_TheFrameworkStageIsWonThroughTheBossesThresho
         std::smatch match;
         if (std::regex_match(line, match, missiles))
             most = std::max(most, std::stoi(match[1]));
+        else if (std::regex_match(line, match, launch))
+            launches.push_back(std::stoi(match[1]));
         else if (std::regex_match(line, match, hit))
             hits.push_back(std::string(match[1]) + "/" + std::string(match[2]));
         else if (line.rfind("framework health ", 0) == 0)
             healths.push_back(std::stoi(line.substr(17)));
     }
-    EXPECT_EQ(most, 0) << "no missile without the ability button's kind-2 item";
+    // The first leaves in the frame after the tap (a call after 0 s), the
+    // others 0.1 and 0.2 s after it; each is seen a frame later.
+    ASSERT_EQ(launches.size(), 3u);
+    EXPECT_LE(launches[0], 100);
+    EXPECT_NEAR(launches[1] - launches[0], 100, 1);
+    EXPECT_NEAR(launches[2] - launches[0], 200, 1);
+    EXPECT_EQ(most, 3);
+
+    // One minion for each of the thresholds 75, 50 and 25; the last hit kills.
     ASSERT_GE(hits.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(hits.begin(), hits.begin() + 3),
               (std::vector<std::string>{"70/1", "45/1", "20/1"}));
