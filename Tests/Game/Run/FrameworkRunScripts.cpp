@@ -10,7 +10,6 @@
 #include "Game/Framework/SpinningHazard.h"
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Gameplay/Levels/LevelEnd.h"
-#include "Game/Shared/GameSceneController.h"
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/InventoryItem.h"
@@ -22,7 +21,6 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/Resources.h"
-#include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Button.h"
@@ -39,17 +37,9 @@ namespace
 using DerozEngine::Object;
 using game::framework::BossEnemy;
 
-constexpr int32_t kGameScene = 3;
-
 void WriteFrameworkLine(const std::string& line)
 {
     WriteProbeLine(line.c_str());
-}
-
-DerozEngine::GameObject* PlayerObject()
-{
-    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
-    return Object::op_Implicit(managers) ? managers->get_gameObject() : nullptr;
 }
 
 // A live hostile actor other than the boss; null when none.
@@ -115,28 +105,21 @@ float NextHealth(const float fraction)
 
 void FrameworkRunDriver::Install()
 {
-    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("FrameworkRunDriver"));
-    host->AddComponent<FrameworkRunDriver>();
-    Object::DontDestroyOnLoad(host);
+    InstallOn<FrameworkRunDriver>("FrameworkRunDriver");
 }
 
 void FrameworkRunDriver::Update()
 {
-    const DerozEngine::SceneManagement::Scene scene = DerozEngine::SceneManagement::SceneManager::GetActiveScene();
-    if (scene.get_buildIndex() != kGameScene)
+    bool entered = false;
+    if (!CountGameSceneFrame(entered))
         return;
-    if (scene.get_handle() != m_SceneHandle)
+    if (entered)
     {
-        m_SceneHandle = scene.get_handle();
-        m_Frame = 0;
         m_LastMissiles = 0;
         m_LastHealth = -1;
     }
-    ++m_Frame;
     DerozEngine::GameObject* const player = PlayerObject();
-    game::GameSceneController* const controller = game::GameSceneController::Instance;
-    if (player == nullptr || !Object::op_Implicit(controller) ||
-        controller->get_State() != game::GameSceneController::kPlayingState)
+    if (player == nullptr || !Playing())
         return;
     game::framework::PlayerCharacter* const character = game::ManagerBehaviour::Instance->get_PlayerCharacter();
     if (!m_LauncherLogged)
@@ -242,9 +225,7 @@ void FrameworkRunDriver::Update()
 void RegisterFrameworkRunClasses(ManagedImage* const image)
 {
     RegisterManagedClass<FrameworkRunDriver>(image, "", "FrameworkRunDriver")
-        .Parent(DerozEngine::MonoBehaviour::s_Class)
-        .Field(DEROZ_FIELD(FrameworkRunDriver, m_Frame), kFieldAttributePrivate)
-        .Field(DEROZ_FIELD(FrameworkRunDriver, m_SceneHandle), kFieldAttributePrivate)
+        .Parent(GameSceneRunDriver::s_Class)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastMissiles), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LastHealth), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_UseTime), kFieldAttributePrivate)

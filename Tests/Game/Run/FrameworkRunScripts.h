@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Managed/Engine/MonoBehaviour.h"
+#include "Tests/Game/Run/GameSceneRunDriver.h"
 
 struct ManagedImage;
 
@@ -31,7 +31,7 @@ namespace DerozGameRun
 //    the framework turrets alive right after it;
 //  "framework boss gone" once the boss it saw is gone;
 //  "framework level end" when it sends the level end's trigger.
-class FrameworkRunDriver final : public DerozEngine::MonoBehaviour
+class FrameworkRunDriver final : public GameSceneRunDriver
 {
     DEROZ_MANAGED_CLASS()
 
@@ -42,8 +42,6 @@ public:
     static void Install();
     void Update();
 
-    int32_t m_Frame;
-    int32_t m_SceneHandle;
     int32_t m_LastMissiles;
     int32_t m_LastHealth;
     float m_UseTime;
