@@ -154,6 +154,11 @@ void FrameworkRunDriver::Update()
     }
 
     BossEnemy* const boss = Object::FindObjectOfType<BossEnemy>();
+    if (!m_BossSeen && !m_TurretSeen && Object::op_Implicit(Object::FindObjectOfType<game::framework::TurretEnemy>()))
+    {
+        m_TurretSeen = true;
+        WriteFrameworkLine("framework turret seen");
+    }
     if (Object::op_Implicit(boss))
         m_BossSeen = true;
     else if (m_BossSeen && !m_BossGone)
@@ -231,6 +236,7 @@ void RegisterFrameworkRunClasses(ManagedImage* const image)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_UseTime), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_LauncherLogged), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_HazardRefused), kFieldAttributePrivate)
+        .Field(DEROZ_FIELD(FrameworkRunDriver, m_TurretSeen), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_AbilityUsed), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_PickupDropped), kFieldAttributePrivate)
         .Field(DEROZ_FIELD(FrameworkRunDriver, m_BossSeen), kFieldAttributePrivate)

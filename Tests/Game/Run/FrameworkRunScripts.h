@@ -20,6 +20,8 @@ namespace DerozGameRun
 //  "framework launcher <0|1>" once: whether the player's kind-1 model is the
 //    missile launcher;
 //  "framework hazard refused" once when the warning hazard refuses the hit;
+//  "framework turret seen" once when a turret of the first wave (before the
+//    boss came) is in the scene;
 //  "framework ability <item id> <0|1>" when it tapped the item button: the
 //    item the ability button holds and whether it cooled down after the tap
 //    ("framework ability none" when the button holds no item or is hidden);
@@ -47,6 +49,7 @@ public:
     float m_UseTime;
     bool m_LauncherLogged;
     bool m_HazardRefused;
+    bool m_TurretSeen;
     bool m_AbilityUsed;
     bool m_PickupDropped;
     bool m_BossSeen;

@@ -85,6 +85,8 @@ TEST_F(FrameworkRunTests, TheFrameworkStageIsWonThroughTheBossesThresholdsWithTh
     SCOPED_TRACE(joined);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "framework launcher 1") << "the save's launcher is the player's kind-1 model";
+    // The first wave's turret and hazard: the hazard takes no hit while it warns.
+    EXPECT_TRUE(Has(lines, "framework turret seen"));
     EXPECT_TRUE(Has(lines, "framework hazard refused")) << "the warning hazard takes no hit";
 
     // The tap on the HUD's item button fires the launcher it holds, which
