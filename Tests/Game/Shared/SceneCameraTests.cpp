@@ -332,9 +332,13 @@ TEST_F(SceneCameraTest, ASpinningHazardWarnsForAboutASecondWithItsTeamHeldAtZero
     const float before = hazard->get_transform()->get_eulerAngles().z;
     StepFor(0.85);
     EXPECT_EQ(hazard->team, 0) << "still warning";
+    const float health = hazard->health;
+    EXPECT_FALSE(hazard->TakeDamage(0, nullptr, 5.0f)) << "the player's side cannot hurt it while it warns";
+    EXPECT_FLOAT_EQ(hazard->health, health);
     const float turned = std::fmod(hazard->get_transform()->get_eulerAngles().z - before + 720.0f, 360.0f);
     EXPECT_GT(turned, 0.5f) << "it spins while it warns";
     StepFor(0.3);
     EXPECT_EQ(hazard->team, 2) << "armed after the warning";
+    EXPECT_TRUE(hazard->TakeDamage(0, nullptr, 5.0f)) << "armed, it takes the player's hits";
 }
 } // namespace
