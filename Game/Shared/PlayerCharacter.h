@@ -29,8 +29,9 @@ public:
 
     // Engine wake: the model root child.
     void FindModelRoot();
-    // Engine update: while playing and not passive, the body item aims at
-    // the input's aim point unless that is (0, 0).
+    // Engine update: while playing (or while the tutorial runs) and not
+    // passive, the body item aims at the input's aim point unless that is
+    // (0, 0).
     void AimEachFrame();
     void AimBody(DerozEngine::Vector2 point);
 

@@ -79,8 +79,10 @@ void PlayerCharacter::FindModelRoot()
 
 void PlayerCharacter::AimEachFrame()
 {
+    // The guided first run plays in the scene's start state: while it runs,
+    // hold-fire alone decides when the player shoots.
     GameSceneController* const scene = RequireAlive(GameSceneController::Instance);
-    if (scene->get_State() != GameSceneController::kPlayingState)
+    if (scene->get_State() != GameSceneController::kPlayingState && !TutorialRunning())
         return;
     const Vector2 aim = RequireAlive(get_PlayerInput())->GetAimPoint();
     if (Vector2::SqrMagnitude(aim) >= 1e-10f && !Passive)

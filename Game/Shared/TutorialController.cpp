@@ -29,6 +29,7 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/Mathf.h"
 #include "Managed/Engine/Quaternion.h"
 #include "Managed/Engine/SceneManager.h"
 #include "Managed/Engine/Time.h"
@@ -154,6 +155,17 @@ DerozEngine::Animator* TutorialAnimatorOf(DerozEngine::GameObject* const object)
     return DerozEngine::Object::op_Implicit(animator) ? animator : nullptr;
 }
 
+// The walk-in's end, held inside the bounds the movement step keeps the
+// player to: in a view narrower than the walk-in's x, following would
+// otherwise pull the player back to the edge by itself, and the movement
+// wait would end without a move.
+DerozEngine::Vector2 WalkInEnd()
+{
+    const DerozEngine::Vector2 extents = RequireAlive(GameSceneController::Instance)->get_ViewExtents();
+    return DerozEngine::Vector2(DerozEngine::Mathf::Clamp(kWalkInX, -extents.x, extents.x),
+                                DerozEngine::Mathf::Clamp(kWalkInY, -0.9f * extents.y, 0.9f * extents.y));
+}
+
 void SetTutorialScreenShown(TutorialController* const tutorial, const bool shown)
 {
     RequireAlive(tutorial->screen)->get_gameObject()->SetActive(shown);
@@ -163,7 +175,9 @@ void SetTutorialScreenShown(TutorialController* const tutorial, const bool shown
 void TutorialController::Setup()
 {
     SetTutorialScreenShown(this, false);
-    if (Instance == nullptr)
+    // A destroyed tutorial (the scene reloaded) counts as none: its running
+    // flag would keep purchases free.
+    if (!DerozEngine::Object::op_Implicit(Instance))
         Instance = this;
     sound = GetComponent<SoundEffect>();
 }
@@ -292,7 +306,7 @@ void TutorialController::WalkIn()
     PlayerMovement* const movement = TutorialMovement();
     movement->set_MovementEnabled(false);
     TutorialCharacter()->set_Passive(true);
-    movement->TweenTo(DerozEngine::Vector2(kWalkInX, kWalkInY), nullptr, kWalkInSeconds);
+    movement->TweenTo(WalkInEnd(), nullptr, kWalkInSeconds);
     runner->DelayedCall(MethodAction(this, "PlayLoop"), nullptr, kWalkInLoopDelay);
 }
 

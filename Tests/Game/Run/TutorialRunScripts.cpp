@@ -21,6 +21,7 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -118,6 +119,21 @@ void HideStartingOverlays(game::framework::GameUI* const ui)
     }
 }
 
+// The UI run's music slider, moved onto its tappable canvas, takes every
+// touch on the screen (at volume 1 its area covers it), so no finger could
+// steer the player: the tutorial's run does not use it and sets it aside.
+void SetAsideTheUIRunSlider(game::framework::GameUI* const ui)
+{
+    if (!Alive(ui) || !Alive(ui->musicVolumeSlider))
+        return;
+    DerozEngine::GameObject* const slider = ui->musicVolumeSlider->get_gameObject();
+    DerozEngine::Transform* const parent = slider->get_transform()->get_parent();
+    if (!slider->get_activeSelf() || !Alive(parent) || Utf8(parent->get_name()) != "UIRunCanvas")
+        return;
+    slider->SetActive(false);
+    Log("UI run slider set aside");
+}
+
 // The kill the player cannot make yet (the player aims only while the scene
 // plays): the practice enemy, once shown for a while, takes lethal damage
 // from the player, so its death counts as the tutorial's kill.
@@ -168,6 +184,7 @@ void LogTutorialRun()
                 std::to_string(SpawnerCount()));
         }
         HideStartingOverlays(game::framework::GameUI::Instance);
+        SetAsideTheUIRunSlider(game::framework::GameUI::Instance);
         StandInForTheKill(tutorial);
         StandInForTheSignal(tutorial);
         game::framework::GameUI* const ui = game::framework::GameUI::Instance;

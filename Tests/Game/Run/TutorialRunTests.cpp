@@ -88,17 +88,21 @@ size_t FirstFrom(const std::vector<TutorialFrame>& frames, const size_t from, Co
 }
 
 // The run goes as far as the built scene lets it: message 1's tap starts
-// the intro, whose walk-in brings the player to (-5.3, -0.39) before message
-// 2; its tap starts the movement wait, the player's move shows tip 1, which
-// hides 2 s later with the tutorial's screen, and message 3 follows 0.5 s
-// after. The run ends with message 3 up: its close starts the kill practice,
+// the intro, whose walk-in brings the player to (-5.3, -0.39) held inside the
+// view before message 2; its tap starts the movement wait, the finger's drag
+// shows tip 1, which hides 2 s later with the tutorial's screen, and message
+// 3 follows 0.5 s after. The run ends with message 3 up: its close starts the kill practice,
 // which raises in the built scene (see TutorialRunScripts.h).
-TEST_F(TutorialRunTests, AFreshStartLeadsThroughTheIntroWalkInAndMovementTipToTheKillPracticesMessage)
+TEST_F(TutorialRunTests, AFreshStartLeadsThroughTheIntroWalkInAndADraggedMoveToTheKillPracticesMessage)
 {
     // At 30 frames a second, two ticks a frame: message 1 is typed by frame
     // 35, message 2 by frame 280 and message 3 about 4 s after the move.
-    const std::string events = Tap(100, 187, 220) + Tap(600, 187, 220);
-    const GameRunResult run = Run("tutorial", events, "-frames 540",
+    std::string events = Tap(100, 187, 220) + Tap(600, 187, 220);
+    events += "#760 touch 2 began 100 150\n";
+    for (int tick = 762; tick <= 780; tick += 2)
+        events += "#" + std::to_string(tick) + " touch 2 moved " + std::to_string(100 + (tick - 760) * 6) + " 150\n";
+    events += "#784 touch 2 ended 220 150\n";
+    const GameRunResult run = Run("tutorial", events, "-frames 640",
                                   "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -122,11 +126,12 @@ TEST_F(TutorialRunTests, AFreshStartLeadsThroughTheIntroWalkInAndMovementTipToTh
     EXPECT_EQ(frames[first].screen, 1);
     const float startX = frames[first].x;
 
-    // Message 1's tap; the walk-in ends before message 2.
+    // Message 1's tap; the walk-in ends before message 2, at the edge of the
+    // run's narrow view (half width 2.81), where following holds the player.
     const size_t closed = FirstFrom(frames, first, [](const TutorialFrame& f) { return f.message == "-"; });
     const size_t second = FirstFrom(frames, closed, [](const TutorialFrame& f) { return f.message == "m2"; });
     ASSERT_LT(second, frames.size()) << run.probeLog;
-    EXPECT_NEAR(frames[second].x, -5.3f, 0.01f);
+    EXPECT_NEAR(frames[second].x, -2.81f, 0.01f);
     EXPECT_NEAR(frames[second].y, -0.39f, 0.01f);
     EXPECT_NE(startX, frames[second].x);
     // The intro: message 2 comes 6 s after message 1's close (3 s to the
@@ -134,18 +139,19 @@ TEST_F(TutorialRunTests, AFreshStartLeadsThroughTheIntroWalkInAndMovementTipToTh
     const size_t typing = FirstFrom(frames, closed, [](const TutorialFrame& f) { return f.message != "-"; });
     EXPECT_NEAR(double(typing - closed), 180.0, 4.0);
 
-    // Message 2's tap: the movement wait, which no move has ended yet.
+    // Message 2's tap: the movement wait. Without a finger nothing moves the
+    // player and the wait holds until the drag at frame 380.
     const size_t waiting = FirstFrom(frames, second, [](const TutorialFrame& f) { return f.step == 1; });
     ASSERT_LT(waiting, frames.size()) << run.probeLog;
     EXPECT_EQ(frames[waiting].message, "-");
     EXPECT_EQ(frames[waiting].tips[0], 0);
-    const float waitX = frames[waiting].x;
-    // Past one unit the wait ends under tip 1. (No finger is needed: once
-    // movement is on, the input's target leaves the walk-in's end by itself,
-    // and the player follows it 2.5 units to the right.)
     const size_t moved = FirstFrom(frames, waiting, [](const TutorialFrame& f) { return f.step != 1; });
     ASSERT_LT(moved, frames.size()) << run.probeLog;
-    EXPECT_GT(std::fabs(frames[moved].x - waitX), 1.0f);
+    EXPECT_GT(moved, waiting + 60) << "the wait ended without a finger";
+    for (size_t index = waiting; index + 1 < moved; ++index)
+        EXPECT_EQ(frames[index].x, frames[waiting].x) << "the player moved by itself at " << index;
+    // Past one unit of the drag the wait ends under tip 1.
+    EXPECT_GT(std::fabs(frames[moved].x - frames[waiting].x), 1.0f);
     const size_t tipOne = FirstFrom(frames, moved, [](const TutorialFrame& f) { return f.tips[0] == 1; });
     ASSERT_LT(tipOne, moved + 3) << run.probeLog;
     EXPECT_EQ(frames[tipOne].tips[1] + frames[tipOne].tips[2], 0) << "only tip 1";

@@ -825,6 +825,9 @@ TEST_F(SceneStartTest, AFreshStartBeginsTheTutorialWhoseIntroWalksThePlayerInBef
 
     SetPref(game::literals::PrefTutorialProgress, 0);
     SetPref(game::literals::PrefQualityLevel, 1);
+    // A view narrower than the walk-in's x of -5.3.
+    m_Scene->viewHalfWidth = 3.0f;
+    m_Scene->viewHalfHeight = 5.0f;
     // The quality's background rebuild needs a camera this scene lacks.
     game::BackgroundScroller::Instance = nullptr;
     m_Scene->Start();
@@ -854,6 +857,11 @@ TEST_F(SceneStartTest, AFreshStartBeginsTheTutorialWhoseIntroWalksThePlayerInBef
     EXPECT_EQ(tutorial->step, game::TutorialController::kStepNone);
     StepFor(4.5);
     EXPECT_EQ(UIText(m_UI->messageText->get_text()), game::literals::tutorial::MessageTwo);
+    // The walk-in ends at the view's edge, where following keeps the player:
+    // turned on, it moves nothing by itself.
+    const DerozEngine::Vector3 walkedIn = WrapperOf<DerozEngine::GameObject>(managers)->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(walkedIn.x, -3.0f);
+    EXPECT_FLOAT_EQ(walkedIn.y, -0.39f);
     tap();
     StepFor(0.3);
     EXPECT_EQ(tutorial->step, game::TutorialController::kStepMovement) << "waiting for the move";

@@ -143,7 +143,7 @@ TEST_F(PlayerCharacterTest, HealingOverTimeAddsAPointEveryQuarterSecondUnlessBlo
     EXPECT_EQ(Health(), 54.0f);
 }
 
-TEST_F(PlayerCharacterTest, TheBodyAimsOnlyWhilePlayingNotPassiveAndAtAPointOtherThanTheOrigin)
+TEST_F(PlayerCharacterTest, TheBodyAimsOnlyWhilePlayingOrInTheTutorialNotPassiveAndAtAPointOtherThanTheOrigin)
 {
     // Without a body controller, reaching the body is a null reference.
     m_Input->autoFire = false;
@@ -157,6 +157,14 @@ TEST_F(PlayerCharacterTest, TheBodyAimsOnlyWhilePlayingNotPassiveAndAtAPointOthe
     m_Character->set_Passive(false);
     m_Scene->state = game::GameSceneController::kMenuState;
     EXPECT_NO_THROW(m_Character->AimEachFrame()) << "in the menu";
+    // The tutorial plays outside the playing state: hold-fire alone decides.
+    m_Scene->state = 0;
+    EXPECT_NO_THROW(m_Character->AimEachFrame()) << "the scene's start state";
+    SetTutorialRunning(true);
+    EXPECT_THROW(m_Character->AimEachFrame(), AotExceptionWrapper) << "the tutorial running";
+    m_Character->set_Passive(true);
+    EXPECT_NO_THROW(m_Character->AimEachFrame()) << "the tutorial's hold-fire";
+    SetTutorialRunning(false);
 }
 
 TEST_F(PlayerCharacterTest, TheAimPointIsSixAheadWithAutoFireOrTheMouseHeldInKeysMode)

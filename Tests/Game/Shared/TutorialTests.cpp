@@ -78,7 +78,7 @@ protected:
     TutorialController* m_Tutorial = nullptr;
 };
 
-TEST_F(TutorialTest, ASecondTutorialLeavesTheFirstRegistered)
+TEST_F(TutorialTest, ASecondTutorialLeavesTheFirstRegisteredUntilTheFirstIsDestroyed)
 {
     Deroz::GameObject* const object = MakeGameObject("Tutorial2", {}, false);
     TutorialController* const second = AddGameScript<TutorialController>(*object, "Game", "TutorialController");
@@ -87,6 +87,16 @@ TEST_F(TutorialTest, ASecondTutorialLeavesTheFirstRegistered)
     EXPECT_EQ(TutorialController::Instance, m_Tutorial) << "registers only when none is";
     EXPECT_FALSE(second->screen->get_gameObject()->get_activeSelf()) << "its screen hidden all the same";
     EXPECT_FALSE(second->get_Blocking());
+
+    // The scene reloaded: the destroyed tutorial, still running, is none, so
+    // the new scene's registers and the old one's flag frees no purchase.
+    DerozEngine::Object::DestroyImmediate(m_Tutorial->get_gameObject());
+    Deroz::GameObject* const reloaded = MakeGameObject("Tutorial3", {}, false);
+    TutorialController* const third = AddGameScript<TutorialController>(*reloaded, "Game", "TutorialController");
+    third->screen = m_UI->infoPopup;
+    reloaded->Activate();
+    EXPECT_EQ(TutorialController::Instance, third);
+    EXPECT_FALSE(TutorialController::Instance->get_Running());
 }
 
 TEST_F(TutorialTest, TheMeasuredFrameRateLowersTheQualityOnlyBelowThirty)
