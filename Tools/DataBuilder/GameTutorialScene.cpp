@@ -1,8 +1,10 @@
 #include "Tools/DataBuilder/GameTutorialScene.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Game/Gameplay/Effects/UtilityBehaviours.h"
+#include "Game/Shared/Actor.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/GameLiterals.h"
@@ -29,9 +31,11 @@
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -219,6 +223,41 @@ void Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIden
 }
 } // namespace GameTutorialScene
 
+namespace
+{
+// The practice enemy flies in and holds a quarter of the view in from its
+// right edge until the player shoots it: the armed enemy flies through the
+// view and is gone before the player may fire.
+constexpr float kPracticeTravelPercent = 25.0f;
+constexpr float kPracticeSide = 0.8f;
+
+// The boss only glides through the cut-scene: it takes no damage, so the
+// player's shots, free again since tip 2, cannot end it before its message.
+constexpr float kBossSide = 1.6f;
+
+// An enemy of the side's square, in the colour, stopping after the travel;
+// null when it cannot be made.
+Deroz::GameObject* AddTutorialEnemy(GamePrefabs& prefabs, const char* const name, const float side,
+                                    const ColorRGBA32 colour, const bool damageable)
+{
+    Deroz::GameObject* const target = prefabs.MakePrefab(name);
+    Sprite* const sprite = MakeSolidSprite(prefabs, (std::string(name) + "Sprite").c_str(), colour, 8.0f / side);
+    if (target == nullptr || sprite == nullptr)
+        return nullptr;
+    prefabs.Add<Rigidbody2D>(*target).SetIsKinematic(true);
+    AddTriggerBox(prefabs, *target, side);
+    AddSprite(prefabs, *target, *sprite);
+    auto* const actor = prefabs.AddScript<game::Actor>(*target);
+    if (actor == nullptr)
+        return nullptr;
+    actor->team = 1;
+    actor->health = kArmedEnemyHealth;
+    actor->travelPercent = kPracticeTravelPercent;
+    actor->damageable = damageable;
+    return target;
+}
+} // namespace
+
 bool AddTutorialPrefabs(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const enemy = prefabs.Find(kArmedEnemyPrefabName);
@@ -227,6 +266,13 @@ bool AddTutorialPrefabs(GamePrefabs& prefabs)
         std::fprintf(stderr, "The tutorial's enemies need the '%s' prefab\n", kArmedEnemyPrefabName);
         return false;
     }
+    Deroz::GameObject* const practice = AddTutorialEnemy(prefabs, GameTutorialScene::kPracticeTargetName, kPracticeSide,
+                                                         ColorRGBA32(235, 90, 80, 255), true);
+    Deroz::GameObject* const boss =
+        AddTutorialEnemy(prefabs, GameTutorialScene::kBossPrefabName, kBossSide, ColorRGBA32(170, 60, 200, 255), false);
+    if (practice == nullptr || boss == nullptr)
+        return false;
+    Deroz::GameObject* const prefabsOf[] = {practice, enemy, boss};
     const char* const names[] = {GameTutorialScene::kPracticeName, GameTutorialScene::kGroupName,
                                  GameTutorialScene::kBossName};
     for (int index = 0; index < 3; ++index)
@@ -235,7 +281,7 @@ bool AddTutorialPrefabs(GamePrefabs& prefabs)
             GameTutorialScene::kDefinitionFolder, names[index]);
         if (definition == nullptr)
             return false;
-        definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*enemy);
+        definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabsOf[index]);
         definition->displayName = System::String::NewUtf8(names[index]);
         s_Definitions[index] = definition;
     }

@@ -15,8 +15,10 @@ class GameObject;
 // The first-play tutorial's content of the game scene.
 //
 // In the prefab file (AddTutorialPrefabs, listed in GamePrefabs.cpp): the
-// enemy definitions of its spawners, "Enemies/Tutorial/Practice", ".../Group"
-// and ".../Boss", each spawning the "ArmedEnemy" prefab.
+// enemy definitions of its spawners, "Enemies/Tutorial/Practice" spawning the
+// "TutorialPracticeTarget" (an enemy that stops in the view's right quarter),
+// ".../Group" the "ArmedEnemy" and ".../Boss" the "TutorialBoss" (one that
+// takes no damage).
 //
 // In the game scene (Add): the object "Tutorial" with its tutorial
 // controller, sound effect and silent source, whose fields name the practice,
@@ -43,6 +45,8 @@ inline constexpr const char* kPracticeName = "Practice";
 inline constexpr const char* kGroupName = "Group";
 inline constexpr const char* kBossName = "Boss";
 inline constexpr const char* kTipButtonName = "TutorialTipButton";
+inline constexpr const char* kPracticeTargetName = "TutorialPracticeTarget";
+inline constexpr const char* kBossPrefabName = "TutorialBoss";
 
 // Adds the objects to the game scene under construction; ui is the game UI
 // with its children. A missing script or prefab is printed and leaves the

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Game/Shared/Actor.h"
+#include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
 #include "Game/Shared/GameLiterals.h"
@@ -14,8 +14,11 @@
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TutorialLiterals.h"
+#include "Managed/Engine/AudioSource.h"
+#include "Managed/Engine/Camera.h"
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
@@ -32,18 +35,14 @@ namespace DerozGameRun
 {
 namespace
 {
-// Frames the practice enemy stays in view before the stand-in's kill.
-constexpr int32_t kKillAfterFrames = 30;
-constexpr float kLethalDamage = 10000.0f;
-
 template <class T>
 bool Alive(T* object)
 {
     return DerozEngine::Object::op_Implicit(object);
 }
 
-// The stand-ins DEROZ_GAME_PROBE_TUTORIAL names ("log", "kill", "signal",
-// separated by ','); the probe logs the tutorial whenever it is set.
+// The stand-in DEROZ_GAME_PROBE_TUTORIAL names ("signal"; "log" names none);
+// the probe logs the tutorial whenever it is set.
 bool Asked(const char* const name)
 {
     const char* const text = std::getenv("DEROZ_GAME_PROBE_TUTORIAL");
@@ -134,23 +133,8 @@ void SetAsideTheUIRunSlider(game::framework::GameUI* const ui)
     Log("UI run slider set aside");
 }
 
-// The kill the player cannot make yet (the player aims only while the scene
-// plays): the practice enemy, once shown for a while, takes lethal damage
-// from the player, so its death counts as the tutorial's kill.
-void StandInForTheKill(game::TutorialController* const tutorial)
-{
-    static int32_t shownFrames = 0;
-    if (!Asked("kill") || tutorial->step != game::TutorialController::kStepFirstKill || !Alive(tutorial->mainSpawner) ||
-        !Alive(tutorial->mainSpawner->instance) || !tutorial->mainSpawner->instance->get_activeInHierarchy())
-        return;
-    game::Actor* const enemy = tutorial->mainSpawner->instance->GetComponent<game::Actor>();
-    if (!Alive(enemy) || !enemy->get_IsAlive() || ++shownFrames < kKillAfterFrames)
-        return;
-    enemy->TakeDamage(0, game::ManagerBehaviour::Instance->get_gameObject(), kLethalDamage);
-    Log("stand-in killed the practice enemy");
-}
-
-// The missile launcher's ask to fire, which nothing in the game makes yet.
+// The missile launcher's ask to fire: the tutorial equips no launcher, so
+// nothing in play asks.
 void StandInForTheSignal(game::TutorialController* const tutorial)
 {
     if (!Asked("signal") || tutorial->step != game::TutorialController::kStepSignal)
@@ -182,10 +166,17 @@ void LogTutorialRun()
                 (Alive(definition) ? "present" : "missing") + " prefab " +
                 (Alive(definition) && Alive(definition->get_Prefab()) ? "present" : "missing") + " spawners " +
                 std::to_string(SpawnerCount()));
+            Log(std::string("cut-scene root ") + (Alive(tutorial->cinematicRoot) ? "present" : "missing") +
+                " prefabs " + (Alive(tutorial->cinematicPrefabA) ? "present" : "missing") + " " +
+                (Alive(tutorial->cinematicPrefabB) ? "present" : "missing") + " world UI " +
+                (Alive(tutorial->worldUi) ? "present" : "missing") + " sound " +
+                (Alive(tutorial->sound) && Alive(tutorial->sound->get_Source()) ? "present" : "missing") +
+                " background " + (Alive(game::BackgroundScroller::Instance) ? "present" : "missing") + " camera " +
+                (Alive(DerozEngine::Camera::get_main()) ? "present" : "missing") + " boss spawner " +
+                (Alive(tutorial->bossSpawner) ? "present" : "missing"));
         }
         HideStartingOverlays(game::framework::GameUI::Instance);
         SetAsideTheUIRunSlider(game::framework::GameUI::Instance);
-        StandInForTheKill(tutorial);
         StandInForTheSignal(tutorial);
         game::framework::GameUI* const ui = game::framework::GameUI::Instance;
         game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;

@@ -87,86 +87,163 @@ size_t FirstFrom(const std::vector<TutorialFrame>& frames, const size_t from, Co
     return index;
 }
 
-// The run goes as far as the built scene lets it: message 1's tap starts
-// the intro, whose walk-in brings the player to (-5.3, -0.39) held inside the
-// view before message 2; its tap starts the movement wait, the finger's drag
-// shows tip 1, which hides 2 s later with the tutorial's screen, and message
-// 3 follows 0.5 s after. The run ends with message 3 up: its close starts the kill practice,
-// which raises in the built scene (see TutorialRunScripts.h).
-TEST_F(TutorialRunTests, AFreshStartLeadsThroughTheIntroWalkInAndADraggedMoveToTheKillPracticesMessage)
+// Events: a tap of finger 1 on the message box's band closes messages 1 and
+// 2; a drag of finger 2 clear of the UI moves the player 1.8 units right;
+// then taps close message 3, tip 2 (its overlay's button covers the screen)
+// while the game is frozen, and messages 4 and 5. At 30 frames a second,
+// two ticks a frame; game-scene frame f is about tick 2 (f - 9).
+std::string TutorialEvents()
 {
-    // At 30 frames a second, two ticks a frame: message 1 is typed by frame
-    // 35, message 2 by frame 280 and message 3 about 4 s after the move.
     std::string events = Tap(100, 187, 220) + Tap(600, 187, 220);
     events += "#760 touch 2 began 100 150\n";
     for (int tick = 762; tick <= 780; tick += 2)
         events += "#" + std::to_string(tick) + " touch 2 moved " + std::to_string(100 + (tick - 760) * 6) + " 150\n";
     events += "#784 touch 2 ended 220 150\n";
-    const GameRunResult run = Run("tutorial", events, "-frames 640",
-                                  "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log");
+    for (const int tick : {1100, 1300, 1420, 1860})
+        events += Tap(tick, 187, 220);
+    return events;
+}
+
+// The whole tutorial, each step in the order of the step chain's record:
+// message 1's tap starts the intro, whose walk-in ends at (-5.3, -0.39) held
+// inside the view before message 2; its tap starts the movement wait, which
+// only the finger's drag ends, under tip 1; 2 s later the screen hides with
+// tip 1 and message 3 follows. Its tap brings the practice enemy, which the
+// player's own shots kill once hold-fire is off: tip 2 shows and freezes the
+// game until its button's tap, and message 4 follows. Its tap brings the
+// group and the wait for the missile launcher (stood in for: the tutorial
+// equips none), tip 3 for 3 s, the boss and message 5, whose tap starts the
+// cut-scene; its end finishes the tutorial, stores progress 50 and reloads
+// the scene, which opens the menu.
+TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatStoresFiftyAndReloadsTheScene)
+{
+    const GameRunResult run =
+        Run("tutorial", TutorialEvents(), "-frames 1250",
+            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log,signal");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n");
+    EXPECT_EQ(run.probeLog.find("stand-in killed"), std::string::npos) << "the player's shots made the kill";
+    EXPECT_EQ(StoredValue(ReadPrefs(run), "TutorialProgress"), "50");
 
     const std::vector<TutorialFrame> frames = TutorialFrames(run.probeLog);
-    ASSERT_GT(frames.size(), 500u) << run.probeLog;
+    ASSERT_GT(frames.size(), 1200u) << run.probeLog;
     for (const TutorialFrame& frame : frames)
-    {
         ASSERT_TRUE(frame.found) << run.probeLog;
-        EXPECT_EQ(frame.running, 1);
-        EXPECT_EQ(frame.timeScale, 1.0f) << "nothing freezes before the kill";
-        EXPECT_EQ(frame.state, 0) << "the tutorial leaves the scene's state alone";
-    }
-    // A fresh start: progress 0, message 1 over the shown screen, the player
-    // where the scene placed it.
-    const size_t first = FirstFrom(frames, 0, [](const TutorialFrame& f) { return f.message == "m1"; });
+    const auto at = [&frames](const size_t from, auto condition) { return FirstFrom(frames, from, condition); };
+
+    // A fresh start: progress 0, message 1 over the shown screen.
+    const size_t first = at(0, [](const TutorialFrame& f) { return f.message == "m1"; });
     ASSERT_LT(first, frames.size());
     EXPECT_EQ(frames[first].progress, 0);
     EXPECT_EQ(frames[first].step, 0);
     EXPECT_EQ(frames[first].screen, 1);
     const float startX = frames[first].x;
 
-    // Message 1's tap; the walk-in ends before message 2, at the edge of the
+    // Message 1's tap: the intro; message 2 comes 6 s later (3 s to the
+    // walk-in, 3 more to the message), the walk-in ending at the edge of the
     // run's narrow view (half width 2.81), where following holds the player.
-    const size_t closed = FirstFrom(frames, first, [](const TutorialFrame& f) { return f.message == "-"; });
-    const size_t second = FirstFrom(frames, closed, [](const TutorialFrame& f) { return f.message == "m2"; });
+    const size_t closed = at(first, [](const TutorialFrame& f) { return f.message == "-"; });
+    const size_t typing = at(closed, [](const TutorialFrame& f) { return f.message != "-"; });
+    EXPECT_NEAR(double(typing - closed), 180.0, 4.0);
+    const size_t second = at(closed, [](const TutorialFrame& f) { return f.message == "m2"; });
     ASSERT_LT(second, frames.size()) << run.probeLog;
     EXPECT_NEAR(frames[second].x, -2.81f, 0.01f);
     EXPECT_NEAR(frames[second].y, -0.39f, 0.01f);
     EXPECT_NE(startX, frames[second].x);
-    // The intro: message 2 comes 6 s after message 1's close (3 s to the
-    // walk-in, 3 more to the message).
-    const size_t typing = FirstFrom(frames, closed, [](const TutorialFrame& f) { return f.message != "-"; });
-    EXPECT_NEAR(double(typing - closed), 180.0, 4.0);
 
     // Message 2's tap: the movement wait. Without a finger nothing moves the
-    // player and the wait holds until the drag at frame 380.
-    const size_t waiting = FirstFrom(frames, second, [](const TutorialFrame& f) { return f.step == 1; });
+    // player; past one unit of the drag (frame 380) the wait ends under tip 1
+    // alone.
+    const size_t waiting = at(second, [](const TutorialFrame& f) { return f.step == 1; });
     ASSERT_LT(waiting, frames.size()) << run.probeLog;
     EXPECT_EQ(frames[waiting].message, "-");
     EXPECT_EQ(frames[waiting].tips[0], 0);
-    const size_t moved = FirstFrom(frames, waiting, [](const TutorialFrame& f) { return f.step != 1; });
+    const size_t moved = at(waiting, [](const TutorialFrame& f) { return f.step != 1; });
     ASSERT_LT(moved, frames.size()) << run.probeLog;
     EXPECT_GT(moved, waiting + 60) << "the wait ended without a finger";
     for (size_t index = waiting; index + 1 < moved; ++index)
-        EXPECT_EQ(frames[index].x, frames[waiting].x) << "the player moved by itself at " << index;
-    // Past one unit of the drag the wait ends under tip 1.
+        ASSERT_EQ(frames[index].x, frames[waiting].x) << "the player moved by itself at " << index;
     EXPECT_GT(std::fabs(frames[moved].x - frames[waiting].x), 1.0f);
-    const size_t tipOne = FirstFrom(frames, moved, [](const TutorialFrame& f) { return f.tips[0] == 1; });
+    const size_t tipOne = at(moved, [](const TutorialFrame& f) { return f.tips[0] == 1; });
     ASSERT_LT(tipOne, moved + 3) << run.probeLog;
     EXPECT_EQ(frames[tipOne].tips[1] + frames[tipOne].tips[2], 0) << "only tip 1";
-    // 2 s later the screen hides and tip 1 fades.
-    const size_t hidden = FirstFrom(frames, moved, [](const TutorialFrame& f) { return f.screen == 0; });
+    // 2 s later the screen hides and tip 1 fades; message 3 0.5 s after.
+    const size_t hidden = at(moved, [](const TutorialFrame& f) { return f.screen == 0; });
     EXPECT_NEAR(double(hidden - moved), 60.0, 3.0);
-    const size_t tipGone = FirstFrom(frames, hidden, [](const TutorialFrame& f) { return f.tips[0] == 0; });
-    ASSERT_LT(tipGone, frames.size());
-    // Message 3 0.5 s after the hide, and up to the run's end.
-    const size_t third = FirstFrom(frames, hidden, [](const TutorialFrame& f) { return f.message != "-"; });
+    EXPECT_LT(at(hidden, [](const TutorialFrame& f) { return f.tips[0] == 0; }), hidden + 15);
+    const size_t third = at(hidden, [](const TutorialFrame& f) { return f.message != "-"; });
     EXPECT_NEAR(double(third - hidden), 15.0, 3.0);
-    EXPECT_EQ(FirstFrom(frames, third, [](const TutorialFrame& f) { return f.message == "m3"; }) < frames.size(), true);
-    EXPECT_EQ(frames.back().message, "m3");
-    EXPECT_EQ(frames.back().step, 0);
-    EXPECT_EQ(frames.back().kills, 0);
-    EXPECT_EQ(frames.back().enemy, 0) << "no enemy before message 3's close";
+    const size_t thirdTyped = at(third, [](const TutorialFrame& f) { return f.message == "m3"; });
+    ASSERT_LT(thirdTyped, frames.size()) << run.probeLog;
+
+    // Message 3's tap: the kill practice, its enemy in view; the player's
+    // shots kill it, tip 2 shows, the enemy is gone, and 0.5 s later the game
+    // freezes.
+    const size_t practice = at(thirdTyped, [](const TutorialFrame& f) { return f.step == 2; });
+    ASSERT_LT(practice, frames.size()) << run.probeLog;
+    EXPECT_EQ(frames[practice].message, "-");
+    EXPECT_EQ(frames[practice].kills, 0);
+    EXPECT_EQ(frames[practice].enemy, 1);
+    const size_t killed = at(practice, [](const TutorialFrame& f) { return f.kills > 0; });
+    ASSERT_LT(killed, frames.size()) << run.probeLog;
+    EXPECT_GT(killed, practice + 30) << "hold-fire is released a second after the enemy comes";
+    EXPECT_EQ(frames[killed].kills, 1);
+    EXPECT_EQ(frames[killed].step, 0);
+    EXPECT_EQ(frames[killed].tips[1], 1) << "tip 2";
+    EXPECT_EQ(frames[killed].enemy, 0);
+    const size_t frozen = at(killed, [](const TutorialFrame& f) { return f.timeScale == 0.0f; });
+    EXPECT_NEAR(double(frozen - killed), 15.0, 2.0);
+    // Tip 2's button (the tap of frame 659): the game runs on, tip 2 hides
+    // and message 4 follows 0.5 s later, the kill's 1 s delay having waited
+    // through the freeze.
+    const size_t thawed = at(frozen, [](const TutorialFrame& f) { return f.timeScale != 0.0f; });
+    ASSERT_LT(thawed, frames.size()) << run.probeLog;
+    EXPECT_GT(thawed, frozen + 20) << "frozen until the tap";
+    for (size_t index = frozen; index < thawed; ++index)
+        ASSERT_EQ(frames[index].message, "-") << "no message while frozen, at " << index;
+    EXPECT_EQ(frames[thawed].timeScale, 1.0f);
+    EXPECT_LT(at(thawed, [](const TutorialFrame& f) { return f.tips[1] == 0; }), thawed + 15);
+    const size_t fourth = at(thawed, [](const TutorialFrame& f) { return f.message != "-"; });
+    EXPECT_NEAR(double(fourth - thawed), 15.0, 3.0);
+    const size_t fourthTyped = at(fourth, [](const TutorialFrame& f) { return f.message == "m4"; });
+    ASSERT_LT(fourthTyped, frames.size()) << run.probeLog;
+
+    // Message 4's tap: the group, and 1 s later the wait for the missile
+    // launcher, whose signal shows tip 3 for 3 s; step 5 the next frame.
+    const size_t fourthClosed = at(fourthTyped, [](const TutorialFrame& f) { return f.message == "-"; });
+    const size_t signal = at(fourthClosed, [](const TutorialFrame& f) { return f.step == 3 || f.step == 4; });
+    ASSERT_LT(signal, frames.size()) << run.probeLog;
+    EXPECT_NEAR(double(signal - fourthClosed), 30.0, 3.0);
+    const size_t tipThree = at(signal, [](const TutorialFrame& f) { return f.tips[2] == 1; });
+    ASSERT_LT(tipThree, signal + 3) << run.probeLog;
+    EXPECT_EQ(frames[tipThree].tips[0] + frames[tipThree].tips[1], 0) << "only tip 3";
+    EXPECT_EQ(frames[at(signal, [](const TutorialFrame& f) { return f.step == 5; })].step, 5);
+    const size_t tipThreeGone = at(tipThree, [](const TutorialFrame& f) { return f.tips[2] == 0; });
+    EXPECT_NEAR(double(tipThreeGone - tipThree), 95.0, 8.0) << "3 s and the fade";
+
+    // Message 5 (the boss's glide), whose tap starts the cut-scene; 6.1 s
+    // later the tutorial stops and finishes: progress 50 and the scene
+    // loaded again, which opens the menu.
+    const size_t fifth = at(tipThreeGone, [](const TutorialFrame& f) { return f.message == "m5"; });
+    ASSERT_LT(fifth, frames.size()) << run.probeLog;
+    const size_t fifthClosed = at(fifth, [](const TutorialFrame& f) { return f.message == "-"; });
+    const size_t finished = at(fifthClosed, [](const TutorialFrame& f) { return f.progress == 50; });
+    ASSERT_LT(finished, frames.size()) << run.probeLog;
+    EXPECT_NEAR(double(finished - fifthClosed), 183.0, 4.0);
+    EXPECT_EQ(frames[finished].running, 0) << "purchases cost coins again";
+    ASSERT_LT(finished + 10, frames.size());
+    EXPECT_EQ(frames[finished + 10].state, 1) << "the reloaded scene opens the menu";
+    EXPECT_EQ(frames[finished + 10].kills, 0);
+    EXPECT_EQ(frames.back().progress, 50);
+
+    // Until the finish: running, the scene's state left alone, time frozen
+    // only under tip 2.
+    for (size_t index = first; index < finished; ++index)
+    {
+        ASSERT_EQ(frames[index].running, 1) << index;
+        ASSERT_EQ(frames[index].state, 0) << index;
+        ASSERT_EQ(frames[index].timeScale, index >= frozen && index < thawed ? 0.0f : 1.0f) << index;
+    }
 }
 } // namespace
