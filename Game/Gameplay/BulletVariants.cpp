@@ -196,6 +196,7 @@ void SplittingBullet::Split(DerozEngine::GameObject* const hit)
         SplittingBullet* const child = NullCheck(copy->GetComponent<SplittingBullet>());
         const float angle =
             (static_cast<float>(index) / static_cast<float>(splitCount) * 360.0f + offset) * 0.017453292f;
+        child->shooter = shooter;
         child->Launch(team, position.x + 2.0f * std::cos(angle), position.y + 2.0f * std::sin(angle));
         child->generation = 2;
         child->ignoredObject = hit;

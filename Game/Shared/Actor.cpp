@@ -16,6 +16,7 @@
 #include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
+#include "Game/Shared/Projectile.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TweenRunner.h"
@@ -62,6 +63,22 @@ Vector3 PositionOf(DerozEngine::Object* const object)
     if (DerozEngine::GameObject* const gameObject = DerozEngine::SoftCast<DerozEngine::GameObject>(object))
         return gameObject->get_transform()->get_position();
     return NullCheck(DerozEngine::SoftCast<DerozEngine::Component>(object))->get_transform()->get_position();
+}
+
+// The player deals the damage whose source is its own object or a shot
+// fired by a weapon it wears.
+bool DealtByPlayer(DerozEngine::GameObject* const source, DerozEngine::GameObject* const player)
+{
+    if (source == nullptr)
+        return false;
+    if (source == player)
+        return true;
+    if (!DerozEngine::Object::op_Implicit(source))
+        return false;
+    Projectile* const shot = source->GetComponent<Projectile>();
+    if (!DerozEngine::Object::op_Implicit(shot) || !DerozEngine::Object::op_Implicit(shot->shooter))
+        return false;
+    return shot->shooter->get_transform()->IsChildOf(player->get_transform());
 }
 
 bool PlayerIsVulnerable()
@@ -442,7 +459,7 @@ bool Actor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObject* cons
     Flash(shieldActive ? shieldRenderers : nullptr, 0.1f);
 
     ManagerBehaviour* const managers = NullCheck(ManagerBehaviour::Instance);
-    if (source != nullptr && source == managers->get_gameObject())
+    if (DealtByPlayer(source, managers->get_gameObject()))
     {
         framework::GameStateManager* const state = NullCheck(managers->get_GameState());
         state->set_Experience(state->get_Experience() + damage);

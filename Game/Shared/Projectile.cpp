@@ -75,6 +75,7 @@ void Projectile::OnSpawned()
     damageVariance = configuredVariance;
     active = true;
     inPlay = true;
+    shooter = nullptr;
     NullCheck(PoolManager::Instance)->Register(get_gameObject());
 }
 

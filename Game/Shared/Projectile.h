@@ -71,6 +71,9 @@ public:
     float configuredDamage;
     float configuredVariance;
     bool inPlay;
+    // The weapon that fired this life's shot, none when it was launched
+    // otherwise; its wearer is who dealt the shot's damage.
+    DerozEngine::GameObject* shooter;
 
     // The play zone around the view, measured once (each bound while it is 0).
     inline static float s_ZoneLeft = 0.0f;

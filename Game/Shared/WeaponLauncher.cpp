@@ -84,6 +84,8 @@ void WeaponLauncher::Shoot(const float x, const float y)
     shotTransform->Rotate(Vector3(0.0f, 0.0f, 1.0f), angle);
 
     Projectile* const projectile = NullCheck(shot->GetComponent<Projectile>());
+    // Before the launch, which may pass the shooter on to split-off shots.
+    projectile->shooter = get_gameObject();
     projectile->Launch(shotTeam, x, y);
     projectile->set_Damage(projectile->get_Damage() + projectile->get_Damage() * damageBonus);
     projectile->set_Speed(projectile->get_Speed() + projectile->get_Speed() * speedBonus);

@@ -366,6 +366,7 @@ bool GameScenes::MakeAssets()
         scripts.push_back({kGameAssembly, nameSpace, className});
     scripts.push_back({kGameAssembly, "Game", "GameSceneController"});
     scripts.push_back({kGameAssembly, "Gameplay", "PlayerTiltRig"});
+    scripts.push_back({kGameAssembly, "Gameplay", "PlayerHitbox"});
     scripts.push_back({kGameAssembly, "Game", "SoundBank"});
     scripts.push_back({kGameAssembly, "Game", "SoundEffect"});
     scripts.push_back({kGameAssembly, "Gameplay", "StageIntroCarrier"});
@@ -828,8 +829,10 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         body->SetIsKinematic(true);
         for (const auto& [nameSpace, className] : kPlayerScripts)
             AddScriptComponent(objects, *player, *FindScript(className), writer, localIdentifier);
+        AddScriptComponent(objects, *player, *FindScript("PlayerHitbox"), writer, localIdentifier);
         AddPlayerParts(objects, *player, writer, localIdentifier);
         SetUpPlayerRunEnd(*player, prefabs);
+        SetUpPlayerDamage(*player);
         AddIntroCarrier(objects, prefabs, writer, localIdentifier);
 
         // The game UI with its children. No canvas yet: the built-in

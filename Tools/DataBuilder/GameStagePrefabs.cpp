@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GameStagePrefabs.h"
 
 #include "Game/Gameplay/Levels/LevelEnd.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Managed/Engine/AudioSource.h"
@@ -37,5 +38,16 @@ void SetUpPlayerRunEnd(Deroz::GameObject& player, const GamePrefabs& prefabs)
         Deroz::GameObject* const sink = prefabs.Find(kPlayerSinkPrefabName);
         if (weapon != nullptr && sink != nullptr)
             weapon->sinkPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*sink);
+    }
+}
+
+void SetUpPlayerDamage(Deroz::GameObject& player)
+{
+    for (int index = 0; index < player.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(player.GetComponentPtrAtIndex(index));
+        System::Object* const instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (auto* const character = DerozEngine::SoftCast<game::framework::PlayerCharacter>(instance))
+            character->DamageImmune = false;
     }
 }

@@ -17,3 +17,6 @@ class GameObject;
 
 // The player's run-end values in the game scene: its weapon's sink prefab.
 void SetUpPlayerRunEnd(Deroz::GameObject& player, const GamePrefabs& prefabs);
+// The player takes damage in the game scene: its character's immunity (on
+// from construction) is off.
+void SetUpPlayerDamage(Deroz::GameObject& player);

@@ -4,6 +4,7 @@
 #include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/Actors/DamageZone.h"
 #include "Game/Gameplay/Actors/InvulnerabilityPowerUp.h"
+#include "Game/Gameplay/Actors/PlayerHitbox.h"
 #include "Game/Gameplay/Actors/UpgradeableShooter.h"
 #include "Game/Gameplay/Bosses/BossDefinition.h"
 #include "Game/Gameplay/Bosses/ContactDamage.h"
@@ -20,6 +21,8 @@
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameScriptRegistry.h"
 #include "Game/Shared/GameSharedRegistration.h"
+#include "Game/Shared/IDamageable.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/Projectile.h"
 #include "Game/Shared/ShopEntry.h"
 #include "Game/Shared/SoundEffect.h"
@@ -122,8 +125,9 @@ bool RegisterActorClasses(ManagedImage* const image)
     ManagedClass* const podLaunch = CreateGameScriptClass<PodLaunch>(image, space, "PodLaunch");
     ManagedClass* const twin = CreateGameScriptClass<TwinMuzzleTurret>(image, space, "TwinMuzzleTurret");
     ManagedClass* const twinShot = CreateGameScriptClass<TwinSecondShot>(image, space, "TwinSecondShot");
+    ManagedClass* const hitbox = CreateGameScriptClass<PlayerHitbox>(image, space, "PlayerHitbox");
     if (contact == nullptr || looping == nullptr || pod == nullptr || podLaunch == nullptr || twin == nullptr ||
-        twinShot == nullptr)
+        twinShot == nullptr || hitbox == nullptr)
         return false;
 
     ManagedClassBuilder(groupSet)
@@ -244,6 +248,14 @@ bool RegisterActorClasses(ManagedImage* const image)
         .Method<&ContactDamage::OnTriggerEnter2D>("OnTriggerEnter2D")
         .Method<&ContactDamage::Hurt>("Hurt")
         .Method<&ContactDamage::Rearm>("Rearm");
+    ManagedClassBuilder(hitbox)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Interface(IDamageable::s_Class)
+        .Field(DEROZ_FIELD(PlayerHitbox, character), kActorRunTime)
+        .Method<&PlayerHitbox::Setup>("Awake")
+        .Method<&PlayerHitbox::TakeDamage>("TakeDamage", kTurretSlot)
+        .Method<&PlayerHitbox::WouldSurvive>("WouldSurvive", kTurretSlot)
+        .Method<&PlayerHitbox::IsFalse>("IsFalse", kTurretSlot);
     ManagedClassBuilder(looping)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(LoopingSound, edgeClip))

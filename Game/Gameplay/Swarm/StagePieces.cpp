@@ -161,6 +161,7 @@ void SpreadShot::Launch(const int32_t shotTeam, const float x, const float y)
         DerozEngine::GameObject* const child =
             PoolManager::SpawnAt(childPrefab, position, DerozEngine::Quaternion::get_identity());
         Projectile* const shot = NullCheck(NullCheck(child)->GetComponent<Projectile>());
+        shot->shooter = shooter;
         shot->Launch(shotTeam, x + 0.5f * static_cast<float>(i), y - spreadStep * static_cast<float>(i));
     }
     PoolManager::Despawn(get_gameObject(), 0.0f);

@@ -1,5 +1,7 @@
+#include "Game/Gameplay/Actors/PlayerHitbox.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/CoinPickup.h"
+#include "Game/Shared/IDamageable.h"
 #include "Game/Shared/InventoryItem.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/Projectile.h"
@@ -120,6 +122,55 @@ protected:
 
     void FixedStep() { m_Physics->SimulateStep(0.02f); }
 
+    // A bullet prefab of damage 10 +- 2 on a kinematic body with a trigger
+    // circle, with the pools' manager and the play zone measured afresh.
+    GameObject* MakeBulletPrefab()
+    {
+        AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager")
+            ->set_enabled(false);
+        game::Projectile::s_ZoneLeft = game::Projectile::s_ZoneRight = 0.0f;
+        game::Projectile::s_ZoneTop = game::Projectile::s_ZoneBottom = 0.0f;
+        Deroz::GameObject* const prefab = MakeGameObject("Shot", {}, false);
+        Add<Rigidbody2D>(*prefab).SetIsKinematic(true);
+        CircleCollider2D& circle = Add<CircleCollider2D>(*prefab);
+        circle.SetRadius(0.1f);
+        circle.SetIsTrigger(true);
+        game::Bullet* const bullet = AddGameScript<game::Bullet>(*prefab, "Game", "Bullet");
+        bullet->damage = 10.0f;
+        bullet->damageVariance = 2.0f;
+        return WrapperOf<GameObject>(prefab);
+    }
+
+    // A started launcher at the origin firing the prefab for the team, under
+    // the parent when given (a weapon worn there).
+    game::WeaponLauncher* MakeLauncher(GameObject* const prefab, const int32_t team,
+                                       DerozEngine::Transform* const parent)
+    {
+        Deroz::GameObject* const gun = MakeGameObject("Gun", {});
+        game::WeaponLauncher* const launcher = AddGameScript<game::WeaponLauncher>(*gun, "Game", "WeaponLauncher");
+        if (parent != nullptr)
+            launcher->get_transform()->SetParent(parent, false);
+        launcher->muzzle = launcher->get_transform();
+        auto* const data = static_cast<game::gameplay::WeaponData*>(DerozEngine::ScriptableObject::CreateInstance(
+            ManagedClassGetSystemType(game::gameplay::WeaponData::s_Class)));
+        data->fireInterval = 0.5f;
+        data->projectilePrefab = prefab;
+        game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
+        item->Construct(data);
+        launcher->set_Item(item);
+        launcher->set_ShotTeam(team);
+        Step();
+        return launcher;
+    }
+
+    static int32_t ShotsOut(game::framework::GameObjectPool* const pool)
+    {
+        int32_t active = 0;
+        for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+            active += pool->instances->get_Item(i)->get_activeSelf() ? 1 : 0;
+        return active;
+    }
+
     Physics2DSettings* m_Settings = nullptr;
     TimeManager* m_Time = nullptr;
     Physics2DManager* m_Physics = nullptr;
@@ -180,56 +231,117 @@ TEST_F(ActorContactTest, ADeathDropsTheRewardAtTheActorStaggeredForKindsOtherTha
 }
 TEST_F(ActorContactTest, AShotHitsAnEnemyAtTheNextFixedStepForARollWithinItsVarianceAndGoesBackToItsPool)
 {
-    AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager")
-        ->set_enabled(false);
-    game::Projectile::s_ZoneLeft = game::Projectile::s_ZoneRight = 0.0f;
-    game::Projectile::s_ZoneTop = game::Projectile::s_ZoneBottom = 0.0f;
-
-    // A bullet of damage 10 +- 2 on a kinematic body with a trigger circle.
-    Deroz::GameObject* const prefab = MakeGameObject("Shot", {}, false);
-    Add<Rigidbody2D>(*prefab).SetIsKinematic(true);
-    CircleCollider2D& circle = Add<CircleCollider2D>(*prefab);
-    circle.SetRadius(0.1f);
-    circle.SetIsTrigger(true);
-    game::Bullet* const bullet = AddGameScript<game::Bullet>(*prefab, "Game", "Bullet");
-    bullet->damage = 10.0f;
-    bullet->damageVariance = 2.0f;
-
+    GameObject* const prefab = MakeBulletPrefab();
     // The enemy's solid box around the muzzle.
     Actor* const enemy = MakeActor(1, 100.0f, false);
-    Deroz::GameObject* const gun = MakeGameObject("Gun", {});
-    game::WeaponLauncher* const launcher = AddGameScript<game::WeaponLauncher>(*gun, "Game", "WeaponLauncher");
-    launcher->muzzle = launcher->get_transform();
-    auto* const data = static_cast<game::gameplay::WeaponData*>(
-        DerozEngine::ScriptableObject::CreateInstance(ManagedClassGetSystemType(game::gameplay::WeaponData::s_Class)));
-    data->fireInterval = 0.5f;
-    data->projectilePrefab = WrapperOf<GameObject>(prefab);
-    game::InventoryItem* const item = ManagedNew<game::InventoryItem>();
-    item->Construct(data);
-    launcher->set_Item(item);
-    launcher->set_ShotTeam(0);
-    Step();
+    game::WeaponLauncher* const launcher = MakeLauncher(prefab, 0, nullptr);
 
     ASSERT_TRUE(launcher->TryFire(5.0f, 0.0f, 0.0f));
     Step();
-    game::framework::GameObjectPool* const pool =
-        game::framework::PoolManager::Pools->get_Item(WrapperOf<GameObject>(prefab));
+    game::framework::GameObjectPool* const pool = game::framework::PoolManager::Pools->get_Item(prefab);
     ASSERT_NE(pool, nullptr);
-    int32_t active = 0;
-    for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
-        active += pool->instances->get_Item(i)->get_activeSelf() ? 1 : 0;
-    EXPECT_EQ(active, 1) << "the shot is out";
+    EXPECT_EQ(ShotsOut(pool), 1) << "the shot is out";
     EXPECT_EQ(enemy->get_Health(), 100.0f);
 
     FixedStep();
     EXPECT_GE(enemy->get_Health(), 88.0f) << "a roll of at most 12";
     EXPECT_LE(enemy->get_Health(), 92.0f) << "a roll of at least 8";
     Step();
-    active = 0;
-    for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
-        active += pool->instances->get_Item(i)->get_activeSelf() ? 1 : 0;
-    EXPECT_EQ(active, 0) << "back in its pool";
+    EXPECT_EQ(ShotsOut(pool), 0) << "back in its pool";
     EXPECT_EQ(pool->instances->get_Count(), game::framework::GameObjectPool::kInitialInstances)
         << "no bullet made beyond the pool";
+}
+
+// Experience is the damage the player deals: a shot's source is the shot
+// itself, so it counts when the weapon that fired it is worn by the player.
+TEST_F(ActorContactTest, AShotFromAWeaponThePlayerWearsGivesExperienceAndOneFromAnotherWearerGivesNone)
+{
+    GameObject* const prefab = MakeBulletPrefab();
+    for (const bool wornByThePlayer : {true, false})
+    {
+        m_State->set_Experience(0.0f);
+        Actor* const enemy = MakeActor(1, 100.0f, false);
+        game::WeaponLauncher* const launcher = MakeLauncher(prefab, 0, wornByThePlayer ? ManagersTransform() : nullptr);
+        ASSERT_TRUE(launcher->TryFire(5.0f, 0.0f, 0.0f));
+        Step();
+        FixedStep();
+        const float dealt = 100.0f - enemy->get_Health();
+        ASSERT_GE(dealt, 8.0f) << wornByThePlayer;
+        EXPECT_FLOAT_EQ(m_State->get_Experience(), wornByThePlayer ? dealt : 0.0f) << wornByThePlayer;
+        DerozEngine::Object::Destroy(enemy->get_gameObject());
+        DerozEngine::Object::Destroy(launcher->get_gameObject());
+        Step();
+    }
+}
+
+// The player's hitbox hands a hostile shot's roll to the character; the
+// player's own shots fly through it.
+TEST_F(ActorContactTest, AHostileShotHurtsThePlayerThroughItsHitboxAndThePlayersOwnShotPassesThrough)
+{
+    GameObject* const prefab = MakeBulletPrefab();
+    GivePlayerABox();
+    AddGameScript<game::gameplay::PlayerHitbox>(*m_Managers, "Gameplay", "PlayerHitbox");
+
+    game::WeaponLauncher* const hostile = MakeLauncher(prefab, 1, nullptr);
+    ASSERT_TRUE(hostile->TryFire(-5.0f, 0.0f, 0.0f));
+    Step();
+    FixedStep();
+    EXPECT_GE(Health(), 88.0f) << "a roll of at most 12";
+    EXPECT_LE(Health(), 92.0f) << "a roll of at least 8";
+    Step();
+    game::framework::GameObjectPool* const pool = game::framework::PoolManager::Pools->get_Item(prefab);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(ShotsOut(pool), 0) << "the hit shot is back in its pool";
+
+    const float before = Health();
+    game::WeaponLauncher* const own = MakeLauncher(prefab, 0, ManagersTransform());
+    ASSERT_TRUE(own->TryFire(5.0f, 0.0f, 0.0f));
+    Step();
+    FixedStep();
+    Step();
+    EXPECT_EQ(Health(), before);
+    EXPECT_EQ(ShotsOut(pool), 1) << "the player's shot flies on";
+
+    // Not while the weapon takes no hits.
+    m_Weapon->vulnerable = false;
+    game::IDamageable* const hitbox = WrapperOf<GameObject>(m_Managers)->GetComponent<game::IDamageable>();
+    ASSERT_NE(hitbox, nullptr);
+    EXPECT_FALSE(hitbox->TakeDamage(1, nullptr, 10.0f));
+    EXPECT_EQ(Health(), before);
+}
+
+// Hostile shots bend toward the pools' unique actor; the player's side's fly
+// straight on.
+TEST_F(ActorContactTest, OnlyAHostileShotBendsTowardTheUniqueActor)
+{
+    GameObject* const prefab = MakeBulletPrefab();
+    Actor* const unique = MakeActor(1);
+    unique->get_transform()->set_position(Vector3(0.0f, 5.0f, 0.0f));
+    game::framework::PoolManager::Instance->set_UniqueActor(unique);
+    for (const int32_t team : {0, 1})
+    {
+        game::WeaponLauncher* const launcher = MakeLauncher(prefab, team, nullptr);
+        launcher->get_transform()->set_position(Vector3(-3.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(launcher->TryFire(5.0f, 0.0f, 0.0f));
+        Step();
+        Step();
+        game::framework::GameObjectPool* const pool = game::framework::PoolManager::Pools->get_Item(prefab);
+        game::Bullet* shot = nullptr;
+        for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+        {
+            if (pool->instances->get_Item(i)->get_activeSelf())
+                shot = pool->instances->get_Item(i)->GetComponent<game::Bullet>();
+        }
+        ASSERT_NE(shot, nullptr) << team;
+        EXPECT_EQ(shot->get_Team(), team);
+        if (team == 0)
+            EXPECT_EQ(shot->direction.y, 0.0f) << "straight toward its aim point";
+        else
+            EXPECT_GT(shot->direction.y, 0.5f) << "toward the unique actor above";
+        shot->DespawnNow();
+        DerozEngine::Object::Destroy(launcher->get_gameObject());
+        Step();
+    }
+    game::framework::PoolManager::Instance->set_UniqueActor(nullptr);
 }
 } // namespace

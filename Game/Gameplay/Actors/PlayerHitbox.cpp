@@ -1,0 +1,25 @@
+#include "Game/Gameplay/Actors/PlayerHitbox.h"
+
+#include "Game/Shared/GameActions.h"
+#include "Game/Shared/PlayerCharacter.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+
+namespace game::gameplay
+{
+void PlayerHitbox::Setup()
+{
+    character = GetComponent<framework::PlayerCharacter>();
+}
+
+bool PlayerHitbox::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObject* const source, const float damage)
+{
+    (void)source;
+    return RequireAlive(character)->TakeDamageIf(attackerTeam != 0, damage);
+}
+
+bool PlayerHitbox::WouldSurvive(const int32_t attackerTeam, const float damage)
+{
+    return RequireAlive(character)->WouldSurvive(attackerTeam != 0, damage);
+}
+} // namespace game::gameplay
