@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Game/Gameplay/Actors/ChargerEnemy.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/Projectile.h"
@@ -53,8 +54,30 @@ Shot* AddShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
     shot->damageVariance = kBulletVariance;
     return shot;
 }
+// A hostile armed enemy of the actor class: the shot's body and sprite, a
+// trigger box and the weapon worn on its mount.
+template <class Enemy>
+bool AddArmedBody(GamePrefabs& prefabs, const char* const name, Sprite& sprite, game::gameplay::WeaponData& weapon)
+{
+    Deroz::GameObject* const enemy = MakeShot(prefabs, name, sprite);
+    if (enemy == nullptr)
+        return false;
+    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(*enemy);
+    box.SetSize(Vector2f(0.8f, 0.8f));
+    box.SetIsTrigger(true);
+    Deroz::GameObject& mount = prefabs.AddChild(*enemy, "WeaponMount", Vector3f(-0.4f, 0.0f, 0.0f));
+    auto* const armed = prefabs.AddScript<Enemy>(*enemy);
+    if (armed == nullptr)
+        return false;
+    armed->team = 1;
+    armed->health = kArmedEnemyHealth;
+    armed->weaponItem = &weapon;
+    armed->weaponMount = GamePrefabs::Managed<DerozEngine::Transform>(*mount.QueryTransform());
+    return true;
+}
+
 // The enemy's gun, its weapon item firing plain bullets, and the armed
-// enemy wearing it on its mount.
+// enemies wearing it on their mounts.
 bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
 {
     Deroz::GameObject* const gun = prefabs.MakePrefab(kEnemyGunPrefabName);
@@ -70,21 +93,8 @@ bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
     weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs.Find(kBulletPrefabNames[0]));
     weapon->fireInterval = kEnemyFireInterval;
 
-    Deroz::GameObject* const enemy = MakeShot(prefabs, kArmedEnemyPrefabName, sprite);
-    if (enemy == nullptr)
-        return false;
-    BoxCollider2D& box = prefabs.Add<BoxCollider2D>(*enemy);
-    box.SetSize(Vector2f(0.8f, 0.8f));
-    box.SetIsTrigger(true);
-    Deroz::GameObject& mount = prefabs.AddChild(*enemy, "WeaponMount", Vector3f(-0.4f, 0.0f, 0.0f));
-    auto* const armed = prefabs.AddScript<game::ArmedActor>(*enemy);
-    if (armed == nullptr)
-        return false;
-    armed->team = 1;
-    armed->health = kArmedEnemyHealth;
-    armed->weaponItem = weapon;
-    armed->weaponMount = GamePrefabs::Managed<DerozEngine::Transform>(*mount.QueryTransform());
-    return true;
+    return AddArmedBody<game::ArmedActor>(prefabs, kArmedEnemyPrefabName, sprite, *weapon) &&
+           AddArmedBody<game::gameplay::ChargerEnemy>(prefabs, kArmedChargerPrefabName, sprite, *weapon);
 }
 } // namespace
 

@@ -11,7 +11,10 @@
 //  "EnemyGun": a weapon launcher firing from its "Muzzle", the model of the
 //    weapon item "Weapons/EnemyBlaster" (plain bullets every 0.5 s);
 //  "ArmedEnemy": a hostile armed actor of 30 health with a trigger box and
-//    the sprite, wearing the enemy blaster on its "WeaponMount".
+//    the sprite, wearing the enemy blaster on its "WeaponMount" (a plain
+//    armed actor fires only through derived types, so it does not fire);
+//  "ArmedCharger": the same as a charger, which dashes about the view and
+//    fires the blaster at the player.
 inline constexpr const char* kBulletPrefabNames[] = {"Bullet", "HeavyBullet", "IncendiaryBullet", "SplittingBullet"};
 inline constexpr const char* kBurnPrefabName = "Burn";
 inline constexpr float kBulletRadius = 0.1f;
@@ -20,6 +23,7 @@ inline constexpr float kBulletDamage = 10.0f;
 inline constexpr float kBulletVariance = 2.0f;
 inline constexpr const char* kEnemyGunPrefabName = "EnemyGun";
 inline constexpr const char* kArmedEnemyPrefabName = "ArmedEnemy";
+inline constexpr const char* kArmedChargerPrefabName = "ArmedCharger";
 inline constexpr const char* kEnemyWeaponFolder = "Weapons";
 inline constexpr const char* kEnemyWeaponName = "EnemyBlaster";
 inline constexpr float kEnemyFireInterval = 0.5f;

@@ -1,0 +1,115 @@
+// The game scene playing a stage of armed chargers headless: they fire the
+// enemy blaster at the player while the player's weapon fires at them.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Tests/Game/Run/GameRunTest.h"
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
+
+namespace
+{
+constexpr const char* kFireRunPastTheTutorial = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
+
+// One game-scene frame of the probe's stage mode: the run's experience and
+// escapes, the player's health and the live enemies' count.
+struct FireFrame
+{
+    bool found = false;
+    int enemies = 0;
+    int escaped = 0;
+    float experience = 0.0f;
+    float playerHealth = 0.0f;
+};
+
+FireFrame ReadFireFrame(const std::string& frame)
+{
+    FireFrame read;
+    const size_t stage = frame.find("  stage running ");
+    const size_t health = frame.find("  stage health ");
+    int running = 0;
+    int waves = 0;
+    int coins = 0;
+    int completions = 0;
+    read.found =
+        stage != std::string::npos && health != std::string::npos &&
+        std::sscanf(frame.c_str() + stage,
+                    "  stage running %d waves %d enemies %d coins %d completions %d escaped %d experience %f", &running,
+                    &waves, &read.enemies, &coins, &completions, &read.escaped, &read.experience) == 7 &&
+        std::sscanf(frame.c_str() + health, "  stage health %f", &read.playerHealth) == 1;
+    return read;
+}
+
+class StageFireRunTests : public GameRunTest
+{
+protected:
+    // The first level's first stage: one wave of two chargers, then one more.
+    static void SetUpTestSuite()
+    {
+        PlayerDataDescription description = GameRunData();
+        std::vector<WaveDescription> waves(2);
+        waves[0].enemies = {kArmedChargerPrefabName, kArmedChargerPrefabName};
+        waves[0].followers = {1};
+        waves[1].enemies = {kArmedChargerPrefabName};
+        description.content.levels.at(0).stages.at(0).waves = waves;
+        s_Built = BuildGameData("stage-fire-run", description);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_Built); }
+
+    static inline bool s_Built = false;
+};
+
+// The chargers' shots take the bullet's rolls of 10 +- 2 (whole points, as the
+// player's health counts them) from the player's 100; the player's shots
+// give the damage they deal as experience, and a kill by one of them counts
+// its last roll too.
+TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlayersShotsGiveExperienceUpToAKill)
+{
+    const GameRunResult run =
+        Run("fire", "", "-frames 900", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_STAGE=30", kFireRunPastTheTutorial);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+
+    std::vector<FireFrame> frames;
+    for (const std::string& frame : GameSceneFrames(run.probeLog))
+    {
+        const FireFrame read = ReadFireFrame(frame);
+        if (read.found && read.playerHealth >= 0.0f)
+            frames.push_back(read);
+    }
+    ASSERT_GT(frames.size(), 100u) << run.probeLog;
+    EXPECT_EQ(frames.front().playerHealth, 100.0f);
+
+    std::vector<float> hitsTaken;
+    std::vector<float> experienceGained;
+    int killsByShots = 0;
+    for (size_t index = 1; index < frames.size(); ++index)
+    {
+        const FireFrame& was = frames[index - 1];
+        const FireFrame& is = frames[index];
+        // The health floor of 0 cuts a last hit short.
+        if (is.playerHealth < was.playerHealth && is.playerHealth > 0.0f)
+            hitsTaken.push_back(was.playerHealth - is.playerHealth);
+        const float gained = is.experience - was.experience;
+        if (gained > 0.0f)
+            experienceGained.push_back(gained);
+        if (gained > 0.0f && is.enemies + 1 == was.enemies && is.escaped == was.escaped)
+            ++killsByShots;
+    }
+    ASSERT_GE(hitsTaken.size(), 2u) << run.probeLog;
+    for (const float hit : hitsTaken)
+    {
+        EXPECT_GE(hit, 8.0f);
+        EXPECT_LE(hit, 12.0f);
+    }
+    ASSERT_GE(experienceGained.size(), 2u) << run.probeLog;
+    for (const float gained : experienceGained)
+    {
+        EXPECT_GE(gained, 8.0f - 1e-3f);
+        EXPECT_LE(gained, 12.0f + 1e-3f) << "one shot's roll a frame";
+    }
+    EXPECT_GE(killsByShots, 1) << run.probeLog;
+}
+} // namespace
