@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "Game/Gameplay/Actors/PlayerHitbox.h"
+#include "Game/Gameplay/BulletVariants.h"
 #include "Game/Shared/Actor.h"
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/IDamageable.h"
@@ -100,7 +103,8 @@ protected:
 
     // A started actor at the origin on a free body without gravity, its box
     // a trigger; it does not move.
-    Actor* MakeActor(const int32_t team, const float health = 1.0f, const bool trigger = true)
+    Actor* MakeActor(const int32_t team, const float health = 1.0f, const bool trigger = true,
+                     const std::function<void(Actor*)>& beforeStart = {})
     {
         Deroz::GameObject* const object = MakeGameObject(team == 0 ? "Ally" : "Enemy", {}, false);
         Rigidbody2D& body = Add<Rigidbody2D>(*object);
@@ -115,6 +119,8 @@ protected:
         actor->movementMode = Actor::kStoppedMode;
         actor->rewardValue = 0;
         actor->randomWavePhase = false;
+        if (beforeStart)
+            beforeStart(actor);
         object->Activate();
         Step(); // wake and start
         return actor;
@@ -124,7 +130,7 @@ protected:
 
     // A bullet prefab of damage 10 +- 2 on a kinematic body with a trigger
     // circle, with the pools' manager and the play zone measured afresh.
-    GameObject* MakeBulletPrefab()
+    GameObject* MakeBulletPrefab(const char* const nameSpace = "Game", const char* const className = "Bullet")
     {
         AddGameScript<game::framework::PoolManager>(*MakeGameObject("Pools", {}), "Framework", "PoolManager")
             ->set_enabled(false);
@@ -135,7 +141,7 @@ protected:
         CircleCollider2D& circle = Add<CircleCollider2D>(*prefab);
         circle.SetRadius(0.1f);
         circle.SetIsTrigger(true);
-        game::Bullet* const bullet = AddGameScript<game::Bullet>(*prefab, "Game", "Bullet");
+        game::Bullet* const bullet = AddGameScript<game::Bullet>(*prefab, nameSpace, className);
         bullet->damage = 10.0f;
         bullet->damageVariance = 2.0f;
         return WrapperOf<GameObject>(prefab);
@@ -343,5 +349,97 @@ TEST_F(ActorContactTest, OnlyAHostileShotBendsTowardTheUniqueActor)
         Step();
     }
     game::framework::PoolManager::Instance->set_UniqueActor(nullptr);
+}
+
+// Mode 0 walks left until its stop line (set at start from the travel, in
+// percent of the view's width from its right edge) and stands; seven seconds
+// after its start an actor still right of the view leaves.
+TEST_F(ActorContactTest, AStraightActorStopsAtItsStopLineAndOnlyOneStillRightOfTheViewLeavesAtSevenSeconds)
+{
+    struct Case
+    {
+        const char* what;
+        float startX;
+        float travelPercent;
+        float stopX;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"stops inside the view", 10.0f, 25.0f, 4.0f, false},
+        {"stops right of the view", 14.0f, -25.0f, 12.0f, true},
+    };
+    for (const Case& row : cases)
+    {
+        Actor* const actor = MakeActor(1, 1.0f, true,
+                                       [&](Actor* const made)
+                                       {
+                                           made->movementMode = 0;
+                                           made->travelPercent = row.travelPercent;
+                                           made->get_transform()->set_position(Vector3(row.startX, 1.0f, 0.0f));
+                                       });
+        EXPECT_FLOAT_EQ(actor->stopX, row.stopX) << row.what;
+        for (int frame = 0; frame < 150; ++frame) // 3 s
+        {
+            Step();
+            FixedStep();
+        }
+        const float stopped = actor->get_transform()->get_position().x;
+        EXPECT_LE(stopped, row.stopX) << row.what;
+        EXPECT_GT(stopped, row.stopX - 0.2f) << row.what;
+        EXPECT_FLOAT_EQ(actor->get_transform()->get_position().y, 1.0f) << row.what;
+
+        for (int frame = 0; frame < 195; ++frame) // to 6.9 s
+        {
+            Step();
+            FixedStep();
+        }
+        ASSERT_TRUE(DerozEngine::Object::op_Implicit(actor)) << row.what;
+        EXPECT_EQ(actor->get_transform()->get_position().x, stopped) << row.what << ": it stands";
+        for (int frame = 0; frame < 10; ++frame)
+            Step();
+        EXPECT_EQ(DerozEngine::Object::op_Implicit(actor), !row.leaves) << row.what;
+        if (!row.leaves)
+            DerozEngine::Object::Destroy(actor->get_gameObject());
+        Step();
+    }
+}
+
+// A hundred splits of fired bullets take their children from the fired
+// bullet's own pool; each child is of the second generation, passes through
+// what its parent hit and keeps the parent's shooter.
+TEST_F(ActorContactTest, AHundredSplitsAddNoPoolAndTheChildrenPassWhatTheParentHitAndKeepItsShooter)
+{
+    GameObject* const prefab = MakeBulletPrefab("Gameplay", "SplittingBullet");
+    Actor* const target = MakeActor(1, 100.0f, false);
+    GameObject* const gun = WrapperOf<GameObject>(MakeGameObject("Gun", {}));
+    for (int split = 0; split < 100; ++split)
+    {
+        auto* const fired =
+            game::framework::PoolManager::Spawn(prefab)->GetComponent<game::gameplay::SplittingBullet>();
+        fired->shooter = gun;
+        fired->Launch(0, 5.0f, 0.0f);
+        fired->OnHit(target->get_gameObject());
+        Step();
+
+        game::framework::GameObjectPool* const pool = game::framework::PoolManager::Pools->get_Item(prefab);
+        int32_t children = 0;
+        for (int32_t i = 0; i < pool->instances->get_Count(); ++i)
+        {
+            GameObject* const instance = pool->instances->get_Item(i);
+            if (!instance->get_activeSelf())
+                continue;
+            auto* const child = instance->GetComponent<game::gameplay::SplittingBullet>();
+            ++children;
+            EXPECT_EQ(child->generation, 2);
+            EXPECT_EQ(child->ignoredObject, target->get_gameObject());
+            EXPECT_EQ(child->shooter, gun);
+            child->DespawnNow();
+        }
+        ASSERT_EQ(children, 4) << "split " << split << ": the fired bullet is back, its four children out";
+        Step();
+    }
+    EXPECT_EQ(game::framework::PoolManager::Pools->get_Count(), 1);
+    EXPECT_EQ(game::framework::PoolManager::Pools->get_Item(prefab)->instances->get_Count(),
+              game::framework::GameObjectPool::kInitialInstances);
 }
 } // namespace
