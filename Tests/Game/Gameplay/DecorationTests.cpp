@@ -7,6 +7,7 @@
 #include "Game/Gameplay/Effects/PaletteCycler.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/PaletteColourizer.h"
 #include "Managed/Engine/Gradient.h"
 #include "Managed/Engine/HideFlags.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
@@ -233,6 +234,29 @@ TEST_F(DecorationTest, TheCyclerColoursTheChildSpritesInOrderAndStepsThroughTheS
         EXPECT_EQ(PieceStandIns::ColourOf(sprites[3]).g, c.green);
     }
     PressedKey::key = 0;
+}
+
+// The colourizer takes a marked child's colour from the palette entry its
+// name ends in, counted from 1; an index of 0 or beyond the palette keeps
+// the sprite's colour.
+TEST_F(DecorationTest, TheColourizerGivesAMarkedSpriteThePaletteColourItsNameCountsTo)
+{
+    Deroz::GameObject* const root = MakeGameObject("Colourized", {});
+    const char* const names[] = {"BodyPalette3", "WingPalette0", "FinPalette9", "Plain3"};
+    std::vector<DerozEngine::SpriteRenderer*> sprites;
+    for (const char* const name : names)
+    {
+        Deroz::GameObject* const child = MakeGameObject(name, {212});
+        TransformOf(*child).SetParent(&TransformOf(*root), false);
+        sprites.push_back(WrapperOf<GameObject>(child)->GetComponent<DerozEngine::SpriteRenderer>());
+    }
+    auto* const colourizer = AddGameScript<game::gameplay::PaletteColourizer>(*root, "Gameplay", "PaletteColourizer");
+    colourizer->set_Palette(MakePalette("Four", 4));
+
+    EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[0]), Color(2.0f / 20.0f, 0.5f, 0.5f, 1.0f)))
+        << "index 3 takes the third colour";
+    for (size_t i = 1; i < sprites.size(); ++i)
+        EXPECT_TRUE(SameColour(PieceStandIns::ColourOf(sprites[i]), Color(1.0f, 1.0f, 1.0f, 1.0f))) << names[i];
 }
 
 class BackgroundLayerTest : public DecorationTest
