@@ -1,45 +1,16 @@
 // The game scene playing a stage of armed chargers headless: they fire the
 // enemy blaster at the player while the player's weapon fires at them.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Game/Run/StageRunFrames.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
 namespace
 {
 constexpr const char* kFireRunPastTheTutorial = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
-
-// One game-scene frame of the probe's stage mode: the run's experience and
-// escapes, the player's health and the live enemies' count.
-struct FireFrame
-{
-    bool found = false;
-    int enemies = 0;
-    int escaped = 0;
-    float experience = 0.0f;
-    float playerHealth = 0.0f;
-};
-
-FireFrame ReadFireFrame(const std::string& frame)
-{
-    FireFrame read;
-    const size_t stage = frame.find("  stage running ");
-    const size_t health = frame.find("  stage health ");
-    int running = 0;
-    int waves = 0;
-    int coins = 0;
-    int completions = 0;
-    read.found =
-        stage != std::string::npos && health != std::string::npos &&
-        std::sscanf(frame.c_str() + stage,
-                    "  stage running %d waves %d enemies %d coins %d completions %d escaped %d experience %f", &running,
-                    &waves, &read.enemies, &coins, &completions, &read.escaped, &read.experience) == 7 &&
-        std::sscanf(frame.c_str() + health, "  stage health %f", &read.playerHealth) == 1;
-    return read;
-}
 
 class StageFireRunTests : public GameRunTest
 {
@@ -72,10 +43,10 @@ TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlay
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 
-    std::vector<FireFrame> frames;
+    std::vector<StageFrame> frames;
     for (const std::string& frame : GameSceneFrames(run.probeLog))
     {
-        const FireFrame read = ReadFireFrame(frame);
+        const StageFrame read = ReadStageFrame(frame);
         if (read.found && read.playerHealth >= 0.0f)
             frames.push_back(read);
     }
@@ -87,8 +58,8 @@ TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlay
     int killsByShots = 0;
     for (size_t index = 1; index < frames.size(); ++index)
     {
-        const FireFrame& was = frames[index - 1];
-        const FireFrame& is = frames[index];
+        const StageFrame& was = frames[index - 1];
+        const StageFrame& is = frames[index];
         // The health floor of 0 cuts a last hit short.
         if (is.playerHealth < was.playerHealth && is.playerHealth > 0.0f)
             hitsTaken.push_back(was.playerHealth - is.playerHealth);

@@ -2,13 +2,13 @@
 // stage has the three-wave test stage's waves, entered from the title.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Tests/Game/Run/GameRunTest.h"
+#include "Tests/Game/Run/StageRunFrames.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 
 namespace
@@ -19,31 +19,6 @@ namespace
 constexpr const char* kTitleTap = "#4 touch 2 began 187 367\n"
                                   "#6 touch 2 ended 187 367\n";
 constexpr const char* kPastTheTutorial = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
-
-// One game-scene frame's stage line.
-struct StageFrame
-{
-    bool found = false;
-    int running = 0;
-    int waves = 0;
-    int enemies = 0;
-    int coins = 0;
-    int completions = 0;
-    int escaped = 0;
-    float experience = 0.0f;
-};
-
-StageFrame ReadStageFrame(const std::string& frame)
-{
-    StageFrame stage;
-    const size_t at = frame.find("  stage running ");
-    stage.found = at != std::string::npos &&
-                  std::sscanf(frame.c_str() + at,
-                              "  stage running %d waves %d enemies %d coins %d completions %d escaped %d experience %f",
-                              &stage.running, &stage.waves, &stage.enemies, &stage.coins, &stage.completions,
-                              &stage.escaped, &stage.experience) == 7;
-    return stage;
-}
 
 class StageRunTests : public GameRunTest
 {
