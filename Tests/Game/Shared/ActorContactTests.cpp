@@ -3,6 +3,7 @@
 #include "Game/Gameplay/Actors/PlayerHitbox.h"
 #include "Game/Gameplay/BulletVariants.h"
 #include "Game/Shared/Actor.h"
+#include "Game/Shared/ArmedActor.h"
 #include "Game/Shared/CoinPickup.h"
 #include "Game/Shared/IDamageable.h"
 #include "Game/Shared/InventoryItem.h"
@@ -441,5 +442,45 @@ TEST_F(ActorContactTest, AHundredSplitsAddNoPoolAndTheChildrenPassWhatTheParentH
     EXPECT_EQ(game::framework::PoolManager::Pools->get_Count(), 1);
     EXPECT_EQ(game::framework::PoolManager::Pools->get_Item(prefab)->instances->get_Count(),
               game::framework::GameObjectPool::kInitialInstances);
+}
+
+// Mode 4 glides to a point near the right edge over 4.5 s less the speed; at
+// a speed of 4.5 or more the glide is instant instead of a negative time.
+TEST_F(ActorContactTest, AHoverGlideTakesFourAndAHalfSecondsLessTheSpeedAndIsInstantFromFourAndAHalf)
+{
+    struct Case
+    {
+        float speed;
+        bool instant;
+    };
+    for (const Case row : {Case{5.0f, true}, Case{4.5f, true}, Case{3.5f, false}})
+    {
+        Deroz::GameObject* const object = MakeGameObject("Armed", {}, false);
+        Add<Rigidbody2D>(*object).SetIsKinematic(true);
+        game::ArmedActor* const armed = AddGameScript<game::ArmedActor>(*object, "Game", "ArmedActor");
+        armed->team = 1;
+        armed->randomWavePhase = false;
+        armed->movementMode = Actor::kHoverMode;
+        armed->baseSpeed = row.speed;
+        armed->get_transform()->set_position(Vector3(2.0f, 0.0f, 0.0f));
+        object->Activate();
+        Step(); // wake and start
+        Step(); // the glide begins
+        const float x = armed->get_transform()->get_position().x;
+        if (row.instant)
+        {
+            EXPECT_GE(x, 6.0f) << row.speed << ": there at once";
+            EXPECT_LE(x, 7.0f) << row.speed;
+        }
+        else
+        {
+            EXPECT_LT(x, 2.5f) << row.speed << ": a glide of 1 s";
+            StepFor(1.1);
+            EXPECT_GE(armed->get_transform()->get_position().x, 6.0f) << row.speed;
+            EXPECT_LE(armed->get_transform()->get_position().x, 7.0f) << row.speed;
+        }
+        DerozEngine::Object::Destroy(armed->get_gameObject());
+        Step();
+    }
 }
 } // namespace
