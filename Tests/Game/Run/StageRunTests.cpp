@@ -139,11 +139,16 @@ TEST_F(StageRunTests, ThePlayersShotsHitTheArmedEnemiesForRolledDamageAndKillThe
             ++kills;
         if (before.size() != after.size())
             continue;
+        float dealt = 0.0f;
         for (size_t enemy = 0; enemy < before.size(); ++enemy)
         {
             if (after[enemy] < before[enemy])
                 rolls.push_back(before[enemy] - after[enemy]);
+            dealt += before[enemy] - after[enemy];
         }
+        // What the player's shots deal is the experience gained (the probe
+        // gives experience to a tenth).
+        EXPECT_NEAR(is.experience - was.experience, dealt, 0.11f) << frames[index];
     }
     ASSERT_GE(rolls.size(), 4u) << run.probeLog;
     for (const float roll : rolls)
