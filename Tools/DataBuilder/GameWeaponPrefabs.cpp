@@ -90,7 +90,10 @@ bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
         return false;
     launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
     weapon->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*gun);
-    weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs.Find(kBulletPrefabNames[0]));
+    // The enemies' shots have a pool of their own, apart from the player's.
+    if (AddShot<game::Bullet>(prefabs, kEnemyBulletPrefabName, sprite) == nullptr)
+        return false;
+    weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs.Find(kEnemyBulletPrefabName));
     weapon->fireInterval = kEnemyFireInterval;
 
     return AddArmedBody<game::ArmedActor>(prefabs, kArmedEnemyPrefabName, sprite, *weapon) &&

@@ -8,8 +8,9 @@
 //  "IncendiaryBullet": sets what it hits burning through the pooled "Burn";
 //  "SplittingBullet": breaks into a ring of four from its own pool;
 //  "Burn": the burn effect an incendiary hit attaches;
+//  "EnemyBullet": the enemies' plain bullet;
 //  "EnemyGun": a weapon launcher firing from its "Muzzle", the model of the
-//    weapon item "Weapons/EnemyBlaster" (plain bullets every 0.5 s);
+//    weapon item "Weapons/EnemyBlaster" (enemy bullets every 0.5 s);
 //  "ArmedEnemy": a hostile armed actor of 30 health with a trigger box and
 //    the sprite, wearing the enemy blaster on its "WeaponMount" (a plain
 //    armed actor fires only through derived types, so it does not fire);
@@ -21,6 +22,7 @@ inline constexpr float kBulletRadius = 0.1f;
 inline constexpr float kBulletSpeed = 8.0f;
 inline constexpr float kBulletDamage = 10.0f;
 inline constexpr float kBulletVariance = 2.0f;
+inline constexpr const char* kEnemyBulletPrefabName = "EnemyBullet";
 inline constexpr const char* kEnemyGunPrefabName = "EnemyGun";
 inline constexpr const char* kArmedEnemyPrefabName = "ArmedEnemy";
 inline constexpr const char* kArmedChargerPrefabName = "ArmedCharger";

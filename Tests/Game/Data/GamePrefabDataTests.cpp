@@ -152,7 +152,8 @@ TEST_F(GamePrefabDataTests, TheArmedEnemyWearsAGunFiringPlainBulletsOnItsMount)
     auto* const weapon = dynamic_cast<game::gameplay::WeaponData*>(armed->weaponItem);
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(weapon->fireInterval, kEnemyFireInterval);
-    EXPECT_EQ(weapon->projectilePrefab, LoadPrefab("Bullet"));
+    EXPECT_EQ(weapon->projectilePrefab, LoadPrefab(kEnemyBulletPrefabName));
+    EXPECT_NE(weapon->projectilePrefab, LoadPrefab("Bullet")) << "apart from the player's shots";
     ASSERT_NE(weapon->get_Prefab(), nullptr);
     game::WeaponLauncher* const launcher = weapon->get_Prefab()->GetComponent<game::WeaponLauncher>();
     ASSERT_NE(launcher, nullptr);

@@ -1,6 +1,8 @@
 // The game scene playing a stage of armed chargers headless: they fire the
 // enemy blaster at the player while the player's weapon fires at them.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,5 +84,13 @@ TEST_F(StageFireRunTests, TheChargersShotsLowerThePlayersHealthByRollsAndThePlay
         EXPECT_LE(gained, 12.0f + 1e-3f) << "one shot's roll a frame";
     }
     EXPECT_GE(killsByShots, 1) << run.probeLog;
+
+    // The player's shots come from the bullets' pool of 8 (the enemies' from
+    // a pool of their own): it never makes a ninth.
+    int most = 0;
+    for (size_t at = run.probeLog.find("  pool Bullet instances "); at != std::string::npos;
+         at = run.probeLog.find("  pool Bullet instances ", at + 1))
+        most = std::max(most, std::atoi(run.probeLog.c_str() + at + 24));
+    EXPECT_EQ(most, 8);
 }
 } // namespace
