@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 
+#include <cstring>
+
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -42,6 +45,18 @@ MonoBehaviour* AddScriptComponent(BuiltObjects& objects, Deroz::GameObject& game
     gameObject.AppendComponentRaw(behaviour);
     writer.AddObject(*behaviour, localIdentifier++);
     return behaviour;
+}
+
+System::Object* ScriptInstanceOn(Deroz::GameObject& gameObject, const char* const className)
+{
+    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
+            return behaviour->GetInstance();
+    }
+    return nullptr;
 }
 
 void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component, SerializedFileWriter& writer,

@@ -17,6 +17,10 @@ class Shader;
 class Sprite;
 class Texture;
 class Texture2D;
+namespace System
+{
+class Object;
+}
 namespace Deroz
 {
 class Component;
@@ -73,6 +77,10 @@ Deroz::GameObject* MakeGameObjectAt(BuiltObjects& objects, const char* name, con
 // object).
 MonoBehaviour* AddScriptComponent(BuiltObjects& objects, Deroz::GameObject& gameObject, const MonoScript& script,
                                   SerializedFileWriter& writer, int64_t& localIdentifier);
+
+// The managed object of the game object's script component of that class
+// name; null when it has none.
+System::Object* ScriptInstanceOn(Deroz::GameObject& gameObject, const char* className);
 
 // Adds the component to the game object, and to the writer under the next
 // local identifier.

@@ -1,7 +1,6 @@
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "Game/Framework/BossEnemy.h"
@@ -36,8 +35,6 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -51,20 +48,6 @@
 
 namespace
 {
-// The managed instance of the object's script component of the class; null
-// when it has none.
-System::Object* ScriptOf(Deroz::GameObject& gameObject, const char* const className)
-{
-    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
-    {
-        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
-        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
-            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
-            return static_cast<System::Object*>(behaviour->GetInstance());
-    }
-    return nullptr;
-}
-
 void AddKinematicBody(GamePrefabs& prefabs, Deroz::GameObject& gameObject)
 {
     prefabs.Add<Rigidbody2D>(gameObject).SetIsKinematic(true);
@@ -335,12 +318,14 @@ StageCanvasDescription GetFrameworkTestStage()
 
 bool BindAbilityButtonUse(Deroz::GameObject& abilityImage)
 {
-    auto* const ability = static_cast<game::framework::ItemAbilityButton*>(ScriptOf(abilityImage, "ItemAbilityButton"));
+    auto* const ability =
+        static_cast<game::framework::ItemAbilityButton*>(ScriptInstanceOn(abilityImage, "ItemAbilityButton"));
     const auto* const transform = static_cast<const Transform*>(abilityImage.QueryTransform());
     Transform* const parent = transform != nullptr ? transform->GetParent() : nullptr;
-    auto* const button = parent != nullptr
-                             ? static_cast<DerozEngine::UI::Button*>(ScriptOf(*parent->GetGameObjectPtr(), "Button"))
-                             : nullptr;
+    auto* const button =
+        parent != nullptr
+            ? static_cast<DerozEngine::UI::Button*>(ScriptInstanceOn(*parent->GetGameObjectPtr(), "Button"))
+            : nullptr;
     if (ability == nullptr || button == nullptr)
     {
         std::fprintf(stderr, "The item button '%s' has no ability or no button above it\n", abilityImage.GetName());
