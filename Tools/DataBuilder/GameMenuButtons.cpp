@@ -1,7 +1,6 @@
 #include "Tools/DataBuilder/GameMenuButtons.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Game/Shared/GameMenuLayout.h"
 #include "Managed/Engine/PersistentListener.h"
@@ -12,7 +11,6 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
@@ -78,19 +76,6 @@ constexpr float kSlotStep = 30.0f;
 constexpr float kSlotSide = 24.0f;
 constexpr int kSlotsPerRow = 8;
 
-// The managed object of the script component of that class on the object.
-System::Object* ScriptOn(Deroz::GameObject& gameObject, const char* const className)
-{
-    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
-    {
-        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
-        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
-            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
-            return static_cast<System::Object*>(behaviour->GetInstance());
-    }
-    return nullptr;
-}
-
 void PlaceRect(Deroz::GameObject& gameObject, const float x, const float y, const float width, const float height)
 {
     ::UI::RectTransform* const rect = gameObject.QueryComponent<::UI::RectTransform>();
@@ -143,7 +128,7 @@ void SetUpGameMenuButtons(BuiltObjects& objects, SerializedFileWriter& writer, i
                           const MenuObjectLookup& objectAt, const MenuScriptLookup& sceneScript,
                           Deroz::GameObject& gameUI)
 {
-    auto* const ui = static_cast<DerozEngine::Object*>(ScriptOn(gameUI, "GameUI"));
+    auto* const ui = static_cast<DerozEngine::Object*>(ScriptInstanceOn(gameUI, "GameUI"));
     if (ui == nullptr)
     {
         std::fprintf(stderr, "The game UI has no script: its menu buttons stay unbound\n");
@@ -152,8 +137,9 @@ void SetUpGameMenuButtons(BuiltObjects& objects, SerializedFileWriter& writer, i
     for (const Binding& binding : kBindings)
     {
         Deroz::GameObject* const gameObject = objectAt(binding.path);
-        auto* const button =
-            gameObject != nullptr ? static_cast<DerozEngine::UI::Button*>(ScriptOn(*gameObject, "Button")) : nullptr;
+        auto* const button = gameObject != nullptr
+                                 ? static_cast<DerozEngine::UI::Button*>(ScriptInstanceOn(*gameObject, "Button"))
+                                 : nullptr;
         if (button == nullptr)
         {
             std::fprintf(stderr, "The menu has no button '%s'\n", binding.path);
@@ -186,7 +172,7 @@ void SetUpGameMenuButtons(BuiltObjects& objects, SerializedFileWriter& writer, i
         PlaceRect(*button, 0.0f, 0.0f, kSlotSide - 4.0f, kSlotSide - 4.0f);
         PlaceRect(*icon, 0.0f, 0.0f, kSlotSide - 8.0f, kSlotSide - 8.0f);
         // The icon over the slot's button lets taps through to it.
-        if (auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptOn(*icon, "Image")))
+        if (auto* const image = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*icon, "Image")))
             image->set_raycastTarget(false);
     }
     LayOutShopGrids(objects, writer, localIdentifier, objectAt, sceneScript);
