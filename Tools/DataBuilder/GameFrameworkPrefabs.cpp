@@ -106,25 +106,20 @@ bool AddPlayerMissile(GamePrefabs& prefabs)
 }
 
 // The launcher firing the player's missiles from its launch point, with its
-// launch tone and its item.
+// item.
 bool AddMissileLauncher(GamePrefabs& prefabs)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(kMissileLauncherPrefabName);
     Sprite* const icon = MakeSolidSprite(prefabs, "MissileLauncherIcon", ColorRGBA32(255, 200, 70, 255), 8.0f);
-    Deroz::GameObject* const missile = prefabs.Find(kPlayerMissilePrefabName);
-    if (root == nullptr || icon == nullptr || missile == nullptr)
+    if (root == nullptr || icon == nullptr)
         return false;
     AddSprite(prefabs, *root, *icon);
-    Deroz::GameObject& launchPoint = prefabs.AddChild(*root, "LaunchPoint", Vector3f(0.3f, 0.0f, 0.0f));
-    if (AddToneEffect(prefabs, *root, "MissileLaunchTone", 0.25f, 440.0f) == nullptr)
+    if (!ArmWithMissileLauncher(prefabs, *root))
         return false;
-    auto* const launcher = prefabs.AddScript<game::framework::MissileLauncher>(*root);
     auto* const item = prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1],
                                                                               kMissileLauncherItemName);
-    if (launcher == nullptr || item == nullptr)
+    if (item == nullptr)
         return false;
-    launcher->missilePrefab = ManagedObject(*missile);
-    launcher->launchPoint = ManagedTransform(launchPoint);
     DescribeItem(*item, *root, *icon, kMissileLauncherItemId, kMissileLauncherItemPrice,
                  "Fires homing missiles at the enemies nearest the player.", "Missiles");
     item->floatValue = kMissileLauncherCooldown;
@@ -314,6 +309,22 @@ StageCanvasDescription GetFrameworkTestStage()
     stage.waves[1].formationId = 0;
     stage.waves[1].enemies = {kFrameworkBossPrefabName};
     return stage;
+}
+
+bool ArmWithMissileLauncher(GamePrefabs& prefabs, Deroz::GameObject& model)
+{
+    Deroz::GameObject* const missile = prefabs.Find(kPlayerMissilePrefabName);
+    if (missile == nullptr)
+        return false;
+    Deroz::GameObject& launchPoint = prefabs.AddChild(model, "LaunchPoint", Vector3f(0.3f, 0.0f, 0.0f));
+    if (AddToneEffect(prefabs, model, "MissileLaunchTone", 0.25f, 440.0f) == nullptr)
+        return false;
+    auto* const launcher = prefabs.AddScript<game::framework::MissileLauncher>(model);
+    if (launcher == nullptr)
+        return false;
+    launcher->missilePrefab = ManagedObject(*missile);
+    launcher->launchPoint = ManagedTransform(launchPoint);
+    return true;
 }
 
 bool BindAbilityButtonUse(Deroz::GameObject& abilityImage)

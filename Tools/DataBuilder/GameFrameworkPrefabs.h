@@ -4,6 +4,8 @@
 
 #include "Tools/DataBuilder/StageCanvases.h"
 
+class GamePrefabs;
+
 namespace Deroz
 {
 class GameObject;
@@ -68,6 +70,11 @@ inline constexpr int32_t kRegenerationItemPrice = 300;
 // kills the next wave waits for, then the framework boss.
 inline constexpr const char* kFrameworkTestStage = "Stages/Test_Framework";
 StageCanvasDescription GetFrameworkTestStage();
+
+// The model fires the player's missiles from its "LaunchPoint", with the
+// launch tone, as the missile launcher's model does (the framework's
+// "PlayerMissile" made first). False when a part is missing.
+bool ArmWithMissileLauncher(GamePrefabs& prefabs, Deroz::GameObject& model);
 
 // The game scene's item button fires the ability its image carries: a tap's
 // click calls the image's ItemAbilityButton "Use" (a call stored on the

@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
@@ -155,6 +156,12 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
     if (wing == nullptr || fin == nullptr || pod == nullptr)
         return false;
     wing->mountFlag = 0;
+    // The tutorial waits for the equipped kind-1 item's missile salvo.
+    Deroz::GameObject* const wingModel = prefabs.Find("WingModel");
+    if (wingModel == nullptr || !ArmWithMissileLauncher(prefabs, *wingModel))
+        return false;
+    wing->intValue = 1;
+    wing->floatValue = kMissileLauncherCooldown;
     fin->mountFlag = 0;
     pod->MountNumber = 0;
 

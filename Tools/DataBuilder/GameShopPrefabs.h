@@ -8,7 +8,9 @@
 //    and "HeavyBlaster" (heavy bullets every 0.4 s, 300 coins): models
 //    "PlayerBlaster", "PlayerHeavyBlaster", weapon launchers firing from
 //    their "Muzzle";
-//  kind 1 "Wing" and "Fin" (200 coins) on the kind-1 mount's anchor;
+//  kind 1 "Wing" and "Fin" (200 coins) on the kind-1 mount's anchor; the
+//    wing, the first and the one the tutorial equips, fires the player's
+//    missiles when used (its model a missile launcher);
 //  kind 2 "Pod" (250 coins), on the kind-2 mount's first anchor;
 //  kind 3 "StandardPaint" and "RedPaint" (150 coins): the weapon's model
 //    "WeaponModel" (its sprite child "Colour1" coloured by its palette

@@ -231,6 +231,11 @@ namespace
 constexpr float kPracticeTravelPercent = 25.0f;
 constexpr float kPracticeSide = 0.8f;
 
+// The group holds in view for the missile launcher's salvo, which waits
+// for its first use: it outlasts some seconds of the player's shots.
+constexpr float kGroupSide = 0.6f;
+constexpr float kGroupHealth = 100.0f;
+
 // The boss only glides through the cut-scene: it takes no damage, so the
 // player's shots, free again since tip 2, cannot end it before its message.
 constexpr float kBossSide = 1.6f;
@@ -238,7 +243,7 @@ constexpr float kBossSide = 1.6f;
 // An enemy of the side's square, in the colour, stopping after the travel;
 // null when it cannot be made.
 Deroz::GameObject* AddTutorialEnemy(GamePrefabs& prefabs, const char* const name, const float side,
-                                    const ColorRGBA32 colour, const bool damageable)
+                                    const ColorRGBA32 colour, const float health, const bool damageable)
 {
     Deroz::GameObject* const target = prefabs.MakePrefab(name);
     Sprite* const sprite = MakeSolidSprite(prefabs, (std::string(name) + "Sprite").c_str(), colour, 8.0f / side);
@@ -251,7 +256,7 @@ Deroz::GameObject* AddTutorialEnemy(GamePrefabs& prefabs, const char* const name
     if (actor == nullptr)
         return nullptr;
     actor->team = 1;
-    actor->health = kArmedEnemyHealth;
+    actor->health = health;
     actor->travelPercent = kPracticeTravelPercent;
     actor->damageable = damageable;
     return target;
@@ -260,19 +265,15 @@ Deroz::GameObject* AddTutorialEnemy(GamePrefabs& prefabs, const char* const name
 
 bool AddTutorialPrefabs(GamePrefabs& prefabs)
 {
-    Deroz::GameObject* const enemy = prefabs.Find(kArmedEnemyPrefabName);
-    if (enemy == nullptr)
-    {
-        std::fprintf(stderr, "The tutorial's enemies need the '%s' prefab\n", kArmedEnemyPrefabName);
-        return false;
-    }
     Deroz::GameObject* const practice = AddTutorialEnemy(prefabs, GameTutorialScene::kPracticeTargetName, kPracticeSide,
-                                                         ColorRGBA32(235, 90, 80, 255), true);
-    Deroz::GameObject* const boss =
-        AddTutorialEnemy(prefabs, GameTutorialScene::kBossPrefabName, kBossSide, ColorRGBA32(170, 60, 200, 255), false);
-    if (practice == nullptr || boss == nullptr)
+                                                         ColorRGBA32(235, 90, 80, 255), kArmedEnemyHealth, true);
+    Deroz::GameObject* const group = AddTutorialEnemy(prefabs, GameTutorialScene::kGroupTargetName, kGroupSide,
+                                                      ColorRGBA32(240, 150, 60, 255), kGroupHealth, true);
+    Deroz::GameObject* const boss = AddTutorialEnemy(prefabs, GameTutorialScene::kBossPrefabName, kBossSide,
+                                                     ColorRGBA32(170, 60, 200, 255), kArmedEnemyHealth, false);
+    if (practice == nullptr || group == nullptr || boss == nullptr)
         return false;
-    Deroz::GameObject* const prefabsOf[] = {practice, enemy, boss};
+    Deroz::GameObject* const prefabsOf[] = {practice, group, boss};
     const char* const names[] = {GameTutorialScene::kPracticeName, GameTutorialScene::kGroupName,
                                  GameTutorialScene::kBossName};
     for (int index = 0; index < 3; ++index)

@@ -17,8 +17,9 @@ class GameObject;
 // In the prefab file (AddTutorialPrefabs, listed in GamePrefabs.cpp): the
 // enemy definitions of its spawners, "Enemies/Tutorial/Practice" spawning the
 // "TutorialPracticeTarget" (an enemy that stops in the view's right quarter),
-// ".../Group" the "ArmedEnemy" and ".../Boss" the "TutorialBoss" (one that
-// takes no damage).
+// ".../Group" the "TutorialGroupTarget" (one that stops there too and outlasts
+// some seconds of the player's shots, for the missile salvo) and ".../Boss"
+// the "TutorialBoss" (one that takes no damage).
 //
 // In the game scene (Add): the object "Tutorial" with its tutorial
 // controller, sound effect and silent source, whose fields name the practice,
@@ -46,6 +47,7 @@ inline constexpr const char* kGroupName = "Group";
 inline constexpr const char* kBossName = "Boss";
 inline constexpr const char* kTipButtonName = "TutorialTipButton";
 inline constexpr const char* kPracticeTargetName = "TutorialPracticeTarget";
+inline constexpr const char* kGroupTargetName = "TutorialGroupTarget";
 inline constexpr const char* kBossPrefabName = "TutorialBoss";
 
 // Adds the objects to the game scene under construction; ui is the game UI

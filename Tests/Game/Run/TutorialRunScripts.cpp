@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "Game/Framework/HomingMissile.h"
+#include "Game/Framework/MissileLauncher.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/EnemySpawner.h"
@@ -14,6 +16,7 @@
 #include "Game/Shared/GameStateManager.h"
 #include "Game/Shared/GameUI.h"
 #include "Game/Shared/ManagerBehaviour.h"
+#include "Game/Shared/PlayerCharacter.h"
 #include "Game/Shared/SoundEffect.h"
 #include "Game/Shared/TutorialController.h"
 #include "Game/Shared/TutorialLiterals.h"
@@ -24,6 +27,7 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
+#include "Managed/UI/Button.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
@@ -41,7 +45,7 @@ bool Alive(T* object)
     return DerozEngine::Object::op_Implicit(object);
 }
 
-// The stand-in DEROZ_GAME_PROBE_TUTORIAL names ("signal"; "log" names none);
+// The stand-in DEROZ_GAME_PROBE_TUTORIAL names ("item"; "log" names none);
 // the probe logs the tutorial whenever it is set.
 bool Asked(const char* const name)
 {
@@ -133,14 +137,44 @@ void SetAsideTheUIRunSlider(game::framework::GameUI* const ui)
     Log("UI run slider set aside");
 }
 
-// The missile launcher's ask to fire: the tutorial equips no launcher, so
-// nothing in play asks.
-void StandInForTheSignal(game::TutorialController* const tutorial)
+// The game UI's item button pressed as a tap on it would, once, half a
+// second into the wait for the missile launcher (the built scene's canvas
+// takes no taps yet).
+void PressItemButton(game::TutorialController* const tutorial, game::framework::GameUI* const ui)
 {
-    if (!Asked("signal") || tutorial->step != game::TutorialController::kStepSignal)
+    constexpr int32_t kWaitFrames = 15;
+    static bool pressed = false;
+    static int32_t waited = 0;
+    if (!Asked("item") || pressed || tutorial->step != game::TutorialController::kStepSignal || !Alive(ui) ||
+        ++waited < kWaitFrames)
         return;
-    const bool advanced = tutorial->AdvanceFromWaiting();
-    Log(std::string("stand-in signal ") + (advanced ? "advanced" : "refused"));
+    DerozEngine::UI::Button* const button = ui->itemButton;
+    if (!Alive(button) || !button->IsActive() || !button->IsInteractable())
+        return;
+    pressed = true;
+    button->get_onClick()->Invoke();
+    Log("item button pressed");
+}
+
+// The player's missiles in flight.
+int32_t MissileCount()
+{
+    auto* const missiles = DerozEngine::Object::FindObjectsOfType<game::framework::HomingMissile>();
+    return missiles != nullptr ? int32_t(missiles->Length()) : 0;
+}
+
+// The equipped kind-1 item's model, once: whether it is a missile launcher.
+void DescribeKind1Model()
+{
+    static bool described = false;
+    game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
+    game::framework::PlayerCharacter* const character = Alive(managers) ? managers->get_PlayerCharacter() : nullptr;
+    DerozEngine::GameObject* const model = Alive(character) ? character->get_Kind1Model() : nullptr;
+    if (described || !Alive(model))
+        return;
+    described = true;
+    Log("kind-1 model " + Utf8(model->get_name()) + " launcher " +
+        (Alive(model->GetComponent<game::framework::MissileLauncher>()) ? "1" : "0"));
 }
 } // namespace
 
@@ -177,8 +211,9 @@ void LogTutorialRun()
         }
         HideStartingOverlays(game::framework::GameUI::Instance);
         SetAsideTheUIRunSlider(game::framework::GameUI::Instance);
-        StandInForTheSignal(tutorial);
         game::framework::GameUI* const ui = game::framework::GameUI::Instance;
+        DescribeKind1Model();
+        PressItemButton(tutorial, ui);
         game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
         const bool hasState = Alive(managers) && Alive(managers->get_GameState());
         const DerozEngine::Vector3 player =
@@ -191,14 +226,15 @@ void LogTutorialRun()
         std::snprintf(
             line, sizeof(line),
             "step %d running %d time %.2f message %s tips %d %d %d screen %d player (%.2f, %.2f) kills %d "
-            "enemy %d state %d progress %d",
+            "enemy %d state %d progress %d missiles %d",
             tutorial->step, tutorial->get_Running() ? 1 : 0, DerozEngine::Time::get_timeScale(),
             ShownMessage(ui).c_str(), Alive(ui) ? TipShown(ui->hintOverlayA) : 0,
             Alive(ui) ? TipShown(ui->hintOverlayC) : 0, Alive(ui) ? TipShown(ui->hintOverlayB) : 0,
             Alive(tutorial->screen) && tutorial->screen->get_gameObject()->get_activeSelf() ? 1 : 0, player.x, player.y,
             hasState ? managers->get_GameState()->get_Kills() : -1, enemy ? 1 : 0,
             Alive(game::GameSceneController::Instance) ? game::GameSceneController::Instance->get_State() : -1,
-            DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(game::literals::PrefTutorialProgress), -1));
+            DerozEngine::PlayerPrefs::GetInt(System::String::NewUtf8(game::literals::PrefTutorialProgress), -1),
+            MissileCount());
         Log(line);
     }
     catch (const AotExceptionWrapper& error)

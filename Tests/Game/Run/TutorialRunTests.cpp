@@ -27,6 +27,7 @@ struct TutorialFrame
     int enemy = 0;
     int state = 0;
     int progress = 0;
+    int missiles = 0;
 };
 
 TutorialFrame ReadTutorialFrame(const std::string& frame)
@@ -38,10 +39,10 @@ TutorialFrame ReadTutorialFrame(const std::string& frame)
         at != std::string::npos &&
         std::sscanf(frame.c_str() + at,
                     "  tutorial step %d running %d time %f message %15s tips %d %d %d screen %d player (%f, %f) kills "
-                    "%d enemy %d state %d progress %d",
+                    "%d enemy %d state %d progress %d missiles %d",
                     &tutorial.step, &tutorial.running, &tutorial.timeScale, message, &tutorial.tips[0],
                     &tutorial.tips[1], &tutorial.tips[2], &tutorial.screen, &tutorial.x, &tutorial.y, &tutorial.kills,
-                    &tutorial.enemy, &tutorial.state, &tutorial.progress) == 14;
+                    &tutorial.enemy, &tutorial.state, &tutorial.progress, &tutorial.missiles) == 15;
     tutorial.message = message;
     return tutorial;
 }
@@ -111,15 +112,16 @@ std::string TutorialEvents()
 // tip 1 and message 3 follows. Its tap brings the practice enemy, which the
 // player's own shots kill once hold-fire is off: tip 2 shows and freezes the
 // game until its button's tap, and message 4 follows. Its tap brings the
-// group and the wait for the missile launcher (stood in for: the tutorial
-// equips none), tip 3 for 3 s, the boss and message 5, whose tap starts the
+// group and the wait for the missile launcher, which the press of the item
+// button (the equipped wing's missiles) ends with a salvo: tip 3 for 3 s, the
+// boss and message 5, whose tap starts the
 // cut-scene; its end finishes the tutorial, stores progress 50 and reloads
 // the scene, which opens the menu.
 TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatStoresFiftyAndReloadsTheScene)
 {
     const GameRunResult run =
         Run("tutorial", TutorialEvents(), "-frames 1250",
-            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log,signal");
+            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log,item");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n");
@@ -210,13 +212,24 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     ASSERT_LT(fourthTyped, frames.size()) << run.probeLog;
 
     // Message 4's tap: the group, and 1 s later the wait for the missile
-    // launcher, whose signal shows tip 3 for 3 s; step 5 the next frame.
+    // launcher. The equipped kind-1 item fires it: the item button's press
+    // lets the salvo go, which shows tip 3 for 3 s; step 5 the next frame.
+    EXPECT_NE(run.probeLog.find("tutorial kind-1 model WingModel"), std::string::npos) << run.probeLog;
+    EXPECT_NE(run.probeLog.find("launcher 1"), std::string::npos) << run.probeLog;
     const size_t fourthClosed = at(fourthTyped, [](const TutorialFrame& f) { return f.message == "-"; });
-    const size_t signal = at(fourthClosed, [](const TutorialFrame& f) { return f.step == 3 || f.step == 4; });
+    const size_t signal = at(fourthClosed, [](const TutorialFrame& f) { return f.step == 3; });
     ASSERT_LT(signal, frames.size()) << run.probeLog;
     EXPECT_NEAR(double(signal - fourthClosed), 30.0, 3.0);
-    const size_t tipThree = at(signal, [](const TutorialFrame& f) { return f.tips[2] == 1; });
-    ASSERT_LT(tipThree, signal + 3) << run.probeLog;
+    const size_t fired = at(signal, [](const TutorialFrame& f) { return f.step != 3; });
+    ASSERT_LT(fired, frames.size()) << run.probeLog;
+    EXPECT_GE(fired, signal + 10) << "the wait holds until the press";
+    for (size_t index = signal; index < fired; ++index)
+        ASSERT_EQ(frames[index].missiles, 0) << index;
+    EXPECT_EQ(frames[fired].step, 4);
+    const size_t salvo = at(fired, [](const TutorialFrame& f) { return f.missiles == 3; });
+    EXPECT_LT(salvo, fired + 12) << "three missiles 0.1 s apart" << run.probeLog;
+    const size_t tipThree = at(fired, [](const TutorialFrame& f) { return f.tips[2] == 1; });
+    ASSERT_LT(tipThree, fired + 3) << run.probeLog;
     EXPECT_EQ(frames[tipThree].tips[0] + frames[tipThree].tips[1], 0) << "only tip 3";
     EXPECT_EQ(frames[at(signal, [](const TutorialFrame& f) { return f.step == 5; })].step, 5);
     const size_t tipThreeGone = at(tipThree, [](const TutorialFrame& f) { return f.tips[2] == 0; });
