@@ -32,7 +32,7 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-Clear.shader", 68},
     {"Internal-GUITexture.shader", 9002},
     {"Standard.shader", 46},
-    {"Sprites-Default.shader", 10753},
+    {"Sprites-Default.shader", BuiltinShaderResources::kSpriteDefaultShaderIdentifier},
     {"Font.shader", 10101},
     {"Internal-GUITextureClip.shader", 9000},
     {"Internal-GUITextureClipText.shader", 9001},

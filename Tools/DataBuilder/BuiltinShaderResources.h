@@ -27,6 +27,8 @@ public:
     // The local identifier of the sprite renderers' default material
     // ("Sprites-Default") in the built-in resources.
     static constexpr int64_t kSpriteDefaultMaterialIdentifier = 10754;
+    // Its shader ("Sprites/Default"): the texture times the vertex colour.
+    static constexpr int64_t kSpriteDefaultShaderIdentifier = 10753;
     // The game's screen overlay shader ("Game/Screen Overlay").
     static constexpr int64_t kScreenOverlayShaderIdentifier = 20005;
 

@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameEffectPrefabs.h"
 #include "Tools/DataBuilder/GameEnemyPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
@@ -155,7 +156,7 @@ bool AddClaw(GamePrefabs& prefabs)
     prefabs.Add<Rigidbody2D>(*root).SetIsKinematic(true);
     // The segment is the first sprite in the claw's hierarchy.
     AddBossSprite(prefabs, prefabs.AddChild(*root, "Segment"), *ropeSprite);
-    prefabs.Add<ParticleSystem>(prefabs.AddChild(*root, "Rope"));
+    AddParticles(prefabs, prefabs.AddChild(*root, "Rope"));
     Deroz::GameObject& anchor = prefabs.AddChild(*root, "Root");
     Deroz::GameObject& tip = prefabs.AddChild(*root, "Tip");
     AddBossSprite(prefabs, tip, *tipSprite);

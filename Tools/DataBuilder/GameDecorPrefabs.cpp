@@ -23,6 +23,7 @@
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 namespace
@@ -30,13 +31,20 @@ namespace
 using game::gameplay::DecorationDefinition;
 
 constexpr int kDecorSide = 4;
+// The background's decorations draw behind everything else, the scenery's
+// ground strip in front of its bands.
+constexpr const char* kDecorationSortingLayer = game::literals::BandName1;
+constexpr const char* kGroundSortingLayer = game::literals::BandName4;
 
-void AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite)
+void AddLayeredSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite,
+                      const char* const sortingLayer = nullptr)
 {
     SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
     renderer.SetMaterialCount(1);
     renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
     renderer.SetSprite(sprite.GetInstanceID());
+    if (sortingLayer != nullptr)
+        renderer.SetSortingLayerName(sortingLayer);
 }
 
 DerozEngine::GameObject* Managed(Deroz::GameObject* const gameObject)
@@ -45,20 +53,22 @@ DerozEngine::GameObject* Managed(Deroz::GameObject* const gameObject)
 }
 
 // A prefab with the sprite on its root, or on its one child.
-Deroz::GameObject* SpritePrefab(GamePrefabs& prefabs, const std::string& name, Sprite& sprite, const bool onChild)
+Deroz::GameObject* SpritePrefab(GamePrefabs& prefabs, const std::string& name, Sprite& sprite, const bool onChild,
+                                const char* const sortingLayer = nullptr)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(name.c_str());
     if (root != nullptr)
-        AddSprite(prefabs, onChild ? prefabs.AddChild(*root, "Sprite") : *root, sprite);
+        AddLayeredSprite(prefabs, onChild ? prefabs.AddChild(*root, "Sprite") : *root, sprite, sortingLayer);
     return root;
 }
 
-// A prefab with a particle system on its root, or on its one child.
+// A decoration's prefab with a particle system on its root, or on its one
+// child.
 Deroz::GameObject* ParticlePrefab(GamePrefabs& prefabs, const std::string& name, const bool onChild)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(name.c_str());
     if (root != nullptr)
-        prefabs.Add<ParticleSystem>(onChild ? prefabs.AddChild(*root, "Particles") : *root);
+        AddParticles(prefabs, onChild ? prefabs.AddChild(*root, "Particles") : *root, kDecorationSortingLayer);
     return root;
 }
 
@@ -119,7 +129,7 @@ bool AddScenery(GamePrefabs& prefabs, Sprite& sprite)
         return false;
     Deroz::GameObject& rows = prefabs.AddChild(*scenery, game::literals::RowParentName, Vector3f(0.0f, -4.5f, 0.0f));
     Deroz::GameObject& tile = prefabs.AddChild(rows, "Row0");
-    AddSprite(prefabs, tile, sprite);
+    AddLayeredSprite(prefabs, tile, sprite, kGroundSortingLayer);
     static_cast<Transform*>(tile.QueryTransform())->SetLocalScale(Vector3f(kSceneryTileWidth, 1.0f, 1.0f));
     for (const char* const band :
          {game::literals::BandName1, game::literals::BandName2, game::literals::BandName3, game::literals::BandName4})
@@ -152,9 +162,10 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
             Definition<game::gameplay::DecorationDefinitionKind1>(prefabs, game::literals::DecorationPiecesPath, name);
         if (definition == nullptr)
             return false;
-        definition->shallowPrefab = Managed(SpritePrefab(prefabs, name + "Shallow", *sprite, false));
-        definition->deepPrefab = Managed(SpritePrefab(prefabs, name + "Deep", *sprite, false));
-        definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, false));
+        definition->shallowPrefab =
+            Managed(SpritePrefab(prefabs, name + "Shallow", *sprite, false, kDecorationSortingLayer));
+        definition->deepPrefab = Managed(SpritePrefab(prefabs, name + "Deep", *sprite, false, kDecorationSortingLayer));
+        definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, false, kDecorationSortingLayer));
         if (definition->shallowPrefab == nullptr || definition->deepPrefab == nullptr ||
             definition->defaultPrefab == nullptr)
             return false;
@@ -164,8 +175,8 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         const std::string name = "Ground" + std::to_string(i);
         auto* const definition =
             Definition<game::gameplay::DecorationDefinitionKind2>(prefabs, game::literals::DecorationDetailsPath, name);
-        if (definition == nullptr ||
-            (definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, true))) == nullptr)
+        if (definition == nullptr || (definition->defaultPrefab = Managed(SpritePrefab(
+                                          prefabs, name, *sprite, true, kDecorationSortingLayer))) == nullptr)
             return false;
     }
     for (int i = 0; i < kDecorAccentCount; ++i)

@@ -22,6 +22,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 namespace
@@ -86,7 +87,7 @@ bool AddBeamPrefabs(GamePrefabs& prefabs, Sprite& hitSprite)
     Deroz::GameObject* const hit = prefabs.MakePrefab(kBeamHitPrefabName);
     if (spark == nullptr || hit == nullptr)
         return false;
-    prefabs.Add<ParticleSystem>(*spark);
+    AddParticles(prefabs, *spark);
     AddEffectSprite(prefabs, *hit, hitSprite);
 
     Deroz::GameObject* const beamRoot = prefabs.MakePrefab(kLightningBeamPrefabName);
@@ -139,7 +140,7 @@ bool AddTrailAndExplosion(GamePrefabs& prefabs, Sprite& flashSprite)
     if (explosion == nullptr)
         return false;
     AddEffectSprite(prefabs, prefabs.AddChild(*explosion, "Flash"), flashSprite);
-    prefabs.Add<ParticleSystem>(prefabs.AddChild(*explosion, "Particles"));
+    AddParticles(prefabs, prefabs.AddChild(*explosion, "Particles"));
     auto* const effect = prefabs.AddScript<game::gameplay::ExplosionEffect>(*explosion);
     if (effect == nullptr)
         return false;
@@ -155,7 +156,7 @@ bool AddTrailAndExplosion(GamePrefabs& prefabs, Sprite& flashSprite)
     if (spark == nullptr)
         return false;
     prefabs.Add<Rigidbody2D>(*spark);
-    prefabs.Add<ParticleSystem>(*spark);
+    AddParticles(prefabs, *spark);
     auto* const sparkDebris = prefabs.AddScript<game::gameplay::SparkDebris>(*spark);
     if (sparkDebris == nullptr)
         return false;

@@ -95,7 +95,7 @@ bool AddPlayerMissile(GamePrefabs& prefabs)
     Rigidbody2D& body = prefabs.Add<Rigidbody2D>(*missile);
     body.SetGravityScale(0.0f);
     AddTriggerCircle(prefabs, *missile, 0.08f);
-    prefabs.Add<ParticleSystem>(*missile);
+    AddParticles(prefabs, *missile);
     auto* const homing = prefabs.AddScript<game::framework::HomingMissile>(*missile);
     if (homing == nullptr)
         return false;

@@ -18,6 +18,8 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
@@ -43,6 +45,20 @@ SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, c
     renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
     renderer.SetSprite(sprite.GetInstanceID());
     return renderer;
+}
+
+ParticleSystem& AddParticles(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* const sortingLayer)
+{
+    ParticleSystem& system = prefabs.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = prefabs.Add<ParticleSystemRenderer>(gameObject);
+    if (Deroz::Material* const material = prefabs.ParticleMaterial())
+    {
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+    }
+    if (sortingLayer != nullptr)
+        renderer.SetSortingLayerName(sortingLayer);
+    return system;
 }
 
 CircleCollider2D& AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const float radius)

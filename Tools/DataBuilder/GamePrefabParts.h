@@ -7,6 +7,7 @@
 
 class BoxCollider2D;
 class CircleCollider2D;
+class ParticleSystem;
 class Sprite;
 class SpriteRenderer;
 namespace DerozEngine
@@ -36,6 +37,9 @@ class ShopEntry;
 // prefab file; null when the texture cannot be made.
 Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* name, ColorRGBA32 colour, float pixelsPerUnit);
 SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite);
+// A particle system and its renderer in the particle material, on the
+// sorting layer of that name when one is given.
+ParticleSystem& AddParticles(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const char* sortingLayer = nullptr);
 CircleCollider2D& AddTriggerCircle(GamePrefabs& prefabs, Deroz::GameObject& gameObject, float radius);
 BoxCollider2D& AddTriggerBox(GamePrefabs& prefabs, Deroz::GameObject& gameObject, float side);
 // A sound effect over a source holding a tone of its own; null when the

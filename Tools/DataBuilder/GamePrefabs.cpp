@@ -1,14 +1,18 @@
 #include "Tools/DataBuilder/GamePrefabs.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Managed/Engine/ScriptableObject.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
@@ -16,12 +20,33 @@
 #include "Runtime/Player/Objects/DestroyObjectWithChecks.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
+constexpr int kParticleDotSide = 16;
+
+// White, opaque in the middle and fading to clear at the rim.
+std::vector<ColorRGBA32> ParticleDotPixels()
+{
+    std::vector<ColorRGBA32> pixels;
+    const float half = 0.5f * float(kParticleDotSide);
+    for (int y = 0; y < kParticleDotSide; ++y)
+    {
+        for (int x = 0; x < kParticleDotSide; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / half - 1.0f;
+            const float dy = (float(y) + 0.5f) / half - 1.0f;
+            const float fade = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            pixels.emplace_back(255, 255, 255, uint8_t(std::lround(255.0f * std::fmin(1.0f, 2.0f * fade))));
+        }
+    }
+    return pixels;
+}
+
 // Each area's prefabs, made in a file of its own (Game<Area>Prefabs.cpp).
 constexpr GamePrefabs::Area kAreas[] = {
     &AddGameplayPrefabs, &AddWeaponPrefabs, &AddDecorPrefabs, &AddEnemyPrefabs,     &AddStagePrefabs,
@@ -153,6 +178,22 @@ Deroz::Material& GamePrefabs::SpriteMaterial()
                                  BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
     }
     return *m_SpriteMaterial;
+}
+
+Deroz::Material* GamePrefabs::ParticleMaterial()
+{
+    if (m_ParticleMaterial == nullptr)
+    {
+        Texture2D* const dot =
+            Keep(MakeTexture("ParticleDot", kParticleDotSide, ParticleDotPixels(), kTexFilterBilinear));
+        m_ParticleMaterial =
+            dot != nullptr ? Keep(MakeMaterial(&BuiltinShader(BuiltinShaderResources::kSpriteDefaultShaderIdentifier),
+                                               "Particles", ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), dot))
+                           : nullptr;
+        if (m_ParticleMaterial == nullptr)
+            std::fprintf(stderr, "Could not make the particle material\n");
+    }
+    return m_ParticleMaterial;
 }
 
 Shader& GamePrefabs::BuiltinShader(const int64_t localIdentifier)

@@ -105,6 +105,10 @@ public:
     }
     // The built-in resources' sprite material, for sprite renderers.
     Deroz::Material& SpriteMaterial();
+    // The particle renderers' material, made once and kept in the file: a
+    // soft round dot times the particle colour, blended over the target;
+    // null, printed, when it cannot be made.
+    Deroz::Material* ParticleMaterial();
     // The built-in resources' shader under that local identifier
     // (BuiltinShaderResources), for materials of the prefab file.
     Shader& BuiltinShader(int64_t localIdentifier);
@@ -138,6 +142,7 @@ private:
     // Stands for the built-in material in the file's pointers.
     BuiltObjects m_Externals;
     Deroz::Material* m_SpriteMaterial = nullptr;
+    Deroz::Material* m_ParticleMaterial = nullptr;
     std::map<int64_t, Shader*> m_BuiltinShaders;
 };
 

@@ -30,6 +30,7 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/DataBuilder/GameDecorPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -85,16 +86,16 @@ System::ArrayOf<DerozEngine::GameObject*>* OneObject(Deroz::GameObject& gameObje
 }
 
 // The quality switch: a sprite shown above quality 0, a particle system at
-// quality 2.
+// quality 2, both drawn with the background's decorations.
 bool AddQualityDecor(GamePrefabs& prefabs, Sprite& sprite)
 {
     Deroz::GameObject* const root = prefabs.MakePrefab(kQualityDecorPrefabName);
     if (root == nullptr)
         return false;
     Deroz::GameObject& low = prefabs.AddChild(*root, "LowDetail", Vector3f(3.0f, 3.5f, 0.0f));
-    AddSpriteRenderer(prefabs, low, sprite, prefabs.SpriteMaterial());
+    AddSpriteRenderer(prefabs, low, sprite, prefabs.SpriteMaterial()).SetSortingLayerName(game::literals::BandName1);
     Deroz::GameObject& high = prefabs.AddChild(*root, "HighDetail", Vector3f(-3.0f, 3.5f, 0.0f));
-    prefabs.Add<ParticleSystem>(high);
+    AddParticles(prefabs, high, game::literals::BandName1);
     auto* const qualitySwitch = prefabs.AddScript<game::gameplay::QualitySwitch>(*root);
     if (qualitySwitch == nullptr)
         return false;
@@ -280,4 +281,7 @@ void AddGameSceneryTagsAndLayers(TagManager& tags)
 {
     tags.RegisterTag(TagManager::kFirstUserTag, game::literals::LongTravelTag);
     tags.RegisterLayer(kOverlayLayer, game::literals::OverlayHiddenLayerName);
+    for (const char* const name : {game::literals::BandName1, game::literals::BandName2, game::literals::BandName3,
+                                   game::literals::BandName4, game::literals::ChainSortingLayerName})
+        tags.AddSortingLayer(name, tags.GetDefaultSortingLayerIndex());
 }

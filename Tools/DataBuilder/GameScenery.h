@@ -43,7 +43,10 @@ using SceneScriptLookup = std::function<MonoScript*(const char* className)>;
 void PlaceGameScenery(BuiltObjects& objects, const GamePrefabs& prefabs, SerializedFileWriter& writer,
                       int64_t& localIdentifier, const SceneScriptLookup& sceneScript, MonoBehaviour& scroller);
 
-// The tag and the layer the scenery names: the long-travel tag of the
-// spawner's objects and the layer the overlay keeps from the main camera.
+// The tag and the layers the scenery names: the long-travel tag of the
+// spawner's objects, the layer the overlay keeps from the main camera, and
+// the sorting layers back to front, all behind the Default layer the actors,
+// shots and overlay draw on: the spawner's four bands, farthest first (the
+// background's decorations draw on the farthest), then the edge chain.
 inline constexpr int32_t kOverlayLayer = 8;
 void AddGameSceneryTagsAndLayers(TagManager& tags);

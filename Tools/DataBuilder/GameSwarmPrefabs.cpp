@@ -218,7 +218,7 @@ game::ItemData* AddAura(GamePrefabs& prefabs)
     AddSprite(prefabs, *aura, *sprite);
     prefabs.Add<Rigidbody2D>(*aura).SetIsKinematic(true);
     AddTriggerCircle(prefabs, *aura, kAuraRadius);
-    prefabs.Add<ParticleSystem>(prefabs.AddChild(*aura, "Particles"));
+    AddParticles(prefabs, prefabs.AddChild(*aura, "Particles"));
     auto* const field = prefabs.AddScript<game::gameplay::DamageAura>(*aura);
     auto* const item =
         prefabs.MakeListedAsset<game::gameplay::ItemDataKind1>(game::literals::ItemKindPaths[1], kAuraItemName);

@@ -413,6 +413,17 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         opened->PostLoadSetup(4);
     }
 
+    // The game's tags and layers stand in for the project's while its data is
+    // made, so that renderers take sorting layers by name.
+    Object* const projectTags = GetManagerPointerFromContext(kTagManager);
+    TagManager* gameTags = nullptr;
+    if (description.gameScenes)
+    {
+        gameTags = objects.Create<TagManager>(TagManager::kClassID);
+        AddGameSceneryTagsAndLayers(*gameTags);
+        SetManagerInContext(kTagManager, gameTags);
+    }
+
     BuiltinShaderResources shaders;
     SampleScene sampleScene;
     TapScene tapScene;
@@ -469,6 +480,8 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WriteBundleInfo(folder, description);
     if (opened != nullptr)
         SetManagerInContext(kMonoManager, nullptr);
+    if (gameTags != nullptr)
+        SetManagerInContext(kTagManager, projectTags);
     return built;
 }
 
