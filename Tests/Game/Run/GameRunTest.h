@@ -139,7 +139,10 @@ protected:
             std::filesystem::create_directories(folder / "data-home" / "Deroz");
             std::ofstream(folder / "data-home" / "Deroz" / "prefs.json") << prefs;
         }
-        std::string command = "DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
+        // GC_MARKERS=1: the collector marks on the collecting thread and
+        // starts no marker threads, which it never stops; the exit-time leak
+        // check then stops only the main thread (see GameRunMain.cpp).
+        std::string command = "GC_MARKERS=1 DEROZ_GAME_PROBE_LOG=" + (folder / "probe.log").string() +
                               " XDG_DATA_HOME=" + (folder / "data-home").string() +
                               " XDG_CACHE_HOME=" + (folder / "cache-home").string() + " " + environment + " " +
                               launcher + " " + (s_Folder / "deroz-game-run").string();
