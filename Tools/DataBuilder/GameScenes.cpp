@@ -22,8 +22,14 @@
 #include "Managed/Engine/CanvasGroup.h"
 #include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/PersistentListener.h"
+#include "Managed/Engine/RectTransform.h"
+#include "Managed/UI/Button.h"
+#include "Managed/UI/Graphic.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
+#include "Managed/UI/Toggle.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -118,6 +124,16 @@ enum UIParts : unsigned
     kToggle = 32,
 };
 
+// The pause panel's buttons and the one that opens it.
+constexpr const char* kPauseButtonName = "PauseButton";
+constexpr const char* kResumeButtonName = "ResumeButton";
+constexpr const char* kSettingsButtonName = "SettingsButton";
+constexpr const char* kFinishButtonName = "FinishButton";
+constexpr const char* kBackButtonName = "BackButton";
+// A settings slider's handle moves inside its slide area.
+constexpr const char* kHandleAreaName = "HandleSlideArea";
+constexpr const char* kHandleName = "Handle";
+
 struct UIChild
 {
     const char* name;
@@ -155,15 +171,21 @@ const UIChild kGameUIChildren[] = {
     {names::MenuRoot, nullptr, kGroup},
     {names::PausePanel, nullptr, kGroup},
     {names::PauseMainGroup, names::PausePanel, kGroup},
+    {kResumeButtonName, names::PauseMainGroup, kButton | kImage},
+    {kSettingsButtonName, names::PauseMainGroup, kButton | kImage},
+    {names::PauseLockedButton, names::PauseMainGroup, kButton | kImage | kGroup},
+    {kFinishButtonName, names::PauseMainGroup, kButton | kImage},
     {names::SettingsGroup, names::PausePanel, kGroup},
-    {names::MusicVolume, names::SettingsGroup, kSlider},
-    {names::SoundVolume, names::SettingsGroup, kSlider},
-    {names::BackgroundMotion, names::SettingsGroup, kToggle},
-    {names::Quality, names::SettingsGroup, kSlider},
-    {names::TouchOffset, names::SettingsGroup, kToggle},
-    {names::TwoWayB, names::SettingsGroup, kToggle},
-    {names::TwoWayA, names::SettingsGroup, kToggle},
-    {names::WarningSounds, names::SettingsGroup, kToggle},
+    {names::MusicVolume, names::SettingsGroup, kSlider | kImage},
+    {names::SoundVolume, names::SettingsGroup, kSlider | kImage},
+    {names::BackgroundMotion, names::SettingsGroup, kToggle | kImage},
+    {names::Quality, names::SettingsGroup, kSlider | kImage},
+    {names::TouchOffset, names::SettingsGroup, kToggle | kImage},
+    {names::TwoWayB, names::SettingsGroup, kToggle | kImage},
+    {names::TwoWayA, names::SettingsGroup, kToggle | kImage},
+    {names::WarningSounds, names::SettingsGroup, kToggle | kImage},
+    {kBackButtonName, names::SettingsGroup, kButton | kImage},
+    {kPauseButtonName, nullptr, kButton | kImage},
     {names::CoinTextA, nullptr, kText},
     {names::CoinTextB, nullptr, kText},
     {names::InfoPopup, nullptr, kGroup},
@@ -201,6 +223,81 @@ const UIChild kGameUIChildren[] = {
     {kIntroScreenName, nullptr, kPlain},
     {names::Curtain, nullptr, kGroup},
     {kTutorialHintName, nullptr, kPlain},
+};
+
+// Where a child of the game UI lies in its parent: its corners as fractions
+// of the parent's rect (from the bottom left), so the layout holds on any
+// screen. The controls that take taps lie apart, the HUD's bars at the top;
+// children not listed keep the default rect at their parent's middle.
+struct UIPlacement
+{
+    const char* name;
+    float left;
+    float bottom;
+    float right;
+    float top;
+};
+const UIPlacement kGameUIPlacements[] = {
+    {names::ProgressSlider, 0.2f, 0.93f, 0.8f, 0.98f},
+    {names::HealthSlider, 0.02f, 0.86f, 0.4f, 0.91f},
+    {names::BossHealthGroup, 0.2f, 0.86f, 0.8f, 0.91f},
+    {names::BossHealthSlider, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::CoinCounter, 0.45f, 0.86f, 0.7f, 0.91f},
+    {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
+    {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::MessagePanel, 0.05f, 0.6f, 0.95f, 0.75f},
+    {names::MessageText, 0.05f, 0.1f, 0.95f, 0.7f},
+    {names::MessageTitleText, 0.05f, 0.72f, 0.95f, 0.95f},
+    {names::HintOverlayA, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::HintOverlayB, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::HintOverlayC, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::LowHealthOverlay, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::PausePanel, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::PauseMainGroup, 0.0f, 0.0f, 1.0f, 1.0f},
+    {kResumeButtonName, 0.25f, 0.62f, 0.75f, 0.7f},
+    {kSettingsButtonName, 0.25f, 0.5f, 0.75f, 0.58f},
+    {names::PauseLockedButton, 0.25f, 0.38f, 0.75f, 0.46f},
+    {kFinishButtonName, 0.25f, 0.26f, 0.75f, 0.34f},
+    {names::SettingsGroup, 0.0f, 0.0f, 1.0f, 1.0f},
+    {names::MusicVolume, 0.1f, 0.8f, 0.9f, 0.86f},
+    {names::SoundVolume, 0.1f, 0.72f, 0.9f, 0.78f},
+    {names::Quality, 0.1f, 0.64f, 0.9f, 0.7f},
+    {names::BackgroundMotion, 0.1f, 0.56f, 0.45f, 0.62f},
+    {names::TouchOffset, 0.55f, 0.56f, 0.9f, 0.62f},
+    {names::TwoWayA, 0.1f, 0.48f, 0.45f, 0.54f},
+    {names::TwoWayB, 0.55f, 0.48f, 0.9f, 0.54f},
+    {names::WarningSounds, 0.1f, 0.4f, 0.45f, 0.46f},
+    {kBackButtonName, 0.25f, 0.1f, 0.75f, 0.18f},
+    {kPauseButtonName, 0.86f, 0.86f, 0.98f, 0.98f},
+};
+
+// The game UI's method a control's event calls, as the scene binds it: the
+// buttons' clicks, the sliders' and toggles' value changes (the two-way
+// toggles each with its own value).
+struct UIBinding
+{
+    const char* control;
+    const char* method;
+    DerozEngine::Events::ListenerArgumentMode mode;
+    int32_t value;
+};
+constexpr auto kNoArguments = DerozEngine::Events::ListenerArgumentMode::NoArguments;
+constexpr auto kIntArgument = DerozEngine::Events::ListenerArgumentMode::IntArgument;
+const UIBinding kGameUIBindings[] = {
+    {kPauseButtonName, "Pause", kNoArguments, 0},
+    {kResumeButtonName, "Resume", kNoArguments, 0},
+    {kSettingsButtonName, "ShowSettingsGroup", kNoArguments, 0},
+    {names::PauseLockedButton, "QuitRunFromPause", kNoArguments, 0},
+    {kFinishButtonName, "FinishRunFromPause", kNoArguments, 0},
+    {kBackButtonName, "ShowPauseMainGroup", kNoArguments, 0},
+    {names::MusicVolume, "OnMusicVolumeSlider", kNoArguments, 0},
+    {names::SoundVolume, "OnSoundVolumeSlider", kNoArguments, 0},
+    {names::Quality, "OnQualitySlider", kNoArguments, 0},
+    {names::BackgroundMotion, "OnBackgroundMotionToggle", kNoArguments, 0},
+    {names::TouchOffset, "OnTouchOffsetToggle", kNoArguments, 0},
+    {names::WarningSounds, "OnWarningSoundToggle", kNoArguments, 0},
+    {names::TwoWayA, "OnTwoWayOption", kIntArgument, 0},
+    {names::TwoWayB, "OnTwoWayOption", kIntArgument, 1},
 };
 
 // The UI toolkit's script of each control part.
@@ -312,6 +409,55 @@ Deroz::Material& MapSpriteMaterial(BuiltObjects& objects, SerializedFileWriter& 
     writer.MapInstanceID(material->GetInstanceID(), builtin, BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
     return *material;
 }
+// The child's rect over its place in the parent, when it has one.
+void PlaceUIChild(Deroz::GameObject& gameObject)
+{
+    for (const UIPlacement& placement : kGameUIPlacements)
+    {
+        if (std::strcmp(gameObject.GetName(), placement.name) != 0)
+            continue;
+        auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
+        rect->SetAnchorMin(Vector2f(placement.left, placement.bottom));
+        rect->SetAnchorMax(Vector2f(placement.right, placement.top));
+        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+        rect->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+        return;
+    }
+}
+
+// The script instance of that class on the game object written here.
+System::Object* ScriptInstance(Deroz::GameObject& gameObject, const char* const className)
+{
+    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+    {
+        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
+            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
+            return behaviour->GetInstance();
+    }
+    return nullptr;
+}
+
+// The call the scene stores on the control's event (its button's click, its
+// slider's or toggle's value change).
+void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui, const UIBinding& binding)
+{
+    DerozEngine::Events::ScriptEventBase* event = nullptr;
+    if (auto* const button = static_cast<DerozEngine::UI::Button*>(ScriptInstance(control, "Button")))
+        event = button->get_onClick();
+    else if (auto* const slider = static_cast<DerozEngine::UI::Slider*>(ScriptInstance(control, "Slider")))
+        event = slider->get_onValueChanged();
+    else if (auto* const toggle = static_cast<DerozEngine::UI::Toggle*>(ScriptInstance(control, "Toggle")))
+        event = toggle->onValueChanged;
+    if (event == nullptr)
+        return;
+    DerozEngine::Events::PersistentListener* const listener = DerozEngine::Events::PersistentListener::New();
+    listener->m_Instance = ui;
+    listener->m_MethodName = System::String::NewUtf8(binding.method);
+    listener->m_Mode = binding.mode;
+    listener->m_Arguments->m_IntArgument = binding.value;
+    event->m_PersistentListenerGroup->m_ListenerRecords->Add(listener);
+}
 } // namespace
 
 GameScenes::~GameScenes()
@@ -382,6 +528,7 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "EventSystem"});
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
     scripts.push_back({kUIAssembly, kUINamespace, "GridLayoutGroup"});
+    scripts.push_back({kUIAssembly, kUINamespace, "GraphicRaycaster"});
     for (const auto& [nameSpace, className] : kGameSceneryScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
     for (const Script& script : scripts)
@@ -498,8 +645,46 @@ bool GameScenes::WriteLevel(const char* const folder, const int index, const Gam
     return written;
 }
 
-void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
-                                   int64_t& localIdentifier) const
+Deroz::GameObject* GameScenes::AddGameUIRoot(BuiltObjects& objects, SerializedFileWriter& writer,
+                                             int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const ui = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    ::UI::RectTransform* const transform = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
+    ui->SetName("GameUI");
+    ui->AddComponentInternal(transform);
+    ui->SetActive(true);
+    writer.AddObject(*ui, localIdentifier++);
+    writer.AddObject(*transform, localIdentifier++);
+    ::UI::Canvas* const canvas = AddComponent<::UI::Canvas>(objects, *ui, writer, localIdentifier);
+    canvas->SetOwnRenderMode(::UI::kCanvasScreenSpaceOverlay);
+    AddScriptComponent(objects, *ui, *FindScript("GraphicRaycaster"), writer, localIdentifier);
+    return ui;
+}
+
+// A settings slider's handle, in a slide area over the whole slider.
+void GameScenes::AddSliderHandle(BuiltObjects& objects, Deroz::GameObject& slider, SerializedFileWriter& writer,
+                                 int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const area = AddUIChild(objects, slider, kHandleAreaName, kPlain, true, writer, localIdentifier);
+    auto* const areaRect = static_cast<::UI::RectTransform*>(area->QueryTransform());
+    areaRect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    areaRect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    areaRect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    Deroz::GameObject* const handle = AddUIChild(objects, *area, kHandleName, kImage, true, writer, localIdentifier);
+    auto* const handleRect = static_cast<::UI::RectTransform*>(handle->QueryTransform());
+    handleRect->SetSizeDelta(Vector2f(20.0f, 0.0f));
+    auto* const control = static_cast<DerozEngine::UI::Slider*>(ScriptInstance(slider, "Slider"));
+    control->m_HandleRect = static_cast<DerozEngine::RectTransform*>(ComponentWrapper(*handleRect));
+    // The quality slider steps through the levels 0 to 2.
+    if (std::strcmp(slider.GetName(), names::Quality) == 0)
+    {
+        control->m_MaxValue = 2.0f;
+        control->m_WholeNumbers = true;
+    }
+}
+
+void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, game::framework::GameUI* const gameUI,
+                                   SerializedFileWriter& writer, int64_t& localIdentifier) const
 {
     // Each child by its path from the game UI.
     std::vector<std::pair<std::string, Deroz::GameObject*>> made;
@@ -520,16 +705,34 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             if (child.parent != nullptr && gameObject->GetName() == std::string(child.parent))
                 parentPath = madePath;
         }
-        // The menu root and its panels start closed.
-        const bool closed =
-            std::strcmp(child.name, names::MenuRoot) == 0 || std::strcmp(child.name, names::ShopPanel) == 0 ||
-            std::strcmp(child.name, names::ResultPanel) == 0 || std::strcmp(child.name, names::LevelPanel) == 0 ||
-            std::strcmp(child.name, names::StagePanel) == 0 ||
-            std::strcmp(child.name, game::literals::EnemyIntroAnimatorName) == 0 ||
-            std::strcmp(child.name, kIntroScreenName) == 0 || std::strcmp(child.name, names::Curtain) == 0;
-        Deroz::GameObject* const gameObject =
-            AddUIChild(objects, *parentOf(parentPath), child.name, child.parts, !closed, writer, localIdentifier);
+        // The menu root and its panels start closed, the pause panel, its
+        // settings and the hint overlays hidden.
+        const auto named = [&child](const char* const name) { return std::strcmp(child.name, name) == 0; };
+        const bool closed = named(names::MenuRoot) || named(names::ShopPanel) || named(names::ResultPanel) ||
+                            named(names::LevelPanel) || named(names::StagePanel) ||
+                            named(game::literals::EnemyIntroAnimatorName) || named(kIntroScreenName) ||
+                            named(names::Curtain);
+        const bool hidden = named(names::PausePanel) || named(names::SettingsGroup) || named(names::HintOverlayA) ||
+                            named(names::HintOverlayB) || named(names::HintOverlayC);
+        Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), child.name, child.parts,
+                                                         !closed && !hidden, writer, localIdentifier);
+        if (hidden)
+            gameObject->QueryComponent<::UI::CanvasGroup>()->SetAlpha(0.0f);
+        PlaceUIChild(*gameObject);
+        if ((child.parts & kSlider) != 0 && (child.parts & kImage) != 0)
+            AddSliderHandle(objects, *gameObject, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
+    }
+    for (const UIBinding& binding : kGameUIBindings)
+    {
+        Deroz::GameObject* control = nullptr;
+        for (const auto& [madePath, gameObject] : made)
+        {
+            if (gameObject->GetName() == std::string(binding.control))
+                control = gameObject;
+        }
+        if (control != nullptr)
+            BindUIControl(*control, gameUI, binding);
     }
     // The low-health overlay plays the warning and death sounds on a source
     // of its own.
@@ -584,10 +787,17 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
     transform->SetParent(static_cast<Transform*>(parent.QueryTransform()), kSetParentWithoutMessages);
     if ((parts & (kImage | kText)) != 0)
         AddComponent<::UI::CanvasRenderer>(objects, *gameObject, writer, localIdentifier);
+    // Only a control's own graphic takes taps: the others let a finger
+    // through to the play below them.
+    const bool control = (parts & (kButton | kSlider | kToggle)) != 0;
     for (const auto& [part, className] : kUIControlScripts)
     {
-        if ((parts & part) != 0)
+        if ((parts & part) == 0)
+            continue;
+        MonoBehaviour* const behaviour =
             AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
+        if ((part & (kImage | kText)) != 0 && !control)
+            static_cast<DerozEngine::UI::Graphic*>(behaviour->GetInstance())->set_raycastTarget(false);
     }
     if ((parts & kGroup) != 0)
         AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
@@ -835,13 +1045,13 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         SetUpPlayerDamage(*player);
         AddIntroCarrier(objects, prefabs, writer, localIdentifier);
 
-        // The game UI with its children. No canvas yet: the built-in
-        // resources hold no UI shader, so its graphics would draw with the
-        // error shader.
-        ui = MakeGameObject(objects, "GameUI", writer, localIdentifier);
+        // The game UI with its children, on the screen's canvas whose
+        // raycaster finds the controls the event system's input module
+        // sends taps to.
+        ui = AddGameUIRoot(objects, writer, localIdentifier);
         auto* const gameUI = static_cast<game::framework::GameUI*>(
             AddScriptComponent(objects, *ui, *FindScript("GameUI"), writer, localIdentifier)->GetInstance());
-        AddGameUIChildren(objects, *ui, writer, localIdentifier);
+        AddGameUIChildren(objects, *ui, gameUI, writer, localIdentifier);
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
         PlaceGameScenery(

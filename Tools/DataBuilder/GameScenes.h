@@ -14,6 +14,11 @@ class Object;
 class Sprite;
 class Texture2D;
 
+namespace game::framework
+{
+class GameUI;
+} // namespace game::framework
+
 // The game's scenes by build index, each "level<N>" with its
 // "sharedassets<N>.assets" (its preload data at 1, then its assets):
 //  0 "Start": the object "Start".
@@ -34,11 +39,14 @@ class Texture2D;
 //    mounts "Kind1Mount" (anchor "AnchorB") and "Kind2Mount" ("AnchorC",
 //    "AnchorB", "AnchorA"), the "WeaponHolder" and the weapon's parts
 //    "HealEffect", "WeaponAudio", "Cooldown" (its fill image) and
-//    "WeaponSprite"), the stage's "IntroCarrier" and "GameUI" with
-//    its children named as the game UI's wake finds them (rect transforms
-//    with the canvas groups and UI controls it takes from them; the menu
-//    root's subtree inactive, the menu being closed) and the value popups'
-//    panel.
+//    "WeaponSprite"), the stage's "IntroCarrier" and "GameUI" (the screen
+//    overlay's canvas with its graphic raycaster) with its children named as
+//    the game UI's wake finds them (rect transforms with the canvas groups
+//    and UI controls it takes from them, the controls laid out apart and
+//    bound to the game UI's methods: the pause button, the pause panel's
+//    buttons, the settings' sliders and toggles; the menu root's subtree
+//    inactive, the menu being closed; the pause panel, its settings and the
+//    hint overlays hidden) and the value popups' panel.
 // Scripts come from the game's image ("DerozGame.dll"), the event system's
 // from "DerozEngine.UI.dll": the assemblies must list both.
 class GameScenes
@@ -100,8 +108,16 @@ private:
                           int64_t& localIdentifier) const;
     void AddWeaponParts(BuiltObjects& objects, Deroz::GameObject& player, SerializedFileWriter& writer,
                         int64_t& localIdentifier) const;
-    void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, SerializedFileWriter& writer,
-                           int64_t& localIdentifier) const;
+    // The game UI's object: a rect transform on the screen's canvas with its
+    // raycaster.
+    Deroz::GameObject* AddGameUIRoot(BuiltObjects& objects, SerializedFileWriter& writer,
+                                     int64_t& localIdentifier) const;
+    // Its children, laid out, with the scene's bindings of their events to
+    // the game UI's methods.
+    void AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, game::framework::GameUI* gameUI,
+                           SerializedFileWriter& writer, int64_t& localIdentifier) const;
+    void AddSliderHandle(BuiltObjects& objects, Deroz::GameObject& slider, SerializedFileWriter& writer,
+                         int64_t& localIdentifier) const;
     // One child of the game UI: a rect transform, its controls and group.
     Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
                                   bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;

@@ -816,7 +816,6 @@ void RegisterGameRunImage()
     RegisterRunDriverClasses(image);
     RegisterGameSceneRunDriver(image);
     RegisterFrameworkRunClasses(image);
-    RegisterUIRunClasses(image);
     RegisterManagedClass<TapSprite>(image, "", "TapSprite").Parent(game::PoolableBehaviour::s_Class);
     RegisterManagedClass<TapDemo>(image, "", "TapDemo")
         .Parent(DerozEngine::MonoBehaviour::s_Class)

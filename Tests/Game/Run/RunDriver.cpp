@@ -214,12 +214,15 @@ void PressTile(const std::string& argument)
 }
 
 // A full-screen button above every other canvas: a tap anywhere selects the
-// second level.
+// second level. Its canvas is nested in the game UI's screen overlay (a
+// canvas added at run time draws in the world) and sorts above it.
 void AddLevelButton()
 {
     using namespace DerozEngine;
     GameObject* const host = GameObject::New(Text("DriverButtonCanvas"));
-    host->AddComponent<RectTransform>();
+    RectTransform* const hostRect = host->AddComponent<RectTransform>();
+    if (Alive(GameUI::Instance))
+        hostRect->SetParent(GameUI::Instance->get_transform(), false);
     Canvas* const canvas = host->AddComponent<Canvas>();
     canvas->set_overrideSorting(true);
     canvas->set_sortingOrder(1000);
