@@ -45,6 +45,8 @@ constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Glow-Composite.shader", 20003},
     {"Glow-Replace.shader", 20004},
     {"Screen-Overlay.shader", BuiltinShaderResources::kScreenOverlayShaderIdentifier},
+    // The canvases' default material's, found by name.
+    {"UI-Default.shader", 20006},
 };
 
 // The sprite renderers' default material, over the shader of the same name.

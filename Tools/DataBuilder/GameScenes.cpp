@@ -20,6 +20,7 @@
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Color.h"
 #include "Managed/Engine/Component.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/PersistentListener.h"
@@ -133,6 +134,7 @@ constexpr const char* kBackButtonName = "BackButton";
 // A settings slider's handle moves inside its slide area.
 constexpr const char* kHandleAreaName = "HandleSlideArea";
 constexpr const char* kHandleName = "Handle";
+constexpr float kPlaceholderImageAlpha = 0.3f;
 
 struct UIChild
 {
@@ -269,6 +271,18 @@ const UIPlacement kGameUIPlacements[] = {
     {names::WarningSounds, 0.1f, 0.4f, 0.45f, 0.46f},
     {kBackButtonName, 0.25f, 0.1f, 0.75f, 0.18f},
     {kPauseButtonName, 0.86f, 0.86f, 0.98f, 0.98f},
+    {names::GoalIcon, 0.81f, 0.93f, 0.85f, 0.98f},
+    {names::CurrentStageIcon, 0.02f, 0.93f, 0.06f, 0.98f},
+    {names::CurrentStageName, 0.07f, 0.93f, 0.19f, 0.98f},
+    {names::ProgressBarRoot, 0.3f, 0.02f, 0.7f, 0.06f},
+    {"CompletionFill", 0.0f, 0.0f, 1.0f, 1.0f},
+    {"CompletionText", 0.0f, 0.0f, 1.0f, 1.0f},
+    // The worn items' icons in a row under the health bar.
+    {names::EquippedItemsRoot, 0.02f, 0.78f, 0.3f, 0.85f},
+    {names::EquippedKinds[0], 0.0f, 0.0f, 0.25f, 1.0f},
+    {names::EquippedKinds[1], 0.25f, 0.0f, 0.5f, 1.0f},
+    {names::EquippedKinds[2], 0.5f, 0.0f, 0.75f, 1.0f},
+    {names::EquippedKinds[3], 0.75f, 0.0f, 1.0f, 1.0f},
 };
 
 // The game UI's method a control's event calls, as the scene binds it: the
@@ -718,7 +732,6 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
                                                          !closed && !hidden, writer, localIdentifier);
         if (hidden)
             gameObject->QueryComponent<::UI::CanvasGroup>()->SetAlpha(0.0f);
-        PlaceUIChild(*gameObject);
         if ((child.parts & kSlider) != 0 && (child.parts & kImage) != 0)
             AddSliderHandle(objects, *gameObject, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
@@ -796,11 +809,18 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
             continue;
         MonoBehaviour* const behaviour =
             AddScriptComponent(objects, *gameObject, *FindScript(className), writer, localIdentifier);
-        if ((part & (kImage | kText)) != 0 && !control)
-            static_cast<DerozEngine::UI::Graphic*>(behaviour->GetInstance())->set_raycastTarget(false);
+        if ((part & (kImage | kText)) == 0)
+            continue;
+        auto* const graphic = static_cast<DerozEngine::UI::Graphic*>(behaviour->GetInstance());
+        if (!control)
+            graphic->set_raycastTarget(false);
+        // No art yet: an image is a faint white placeholder over the play.
+        if (part == kImage)
+            graphic->m_Color = DerozEngine::Color{1.0f, 1.0f, 1.0f, kPlaceholderImageAlpha};
     }
     if ((parts & kGroup) != 0)
         AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
+    PlaceUIChild(*gameObject);
     return gameObject;
 }
 

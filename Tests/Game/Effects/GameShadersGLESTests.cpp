@@ -48,6 +48,7 @@ TEST(GameShadersGLESTest, TheEditorsAndTheGlowsShadersCompileOnTheDevice)
         {"Glow-Composite.shader", "Hidden/Glow Composite"},
         {"Glow-Replace.shader", "Hidden/Glow Replace"},
         {"Screen-Overlay.shader", "Game/Screen Overlay"},
+        {"UI-Default.shader", "UI/Default"},
     };
     for (const auto& source : shaders)
     {

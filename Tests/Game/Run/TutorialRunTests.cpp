@@ -167,8 +167,9 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     for (size_t index = waiting; index + 1 < moved; ++index)
         ASSERT_EQ(frames[index].x, frames[waiting].x) << "the player moved by itself at " << index;
     EXPECT_GT(std::fabs(frames[moved].x - frames[waiting].x), 1.0f);
+    // Its overlay fades in from hidden over 0.5 s, past half within 0.3 s.
     const size_t tipOne = at(moved, [](const TutorialFrame& f) { return f.tips[0] == 1; });
-    ASSERT_LT(tipOne, moved + 3) << run.probeLog;
+    ASSERT_LT(tipOne, moved + 10) << run.probeLog;
     EXPECT_EQ(frames[tipOne].tips[1] + frames[tipOne].tips[2], 0) << "only tip 1";
     // 2 s later the screen hides and tip 1 fades; message 3 0.5 s after.
     const size_t hidden = at(moved, [](const TutorialFrame& f) { return f.screen == 0; });

@@ -130,6 +130,8 @@ TEST_F(UIRunTests, TapsPauseSetTheMusicAndTwoOptionsInTheSettingsResumeCloseAMes
     // the music and shows the main group; the settings tap swaps the groups.
     EXPECT_EQ(at(300).timeScale, 1.0f);
     EXPECT_EQ(at(300).musicPlaying, 1);
+    EXPECT_EQ(at(300).hint, 0) << "the scene writes the hint overlays hidden";
+    EXPECT_EQ(at(300).paused + at(300).settings, 0);
     const UIFrame paused = at(303);
     EXPECT_EQ(paused.timeScale, 0.0f);
     EXPECT_EQ(paused.paused, 1);

@@ -6,6 +6,7 @@
 #include "Game/Gameplay/Levels/LevelEnd.h"
 #include "Game/Shared/BackgroundScroller.h"
 #include "Game/Shared/GameLiterals.h"
+#include "Game/Shared/GlowEffect.h"
 #include "Game/Shared/MusicPlayer.h"
 #include "Game/Shared/RunFlowLiterals.h"
 #include "Managed/Engine/Camera.h"
@@ -133,6 +134,7 @@ protected:
     {
         RunFlowSceneTest::SetUp();
         Deroz::GameObject* const camera = MakeGameObject("MainCamera", {kCameraClassID});
+        m_Camera = camera;
         m_CameraObject = WrapperOf<DerozEngine::GameObject>(camera);
         m_CameraObject->get_transform()->set_position(Vector3(1.0f, 2.0f, -10.0f));
         CameraStandIns::camera = WrapperOf<DerozEngine::Camera>(camera->GetComponentPtrAtIndex(1));
@@ -159,6 +161,7 @@ protected:
 
     Vector3 CameraPosition() { return m_CameraObject->get_transform()->get_position(); }
 
+    Deroz::GameObject* m_Camera = nullptr;
     DerozEngine::GameObject* m_CameraObject = nullptr;
 };
 
@@ -204,6 +207,35 @@ TEST_F(SceneCameraTest, AShakeEndsWhereTheCameraStartedAndOneDuringItIsIgnored)
     Step();
     EXPECT_FALSE(m_UI->shakeBusy) << "a zero duration ends at once";
     EXPECT_FLOAT_EQ(CameraPosition().x, start.x);
+
+    m_UI->ShakeCamera(0.5f, 0.0f);
+    Step();
+    Step();
+    const Vector3 faint = CameraPosition();
+    EXPECT_TRUE(faint.x != start.x || faint.y != start.y) << "the strength is raised to 0.05";
+    EXPECT_LE(std::abs(faint.x - start.x), 0.05f);
+    EXPECT_LE(std::abs(faint.y - start.y), 0.05f);
+}
+
+TEST_F(SceneCameraTest, QualityZeroTurnsTheMainCamerasGlowOffAHigherLevelOnAndOutOfRangeLevelsChangeNothing)
+{
+    auto* const glow = AddGameScript<game::gameplay::GlowEffect>(*m_Camera, "Gameplay", "GlowEffect");
+    ASSERT_NE(glow, nullptr);
+    game::GameSceneController* const scene = ManagedNew<game::GameSceneController>();
+    scene->SetQualityLevel(0);
+    EXPECT_FALSE(glow->get_enabled());
+    for (const int32_t ignored : {3, -1})
+    {
+        scene->SetQualityLevel(ignored);
+        EXPECT_FALSE(glow->get_enabled()) << ignored;
+    }
+    scene->SetQualityLevel(1);
+    EXPECT_TRUE(glow->get_enabled());
+    scene->SetQualityLevel(-1);
+    EXPECT_TRUE(glow->get_enabled());
+    scene->SetQualityLevel(0);
+    scene->SetQualityLevel(2);
+    EXPECT_TRUE(glow->get_enabled());
 }
 
 TEST_F(SceneCameraTest, TheIntroKeepsTheMainCameraOffForTwelveAndAHalfSecondsAndAPausePostponesIt)
