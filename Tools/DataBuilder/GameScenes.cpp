@@ -423,19 +423,23 @@ Deroz::Material& MapSpriteMaterial(BuiltObjects& objects, SerializedFileWriter& 
     writer.MapInstanceID(material->GetInstanceID(), builtin, BuiltinShaderResources::kSpriteDefaultMaterialIdentifier);
     return *material;
 }
+// The child's rect over the place in its parent.
+void PlaceUIChild(Deroz::GameObject& gameObject, const UIPlacement& placement)
+{
+    auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
+    rect->SetAnchorMin(Vector2f(placement.left, placement.bottom));
+    rect->SetAnchorMax(Vector2f(placement.right, placement.top));
+    rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    rect->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+}
+
 // The child's rect over its place in the parent, when it has one.
 void PlaceUIChild(Deroz::GameObject& gameObject)
 {
     for (const UIPlacement& placement : kGameUIPlacements)
     {
-        if (std::strcmp(gameObject.GetName(), placement.name) != 0)
-            continue;
-        auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
-        rect->SetAnchorMin(Vector2f(placement.left, placement.bottom));
-        rect->SetAnchorMax(Vector2f(placement.right, placement.top));
-        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
-        rect->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
-        return;
+        if (std::strcmp(gameObject.GetName(), placement.name) == 0)
+            return PlaceUIChild(gameObject, placement);
     }
 }
 
@@ -1074,6 +1078,10 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         AddGameUIChildren(objects, *ui, gameUI, writer, localIdentifier);
         GameTutorialScene::Add(
             objects, writer, localIdentifier, [this](const char* name) { return FindScript(name); }, prefabs, *ui);
+        // The tutorial's tip button on hint 1's overlay: a tap anywhere.
+        if (Transform* const tip = ChildTransform(*ChildTransform(*ui, names::HintOverlayC)->GetGameObjectPtr(),
+                                                  GameTutorialScene::kTipButtonName))
+            PlaceUIChild(*tip->GetGameObjectPtr(), UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
         PlaceGameScenery(
             objects, prefabs, writer, localIdentifier, [this](const char* name) { return FindScript(name); },
             *scroller);

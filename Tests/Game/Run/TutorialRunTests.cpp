@@ -193,7 +193,9 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     EXPECT_GT(killed, practice + 30) << "hold-fire is released a second after the enemy comes";
     EXPECT_EQ(frames[killed].kills, 1);
     EXPECT_EQ(frames[killed].step, 0);
-    EXPECT_EQ(frames[killed].tips[1], 1) << "tip 2";
+    // Tip 2's overlay fades in from hidden, past half within 0.3 s.
+    const size_t tipTwo = at(killed, [](const TutorialFrame& f) { return f.tips[1] == 1; });
+    EXPECT_LT(tipTwo, killed + 10) << "tip 2";
     EXPECT_EQ(frames[killed].enemy, 0);
     const size_t frozen = at(killed, [](const TutorialFrame& f) { return f.timeScale == 0.0f; });
     EXPECT_NEAR(double(frozen - killed), 15.0, 2.0);
@@ -230,7 +232,7 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     const size_t salvo = at(fired, [](const TutorialFrame& f) { return f.missiles == 3; });
     EXPECT_LT(salvo, fired + 12) << "three missiles 0.1 s apart" << run.probeLog;
     const size_t tipThree = at(fired, [](const TutorialFrame& f) { return f.tips[2] == 1; });
-    ASSERT_LT(tipThree, fired + 3) << run.probeLog;
+    ASSERT_LT(tipThree, fired + 10) << "faded in from hidden\n" << run.probeLog;
     EXPECT_EQ(frames[tipThree].tips[0] + frames[tipThree].tips[1], 0) << "only tip 3";
     EXPECT_EQ(frames[at(signal, [](const TutorialFrame& f) { return f.step == 5; })].step, 5);
     const size_t tipThreeGone = at(tipThree, [](const TutorialFrame& f) { return f.tips[2] == 0; });
