@@ -443,29 +443,16 @@ void PlaceUIChild(Deroz::GameObject& gameObject)
     }
 }
 
-// The script instance of that class on the game object written here.
-System::Object* ScriptInstance(Deroz::GameObject& gameObject, const char* const className)
-{
-    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
-    {
-        auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
-        if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
-            std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
-            return behaviour->GetInstance();
-    }
-    return nullptr;
-}
-
 // The call the scene stores on the control's event (its button's click, its
 // slider's or toggle's value change).
 void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui, const UIBinding& binding)
 {
     DerozEngine::Events::ScriptEventBase* event = nullptr;
-    if (auto* const button = static_cast<DerozEngine::UI::Button*>(ScriptInstance(control, "Button")))
+    if (auto* const button = static_cast<DerozEngine::UI::Button*>(ScriptInstanceOn(control, "Button")))
         event = button->get_onClick();
-    else if (auto* const slider = static_cast<DerozEngine::UI::Slider*>(ScriptInstance(control, "Slider")))
+    else if (auto* const slider = static_cast<DerozEngine::UI::Slider*>(ScriptInstanceOn(control, "Slider")))
         event = slider->get_onValueChanged();
-    else if (auto* const toggle = static_cast<DerozEngine::UI::Toggle*>(ScriptInstance(control, "Toggle")))
+    else if (auto* const toggle = static_cast<DerozEngine::UI::Toggle*>(ScriptInstanceOn(control, "Toggle")))
         event = toggle->onValueChanged;
     if (event == nullptr)
         return;
@@ -691,7 +678,7 @@ void GameScenes::AddSliderHandle(BuiltObjects& objects, Deroz::GameObject& slide
     Deroz::GameObject* const handle = AddUIChild(objects, *area, kHandleName, kImage, true, writer, localIdentifier);
     auto* const handleRect = static_cast<::UI::RectTransform*>(handle->QueryTransform());
     handleRect->SetSizeDelta(Vector2f(20.0f, 0.0f));
-    auto* const control = static_cast<DerozEngine::UI::Slider*>(ScriptInstance(slider, "Slider"));
+    auto* const control = static_cast<DerozEngine::UI::Slider*>(ScriptInstanceOn(slider, "Slider"));
     control->m_HandleRect = static_cast<DerozEngine::RectTransform*>(ComponentWrapper(*handleRect));
     // The quality slider steps through the levels 0 to 2.
     if (std::strcmp(slider.GetName(), names::Quality) == 0)
