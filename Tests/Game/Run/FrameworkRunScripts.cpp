@@ -20,12 +20,19 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Quaternion.h"
+#include "Managed/Engine/RectTransform.h"
 #include "Managed/Engine/Resources.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/UI/Button.h"
+#include "Managed/UI/EventSystem.h"
+#include "Managed/UI/ExecuteEvents.h"
 #include "Managed/UI/Image.h"
+#include "Managed/UI/PointerEventData.h"
+#include "Managed/UI/RaycastResult.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
+#include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Tests/Game/Run/GameRunScripts.h"
@@ -35,6 +42,9 @@ namespace DerozGameRun
 namespace
 {
 using DerozEngine::Object;
+using DerozEngine::EventSystems::EventSystem;
+using DerozEngine::EventSystems::ExecuteEvents;
+using DerozEngine::EventSystems::PointerEventData;
 using game::framework::BossEnemy;
 
 void WriteFrameworkLine(const std::string& line)
@@ -80,16 +90,36 @@ game::framework::ItemAbilityButton* HudAbilityButton()
     return Object::op_Implicit(button) ? button : nullptr;
 }
 
-// Clicks the game UI's item button as a tap on it would; false when it
-// cannot be tapped (hidden or not interactable).
+// Taps the middle of the game UI's item button: the event system's
+// raycasters pick what a finger there would hit, and its click goes to the
+// first handler from there up, as the input module sends a tap's. False when
+// no click handler was hit (the button hidden, covered or without a canvas
+// that takes taps).
 bool TapItemButton()
 {
     game::framework::GameUI* const ui = game::framework::GameUI::Instance;
     DerozEngine::UI::Button* const button = Object::op_Implicit(ui) ? ui->itemButton : nullptr;
-    if (!Object::op_Implicit(button) || !button->IsActive() || !button->IsInteractable())
+    EventSystem* const events = EventSystem::get_current();
+    if (!Object::op_Implicit(button) || !Object::op_Implicit(events))
         return false;
-    button->get_onClick()->Invoke();
-    return true;
+    // A screen overlay canvas lays its rects out in screen pixels.
+    DerozEngine::RectTransform* const rect = DerozEngine::SoftCast<DerozEngine::RectTransform>(button->get_transform());
+    if (!Object::op_Implicit(rect))
+        return false;
+    const DerozEngine::Rect area = rect->get_rect();
+    const DerozEngine::Vector3 middle =
+        rect->TransformPoint(DerozEngine::Vector3(area.get_center().x, area.get_center().y, 0.0f));
+    PointerEventData* const pointer = PointerEventData::New(events);
+    pointer->set_position(DerozEngine::Vector2(middle.x, middle.y));
+    EventSystem::ResultList* const hits = ManagedNew<EventSystem::ResultList>();
+    hits->Construct();
+    events->RaycastAll(pointer, hits);
+    if (hits->get_Count() == 0)
+        return false;
+    DerozEngine::GameObject* const hit = hits->get_Item(0).m_GameObject;
+    pointer->set_pointerPressRaycast(hits->get_Item(0));
+    return ExecuteEvents::ExecuteHierarchy(hit, pointer, ExecuteEvents::get_pointerClickHandler()) ==
+           button->get_gameObject();
 }
 
 // The health fraction the boss's next hit leaves: just past its next threshold.

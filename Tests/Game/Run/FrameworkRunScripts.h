@@ -22,9 +22,11 @@ namespace DerozGameRun
 //  "framework hazard refused" once when the warning hazard refuses the hit;
 //  "framework turret seen" once when a turret of the first wave (before the
 //    boss came) is in the scene;
-//  "framework ability <item id> <0|1>" when it tapped the item button: the
-//    item the ability button holds and whether it cooled down after the tap
-//    ("framework ability none" when the button holds no item or is hidden);
+//  "framework ability <item id> <0|1>" when it tapped the item button (a tap
+//    at its middle, raycast through the game UI's canvas): the item the
+//    ability button holds and whether it cooled down after the tap
+//    ("framework ability none" when the button holds no item or the tap did
+//    not reach it);
 //  "framework launch <ms>" for each missile seen launched within a second of
 //    the tap, in milliseconds after it;
 //  "framework missiles <n>" whenever the number of flying missiles changes;
