@@ -28,16 +28,10 @@ constexpr const char* kShots[] = {"full-run-title", "full-run-game",   "full-run
 constexpr const char* kFrames = "-frames 1230";
 // The session starts with the tutorial done.
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
-// The game UI has no canvas that takes taps yet, so the run's driver presses
-// the menu's buttons (their clicks, after the checks a tap passes: active and
-// interactable) on the game-scene frames where the events file's comments
-// place the taps; the stage's steering is the events file's own touches.
-// The stage line is logged from the probe's stage mode, which starts nothing
-// this late.
-constexpr const char* kMenuPresses =
-    "DEROZ_GAME_PROBE_STAGE=100000 DEROZ_GAME_DRIVER='90 press MenuRoot/MenuButtons/ShopButton; 100 tile 2 1; "
-    "110 press MenuRoot/ShopPanel/ShopDetails/ItemBuyButton; 130 press MenuRoot/MenuButtons/StagesButton; "
-    "145 press MenuRoot/StagePanel/StageMainButton; 1060 press MenuRoot/ResultPanel/ResultContinue'";
+// The run's driver only watches: it logs its state line each game-scene
+// frame, and the probe's stage mode the stage line (it starts nothing this
+// late). Every step of the session is a tap or a drag of the events file.
+constexpr const char* kWatch = "DEROZ_GAME_PROBE_STAGE=100000 DEROZ_GAME_DRIVER='1 watch'";
 
 // The number after the word in a probe line; -1 when it is not there.
 int Field(const std::string& line, const std::string& word)
@@ -83,16 +77,6 @@ protected:
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
         EXPECT_EQ(run.probeLog.find(" raised "), std::string::npos) << run.probeLog;
-        // Every press and tile of the session found its button and passed.
-        std::istringstream lines(run.probeLog);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind("  driver ", 0) == 0 && line.find(" ran ") == std::string::npos &&
-                line.find(" state ") == std::string::npos)
-            {
-                EXPECT_TRUE(line.find(" ok") != std::string::npos || line.rfind("  driver tile item ", 0) == 0) << line;
-            }
-        }
         EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 1 Title\nscene 2 Loading\nscene 3 Game\n")
             << run.probeLog;
     }
@@ -239,10 +223,10 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
 {
     const std::filesystem::path wav = RunFolder("first") / "full-run.wav";
     const std::filesystem::path wavAgain = RunFolder("second") / "full-run.wav";
-    const GameRunResult first = PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(),
-                                             kMenuPresses, kTutorialDone);
-    const GameRunResult second = PlayHeadless(
-        "second", FullRunEvents(), Arguments() + " -audio-wav " + wavAgain.string(), kMenuPresses, kTutorialDone);
+    const GameRunResult first =
+        PlayHeadless("first", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), kWatch, kTutorialDone);
+    const GameRunResult second = PlayHeadless("second", FullRunEvents(),
+                                              Arguments() + " -audio-wav " + wavAgain.string(), kWatch, kTutorialDone);
     ExpectTheSessionPlayed(first);
     ExpectTheSessionPlayed(second);
     // With the WAV on the frame clock even the sound bank's one-shots end
@@ -350,10 +334,10 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
     // ends land on the same frames.
     const std::filesystem::path wav = RunFolder("headless") / "full-run.wav";
     const std::filesystem::path windowWav = RunFolder("window") / "full-run.wav";
-    const GameRunResult headless = PlayHeadless(
-        "headless", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), kMenuPresses, kTutorialDone);
-    const GameRunResult window = PlayInWindow(
-        "window", FullRunEvents(), Arguments() + " -audio-wav " + windowWav.string(), kMenuPresses, kTutorialDone);
+    const GameRunResult headless =
+        PlayHeadless("headless", FullRunEvents(), Arguments() + " -audio-wav " + wav.string(), kWatch, kTutorialDone);
+    const GameRunResult window = PlayInWindow("window", FullRunEvents(),
+                                              Arguments() + " -audio-wav " + windowWav.string(), kWatch, kTutorialDone);
     ExpectTheSessionPlayed(headless);
     ExpectTheSessionPlayed(window);
     EXPECT_EQ(window.output.find("The window cannot show frames"), std::string::npos) << window.output;

@@ -309,6 +309,10 @@ void Run(const Command& command)
         AddLevelButton();
     else if (command.name == "saveloop")
         s_SaveLoop = true;
+    else if (command.name == "watch")
+    {
+        // Nothing to run: the driver only logs its state lines.
+    }
     else
     {
         Log(command.name + " " + command.argument + " not run");
