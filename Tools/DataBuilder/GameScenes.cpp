@@ -893,20 +893,9 @@ void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& imag
     sound->source = static_cast<DerozEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
     ::UI::CanvasGroup* const group = AddComponent<::UI::CanvasGroup>(objects, image, writer, localIdentifier);
 
-    const auto script = [](Deroz::GameObject& gameObject, const char* const className) -> DerozEngine::Component*
-    {
-        for (int index = 0; index < gameObject.GetComponentCount(); ++index)
-        {
-            auto* const behaviour = dynamic_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
-            if (behaviour != nullptr && behaviour->GetInstance() != nullptr &&
-                std::strcmp(ScriptingClassGetName(behaviour->GetClass()), className) == 0)
-                return static_cast<DerozEngine::Component*>(behaviour->GetInstance());
-        }
-        return nullptr;
-    };
     ability->ReadyHint = GameObjectWrapper(*hint);
-    ability->FillImage = static_cast<DerozEngine::UI::Image*>(script(*fill, "Image"));
-    ability->CountdownLabel = static_cast<DerozEngine::UI::Text*>(script(*countdown, "Text"));
+    ability->FillImage = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*fill, "Image"));
+    ability->CountdownLabel = static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*countdown, "Text"));
     ability->ButtonGroup = static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*group));
     ability->GlowGroup =
         static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*glow->QueryComponent<::UI::CanvasGroup>()));
