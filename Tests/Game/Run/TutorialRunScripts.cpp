@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "Game/Framework/HomingMissile.h"
@@ -27,8 +25,6 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Time.h"
 #include "Managed/Engine/Transform.h"
-#include "Managed/UI/Button.h"
-#include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -45,14 +41,7 @@ bool Alive(T* object)
     return DerozEngine::Object::op_Implicit(object);
 }
 
-// The stand-in DEROZ_GAME_PROBE_TUTORIAL names ("item"; "log" names none);
-// the probe logs the tutorial whenever it is set.
-bool Asked(const char* const name)
-{
-    const char* const text = std::getenv("DEROZ_GAME_PROBE_TUTORIAL");
-    return text != nullptr && std::strstr(text, name) != nullptr;
-}
-
+// The probe logs the tutorial whenever DEROZ_GAME_PROBE_TUTORIAL is set.
 bool Logs()
 {
     return std::getenv("DEROZ_GAME_PROBE_TUTORIAL") != nullptr;
@@ -104,56 +93,6 @@ int32_t SpawnerCount()
 void Log(const std::string& line)
 {
     WriteProbeLine(("  tutorial " + line).c_str());
-}
-
-// The built scene starts with the first two hint overlays showing (the
-// UI run's "ui" hides the third): hidden once per game UI, so a tip shows
-// only when the tutorial shows it.
-void HideStartingOverlays(game::framework::GameUI* const ui)
-{
-    static game::framework::GameUI* seen = nullptr;
-    if (!Alive(ui) || ui == seen)
-        return;
-    seen = ui;
-    for (DerozEngine::CanvasGroup* const overlay : {ui->hintOverlayA, ui->hintOverlayB})
-    {
-        if (Alive(overlay))
-            overlay->get_gameObject()->SetActive(false);
-    }
-}
-
-// The UI run's music slider, moved onto its tappable canvas, takes every
-// touch on the screen (at volume 1 its area covers it), so no finger could
-// steer the player: the tutorial's run does not use it and sets it aside.
-void SetAsideTheUIRunSlider(game::framework::GameUI* const ui)
-{
-    if (!Alive(ui) || !Alive(ui->musicVolumeSlider))
-        return;
-    DerozEngine::GameObject* const slider = ui->musicVolumeSlider->get_gameObject();
-    DerozEngine::Transform* const parent = slider->get_transform()->get_parent();
-    if (!slider->get_activeSelf() || !Alive(parent) || Utf8(parent->get_name()) != "UIRunCanvas")
-        return;
-    slider->SetActive(false);
-    Log("UI run slider set aside");
-}
-
-// The game UI's item button pressed as a tap on it would, once, half a
-// second into the wait for the missile launcher (the built scene's canvas
-// takes no taps yet).
-void PressItemButton(game::TutorialController* const tutorial, game::framework::GameUI* const ui)
-{
-    constexpr int32_t kWaitFrames = 15;
-    static bool pressed = false;
-    static int32_t waited = 0;
-    if (!Asked("item") || pressed || tutorial->step != game::TutorialController::kStepSignal || !Alive(ui) ||
-        ++waited < kWaitFrames)
-        return;
-    DerozEngine::UI::Button* const button = ui->itemButton;
-    if (!Alive(button) || !button->IsActive() || !button->IsInteractable())
-        return;
-    pressed = true;
-    button->get_onClick()->Invoke();
-    Log("item button pressed");
 }
 
 // The player's missiles in flight.
@@ -209,11 +148,8 @@ void LogTutorialRun()
                 (Alive(DerozEngine::Camera::get_main()) ? "present" : "missing") + " boss spawner " +
                 (Alive(tutorial->bossSpawner) ? "present" : "missing"));
         }
-        HideStartingOverlays(game::framework::GameUI::Instance);
-        SetAsideTheUIRunSlider(game::framework::GameUI::Instance);
         game::framework::GameUI* const ui = game::framework::GameUI::Instance;
         DescribeKind1Model();
-        PressItemButton(tutorial, ui);
         game::ManagerBehaviour* const managers = game::ManagerBehaviour::Instance;
         const bool hasState = Alive(managers) && Alive(managers->get_GameState());
         const DerozEngine::Vector3 player =

@@ -91,8 +91,10 @@ size_t FirstFrom(const std::vector<TutorialFrame>& frames, const size_t from, Co
 // Events: a tap of finger 1 on the message box's band closes messages 1 and
 // 2; a drag of finger 2 clear of the UI moves the player 1.8 units right;
 // then taps close message 3, tip 2 (its overlay's button covers the screen)
-// while the game is frozen, and messages 4 and 5. At 30 frames a second,
-// two ticks a frame; game-scene frame f is about tick 2 (f - 9).
+// while the game is frozen and message 4; half a second into the wait for
+// the missile launcher a tap on the item button (bottom right) uses the worn
+// wing, and a last tap closes message 5. At 30 frames a second, two ticks a
+// frame; game-scene frame f is about tick 2 (f - 9).
 std::string TutorialEvents()
 {
     std::string events = Tap(100, 187, 220) + Tap(600, 187, 220);
@@ -100,9 +102,9 @@ std::string TutorialEvents()
     for (int tick = 762; tick <= 780; tick += 2)
         events += "#" + std::to_string(tick) + " touch 2 moved " + std::to_string(100 + (tick - 760) * 6) + " 150\n";
     events += "#784 touch 2 ended 220 150\n";
-    for (const int tick : {1100, 1300, 1420, 1860})
+    for (const int tick : {1100, 1300, 1420})
         events += Tap(tick, 187, 220);
-    return events;
+    return events + Tap(1520, 330, 614) + Tap(1900, 187, 220);
 }
 
 // The whole tutorial, each step in the order of the step chain's record:
@@ -112,7 +114,7 @@ std::string TutorialEvents()
 // tip 1 and message 3 follows. Its tap brings the practice enemy, which the
 // player's own shots kill once hold-fire is off: tip 2 shows and freezes the
 // game until its button's tap, and message 4 follows. Its tap brings the
-// group and the wait for the missile launcher, which the press of the item
+// group and the wait for the missile launcher, which the tap on the item
 // button (the equipped wing's missiles) ends with a salvo: tip 3 for 3 s, the
 // boss and message 5, whose tap starts the
 // cut-scene; its end finishes the tutorial, stores progress 50 and reloads
@@ -120,8 +122,7 @@ std::string TutorialEvents()
 TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatStoresFiftyAndReloadsTheScene)
 {
     const GameRunResult run =
-        Run("tutorial", TutorialEvents(), "-frames 1250",
-            "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_UI_RUN=\"6 ui\" DEROZ_GAME_PROBE_TUTORIAL=log,item");
+        Run("tutorial", TutorialEvents(), "-frames 1250", "DEROZ_GAME_RUN_SCENE=3 DEROZ_GAME_PROBE_TUTORIAL=log");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(SceneOrder(run.probeLog), "scene 0 Start\nscene 3 Game\n");
@@ -215,7 +216,7 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     ASSERT_LT(fourthTyped, frames.size()) << run.probeLog;
 
     // Message 4's tap: the group, and 1 s later the wait for the missile
-    // launcher. The equipped kind-1 item fires it: the item button's press
+    // launcher. The equipped kind-1 item fires it: the item button's tap
     // lets the salvo go, which shows tip 3 for 3 s; step 5 the next frame.
     EXPECT_NE(run.probeLog.find("tutorial kind-1 model WingModel"), std::string::npos) << run.probeLog;
     EXPECT_NE(run.probeLog.find("launcher 1"), std::string::npos) << run.probeLog;
@@ -225,10 +226,12 @@ TEST_F(TutorialRunTests, AFreshStartIsLedThroughEveryStepInOrderToTheFinishThatS
     EXPECT_NEAR(double(signal - fourthClosed), 30.0, 3.0);
     const size_t fired = at(signal, [](const TutorialFrame& f) { return f.step != 3; });
     ASSERT_LT(fired, frames.size()) << run.probeLog;
-    EXPECT_GE(fired, signal + 10) << "the wait holds until the press";
+    EXPECT_GE(fired, signal + 10) << "the wait holds until the tap";
     for (size_t index = signal; index < fired; ++index)
         ASSERT_EQ(frames[index].missiles, 0) << index;
-    EXPECT_EQ(frames[fired].step, 4);
+    // The tap's click can come before the tutorial's frame, which moves on to
+    // step 5 at once.
+    EXPECT_TRUE(frames[fired].step == 4 || frames[fired].step == 5) << frames[fired].step;
     const size_t salvo = at(fired, [](const TutorialFrame& f) { return f.missiles == 3; });
     EXPECT_LT(salvo, fired + 12) << "three missiles 0.1 s apart" << run.probeLog;
     const size_t tipThree = at(fired, [](const TutorialFrame& f) { return f.tips[2] == 1; });
