@@ -1,7 +1,7 @@
 // The whole game played from one events file (Tests/Fixtures/Game/
 // full-run.events), headless and in a window: the title's settings and
 // start, the loading scene, the game scene's menu, the shop's buy and equip,
-// the first stage's waves, its result and the menu again. Two headless runs
+// the first stage's waves and its boss, its result and the menu again. Two headless runs
 // repeat exactly; the window run takes the same pictures and leaves the same
 // preferences and save; the pictures match their goldens.
 
@@ -18,14 +18,15 @@
 
 #include "Game/Shared/SaveFileFormat.h"
 #include "Tests/Game/Run/GameWindowRunTest.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 
 namespace
 {
 // The events file's screenshots, in its order.
-constexpr const char* kShots[] = {"full-run-title", "full-run-game",   "full-run-drag", "full-run-shop",
-                                  "full-run-wave",  "full-run-result", "full-run-menu"};
-constexpr const char* kFrames = "-frames 1230";
+constexpr const char* kShots[] = {"full-run-title", "full-run-game", "full-run-drag",   "full-run-shop",
+                                  "full-run-wave",  "full-run-boss", "full-run-result", "full-run-menu"};
+constexpr const char* kFrames = "-frames 1930";
 // The session starts with the tutorial done.
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
 // The run's driver only watches: it logs its state line each game-scene
@@ -53,11 +54,19 @@ class FullRunTests : public GameWindowRunTest
 {
 protected:
     // The game's data, its first stage sending the three-wave test stage's
-    // armed enemies: the built content's waves list no enemies.
+    // armed enemies (the built content's waves list no enemies), then the
+    // boss stage's second boss. The boss run's driver watches the boss and
+    // is the one test help of the run: it deals the boss 15 % of its health
+    // every 15 frames and closes its messages.
     static void SetUpTestSuite()
     {
         PlayerDataDescription description = GameRunData();
-        description.content.levels.at(0).stages.at(0).waves = GetThreeWaveTestWaves();
+        description.beforeAwake.push_back({"BossRunDriver", "Install"});
+        std::vector<WaveDescription>& waves = description.content.levels.at(0).stages.at(0).waves;
+        waves = GetThreeWaveTestWaves();
+        waves.back().followers = {int32_t(waves.size())};
+        waves.push_back(GetBossTestStage().waves.back());
+        waves.back().enemies = {std::string(kStageBossPrefabName) + "@2"};
         s_Built = BuildGameData("full-run", description);
     }
 
@@ -275,6 +284,15 @@ TEST_F(FullRunTests, TheWholeSessionPlaysAndTwoHeadlessRunsGiveTheSameLogSaveWav
     EXPECT_GT(BodyX(first.probeLog, "frame 420 "), -5.0f) << "the finger steered the player right";
     const int lastWave = First(frames, "waves", 3, wave, true);
     ASSERT_GT(lastWave, wave);
+    // The boss after the third wave: seen with its banner and intro, then
+    // defeated; the stage finishes after it.
+    const size_t bossSeen = first.probeLog.find("\nboss seen variant 2 ");
+    ASSERT_NE(bossSeen, std::string::npos) << "no stage boss came";
+    const size_t bossIntro = first.probeLog.find("\nboss intro 1", bossSeen);
+    const size_t bossDefeated = first.probeLog.find("\nboss defeated 1", bossIntro);
+    ASSERT_NE(bossDefeated, std::string::npos) << "the boss was not defeated";
+    const size_t bossWon = first.probeLog.find("\nboss stage completions 1", bossDefeated);
+    EXPECT_NE(bossWon, std::string::npos) << "the stage did not finish after the boss";
     const int won = First(frames, "completions", 1, lastWave, true);
     ASSERT_GT(won, lastWave) << "the stage never finished";
     const int result = First(frames, "result", 1, won);
