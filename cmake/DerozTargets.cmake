@@ -121,8 +121,12 @@ endfunction()
 # the tests themselves); its output names every failing case. TSAN builds it
 # against the ThreadSanitizer copy of the core runtime instead of deroz_engine.
 # One case runs with: <executable> --gtest_filter=Suite.Case
+# SHARDS "<shard>:<gtest filter>" ... runs a long program as several CTest
+# tests instead, named <name>_<shard>, side by side and each within the time
+# limit; <name>_rest runs every case no shard names. The shards must not share
+# files (for example each game-run suite builds its own data folder).
 function(deroz_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "" "LABELS;SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "" "LABELS;SOURCES;LIBRARIES;SHARDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_TSAN)
         target_link_libraries(${name} PRIVATE deroz_engine_tsan ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
@@ -140,12 +144,30 @@ function(deroz_add_test name)
     deroz_apply_unity_build(${name})
     target_compile_options(${name} PRIVATE ${DEROZ_TEST_CODE_FLAGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
-    add_test(NAME ${name} COMMAND ${name})
-    # Each test program gets data and cache folders of its own, so tests that
-    # save preferences or caches neither touch the user's folders nor race
-    # another test program running at the same time.
-    set(_test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+    if(NOT ARG_SHARDS)
+        deroz_add_test_run(${name} ${name} "" "${ARG_LABELS}")
+        return()
+    endif()
+    set(_named "")
+    foreach(_shard IN LISTS ARG_SHARDS)
+        string(FIND "${_shard}" ":" _colon)
+        string(SUBSTRING "${_shard}" 0 ${_colon} _shard_name)
+        math(EXPR _filter_start "${_colon} + 1")
+        string(SUBSTRING "${_shard}" ${_filter_start} -1 _filter)
+        deroz_add_test_run(${name}_${_shard_name} ${name} "--gtest_filter=${_filter}" "${ARG_LABELS}")
+        string(APPEND _named ":${_filter}")
+    endforeach()
+    string(SUBSTRING "${_named}" 1 -1 _named)
+    deroz_add_test_run(${name}_rest ${name} "--gtest_filter=-${_named}" "${ARG_LABELS}")
+endfunction()
+
+# One CTest test running the program with the arguments. Each gets data and
+# cache folders of its own, so tests that save preferences or caches neither
+# touch the user's folders nor race another test running at the same time.
+function(deroz_add_test_run test program arguments labels)
+    add_test(NAME ${test} COMMAND ${program} ${arguments})
+    set(_test_home "${PROJECT_BINARY_DIR}/test-home/${test}")
+    set_tests_properties(${test} PROPERTIES LABELS "${labels}"
         ENVIRONMENT "XDG_DATA_HOME=${_test_home}/data;XDG_CACHE_HOME=${_test_home}/cache")
 endfunction()
 

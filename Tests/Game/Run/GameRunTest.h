@@ -130,6 +130,24 @@ protected:
                                      const std::string& environment, const std::string& prefs,
                                      const std::string& launcher)
     {
+        // The sanitizer runtime's exit-time leak check now and then crashes in
+        // its own thread tracer ("Tracer caught signal 11") after the player
+        // has shut down whole, mostly on a loaded machine: such a run is
+        // started once more. A run that reports leaks is never repeated.
+        GameRunResult run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
+        if (run.exitCode != 0 && run.output.find("Tracer caught signal") != std::string::npos &&
+            run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        {
+            std::fprintf(stderr, "run %s: the leak check's tracer crashed at exit; running it again\n", name.c_str());
+            run = RunLaunchedOnce(name, events, arguments, environment, prefs, launcher);
+        }
+        return run;
+    }
+
+    static GameRunResult RunLaunchedOnce(const std::string& name, const std::string& events,
+                                         const std::string& arguments, const std::string& environment,
+                                         const std::string& prefs, const std::string& launcher)
+    {
         const std::filesystem::path folder = RunFolder(name);
         std::error_code error;
         std::filesystem::remove_all(folder, error);
