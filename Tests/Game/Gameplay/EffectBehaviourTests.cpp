@@ -83,16 +83,6 @@ protected:
         (*keys)[1] = DerozEngine::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
         return DerozEngine::AnimationCurve::New(keys);
     }
-
-    static int CountNamed(const std::string& name)
-    {
-        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
-        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
-        int count = 0;
-        for (Object* const object : objects)
-            count += static_cast<Deroz::GameObject*>(object)->GetName() == name ? 1 : 0;
-        return count;
-    }
 };
 
 TEST_F(EffectBehaviourTest, AnExplosionLeavesAfterItsLongestParticlesPlusTheExtraOrAfterOneSecondUntinted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Game/Shared/PoolManager.h"
@@ -244,6 +245,17 @@ protected:
         (*keys)[0] = DerozEngine::Keyframe(0.0f, value);
         (*keys)[1] = DerozEngine::Keyframe(1.0f, value);
         return DerozEngine::AnimationCurve::New(keys);
+    }
+
+    // The game objects of that name, inactive ones included.
+    static int CountNamed(const std::string& name)
+    {
+        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
+        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
+        int count = 0;
+        for (Object* const object : objects)
+            count += static_cast<Deroz::GameObject*>(object)->GetName() == name ? 1 : 0;
+        return count;
     }
 
     game::framework::PoolManager* m_Pools = nullptr;

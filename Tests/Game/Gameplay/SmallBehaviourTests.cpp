@@ -91,16 +91,6 @@ protected:
         }
         return nullptr;
     }
-
-    static int CountNamed(const std::string& name)
-    {
-        dynamic_array<Object*> objects(MemoryLabel::TempAlloc);
-        Object::FindObjectsOfType(Deroz::GameObject::kClassID, objects, true);
-        int count = 0;
-        for (Object* const object : objects)
-            count += static_cast<Deroz::GameObject*>(object)->GetName() == name ? 1 : 0;
-        return count;
-    }
 };
 
 TEST_F(SmallBehaviourTest, FloatingDebrisDriftsWithoutGravityUnderATorqueAndPushWithinTheirNestedRanges)
