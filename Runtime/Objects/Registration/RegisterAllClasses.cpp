@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Lighting/LightProbes.h"
+#include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/LightmapSettings.h"
@@ -182,6 +183,8 @@ void RegisterAllClasses()
                            &LightmapSettings::RegisterSceneCallbacks, nullptr,
                            &LightmapSettings::UnregisterSceneCallbacks);
     RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RenderSettings::kClassID, &RenderSettings::RegisterClassInfo,
+                           &RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass);
     RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
                            nullptr, &LineRenderer::CleanupClass);
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,

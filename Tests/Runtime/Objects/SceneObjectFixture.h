@@ -153,6 +153,8 @@ inline bool gSceneTestsUseCameraStandIn = true;
 inline bool gSceneTestsUseRendererStandIns = true;
 // Tests of the real lightmap settings clear it before SetUp.
 inline bool gSceneTestsUseLightmapSettingsStandIn = true;
+// Tests of the real render settings clear it before SetUp.
+inline bool gSceneTestsUseRenderSettingsStandIn = true;
 
 // The engine's scene classes, with test stand-ins for the classes other
 // subsystems own, under the IDs and bases the engine gives them.
@@ -175,7 +177,8 @@ inline void RegisterSceneTestClasses()
     Object::RegisterClass(114, 8, "MonoBehaviour", sizeof(ScriptBehaviour), &ProduceObject<ScriptBehaviour>, false);
     LevelGameManager::RegisterClassInfo();
     DelayedCallManager::RegisterClassInfo();
-    Object::RegisterClass(104, 3, "RenderSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<104>, false);
+    if (gSceneTestsUseRenderSettingsStandIn)
+        Object::RegisterClass(104, 3, "RenderSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<104>, false);
     if (gSceneTestsUseLightmapSettingsStandIn)
         Object::RegisterClass(157, 3, "LightmapSettings", sizeof(TestLevelManager), &ProduceTestLevelManager<157>,
                               false);
