@@ -152,7 +152,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 77u);
+        EXPECT_EQ(reports, 78u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
