@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Lighting/Light.h"
+#include "Runtime/Graphics/Lighting/ReflectionProbes.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
@@ -225,6 +226,7 @@ void RenderSettings::InitializeClass()
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateSceneLightList();
+    ReflectionProbes::Create();
     EngineCallbackRegistry::Get().activeSceneChanged.Register(&ApplyActiveSceneSettings);
     GetCameraRenderHooks().getSkyboxMaterial = &SkyboxMaterialOfSettings;
 }
@@ -235,6 +237,7 @@ void RenderSettings::CleanupClass()
     if (hooks.getSkyboxMaterial == &SkyboxMaterialOfSettings)
         hooks.getSkyboxMaterial = nullptr;
     EngineCallbackRegistry::Get().activeSceneChanged.Unregister(&ApplyActiveSceneSettings);
+    ReflectionProbes::Destroy();
     DestroySceneLightList();
 }
 
@@ -248,6 +251,12 @@ void RenderSettings::ApplyRenderSettings()
     Texture2D* const halo = m_HaloTexture;
     SetGlobalTexture(g_HaloFalloff, halo != nullptr ? halo : GetHaloTexture());
     RefreshLightEffects(0);
+    if (ReflectionProbes* const probes = GetReflectionProbes())
+    {
+        const PPtr<Cubemap>& reflection =
+            m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
+        probes->SetDefaultReflection(reflection.GetInstanceID(), m_ReflectionIntensity);
+    }
 }
 
 void RenderSettings::ApplyFog() const

@@ -54,7 +54,8 @@ public:
     DECLARE_OBJECT_TRANSFERS;
 
     static void RegisterClassInfo();
-    // Old field names, the scene light list, the active-scene callback and
+    // Old field names, the scene light list, the reflection-probe manager,
+    // the active-scene callback and
     // the cameras' skybox seam. The built-in textures come with the render
     // target services.
     static void InitializeClass();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
