@@ -9,36 +9,13 @@
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Core/Blob/InPlaceAllocator.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Tests/Support/CountingAllocator.h"
 
 using namespace zivizad;
 using zivizad::math::float4;
 
 namespace
 {
-// Records every block handed out and freed, in order, over the engine heap.
-class CountingAllocator final : public memory::Allocator
-{
-public:
-    void* Allocate(const uint64_t size, const uint64_t alignment) override
-    {
-        void* const block = m_Heap.Allocate(size, alignment);
-        allocated.push_back(block);
-        return block;
-    }
-
-    void Free(void* const pointer) override
-    {
-        freed.push_back(pointer);
-        m_Heap.Free(pointer);
-    }
-
-    std::vector<void*> allocated;
-    std::vector<void*> freed;
-
-private:
-    memory::ZivizadAllocator m_Heap{MemoryLabel::Animation};
-};
-
 ValueArrayConstant* ConstantOfTypes(const std::vector<uint32_t>& types, memory::Allocator& allocator)
 {
     ValueArrayConstant* const constant =
