@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Zivizad/Human/HumanPose.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/StateMachine/StateMachineConstant.h"
 #include "Runtime/Core/Blob/BlobArray.h"
@@ -10,17 +11,6 @@
 // The root of an animator controller's blob: its layers, state machines and parameters.
 namespace zivizad
 {
-struct HumanPoseMask
-{
-    uint32_t word0 = 0;
-    uint32_t word1 = 0;
-    uint32_t word2 = 0;
-
-    static const char* GetTypeString() { return "HumanPoseMask"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
 struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;

@@ -14,6 +14,20 @@ constexpr int kHandDoFCount = 20;
 constexpr int kHumanDoFCount = 52;
 constexpr int kHumanTDoFCount = 7;
 
+// Which parts of a human pose an operation touches, 66 bits: 0 the root, 1-52 the
+// muscles, 53-56 the goals, 57 and 58 the left and right fingers, 59-65 the translation
+// degrees of freedom. Bit n is bit n % 32 of word n / 32.
+struct HumanPoseMask
+{
+    uint32_t word0 = 0;
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
+
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
 struct HumanGoal
 {
     math::xform m_X = math::XformIdentity();

@@ -12,3 +12,11 @@ inline void ExpectFloat4Near(const zivizad::math::float4 actual, const zivizad::
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
+
+inline void ExpectXformNear(const zivizad::math::xform& actual, const zivizad::math::xform& expected,
+                            const float tolerance = 1e-5f)
+{
+    ExpectFloat4Near(actual.t, expected.t, tolerance);
+    ExpectFloat4Near(actual.q, expected.q, tolerance);
+    ExpectFloat4Near(actual.s, expected.s, tolerance);
+}

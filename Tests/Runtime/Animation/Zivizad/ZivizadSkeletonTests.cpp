@@ -19,13 +19,6 @@ namespace
 // A quarter turn about the vertical axis.
 constexpr float4 kQuarterY = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
 
-void ExpectXformNear(const xform& actual, const xform& expected, const float tolerance = 1e-5f)
-{
-    ExpectFloat4Near(actual.t, expected.t, tolerance);
-    ExpectFloat4Near(actual.q, expected.q, tolerance);
-    ExpectFloat4Near(actual.s, expected.s, tolerance);
-}
-
 xform Make(const float4 t, const float4 q = math::kQuaternionIdentity, const float4 s = math::kUnitScale)
 {
     return {t, q, s};
