@@ -4,6 +4,9 @@
 
 #include "Runtime/Animation/Zivizad/Math/Float4.h"
 
+// A quarter turn about the vertical axis.
+inline constexpr zivizad::math::float4 kQuarterY = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
+
 inline void ExpectFloat4Near(const zivizad::math::float4 actual, const zivizad::math::float4 expected,
                              const float tolerance = 1e-6f)
 {

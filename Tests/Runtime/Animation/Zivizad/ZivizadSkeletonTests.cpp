@@ -16,9 +16,6 @@ using zivizad::math::xform;
 
 namespace
 {
-// A quarter turn about the vertical axis.
-constexpr float4 kQuarterY = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
-
 xform Make(const float4 t, const float4 q = math::kQuaternionIdentity, const float4 s = math::kUnitScale)
 {
     return {t, q, s};
