@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Zivizad/Math/Float4.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Blob/BlobArray.h"
 #include "Runtime/Core/Blob/OffsetPtr.h"
 
@@ -14,8 +15,6 @@ namespace zivizad
 struct Skeleton;
 struct SkeletonPose;
 struct Hand; // the finger muscles' constants of one hand
-
-constexpr int kHumanBoneCount = 24;
 
 struct Human
 {
