@@ -425,26 +425,31 @@ TEST_F(AnimationClipTests, AMuscleRecordPointingOutsideItsDataIsRefusedAndTheCli
     struct Case
     {
         const char* what;
-        void (*spoil)(zivizad::Clip&);
+        void (*spoil)(zivizad::ClipMuscleConstant&);
     };
     const Case cases[] = {
-        {"key of a curve past the streamed count", [](zivizad::Clip& c) { c.m_StreamedClip.data[2] = 1; }},
-        {"more streamed curves than data words",
-         [](zivizad::Clip& c) { c.m_StreamedClip.curveCount = c.m_StreamedClip.dataSize + 1; }},
+        {"key of a curve past the streamed count",
+         [](zivizad::ClipMuscleConstant& m) { m.m_Clip->m_StreamedClip.data[2] = 1; }},
+        {"more streamed curves than data words", [](zivizad::ClipMuscleConstant& m)
+         { m.m_Clip->m_StreamedClip.curveCount = m.m_Clip->m_StreamedClip.dataSize + 1; }},
         {"dense frames past the samples",
-         [](zivizad::Clip& c)
+         [](zivizad::ClipMuscleConstant& m)
          {
-             c.m_DenseClip.m_CurveCount = 1;
-             c.m_DenseClip.m_FrameCount = 2;
+             m.m_Clip->m_DenseClip.m_CurveCount = 1;
+             m.m_Clip->m_DenseClip.m_FrameCount = 2;
          }},
-        {"binding slot past its section", [](zivizad::Clip& c) { c.m_Binding->m_Values[1].m_Index = 2; }},
+        {"binding slot past its section",
+         [](zivizad::ClipMuscleConstant& m) { m.m_Clip->m_Binding->m_Values[1].m_Index = 2; }},
+        {"muscle slot naming a curve past the clip's", [](zivizad::ClipMuscleConstant& m)
+         { m.m_IndexArray[7] = static_cast<int32_t>(zivizad::GetClipCurveCount(*m.m_Clip)); }},
+        {"muscle slot below -1", [](zivizad::ClipMuscleConstant& m) { m.m_IndexArray[154] = -2; }},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.what);
         StoredClip stored;
         FillStoredClip(stored);
-        test.spoil(*stored.m_MuscleClip->m_Clip);
+        test.spoil(*stored.m_MuscleClip);
         TypeTree tree;
         stored.BuildTree(tree);
         const std::vector<uint8_t> bytes = stored.Write();
