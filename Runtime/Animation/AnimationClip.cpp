@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 #include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/MuscleCurveNames.h"
@@ -161,23 +162,6 @@ void AnimationClip::CreateMuscleClip(const uint64_t reserveBytes)
     }
 }
 
-namespace
-{
-// Every slot of the muscle-curve table names no curve (-1) or one of the clip's curves.
-bool MuscleIndicesNameCurves(const zivizad::ClipMuscleConstant& muscle)
-{
-    const uint32_t curveCount = zivizad::GetClipCurveCount(*muscle.m_Clip);
-    for (const int32_t index : muscle.m_IndexArray)
-    {
-        if (index != -1 && (index < 0 || static_cast<uint32_t>(index) >= curveCount))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
-
 void AnimationClip::RefuseInvalidMuscleClip()
 {
     if (m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull())
@@ -192,7 +176,7 @@ void AnimationClip::RefuseInvalidMuscleClip()
             ranges.push_back(zivizad::memory::BlobRange{begin, end});
         });
     if (zivizad::ValidateClip(*m_MuscleClip->m_Clip, zivizad::memory::BlobRanges{ranges.data(), ranges.size()}) &&
-        MuscleIndicesNameCurves(*m_MuscleClip))
+        zivizad::ValidateMuscleClipIndices(*m_MuscleClip))
     {
         return;
     }

@@ -9,6 +9,9 @@
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
@@ -56,16 +59,56 @@ float Sum(const T* const values, const uint64_t count)
     return sum;
 }
 
+// Clip time, the muscle record's transforms and the generic root motion at awkward times
+// and speeds.
+void SampleMotion(const zivizad::ClipMuscleConstant& muscle, zivizad::ClipMemory& memory)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    volatile float sink = 0.0f;
+    for (const float time : {0.25f, -0.75f, 1e9f, nan})
+    {
+        for (const float speed : {1.0f, -0.0f, 0.0f, -1e9f, nan})
+        {
+            float normalized = 0.0f;
+            float cycles = 0.0f;
+            const float clipTime =
+                zivizad::ComputeClipTime(muscle.m_LoopTime, time, muscle.m_StartTime, muscle.m_StopTime,
+                                         muscle.m_CycleOffset, speed, time < 0.0f, normalized, cycles);
+            sink = sink + zivizad::SampleMotionX(muscle, memory, clipTime).t.x +
+                   zivizad::SampleRootX(muscle, memory, clipTime).q.w +
+                   zivizad::SampleGoalX(muscle, memory, 3, clipTime).t.z;
+            zivizad::ClipSampleInput input;
+            input.previousTime = 0.5f;
+            input.time = time;
+            input.speed = speed;
+            input.cycleOffset = time;
+            zivizad::RootMotionOutput output;
+            zivizad::RootMotionOutputInit(output);
+            zivizad::EvaluateClipRootMotion(muscle, input, output, memory);
+            sink = sink + output.velocity.x + output.angularVelocity.y;
+        }
+    }
+    sink = sink + zivizad::GetMotionStartX(muscle).t.x + zivizad::GetMotionStopX(muscle).q.y +
+           zivizad::GetRootStartX(muscle).t.y + zivizad::GetRootStopX(muscle).q.w;
+    zivizad::HumanPose pose;
+    zivizad::HumanPoseFromCurveValues(muscle, muscle.m_ValueArrayReferencePose.begin(),
+                                      muscle.m_ValueArrayReferencePose.size(), pose);
+    zivizad::HumanPoseFromDeltaStart(muscle, muscle.m_ValueArrayDelta.begin(), muscle.m_ValueArrayDelta.size(), pose);
+    sink = sink + pose.m_DoFArray[7];
+}
+
 // The check a clip load runs over the blocks the record was read into; an accepted clip
 // must sample without leaving its arrays.
-void Sample(const zivizad::Clip& clip, FuzzBlobAllocator& allocator)
+void Sample(const zivizad::ClipMuscleConstant& muscle, FuzzBlobAllocator& allocator)
 {
+    const zivizad::Clip& clip = *muscle.m_Clip;
     std::vector<zivizad::memory::BlobRange> ranges;
     allocator.Chain().ForEachBlock(
         [&ranges](const void* const begin, const void* const end) {
             ranges.push_back({begin, end});
         });
-    if (!zivizad::ValidateClip(clip, zivizad::memory::BlobRanges{ranges.data(), ranges.size()}))
+    if (!zivizad::ValidateClip(clip, zivizad::memory::BlobRanges{ranges.data(), ranges.size()}) ||
+        !zivizad::ValidateMuscleClipIndices(muscle))
         return;
     // Sampling state in an allocator of its own, freed as a whole.
     zivizad::memory::ChainedAllocator heap(4096);
@@ -77,6 +120,7 @@ void Sample(const zivizad::Clip& clip, FuzzBlobAllocator& allocator)
         for (const float time : {0.0f, 0.75f, 0.25f, 1e9f, -2.0f, std::numeric_limits<float>::quiet_NaN()})
             zivizad::EvaluateClip(clip, time, *memory, *output);
         zivizad::EvaluateClipCurve(clip, 0.5f, *memory, curveCount > 0 ? curveCount - 1 : 0);
+        SampleMotion(muscle, *memory);
     }
     zivizad::DestroyClipOutput(output, heap);
     zivizad::DestroyClipMemory(memory, heap);
@@ -109,7 +153,7 @@ void Exercise(const StoredClipData& stored)
             Sum(clip.m_ConstantClip.data.Get(), clip.m_ConstantClip.data.IsNull() ? 0 : clip.m_ConstantClip.dataSize);
         if (!clip.m_Binding.IsNull() && !clip.m_Binding->m_Values.IsNull())
             sink = sink + Sum(clip.m_Binding->m_Values.Get(), clip.m_Binding->m_Count);
-        Sample(clip, *stored.allocator);
+        Sample(*muscle, *stored.allocator);
     }
 }
 // The muscle record as version 1 stored it.

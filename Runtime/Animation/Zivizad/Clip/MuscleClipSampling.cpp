@@ -113,6 +113,19 @@ void HumanPoseFromSlots(const ClipMuscleConstant& constant, const uint32_t count
 }
 } // namespace
 
+bool ValidateMuscleClipIndices(const ClipMuscleConstant& constant)
+{
+    const uint32_t curveCount = constant.m_Clip.IsNull() ? 0 : GetClipCurveCount(*constant.m_Clip);
+    for (const int32_t index : constant.m_IndexArray)
+    {
+        if (index != -1 && (index < 0 || static_cast<uint32_t>(index) >= curveCount))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 float ComputeClipTime(const bool loop, const float normalizedTime, const float startTime, const float stopTime,
                       const float cycleOffset, const float speed, const bool addCycle, float& outNormalizedTime,
                       float& outCycles)

@@ -34,6 +34,10 @@ constexpr int kFirstLeftFingerSlot = 94;
 constexpr int kFirstRightFingerSlot = 114;
 constexpr int kFirstTDoFSlot = 134;
 
+// Part of a muscle record's load check, after its clip passed ValidateClip: every slot
+// of the muscle-curve table names no curve (-1) or one of the clip's curves.
+bool ValidateMuscleClipIndices(const ClipMuscleConstant& constant);
+
 // Clip time in seconds for a normalized time; outNormalizedTime receives the position in
 // the cycle and outCycles the whole cycles.
 float ComputeClipTime(bool loop, float normalizedTime, float startTime, float stopTime, float cycleOffset, float speed,
