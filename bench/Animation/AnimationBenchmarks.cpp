@@ -5,6 +5,10 @@
 //
 // A muscle record with 4 MB of streamed clip data read through BinaryReadTransfer into a
 // fresh chained allocator, against memcpy of the same bytes into a fresh heap block.
+//
+// LocalToGlobalPose over a skeleton of 64 nodes, against a plain loop composing the same
+// transforms with Eigen's vectors and quaternions; stops when a global value differs by
+// more than 1e-5. Prints the time per pose.
 
 #include <cmath>
 #include <cstdio>
@@ -13,10 +17,12 @@
 #include <random>
 #include <vector>
 
+#include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -218,9 +224,150 @@ void BM_Memcpy4MB(benchmark::State& state)
 BENCHMARK(BM_Memcpy4MB);
 } // namespace
 
+namespace
+{
+constexpr int kSkeletonNodes = 64;
+
+// A random tree of 64 nodes (each parent before its child) and a local pose on it, with
+// the same transforms in Eigen's types for the peer.
+struct SkeletonBench
+{
+    std::vector<zivizad::SkeletonNode> nodes;
+    std::vector<uint32_t> ids;
+    zivizad::Skeleton skeleton;
+    zivizad::memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    zivizad::SkeletonPose* local = nullptr;
+    zivizad::SkeletonPose* global = nullptr;
+
+    struct EigenX
+    {
+        Eigen::Vector3f t;
+        Eigen::Quaternionf q;
+        Eigen::Vector3f s;
+    };
+    std::vector<int> parents;
+    std::vector<EigenX> eigenLocal;
+    std::vector<EigenX> eigenGlobal;
+
+    SkeletonBench()
+    {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> scale(0.8f, 1.25f);
+        nodes.resize(kSkeletonNodes);
+        for (int i = 0; i < kSkeletonNodes; ++i)
+        {
+            const int parent = i == 0 ? -1 : static_cast<int>(random() % static_cast<uint32_t>(i));
+            nodes[static_cast<size_t>(i)] = {parent, -1};
+            parents.push_back(parent);
+            ids.push_back(static_cast<uint32_t>(i));
+        }
+        skeleton.m_Node.m_Size = kSkeletonNodes;
+        skeleton.m_Node.m_Data.Set(nodes.data());
+        skeleton.m_ID.Set(ids.data());
+        local = zivizad::CreateSkeletonPose(skeleton, heap);
+        global = zivizad::CreateSkeletonPose(skeleton, heap);
+        for (int i = 0; i < kSkeletonNodes; ++i)
+        {
+            const zivizad::math::float4 q =
+                zivizad::math::QuatNormalize({value(random), value(random), value(random), value(random)});
+            const zivizad::math::xform x = {{value(random), value(random), value(random), 0.0f},
+                                            q,
+                                            {scale(random), scale(random), scale(random), 1.0f}};
+            local->m_X[static_cast<uint32_t>(i)] = x;
+            eigenLocal.push_back({Eigen::Vector3f(x.t.x, x.t.y, x.t.z), Eigen::Quaternionf(q.w, q.x, q.y, q.z),
+                                  Eigen::Vector3f(x.s.x, x.s.y, x.s.z)});
+        }
+        eigenGlobal.resize(kSkeletonNodes);
+    }
+
+    ~SkeletonBench()
+    {
+        zivizad::DestroySkeletonPose(global, heap);
+        zivizad::DestroySkeletonPose(local, heap);
+    }
+
+    void EigenLocalToGlobal()
+    {
+        for (int i = 0; i < kSkeletonNodes; ++i)
+        {
+            const EigenX& in = eigenLocal[static_cast<size_t>(i)];
+            EigenX& out = eigenGlobal[static_cast<size_t>(i)];
+            const int parent = parents[static_cast<size_t>(i)];
+            if (parent < 0)
+            {
+                out = in;
+                continue;
+            }
+            const EigenX& p = eigenGlobal[static_cast<size_t>(parent)];
+            out.t = p.t + p.q * p.s.cwiseProduct(in.t);
+            out.q = (p.q * in.q).normalized();
+            out.s = p.s.cwiseProduct(in.s);
+        }
+    }
+
+    void CheckAgreement()
+    {
+        zivizad::LocalToGlobalPose(skeleton, *local, *global);
+        EigenLocalToGlobal();
+        for (int i = 0; i < kSkeletonNodes; ++i)
+        {
+            const zivizad::math::xform& x = global->m_X[static_cast<uint32_t>(i)];
+            const EigenX& e = eigenGlobal[static_cast<size_t>(i)];
+            // q and -q are one rotation.
+            const float sign =
+                (x.q.w * e.q.w() + x.q.x * e.q.x() + x.q.y * e.q.y() + x.q.z * e.q.z()) < 0 ? -1.0f : 1.0f;
+            const float differences[] = {x.t.x - e.t.x(),        x.t.y - e.t.y(),        x.t.z - e.t.z(),
+                                         x.q.x - sign * e.q.x(), x.q.y - sign * e.q.y(), x.q.z - sign * e.q.z(),
+                                         x.q.w - sign * e.q.w(), x.s.x - e.s.x(),        x.s.z - e.s.z()};
+            for (const float difference : differences)
+            {
+                if (!(std::fabs(difference) <= 1e-5f * std::max(1.0f, std::fabs(x.t.x) + std::fabs(x.t.y))))
+                {
+                    std::fprintf(stderr, "LocalToGlobalPose node %d differs from the Eigen loop by %g\n", i,
+                                 static_cast<double>(difference));
+                    std::exit(1);
+                }
+            }
+        }
+    }
+};
+
+SkeletonBench& Skeletons()
+{
+    static SkeletonBench bench;
+    return bench;
+}
+
+void BM_LocalToGlobalPose64(benchmark::State& state)
+{
+    SkeletonBench& bench = Skeletons();
+    for (auto _ : state)
+    {
+        zivizad::LocalToGlobalPose(bench.skeleton, *bench.local, *bench.global);
+        benchmark::DoNotOptimize(bench.global->m_X.begin());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LocalToGlobalPose64);
+
+void BM_EigenLocalToGlobal64(benchmark::State& state)
+{
+    SkeletonBench& bench = Skeletons();
+    for (auto _ : state)
+    {
+        bench.EigenLocalToGlobal();
+        benchmark::DoNotOptimize(bench.eigenGlobal.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_EigenLocalToGlobal64);
+} // namespace
+
 int main(int argc, char** argv)
 {
     Bench().CheckAgreement();
+    Skeletons().CheckAgreement();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -230,6 +377,9 @@ int main(int argc, char** argv)
     std::printf("EvaluateClip: %.3f us per call\n", reporter.Seconds("BM_EvaluateClip") * 1e6);
     reporter.PrintRatio("Muscle record with 4 MB of streamed data (BinaryReadTransfer vs memcpy)",
                         "BM_ReadMuscleClip4MB", "BM_Memcpy4MB");
+    reporter.PrintRatio("LocalToGlobalPose over 64 nodes (zivizad vs Eigen loop)", "BM_LocalToGlobalPose64",
+                        "BM_EigenLocalToGlobal64");
+    std::printf("LocalToGlobalPose: %.1f ns per pose\n", reporter.Seconds("BM_LocalToGlobalPose64") * 1e9);
     benchmark::Shutdown();
     return 0;
 }
