@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {
@@ -48,6 +49,14 @@ void FillCameraCullingParameters(const Camera& camera, CullingParameters& parame
     parameters.farPlaneNormal = values.planes[kCullingPlaneFar].normal;
     parameters.farPlaneOffset = 0.0f;
     parameters.renderPath = camera.GetRenderingPath();
+    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
+    parameters.viewDirection = Vector3f(-worldToCamera.Get(2, 0), -worldToCamera.Get(2, 1), -worldToCamera.Get(2, 2));
+    parameters.nearClip = camera.GetNear();
+    parameters.farClip = camera.GetFar();
+    parameters.worldToClip = values.worldToClip;
+    const QualitySettings* const quality = GetQualitySettingsPtr();
+    parameters.shadowDistance =
+        quality != nullptr && quality->GetCurrent().shadows != 0 ? quality->GetCurrent().shadowDistance : 0.0f;
     // Lights are culled for every cull; without the lighting layer's hook
     // a cull has no lights.
     parameters.cullLights = 1;

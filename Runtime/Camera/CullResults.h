@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 
 class Camera;
@@ -114,6 +115,13 @@ struct CullingParameters
 
     // Light culling and per-object light lists.
     uint8_t cullLights;
+    // What the light culling needs of the camera: its view direction, clip
+    // distances, world-to-clip matrix, and the shadow distance (0: no shadows).
+    Vector3f viewDirection;
+    float nearClip;
+    float farClip;
+    Matrix4x4f worldToClip;
+    float shadowDistance;
     int32_t renderPath;
     uint8_t realtimeGIAvailable;
     uint8_t bakedGIAvailable;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
+#include "Runtime/Graphics/Lighting/LightCulling.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -296,47 +297,6 @@ void RefreshLightEffects(const int mode)
             if (mode == 0 || mode == 2)
                 light.UpdateFlare();
         });
-}
-
-bool IsLightValid(const SharedLightData& light)
-{
-    if (light.type == kLightPoint)
-        return light.range >= 1e-8f;
-    if (light.type == kLightSpot)
-        return light.range >= 0.001f && light.spotAngle >= 0.001f;
-    return true;
-}
-
-bool IsLightCandidate(const SharedLightData& light, const uint32_t cullingMask)
-{
-    if (light.type == kLightArea)
-        return false;
-    if (light.isBaked != 0 && light.bakeMode != 1)
-        return false;
-    if ((light.cullingMask & cullingMask) == 0)
-        return false;
-    if (light.intensity < 0.001f)
-        return false;
-    return IsLightValid(light);
-}
-
-int FindMainLightIndex(const SharedLightData* const* const lights, const int count)
-{
-    int best = -1;
-    float bestScore = -1.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        const SharedLightData& light = *lights[i];
-        float score = light.GetLuminance();
-        if (light.shadowType != 0)
-            score *= 16.0f;
-        if (score > bestScore && light.renderMode != 2)
-        {
-            best = i;
-            bestScore = score;
-        }
-    }
-    return best;
 }
 
 LightComponent* FindBrightestDirectionalLight(const int flag)

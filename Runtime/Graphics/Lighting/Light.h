@@ -91,13 +91,6 @@ void RefreshLightEffects(int mode);
 // Among the listed directional lights (flag 1: only those that are light
 // candidates for every layer) the one the main-light rule picks; null if none.
 LightComponent* FindBrightestDirectionalLight(int flag);
-// The main-light rule over directional records: luminance, x16 with
-// shadows, strictly greater wins, never render mode 2; -1 when none.
-int FindMainLightIndex(const SharedLightData* const* lights, int count);
-// A light of type 3, a baked-only light, one outside the mask, one of
-// intensity below 0.001 or an invalid one is not lit for the camera.
-bool IsLightCandidate(const SharedLightData& light, uint32_t cullingMask);
-bool IsLightValid(const SharedLightData& light);
 
 template <class Visit>
 void ForEachSceneLight(Visit&& visit)

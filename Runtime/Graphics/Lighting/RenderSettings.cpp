@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
+#include "Runtime/Graphics/Lighting/SceneLightCulling.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
@@ -229,10 +230,12 @@ void RenderSettings::InitializeClass()
     ReflectionProbes::Create();
     EngineCallbackRegistry::Get().activeSceneChanged.Register(&ApplyActiveSceneSettings);
     GetCameraRenderHooks().getSkyboxMaterial = &SkyboxMaterialOfSettings;
+    SetCullLightsFunction(&CullLights);
 }
 
 void RenderSettings::CleanupClass()
 {
+    SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.getSkyboxMaterial == &SkyboxMaterialOfSettings)
         hooks.getSkyboxMaterial = nullptr;
