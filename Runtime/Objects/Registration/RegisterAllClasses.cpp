@@ -77,6 +77,8 @@
 #include "Runtime/Particles/ParticleSystemBindings.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
@@ -150,6 +152,10 @@ void RegisterAllClasses()
                            &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
                            &RuntimeInitializeOnLoadManager::CleanupClass);
     RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClassInfo,
+                           &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+    RegisterClassCallbacks(Collider::kClassID, &Collider::RegisterClassInfo, &Collider::InitializeClass, nullptr,
+                           nullptr);
     RegisterClassCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassInfo,
                            &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
     RegisterClassCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassInfo, &Rigidbody2D::InitializeClass,

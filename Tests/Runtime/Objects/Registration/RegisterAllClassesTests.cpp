@@ -49,11 +49,11 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     dynamic_array<int32_t> classes(MemoryLabel::TempAlloc);
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
-              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,
-                                    25,  27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  58,  60,  61,  68,  74,
-                                    78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116,
-                                    117, 120, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212,
-                                    213, 222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
+              (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,
+                                    27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  68,  74,
+                                    78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116, 117,
+                                    120, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212, 213, 222,
+                                    223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -81,6 +81,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "TextAsset",
                                             "Rigidbody2D",
                                             "Collider2D",
+                                            "PhysicsManager",
+                                            "Collider",
                                             "CircleCollider2D",
                                             "PolygonCollider2D",
                                             "BoxCollider2D",
@@ -152,7 +154,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
         size_t reports = 0;
         for (const LogCapture::Entry& entry : capture.Entries())
             reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 78u);
+        EXPECT_EQ(reports, 80u);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
