@@ -2,6 +2,11 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <set>
+#include <string>
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -21,6 +26,7 @@ namespace
 // functions after InitializeGLDisplay succeeded.
 EGLDisplay gGLDisplay = EGL_NO_DISPLAY;
 int32_t gGLContextCount = 0;
+bool gGLDriverKeptResident = false;
 
 thread_local GLContext* tCurrentGLContext = nullptr;
 
@@ -28,6 +34,41 @@ Mutex& GetGLDisplayLock()
 {
     static Mutex lock;
     return lock;
+}
+
+using LoadedModules = std::set<std::string>;
+
+LoadedModules ListLoadedModules()
+{
+    LoadedModules modules;
+    dl_iterate_phdr(
+        [](dl_phdr_info* const info, size_t, void* const data)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<LoadedModules*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &modules);
+    return modules;
+}
+
+// The first eglInitialize loads the GL driver and its helpers; eglTerminate
+// unloads them again. The driver makes one-time allocations (pthread_once
+// initialisers) that only its own globals point to, so once it is unloaded
+// they look lost to a leak checker, and a later display would load and
+// initialise it all over again. Every module the first initialisation
+// brought in stays resident for the life of the process.
+void KeepModulesResident(const LoadedModules& before)
+{
+    for (const std::string& module : ListLoadedModules())
+    {
+        if (before.count(module) != 0)
+            continue;
+        // RTLD_NOLOAD only promotes the flags of a module already loaded; the
+        // handle's extra reference is never released.
+        if (dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr)
+            WarningString(FormatString("EGL: could not keep %s resident", module.c_str()));
+    }
 }
 
 void LogEGLFailure(const char* what)
@@ -66,12 +107,28 @@ bool ChooseGLConfig(const GLContextParams& params, EGLConfig& config)
 }
 } // namespace
 
+// The leak check's suppressions, for every sanitized program that links the
+// engine. They name only the system's modules, never one the project builds:
+// Mesa's drivers and its shader compiler (LLVM, behind llvmpipe) keep one-time
+// allocations they never free, which show up as leaks at exit once the driver
+// stays resident (and, through the player's operator new, as the engine's);
+// so does the D-Bus connection SDL opens for a window on X.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:/dri/\n"
+           "leak:libgallium\n"
+           "leak:libEGL_mesa\n"
+           "leak:libLLVM\n"
+           "leak:libdbus-1\n";
+}
+
 bool InitializeGLDisplay()
 {
     AutoLock lock(GetGLDisplayLock());
     if (gGLDisplay != EGL_NO_DISPLAY)
         return true;
 
+    const LoadedModules modulesBefore = gGLDriverKeptResident ? LoadedModules() : ListLoadedModules();
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr)
@@ -91,6 +148,11 @@ bool InitializeGLDisplay()
     {
         LogEGLFailure("eglInitialize of the surfaceless display");
         return false;
+    }
+    if (!gGLDriverKeptResident)
+    {
+        KeepModulesResident(modulesBefore);
+        gGLDriverKeptResident = true;
     }
     gGLDisplay = display;
     return true;

@@ -13,14 +13,6 @@
 #include "Classes/PlayerMain.h"
 #include "Tests/Game/Run/GameRunScripts.h"
 
-// Mesa's shader compiler (LLVM, behind llvmpipe) keeps allocations it never
-// frees; with the engine's operator new they show up as leaks at exit. So
-// does the D-Bus connection SDL opens for a window on X.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libLLVM\nleak:libdbus-1\n";
-}
-
 namespace
 {
 // The threads besides this one still in the process once the player has
