@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Lighting/ForwardLights.h"
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
 #include "Runtime/Graphics/Lighting/SceneLightCulling.h"
@@ -231,10 +232,12 @@ void RenderSettings::InitializeClass()
     EngineCallbackRegistry::Get().activeSceneChanged.Register(&ApplyActiveSceneSettings);
     GetCameraRenderHooks().getSkyboxMaterial = &SkyboxMaterialOfSettings;
     SetCullLightsFunction(&CullLights);
+    InstallForwardLightingHooks();
 }
 
 void RenderSettings::CleanupClass()
 {
+    RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();
     if (hooks.getSkyboxMaterial == &SkyboxMaterialOfSettings)

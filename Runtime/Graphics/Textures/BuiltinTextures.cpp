@@ -251,8 +251,9 @@ float BuiltinAttenuationFalloff(const float x)
     if (x > 1.0f)
         return 0.0f;
     float value = 1.0f / (1.0f + 25.0f * x);
-    if (x >= 0.64f)
-        value *= 1.0f - (x - 0.64f) / 0.36f;
+    // Faded linearly to 0 from just above 0.64 on.
+    if (x >= 0.64000005f)
+        value *= (x - 0.64000005f) / -0.35999995f + 1.0f;
     return value;
 }
 

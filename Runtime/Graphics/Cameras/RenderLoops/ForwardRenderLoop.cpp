@@ -96,6 +96,22 @@ void SetupForwardBaseLightsOff(GfxDevice& device)
     SetupVertexLightsOff(values);
 }
 
+ForwardLightingHooks g_ForwardLightingHooks = {};
+
+// The object's ranked lights from the cull's per-object lists; none when the
+// cull made no lists.
+ForwardRankedLights RankedLightsOf(const CullResults* const results, const RenderObjectEntry& object)
+{
+    if (results == nullptr || object.node == nullptr || results->visibleNodes.empty())
+        return ForwardRankedLights{nullptr, 0};
+    const ptrdiff_t node = object.node - results->visibleNodes.data();
+    if (node < 0 || size_t(node) + 1 >= results->objectLightOffsets.size())
+        return ForwardRankedLights{nullptr, 0};
+    const int32_t first = results->objectLightOffsets[size_t(node)];
+    const int32_t last = results->objectLightOffsets[size_t(node) + 1];
+    return ForwardRankedLights{results->objectLights.data() + first, last - first};
+}
+
 struct ForwardCall
 {
     CameraRenderLoop& loop;
@@ -143,6 +159,12 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
     ForwardLightSelectionSettings settings = {};
     settings.pixelLightLimit = vertexLitPath || quality == nullptr ? 0 : quality->pixelLightCount;
     settings.ambientProbe = ZeroSphericalHarmonics();
+    if (g_ForwardLightingHooks.getAmbientProbe != nullptr)
+        g_ForwardLightingHooks.getAmbientProbe(settings.ambientProbe);
+    CullResults* const results = call.loop.cullResults;
+    if (results != nullptr)
+        SyncJobFence(results->lightJobFence);
+    const ActiveLightCounts* const counts = results != nullptr ? &results->lightCounts : nullptr;
 
     const bool receiveShadows = opaque && !vertexLitPath && CanUseScreenSpaceShadows(call.loop.GetCamera(), quality);
     const BuildSettings* const build = GetBuildSettingsPtr();
@@ -159,9 +181,10 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
 
         const ShaderLab::RuntimeShader* const runtime =
             object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+        const ForwardRankedLights ranked = RankedLightsOf(results, object);
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
         {
-            ForwardLightSelection::Compute(settings, object, activeLights, call.lightBuffer);
+            ForwardLightSelection::Compute(settings, object, ranked, activeLights, counts, call.lightBuffer);
             continue;
         }
         int subShader = object.GetSubShaderIndex();
@@ -176,7 +199,10 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
                 flags |= kObjectVertexLit;
             }
         }
-        ForwardLightSelection::Compute(settings, object, activeLights, call.lightBuffer);
+        ForwardLightSelectionSettings objectSettings = settings;
+        if ((flags & kObjectVertexLit) != 0)
+            objectSettings.flags |= kForwardLightsVertexLit;
+        ForwardLightSelection::Compute(objectSettings, object, ranked, activeLights, counts, call.lightBuffer);
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
         object.subShaderWord = uint16_t(subShader) | (object.subShaderWord & kSubShaderOddNegativeScale);
@@ -261,6 +287,8 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
     }
 
     device.SetViewMatrix(call.loop.worldToCamera);
+    if (g_ForwardLightingHooks.setupAmbient != nullptr)
+        g_ForwardLightingHooks.setupAmbient(device);
     int currentQueue = lowerQueue;
     if (clearTarget)
         camera.ClearCamera(false);
@@ -342,10 +370,22 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
             // One draw per additional per-pixel light; none without lights.
             for (int i = 0; i < lights->pixelLightCount; ++i)
             {
+                const ActiveLight* const light = lights->GetLights()[i];
+                if (g_ForwardLightingHooks.setupPixelLight != nullptr && light != nullptr)
+                    g_ForwardLightingHooks.setupPixelLight(
+                        *light, context, i == lights->pixelLightCount - 1 ? lights->lastPixelLightFade : 1.0f);
                 const VertexChannelBindings* const bindings =
                     object.material->ApplyMaterialPass(*entry.pass, context, shader, int(entry.flags & 0xFF));
                 if (bindings != nullptr)
                     batcher.DrawRendererNow(renderer, *object.node, object.subsetIndex, *bindings);
+            }
+            // The lights' scissor rectangles end with the object's additive passes.
+            if (lights->pixelLightCount != 0)
+            {
+                if (scissorEnabled)
+                    device.SetScissorRect(scissorRect);
+                else
+                    device.DisableScissor();
             }
             applied = nullptr;
             continue;
@@ -357,10 +397,18 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
                 Matrix4x4f identity;
                 identity.SetIdentity();
                 device.SetWorldMatrix(identity);
-                SetupVertexLightsOff(device.GetBuiltinParamValues());
+                if (g_ForwardLightingHooks.setupVertexLitLights != nullptr)
+                    g_ForwardLightingHooks.setupVertexLitLights(lights->vertexLightCount, lights->GetLights(), context);
+                else
+                    SetupVertexLightsOff(device.GetBuiltinParamValues());
             }
             else if (lightMode == ShaderLab::kLightModeForwardBase)
-                SetupForwardBaseLightsOff(device);
+            {
+                if (g_ForwardLightingHooks.setupBasePassLights != nullptr)
+                    g_ForwardLightingHooks.setupBasePassLights(*lights, context);
+                else
+                    SetupForwardBaseLightsOff(device);
+            }
             else
                 SetupVertexLightsOff(device.GetBuiltinParamValues());
             applied = object.material->ApplyMaterialPass(*entry.pass, context, shader, int(entry.flags & 0xFF));
@@ -384,9 +432,20 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
 }
 } // namespace
 
-void ForwardLightSelection::Compute(const ForwardLightSelectionSettings& settings, const RenderObjectEntry&,
-                                    const dynamic_array<ActiveLight>*, dynamic_array<uint8_t>& buffer)
+ForwardLightingHooks& GetForwardLightingHooks()
 {
+    return g_ForwardLightingHooks;
+}
+
+void ForwardLightSelection::Compute(const ForwardLightSelectionSettings& settings, const RenderObjectEntry& object,
+                                    const ForwardRankedLights& ranked, const dynamic_array<ActiveLight>* activeLights,
+                                    const ActiveLightCounts* counts, dynamic_array<uint8_t>& buffer)
+{
+    if (g_ForwardLightingHooks.buildLights != nullptr && activeLights != nullptr && counts != nullptr)
+    {
+        g_ForwardLightingHooks.buildLights(settings, object, ranked, *activeLights, *counts, buffer);
+        return;
+    }
     ForwardObjectLights block;
     std::memset(&block, 0, sizeof(block));
     block.ambient = settings.ambientProbe;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/JobSort.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -48,22 +49,58 @@ struct ForwardObjectLights
     const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
 };
 
-// What the light selection needs of the frame.
+// What the light selection needs of the frame. Flags: bit 0 only the main
+// and pixel lights, bit 1 vertex-lit, bit 2 no additive pixel lights, bits 3
+// and 4 probe lighting for the two probe usages.
 struct ForwardLightSelectionSettings
 {
     uint32_t flags;
     int32_t pixelLightLimit;
     SphericalHarmonicsL2 ambientProbe;
 };
+enum ForwardLightSelectionFlags : uint32_t
+{
+    kForwardLightsMainAndPixelOnly = 1u << 0,
+    kForwardLightsVertexLit = 1u << 1,
+    kForwardLightsNoAdditive = 1u << 2,
+    kForwardLightsProbesFirstUsage = 1u << 3,
+    kForwardLightsProbesSecondUsage = 1u << 4,
+};
 
-// The lighting subsystem's seam: until it lands every object is lit by no
-// light and a zero ambient probe.
+// One object's ranked lights: indices into the active lights, most important first.
+struct ForwardRankedLights
+{
+    const ObjectLightRecord* records;
+    int32_t count;
+};
+
+// The lighting subsystem's seam: without it every object is lit by no light
+// and a zero ambient probe.
+struct ForwardLightingHooks
+{
+    // Appends the object's block (and its light pointers) to the buffer.
+    void (*buildLights)(const ForwardLightSelectionSettings& settings, const RenderObjectEntry& object,
+                        const ForwardRankedLights& ranked, const dynamic_array<ActiveLight>& activeLights,
+                        const ActiveLightCounts& counts, dynamic_array<uint8_t>& buffer);
+    // The base pass's main and vertex lights.
+    void (*setupBasePassLights)(const ForwardObjectLights& lights, ShaderPassContext& context);
+    // One additive pass's light; its scissor too.
+    void (*setupPixelLight)(const ActiveLight& light, ShaderPassContext& context, float fade);
+    // The vertex-lit loop's up to eight lights.
+    void (*setupVertexLitLights)(int count, const ActiveLight* const* lights, ShaderPassContext& context);
+    // The ambient probe of the objects and the ambient built-ins, per frame.
+    bool (*getAmbientProbe)(SphericalHarmonicsL2& probe);
+    void (*setupAmbient)(GfxDevice& device);
+};
+ForwardLightingHooks& GetForwardLightingHooks();
+
 class ForwardLightSelection
 {
 public:
     // Appends the object's block to the buffer.
     static void Compute(const ForwardLightSelectionSettings& settings, const RenderObjectEntry& object,
-                        const dynamic_array<ActiveLight>* activeLights, dynamic_array<uint8_t>& buffer);
+                        const ForwardRankedLights& ranked, const dynamic_array<ActiveLight>* activeLights,
+                        const ActiveLightCounts* counts, dynamic_array<uint8_t>& buffer);
 };
 
 // Options a pass may require of the quality level.
