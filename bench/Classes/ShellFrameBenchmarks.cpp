@@ -14,19 +14,11 @@
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerHooks.h"
 #include "Classes/ShellState.h"
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/RunLoop.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Objects/PPtr/PPtr.h"
-#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "bench/Support/RatioReporter.h"
 
@@ -52,21 +44,8 @@ struct StartedShell
         const std::filesystem::path data = folder / "Data";
         std::filesystem::create_directories(data);
 
-        InitializeEngineRuntime();
-        const char* const arguments[] = {"deroz_classes_bench"};
-        InitializeScriptingRuntime(data.string().c_str(), data.string().c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-        if (!BuildPlayerData(data.string().c_str(), GetSamplePlayerData()))
+        if (!BuildPlayerDataInFreshEngine(data.string().c_str(), GetSamplePlayerData(), "deroz_classes_bench"))
             std::abort();
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingRuntime();
-        ShutdownEngineRuntime();
 
         InitializeEngineRuntime();
         InitOSVersionFlags();

@@ -26,9 +26,11 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -128,6 +130,9 @@ struct Scene
         if (!PlayerInitEngineGraphics())
             std::abort();
         GetTimeManager().SetClock(&FrameClock);
+        // The frame's fixed point where the finalizers of dead managed
+        // objects run, as the player installs it.
+        GetPlayerLoopHooks().runPendingFinalizers = [] { ScriptingRunPendingFinalizers(); };
         LoadFirstLevel();
 
         GameObject* const managers = GameObject::New(System::String::NewUtf8("Managers"));

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ObjectScriptingBinding.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/BaseObject/EventManager.h"
@@ -119,6 +120,9 @@ void RunKeyDownPasses(benchmark::State& state, const bool useGUILayout)
     {
         event.type = InputEvent::kKeyDown;
         benchmark::DoNotOptimize(dispatcher.DoGUIEvent(event, true));
+        // The player's frame runs the finalizers of what the pass left dead
+        // (the layout groups' native records) at its one fixed point.
+        ScriptingRunPendingFinalizers();
     }
     benchmark::DoNotOptimize(static_cast<GUIScript*>(scene.instances.back())->m_Calls);
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);

@@ -115,6 +115,9 @@ void BM_GlibcMalloc_LogUniform_AfterThreads(benchmark::State& state)
 }
 
 // Nested temporaries of mixed sizes given back in reverse, as a scope does.
+// The array as a whole is kept from the optimizer: GCC may compile the
+// read-write register form of DoNotOptimize on one slot so that the slot
+// holds garbage afterwards (seen with -O1 and ASan), and free is then handed it.
 template <class Allocate, class Free>
 void RunScopedWorkload(benchmark::State& state, Allocate allocate, Free free)
 {
@@ -124,10 +127,8 @@ void RunScopedWorkload(benchmark::State& state, Allocate allocate, Free free)
     for (auto _ : state)
     {
         for (void*& pointer : pointers)
-        {
             pointer = allocate(sizes[step++ % kSizeCount]);
-            benchmark::DoNotOptimize(pointer);
-        }
+        benchmark::DoNotOptimize(pointers);
         for (int i = kNestedTemporaries - 1; i >= 0; --i)
             free(pointers[i]);
     }
@@ -179,10 +180,8 @@ void RunPoolWorkload(benchmark::State& state, Allocate allocate, Free free)
     for (auto _ : state)
     {
         for (void*& pointer : pointers)
-        {
             pointer = allocate();
-            benchmark::DoNotOptimize(pointer);
-        }
+        benchmark::DoNotOptimize(pointers);
         for (void* const pointer : pointers)
             free(pointer);
     }

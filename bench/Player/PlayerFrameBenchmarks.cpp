@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Managed/Engine/DerozEngineImage.h"
-#include "Managed/Sample/SampleScripts.h"
 #include "Platform/ManagedRuntime/ManagedMetadata.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
@@ -23,14 +19,10 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/PPtr/PPtr.h"
-#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/Persistent/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace PlayerFrameBench
@@ -67,21 +59,8 @@ struct LoadedLevel
         const std::filesystem::path data = folder / "Data";
         std::filesystem::create_directories(data);
 
-        InitializeEngineRuntime();
-        const char* const arguments[] = {"deroz_player_bench"};
-        InitializeScriptingRuntime(data.string().c_str(), data.string().c_str(), 1, arguments);
-        RegisterDerozEngineImage();
-        DerozSample::RegisterSampleScripts();
-        CreatePathNamePersistentManager();
-        InstallPersistentPointerHooks();
-        InitializeEngine();
-        InitializeEngineMessageHandlers();
-        if (!BuildPlayerData(data.string().c_str(), BenchmarkLevel()))
+        if (!BuildPlayerDataInFreshEngine(data.string().c_str(), BenchmarkLevel(), "deroz_player_bench"))
             std::abort();
-        DestroyPersistentManager();
-        CleanupEngine();
-        CleanupScriptingClassesCallbacks();
-        ShutdownEngineRuntime();
 
         InitializeEngineRuntime();
         if (!PlayerInitEngineNoGraphics(data.string().c_str(), folder.string().c_str()))
