@@ -608,6 +608,102 @@ private:
     bool m_StepInFlight = false;
 };
 
+// --- Streams and collision meshes.
+
+class OutputStream
+{
+public:
+    virtual ~OutputStream() = default;
+    // Returns the number of bytes taken.
+    virtual uint32_t Write(const void* source, uint32_t count) = 0;
+};
+
+class InputStream
+{
+public:
+    virtual ~InputStream() = default;
+    // Returns the number of bytes read, fewer at the stream's end.
+    virtual uint32_t Read(void* destination, uint32_t count) = 0;
+};
+
+struct StridedData
+{
+    const void* data = nullptr;
+    uint32_t stride = 0;
+    uint32_t count = 0;
+};
+
+enum ConvexFlag : uint16_t
+{
+    kConvexComputeHull = 4,
+};
+
+enum MeshFlag : uint16_t
+{
+    kMeshFlipNormals = 1,
+    kMesh16BitIndices = 2,
+};
+
+struct ConvexMeshDesc
+{
+    StridedData points;
+    uint16_t flags = 0;
+    uint16_t vertexLimit = 256;
+};
+
+struct TriangleMeshDesc
+{
+    StridedData points;
+    // Three indices each, 16-bit with kMesh16BitIndices, else 32-bit.
+    StridedData triangles;
+    uint16_t flags = 0;
+};
+
+// A cooked triangle mesh: positions, 16-bit triangles without degenerate
+// ones, and for each kept triangle the index it had in the cooked input.
+class TriangleMesh
+{
+public:
+    void Release();
+    uint32_t GetNbVertices() const { return m_VertexCount; }
+    const Vec3* GetVertices() const { return m_Vertices; }
+    uint32_t GetNbTriangles() const { return m_TriangleCount; }
+    const uint16_t* GetTriangles() const { return m_Triangles; }
+    const uint32_t* GetTrianglesRemap() const { return m_Remap; }
+
+    // Kit use: made by Physics::CreateTriangleMesh.
+    TriangleMesh(Vec3* vertices, uint32_t vertexCount, uint16_t* triangles, uint32_t* remap, uint32_t triangleCount)
+        : m_Vertices(vertices), m_Triangles(triangles), m_Remap(remap), m_VertexCount(vertexCount),
+          m_TriangleCount(triangleCount)
+    {
+    }
+    ~TriangleMesh();
+
+private:
+    Vec3* m_Vertices;
+    uint16_t* m_Triangles;
+    uint32_t* m_Remap;
+    uint32_t m_VertexCount;
+    uint32_t m_TriangleCount;
+};
+
+// A cooked convex hull: its vertices.
+class ConvexMesh
+{
+public:
+    void Release();
+    uint32_t GetNbVertices() const { return m_VertexCount; }
+    const Vec3* GetVertices() const { return m_Vertices; }
+
+    // Kit use: made by Physics::CreateConvexMesh.
+    ConvexMesh(Vec3* vertices, uint32_t vertexCount) : m_Vertices(vertices), m_VertexCount(vertexCount) {}
+    ~ConvexMesh();
+
+private:
+    Vec3* m_Vertices;
+    uint32_t m_VertexCount;
+};
+
 // --- The foundation, the SDK object, the cooking library.
 
 class Foundation
@@ -652,6 +748,10 @@ public:
     // The most actors alive at once; 0 leaves them unlimited.
     void SetMaxActors(uint32_t count) { m_MaxActors = count; }
     Material* CreateMaterial(float staticFriction, float dynamicFriction, float restitution);
+    // From cooked bytes; null (with an error) for bytes of another kind,
+    // version or a truncated stream.
+    TriangleMesh* CreateTriangleMesh(InputStream& stream);
+    ConvexMesh* CreateConvexMesh(InputStream& stream);
     uint32_t GetNbMaterials() const { return m_MaterialCount; }
     // Materials in creation order from start; returns how many were written.
     uint32_t GetMaterials(Material** buffer, uint32_t capacity, uint32_t start = 0) const;
@@ -714,6 +814,10 @@ class Cooking
 public:
     void Release();
     const CookingParams& GetParams() const { return m_Params; }
+    void SetParams(const CookingParams& params) { m_Params = params; }
+    // Writes the kit's cooked form; false (with an error) for bad input.
+    bool CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    bool CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const;
 
     // Kit use: made by CreateCooking, ended by Release.
     Cooking(Foundation& foundation, const CookingParams& params) : m_Foundation(foundation), m_Params(params) {}
