@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
