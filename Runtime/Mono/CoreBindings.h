@@ -5,7 +5,7 @@
 // DebugLogHandler, MonoBehaviour and Coroutine; Object, Component and
 // GameObject; Application, AsyncOperation, Screen and the quality level's
 // vertical sync; Transform, Time and Random;
-// the director's Playable, SceneManager and Scene.
+// SceneManager and Scene.
 void RegisterApplicationBindings();
 void RegisterBehaviourBindings();
 void RegisterObjectBindings();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Director/PlayableBindings.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -270,6 +271,7 @@ void RegisterAllInternalCalls()
     RegisterRendererBindings();
     RegisterResourcesBindings();
     RegisterSceneBindings();
+    RegisterPlayableBindings();
     RegisterShaderBindings();
     RegisterSpriteBindings();
     RegisterSystemInfoGraphicsBindings();

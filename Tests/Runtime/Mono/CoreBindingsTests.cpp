@@ -446,7 +446,9 @@ TEST_F(CoreBindingsTest, PlayablePortsConnectAndListTheirNodes)
     Playable* const clipA = NewEnginePlayable();
     Playable* const clipB = NewEnginePlayable();
     EXPECT_TRUE(Playable::ConnectInternal(clipA, mixer, -1, -1));
-    EXPECT_TRUE(Playable::ConnectInternal(clipB, mixer, -1, 2));
+    EXPECT_FALSE(Playable::ConnectInternal(clipB, mixer, -1, 2)) << "an input port past the count is refused";
+    EXPECT_TRUE(Playable::ConnectInternal(nullptr, mixer, -1, -1)) << "an empty port is appended";
+    EXPECT_TRUE(Playable::ConnectInternal(clipB, mixer, -1, -1));
     EXPECT_EQ(mixer->get_inputCount(), 3);
     EXPECT_EQ(mixer->GetInput(0), clipA);
     EXPECT_EQ(mixer->GetInput(1), nullptr);
@@ -459,6 +461,9 @@ TEST_F(CoreBindingsTest, PlayablePortsConnectAndListTheirNodes)
         EXPECT_FALSE(Playable::ConnectInternal(clipA, mixer, 0, -1));
         EXPECT_EQ(CountContaining(log, "Cannot connect output 0, it is already connected"), 1);
     }
+    // The target's side was written before the source refused.
+    ASSERT_EQ(mixer->get_inputCount(), 4);
+    EXPECT_EQ(mixer->GetInput(3), clipA);
     EXPECT_TRUE(mixer->SetInputWeightInternal(2, 0.5f));
     EXPECT_EQ(mixer->GetInputWeightInternal(2), 0.5f);
 
@@ -471,18 +476,19 @@ TEST_F(CoreBindingsTest, PlayablePortsConnectAndListTheirNodes)
         list->Add(clipA);
     const int32_t version = list->_version;
     mixer->GetInputsInternal(list);
-    ASSERT_EQ(list->get_Count(), 3);
+    ASSERT_EQ(list->get_Count(), 4);
     EXPECT_EQ(list->get_Item(0), clipA);
     EXPECT_EQ(list->get_Item(1), nullptr);
     EXPECT_EQ(list->get_Item(2), clipB);
-    EXPECT_EQ(list->GetItems()->Data()[3], nullptr);
+    EXPECT_EQ(list->get_Item(3), clipA);
     EXPECT_EQ(list->GetItems()->Data()[4], nullptr);
     EXPECT_EQ(list->_version, version + 1);
     System::Array* const inputs = mixer->GetInputs();
-    EXPECT_EQ(inputs->GetLength(), 3u);
+    EXPECT_EQ(inputs->GetLength(), 4u);
 
     Playable::ReleaseEnginePlayable(clipA);
-    EXPECT_EQ(mixer->GetInput(0), nullptr) << "a released node leaves its connections";
+    EXPECT_EQ(mixer->GetInput(0), nullptr) << "a released node's ports are emptied";
+    EXPECT_EQ(mixer->GetInput(3), nullptr);
     System::Exception* const released = RaisedManagedException([&] { clipA->get_inputCount(); });
     ASSERT_NE(released, nullptr);
     EXPECT_EQ(ManagedExceptionMessage(released), "GetRef");

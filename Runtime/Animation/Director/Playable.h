@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/PlayableConnectionPool.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// A node of a playable graph: weighted input ports naming its children and one output
+// port naming its parent (or the marker of a root bound to a player). Nodes come from
+// managed code, with a managed object behind them, or natively as animation playables.
+// Every connection call advances the node's version, which the traversal's topology
+// hash follows. Nodes are created, connected and destroyed on the main thread.
+struct PlayableFrameData;
+
+// Written into output port 0 of a graph's root by the player that binds it; every
+// accessor reads it as no node.
+Playable* const kPlayableBoundToPlayer = reinterpret_cast<Playable*>(2);
+
+constexpr int32_t kPlayStatePlaying = 1;
+
+class Playable
+{
+public:
+    // A node of a managed object (null for a native node): playing, one empty output.
+    explicit Playable(ScriptingObject managed = nullptr);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    // Under the Director label for a managed object; Destroy releases the node: its
+    // resources, then the neighbours' ports naming it, then the node.
+    static Playable* Create(ScriptingObject managed);
+    static void Destroy(Playable* playable);
+
+    // Only nodes without managed frame callbacks may prepare on a worker.
+    virtual bool CanPrepareInJob() const { return m_CallbackSetIndex == -1; }
+    virtual void PrepareFrame(const PlayableFrameData& frame);
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return 0.0; }
+    virtual void SetPlayState(int32_t state);
+    virtual int32_t GetPlayState() const { return m_PlayState; }
+    virtual void PropagateToInputs(void* first, void* second);
+    virtual void ProcessFrame(int32_t outputIndex, const PlayableFrameData& frame, void* player);
+    virtual void ReleaseResources();
+    // Port -1 appends an input; an existing port is overwritten (its weight kept).
+    virtual bool SetInputConnection(Playable* node, int32_t port);
+    // Port -1 is port 0; a taken port or one past the outputs is refused with a message.
+    virtual bool SetOutputConnection(Playable* node, int32_t port);
+
+    // The target's input first, then the source's output. A connection that would close
+    // a cycle (source is target or one of its ancestors) is refused.
+    static bool Connect(Playable* source, Playable* target, int32_t sourceOutputPort, int32_t targetInputPort);
+    void DisconnectInput(int32_t port);
+    // Every input disconnected; a fresh record keeps one empty output port.
+    void ClearInputs();
+    // Ignored for a negative weight or a port outside the inputs.
+    void SetInputWeight(int32_t port, float weight);
+    // -1 for a port outside the inputs.
+    float GetInputWeight(int32_t port) const;
+
+    int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
+    int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
+    // Null for an index outside the ports, an empty port or the bound marker.
+    Playable* GetInput(int32_t index) const;
+    Playable* GetOutput(int32_t index) const;
+    const PlayableConnections& GetConnections() const { return *m_Connections; }
+
+    ScriptingObject GetManaged() const { return m_Managed; }
+    // Clears the managed object's link when it lets go of the node.
+    void DetachManaged() { m_Managed = nullptr; }
+    uint64_t GetVersion() const { return m_Version; }
+
+protected:
+    void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
+
+private:
+    bool IsAncestorOrSelf(const Playable* node) const;
+    void ForgetNeighbours();
+
+    ScriptingObject m_Managed;
+    int32_t m_PlayState = kPlayStatePlaying;
+    PlayableConnections* m_Connections;
+    // -1: no managed frame callbacks (native nodes); 0: not resolved yet; 1 or more:
+    // the managed class's callbacks.
+    int16_t m_CallbackSetIndex = -1;
+    ScriptingGCHandle m_GCHandle = kScriptingGCHandleNone;
+    uint64_t m_Version = 1;
+};
+
+// The managed object's node, or null (a null object, the marker).
+ScriptingObject GetPlayableScriptingObject(const Playable* playable);
+
+// A depth-first walk with a callback before the children and a topology hash after
+// them. With followPlayingInputs, playing children are walked whatever their weight.
+struct PlayableGraphVisitor
+{
+    using Callback = void (*)(const PlayableFrameData& frame, Playable& node, Playable* parent, void* a, void* b,
+                              void* c);
+
+    Callback callback = nullptr;
+    bool allCanPrepareInJob = true;
+    uint64_t topologyHash = 0;
+    bool followPlayingInputs = false;
+};
+
+// The root call passes a null parent and weight 1; a, b and c reach every callback.
+void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* node, Playable* parent,
+                        void* a, void* b, void* c, float weight);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// The frame data a director player hands every frame callback of its graph.
+struct PlayableFrameData
+{
+    int32_t m_UpdateId = 0; // advanced by every time advance
+    double m_Time = 0.0;
+    uint64_t m_Ticks = 0;
+    uint32_t m_TickRate = 0; // 0: continuous time
+    double m_LastTime = 0.0;
+    uint64_t m_LastTicks = 0;
+    uint32_t m_LastTickRate = 0;
+    float m_TimeScale = 1.0f;
+    bool m_JobEligible = true;
+    uint32_t m_Flags = 0; // bit 0: a binding's topology changed this frame
+    ScriptingObject m_PlayerData = nullptr;
+};
+
+// What managed PrepareFrame and ProcessFrame receive by value.
+struct PlayableFrameInfo
+{
+    int32_t m_UpdateId;
+    double m_Time;
+    double m_LastTime;
+    float m_TimeScale;
+};
+static_assert(sizeof(PlayableFrameInfo) == 32, "managed code reads 32 bytes");

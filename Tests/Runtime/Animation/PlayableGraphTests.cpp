@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Director/PlayableFrameData.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/NativeAllocationCounter.h"
+
+namespace
+{
+// A native node that records every PrepareFrame walk reaching it with a weight.
+class RecordingPlayable : public Playable
+{
+public:
+    explicit RecordingPlayable(const bool inJob = true) : m_InJob(inJob) {}
+    bool CanPrepareInJob() const override { return m_InJob; }
+
+private:
+    bool m_InJob;
+};
+
+int CountContaining(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+    {
+        count += entry.text.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// Nodes made and destroyed together.
+class PlayableGraphTest : public ::testing::Test
+{
+protected:
+    Playable* Node(const bool inJob = true)
+    {
+        m_Nodes.push_back(new RecordingPlayable(inJob));
+        return m_Nodes.back();
+    }
+
+    void TearDown() override
+    {
+        for (Playable* const node : m_Nodes)
+        {
+            delete node;
+        }
+    }
+
+    // The PrepareFrame walk: followPlayingInputs, one entry per callback.
+    PlayableGraphVisitor Walk(Playable* const root, std::vector<const Playable*>* const visited = nullptr)
+    {
+        PlayableGraphVisitor visitor;
+        visitor.followPlayingInputs = true;
+        visitor.callback = [](const PlayableFrameData&, Playable& node, Playable*, void* a, void*, void*)
+        {
+            if (a != nullptr)
+            {
+                static_cast<std::vector<const Playable*>*>(a)->push_back(&node);
+            }
+        };
+        VisitPlayableGraph(visitor, PlayableFrameData{}, root, nullptr, visited, nullptr, nullptr, 1.0f);
+        return visitor;
+    }
+
+    std::vector<Playable*> m_Nodes;
+};
+} // namespace
+
+TEST_F(PlayableGraphTest, PortsGrowByClassAndSteadyFramesAllocateNothing)
+{
+    PlayableConnectionPool& pool = GetPlayableConnectionPool();
+    Playable* const mixer = Node();
+    EXPECT_EQ(mixer->GetInputCount(), 0);
+    EXPECT_EQ(mixer->GetOutputCount(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(Playable::Connect(Node(), mixer, -1, -1));
+    }
+    EXPECT_EQ(mixer->GetConnections().sizeClass, 0);
+    ASSERT_TRUE(Playable::Connect(Node(), mixer, -1, -1));
+    EXPECT_EQ(mixer->GetConnections().sizeClass, 1);
+    EXPECT_EQ(mixer->GetInputCount(), 4);
+
+    // A frame that grew refills every exhausted class; the same frame again allocates nothing.
+    const auto frame = [&]
+    {
+        RecordingPlayable node;
+        for (int i = 0; i < 9; ++i)
+        {
+            node.SetInputConnection(nullptr, -1);
+        }
+        node.ClearInputs();
+    };
+    frame();
+    pool.Refill();
+    if (!NativeAllocationCounter::Install())
+    {
+        GTEST_SKIP() << "no allocation hooks in this build";
+    }
+    EXPECT_EQ(NativeAllocationCounter::CountDuring(frame), 0);
+}
+
+TEST_F(PlayableGraphTest, ConnectionRulesAndTheirMessages)
+{
+    Playable* const root = Node();
+    Playable* const child = Node();
+    Playable* const other = Node();
+    ASSERT_TRUE(Playable::Connect(child, root, -1, -1));
+    {
+        LogCapture log;
+        EXPECT_FALSE(Playable::Connect(child, other, -1, -1));
+        EXPECT_EQ(CountContaining(log, "Cannot connect output 0, it is already connected, the tree topology will be "
+                                       "invalid. Disconnect it first"),
+                  1);
+        EXPECT_EQ(other->GetInput(0), child) << "the target's input was written first";
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(other->SetOutputConnection(root, 1));
+        EXPECT_EQ(CountContaining(log, "attempting to explicitely set an output connection to a non-existing port"), 1);
+    }
+    {
+        LogCapture log;
+        root->DisconnectInput(5);
+        EXPECT_EQ(CountContaining(log, "Attempt to disconnect invalid input (5)"), 1);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(root->SetInputConnection(other, -2));
+        EXPECT_FALSE(root->SetOutputConnection(other, -2));
+        EXPECT_TRUE(log.Entries().empty()) << "ports below -1 are refused silently";
+    }
+    // A cycle: the root under its own child.
+    {
+        LogCapture log;
+        EXPECT_FALSE(Playable::Connect(root, child, -1, -1));
+        EXPECT_FALSE(Playable::Connect(root, root, -1, -1));
+        EXPECT_EQ(log.Entries().size(), 2u);
+    }
+    EXPECT_EQ(child->GetInputCount(), 0);
+
+    root->SetInputWeight(0, 0.25f);
+    ASSERT_TRUE(root->SetInputConnection(other, 0)); // overwrites, keeps the weight
+    EXPECT_EQ(root->GetInput(0), other);
+    EXPECT_EQ(root->GetInputWeight(0), 0.25f);
+    root->SetInputWeight(0, -0.5f);
+    root->SetInputWeight(1, 1.0f);
+    EXPECT_EQ(root->GetInputWeight(0), 0.25f);
+    EXPECT_EQ(root->GetInputWeight(-1), -1.0f);
+    EXPECT_EQ(root->GetInputWeight(1), -1.0f);
+}
+
+TEST_F(PlayableGraphTest, TopologyHashFollowsTheVisitedNodesNotTheirOrder)
+{
+    Playable* const a = Node();
+    Playable* const b = Node();
+    Playable* const c = Node();
+    ASSERT_TRUE(Playable::Connect(b, a, -1, -1));
+    ASSERT_TRUE(Playable::Connect(c, a, -1, -1));
+    const uint64_t first = Walk(a).topologyHash;
+
+    Playable* const a2 = Node();
+    Playable* const b2 = Node();
+    Playable* const c2 = Node();
+    ASSERT_TRUE(Playable::Connect(c2, a2, -1, -1));
+    ASSERT_TRUE(Playable::Connect(b2, a2, -1, -1));
+    EXPECT_EQ(Walk(a2).topologyHash, first) << "same versions, other port order";
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(b->SetOutputConnection(c, 0)); // refused, still a connection call
+    }
+    EXPECT_NE(Walk(a).topologyHash, first);
+
+    // A paused child behind weight 0 is skipped; a playing one is walked without a callback.
+    Playable* const root = Node();
+    Playable* const playing = Node();
+    Playable* const paused = Node();
+    ASSERT_TRUE(Playable::Connect(playing, root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(paused, root, -1, -1));
+    root->SetInputWeight(0, 0.0f);
+    root->SetInputWeight(1, 0.0f);
+    paused->SetPlayState(0);
+    std::vector<const Playable*> visited;
+    const PlayableGraphVisitor walk = Walk(root, &visited);
+    EXPECT_EQ(visited, std::vector<const Playable*>{root});
+    const uint64_t rootOnly = [&]
+    {
+        uint64_t hash = 0;
+        for (const Playable* node : {root, playing})
+        {
+            const uint64_t product = node->GetVersion() * 0x106689d45497fdb5ull;
+            hash ^= (product << 1) | (product >> 63);
+        }
+        return hash;
+    }();
+    EXPECT_EQ(walk.topologyHash, rootOnly);
+}
+
+TEST_F(PlayableGraphTest, JobEligibilityAndNodesLeavingTheGraph)
+{
+    Playable* const root = Node();
+    Playable* const managedLike = Node(false);
+    ASSERT_TRUE(Playable::Connect(managedLike, root, -1, -1));
+    EXPECT_FALSE(Walk(root).allCanPrepareInJob);
+    EXPECT_TRUE(Walk(Node()).allCanPrepareInJob);
+
+    // ClearInputs empties the children's parent links and keeps output port 0.
+    Playable* const parent = Node();
+    ASSERT_TRUE(Playable::Connect(root, parent, -1, -1));
+    root->ClearInputs();
+    EXPECT_EQ(root->GetInputCount(), 0);
+    EXPECT_EQ(managedLike->GetOutput(0), nullptr);
+    ASSERT_EQ(root->GetOutputCount(), 1);
+    EXPECT_EQ(root->GetOutput(0), parent);
+
+    // Destroy empties every neighbour's port naming the node.
+    Playable* const doomed = Playable::Create(nullptr);
+    Playable* const leaf = Node();
+    ASSERT_TRUE(Playable::Connect(leaf, doomed, -1, -1));
+    ASSERT_TRUE(Playable::Connect(doomed, parent, -1, -1));
+    Playable::Destroy(doomed);
+    EXPECT_EQ(parent->GetInput(1), nullptr);
+    EXPECT_EQ(leaf->GetOutput(0), nullptr);
+    EXPECT_TRUE(Playable::Connect(leaf, parent, -1, -1));
+}
