@@ -14,8 +14,8 @@ namespace
 // The kinds a script's cache holds, in build order.
 using ScriptTransferKindGetter = const ScriptTransferKindCommands& (*)();
 constexpr ScriptTransferKindGetter kCachedScriptTransferKinds[kCachedScriptTransferKindCount] = {
-    &GetBinaryReadScriptCommands,   &GetBinaryWriteScriptCommands, &GetTypeTreeBuildScriptCommands,
-    &GetTypeTreeReadScriptCommands, &GetPPtrRemapScriptCommands,
+    &GetBinaryReadScriptCommands, &GetBinaryWriteScriptCommands,  &GetTypeTreeBuildScriptCommands,
+    &GetPPtrRemapScriptCommands,  &GetTypeTreeReadScriptCommands,
 };
 
 constinit CallbackArray<ScriptCommandCacheBuiltCallback> s_BuiltCallbacks;

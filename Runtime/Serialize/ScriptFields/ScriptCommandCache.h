@@ -25,7 +25,7 @@ struct ScriptCommandCache
 };
 
 // The kinds a script's cache holds (binary read, binary write, type-tree
-// build, converting read, pointer remap with references only, in this
+// build, pointer remap with references only, converting read, in this
 // order). The byte-swapped read is not kept.
 constexpr int kCachedScriptTransferKindCount = 5;
 

@@ -189,6 +189,21 @@ TEST_F(ScriptFieldSelectionTests, ScriptingCleanupFreesEveryCacheAndALaterTransf
     EXPECT_EQ(CommandNames(ListFor(FilterScript::s_Class, kWriteKey)), (Names{"m_Public", "m_Marked"}));
 }
 
+TEST_F(ScriptFieldSelectionTests, CacheBuildsItsFiveListsInKindOrder)
+{
+    MonoScriptCache* const cache = CacheFor(FilterScript::s_Class);
+    ListFor(FilterScript::s_Class, kWriteKey);
+    const ScriptCommandCache* const table = cache->GetScriptCommandCacheSlot().load();
+    ASSERT_NE(table, nullptr);
+
+    // Binary read, binary write, type-tree build, pointer remap of references, converting read.
+    const std::vector<std::pair<int, int>> expected{{1, 0}, {3, 0}, {6, 0}, {7, 1}, {5, 0}};
+    std::vector<std::pair<int, int>> keys;
+    for (int slot = 0; slot < table->usedSlotCount; ++slot)
+        keys.emplace_back(table->slots[slot].key.kind, table->slots[slot].key.referencesOnly);
+    EXPECT_EQ(keys, expected);
+}
+
 TEST_F(ScriptFieldSelectionTests, WithoutAScriptCacheEachTransferBuildsItsOwnList)
 {
     FilterScript* const script = New<FilterScript>();
