@@ -14,6 +14,14 @@ void CachedReader::Init(CacheReaderBase* cacher, const uint64_t position, const 
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;
+    if (m_BlockSize == 0)
+    {
+        // A source without blocks has nothing to position in: every read yields zeros.
+        m_BlockLocked = false;
+        m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+        MarkCorrupted();
+        return;
+    }
     LockBlock(true);
     m_Cursor = m_BlockStart;
     SetPosition(position);
@@ -95,12 +103,9 @@ void CachedReader::CheckBounds(const uint64_t position, const uint64_t size)
     const bool pastStream = end > m_Cacher->GetFileLength() || end < position;
     const bool pastRange = end > m_RangeEnd;
     const bool beforeRange = position < m_RangeStart;
-    const bool failures[3] = {pastStream, pastRange, beforeRange};
-    for (const bool failed : failures)
-    {
-        if (failed)
-            MarkCorrupted();
-    }
+    // One message for the read, however many of the tests fail.
+    if (pastStream || pastRange || beforeRange)
+        MarkCorrupted();
 }
 
 void CachedReader::MarkCorrupted()

@@ -37,7 +37,7 @@ public:
         return static_cast<uint64_t>(m_BlockIndex) * m_BlockSize + static_cast<uint64_t>(m_Cursor - m_BlockStart);
     }
 
-    // Logs the corrupted-file message (once per failed test) when [position, position + size)
+    // Logs the corrupted-file message (once per read) when [position, position + size)
     // is not inside both the stream and the read's range.
     void CheckBounds(uint64_t position, uint64_t size);
     // True when size more bytes can be read from the current position; otherwise the

@@ -149,8 +149,8 @@ TEST(BinaryTransferTests, CountBeyondTheRemainingBytesFailsWithoutAllocating)
         EXPECT_EQ(holder.m_Values.largestResize, 0u) << testCase.count;
         EXPECT_EQ(holder.m_Values.size(), 0u);
         EXPECT_TRUE(holder.m_Text.empty());
-        // The stream ends where the read's range ends: both tests fail, once each.
-        EXPECT_EQ(log.Count(CorruptedFileMessage("none")), 2u) << testCase.count;
+        // The stream ends where the read's range ends: both tests fail, one message for the read.
+        EXPECT_EQ(log.Count(CorruptedFileMessage("none")), 1u) << testCase.count;
     }
 }
 
@@ -173,7 +173,7 @@ TEST(BinaryTransferTests, CorruptStringLengthAndBlobSizeReadAsEmpty)
 
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(blobSize, 0u);
-    EXPECT_EQ(log.Count(CorruptedFileMessage("none")), 2u);
+    EXPECT_EQ(log.Count(CorruptedFileMessage("none")), 1u);
 }
 
 TEST(TypeTreeBuildTransferTests, TreeOfTheTestClassMatchesTheGoldenDump)

@@ -108,18 +108,37 @@ TEST(CachedReaderTests, ReadEndingAtFileEndSucceedsAndOneMoreByteLogsAndYieldsZe
     EXPECT_EQ(data[31], cacher.ByteAt(39));
     EXPECT_TRUE(log.Messages().empty());
 
-    // Past both the file end and the range end: logged once per failed test.
+    // Past both the file end and the range end: one message for the read.
     uint8_t extra = 0xAA;
     reader.Read(extra);
     EXPECT_EQ(extra, 0);
-    EXPECT_EQ(log.Count(CorruptedFileMessage("spy/stream")), 2u);
+    EXPECT_EQ(log.Count(CorruptedFileMessage("spy/stream")), 1u);
 
     // No further message for the same read, and every later value is zero.
     uint32_t later = 0xFFFFFFFF;
     reader.ReadAt(later, 8);
     EXPECT_EQ(later, 0u);
-    EXPECT_EQ(log.Messages().size(), 2u);
+    EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(reader.End(), 40u);
+}
+
+TEST(CachedReaderTests, SourceWithoutBlocksIsRefusedAsCorrupted)
+{
+    ErrorLogCapture log;
+    SpyCacher cacher(40, 0);
+    CachedReader reader;
+    reader.Init(&cacher, 0, 16);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(log.Count(CorruptedFileMessage("spy/stream")), 1u);
+
+    uint32_t value = 0xFFFFFFFF;
+    reader.Read(value);
+    reader.SetPosition(8);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(cacher.locks, 0);
+    reader.End();
+    EXPECT_EQ(cacher.unlocks, 0);
 }
 
 TEST(CachedReaderTests, RangeEndInsideTheFileLogsOnceAndPositionBeforeRangeLogs)
