@@ -266,7 +266,7 @@ bool IsPlainFolderName(const std::string_view name)
            name.find('\0') == std::string_view::npos;
 }
 
-// The engine's string preferences go to the same store, as strings.
+// The engine's string and integer preferences go to the same store, each as its kind.
 EngineString PlatformGetPreferenceString(const std::string_view key, const std::string_view defaultValue)
 {
     return PlayerPrefs::GetString(key, defaultValue);
@@ -277,7 +277,13 @@ void PlatformSetPreferenceString(const std::string_view key, const std::string_v
     PlayerPrefs::SetString(key, value);
 }
 
-const PreferenceStore kPlatformPreferenceStore = {&PlatformGetPreferenceString, &PlatformSetPreferenceString};
+int32_t PlatformGetPreferenceInt(const std::string_view key, const int32_t defaultValue)
+{
+    return PlayerPrefs::GetInt(key, defaultValue);
+}
+
+const PreferenceStore kPlatformPreferenceStore = {&PlatformGetPreferenceString, &PlatformSetPreferenceString,
+                                                  &PlatformGetPreferenceInt};
 
 void SyncPreferences()
 {

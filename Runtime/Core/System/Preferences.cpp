@@ -1,5 +1,8 @@
 #include "Runtime/Core/System/Preferences.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -39,7 +42,21 @@ void MemorySetString(const std::string_view key, const std::string_view value)
         store.emplace(EngineString(key), EngineString(value));
 }
 
-const PreferenceStore kMemoryStore = {MemoryGetString, MemorySetString};
+// Memory holds text only: an entry is an integer when its whole text is one.
+int32_t MemoryGetInt(const std::string_view key, const int32_t defaultValue)
+{
+    const EngineString text = MemoryGetString(key, {});
+    if (text.empty())
+        return defaultValue;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+        return defaultValue;
+    return static_cast<int32_t>(value);
+}
+
+const PreferenceStore kMemoryStore = {MemoryGetString, MemorySetString, MemoryGetInt};
 const PreferenceStore* g_Store = &kMemoryStore;
 
 } // namespace
@@ -57,4 +74,9 @@ EngineString GetPreferenceString(const std::string_view key, const std::string_v
 void SetPreferenceString(const std::string_view key, const std::string_view value)
 {
     g_Store->setString(key, value);
+}
+
+int32_t GetPreferenceInt(const std::string_view key, const int32_t defaultValue)
+{
+    return g_Store->getInt(key, defaultValue);
 }

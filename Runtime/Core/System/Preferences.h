@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
@@ -10,9 +11,12 @@ struct PreferenceStore
 {
     EngineString (*getString)(std::string_view key, std::string_view defaultValue);
     void (*setString)(std::string_view key, std::string_view value);
+    // The stored value when the entry is an integer, else the default.
+    int32_t (*getInt)(std::string_view key, int32_t defaultValue);
 };
 
 void SetPreferenceStore(const PreferenceStore* store);
 
 EngineString GetPreferenceString(std::string_view key, std::string_view defaultValue);
 void SetPreferenceString(std::string_view key, std::string_view value);
+int32_t GetPreferenceInt(std::string_view key, int32_t defaultValue);

@@ -1,8 +1,5 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <type_traits>
 
@@ -31,21 +28,6 @@ QualityApplyHooks gQualityApplyHooks{};
 int ClampInt(const int value, const int minimum, const int maximum)
 {
     return value < minimum ? minimum : (value > maximum ? maximum : value);
-}
-
-// The preference as the platform's integer preference reads it: the stored
-// value when it is an integer, else the default.
-int GetIntegerPreference(const char* key, const int defaultValue)
-{
-    const EngineString text = GetPreferenceString(key, {});
-    if (text.empty())
-        return defaultValue;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || value < INT_MIN || value > INT_MAX)
-        return defaultValue;
-    return static_cast<int>(value);
 }
 
 // The per-level differences of the built-in table; every level starts from
@@ -241,7 +223,7 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::PostLoadSetup(const int mode)
 {
     GlobalGameManager::PostLoadSetup(mode);
-    const int remembered = GetIntegerPreference(kPreferenceKey, m_CurrentQuality);
+    const int remembered = GetPreferenceInt(kPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = ClampInt(remembered, 0, static_cast<int>(m_QualitySettings.size()) - 1);
     if (m_CurrentQuality < 0)
         m_CurrentQuality = 0;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Platform/ManagedRuntime/ManagedInternalCalls.h"
 #include "Runtime/Core/System/Preferences.h"
 #include "Runtime/Mono/CoreBindings.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Player/SettingsTestSupport.h"
@@ -326,6 +329,36 @@ TEST_F(QualitySettingsTests, TheRememberedLevelIsClampedIntoTheListAndApplied)
     }
     // Nothing here writes the preference back.
     EXPECT_EQ(GetPreferenceString(QualitySettings::kPreferenceKey, "unset"), "3.5");
+}
+
+TEST_F(QualitySettingsTests, TheRememberedLevelIsTheIntegerPreferenceOfThePlayersStore)
+{
+    char folder[] = "/tmp/deroz-quality-prefs-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    InstallPlatformPreferences("unused.identifier");
+    PlayerPrefs::Open(std::string(folder) + "/prefs.json", {});
+
+    struct IntegerCase
+    {
+        int32_t stored;
+        int expected;
+    };
+    for (const IntegerCase testCase : {IntegerCase{9, 5}, IntegerCase{-3, 0}, IntegerCase{2, 2}})
+    {
+        m_Quality->Reset();
+        QualitySettings::QualitySettingList levels = m_Quality->GetLevels();
+        m_Quality->SetLevels(levels, 4, 0);
+        PlayerPrefs::SetInt(QualitySettings::kPreferenceKey, testCase.stored);
+        m_Quality->PostLoadSetup(3);
+        EXPECT_EQ(m_Quality->GetCurrentIndex(), testCase.expected) << testCase.stored;
+    }
+    // A string entry is not the integer preference.
+    PlayerPrefs::SetString(QualitySettings::kPreferenceKey, "1");
+    m_Quality->PostLoadSetup(3);
+    EXPECT_EQ(m_Quality->GetCurrentIndex(), 2);
+
+    UninstallPlatformPreferences();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(QualitySettingsTests, ApplyingPushesTexturesAndLODWithTheStrippedLevelAsTheFloor)
