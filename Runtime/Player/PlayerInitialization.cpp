@@ -223,8 +223,8 @@ void SetPlayerPause(const int state, const bool runCallbacks)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
-    if (IAudio* const audio = GetIAudio(); audio != nullptr && (state == kPlayerPaused || state == kPlayerRunning))
-        audio->SetApplicationPause(state == kPlayerPaused);
+    if (IAudio* const audio = GetIAudio())
+        audio->SetApplicationPause(state != kPlayerRunning);
     if (TimeManager* const time = GetTimeManagerPtr())
         time->MarkFirstFrameAfterPause();
     if (state == kPlayerPaused)

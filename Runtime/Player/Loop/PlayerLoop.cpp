@@ -215,8 +215,9 @@ void RunGuardedFrame()
         PlayerRender();
         RunDelayedCalls(kEndOfFrame);
         CallHook(hooks.endDeviceFrame);
-        EndFrameBookkeeping();
     }
+    // Outside the render timing: the present hands over this frame's record and zeroes it.
+    EndFrameBookkeeping();
 
     if (ScreenManager* const screen = GetScreenManagerPtr())
         screen->ApplyPendingResolution();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/MainThreadMessageQueue.h"
+#include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -402,6 +404,18 @@ TEST_F(PlayerLoopTests, ALostDeviceSkipsOnlyTheRendering)
         EXPECT_EQ(std::count(m_Journal.begin(), m_Journal.end(), kept), 1) << kept;
 }
 
+uint64_t gRenderTicksAtPresent = 0;
+
+TEST_F(PlayerLoopTests, TheRenderTimeReachesThePresentOfItsOwnFrame)
+{
+    GetPlayerLoopHooks().presentFrame = [] { gRenderTicksAtPresent = GetFrameTimingStats().renderTicks; };
+    GetFrameTimingStats() = FrameTimingStats{};
+    gRenderTicksAtPresent = 0;
+    Frame();
+    EXPECT_GT(gRenderTicksAtPresent, 0u) << "this frame's rendering, timed before the present";
+    EXPECT_EQ(GetFrameTimingStats().renderTicks, 0u) << "nothing carried into the next frame's record";
+}
+
 std::vector<std::string> gPauseCallbacks;
 
 void RecordPauseChange(const bool paused)
@@ -426,6 +440,45 @@ TEST_F(PlayerLoopTests, PausingWhilePausedChangesNothingAndRunsNoCallback)
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EngineCallbackRegistry::Get().pauseChanged.Unregister(&RecordPauseChange);
     EXPECT_EQ(gPauseCallbacks, (std::vector<std::string>{"paused", "running"}));
+}
+
+// The audio module as far as the pause reaches it: the flags it was handed.
+class PauseRecordingAudio final : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void SetApplicationPause(const bool paused) override { pauses.push_back(paused); }
+    void FixedUpdate() override {}
+    void Update() override {}
+    void VideoTextureQuitHook() override {}
+    void VideoTextureFrameHook() override {}
+    void VideoTextureSceneLoadHook() override {}
+    void VideoTextureHookA() override {}
+    void VideoTextureHookB() override {}
+    AudioClip* CreateAudioClipFromStream(WWW*, bool, bool, int) override { return nullptr; }
+    bool IsFormatSupported(const char*) override { return false; }
+    AudioKit::DSP* GetOrCreateFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour*) override { return nullptr; }
+    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
+    AudioKit::DSP* GetFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    int SetDSPBypass(AudioKit::DSP*, bool) override { return 0; }
+    void ApplyAudioSettings(int) override {}
+    bool SetOutputDevice(const uint8_t*) override { return false; }
+    void StoreOutputDeviceID(const uint8_t*) override {}
+    int GetNumOutputDrivers() override { return 0; }
+
+    std::vector<bool> pauses;
+};
+
+TEST_F(PlayerLoopTests, EveryStateButRunningPausesTheAudio)
+{
+    PauseRecordingAudio audio;
+    SetIAudio(&audio);
+    SetPlayerPause(kPlayerPausing, false);
+    SetPlayerPause(kPlayerPaused, false);
+    SetPlayerPause(kPlayerRunning, false);
+    SetIAudio(nullptr);
+    EXPECT_EQ(audio.pauses, (std::vector<bool>{true, true, false}));
 }
 
 } // namespace
