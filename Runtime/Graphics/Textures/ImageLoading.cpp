@@ -74,8 +74,8 @@ ImageView GetErrorImage()
                      const_cast<uint8_t*>(kErrorImage.bytes));
 }
 
-bool LoadImageIntoTexture(ImageLoadTarget& texture, const uint8_t* bytes, const size_t size, bool /*compress*/,
-                          const bool makeUnreadable)
+ImageLoadResult LoadImageIntoTextureWithResult(ImageLoadTarget& texture, const uint8_t* bytes, const size_t size,
+                                               bool /*compress*/, const bool makeUnreadable)
 {
     texture.UnshareTextureData();
 
@@ -101,17 +101,22 @@ bool LoadImageIntoTexture(ImageLoadTarget& texture, const uint8_t* bytes, const 
         ImageView view;
         if (!texture.InitTexture(kErrorImageSize, kErrorImageSize, TextureFormat::RGB24, 0, 1, -1) ||
             !texture.GetWritableImage(view))
-            return false;
+            return ImageLoadResult::kFailed;
         view.Blit(GetErrorImage(), kImageBlitCopy);
-        return false;
     }
 
     const TextureFormat format = texture.GetTextureFormat();
     if (format == TextureFormat::DXT1 || format == TextureFormat::DXT3 || format == TextureFormat::DXT5)
-        return false;
+        return ImageLoadResult::kFailed;
     if (makeUnreadable)
         texture.MakeUnreadable();
-    return true;
+    return loaded ? ImageLoadResult::kLoaded : ImageLoadResult::kErrorImage;
+}
+
+bool LoadImageIntoTexture(ImageLoadTarget& texture, const uint8_t* bytes, const size_t size, const bool compress,
+                          const bool makeUnreadable)
+{
+    return LoadImageIntoTextureWithResult(texture, bytes, size, compress, makeUnreadable) == ImageLoadResult::kLoaded;
 }
 
 bool PrepareTextureForImageLoad(ImageLoadTarget& texture, const TextureFormat format, const int32_t width,

@@ -726,12 +726,14 @@ IMPLEMENT_OBJECT_TRANSFERS(Texture2D, "Texture2D", 2)
 bool LoadImageIntoTextureAndApply(Texture2D& texture, const uint8_t* bytes, const size_t size, const bool compress,
                                   const bool makeUnreadable)
 {
-    if (!LoadImageIntoTexture(texture, bytes, size, compress, makeUnreadable))
+    const ImageLoadResult result = LoadImageIntoTextureWithResult(texture, bytes, size, compress, makeUnreadable);
+    if (result == ImageLoadResult::kFailed)
         return false;
+    // The error image is applied too, so the texture shows it; the load still failed.
     const TextureFormat format = texture.GetTextureFormat();
     if (format == TextureFormat::DXT1 || format == TextureFormat::DXT3 || format == TextureFormat::DXT5)
         texture.ApplyWithoutMipmaps();
     else
         texture.ApplyWithMipmaps();
-    return true;
+    return result == ImageLoadResult::kLoaded;
 }

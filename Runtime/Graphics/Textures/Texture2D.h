@@ -174,7 +174,7 @@ private:
     void ChooseUploadImages(SharedTextureData*& main, SharedTextureData*& enlarged);
 };
 
-// Loads PNG or JPEG bytes into the texture and uploads it: with mips, except
-// for the DXT formats which cannot be rebuilt.
+// Loads PNG or JPEG bytes into the texture and uploads it with mips. Bytes
+// that do not decode upload the error image and answer false.
 bool LoadImageIntoTextureAndApply(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
                                   bool makeUnreadable);

@@ -50,9 +50,9 @@ AsyncUploadTicket AsyncTextureUploader::Submit(AsyncUploadRequest*)
     std::abort();
 }
 
-bool LoadImageIntoTexture(ImageLoadTarget&, const uint8_t*, size_t, bool, bool)
+ImageLoadResult LoadImageIntoTextureWithResult(ImageLoadTarget&, const uint8_t*, size_t, bool, bool)
 {
-    return false;
+    return ImageLoadResult::kFailed;
 }
 
 EngineString ToAbsolutePath(const std::string_view path)

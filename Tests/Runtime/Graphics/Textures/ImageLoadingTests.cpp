@@ -202,7 +202,7 @@ TEST(ImageLoadingTests, UndecodableBytesLeaveTheErrorImageAndFail)
         LogCapture log;
         EXPECT_FALSE(LoadImageIntoTexture(target, c.bytes, c.size, false, true));
         EXPECT_TRUE(HoldsErrorImage(target));
-        EXPECT_TRUE(target.readable);
+        EXPECT_FALSE(target.readable) << "the error image is made unreadable as a loaded image would be";
         if (c.bytes == wideJpeg.data())
         {
             EXPECT_NE(log.Text().find("Texture has out of range width / height"), std::string::npos) << log.Text();

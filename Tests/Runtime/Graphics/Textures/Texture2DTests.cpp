@@ -392,4 +392,16 @@ TEST_F(Texture2DTests, LoadImageIntoTextureAndApplyUploadsTheDecodedPng)
     EXPECT_NEAR(pixel.r, 90.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(pixel.g, 150.0f / 255.0f, 1e-4f);
 }
+TEST_F(Texture2DTests, UndecodableBytesApplyTheErrorImageAndReportTheFailure)
+{
+    const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    Texture2D& texture = MakePatterned(4, 4, TextureFormat::ARGB32, Texture2D::kInitMipChain);
+    EXPECT_FALSE(LoadImageIntoTextureAndApply(texture, gif, sizeof(gif), false, true));
+    EXPECT_EQ(texture.GetTextureFormat(), TextureFormat::RGB24);
+    EXPECT_EQ(texture.GetDataWidth(), 8);
+    ASSERT_EQ(Uploads().size(), 1u) << "the error image reaches the device";
+    EXPECT_NE(Uploads()[0].find(", 8, 8, "), std::string::npos) << Uploads()[0];
+    EXPECT_FALSE(texture.GetIsReadable());
+}
+
 } // namespace
