@@ -166,7 +166,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo,
                            &PolygonCollider2D::InitializeClass, nullptr, nullptr);
-    RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo,
+                           &EdgeCollider2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Joint2D::kClassID, &Joint2D::RegisterClassInfo, &Joint2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);

@@ -90,6 +90,11 @@ void OnColliderComponentsChanged(Object* receiver, int32_t, const MessageArgumen
     static_cast<Collider2D*>(receiver)->RefreshEffector();
 }
 
+void OnColliderShapeUpdate(Object* receiver, int32_t, const MessageArgument&)
+{
+    static_cast<Collider2D*>(receiver)->Recreate(true, nullptr);
+}
+
 float Cross(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
@@ -579,4 +584,10 @@ void Collider2D::InitializeClass()
                                               Deroz::Component::kClassID);
     Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidRemoveComponent, &OnColliderComponentsChanged,
                                               Deroz::Component::kClassID);
+}
+
+void Collider2D::RegisterShapeUpdateHandler(const int32_t classID)
+{
+    Deroz::GameObject::RegisterMessageHandler(classID, kOnUpdateCollider2D, &OnColliderShapeUpdate,
+                                              kMessageArgumentCollider2DUpdate);
 }

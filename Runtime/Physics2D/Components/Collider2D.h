@@ -85,6 +85,9 @@ public:
     static void RegisterClassInfo();
     // The message handlers: transform, layer and component changes.
     static void InitializeClass();
+    // For a collider class whose shape is built from points: "OnUpdateCollider2D"
+    // rebuilds its fixtures.
+    static void RegisterShapeUpdateHandler(int32_t classID);
 
 protected:
     void ForgetInPhysicsManager();

@@ -124,3 +124,8 @@ void EdgeCollider2D::RegisterClassInfo()
     Object::RegisterClass(kClassID, Collider2D::kClassID, "EdgeCollider2D", sizeof(EdgeCollider2D),
                           &ProduceObject<EdgeCollider2D>, false);
 }
+
+void EdgeCollider2D::InitializeClass()
+{
+    RegisterShapeUpdateHandler(kClassID);
+}

@@ -26,6 +26,7 @@ public:
     bool SetPoints(const Vector2f* points, int count);
 
     static void RegisterClassInfo();
+    static void InitializeClass();
 
 private:
     dynamic_array<Vector2f> m_Points;

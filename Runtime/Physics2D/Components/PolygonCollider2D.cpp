@@ -218,4 +218,5 @@ void PolygonCollider2D::RegisterClassInfo()
 void PolygonCollider2D::InitializeClass()
 {
     RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
+    RegisterShapeUpdateHandler(kClassID);
 }

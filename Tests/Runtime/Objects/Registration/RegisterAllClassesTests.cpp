@@ -8,6 +8,7 @@
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Messages/MessageDefinitionList.h"
 #include "Runtime/Objects/Messages/MessageHandler.h"
 #include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
@@ -144,6 +145,9 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(Object::GetSuperClassID(98), 6);
     EXPECT_FALSE(Object::FindClassInfo(18)->isAbstract);
     EXPECT_EQ(GetMessageHandler()->GetMessageCount(), 70);
+    // The colliders built from points take the shape-update message.
+    for (const int32_t classID : {60, 68})
+        EXPECT_TRUE(GetMessageHandler()->HasSupport(classID, kOnUpdateCollider2D.messageID)) << classID;
     // One past the highest class ID (the run-on-load manager's).
     EXPECT_EQ(GetMessageHandler()->GetClassCount(), 301);
 
