@@ -175,6 +175,11 @@ bool MonoBehaviour::InstanceAlive() const
            GetCachedScriptingObject() == instance;
 }
 
+bool MonoBehaviour::SurvivedScriptCall(const MonoBehaviour* const behaviour, const int32_t instanceID)
+{
+    return Object::IDToPointer(instanceID) == behaviour && behaviour->InstanceAlive();
+}
+
 bool MonoBehaviour::CallMethod(const ScriptingMethod method)
 {
     const ScriptingObject instance = GetInstance();
@@ -401,10 +406,11 @@ bool MonoBehaviour::CallStartIfNeeded()
     if (m_DidStart)
         return false;
     m_DidStart = true;
+    const int32_t instanceID = GetInstanceID();
     const ScriptingMethod main = GetMethod(kScriptMessageCoroutineMain);
     if (!main.IsNull())
         InvokeMethodOrCoroutineChecked(main, nullptr);
-    if (!InstanceAlive())
+    if (!SurvivedScriptCall(this, instanceID))
         return true;
     const ScriptingMethod start = GetMethod(kScriptMessageCoroutineStart);
     if (!start.IsNull())
@@ -424,8 +430,12 @@ void MonoBehaviour::CallUpdateMessage(const int index)
     if (GetInstance() == nullptr || IsGuardedAsset())
         return;
     // Only a Start that ran now can have destroyed (or replaced) the instance.
-    if (!m_DidStart && CallStartIfNeeded() && !InstanceAlive())
-        return;
+    if (!m_DidStart)
+    {
+        const int32_t instanceID = GetInstanceID();
+        if (CallStartIfNeeded() && !SurvivedScriptCall(this, instanceID))
+            return;
+    }
     if (m_Methods == nullptr)
         return;
     const ScriptingMethod method = m_Methods[index];
@@ -532,10 +542,11 @@ void MonoBehaviour::AddToManager()
                                  kDelayedStartTime, 0.0f);
     }
     AddToUpdateLists();
+    const int32_t instanceID = GetInstanceID();
     if (!m_DidAwake)
     {
         CallAwake();
-        if (!InstanceAlive() || !GetEnabled())
+        if (!SurvivedScriptCall(this, instanceID) || !GetEnabled())
             return;
     }
     const ScriptingMethod onEnable = GetMethod(kScriptMessageOnEnable);
@@ -544,7 +555,7 @@ void MonoBehaviour::AddToManager()
     {
         CallMethod(onEnable);
         // A filter added now would outlive a disable made by OnEnable.
-        if (!InstanceAlive() || !GetEnabled())
+        if (!SurvivedScriptCall(this, instanceID) || !GetEnabled())
             return;
     }
 
@@ -570,8 +581,12 @@ void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
 {
     if (GetInstance() == nullptr || IsGuardedAsset())
         return;
-    if (!m_DidStart && CallStartIfNeeded() && !InstanceAlive())
-        return;
+    if (!m_DidStart)
+    {
+        const int32_t instanceID = GetInstanceID();
+        if (CallStartIfNeeded() && !SurvivedScriptCall(this, instanceID))
+            return;
+    }
     const ScriptingMethod onRenderImage = GetMethod(kScriptMessageOnRenderImage);
     if (onRenderImage.IsNull())
         return;
@@ -593,16 +608,17 @@ void MonoBehaviour::RemoveFromManager()
     }
     if (IsGuardedAsset() || GetInstance() == nullptr)
         return;
+    const int32_t instanceID = GetInstanceID();
     if (m_DidAwake)
     {
         CallMethod(GetMethod(kScriptMessageOnDisable));
-        if (InstanceAlive())
+        if (SurvivedScriptCall(this, instanceID))
             CallMethod(GetMethod(kScriptMessageOnDisableInternal));
     }
-    if (InstanceAlive())
+    if (SurvivedScriptCall(this, instanceID))
     {
         if (DelayedCallManager* const delayed = GetDelayedCallManager())
-            delayed->CancelCallDelayed(GetInstanceID(), &DelayedStartCall, nullptr, nullptr);
+            delayed->CancelCallDelayed(instanceID, &DelayedStartCall, nullptr, nullptr);
     }
 }
 
@@ -671,8 +687,13 @@ void MonoBehaviour::PostLoadSetup(const int mode)
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
     const bool guarded = IsGuardedAsset();
+    const int32_t instanceID = GetInstanceID();
     if ((mode & kPostLoadAnimatedPropertiesMode) != 0 && active && !guarded)
+    {
         CallMethod(GetMethod(kScriptMessageOnDidApplyAnimationProperties));
+        if (!SurvivedScriptCall(this, instanceID))
+            return;
+    }
     if (!guarded && GetEnabled() && active)
     {
         Behaviour::PostLoadSetup(mode);
@@ -685,12 +706,12 @@ void MonoBehaviour::PostLoadSetup(const int mode)
     if (awakeNow || enableNow)
     {
         CallAwake();
-        if (!InstanceAlive())
+        if (!SurvivedScriptCall(this, instanceID))
             return;
         if (enableNow)
         {
             CallMethod(GetMethod(kScriptMessageOnEnable));
-            if (!InstanceAlive())
+            if (!SurvivedScriptCall(this, instanceID))
                 return;
         }
     }
@@ -1069,10 +1090,11 @@ bool MonoBehaviour::WillUnloadScriptableObject()
                                     (m_ScriptCache->IsSharedBetweenAnimators() || !IsPersistent());
     if (GetScriptKind() != kScriptKindScriptableObject && !stateMachineShared)
         return true;
+    const int32_t instanceID = GetInstanceID();
     CallMethod(GetMethod(kScriptMessageOnDisable));
-    if (InstanceAlive())
+    if (SurvivedScriptCall(this, instanceID))
         CallMethod(GetMethod(kScriptMessageOnDisableInternal));
-    return InstanceAlive();
+    return SurvivedScriptCall(this, instanceID);
 }
 
 void MonoBehaviour::VisitCoroutineEnumerators(void (*visit)(ScriptingObject enumerator, void* userData),

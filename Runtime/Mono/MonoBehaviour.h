@@ -178,6 +178,10 @@ private:
     bool IsGuardedAsset() const;
     // True while the instance's engine object still lives.
     bool InstanceAlive() const;
+    // After a script call: a call may destroy the behaviour at once
+    // (DestroyImmediate), so only the object table, asked for the instance ID
+    // noted before the call, can tell without touching freed memory.
+    static bool SurvivedScriptCall(const MonoBehaviour* behaviour, int32_t instanceID);
     void CallAwake();
     void CallUpdateMessage(int index);
     void AddToUpdateLists();

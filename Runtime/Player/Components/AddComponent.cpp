@@ -400,6 +400,8 @@ Deroz::Component* ProduceComponent(Deroz::GameObject& gameObject, const int32_t 
     argument.value.pointerValue = component;
     gameObject.SendNativeMessage(kOnDidAddComponent, argument);
     component->PostLoadSetup(4);
+    if (Object::IDToPointer(instanceID) != component)
+        return nullptr;
     return component;
 }
 
@@ -421,10 +423,14 @@ Deroz::Component* AddComponentWithChecks(Deroz::GameObject& gameObject, const in
     if (!ValidateAddComponent(gameObject, classID, scriptClass, creation, pending, error) || creation.empty())
         return nullptr;
 
+    // A component's initialisation may destroy the game object: nothing is added after that.
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     Deroz::Component* produced = nullptr;
     EngineString productionError;
     for (const PendingComponent& entry : creation)
     {
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return nullptr;
         productionError.clear();
         produced = AddComponentInternal(gameObject, entry.classID, entry.scriptClass,
                                         error != nullptr ? &productionError : nullptr);
@@ -463,9 +469,12 @@ Deroz::Component* AddComponentByName(Deroz::GameObject& gameObject, const char* 
 
 void AddComponentsByNameV(Deroz::GameObject& gameObject, const char* firstName, va_list furtherNames)
 {
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     EngineString error;
     for (const char* name = firstName; name != nullptr; name = va_arg(furtherNames, const char*))
     {
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return;
         error.clear();
         if (AddComponentByName(gameObject, name, &error) == nullptr)
             ErrorString(error.c_str());

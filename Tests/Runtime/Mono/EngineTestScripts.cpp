@@ -152,6 +152,20 @@ void FinalFilter::OnRenderImage(DerozEngine::RenderTexture*, DerozEngine::Render
     ThrowInvalidOperationException("filter failed");
 }
 
+void SelfDestroyer::Awake()
+{
+    Record("SelfDestroyer Awake");
+    if (!s_DestroyInOnEnable)
+        DerozEngine::Object::DestroyImmediate(get_gameObject());
+}
+
+void SelfDestroyer::OnEnable()
+{
+    Record("SelfDestroyer OnEnable");
+    if (s_DestroyInOnEnable)
+        DerozEngine::Object::DestroyImmediate(get_gameObject());
+}
+
 void RegisterEngineTestScripts()
 {
     static bool registered = false;
@@ -204,5 +218,9 @@ void RegisterEngineTestScripts()
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&FinalFilter::OnEnable>("OnEnable")
         .Method<&FinalFilter::OnRenderImage>("OnRenderImage");
+    RegisterManagedClass<SelfDestroyer>(image, "", "SelfDestroyer")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&SelfDestroyer::Awake>("Awake")
+        .Method<&SelfDestroyer::OnEnable>("OnEnable");
 }
 } // namespace EngineTestScripts

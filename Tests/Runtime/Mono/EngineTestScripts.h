@@ -129,5 +129,18 @@ public:
     static inline bool s_DisableInOnEnable = false;
 };
 
+// Destroys its own game object at once while it is being added: in Awake,
+// or in OnEnable while s_DestroyInOnEnable is set.
+class SelfDestroyer : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Awake();
+    void OnEnable();
+
+    static inline bool s_DestroyInOnEnable = false;
+};
+
 void RegisterEngineTestScripts();
 } // namespace EngineTestScripts

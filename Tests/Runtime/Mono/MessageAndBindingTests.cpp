@@ -19,6 +19,7 @@ namespace
 {
 using EngineTestScripts::Coroutines;
 using EngineTestScripts::Receiver;
+using EngineTestScripts::SelfDestroyer;
 using EventList = std::vector<std::string>;
 
 System::String* Text(const char* text)
@@ -252,6 +253,44 @@ TEST_F(CoreBindingTest, ScriptLogTypesChooseTheirModesAndTheBindingsPosition)
         EXPECT_EQ(gLoggedEntries[0].file, "artifacts/generated/common/runtime/DerozEngineDebugBindings.gen");
         EXPECT_EQ(gLoggedEntries[0].line, 37);
     }
+}
+
+std::vector<int> gLoggedInstanceIDs;
+
+void RecordLoggedInstanceID(const std::string_view, TempString&, TempString&, int, TempString&, int*, int,
+                            const int instanceID)
+{
+    gLoggedInstanceIDs.push_back(instanceID);
+}
+
+TEST_F(CoreBindingTest, AScriptThatDestroysItsGameObjectWhileAddedIsNotReturned)
+{
+    System::Type* const type = ManagedClassGetSystemType(ScriptClass("SelfDestroyer"));
+    for (const bool inOnEnable : {false, true})
+    {
+        SCOPED_TRACE(inOnEnable ? "OnEnable" : "Awake");
+        SelfDestroyer::s_DestroyInOnEnable = inOnEnable;
+        Deroz::GameObject* const gameObject = MakeGameObject("Doomed", {});
+        const int32_t gameObjectID = gameObject->GetInstanceID();
+        auto* const managed = Wrapper<DerozEngine::GameObject>(gameObject);
+        Events().clear();
+        gLoggedInstanceIDs.clear();
+        SetLogPreprocessCallback(&RecordLoggedInstanceID);
+        DerozEngine::Component* added = nullptr;
+        {
+            LogCapture quiet;
+            added = managed->AddComponent(type);
+        }
+        SetLogPreprocessCallback(nullptr);
+
+        EXPECT_EQ(added, nullptr);
+        EXPECT_EQ(Object::IDToPointer(gameObjectID), nullptr);
+        ASSERT_FALSE(Events().empty());
+        EXPECT_EQ(Events().back(), inOnEnable ? "SelfDestroyer OnEnable" : "SelfDestroyer Awake");
+        ASSERT_FALSE(gLoggedInstanceIDs.empty());
+        EXPECT_EQ(gLoggedInstanceIDs.back(), 0) << "the game object is gone";
+    }
+    SelfDestroyer::s_DestroyInOnEnable = false;
 }
 
 TEST_F(CoreBindingTest, StartCoroutineChecksItsArgumentBeforeTheBehaviour)
