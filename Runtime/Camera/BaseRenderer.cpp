@@ -24,7 +24,7 @@ BaseRenderer::BaseRenderer(const uint8_t kind)
       m_LightmapIndexDynamic(kNoLightmapIndex), m_RendererKind(kind), m_CastShadows(kShadowCastingOn),
       m_ReceiveShadows(1), m_Visible(0), m_ReflectionProbeUsage(0), m_TransformDirty(1), m_BoundsDirty(1),
       m_CustomProperties(nullptr), m_SortingKey(kDefaultSortingKey), m_LightProbeUsage(0), m_ProbeAnchor(),
-      m_SceneHandle(-1)
+      m_LightProbeInterpolationHint(-1), m_SceneHandle(-1)
 {
     m_TransformInfo.worldMatrix.SetIdentity();
 }

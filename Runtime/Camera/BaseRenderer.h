@@ -148,6 +148,10 @@ public:
     void SetReflectionProbeUsage(const int usage) { m_ReflectionProbeUsage = usage; }
     int GetLightProbeUsage() const { return m_LightProbeUsage; }
     void SetLightProbeUsage(const int usage) { m_LightProbeUsage = usage; }
+    // The light-probe cell found last for this renderer (-1 none); the
+    // interpolation starts its walk there and updates it.
+    int32_t& GetLightProbeInterpolationHint() { return m_LightProbeInterpolationHint; }
+    int32_t GetLightProbeInterpolationHint() const { return m_LightProbeInterpolationHint; }
     const PPtr<Transform>& GetProbeAnchor() const { return m_ProbeAnchor; }
     void SetProbeAnchor(const PPtr<Transform>& anchor) { m_ProbeAnchor = anchor; }
     // ((sorting layer value + 0x8000) << 16) | (sorting order + 0x8000).
@@ -181,6 +185,7 @@ private:
     uint32_t m_SortingKey;
     int m_LightProbeUsage;
     PPtr<Transform> m_ProbeAnchor;
+    int32_t m_LightProbeInterpolationHint;
     int32_t m_SceneHandle;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -47,6 +48,7 @@ constexpr int kMaxVertexLights = 4;
 constexpr int kMaxVertexLitLights = 8;
 
 FastPropertyName g_LightTexture0;
+ForwardLightProbeHooks g_ProbeHooks = {};
 
 Vector4f Scaled(const Vector4f& v, const float s)
 {
@@ -78,10 +80,14 @@ void BuildLightsHook(const ForwardLightSelectionSettings& settings, const Render
     if (object.node != nullptr)
     {
         target.bounds = object.node->transform.worldAABB;
+        target.renderer = object.node->renderer;
         if (object.node->renderer != nullptr)
             target.layerMask = object.node->renderer->GetLayerMask();
     }
-    BuildForwardLightsBlock(buffer, ranked.records, ranked.count, lights, counts, target, settings.flags,
+    uint32_t flags = settings.flags;
+    if (g_ProbeHooks.probesAvailable != nullptr && g_ProbeHooks.probesAvailable())
+        flags |= kForwardLightsProbesFirstUsage | kForwardLightsProbesSecondUsage;
+    BuildForwardLightsBlock(buffer, ranked.records, ranked.count, lights, counts, target, flags,
                             settings.pixelLightLimit, settings.ambientProbe);
 }
 
@@ -169,9 +175,10 @@ void BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLightRe
 {
     const bool mainAndPixelOnly = (flags & kForwardLightsMainAndPixelOnly) != 0;
     const bool noAdditive = (flags & kForwardLightsNoAdditive) != 0;
-    // No renderer here takes probe lighting: its lightmap and probe inputs
-    // are not part of the forward loop's objects.
-    const bool probeLighting = false;
+    const bool probeLighting =
+        object.renderer != nullptr && g_ProbeHooks.usesLightProbes != nullptr &&
+        g_ProbeHooks.usesLightProbes(*object.renderer, (flags & kForwardLightsProbesFirstUsage) != 0 ? 1u : 0u,
+                                     (flags & kForwardLightsProbesSecondUsage) != 0 ? 1u : 0u);
 
     dynamic_array<ObjectLightRecord> kept(MemoryLabel::TempAlloc);
     if ((flags & kForwardLightsVertexLit) == 0 && object.excludeFading)
@@ -292,6 +299,12 @@ void BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLightRe
         }
     }
 
+    if (probeLighting && (flags & kForwardLightsVertexLit) == 0 && g_ProbeHooks.getProbeSH != nullptr)
+    {
+        SphericalHarmonicsL2 probe;
+        if (g_ProbeHooks.getProbeSH(*object.renderer, object.bounds, probe))
+            block.ambient.Add(probe);
+    }
     block.pixelLightCount = pixelCount;
     block.vertexLightCount = vertexCount;
     const size_t offset = buffer.size();
@@ -553,6 +566,11 @@ void InstallForwardLightingHooks()
     hooks.setupVertexLitLights = &SetupVertexLitHook;
     hooks.getAmbientProbe = &AmbientProbeHook;
     hooks.setupAmbient = &SetupAmbientHook;
+}
+
+void SetForwardLightProbeHooks(const ForwardLightProbeHooks& hooks)
+{
+    g_ProbeHooks = hooks;
 }
 
 void RemoveForwardLightingHooks()

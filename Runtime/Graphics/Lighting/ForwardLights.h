@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 
+class BaseRenderer;
 class GfxDevice;
 struct ShaderPassContext;
 
@@ -30,7 +31,19 @@ struct ForwardLightObject
     uint32_t layerMask;
     AABB bounds;
     bool excludeFading;
+    // For its light-probe lighting; null takes none.
+    BaseRenderer* renderer;
 };
+
+// The renderers' light-probe inputs, which live above this layer.
+struct ForwardLightProbeHooks
+{
+    // The scene has light probes: the loops allow probe lighting.
+    bool (*probesAvailable)();
+    bool (*usesLightProbes)(const BaseRenderer& renderer, uint32_t firstFlag, uint32_t secondFlag);
+    bool (*getProbeSH)(BaseRenderer& renderer, const AABB& worldBounds, SphericalHarmonicsL2& out);
+};
+void SetForwardLightProbeHooks(const ForwardLightProbeHooks& hooks);
 
 // Appends the object's block and its light pointers (pixel first, then
 // vertex) to the buffer; entries are ranked, most important first.

@@ -137,8 +137,13 @@ void LightProbes::WalkToCell(const LightProbeData& data, const Vector3f& positio
         previous = hint;
         hint = cell.neighbors[face];
         ++steps;
+        // At the step cap the hint names the cell the weights belong to, not
+        // the neighbour not yet evaluated.
         if (steps >= cellCount)
+        {
+            hint = previous;
             return;
+        }
     }
 }
 

@@ -8,8 +8,10 @@
 #include "Runtime/Core/Modules/IEnlighten.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Lighting/ForwardLights.h"
 #include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
+#include "Runtime/Graphics/Meshes/Renderers/RendererLighting.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Image/LightmapDecode.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -344,6 +346,7 @@ void LightmapSettings::RegisterClassInfo()
 
 void LightmapSettings::RegisterSceneCallbacks()
 {
+    InstallRendererLightProbeHooks();
     EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
     registry.afterSceneAwake.Register(&SceneLoadedFromQueue);
     registry.beforeSceneUnload.Register(&SceneUnloading);
@@ -352,6 +355,7 @@ void LightmapSettings::RegisterSceneCallbacks()
 
 void LightmapSettings::UnregisterSceneCallbacks()
 {
+    SetForwardLightProbeHooks(ForwardLightProbeHooks{});
     EngineCallbackRegistry& registry = EngineCallbackRegistry::Get();
     registry.afterSceneAwake.Unregister(&SceneLoadedFromQueue);
     registry.beforeSceneUnload.Unregister(&SceneUnloading);

@@ -215,6 +215,13 @@ public:
     const dynamic_array<SceneLightmapRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
     const dynamic_array<LightmapTextureIDPair>& GetLightmapTextureIDs() const { return m_LightmapTextureIDs; }
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
+    // The run-time lightmap mode (1 initially); 2 turns the directional lightmaps off.
+    int32_t GetRuntimeLightmapMode() const { return m_RuntimeLightmapMode; }
+    void SetRuntimeLightmapMode(const int32_t mode) { m_RuntimeLightmapMode = mode; }
+    const dynamic_array<RealtimeLightmapTextures>& GetRealtimeLightmapTextures() const
+    {
+        return m_RealtimeLightmapTextures;
+    }
     // "deroz_Lightmap_HDR": the decoding of the first lightmap's format, in
     // linear space when both the player and that texture are linear; plain
     // decoding without lightmaps.
@@ -265,6 +272,7 @@ private:
     LightProbesReference m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps{MemoryLabel::DynamicArray};
     dynamic_array<SceneLightmapRange> m_SceneLightmapRanges{MemoryLabel::DynamicArray};
+    int32_t m_RuntimeLightmapMode = 1;
     int32_t m_LightmapsMode;
     GISettings m_GISettings;
     EnlightenSceneMapping m_EnlightenSceneMapping;

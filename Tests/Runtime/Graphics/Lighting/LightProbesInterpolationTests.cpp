@@ -254,13 +254,13 @@ TEST(LightProbesInterpolationTests, TheWalkStopsOnOscillationAndAfterOneStepPerC
     EXPECT_EQ(between.steps, 2);
     EXPECT_NEAR(between.weights.x, -1.0f, 1e-6f);
 
-    // 0 -> 1 -> 2 -> 0: three steps over three cells, the hint naming the
-    // cell moved to with the weights of the one left.
+    // 0 -> 1 -> 2 -> 0: three steps over three cells end at the step cap with
+    // the last evaluated cell and its weights, not the neighbour moved to.
     LightProbeData cycle =
         CellsOverOrigin({IdentityCell(1, 0, 0, 0), IdentityCell(2, 1, 1, 1), IdentityCell(0, 2, 2, 2)});
     cycle.m_Tetrahedralization.m_Tetrahedra[2].matrix.Get(0, 0) = 2.0f;
     const WalkResult around = Walk(cycle, outside, 0);
-    EXPECT_EQ(around.hint, 0);
+    EXPECT_EQ(around.hint, 2);
     EXPECT_EQ(around.steps, 3);
     EXPECT_NEAR(around.weights.x, -2.0f, 1e-6f);
 
