@@ -284,6 +284,7 @@ enum ActorTypeFlag : uint32_t
 };
 
 struct ShapeImpl;
+struct RaycastHit;
 class Shape;
 void DestroyShape(Shape* shape);
 
@@ -328,6 +329,7 @@ private:
     friend class Scene;
     friend struct SceneImpl;
     friend void DestroyShape(Shape* shape);
+    friend bool RaycastShape(const Shape&, const Vec3&, const Vec3&, float, RaycastHit&);
 
     RigidActor* m_Actor;
     ShapeImpl* m_Impl;
@@ -507,6 +509,86 @@ public:
     virtual void OnTrigger(TriggerPair* pairs, uint32_t count) = 0;
 };
 
+// --- Scene queries.
+
+enum HitFlag : uint16_t
+{
+    kHitPosition = 1,
+    kHitNormal = 2,
+    kHitDistance = 4,
+    kHitUV = 8,
+};
+
+enum QueryFlag : uint32_t
+{
+    kQueryStatic = 1,
+    kQueryDynamic = 2,
+    kQueryPrefilter = 4,
+    kQueryPostfilter = 8,
+};
+
+enum QueryHitType : int32_t
+{
+    kQueryHitNone = 0,
+    kQueryHitTouch = 1,
+    kQueryHitBlock = 2,
+};
+
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    // The triangle of a triangle-mesh shape, else 0xFFFFFFFF.
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint32_t flags = kQueryStatic | kQueryDynamic;
+};
+
+// Chooses per shape whether a query may hit it, and per hit whether it
+// counts; called on the querying thread.
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual QueryHitType PreFilter(const FilterData& queryData, const Shape& shape, const RigidActor& actor) = 0;
+    virtual QueryHitType PostFilter(const FilterData& queryData, const RaycastHit& hit) = 0;
+};
+
+// A query's result: the nearest blocking hit, and the touching hits nearer
+// than it, handed over in batches of the touch buffer's size.
+class RaycastHitCallback
+{
+public:
+    RaycastHitCallback(RaycastHit* touchBuffer, const uint32_t touchCapacity)
+        : touches(touchBuffer), maxTouches(touchCapacity)
+    {
+    }
+    virtual ~RaycastHitCallback() = default;
+    // False stops the query.
+    virtual bool ProcessTouches(const RaycastHit* buffer, uint32_t count) = 0;
+    virtual void Finalize() {}
+
+    RaycastHit block;
+    bool hasBlock = false;
+    RaycastHit* touches;
+    uint32_t maxTouches;
+    uint32_t nbTouches = 0;
+};
+
+// A ray from the origin along the unit direction against one shape where it
+// is now. A ray starting inside the shape hits it at distance 0. Safe from
+// several threads at once while nothing changes the shape.
+bool RaycastShape(const Shape& shape, const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit& hit);
+
 // --- Scenes.
 
 enum SceneFlag : uint32_t
@@ -559,6 +641,14 @@ public:
     void AddActor(Actor& actor);
     void RemoveActor(Actor& actor);
     uint32_t GetNbActors(uint32_t actorTypeFlags) const;
+
+    // Every shape the ray meets up to the distance passes the filter; true
+    // when the callback got a blocking hit or touches. One thread at a time.
+    bool Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHitCallback& hits,
+                 const QueryFilterData& filterData, QueryFilterCallback* filter) const;
+    // Offers the pre-filter every shape whose world bounds overlap the box.
+    // Safe from several threads at once while nothing changes the scene.
+    void OverlapBounds(const Bounds3& bounds, const QueryFilterData& filterData, QueryFilterCallback& filter) const;
 
     // Starts a step of elapsed seconds as tasks on the dispatcher; the
     // completion task (when given) runs after them. False while a step is in

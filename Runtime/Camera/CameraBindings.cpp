@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
+#include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -258,18 +259,21 @@ bool PrepareEventRay(const Camera& camera, ManagedRay& ray, const float distance
     return true;
 }
 
-// 3D physics answers only particle sweeps in this build: a ray that passes
-// the checks meets nothing.
+// The game object of the nearest 3D collider the event ray meets.
 ScriptingObject Camera_INTERNAL_CALL_RaycastTry(const ScriptingObjectArg self, const ManagedRay* const ray,
                                                 const float distance, const int32_t layerMask,
-                                                const int32_t /*queryTriggerInteraction*/)
+                                                const int32_t queryTriggerInteraction)
 {
     const Camera& camera = NativeCamera(self);
     ManagedRay cast = *ScriptingArgumentCheckNotNull(ray);
     uint32_t mask = 0;
-    if (GetIRaycast() == nullptr || !PrepareEventRay(camera, cast, distance, layerMask, mask))
+    const IRaycast* const raycast = GetIRaycast();
+    if (raycast == nullptr || !PrepareEventRay(camera, cast, distance, layerMask, mask))
         return nullptr;
-    return nullptr;
+    RaycastHit hit = {};
+    if (!raycast->Raycast(Ray{cast.origin, cast.direction}, mask, queryTriggerInteraction, hit, distance))
+        return nullptr;
+    return GetOrCreateScriptingWrapper(raycast->GetHitGameObject(hit));
 }
 
 ScriptingObject Camera_INTERNAL_CALL_RaycastTry2D(const ScriptingObjectArg self, const ManagedRay* const ray,

@@ -29,6 +29,7 @@ constexpr int32_t kColliderClassID = 56;
 constexpr int32_t kRigidbodyClassID = 54;
 constexpr int32_t kMinimumSolverIterations = 1;
 constexpr int32_t kMaximumSolverIterations = 100;
+constexpr size_t kRaycastTouchCapacity = 128;
 
 // A converting read that tells whether the stored data had the field.
 template <class T>
@@ -95,9 +96,12 @@ PhysicsManager::PhysicsManager(const MemoryLabel label)
       m_TriggerRecords(MemoryLabel::Physics), m_ContactRecords(MemoryLabel::Physics),
       m_BrokenJoints(MemoryLabel::Physics), m_StaysReportedRemovals(MemoryLabel::Physics),
       m_StaysTrackedRemovals(MemoryLabel::Physics), m_ColliderClassIDs(MemoryLabel::Physics),
-      m_SmoothedClothFrameTime(0.0f), m_TotalSimulationTime(0.0), m_RigidbodyClassRegistered(false)
+      m_SmoothedClothFrameTime(0.0f), m_RaycastTouches(MemoryLabel::Physics), m_RaycastAllResults(MemoryLabel::Physics),
+      m_TotalSimulationTime(0.0), m_RigidbodyClassRegistered(false)
 {
     ResetLayerCollisionMatrix();
+    m_RaycastTouches.resize_initialized(kRaycastTouchCapacity, PhysicsKit::RaycastHit());
+    m_RaycastAllResults.reserve(kRaycastTouchCapacity);
     if (GetPhysicsSDK() == nullptr)
         return;
     ApplyDefaultMaterial();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
+#include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
@@ -186,6 +187,14 @@ public:
     void QueueColliderMessage(const char* text, const Collider& collider);
     void ReportPendingColliderMessages();
 
+    // --- Ray queries (main thread).
+    // The nearest hit within maxDistance (infinity: no limit); false leaves hit.
+    bool Raycast(const Ray& ray, RaycastHit& hit, uint32_t layerMask, int32_t queryTriggerInteraction,
+                 float maxDistance);
+    // Every hit, in the kit's order, in the manager's own result vector.
+    const dynamic_array<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, int32_t queryTriggerInteraction,
+                                                float maxDistance);
+
     // --- Reports.
     void DeliverReports();
     void EraseRetiredStays();
@@ -248,6 +257,9 @@ private:
     float m_SmoothedClothFrameTime;
     std::vector<PendingColliderMessage, STLLabelAllocator<PendingColliderMessage, MemoryLabel::Physics>>
         m_PendingColliderMessages;
+    // The all-hits queries' touch buffer and result vector, made once.
+    dynamic_array<PhysicsKit::RaycastHit> m_RaycastTouches;
+    dynamic_array<RaycastHit> m_RaycastAllResults;
     double m_TotalSimulationTime;
     bool m_RigidbodyClassRegistered;
 };

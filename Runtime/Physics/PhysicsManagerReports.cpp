@@ -3,6 +3,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsKitConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 // The kit's simulation events, recorded during the fetch, and their delivery
@@ -38,10 +39,6 @@ bool HandlesTriggerStay(const Deroz::Component& component)
     return gameObject != nullptr && (gameObject->GetSupportedMessages() & kSupportedMessageTriggerStay) != 0;
 }
 
-Vector3f ToVector(const PhysicsKit::Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
 } // namespace
 
 bool PhysicsManager::RetireEntry(TriggerStayMap& map, dynamic_array<TriggerStayKey>& removals,
@@ -146,8 +143,8 @@ void PhysicsManager::OnContact(const PhysicsKit::ContactPairHeader& header, cons
             ContactPointNode* const node = NewWithLabel<ContactPointNode>(MemoryLabel::Physics);
             node->colliderA = record.colliderA;
             node->colliderB = record.colliderB;
-            node->point = ToVector(source.position);
-            node->normal = ToVector(source.normal);
+            node->point = FromKit(source.position);
+            node->normal = FromKit(source.normal);
             node->previous = record.lastPoint;
             if (record.lastPoint != nullptr)
                 record.lastPoint->next = node;

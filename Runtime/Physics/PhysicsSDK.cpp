@@ -1,10 +1,13 @@
 #include "Runtime/Physics/PhysicsSDK.h"
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Physics/CollisionFilter.h"
 #include "Runtime/Physics/Kit/PhysicsKitCallbacks.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 
@@ -21,6 +24,7 @@ struct PhysicsKitObjects
     PhysicsKit::Scene* clothScene = nullptr;
     PhysicsKit::Material* vehicleFrictionMaterial = nullptr;
     PhysicsKit::Material* vehicleFrictionlessMaterial = nullptr;
+    PhysXRaycast* raycast = nullptr;
     bool hooksInstalled = false;
 };
 
@@ -72,6 +76,9 @@ void LogCouldNotLoadPhysics()
 void CreatePhysicsSDK()
 {
     RegisterRenamedField("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    if (gKit.raycast == nullptr)
+        gKit.raycast = NewWithLabel<PhysXRaycast>(MemoryLabel::Physics);
+    SetIRaycast(gKit.raycast);
 
     gKit.foundation =
         PhysicsKit::CreateFoundation(PhysicsKit::kVersion, GetPhysicsAllocator(), GetPhysicsErrorStream());
@@ -119,6 +126,13 @@ void CreatePhysicsSDK()
 
 void DestroyPhysicsSDK()
 {
+    if (gKit.raycast != nullptr)
+    {
+        if (GetIRaycast() == gKit.raycast)
+            SetIRaycast(nullptr);
+        DeleteWithLabel(gKit.raycast, MemoryLabel::Physics);
+        gKit.raycast = nullptr;
+    }
     if (gKit.hooksInstalled)
     {
         EngineCallbackRegistry::Get().didUnloadPreviousLevel.Unregister(&PhysicsRecreateSceneHook);

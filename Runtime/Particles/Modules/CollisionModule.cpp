@@ -272,8 +272,8 @@ void CollisionModule::FindWorldCollisions(const ParticleSystemSettings& settings
         size_t hitCount = 0;
         if (raycast != nullptr)
         {
-            hitCount = raycast->BatchIntersectParticles(queries.data(), casts, hits.data(), casts, collidesWith,
-                                                        collidesWithDynamic, maxCollisionShapes, 0, interiorCollisions);
+            hitCount = raycast->BatchIntersect(queries.data(), casts, hits.data(), casts, collidesWith,
+                                               collidesWithDynamic, maxCollisionShapes, 0, interiorCollisions);
         }
         else
         {

@@ -18,8 +18,8 @@ namespace
 class RecordingRaycast final : public IRaycast
 {
 public:
-    size_t BatchIntersectParticles(const ParticleRayQuery* queries, const size_t queryCount, ParticleRayHit* hits,
-                                   const size_t hitCapacity, uint32_t, bool, int32_t, int32_t, bool) const override
+    size_t BatchIntersect(const ParticleRayQuery* queries, const size_t queryCount, ParticleRayHit* hits,
+                          const size_t hitCapacity, uint32_t, bool, int32_t, int32_t, bool) const override
     {
         batches.push_back(queryCount > 0 ? std::to_string(int(queries[0].from.x)) + "-" +
                                                std::to_string(int(queries[queryCount - 1].from.x))
@@ -34,6 +34,9 @@ public:
         }
         return written;
     }
+    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit&, float) const override { return false; }
+    void RaycastAll(const Ray&, uint32_t, int32_t, dynamic_array<RaycastHit>&, float) const override {}
+    Deroz::GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
 
     float floorY = -1000.0f;
     mutable std::vector<std::string> batches;

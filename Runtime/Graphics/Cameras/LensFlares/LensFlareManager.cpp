@@ -78,7 +78,7 @@ bool IsOccluded(const Vector3f& from, const Vector3f& direction, const float len
         return false;
     const ParticleRayQuery query = {0, from, from + direction * length, 0.0f};
     ParticleRayHit hit;
-    return raycast->BatchIntersectParticles(&query, 1, &hit, 1, ~ignoreLayers, true, kOcclusionMaxShapes, 0, false) > 0;
+    return raycast->BatchIntersect(&query, 1, &hit, 1, ~ignoreLayers, true, kOcclusionMaxShapes, 0, false) > 0;
 }
 
 void LensFlareVisibilityJob(void* const userData, const uint32_t index)

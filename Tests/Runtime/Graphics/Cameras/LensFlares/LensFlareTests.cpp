@@ -36,14 +36,17 @@ const FlareAsset* ResolveTestAsset(const int32_t instanceID)
 class BlockingRaycast : public IRaycast
 {
 public:
-    size_t BatchIntersectParticles(const ParticleRayQuery* queries, const size_t queryCount, ParticleRayHit*,
-                                   const size_t, const uint32_t layerMask, bool, int32_t, int32_t, bool) const override
+    size_t BatchIntersect(const ParticleRayQuery* queries, const size_t queryCount, ParticleRayHit*, const size_t,
+                          const uint32_t layerMask, bool, int32_t, int32_t, bool) const override
     {
         for (size_t i = 0; i < queryCount; ++i)
             rays.push_back(queries[i]);
         masks.push_back(layerMask);
         return queryCount;
     }
+    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit&, float) const override { return false; }
+    void RaycastAll(const Ray&, uint32_t, int32_t, dynamic_array<RaycastHit>&, float) const override {}
+    Deroz::GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
     mutable std::vector<ParticleRayQuery> rays;
     mutable std::vector<uint32_t> masks;
 };
