@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -94,6 +95,12 @@ void ApplyActiveSceneSettings(RuntimeScene*, RuntimeScene*)
 {
     if (RenderSettings* const settings = GetRenderSettings())
         settings->ApplyRenderSettings();
+}
+
+float FlareFogStrength(const float depth)
+{
+    const RenderSettings* const settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetFogStrength(depth) : 0.0f;
 }
 
 Deroz::Material* SkyboxMaterialOfSettings(const Camera&)
@@ -233,10 +240,12 @@ void RenderSettings::InitializeClass()
     GetCameraRenderHooks().getSkyboxMaterial = &SkyboxMaterialOfSettings;
     SetCullLightsFunction(&CullLights);
     InstallForwardLightingHooks();
+    SetLensFlareFogFunction(&FlareFogStrength);
 }
 
 void RenderSettings::CleanupClass()
 {
+    SetLensFlareFogFunction(nullptr);
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();

@@ -39,6 +39,7 @@ constexpr int32_t kOcclusionMaxShapes = 1 << 20;
 
 LensFlareManager* gLensFlareManager = nullptr;
 FlareAssetResolver gFlareAssetResolver = nullptr;
+LensFlareFogFunction gLensFlareFogFunction = nullptr;
 LensFlareShaderLookup gFlareShaderLookup = nullptr;
 PPtr<Deroz::Material> gFlareMaterial;
 LazyMeshVertexFormat gFlareVertexFormat(kFlareChannelMask);
@@ -262,6 +263,16 @@ void RenderLensFlaresHook(Camera& camera)
 }
 } // namespace
 
+void SetLensFlareFogFunction(const LensFlareFogFunction function)
+{
+    gLensFlareFogFunction = function;
+}
+
+LensFlareFogFunction GetLensFlareFogFunction()
+{
+    return gLensFlareFogFunction;
+}
+
 void SetFlareAssetResolver(const FlareAssetResolver resolver)
 {
     gFlareAssetResolver = resolver;
@@ -463,7 +474,9 @@ void LensFlareManager::Render()
             viewPosition = -worldToCamera.MultiplyVector3(entry.position * (2.0f * camera->GetNear()));
         else
             viewPosition = worldToCamera.MultiplyPoint3(entry.position);
-        const float strength = (*visibility)[i] * entry.brightness;
+        float strength = (*visibility)[i] * entry.brightness;
+        if (asset->useFog && gLensFlareFogFunction != nullptr)
+            strength *= 1.0f - gLensFlareFogFunction(-viewPosition.z);
         const float halfTexelX = 0.5f * asset->texture->GetTexelSizeX();
         const float halfTexelY = 0.5f * asset->texture->GetTexelSizeY();
 

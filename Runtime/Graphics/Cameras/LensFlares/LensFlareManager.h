@@ -42,6 +42,12 @@ struct FlareAsset
 using FlareAssetResolver = const FlareAsset* (*)(int32_t instanceID);
 void SetFlareAssetResolver(FlareAssetResolver resolver);
 
+// The fog's strength at a view depth (0 none); fog-using flares draw at 1
+// minus it. Without one, flares see no fog.
+using LensFlareFogFunction = float (*)(float depth);
+void SetLensFlareFogFunction(LensFlareFogFunction function);
+LensFlareFogFunction GetLensFlareFogFunction();
+
 struct LensFlareEntry
 {
     ColorRGBAf color;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
@@ -408,4 +409,14 @@ TEST_F(RenderSettingsTest, ApplyingSetsTheGlobalLightTexturesAndTheSkyboxHook)
         Object::CreateByClassID(Deroz::Material::kClassID, 0, MemoryLabel::Shader, CreationMode::RegisterNow));
     settings->m_SkyboxMaterial = material;
     EXPECT_EQ(camera.GetSkyboxMaterial(), material);
+}
+
+TEST_F(RenderSettingsTest, FogUsingFlaresFadeByTheFogStrength)
+{
+    const LensFlareFogFunction fog = GetLensFlareFogFunction();
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog(50.0f), 0.0f);
+    settings->m_Fog = true;
+    settings->m_FogDensity = 0.01f;
+    EXPECT_NEAR(1.0f - fog(50.0f), std::exp(-0.25f), 1e-6f);
 }
