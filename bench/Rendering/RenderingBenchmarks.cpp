@@ -439,6 +439,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio(
+        "Light cull of 10,000 point lights (4 workers) vs the same tests and rectangles in a plain loop",
+        "BM_CullPointLights10000On4Workers", "BM_CullPointLightsPlainLoop");
+    reporter.PrintRatio("Light cull of 10,000 point lights (no workers) vs the plain loop",
+                        "BM_CullPointLights10000NoWorkers", "BM_CullPointLightsPlainLoop");
     reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort, 4 workers, vs std::sort, one thread)",
                         "BM_JobSortForwardEntries4Workers", "BM_StdSortForwardEntries");
     reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort on the calling thread vs std::sort)",

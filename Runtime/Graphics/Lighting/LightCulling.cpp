@@ -321,7 +321,14 @@ void ScheduleLightCulling(JobFence& fence, const CullingParameters& parameters, 
     BlockRange ranges[kMaxBlockRanges];
     data->blockCount = ConfigureBlockRangesWithMinIndices(ranges, count, kMinimumLightsPerCullJob);
     for (int b = 0; b < data->blockCount; ++b)
-        data->blocks[b].range = ranges[b];
+    {
+        LightCullBlock& block = data->blocks[b];
+        block.range = ranges[b];
+        // Made here, on the calling thread: the blocks only write.
+        block.visible.reserve(ranges[b].rangeSize);
+        block.fading.reserve(ranges[b].rangeSize);
+        block.fades.reserve(ranges[b].rangeSize);
+    }
 
     const int blockCount = data->blockCount;
     if (!JobQueueExists() || blockCount == 0)
