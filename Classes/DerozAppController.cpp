@@ -324,7 +324,8 @@ void InitPlayerGraphics()
 
 void LoadFirstPlayerLevel()
 {
-    LoadFirstLevel();
+    if (!LoadFirstLevel())
+        FailPlayerStartUp("first scene load failed");
     if (IsGfxDeviceAvailable())
         GetGfxDevice().ResetFrameStats();
 }

@@ -97,6 +97,13 @@ int PlayerMain(int argc, char** argv)
     InitializeEngineRuntime(&RegisterPlayerEngineLayers);
     ParseCommandLineArguments(argc, argv);
     ReportUnrecognizedPlayerOptions(argc, argv);
+    if (const int refused = CheckPlayerOptionValues(); refused != 0)
+    {
+        if (refused == kPlayerUsageExitCode)
+            PrintPlayerUsage();
+        ShutdownEngineRuntime(nullptr);
+        return refused;
+    }
     // The device profile decides the system version the flags are set from.
     if (!LoadPlayerDeviceProfile())
     {
@@ -111,7 +118,13 @@ int PlayerMain(int argc, char** argv)
     GameControllerFake::InstallFramework();
     // Writes to sockets the system closed fail instead of ending the process.
     signal(SIGPIPE, SIG_IGN);
-    NSBundle::SetMainBundlePath(GetPathFileSystem().GetApplicationContentsPath().c_str());
+    if (!NSBundle::SetMainBundlePath(GetPathFileSystem().GetApplicationContentsPath().c_str()))
+    {
+        GameControllerFake::Reset();
+        NSBundle::ResetMainBundle();
+        ShutdownEngineRuntime(nullptr);
+        return 1;
+    }
     // The preferences live in the application's own folder, named by its bundle.
     const char* bundleIdentifier = nullptr;
     NSBundle::InfoString("CFBundleIdentifier", &bundleIdentifier);

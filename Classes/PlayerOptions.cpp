@@ -1,5 +1,6 @@
 #include "Classes/PlayerOptions.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,7 +14,10 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/SDLWindow.h"
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Paths/PathFileSystem.h"
+#include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
@@ -119,36 +123,53 @@ void TakeEventsFileScreenshot(const std::string_view name)
     RequestPlayerScreenshotOfNextFrame(path.c_str());
 }
 
-// -screenshot <file> writes the last frame (-frames N), or frame
-// -screenshot-frame N, as PNG.
+// A whole-word count from minimum, or -1 when the word is not one.
+long ParseOptionCount(const EngineString& value, const long minimum)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || parsed < minimum || value[0] == '+' || value[0] == ' ')
+        return -1;
+    return parsed;
+}
+
+// The frame limit of -frames N; -1 when absent (CheckPlayerOptionValues
+// refused every bad value).
+long ReadFrameLimit()
+{
+    return HasCommandLineArgument("frames") ? ParseOptionCount(GetCommandLineValue("frames"), 0) : -1;
+}
+
+// The frame -screenshot <file> takes: the last one (-frames N), or
+// -screenshot-frame N.
+long ReadScreenshotFrame(const long frameLimit)
+{
+    if (!HasCommandLineArgument("screenshot-frame"))
+        return frameLimit;
+    return ParseOptionCount(GetCommandLineValue("screenshot-frame"), 1);
+}
+
+// False, with the reason logged, when the folder a file option writes into
+// does not exist.
+bool CheckOutputFolder(const char* option)
+{
+    if (!HasCommandLineArgument(option))
+        return true;
+    const EngineString path = GetCommandLineValue(option);
+    const EngineString folder = DeleteLastPathNameComponent(path);
+    if (!path.empty() && (folder.empty() || GetPathFileSystem().IsExistingDirectory(folder.c_str())))
+        return true;
+    ErrorString(
+        FormatString("Cannot write -%s '%s': the folder '%s' does not exist", option, path.c_str(), folder.c_str()));
+    return false;
+}
+
 void ReadScreenshotOption(const long frameLimit)
 {
     SetPlayerScreenshot(nullptr, 0);
-    if (!HasCommandLineArgument("screenshot"))
-    {
-        if (HasCommandLineArgument("screenshot-frame"))
-            WarningString("Ignoring -screenshot-frame: it needs -screenshot <file>");
-        return;
-    }
-    const EngineString path = GetCommandLineValue("screenshot");
-    long frame = frameLimit;
-    if (HasCommandLineArgument("screenshot-frame"))
-    {
-        const EngineString value = GetCommandLineValue("screenshot-frame");
-        char* end = nullptr;
-        const long parsed = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || parsed < 1)
-            WarningString(
-                FormatString("Ignoring -screenshot-frame '%s': expected a frame number from 1", value.c_str()));
-        else
-            frame = parsed;
-    }
-    if (path.empty() || frame < 1)
-    {
-        WarningString("Ignoring -screenshot: give the file and -frames N or -screenshot-frame N");
-        return;
-    }
-    SetPlayerScreenshot(path.c_str(), frame);
+    if (HasCommandLineArgument("screenshot"))
+        SetPlayerScreenshot(GetCommandLineValue("screenshot").c_str(), ReadScreenshotFrame(frameLimit));
 }
 } // namespace
 
@@ -187,6 +208,54 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
     }
 }
 
+void PrintPlayerUsage()
+{
+    ConsolePrintf("Usage: deroz-player [-batchmode] [-frames N] [-window] [-device <file>] [-events <file>] "
+                  "[-screenshot <file> [-screenshot-frame N]] [-screenshot-folder <folder>] [-audio-wav <file>] "
+                  "[-record-events <file>]\n");
+}
+
+int CheckPlayerOptionValues()
+{
+    const bool hasFrames = HasCommandLineArgument("frames");
+    const long frameLimit = ReadFrameLimit();
+    if (hasFrames && frameLimit < 0)
+    {
+        ErrorString(
+            FormatString("Invalid -frames '%s': expected a frame count from 0", GetCommandLineValue("frames").c_str()));
+        return kPlayerUsageExitCode;
+    }
+    if (HasCommandLineArgument("screenshot-frame"))
+    {
+        const EngineString value = GetCommandLineValue("screenshot-frame");
+        const long frame = ReadScreenshotFrame(frameLimit);
+        if (!HasCommandLineArgument("screenshot"))
+        {
+            ErrorString("Invalid -screenshot-frame: it needs -screenshot <file>");
+            return kPlayerUsageExitCode;
+        }
+        if (frame < 1)
+        {
+            ErrorString(FormatString("Invalid -screenshot-frame '%s': expected a frame number from 1", value.c_str()));
+            return kPlayerUsageExitCode;
+        }
+        if (frameLimit >= 0 && frame > frameLimit)
+        {
+            ErrorString(
+                FormatString("Invalid -screenshot-frame %ld: the run ends after -frames %ld", frame, frameLimit));
+            return kPlayerUsageExitCode;
+        }
+    }
+    if (HasCommandLineArgument("screenshot") && ReadScreenshotFrame(frameLimit) < 1)
+    {
+        ErrorString("Invalid -screenshot: give the file and -frames N (from 1) or -screenshot-frame N");
+        return kPlayerUsageExitCode;
+    }
+    if (!CheckOutputFolder("screenshot") || !CheckOutputFolder("audio-wav"))
+        return 1;
+    return 0;
+}
+
 bool LoadPlayerDeviceProfile()
 {
     if (!HasCommandLineArgument("device"))
@@ -213,16 +282,7 @@ bool ReadPlayerShellOptions(PlayerShellOptions& options)
     }
     else
         AudioKit::SetDefaultOutput(options.window ? AudioKit::kOutputSDL : AudioKit::kOutputNoSound, nullptr);
-    if (HasCommandLineArgument("frames"))
-    {
-        const EngineString value = GetCommandLineValue("frames");
-        char* end = nullptr;
-        const long frames = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || frames < 0)
-            WarningString(FormatString("Ignoring -frames '%s': expected a frame count", value.c_str()));
-        else
-            options.frameLimit = frames;
-    }
+    options.frameLimit = ReadFrameLimit();
     ReadScreenshotOption(options.frameLimit);
     PlayerEventSources& sources = gPlayerEventSources;
     if (HasCommandLineArgument("events"))

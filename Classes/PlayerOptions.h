@@ -6,6 +6,18 @@ class PlatformEventSource;
 // use; the player then carries on with its defaults.
 void ReportUnrecognizedPlayerOptions(int argc, char** argv);
 
+// The exit code of a run refused for its command line.
+constexpr int kPlayerUsageExitCode = 2;
+
+// The options the player takes, on one line.
+void PrintPlayerUsage();
+
+// Checks the option values before anything starts: a bad -frames or
+// -screenshot-frame value (kPlayerUsageExitCode), or a -screenshot or
+// -audio-wav file whose folder does not exist (1). 0 when the run can go on;
+// the reason is logged.
+int CheckPlayerOptionValues();
+
 // -device <file>: the device profile the run plays; false, with the reason
 // logged, when the file cannot be used.
 bool LoadPlayerDeviceProfile();

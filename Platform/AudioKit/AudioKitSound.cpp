@@ -360,7 +360,13 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
             return fileLength < 0 ? kErrFileBad : kErrFileCouldNotSeek;
         }
         uint64_t left = static_cast<uint64_t>(fileLength) - regionOffset;
-        if (regionLength != 0 && regionLength < left)
+        // A region the file does not hold is a damaged reference, not a shorter sound.
+        if (regionLength > left)
+        {
+            std::fclose(file);
+            return kErrFileEOF;
+        }
+        if (regionLength != 0)
             left = regionLength;
         const long length = static_cast<long>(left > kMaxFileBytes ? kMaxFileBytes + 1 : left);
         if (length <= 0 || static_cast<uint64_t>(length) > kMaxFileBytes)
@@ -441,6 +447,9 @@ Result LoadFileBytes(SystemImpl& system, const char* name, const CreateSoundExIn
         close(handle, userData);
     if (data == nullptr)
         return kErrMemory;
+    // A region the file ended before is a damaged reference, not a shorter sound.
+    if (result == kOK && regionLength != 0 && used < regionLength)
+        result = kErrFileEOF;
     if (result != kOK)
     {
         KitFree(data, kMemoryStreamFile);

@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 namespace
@@ -51,23 +52,36 @@ void FreeInfoEntries(MainBundleState& state)
     state.entryCount = 0;
 }
 
-void ReadInfoDictionary(MainBundleState& state)
+// A dictionary of a few keys: anything larger is not one.
+constexpr size_t kMaxInfoDictionaryBytes = 1024 * 1024;
+
+// False, with the reason logged, when the bundle holds an Info.json that
+// cannot be read; a missing file is an empty dictionary.
+bool ReadInfoDictionary(MainBundleState& state)
 {
     FreeInfoEntries(state);
     const EngineString file = state.path + "/Info.json";
-    std::ifstream stream(file.c_str(), std::ios::binary);
-    if (!stream)
-        return;
-    const nlohmann::json document = nlohmann::json::parse(stream, nullptr, false);
+    std::string text;
+    const BoundedFileRead fileRead = ReadBoundedFile(file.c_str(), kMaxInfoDictionaryBytes, text);
+    if (fileRead == BoundedFileRead::kMissing)
+        return true;
+    if (fileRead != BoundedFileRead::kRead)
+    {
+        ErrorString(FormatString("The bundle's information dictionary '%s' %s%s", file.c_str(),
+                                 DescribeBoundedFileRead(fileRead),
+                                 fileRead == BoundedFileRead::kTooLarge ? " (more than 1 MiB)" : ""));
+        return false;
+    }
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object())
     {
         ErrorString(FormatString("'%s' is not a JSON object: the information dictionary stays empty", file.c_str()));
-        return;
+        return true;
     }
     void* const memory = NewWithLabel(sizeof(InfoEntry) * (document.size() + 1), MemoryLabel::Default,
                                       alignof(InfoEntry), __FILE__, __LINE__);
     if (memory == nullptr)
-        return;
+        return true;
     state.entries = static_cast<InfoEntry*>(memory);
     for (auto member = document.begin(); member != document.end(); ++member)
     {
@@ -101,6 +115,7 @@ void ReadInfoDictionary(MainBundleState& state)
         else
             entry->type = -1;
     }
+    return true;
 }
 
 const InfoEntry* FindInfoEntry(const char* key, const int type)
@@ -117,11 +132,11 @@ const InfoEntry* FindInfoEntry(const char* key, const int type)
 
 namespace NSBundle
 {
-void SetMainBundlePath(const char* path)
+bool SetMainBundlePath(const char* path)
 {
     MainBundleState& state = GetMainBundleState();
     state.path = path;
-    ReadInfoDictionary(state);
+    return ReadInfoDictionary(state);
 }
 
 const char* bundlePath()

@@ -6,8 +6,10 @@
 // empty).
 namespace NSBundle
 {
-// Sets the folder and reads its information dictionary again.
-void SetMainBundlePath(const char* path);
+// Sets the folder and reads its information dictionary again; false, with
+// the reason logged, when its Info.json is there but cannot be read (a
+// folder, more than 1 MiB); the dictionary is empty then.
+bool SetMainBundlePath(const char* path);
 const char* bundlePath();
 
 // Information-dictionary lookups; false when the key is absent or holds

@@ -1,16 +1,24 @@
 #include "Platform/UIKit/Device.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 namespace
 {
+// A profile is a few dozen keys.
+constexpr size_t kMaxDeviceProfileBytes = 1024 * 1024;
+// The pixel sizes a device's screen has, either side.
+constexpr int kMinScreenPixels = 16;
+constexpr int kMaxScreenPixels = 8192;
+
 DeviceProfile MakeDefaultDeviceProfile()
 {
     DeviceProfile profile{};
@@ -109,13 +117,15 @@ const DeviceProfile& GetDeviceProfile()
 
 bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    const BoundedFileRead fileRead = ReadBoundedFile(path, kMaxDeviceProfileBytes, text);
+    if (fileRead != BoundedFileRead::kRead)
     {
-        ErrorString(FormatString("Device profile '%s' cannot be read", path));
+        ErrorString(FormatString("Device profile '%s' cannot be read: it %s%s", path, DescribeBoundedFileRead(fileRead),
+                                 fileRead == BoundedFileRead::kTooLarge ? " (more than 1 MiB)" : ""));
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object())
     {
         ErrorString(FormatString("Device profile '%s' is not a JSON object", path));
@@ -151,6 +161,16 @@ bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
             !ReadProfileNumber(*screen, path, "scale", 0.5, 8.0, read.screenScale) ||
             !ReadProfileNumber(*screen, path, "dpi", 1.0, 4096.0, dpi))
             return false;
+        // In pixels the screen is what a device's display can be.
+        const double pixelWidth = std::round(read.screenWidth * read.screenScale);
+        const double pixelHeight = std::round(read.screenHeight * read.screenScale);
+        if (pixelWidth < kMinScreenPixels || pixelHeight < kMinScreenPixels || pixelWidth > kMaxScreenPixels ||
+            pixelHeight > kMaxScreenPixels)
+            return ReportBadDeviceProfile(
+                path, "screen",
+                FormatString("a width and height that give %d to %d pixels at its scale (not %g x %g)",
+                             kMinScreenPixels, kMaxScreenPixels, pixelWidth, pixelHeight)
+                    .c_str());
         read.dpi = static_cast<float>(dpi);
     }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Platform/CoreLocation/LocationManager.h"
 #include "Platform/CoreMotion/MotionManager.h"
@@ -17,6 +18,7 @@
 #include "Platform/UIKit/Touch.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
 namespace
@@ -38,6 +40,8 @@ constexpr PlatformEventNameEntry kPlatformEventNames[] = {
 
 constexpr const char* kTouchPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
 constexpr int kHardwareKeyCodeCount = 570;
+// Hours of input at a line a frame: a larger file is no events file.
+constexpr size_t kMaxEventsFileBytes = 16 * 1024 * 1024;
 
 bool IsEventScriptBlank(const char c)
 {
@@ -318,46 +322,50 @@ const char* GetPlatformEventName(const PlatformEvent event)
 
 bool EventScript::LoadFile(const char* path)
 {
-    FILE* const file = std::fopen(path, "rb");
-    if (file == nullptr)
+    m_Entries.clear();
+    m_Texts.clear();
+    m_Next = 0;
+    std::string text;
+    const BoundedFileRead fileRead = ReadBoundedFile(path, kMaxEventsFileBytes, text);
+    if (fileRead != BoundedFileRead::kRead)
     {
-        ErrorString(FormatString("Events file '%s' cannot be read: %s", path, std::strerror(errno)));
+        ErrorString(FormatString("Events file '%s' cannot be read: it %s%s", path, DescribeBoundedFileRead(fileRead),
+                                 fileRead == BoundedFileRead::kTooLarge ? " (more than 16 MiB)" : ""));
         return false;
     }
-    EngineString text;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(std::string_view(buffer, read));
-    std::fclose(file);
-    return Parse(text.c_str(), path);
+    return Parse(text, path);
 }
 
-bool EventScript::Parse(const char* text, const char* path)
+bool EventScript::Parse(const std::string_view text, const char* path)
 {
     m_Entries.clear();
     m_Texts.clear();
     m_Next = 0;
     int lineNumber = 0;
     EngineString eventText;
-    const char* line = text;
-    while (*line != '\0')
+    const char* line = text.data();
+    const char* const textEnd = text.data() + text.size();
+    while (line < textEnd)
     {
         ++lineNumber;
-        const char* end = std::strchr(line, '\n');
+        const char* end = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(textEnd - line)));
         if (end == nullptr)
-            end = line + std::strlen(line);
+            end = textEnd;
         Entry entry{};
         bool skip = false;
-        if (!ParseEventScriptLine(line, end, entry, skip, eventText))
+        const bool hasNul = std::memchr(line, '\0', static_cast<size_t>(end - line)) != nullptr;
+        if (hasNul || !ParseEventScriptLine(line, end, entry, skip, eventText))
         {
-            ErrorString(FormatString(
-                "Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
-                "an event of activate, resign, background, foreground, memory-warning, "
-                "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, screen-connect, "
-                "screen-disconnect or screenshot "
-                "and its values",
-                path, lineNumber));
+            if (hasNul)
+                ErrorString(FormatString("Events file '%s', line %d: holds a NUL byte", path, lineNumber));
+            else
+                ErrorString(
+                    FormatString("Events file '%s', line %d: expected '<ms> <event>' or '#<tick> <event>' with "
+                                 "an event of activate, resign, background, foreground, memory-warning, "
+                                 "terminate, touch, accel, heading, controller, text, key-return, key-cancel, key, "
+                                 "screen-connect, screen-disconnect or screenshot "
+                                 "and its values",
+                                 path, lineNumber));
             m_Entries.clear();
             m_Texts.clear();
             return false;
@@ -370,7 +378,7 @@ bool EventScript::Parse(const char* text, const char* path)
         }
         if (!skip)
             m_Entries.push_back(entry);
-        line = *end == '\n' ? end + 1 : end;
+        line = end < textEnd ? end + 1 : end;
     }
     return true;
 }

@@ -91,8 +91,9 @@ public:
     // False, with the file and line of the first bad line logged, when the
     // file cannot be read or a line is not an event; nothing is kept then.
     bool LoadFile(const char* path);
-    // Parses a whole text (path names the source in messages).
-    bool Parse(const char* text, const char* path);
+    // Parses a whole text (path names the source in messages); a line
+    // holding a NUL byte is a bad line.
+    bool Parse(std::string_view text, const char* path);
 
     void DeliverDueEvents(int64_t nextTick) override;
 

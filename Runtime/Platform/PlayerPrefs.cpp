@@ -16,6 +16,7 @@
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/System/Preferences.h"
+#include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Player/PlayerInitialization.h"
@@ -72,22 +73,13 @@ constexpr const char* kKindNames[] = {"int", "float", "string"};
 
 // The store's text stays a std::string: the JSON library parses from and
 // serializes to its own string type, so a labelled copy would only add one.
-bool ReadWholeFile(const EngineString& path, std::string& out, bool& missing)
+// A store past this size is refused unread: parsing it would take many
+// times its size.
+constexpr size_t kMaxPreferencesFileBytes = 16 * 1024 * 1024;
+
+BoundedFileRead ReadStoreFile(const EngineString& path, std::string& out)
 {
-    missing = false;
-    FILE* const file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-    {
-        missing = errno == ENOENT;
-        return false;
-    }
-    char buffer[16384];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        out.append(buffer, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    return ReadBoundedFile(path.c_str(), kMaxPreferencesFileBytes, out);
 }
 
 // The entries of a store file; false when it is not one (nothing is taken
@@ -172,21 +164,25 @@ void LoadApplicationEntries(PrefStore& store)
 {
     store.entries.clear();
     std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(store.path, text, missing))
+    const BoundedFileRead fileRead = ReadStoreFile(store.path, text);
+    if (fileRead == BoundedFileRead::kMissing)
+        return;
+    if (fileRead != BoundedFileRead::kRead && fileRead != BoundedFileRead::kTooLarge)
     {
-        if (!missing)
-            ErrorString(
-                FormatString("Preferences file '%s' could not be read: %s", store.path.c_str(), std::strerror(errno)));
+        ErrorString(FormatString("Preferences file '%s' could not be read: it %s", store.path.c_str(),
+                                 DescribeBoundedFileRead(fileRead)));
         return;
     }
-    if (ParseEntries(text, store.entries))
+    if (fileRead == BoundedFileRead::kRead && ParseEntries(text, store.entries))
         return;
     const EngineString aside = store.path + ".corrupt";
     const bool kept = std::rename(store.path.c_str(), aside.c_str()) == 0;
-    ErrorString(FormatString("Preferences file '%s' is damaged (%zu bytes); it was %s and the preferences start "
+    const EngineString what = fileRead == BoundedFileRead::kTooLarge
+                                  ? EngineString("is too large (more than 16 MiB)")
+                                  : FormatString("is damaged (%zu bytes)", text.size());
+    ErrorString(FormatString("Preferences file '%s' %s; it was %s and the preferences start "
                              "empty",
-                             store.path.c_str(), text.size(),
+                             store.path.c_str(), what.c_str(),
                              kept ? FormatString("kept as '%s'", aside.c_str()).c_str() : "left in place, unreadable"));
 }
 
@@ -196,10 +192,10 @@ void LoadGlobalEntries(PrefStore& store)
     if (store.globalPath.empty())
         return;
     std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(store.globalPath, text, missing))
+    const BoundedFileRead fileRead = ReadStoreFile(store.globalPath, text);
+    if (fileRead == BoundedFileRead::kMissing)
         return;
-    if (!ParseEntries(text, store.globalEntries))
+    if (fileRead != BoundedFileRead::kRead || !ParseEntries(text, store.globalEntries))
         WarningString(FormatString("Global preferences file '%s' is damaged; it is ignored", store.globalPath.c_str()));
 }
 

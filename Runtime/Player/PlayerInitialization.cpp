@@ -38,6 +38,7 @@ namespace
 constexpr const char* kEngineVersion = "5.3.5p7 (27325a5697c6)";
 constexpr int32_t kRuntimePlatformPhonePlayer = 8;
 constexpr const char* kGlobalManagersFile = "globalgamemanagers";
+constexpr const char* kFirstLevelFile = "level0";
 constexpr const char* kGlobalManagerAssetsFile = "globalgamemanagers.assets";
 constexpr const char* kDataArchiveFile = "data.deroz3d";
 constexpr const char* kDefaultResourcesPath = "library/deroz default resources";
@@ -206,15 +207,22 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-void LoadFirstLevel()
+bool LoadFirstLevel()
 {
+    if (!FileExists(kFirstLevelFile))
+    {
+        ConsolePrintf("The first scene's file '%s' was not found in the data folder, quitting player!\n",
+                      kFirstLevelFile);
+        return false;
+    }
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.ForgetDontDestroyOnLoadObjects();
     if (TimeManager* const time = GetTimeManagerPtr())
         time->ResetTime(true);
     const BuildSettings* const build = GetBuildSettingsPtr();
     const char* const path = build != nullptr && !build->scenes.empty() ? build->scenes[0].c_str() : "";
-    scenes.LoadScene(path, "level0", "sharedassets0.assets", nullptr, 0, kLoadSceneFirst);
+    scenes.LoadScene(path, kFirstLevelFile, "sharedassets0.assets", nullptr, 0, kLoadSceneFirst);
+    return true;
 }
 
 void SetPlayerPause(const int state, const bool runCallbacks)

@@ -26,8 +26,9 @@ bool PlayerInitEngineGraphics();
 // Runs once; later calls answer true at once.
 bool InitializeEngineGraphics();
 // Scene 0 of the build, loaded synchronously as "level0" with
-// "sharedassets0.assets".
-void LoadFirstLevel();
+// "sharedassets0.assets"; false, with the reason printed, when the data
+// holds no "level0".
+bool LoadFirstLevel();
 
 enum PlayerPauseState : int32_t
 {

@@ -95,11 +95,46 @@ TEST_F(PlayerStartUpTests, ScreenshotsOfTheLastOrAChosenFrameAreWrittenAsPNG)
         EXPECT_GT(image.width, 0);
         EXPECT_GT(image.height, 0);
     }
+}
 
-    // Without a frame to take, the option is ignored with a warning.
-    const PlayerRun ignored = RunPlayer("-batchmode -frames 0 -screenshot " + (m_Folder / "none.png").string());
-    EXPECT_NE(ignored.output.find("Ignoring -screenshot"), std::string::npos) << ignored.output;
-    EXPECT_FALSE(std::filesystem::exists(m_Folder / "none.png"));
+// A command line the run cannot keep is refused before anything starts: a bad
+// value with the usage (exit 2), an output file with no folder to go to (exit 1).
+TEST_F(PlayerStartUpTests, OptionValuesTheRunCannotKeepAreRefusedBeforeItStarts)
+{
+    const std::string none = (m_Folder / "none.png").string();
+    const std::string missing = (m_Folder / "missing" / "out").string();
+    struct Case
+    {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"-frames -1", 2, "Invalid -frames '': expected a frame count from 0"},
+        {"-frames abc", 2, "Invalid -frames 'abc': expected a frame count from 0"},
+        {"-frames 1e3", 2, "Invalid -frames '1e3'"},
+        {"-frames \"\"", 2, "Invalid -frames ''"},
+        {"-frames 3 -screenshot " + none + " -screenshot-frame 5", 2,
+         "Invalid -screenshot-frame 5: the run ends after -frames 3"},
+        {"-frames 3 -screenshot " + none + " -screenshot-frame 0", 2, "Invalid -screenshot-frame '0'"},
+        {"-frames 3 -screenshot-frame 2", 2, "Invalid -screenshot-frame: it needs -screenshot <file>"},
+        {"-frames 0 -screenshot " + none, 2, "Invalid -screenshot: give the file and -frames N"},
+        {"-frames 3 -screenshot " + missing + ".png", 1,
+         "Cannot write -screenshot '" + missing + ".png': the folder '" + (m_Folder / "missing").string() +
+             "' does not exist"},
+        {"-frames 3 -audio-wav " + missing + ".wav", 1, "Cannot write -audio-wav '" + missing + ".wav'"},
+    };
+    for (const Case& refused : cases)
+    {
+        const PlayerRun run = RunPlayer("-batchmode " + refused.arguments);
+        EXPECT_EQ(run.exitCode, refused.exitCode) << refused.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(refused.message), std::string::npos) << refused.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Usage: deroz-player") != std::string::npos, refused.exitCode == 2)
+            << refused.arguments << "\n"
+            << run.output;
+        EXPECT_EQ(CountOf(run.output, "applicationDidFinishLaunching"), 0u) << refused.arguments << "\n" << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
@@ -201,6 +236,46 @@ TEST_F(PlayerStartUpTests, AnEventsFileDrivesTheLifeCycleOfAHeadlessRun)
     const PlayerRun missing = RunPlayer("-events " + events);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("Events file '" + events + "' cannot be read"), std::string::npos) << missing.output;
+}
+
+// What the player cannot read is named: a device profile or Info.json that is
+// a folder and a missing first scene end the start (exit 1); a missing
+// shared-assets file is named as such.
+TEST_F(PlayerStartUpTests, MissingOrUnreadableStartFilesAreNamed)
+{
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
+    std::filesystem::create_directory(m_Folder / "device.json");
+    const PlayerRun device = RunPlayer("-batchmode -frames 1 -device " + (m_Folder / "device.json").string());
+    EXPECT_EQ(device.exitCode, 1) << device.output;
+    EXPECT_NE(device.output.find("Device profile '" + (m_Folder / "device.json").string() +
+                                 "' cannot be read: it is not a file"),
+              std::string::npos)
+        << device.output;
+
+    std::filesystem::rename(m_Folder / "Info.json", m_Folder / "Info.kept");
+    std::filesystem::create_directory(m_Folder / "Info.json");
+    const PlayerRun info = RunPlayer("-batchmode -frames 1");
+    EXPECT_EQ(info.exitCode, 1) << info.output;
+    EXPECT_NE(info.output.find("The bundle's information dictionary '" + (m_Folder / "Info.json").string() +
+                               "' is not a file"),
+              std::string::npos)
+        << info.output;
+    std::filesystem::remove(m_Folder / "Info.json");
+    std::filesystem::rename(m_Folder / "Info.kept", m_Folder / "Info.json");
+
+    std::filesystem::rename(DataPath("sharedassets0.assets"), DataPath("moved.assets"));
+    const PlayerRun shared = RunPlayer("-batchmode -frames 1");
+    EXPECT_NE(shared.output.find("The file 'sharedassets0.assets' is missing: the objects it holds cannot be loaded"),
+              std::string::npos)
+        << shared.output;
+    EXPECT_EQ(CountOf(shared.output, "Recursive Serialization"), 0u) << shared.output;
+
+    std::filesystem::remove(DataPath("level0"));
+    const PlayerRun level = RunPlayer("-batchmode -frames 1");
+    EXPECT_EQ(level.exitCode, 1) << level.output;
+    ExpectInOrder(level.output, {"Initialize engine version: ",
+                                 "The first scene's file 'level0' was not found in the data folder, quitting player!\n",
+                                 "   first scene load failed\n"});
 }
 
 TEST_F(PlayerStartUpTests, WithoutGlobalManagersTheFirstStageFails)

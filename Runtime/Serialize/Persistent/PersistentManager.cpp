@@ -202,7 +202,7 @@ PersistentManager::~PersistentManager()
 void PersistentManager::AddFileSlot()
 {
     AutoLock lock(m_MainMutex);
-    m_Files.push_back(PersistentFileEntry{nullptr, nullptr, 0, false, false});
+    m_Files.push_back(PersistentFileEntry{nullptr, nullptr, 0, false, false, false});
     m_GlobalToLocal.emplace_back(MemoryLabel::Serialization);
     m_LocalToGlobal.emplace_back(MemoryLabel::Serialization);
 }
@@ -540,6 +540,32 @@ SerializedFile* PersistentManager::GetFileContainingObject(const int32_t fileInd
         return nullptr;
     }
     return entry->file;
+}
+
+bool PersistentManager::ReportMissingFileOfObject(const int32_t instanceID)
+{
+    AutoLock lock(m_MainMutex);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+    {
+        return false;
+    }
+    const int32_t fileIndex = identifier.serializedFileIndex;
+    if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_Files.size() || m_Files[fileIndex].file != nullptr)
+    {
+        return false;
+    }
+    const EngineString path = GetPathName(fileIndex);
+    if (path.empty() || FileExistsAt(RemapPath(path.c_str()).c_str()))
+    {
+        return false;
+    }
+    if (!m_Files[fileIndex].missingReported)
+    {
+        m_Files[fileIndex].missingReported = true;
+        ErrorString(FormatString("The file '%s' is missing: the objects it holds cannot be loaded", path.c_str()));
+    }
+    return true;
 }
 
 void PersistentManager::ListLoadableObjects(const int32_t fileIndex, dynamic_array<int64_t>& localIdentifiers)

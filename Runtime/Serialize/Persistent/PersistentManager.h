@@ -35,6 +35,9 @@ struct PersistentFileEntry
     bool restrictExternals;
     // Its scripts were read before any other of its objects (see ReadScriptsOfFile).
     bool scriptsRead;
+    // An object of it was asked for while the file was missing, and that was
+    // reported (once per file).
+    bool missingReported;
 };
 
 // An object read (or being read) from a file but not yet integrated: not visible
@@ -90,6 +93,9 @@ public:
     int32_t GetSerializedClassIDFromPath(const char* path, int64_t localIdentifier);
     bool IsObjectAvailableInFile(int32_t instanceID);
     SerializedFile* GetFileContainingObject(int32_t fileIndex, int64_t localIdentifier);
+    // True, with the file named once in an error, when the file that holds
+    // the object is not there to read.
+    bool ReportMissingFileOfObject(int32_t instanceID);
     void ListLoadableObjectsInFile(const char* path, dynamic_array<int64_t>& localIdentifiers);
     void ListObjectsAndClassIDsInFile(const char* path, dynamic_array<int64_t>& localIdentifiers,
                                       dynamic_array<int32_t>& classIDs);

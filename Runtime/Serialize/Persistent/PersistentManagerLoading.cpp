@@ -126,6 +126,10 @@ Object* PersistentManager::LoadObject(const int32_t instanceID)
         {
             return script;
         }
+        if (ReportMissingFileOfObject(instanceID))
+        {
+            return nullptr;
+        }
         ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
                     "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent should "
                     "be moved to OnEnable. See stacktrace.)");
@@ -133,6 +137,7 @@ Object* PersistentManager::LoadObject(const int32_t instanceID)
     }
     if (ReadAndQueueObject(instanceID) == nullptr)
     {
+        ReportMissingFileOfObject(instanceID);
         return nullptr;
     }
     FlushObjectQueue();

@@ -110,6 +110,9 @@ TEST_F(DeviceProfileTests, BadProfilesAreRefusedWithTheirReasonAndChangeNothing)
         R"({"model": "0123456789012345678901234567890123456789012345678901234567890123456789"})",
         R"({"processorCount": 0})",
         R"({"screen": {"scale": -1}})",
+        // 0 and 131072 pixels wide: no device's screen.
+        R"({"screen": {"width": 1, "height": 600, "scale": 0.5}})",
+        R"({"screen": {"width": 16384, "height": 16384, "scale": 8}})",
         R"({"screen": 5})",
         R"({"languages": ["a", "b", "c", "d", "e", "f", "g", "h", "i"]})",
         R"({"languages": [1]})",
@@ -131,5 +134,23 @@ TEST_F(DeviceProfileTests, BadProfilesAreRefusedWithTheirReasonAndChangeNothing)
     DeviceProfile profile = GetDefaultDeviceProfile();
     EXPECT_FALSE(LoadDeviceProfile("/nonexistent/device.json", profile));
     EXPECT_NE(log.Text().find("cannot be read"), std::string::npos);
+}
+
+TEST_F(DeviceProfileTests, AFolderOrAHugeFileIsNoProfile)
+{
+    const std::filesystem::path folder = m_Path + ".d";
+    std::filesystem::create_directory(folder);
+    LogCapture log;
+    DeviceProfile profile = GetDefaultDeviceProfile();
+    EXPECT_FALSE(LoadDeviceProfile(folder.string().c_str(), profile));
+    EXPECT_NE(log.Text().find("Device profile '" + folder.string() + "' cannot be read: it is not a file"),
+              std::string::npos)
+        << log.Text();
+    std::filesystem::remove(folder);
+
+    // Padding past 1 MiB: refused before it is parsed.
+    const std::string huge = "{" + std::string(1024 * 1024, ' ') + "}";
+    EXPECT_FALSE(Load(huge.c_str(), profile));
+    EXPECT_NE(log.Text().find("is too large (more than 1 MiB)"), std::string::npos) << log.Text();
 }
 } // namespace

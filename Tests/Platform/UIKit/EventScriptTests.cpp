@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,49 @@ TEST_F(EventScriptTests, BadLinesAreRefusedWithTheirLine)
     EXPECT_FALSE(script.Parse("1 resign\n2 activate\n3 jump\n", "events.txt"));
     EXPECT_NE(log.Text().find("line 3"), std::string::npos);
     EXPECT_FALSE(script.LoadFile("/nonexistent/events.txt"));
+}
+
+// A NUL byte, a folder or a huge file is refused with its place, never read
+// as an empty or cut script.
+TEST_F(EventScriptTests, NulBytesFoldersAndHugeFilesAreRefused)
+{
+    {
+        LogCapture log;
+        EventScript script;
+        const std::string text("#1 resign\n#2 activ\0ate\n#3 terminate\n", 36);
+        EXPECT_FALSE(script.Parse(text, "events.txt"));
+        EXPECT_NE(log.Text().find("Events file 'events.txt', line 2: holds a NUL byte"), std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(script.GetEntries().empty());
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("deroz-events-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    {
+        LogCapture log;
+        EventScript script;
+        EXPECT_FALSE(script.LoadFile(folder.string().c_str()));
+        EXPECT_NE(log.Text().find("Events file '" + folder.string() + "' cannot be read: it is not a file"),
+                  std::string::npos)
+            << log.Text();
+    }
+    {
+        // 16 MiB and a byte of comment lines.
+        const std::filesystem::path huge = folder / "huge.txt";
+        FILE* const file = std::fopen(huge.string().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const std::string comments(1024 * 1024, '/');
+        for (int i = 0; i < 16; ++i)
+            std::fwrite(comments.data(), 1, comments.size(), file);
+        std::fputc('\n', file);
+        std::fclose(file);
+        LogCapture log;
+        EventScript script;
+        EXPECT_FALSE(script.LoadFile(huge.string().c_str()));
+        EXPECT_NE(log.Text().find("is too large (more than 16 MiB)"), std::string::npos) << log.Text();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 std::vector<std::string> gDeliveredTouches;

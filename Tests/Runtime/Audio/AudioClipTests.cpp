@@ -143,6 +143,18 @@ TEST_F(AudioClipTest, PreloadedClipsCreateTheirSoundOnTheLoadingThread)
     EXPECT_EQ(low, 5u);
 }
 
+// A declared size past the end of the resource file is a damaged clip: it is
+// reported and makes no sound, never cut to what the file holds.
+TEST_F(AudioClipTest, ADeclaredSizePastTheResourceFileIsReportedNotClamped)
+{
+    AudioClip* const clip = MakeToneClip(SampleClip::kDecompressOnLoad, true);
+    clip->m_Resource = Resource(m_Bank, 16, m_BankSize + 4096);
+    LogCapture log;
+    EXPECT_FALSE(clip->Reload());
+    EXPECT_NE(log.Text().find("Cannot create FMOD::Sound instance for resource " + m_Bank), std::string::npos)
+        << log.Text();
+}
+
 TEST_F(AudioClipTest, ClipsLoadedOnRequestUnloadTheirSounds)
 {
     AudioClip* const clip = MakeToneClip(SampleClip::kCompressedInMemory, false);

@@ -178,6 +178,26 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsReportedAndKeptAside)
     EXPECT_EQ(ReadFileText(m_Path + ".corrupt"), truncated) << "a later Sync leaves the damaged file alone";
 }
 
+// A store past 16 MiB is refused unread (parsing it would take many times its
+// size) and kept aside like a damaged one.
+TEST_F(PlayerPrefsTest, AHugeFileIsRefusedUnreadAndKeptAside)
+{
+    PlayerPrefs::SetInt("coins", 250);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string whole = ReadFileText(m_Path);
+    const std::string padded = whole.substr(0, whole.size() - 1) + std::string(16 * 1024 * 1024, ' ') + "}";
+    std::ofstream(m_Path, std::ios::binary | std::ios::trunc) << padded;
+
+    LogCapture log;
+    PlayerPrefs::Open(m_Path, {});
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("is too large (more than 16 MiB)"), std::string::npos)
+        << log.Entries()[0].text;
+    EXPECT_NE(log.Entries()[0].text.find(m_Path + ".corrupt"), std::string::npos);
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_EQ(ReadFileText(m_Path + ".corrupt").size(), padded.size());
+}
+
 TEST(PlayerPrefsPaths, TheStoreLivesUnderTheDataHomeInTheBundleFolder)
 {
     const char* const savedXdg = std::getenv("XDG_DATA_HOME");
