@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Device/VertexChannelCopy.h"
 #include "Runtime/Graphics/Textures/Image/HalfConversion.h"
 
@@ -537,9 +538,23 @@ void VertexData::SetupAfterRead(const ChannelInfo* records, const uint32_t recor
 
 void VertexData::ReadBlock(const uint32_t storedSize)
 {
-    // A stored size below what the layout needs would let every accessor run
-    // past the block: such data gets a zero-filled block of the layout's size.
     Deallocate();
+    // The layout's size comes from the stored vertex count, which only the
+    // stored block can vouch for: a block short of it by more than the
+    // streams' alignment holds no such vertices, and the data is dropped
+    // (its bytes skipped) before anything of the declared size is allocated.
+    constexpr uint32_t kStreamAlignmentSlack = kMaxVertexStreams * 15;
+    if (m_DataSize > storedSize && m_DataSize - storedSize > kStreamAlignmentSlack)
+    {
+        ErrorString(FormatString("Vertex data is damaged: %u vertices take %u bytes, the data holds %u", m_VertexCount,
+                                 m_DataSize, storedSize));
+        m_CurrentChannels = 0;
+        m_VertexCount = 0;
+        UpdateStreams(0, 0, kAllShaderChannels, kSingleStreamLayout, kDefaultChannelFormats);
+        return;
+    }
+    // A block a little short (older files' stream padding) is zero-filled to
+    // the layout's size, so that no accessor runs past it.
     m_DataSize = std::max(m_DataSize, storedSize);
     m_Data = AllocateVertexData(m_DataSize);
 }

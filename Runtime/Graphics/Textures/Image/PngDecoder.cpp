@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Graphics/Textures/Image/ImageDecoder.h"
 
 // libpng reports errors by longjmp back to the setjmp of the calling
@@ -12,6 +13,8 @@ namespace
 {
 // libpng's own cap on one chunk's memory (text, ICC profiles and the like).
 constexpr png_alloc_size_t kPngChunkMemoryLimit = 8 * 1024 * 1024;
+// Deflate never inflates one byte to more than this many.
+constexpr uint64_t kDeflateMaximumRatio = 1032;
 } // namespace
 
 PngDecoder::~PngDecoder()
@@ -69,8 +72,22 @@ void PngDecoder::ReadHeader()
         png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_set_read_fn(png, this, reinterpret_cast<png_rw_ptr>(&PngDecoder::ReadFromSource));
     png_read_info(png, info);
-    m_Width = int32_t(png_get_image_width(png, info));
-    m_Height = int32_t(png_get_image_height(png, info));
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    // From memory the bytes left are known: rows they cannot inflate to are
+    // refused before the caller allocates pixels for them.
+    const uint64_t storedRowBytes = uint64_t(png_get_rowbytes(png, info)) + 1;
+    if (m_MemorySource != nullptr &&
+        storedRowBytes * height > uint64_t(m_MemoryRemaining) * kDeflateMaximumRatio + kDeflateMaximumRatio)
+    {
+        ErrorString(FormatString("PNG image of %u x %u pixels cannot be held in the %u bytes of its data", width,
+                                 height, m_MemoryRemaining));
+        DestroyLibraryState();
+        Fail();
+        return;
+    }
+    m_Width = int32_t(width);
+    m_Height = int32_t(height);
 }
 
 bool PngDecoder::Decode(uint8_t* destination, const size_t destinationBytes, const int32_t rowBytes, const bool flip,

@@ -388,3 +388,31 @@ TEST_F(MeshSerializationTests, CorruptRangesLeaveTheMeshEmptyAndNameIt)
     EXPECT_NE(log.Text().find("blend-shape vertex index"), std::string::npos) << log.Text();
     EXPECT_EQ(read.GetVertexCount(), 0u);
 }
+
+// A vertex count the stored block cannot hold: nothing of its size is
+// allocated, the vertices are dropped with the reason, and the rest reads on.
+TEST_F(MeshSerializationTests, AVertexCountPastTheStoredBlockAllocatesNothingOfItsSize)
+{
+    Mesh mesh(MemoryLabel::Default);
+    BuildRichMesh(mesh);
+    VertexData vertices(mesh.GetVertexData());
+    const std::vector<uint8_t> good = WriteBinary(vertices);
+    // m_CurrentChannels, then m_VertexCount.
+    constexpr size_t kVertexCountOffset = 4;
+    for (const uint32_t count : {1000u, 1000000u, 0x7FFFFFFFu})
+    {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + kVertexCountOffset, &count, 4);
+        VertexData read;
+        LogCapture log;
+        const uint64_t end = ReadBinary<BinaryReadTransfer>(bytes, read);
+        EXPECT_EQ(end, bytes.size()) << count;
+        EXPECT_EQ(read.GetVertexCount(), 0u) << count;
+        EXPECT_LE(read.GetDataSize(), good.size()) << count;
+        // The largest count is refused by its size alone.
+        const std::string reason = count == 0x7FFFFFFFu
+                                       ? std::string("Vertex data is too large")
+                                       : "Vertex data is damaged: " + std::to_string(count) + " vertices take ";
+        EXPECT_NE(log.Text().find(reason), std::string::npos) << log.Text();
+    }
+}

@@ -210,6 +210,27 @@ TEST(ImageLoadingTests, UndecodableBytesLeaveTheErrorImageAndFail)
     }
 }
 
+// A 16384 x 16384 header (a 1 GiB texture) over a few dozen bytes: refused
+// at the header, before the loader allocates any pixels.
+TEST(ImageLoadingTests, APngHeaderLargerThanItsDataCanInflateToIsRefused)
+{
+    std::vector<uint8_t> huge = WriteTestPng(1, 1, {}, {{1, 2, 3}});
+    for (const size_t side : {size_t(16), size_t(20)})
+        huge[side] = 0, huge[side + 1] = 0, huge[side + 2] = 0x40, huge[side + 3] = 0;
+    LogCapture log;
+    PngDecoder decoder;
+    decoder.SetSourceMemory(huge.data(), huge.size());
+    EXPECT_TRUE(decoder.IsFailed());
+    EXPECT_EQ(decoder.GetWidth(), 0);
+    EXPECT_NE(log.Text().find("PNG image of 16384 x 16384 pixels cannot be held in the "), std::string::npos)
+        << log.Text();
+
+    FakeImageTarget target;
+    target.InitTexture(4, 4, TextureFormat::ARGB32, 0, 1, -1);
+    EXPECT_FALSE(LoadImageIntoTexture(target, huge.data(), huge.size(), false, true));
+    EXPECT_TRUE(HoldsErrorImage(target));
+}
+
 TEST(ImageLoadingTests, MakeUnreadableHidesALoadedTexture)
 {
     const std::vector<uint8_t> png = SmallRgbPng();
