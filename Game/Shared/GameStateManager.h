@@ -86,14 +86,23 @@ public:
     bool SaveProgress();
     // Reads the progress record, or sets up a first start (starter items,
     // 500 coins, level 0) without one; saving is enabled once it finished.
-    // A record missing a member or holding longer arrays than the record's
-    // fails with saving left disabled, so no later save overwrites the file.
+    // A record missing a member, holding a value out of range or longer
+    // arrays than the record's keeps the progress it still holds: each
+    // problem is warned of and takes its default, and the file is kept aside
+    // (SaveData::KeepDamagedAside) so the next save starts a fresh one.
     bool LoadProgress();
     // Deletes the save and, unless kept, the preferences; the volumes and the
     // settings controls follow. The state in memory is left alone.
     static void ResetProgress(bool keepPreferences);
     static constexpr int32_t kFirstStartCoins = 500;
 
+private:
+    // The record's progress into the state; answers the problems warned of.
+    int32_t RestoreRecord(JsonValue* record);
+    // A first start: starter items, 500 coins, level 0.
+    void StartFreshProgress();
+
+public:
     JsonValue* LastRecord;
     gameplay::PercentValue* Health;
     System::Collections::Generic::List<StageDefinition*>* CompletedStages;

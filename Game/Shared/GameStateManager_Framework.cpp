@@ -30,9 +30,11 @@
 #include "Managed/Engine/Transform.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedDictionary.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedRuntime.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
 
 namespace game::framework
@@ -304,9 +306,67 @@ int32_t IntOf(JsonValue* const value)
     return static_cast<int32_t>(std::nearbyint(clamped));
 }
 
-JsonValue* Member(JsonValue* const record, const char* const path)
+// What a record held that the game cannot take: each is logged as a warning
+// and replaced by its default, and the file is kept aside afterwards.
+class RecordProblems
 {
-    return NullCheck(record->GetByPath(path));
+public:
+    void Report(const std::string& what)
+    {
+        ++m_Count;
+        const std::string message = "Save record: " + what;
+        DerozEngine::Debug::LogWarning(System::String::NewUtf8(message.c_str()));
+    }
+    int32_t Count() const { return m_Count; }
+
+private:
+    int32_t m_Count = 0;
+};
+
+// The member at the path when it is of that type, else null (reported when
+// present or required).
+JsonValue* MemberOfType(JsonValue* const record, const char* const path, const int32_t type, RecordProblems& problems)
+{
+    JsonValue* const member = record->GetByPath(path);
+    if (member != nullptr && member->Type == type)
+        return member;
+    problems.Report(std::string(member == nullptr ? "missing " : "wrong type of ") + path);
+    return nullptr;
+}
+
+// A number of the record within [minimum, maximum]; a missing, non-number or
+// out-of-range value is reported and answers the fallback.
+int32_t IntInRange(JsonValue* const value, const int32_t minimum, const int32_t maximum, const int32_t fallback,
+                   const std::string& what, RecordProblems& problems)
+{
+    if (value == nullptr || value->Type != kJsonNumber)
+    {
+        problems.Report(what + (value == nullptr ? " is missing" : " is not a number"));
+        return fallback;
+    }
+    const int32_t number = IntOf(value);
+    if (number < minimum || number > maximum)
+    {
+        problems.Report(what + " " + std::to_string(number) + " is outside " + std::to_string(minimum) + " to " +
+                        std::to_string(maximum));
+        return fallback;
+    }
+    return number;
+}
+
+int32_t ElementCount(JsonValue* const array, const int32_t maximum, const char* const what, RecordProblems& problems)
+{
+    const int32_t count = array != nullptr ? array->get_Count() : 0;
+    if (count <= maximum)
+        return count;
+    problems.Report(std::string(what) + " holds " + std::to_string(count) + " entries of at most " +
+                    std::to_string(maximum) + "; the rest are ignored");
+    return maximum;
+}
+
+int32_t LevelCount(LevelManager* const levels)
+{
+    return NullCheck(levels->get_Levels())->get_Count();
 }
 
 gameplay::LevelState* LevelAt(LevelManager* const levels, const int32_t index)
@@ -315,111 +375,164 @@ gameplay::LevelState* LevelAt(LevelManager* const levels, const int32_t index)
 }
 } // namespace
 
+int32_t GameStateManager::RestoreRecord(JsonValue* const record)
+{
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    ItemShop* const shop = RequireAlive(ItemShop::Instance);
+    const int32_t levelCount = LevelCount(levels);
+    RecordProblems problems;
+
+    JsonValue* const coins = record->GetByPath(literals::RecordCoins);
+    // The balance stops at kMaxCoins (SetCoins).
+    SetCoins(IntInRange(coins, 0, std::numeric_limits<int32_t>::max(), 0, literals::RecordCoins, problems));
+    JsonValue* const stageStars = MemberOfType(record, literals::RecordStageStars, kJsonArray, problems);
+    JsonValue* const owned = MemberOfType(record, literals::RecordOwnedPath, kJsonArray, problems);
+    JsonValue* const equipped = MemberOfType(record, literals::RecordEquippedPath, kJsonArray, problems);
+
+    int32_t equippedIds[4] = {0, 0, 0, 0};
+    const int32_t equippedCount = ElementCount(equipped, 4, literals::RecordEquippedPath, problems);
+    for (int32_t index = 0; index < equippedCount; ++index)
+        equippedIds[index] = IntInRange(equipped->GetElement(index), std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max(), 0, "equipped item", problems);
+
+    std::vector<int32_t> seen;
+    const int32_t ownedCount = owned != nullptr ? owned->get_Count() : 0;
+    for (int32_t index = 0; index < ownedCount; ++index)
+    {
+        JsonValue* const pair = owned->GetElement(index);
+        if (pair == nullptr || pair->Type != kJsonArray || pair->get_Count() != 2)
+        {
+            problems.Report("owned item " + std::to_string(index) + " is not an id and its upgrades");
+            continue;
+        }
+        const int32_t id = IntInRange(pair->GetElement(0), std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max(), 0, "owned item id", problems);
+        if (std::find(seen.begin(), seen.end(), id) != seen.end())
+            continue;
+        seen.push_back(id);
+        int32_t upgrades[3] = {-1, -1, -1};
+        JsonValue* const upgradeIds = pair->GetElement(1);
+        const int32_t upgradeCount = ElementCount(upgradeIds, 3, "an owned item's upgrades", problems);
+        for (int32_t slot = 0; slot < upgradeCount; ++slot)
+            upgrades[slot] = IntInRange(upgradeIds->GetElement(slot), std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max(), -1, "upgrade", problems);
+
+        InventoryItem* const item = shop->RestoreOwnedById(id);
+        if (std::find(std::begin(equippedIds), std::end(equippedIds), id) != std::end(equippedIds))
+            EquipItem(item);
+        // The upgrades of an id no catalogue item has have nowhere to go.
+        if (item == nullptr)
+            continue;
+        // The catalogue's item outlives a reload: its list starts anew so
+        // the saved upgrades are not counted twice.
+        item->set_BoughtUpgrades(nullptr);
+        System::ArrayOf<gameplay::ShopEntry*>* const offers = NullCheck(item->get_Data())->get_Upgrades();
+        const int32_t offered = offers != nullptr ? offers->Length() : 0;
+        for (const int32_t upgrade : upgrades)
+        {
+            if (upgrade == -1)
+                continue;
+            if (upgrade < 1 || upgrade > offered)
+            {
+                // A save from another catalogue: the rest of the item loads.
+                const std::string message = std::string(literals::MsgUpgradeNotOffered) + std::to_string(upgrade);
+                DerozEngine::Debug::LogWarning(System::String::NewUtf8(message.c_str()));
+                continue;
+            }
+            item->get_BoughtUpgrades()->Add((*offers)[upgrade - 1]);
+        }
+    }
+
+    const int32_t current = IntInRange(record->GetByPath(literals::RecordCurrentLevel), 0, levelCount - 1, 0,
+                                       literals::RecordCurrentLevel, problems);
+    JsonValue* const completed = MemberOfType(record, literals::RecordLevelsCompleted, kJsonArray, problems);
+    LevelAt(levels, 0)->set_Unlocked(true);
+    const int32_t completedCount = ElementCount(completed, levelCount, literals::RecordLevelsCompleted, problems);
+    for (int32_t index = 0; index < completedCount; ++index)
+    {
+        JsonValue* const flag = completed->GetElement(index);
+        if (flag == nullptr || flag->Type != kJsonBool || !*static_cast<bool*>(ManagedValueUnbox(flag->Value)))
+            continue;
+        LevelAt(levels, index)->set_Completed(true);
+        if (index + 1 < levelCount)
+            LevelAt(levels, index + 1)->set_Unlocked(true);
+    }
+    levels->SetCurrentLevel(LevelAt(levels, current));
+
+    // A reload lists each completed stage once: the list is rebuilt here.
+    get_CompletedStages()->Clear();
+    const int32_t starredLevels = stageStars != nullptr ? stageStars->get_Count() : 0;
+    for (int32_t index = 0; index < starredLevels; ++index)
+    {
+        JsonValue* const pair = stageStars->GetElement(index);
+        JsonValue* const stars = pair != nullptr ? pair->GetElement(1) : nullptr;
+        if (pair == nullptr || pair->Type != kJsonArray || stars == nullptr || stars->Type != kJsonArray)
+        {
+            problems.Report("stage stars " + std::to_string(index) + " are not a level and its stars");
+            continue;
+        }
+        const int32_t levelIndex =
+            IntInRange(pair->GetElement(0), 0, levelCount - 1, -1, "stage stars' level", problems);
+        if (levelIndex < 0)
+            continue;
+        gameplay::LevelState* const level = LevelAt(levels, levelIndex);
+        const int32_t stageCount =
+            ElementCount(stars, NullCheck(level->get_Stages())->get_Count(), "a level's stars", problems);
+        for (int32_t stage = 0; stage < stageCount; ++stage)
+        {
+            const int32_t count = IntInRange(stars->GetElement(stage), 0, 3, 0, "stars", problems);
+            StageState* const state = NullCheck(level->get_Stages()->get_Item(stage));
+            state->set_Completions(count > 0 ? 2 : 0);
+            if (count > 0)
+                get_CompletedStages()->Add(state->get_Definition());
+            state->set_IsVisible(count > 0);
+            state->set_Stars(count);
+        }
+    }
+    RequireAlive(GameUI::Instance)->ShowCompletionProgress(GetCompletionFraction());
+    return problems.Count();
+}
+
+void GameStateManager::StartFreshProgress()
+{
+    LevelManager* const levels = RequireAlive(LevelManager::Instance);
+    RequireAlive(ItemShop::Instance)->EnsureStarterItems();
+    SetCoins(kFirstStartCoins);
+    levels->SetCurrentLevel(LevelAt(levels, 0));
+}
+
 bool GameStateManager::LoadProgress()
 {
     SaveEnabled = false;
     ClearInventory();
     LastRecord = SaveData::get_Instance()->Read();
-    LevelManager* const levels = RequireAlive(LevelManager::Instance);
-    ItemShop* const shop = RequireAlive(ItemShop::Instance);
+    RequireAlive(LevelManager::Instance);
+    RequireAlive(ItemShop::Instance);
 
     if (LastRecord != nullptr)
     {
-        SetCoins(IntOf(LastRecord->GetByPath(literals::RecordCoins)));
-        JsonValue* const stageStars = Member(LastRecord, literals::RecordStageStars);
-        JsonValue* const owned = Member(LastRecord, literals::RecordOwnedPath);
-        JsonValue* const equipped = Member(LastRecord, literals::RecordEquippedPath);
-
-        int32_t equippedIds[4] = {0, 0, 0, 0};
-        for (int32_t index = 0; index < equipped->get_Count(); ++index)
+        int32_t problems = 0;
+        try
         {
-            if (index >= 4)
-                ThrowIndexOutOfRangeException();
-            equippedIds[index] = IntOf(equipped->GetElement(index));
+            problems = RestoreRecord(LastRecord);
         }
-
-        std::vector<int32_t> seen;
-        for (int32_t index = 0; index < owned->get_Count(); ++index)
+        catch (const AotExceptionWrapper& error)
         {
-            JsonValue* const pair = NullCheck(owned->GetElement(index));
-            const int32_t id = IntOf(pair->GetElement(0));
-            if (std::find(seen.begin(), seen.end(), id) != seen.end())
-                continue;
-            seen.push_back(id);
-            int32_t upgrades[3] = {0, 0, 0};
-            JsonValue* const upgradeIds = NullCheck(pair->GetElement(1));
-            for (int32_t slot = 0; slot < upgradeIds->get_Count(); ++slot)
-            {
-                if (slot >= 3)
-                    ThrowIndexOutOfRangeException();
-                upgrades[slot] = IntOf(upgradeIds->GetElement(slot));
-            }
-
-            InventoryItem* const item = shop->RestoreOwnedById(id);
-            if (std::find(std::begin(equippedIds), std::end(equippedIds), id) != std::end(equippedIds))
-                EquipItem(item);
-            // The upgrades of an id no catalogue item has have nowhere to go.
-            if (item == nullptr)
-                continue;
-            // The catalogue's item outlives a reload: its list starts anew so
-            // the saved upgrades are not counted twice.
-            item->set_BoughtUpgrades(nullptr);
-            System::ArrayOf<gameplay::ShopEntry*>* const offers = NullCheck(item->get_Data())->get_Upgrades();
-            const int32_t offered = offers != nullptr ? offers->Length() : 0;
-            for (const int32_t upgrade : upgrades)
-            {
-                if (upgrade == -1)
-                    continue;
-                if (upgrade < 1 || upgrade > offered)
-                {
-                    // A save from another catalogue: the rest of the item loads.
-                    const std::string message = std::string(literals::MsgUpgradeNotOffered) + std::to_string(upgrade);
-                    DerozEngine::Debug::LogWarning(System::String::NewUtf8(message.c_str()));
-                    continue;
-                }
-                item->get_BoughtUpgrades()->Add((*offers)[upgrade - 1]);
-            }
+            // Nothing the checks foresaw: the progress starts over, the file kept.
+            char reason[512];
+            ManagedStringToUtf8(error.GetException()->get_Message(), reason, sizeof(reason));
+            const std::string message = std::string("Save record cannot be restored: ") + reason;
+            DerozEngine::Debug::LogError(System::String::NewUtf8(message.c_str()));
+            ClearInventory();
+            StartFreshProgress();
+            problems = 1;
         }
-
-        const int32_t current = IntOf(LastRecord->GetByPath(literals::RecordCurrentLevel));
-        JsonValue* const completed = Member(LastRecord, literals::RecordLevelsCompleted);
-        LevelAt(levels, 0)->set_Unlocked(true);
-        for (int32_t index = 0; index < completed->get_Count(); ++index)
-        {
-            JsonValue* const flag = completed->GetElement(index);
-            if (flag == nullptr || flag->Type != kJsonBool || !*static_cast<bool*>(ManagedValueUnbox(flag->Value)))
-                continue;
-            LevelAt(levels, index)->set_Completed(true);
-            if (index < 2)
-                LevelAt(levels, index + 1)->set_Unlocked(true);
-        }
-        levels->SetCurrentLevel(LevelAt(levels, current));
-
-        // A reload lists each completed stage once: the list is rebuilt here.
-        get_CompletedStages()->Clear();
-        for (int32_t index = 0; index < stageStars->get_Count(); ++index)
-        {
-            JsonValue* const pair = NullCheck(stageStars->GetElement(index));
-            gameplay::LevelState* const level = LevelAt(levels, IntOf(pair->GetElement(0)));
-            JsonValue* const stars = NullCheck(pair->GetElement(1));
-            for (int32_t stage = 0; stage < stars->get_Count(); ++stage)
-            {
-                const int32_t count = IntOf(stars->GetElement(stage));
-                StageState* const state = NullCheck(level->get_Stages()->get_Item(stage));
-                state->set_Completions(count > 0 ? 2 : 0);
-                if (count > 0)
-                    get_CompletedStages()->Add(state->get_Definition());
-                state->set_IsVisible(count > 0);
-                state->set_Stars(count);
-            }
-        }
-        RequireAlive(GameUI::Instance)->ShowCompletionProgress(GetCompletionFraction());
+        if (problems > 0)
+            SaveData::get_Instance()->KeepDamagedAside();
     }
     else
     {
-        shop->EnsureStarterItems();
-        SetCoins(kFirstStartCoins);
-        levels->SetCurrentLevel(LevelAt(levels, 0));
+        StartFreshProgress();
     }
 
     SaveData::get_Instance()->WriteDefaultPreferences();

@@ -23,9 +23,13 @@ public:
     // write leaves the old save whole. Raises when the file cannot be written.
     void Write(JsonValue* root);
     // The saved record, or null when there is none. A file that is not a
-    // whole record is logged, kept beside the save with ".bad" appended,
-    // and answers null, so the game starts as on a first launch.
+    // whole record is logged, kept beside the save as the first free
+    // "<save>.corrupt-<n>", and answers null, so the game starts as on a
+    // first launch.
     JsonValue* Read();
+    // A record read whole but holding values out of range: the file moves
+    // aside as above, with a warning, so the next save starts afresh.
+    void KeepDamagedAside();
     void DeleteFile();
     // Whether a save file is there (whole or not).
     bool Exists();

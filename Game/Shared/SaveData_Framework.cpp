@@ -143,12 +143,26 @@ bool ReadFileBounded(const std::string& path, std::vector<uint8_t>& bytes, std::
     return true;
 }
 
+// Moves the save to the first free "<save>.corrupt-<n>": no earlier copy is
+// ever replaced. Answers the new name, or empty when it could not be moved.
+std::string MoveAside(const std::string& path)
+{
+    for (int number = 1; number < 1000; ++number)
+    {
+        const std::string aside = path + ".corrupt-" + std::to_string(number);
+        struct stat status;
+        if (::lstat(aside.c_str(), &status) == 0)
+            continue;
+        return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+    }
+    return std::string();
+}
+
 void SetAside(const std::string& path, const std::string& reason)
 {
-    const std::string aside = path + ".bad";
-    const bool kept = ::rename(path.c_str(), aside.c_str()) == 0;
+    const std::string aside = MoveAside(path);
     const std::string message = "The save file " + path + " cannot be read (" + reason + "); " +
-                                (kept ? "it is kept as " + aside : "it could not be moved aside") +
+                                (!aside.empty() ? "it is kept as " + aside : "it could not be moved aside") +
                                 " and a new progress starts.";
     DerozEngine::Debug::LogError(System::String::NewUtf8(message.c_str()));
 }
@@ -212,6 +226,18 @@ JsonValue* SaveData::Read()
         return nullptr;
     }
     return root;
+}
+
+void SaveData::KeepDamagedAside()
+{
+    const std::string path = SavePath();
+    if (!IsRegularFile(path))
+        return;
+    const std::string aside = MoveAside(path);
+    const std::string message = "The save file " + path + " held progress out of range; " +
+                                (!aside.empty() ? "it is kept as " + aside : "it could not be moved aside") +
+                                " and a fresh save starts with the progress it still held.";
+    DerozEngine::Debug::LogWarning(System::String::NewUtf8(message.c_str()));
 }
 
 bool SaveData::Exists()

@@ -1,3 +1,7 @@
+#include <fstream>
+#include <iterator>
+#include <utility>
+
 #include "GameUITestFixture.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
 
@@ -10,6 +14,7 @@
 #include "Game/Shared/PlayerWeapon.h"
 #include "Game/Shared/PoolManager.h"
 #include "Game/Shared/RunFlowLiterals.h"
+#include "Game/Shared/SaveFileFormat.h"
 #include "Game/Shared/TutorialLiterals.h"
 #include "Managed/Engine/Vector3.h"
 #include "SceneLoadStandIn.h"
@@ -558,6 +563,62 @@ TEST_F(ProgressLoadTest, ASavedRecordLoadsBackWithUpgradesStarsAndOneEntryPerSta
 
     m_State->SaveEnabled = false;
     EXPECT_FALSE(m_State->SaveProgress()) << "no save while a load runs";
+}
+
+// A well-formed save that is wrong (a flipped bit in a key, a level index
+// out of range) keeps the progress it still holds, takes defaults for the
+// rest with a warning each, moves aside and lets the next save start afresh.
+TEST_F(ProgressLoadTest, AWrongButWellFormedSaveKeepsWhatItHoldsAndMovesAside)
+{
+    m_State->LoadProgress();
+    m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->set_Stars(3);
+    m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->Completions = 1;
+    m_Levels->get_Levels()->get_Item(0)->set_Completed(true);
+    m_State->SetCoins(1234);
+    m_Levels->SetCurrentLevel(m_Levels->get_Levels()->get_Item(1));
+    std::string text = UIText(m_State->LastRecord->ToString());
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"coins\"", "\"coina\""},
+                                   {"\"currentLevel\":1", "\"currentLevel\":9"},
+                                   {"[[0,[3,0]],[1,", "[[0,[3,0]],[7,"}})
+    {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        text.replace(at, from.size(), to);
+    }
+    const std::string damaged = game::framework::SaveFileFormat::Encode(text);
+    std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << damaged;
+
+    for (int32_t start = 0; start < 2; ++start)
+    {
+        m_State->SaveEnabled = false;
+        LogCapture log;
+        ASSERT_TRUE(m_State->LoadProgress()) << start;
+        EXPECT_TRUE(m_State->SaveEnabled) << start;
+        ASSERT_NE(m_Levels->get_CurrentLevel(), nullptr) << start;
+        EXPECT_EQ(m_Levels->get_CurrentLevel(), m_Levels->get_Levels()->get_Item(0)) << start;
+        EXPECT_EQ(m_Levels->get_Levels()->get_Item(0)->get_Stages()->get_Item(0)->get_Stars(), 3) << start;
+        EXPECT_TRUE(m_Levels->get_Levels()->get_Item(1)->get_Unlocked()) << start;
+        EXPECT_EQ(Owned(1)->get_Count(), 1) << start;
+        if (start == 0)
+        {
+            EXPECT_EQ(m_State->get_Coins(), 0);
+            EXPECT_EQ(CountContaining(log, "Save record: coins is missing"), 1);
+            EXPECT_EQ(CountContaining(log, "Save record: currentLevel 9 is outside 0 to 2"), 1);
+            EXPECT_EQ(CountContaining(log, "Save record: stage stars' level 7 is outside 0 to 2"), 1);
+            EXPECT_EQ(CountContaining(log, "it is kept as " + SavePath().string() + ".corrupt-1"), 1);
+            std::ifstream kept(SavePath().string() + ".corrupt-1", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+            // The next save is a fresh file of what was kept.
+            m_State->SetCoins(50);
+            EXPECT_TRUE(m_State->SaveProgress());
+        }
+        else
+        {
+            EXPECT_EQ(m_State->get_Coins(), 50);
+            EXPECT_EQ(CountContaining(log, "Save record"), 0) << "the fresh save reads whole";
+            EXPECT_FALSE(std::filesystem::exists(SavePath().string() + ".corrupt-2"));
+        }
+    }
 }
 
 // The menu's guide over three profiles (A is the default), each with a

@@ -180,16 +180,21 @@ TEST_F(SaveDataTest, StreamsThatAreNotOneWholeStringRecordAreRefused)
 
 TEST_F(SaveDataTest, AnUnreadableSaveIsKeptAsideAndReadsAsNoSave)
 {
+    // Each damaged file is kept under a number of its own: none replaces another.
+    int number = 0;
     for (const std::string& bytes : {std::string("not a save"), Format::Encode("{\"coins\":1,,}")})
     {
+        ++number;
         WriteBytes(SavePath(), bytes);
         GetFakeEngineLog().errors.clear();
         EXPECT_EQ(SaveData::get_Instance()->Read(), nullptr);
         EXPECT_FALSE(fs::exists(SavePath()));
-        EXPECT_EQ(Bytes(SavePath().string() + ".bad"), bytes) << "kept, never deleted";
+        const std::string aside = SavePath().string() + ".corrupt-" + std::to_string(number);
+        EXPECT_EQ(Bytes(aside), bytes) << "kept, never deleted";
         ASSERT_EQ(GetFakeEngineLog().errors.size(), 1u);
-        EXPECT_NE(GetFakeEngineLog().errors[0].find(".bad"), std::string::npos);
+        EXPECT_NE(GetFakeEngineLog().errors[0].find("it is kept as " + aside), std::string::npos);
     }
+    EXPECT_EQ(Bytes(SavePath().string() + ".corrupt-1"), "not a save");
 }
 
 TEST_F(SaveDataTest, ARecordReadsBackWithItsMembersInOrder)
