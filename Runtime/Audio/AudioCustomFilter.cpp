@@ -241,9 +241,11 @@ void AudioCustomFilter::RestoreAll()
     }
 }
 
-MonoBehaviour* AudioCustomFilter::ScriptBehaviourOf(Deroz::Component& component)
+MonoBehaviour* AudioCustomFilter::ScriptBehaviourOf(Deroz::Component* const component)
 {
-    return component.IsDerivedFromClass(MonoBehaviour::kClassID) ? static_cast<MonoBehaviour*>(&component) : nullptr;
+    return component != nullptr && component->IsDerivedFromClass(MonoBehaviour::kClassID)
+               ? static_cast<MonoBehaviour*>(component)
+               : nullptr;
 }
 
 void AudioCustomFilter::RegisterHooks()

@@ -61,8 +61,9 @@ public:
     static void SaveAllBypassStates();
     static void RestoreAll();
     // The script behaviour a component is (the only components that can
-    // carry a filter), or null.
-    static MonoBehaviour* ScriptBehaviourOf(Deroz::Component& component);
+    // carry a filter), or null (also for the empty entry of a component that
+    // could not be loaded).
+    static MonoBehaviour* ScriptBehaviourOf(Deroz::Component* component);
     // Installs the sound manager hooks for script filters.
     static void RegisterHooks();
 

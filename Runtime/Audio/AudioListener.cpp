@@ -57,9 +57,15 @@ void AudioListener::InitializeClass()
                                               Deroz::Component::kClassID);
 }
 
+const Transform* AudioListener::ListenerTransform() const
+{
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
 void AudioListener::AddToManager()
 {
-    if (const Transform* const transform = static_cast<const Transform*>(GetGameObject().QueryTransform()))
+    if (const Transform* const transform = ListenerTransform())
         m_LastPosition = transform->GetPosition();
     if (AudioManager* const manager = GetAudioManagerPtr())
         manager->AddListener(*this);
@@ -75,7 +81,7 @@ void AudioListener::RemoveFromManager()
 
 void AudioListener::DecideUpdateMode()
 {
-    if (m_UpdateMode == kUpdateModeUndecided)
+    if (m_UpdateMode == kUpdateModeUndecided && GetGameObjectPtr() != nullptr)
         m_UpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObject());
 }
 
@@ -95,7 +101,7 @@ void AudioListener::FixedUpdate()
 
 void AudioListener::DoUpdate()
 {
-    const Transform* const transform = static_cast<const Transform*>(GetGameObject().QueryTransform());
+    const Transform* const transform = ListenerTransform();
     if (transform == nullptr)
         return;
     const Vector3f position = transform->GetPosition();
@@ -125,7 +131,7 @@ void AudioListener::ApplyFilters()
         return;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentPtrAtIndex(i));
         AudioKit::DSP* const dsp = behaviour != nullptr ? behaviour->GetOrCreateAudioCustomFilterDSP() : nullptr;
         if (dsp == nullptr)
             continue;
@@ -155,7 +161,7 @@ void AudioListener::ReleaseFilters()
         return;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentPtrAtIndex(i));
         if (AudioCustomFilter* const filter = behaviour != nullptr ? behaviour->GetAudioCustomFilter() : nullptr)
             filter->Cleanup();
     }

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+class Transform;
+
 // The component through which the scene is heard: while enabled it is in the
 // audio manager's listener list and hands the kit's listener 0 its game
 // object's position, velocity and orientation. The listener enabled last is
@@ -55,6 +57,8 @@ protected:
 
 private:
     void DecideUpdateMode();
+    // The game object's transform; null without either.
+    const Transform* ListenerTransform() const;
 
     Vector3f m_LastPosition;
     int32_t m_UpdateMode;

@@ -390,7 +390,7 @@ int AudioManager::GetAutomaticUpdateMode(Deroz::GameObject& gameObject)
             if (current->GetComponentClassIDAtIndex(i) == kRigidbodyClassID)
                 return 1;
             if (current->GetComponentClassIDAtIndex(i) == Transform::kClassID)
-                transform = static_cast<Transform*>(&current->GetComponentAtIndex(i));
+                transform = static_cast<Transform*>(current->GetComponentPtrAtIndex(i));
         }
         if (transform == nullptr)
             transform = static_cast<Transform*>(current->QueryComponent(Transform::kClassID));

@@ -48,7 +48,7 @@ bool CollectFilterDSPs(Deroz::GameObject* gameObject, dynamic_array<AudioKit::DS
         return false;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+        MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentPtrAtIndex(i));
         if (behaviour == nullptr)
             continue;
         AudioKit::DSP* const dsp =
@@ -715,7 +715,8 @@ void AudioSource::Cleanup()
     {
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
         {
-            MonoBehaviour* const behaviour = AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentAtIndex(i));
+            MonoBehaviour* const behaviour =
+                AudioCustomFilter::ScriptBehaviourOf(gameObject->GetComponentPtrAtIndex(i));
             if (AudioCustomFilter* const filter = behaviour != nullptr ? behaviour->GetAudioCustomFilter() : nullptr)
                 filter->Cleanup();
         }

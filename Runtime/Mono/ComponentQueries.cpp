@@ -78,10 +78,10 @@ bool SearchGameObject(const Deroz::GameObject& gameObject, const ComponentMatche
 {
     for (int index = 0; index < gameObject.GetComponentCount(); ++index)
     {
-        Deroz::Component& component = gameObject.GetComponentAtIndex(index);
-        if (!matcher.Matches(component))
+        Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(index);
+        if (component == nullptr || !matcher.Matches(*component))
             continue;
-        matches.push_back(&component);
+        matches.push_back(component);
         if (single)
             return true;
     }
@@ -106,7 +106,8 @@ bool SearchChildren(const Deroz::GameObject& gameObject, const ComponentMatcher&
         return false;
     for (size_t index = 0; index < transform->GetChildrenCount(); ++index)
     {
-        const Deroz::GameObject* const child = transform->GetChild(index)->GetGameObjectPtr();
+        const Transform* const childTransform = transform->GetChild(index);
+        const Deroz::GameObject* const child = childTransform != nullptr ? childTransform->GetGameObjectPtr() : nullptr;
         if (child == nullptr || (!child->IsActive() && !query.includeInactive))
             continue;
         if (SearchChildren(*child, matcher, query, matches))

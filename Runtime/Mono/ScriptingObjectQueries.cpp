@@ -62,9 +62,9 @@ void DisableBehavioursOf(const Deroz::GameObject& gameObject)
 {
     for (int index = 0; index < gameObject.GetComponentCount(); ++index)
     {
-        Deroz::Component& component = gameObject.GetComponentAtIndex(index);
-        if (component.IsDerivedFromClass(Behaviour::kClassID))
-            static_cast<Behaviour&>(component).SetEnabled(false);
+        Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(index);
+        if (component != nullptr && component->IsDerivedFromClass(Behaviour::kClassID))
+            static_cast<Behaviour*>(component)->SetEnabled(false);
     }
 }
 } // namespace
@@ -131,9 +131,10 @@ ScriptingObject ScriptingGetComponentByName(Deroz::GameObject& gameObject, const
         // The last script component whose script class name is the name.
         for (int index = 0; index < gameObject.GetComponentCount(); ++index)
         {
-            const Deroz::Component& component = gameObject.GetComponentAtIndex(index);
-            if (component.GetClassID() == kMonoBehaviourClassID && GetScriptBehaviourClassName(component) == name)
-                klass = GetScriptBehaviourClass(component);
+            const Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(index);
+            if (component != nullptr && component->GetClassID() == kMonoBehaviourClassID &&
+                GetScriptBehaviourClassName(*component) == name)
+                klass = GetScriptBehaviourClass(*component);
         }
     }
     if (klass == nullptr)
@@ -141,10 +142,10 @@ ScriptingObject ScriptingGetComponentByName(Deroz::GameObject& gameObject, const
 
     for (int index = 0; index < gameObject.GetComponentCount(); ++index)
     {
-        const Deroz::Component& component = gameObject.GetComponentAtIndex(index);
-        if (component.GetClassID() != kMonoBehaviourClassID)
+        const Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(index);
+        if (component == nullptr || component->GetClassID() != kMonoBehaviourClassID)
             continue;
-        ScriptingObject const instance = static_cast<ScriptingObject>(component.GetCachedScriptingObject());
+        ScriptingObject const instance = static_cast<ScriptingObject>(component->GetCachedScriptingObject());
         if (instance != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass))
             return instance;
     }

@@ -130,9 +130,9 @@ ScriptingObject GUILayer_INTERNAL_CALL_HitTest(const ScriptingObjectArg self, co
     {
         for (int i = 0; i < gameObject->GetComponentCount() && camera == nullptr; ++i)
         {
-            Deroz::Component& component = gameObject->GetComponentAtIndex(i);
-            if (component.IsDerivedFromClass(Camera::kClassID))
-                camera = static_cast<Camera*>(&component);
+            Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+            if (component != nullptr && component->IsDerivedFromClass(Camera::kClassID))
+                camera = static_cast<Camera*>(component);
         }
     }
     if (camera == nullptr || position == nullptr)

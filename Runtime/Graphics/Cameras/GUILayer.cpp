@@ -64,10 +64,10 @@ void RenderGUILayerOfCamera(Camera& camera)
         return;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        Deroz::Component& component = gameObject->GetComponentAtIndex(i);
-        if (!component.IsDerivedFromClass(GUILayer::kClassID))
+        Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFromClass(GUILayer::kClassID))
             continue;
-        GUILayer& layer = static_cast<GUILayer&>(component);
+        GUILayer& layer = static_cast<GUILayer&>(*component);
         if (layer.GetEnabled())
             layer.Render(camera);
         return;

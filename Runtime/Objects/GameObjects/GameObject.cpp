@@ -39,9 +39,11 @@ int32_t InstanceIDOf(const Deroz::Component* component)
     return component != nullptr ? component->GetInstanceID() : 0;
 }
 
+// Null unless the component really is a Transform (or RectTransform).
 Transform* AsTransform(Deroz::Component* component)
 {
-    return static_cast<Transform*>(component);
+    return component != nullptr && IsTransformClass(component->GetClassID()) ? static_cast<Transform*>(component)
+                                                                             : nullptr;
 }
 
 } // namespace
@@ -93,11 +95,16 @@ void GameObject::SetHideFlags(const int flags)
 
 // Queries
 
+// The stored class ID of an entry is only corrected by the load-time check:
+// until then it may name another class than the component's (a damaged
+// file), so every query casts by the component's own class. An entry whose
+// component could not be loaded matches nothing.
+
 Component* GameObject::QueryComponent(const int32_t classID) const
 {
     for (const ComponentPair& entry : m_Component)
     {
-        if (Object::IsDerivedFrom(entry.classID, classID))
+        if (entry.component != nullptr && Object::IsDerivedFrom(entry.component->GetClassID(), classID))
             return entry.component;
     }
     return nullptr;
@@ -107,7 +114,7 @@ Component* GameObject::QueryComponentExactClass(const int32_t classID) const
 {
     for (const ComponentPair& entry : m_Component)
     {
-        if (entry.classID == classID)
+        if (entry.component != nullptr && entry.component->GetClassID() == classID)
             return entry.component;
     }
     return nullptr;
@@ -117,7 +124,7 @@ Component* GameObject::QueryTransform() const
 {
     for (const ComponentPair& entry : m_Component)
     {
-        if (IsTransformClass(entry.classID))
+        if (entry.component != nullptr && IsTransformClass(entry.component->GetClassID()))
             return entry.component;
     }
     return nullptr;
@@ -133,9 +140,9 @@ Component* GameObject::FindComponentOfAnyClass(const int32_t classID) const
         return nullptr;
     for (const ComponentPair& entry : m_Component)
     {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count && entry.component != nullptr; ++i)
         {
-            if (Object::IsDerivedFrom(entry.classID, classes[i]))
+            if (Object::IsDerivedFrom(entry.component->GetClassID(), classes[i]))
                 return entry.component;
         }
     }
@@ -146,7 +153,7 @@ int GameObject::CountDerivedComponents(const int32_t classID) const
 {
     int count = 0;
     for (const ComponentPair& entry : m_Component)
-        count += Object::IsDerivedFrom(entry.classID, classID) ? 1 : 0;
+        count += entry.component != nullptr && Object::IsDerivedFrom(entry.component->GetClassID(), classID) ? 1 : 0;
     return count;
 }
 
@@ -413,9 +420,12 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
     // delivery are reached, removals shorten the walk.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        const int32_t classID = m_Component[i].classID;
         Component* component = m_Component[i].component;
-        if (component != nullptr && handler->HasSupport(classID, messageID))
+        if (component == nullptr)
+            continue;
+        // The handlers cast by class: the component's own, never the stored one.
+        const int32_t classID = component->GetClassID();
+        if (handler->HasSupport(classID, messageID))
             handler->Call(classID, component, messageID, argument);
     }
 }
@@ -427,8 +437,8 @@ bool GameObject::WillHandleMessage(const MessageDefinition& message) const
         return false;
     for (const ComponentPair& entry : m_Component)
     {
-        if (entry.component != nullptr && handler->HasSupport(entry.classID, message.messageID) &&
-            handler->WillHandleMessage(entry.component, entry.classID, message.messageID))
+        if (entry.component != nullptr && handler->HasSupport(entry.component->GetClassID(), message.messageID) &&
+            handler->WillHandleMessage(entry.component, entry.component->GetClassID(), message.messageID))
             return true;
     }
     return false;

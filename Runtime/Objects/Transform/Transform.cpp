@@ -201,6 +201,19 @@ void Transform::PostLoadSetup(const int mode)
         scene->AddRootTransform(*this);
 }
 
+bool Transform::BreakParentLoop()
+{
+    // A parent chain that leads back here would make every walk up or down
+    // the hierarchy endless: this transform becomes a root instead.
+    if (!IsOwnAncestor(*this))
+        return false;
+    ErrorStringObject("CheckConsistency: Transform is its own ancestor; removed the link to its parent",
+                      GetInstanceID());
+    m_Father->EraseChild(this);
+    m_Father = nullptr;
+    return true;
+}
+
 void Transform::CheckConsistency()
 {
     Component::CheckConsistency();
@@ -217,15 +230,7 @@ void Transform::CheckConsistency()
     if (scaleRepaired)
         RecalculateTransformType();
 
-    // A parent chain that leads back here would make every walk up or down
-    // the hierarchy endless: this transform becomes a root instead.
-    if (IsOwnAncestor(*this))
-    {
-        ErrorStringObject("CheckConsistency: Transform is its own ancestor; removed the link to its parent",
-                          GetInstanceID());
-        m_Father->EraseChild(this);
-        m_Father = nullptr;
-    }
+    BreakParentLoop();
 
     if (Transform* parent = m_Father; parent != nullptr && parent->FindChildSlot(this) == parent->m_Children.size())
         parent->m_Children.push_back(this);

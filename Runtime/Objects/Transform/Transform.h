@@ -65,8 +65,12 @@ public:
     // being loaded, else the active scene.
     void PostLoadSetup(int mode) override;
     // Repairs loaded data: non-finite pose values, a degenerate rotation, a
-    // missing link from the parent, null, foreign and duplicate children.
+    // missing link from the parent, null, foreign and duplicate children, and
+    // a parent chain that loops (BreakParentLoop).
     void CheckConsistency() override;
+    // When the parent chain leads back here, the link to the parent goes
+    // (logged) and this transform is a root; false when there was no loop.
+    bool BreakParentLoop();
     // Identity rotation, zero position, unit scale; announced only when attached.
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }

@@ -77,9 +77,9 @@ void CollectHierarchyColliders(Deroz::GameObject& gameObject, dynamic_array<Coll
         return;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        Deroz::Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.IsDerivedFromClass(Collider2D::kClassID))
-            colliders.push_back(static_cast<Collider2D*>(&component));
+        Deroz::Component* const component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFromClass(Collider2D::kClassID))
+            colliders.push_back(static_cast<Collider2D*>(component));
     }
     const Transform* const transform = static_cast<Transform*>(gameObject.QueryTransform());
     if (transform == nullptr)

@@ -75,7 +75,8 @@ struct GenericSlowGarbageCollector::InstanceIDMap
 
 GenericSlowGarbageCollector::GenericSlowGarbageCollector(const bool includeScripts)
     : m_Table(MemoryLabel::DynamicArray), m_Map(nullptr), m_RootStack(MemoryLabel::GarbageCollector), m_RootCount(0),
-      m_WorkStack(MemoryLabel::GarbageCollector), m_IncludeScripts(includeScripts), m_Liveness(nullptr),
+      m_WorkStack(MemoryLabel::GarbageCollector), m_SceneGameObjects(MemoryLabel::GarbageCollector),
+      m_IncludeScripts(includeScripts), m_Liveness(nullptr),
       m_Transfer(kTransferOptionTypeTreeForComparison | kTransferOptionCollectReferences, this, false)
 {
 }
@@ -117,6 +118,7 @@ void GenericSlowGarbageCollector::MarkRoot(const int32_t index)
 void GenericSlowGarbageCollector::FindLiveObjects()
 {
     m_Table.clear();
+    m_SceneGameObjects.clear();
     m_Table.reserve(Object::GetLoadedObjectCount());
     Object::VisitLoadedObjects(&AppendCollectorEntry, &m_Table);
 
@@ -131,6 +133,8 @@ void GenericSlowGarbageCollector::FindLiveObjects()
         const bool gameObjectOrTransform = classID == ClassIDs::kGameObject || classID == ClassIDs::kTransform;
         if ((!entry.IsPersistent() && gameObjectOrTransform) || Object::IsDerivedFrom(classID, ClassIDs::kAssetBundle))
         {
+            if (!entry.IsPersistent() && classID == ClassIDs::kGameObject)
+                m_SceneGameObjects.push_back(entry.object);
             m_Table[index] = m_Table.back();
             m_Table.pop_back();
             continue;
@@ -183,6 +187,18 @@ void GenericSlowGarbageCollector::CollectManagedObjects(void** objects, const in
 
 void GenericSlowGarbageCollector::MarkObjects()
 {
+    // A component a live game object lists is in use even when its own link
+    // to the game object did not survive a damaged load.
+    for (const Object* const object : m_SceneGameObjects)
+    {
+        const Deroz::GameObject& gameObject = *static_cast<const Deroz::GameObject*>(object);
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (const Deroz::Component* component = gameObject.GetComponentPtrAtIndex(i))
+                MarkInstanceIDAsReachable(component->GetInstanceID());
+        }
+    }
+
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         if (const Object* manager = GetManagerPointerFromContext(slot))

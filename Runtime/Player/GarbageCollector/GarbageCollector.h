@@ -70,6 +70,10 @@ private:
     dynamic_array<int32_t> m_RootStack;
     std::atomic<int32_t> m_RootCount;
     dynamic_array<int32_t> m_WorkStack;
+    // The run-time game objects FindLiveObjects took out of the table: every
+    // component they list is kept, whatever the component says its game
+    // object is.
+    dynamic_array<const Object*> m_SceneGameObjects;
     bool m_IncludeScripts;
     ManagedLivenessState* m_Liveness;
     PPtrRemapTransfer m_Transfer;

@@ -3,10 +3,12 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Runtime/Player/Levels/LevelTransition.h"
 #include "Runtime/Player/Objects/ObjectQueries.h"
@@ -262,8 +264,40 @@ void LoadSceneOperation::RegisterParkedObjects()
     m_PostLoadQueue.RegisterObjects();
 }
 
+namespace
+{
+// A scene's objects are set up without the full consistency checks, but a
+// damaged file must neither hang nor leave a game object listing what it
+// cannot hold: first every loaded transform's parent chain (a loop is broken
+// at the offending link), then every game object's component list (empty,
+// foreign, duplicate and mistyped entries mended or removed, each with its
+// message) are checked before anything is set up.
+void CheckLoadedHierarchy(const PostLoadQueue& queue)
+{
+    for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
+    {
+        for (const PostLoadQueue::Record& record : queue.GetBucket(bucket))
+        {
+            Object* const object = Object::IDToPointer(record.instanceID);
+            if (object != nullptr && object->IsDerivedFromClass(Transform::kClassID))
+                static_cast<Transform*>(object)->BreakParentLoop();
+        }
+    }
+    for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
+    {
+        for (const PostLoadQueue::Record& record : queue.GetBucket(bucket))
+        {
+            Object* const object = Object::IDToPointer(record.instanceID);
+            if (object != nullptr && object->GetClassID() == Deroz::GameObject::kClassID)
+                object->CheckConsistency();
+        }
+    }
+}
+} // namespace
+
 void LoadSceneOperation::AwakeScene()
 {
+    CheckLoadedHierarchy(m_PostLoadQueue);
     dynamic_array<SceneLoadedObject> loaded(MemoryLabel::TempAlloc);
     for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
     {

@@ -126,6 +126,31 @@ TEST_F(GarbageCollectorTest, UnreferencedAssetsGoAndRootsKeepTheirReferences)
     ExpectCollectionReport(capture, 4, before - 4);
 }
 
+// A damaged load can leave a behaviour that a scene game object lists without
+// its own link back: the list is what keeps it, or the game object would hold
+// a freed component.
+TEST_F(GarbageCollectorTest, ABehaviourAGameObjectListsIsKeptWithoutItsLinkBack)
+{
+    Deroz::GameObject* const owner = MakeGameObject("Owner", {});
+    FakeScriptClass& mover = MakeScript("Mover");
+    FakeScriptBehaviour* const behaviour = Create<FakeScriptBehaviour>(114);
+    behaviour->scriptClass = &mover;
+    owner->AppendComponentRaw(behaviour);
+    // Another game object takes it and lets it go: the owner's entry stays.
+    Deroz::GameObject* const other = MakeGameObject("Other", {});
+    other->AppendComponentRaw(behaviour);
+    other->RemoveComponentAtIndex(other->GetComponentIndex(behaviour));
+    ASSERT_EQ(behaviour->GetGameObjectPtr(), nullptr);
+    ASSERT_EQ(owner->GetComponentPtrAtIndex(owner->GetComponentIndex(behaviour)), behaviour);
+    const int32_t id = behaviour->GetInstanceID();
+
+    LogCapture capture;
+    UnloadUnusedAssets(true);
+    StopBatchDeleteThread();
+    EXPECT_TRUE(Alive(behaviour, id));
+    EXPECT_TRUE(FakeScripting::destroyedScriptObjects.empty());
+}
+
 TEST_F(GarbageCollectorTest, ManagedStaticsCountOnlyWithScripts)
 {
     for (const bool includeScripts : {false, true})

@@ -157,6 +157,30 @@ TEST_F(GameObjectLoadTests, ConsistencyRepairOfLoadedComponentLists)
     }
 }
 
+// Before the load-time check corrects the stored class IDs, a damaged entry
+// may name Transform for another class's component, or hold no component:
+// queries and messages go by the component's own class and skip the empty.
+TEST_F(GameObjectLoadTests, BeforeTheCheckQueriesTrustTheComponentsClassNotTheStoredOne)
+{
+    GameObject* hero = Create<GameObject>(GameObject::kClassID);
+    const StoredEntry mesh = Linked(*hero, MeshFilter::kClassID);
+    Load(*hero, {{Transform::kClassID, mesh.instanceID}, {MeshFilter::kClassID, 99999}});
+    ASSERT_EQ(StoredClassIDs(*hero), (std::vector<int32_t>{Transform::kClassID, MeshFilter::kClassID}));
+
+    EXPECT_EQ(hero->QueryTransform(), nullptr);
+    EXPECT_EQ(hero->QueryComponent(Transform::kClassID), nullptr);
+    EXPECT_EQ(hero->QueryComponentExactClass(Transform::kClassID), nullptr);
+    EXPECT_EQ(hero->QueryComponent(MeshFilter::kClassID), hero->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(hero->CountDerivedComponents(MeshFilter::kClassID), 1);
+    EXPECT_EQ(hero->CountDerivedComponents(Transform::kClassID), 0);
+    EXPECT_FALSE(hero->IsActiveInHierarchy());
+
+    LogCapture capture;
+    hero->CheckConsistency();
+    EXPECT_EQ(StoredClassIDs(*hero), (std::vector<int32_t>{Transform::kClassID, MeshFilter::kClassID}));
+    EXPECT_EQ(hero->GetComponentPtrAtIndex(1)->GetInstanceID(), mesh.instanceID);
+}
+
 TEST_F(GameObjectLoadTests, ForeignComponentIsHiddenAndLeftToItsOwner)
 {
     GameObject* hero = Create<GameObject>(GameObject::kClassID);

@@ -1,0 +1,345 @@
+// The game's "level3" as built, damaged here the way an unlucky disk or an
+// attacker would damage it, then loaded by the player started in this
+// process, collected and unloaded: a renamed field in a script's type tree, a
+// parent chain that loops, a component entry naming the wrong class.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBehaviourHooks.h"
+#include "Runtime/Mono/ScriptComponentServices.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/GarbageCollector/GarbageCollector.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Support/LogCapture.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+// The parts of a built serialized file (format 15, little-endian metadata
+// after the big-endian header) the damage needs: the type trees' string
+// buffers and the object table.
+struct BuiltFile
+{
+    struct Type
+    {
+        int32_t classID = 0;
+        // Where its tree's own strings start in the file, and their bytes.
+        size_t stringsAt = 0;
+        std::string strings;
+    };
+    struct Entry
+    {
+        int64_t localIdentifier = 0;
+        size_t at = 0;
+        uint32_t size = 0;
+        // The stored type's class ID: negative for a script's own type.
+        int32_t typeID = 0;
+        int16_t classID = 0;
+    };
+    std::vector<uint8_t> bytes;
+    std::vector<Type> types;
+    std::vector<Entry> objects;
+
+    template <class T>
+    T Read(const size_t at) const
+    {
+        T value{};
+        std::memcpy(&value, bytes.data() + at, sizeof(T));
+        return value;
+    }
+    template <class T>
+    void Write(const size_t at, const T value)
+    {
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+    }
+    const Entry* Find(const int64_t localIdentifier) const
+    {
+        for (const Entry& entry : objects)
+        {
+            if (entry.localIdentifier == localIdentifier)
+                return &entry;
+        }
+        return nullptr;
+    }
+};
+
+uint32_t ReadBigEndian(const std::vector<uint8_t>& bytes, const size_t at)
+{
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+bool ParseBuiltFile(const std::filesystem::path& path, BuiltFile& file)
+{
+    std::ifstream stream(path, std::ios::binary);
+    file.bytes.assign(std::istreambuf_iterator<char>(stream), {});
+    if (file.bytes.size() < 64 || ReadBigEndian(file.bytes, 8) != 15)
+        return false;
+    const size_t dataOffset = ReadBigEndian(file.bytes, 12);
+    size_t at = 20;
+    at += std::strlen(reinterpret_cast<const char*>(file.bytes.data() + at)) + 1;
+    at += 4 + 1; // platform, type trees present
+    const int32_t typeCount = file.Read<int32_t>(at);
+    at += 4;
+    for (int32_t type = 0; type < typeCount; ++type)
+    {
+        BuiltFile::Type stored;
+        stored.classID = file.Read<int32_t>(at);
+        at += 4 + (stored.classID < 0 ? 16 : 0) + 16;
+        const uint32_t nodeCount = file.Read<uint32_t>(at);
+        const uint32_t stringBytes = file.Read<uint32_t>(at + 4);
+        at += 8 + size_t(nodeCount) * 24;
+        stored.stringsAt = at;
+        stored.strings.assign(reinterpret_cast<const char*>(file.bytes.data() + at), stringBytes);
+        at += stringBytes;
+        file.types.push_back(stored);
+    }
+    const int32_t objectCount = file.Read<int32_t>(at);
+    at += 4;
+    for (int32_t index = 0; index < objectCount; ++index)
+    {
+        at = (at + 3) & ~size_t(3);
+        BuiltFile::Entry entry;
+        entry.localIdentifier = file.Read<int64_t>(at);
+        entry.at = dataOffset + file.Read<uint32_t>(at + 8);
+        entry.size = file.Read<uint32_t>(at + 12);
+        entry.typeID = file.Read<int32_t>(at + 16);
+        entry.classID = file.Read<int16_t>(at + 20);
+        at += 25;
+        file.objects.push_back(entry);
+    }
+    return true;
+}
+
+// Stored field offsets of a Transform: m_GameObject, the pose, m_Children.
+constexpr size_t kTransformChildrenAt = 12 + 16 + 12 + 12;
+
+int64_t FatherPathOffset(const BuiltFile& file, const BuiltFile::Entry& transform)
+{
+    const int32_t children = file.Read<int32_t>(transform.at + kTransformChildrenAt);
+    return int64_t(transform.at + kTransformChildrenAt + 4 + size_t(children) * 12 + 4);
+}
+
+// One bit: "m_PathID" becomes "m_pathID" in the tree of the script whose
+// behaviours are most numerous, so their m_GameObject and m_Script read as
+// nothing while their game objects still list them.
+bool RenamePathFieldOfAScript(BuiltFile& file)
+{
+    std::map<int32_t, int> behaviours;
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.typeID < 0)
+            ++behaviours[entry.typeID];
+    }
+    if (behaviours.empty())
+        return false;
+    const auto most = std::max_element(behaviours.begin(), behaviours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const BuiltFile::Type& type : file.types)
+    {
+        const size_t name = type.strings.find("m_PathID");
+        if (type.classID != most->first || name == std::string::npos)
+            continue;
+        file.bytes[type.stringsAt + name + 2] ^= 0x20;
+        return true;
+    }
+    return false;
+}
+
+// A root transform with children gets its first child's child, or the child
+// itself, as its parent: the chain from the child loops.
+bool LoopAParentChain(BuiltFile& file, int64_t& looped)
+{
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID || file.Read<int32_t>(entry.at + kTransformChildrenAt) == 0 ||
+            file.Read<int64_t>(FatherPathOffset(file, entry)) != 0)
+            continue;
+        const int64_t child = file.Read<int64_t>(entry.at + kTransformChildrenAt + 4 + 4);
+        file.Write<int64_t>(FatherPathOffset(file, entry), child);
+        looped = entry.localIdentifier;
+        return true;
+    }
+    return false;
+}
+
+// The class ID of a game object's script entry becomes Transform's.
+bool MistypeAComponentEntry(BuiltFile& file, int64_t& gameObject)
+{
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Deroz::GameObject::kClassID)
+            continue;
+        const int32_t count = file.Read<int32_t>(entry.at);
+        for (int32_t index = 0; index < count; ++index)
+        {
+            const size_t classAt = entry.at + 4 + size_t(index) * 16;
+            if (file.Read<int32_t>(classAt) != MonoBehaviour::kClassID)
+                continue;
+            file.Write<int32_t>(classAt, Transform::kClassID);
+            gameObject = entry.localIdentifier;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Deroz::GameObject*> LoadedGameObjects()
+{
+    dynamic_array<Object*> found(MemoryLabel::TempAlloc);
+    Object::FindObjectsOfType(Deroz::GameObject::kClassID, found, false);
+    std::vector<Deroz::GameObject*> gameObjects;
+    for (Object* const object : found)
+    {
+        if (!object->IsPersistent())
+            gameObjects.push_back(static_cast<Deroz::GameObject*>(object));
+    }
+    return gameObjects;
+}
+
+bool LogHolds(const LogCapture& log, const std::string& text)
+{
+    return log.Text().find(text) != std::string::npos;
+}
+
+class DamagedLevelTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = std::filesystem::path(DEROZ_PLAYER_TEST_FOLDER) / "damaged-level";
+        std::filesystem::remove_all(s_Folder);
+        std::filesystem::create_directories(s_Folder / "Data");
+        const std::string data = (s_Folder / "Data").string();
+        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), "deroz_player_damaged_level_tests");
+        if (!s_Built)
+            return;
+        InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+        s_Started = PlayerInitEngineNoGraphics(data.c_str(), s_Folder.string().c_str());
+        InstallScriptBehaviourLoadingHooks();
+        InstallScriptComponentServices();
+        s_Started = s_Started && PlayerInitEngineGraphics();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_Built)
+        {
+            PlayerCleanup(true);
+            UninstallScriptComponentServices();
+            CleanupScriptingRuntime();
+            ShutdownEngineRuntime();
+        }
+        if (::testing::UnitTest::GetInstance()->failed_test_count() == 0)
+        {
+            std::error_code error;
+            std::filesystem::remove_all(s_Folder, error);
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Built);
+        ASSERT_TRUE(s_Started);
+        ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+    }
+
+    // Writes the damaged level beside the built one and loads it as the only
+    // scene, then collects what nothing uses.
+    void LoadDamaged(const char* name)
+    {
+        std::ofstream(s_Folder / "Data" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_Level.bytes.data()), std::streamsize(m_Level.bytes.size()));
+        GetRuntimeSceneManager().LoadScene("Assets/Scenes/Damaged.deroz", name, "sharedassets3.assets", nullptr, 3,
+                                           kLoadSceneSingle);
+        std::vector<int32_t> listed;
+        for (const Deroz::GameObject* const gameObject : LoadedGameObjects())
+        {
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                if (const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i))
+                    listed.push_back(component->GetInstanceID());
+            }
+        }
+        UnloadUnusedAssets(true);
+        // What the scene's game objects list outlives the collection.
+        for (const int32_t instanceID : listed)
+            ASSERT_NE(Object::IDToPointer(instanceID), nullptr) << "component " << instanceID << " was collected";
+    }
+
+    // Every loaded game object holds only live components that name it, its
+    // first being its transform, and every parent chain ends.
+    static void ExpectSoundHierarchy()
+    {
+        const std::vector<Deroz::GameObject*> gameObjects = LoadedGameObjects();
+        ASSERT_FALSE(gameObjects.empty());
+        for (const Deroz::GameObject* const gameObject : gameObjects)
+        {
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                const Deroz::Component* const component = gameObject->GetComponentPtrAtIndex(i);
+                ASSERT_NE(component, nullptr) << gameObject->GetName() << " " << i;
+                ASSERT_EQ(Object::IDToPointer(component->GetInstanceID()), component) << gameObject->GetName();
+                EXPECT_EQ(component->GetGameObjectPtr(), gameObject) << gameObject->GetName() << " " << i;
+                EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(i), component->GetClassID()) << gameObject->GetName();
+            }
+            const Transform* const transform = static_cast<const Transform*>(gameObject->QueryTransform());
+            ASSERT_NE(transform, nullptr) << gameObject->GetName();
+            EXPECT_TRUE(transform->IsDerivedFromClass(Transform::kClassID)) << gameObject->GetName();
+            size_t depth = 0;
+            for (const Transform* node = transform; node != nullptr && depth <= gameObjects.size();
+                 node = node->GetParent())
+                ++depth;
+            EXPECT_LE(depth, gameObjects.size()) << gameObject->GetName() << "'s parent chain loops";
+        }
+    }
+
+    static inline std::filesystem::path s_Folder;
+    static inline bool s_Built = false;
+    static inline bool s_Started = false;
+    BuiltFile m_Level;
+};
+
+TEST_F(DamagedLevelTests, BehavioursThatLostTheirGameObjectFieldAreRelinkedNotFreed)
+{
+    ASSERT_TRUE(RenamePathFieldOfAScript(m_Level));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-renamed-field"));
+    EXPECT_TRUE(LogHolds(log, "has a broken GameObject reference. Fixing!")) << log.Text();
+    ExpectSoundHierarchy();
+}
+
+TEST_F(DamagedLevelTests, AParentChainThatLoopsIsBrokenAtItsLink)
+{
+    int64_t looped = 0;
+    ASSERT_TRUE(LoopAParentChain(m_Level, looped));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-parent-loop"));
+    EXPECT_TRUE(LogHolds(log, "Transform is its own ancestor; removed the link to its parent")) << log.Text();
+    ExpectSoundHierarchy();
+}
+
+TEST_F(DamagedLevelTests, AComponentEntryNamingTransformForAScriptIsCorrected)
+{
+    int64_t gameObject = 0;
+    ASSERT_TRUE(MistypeAComponentEntry(m_Level, gameObject));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-mistyped-entry"));
+    ExpectSoundHierarchy();
+}
+} // namespace
