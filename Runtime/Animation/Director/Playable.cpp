@@ -3,11 +3,14 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
 {
@@ -19,6 +22,16 @@ bool IsNode(const Playable* const node)
 uint64_t RotateLeftOne(const uint64_t value)
 {
     return (value << 1) | (value >> 63);
+}
+
+PlayableFrameInfo FrameInfoOf(const PlayableFrameData& frame)
+{
+    PlayableFrameInfo info{};
+    info.m_UpdateId = frame.m_UpdateId;
+    info.m_Time = frame.m_Time;
+    info.m_LastTime = frame.m_LastTime;
+    info.m_TimeScale = frame.m_TimeScale;
+    return info;
 }
 
 int32_t BitsOf(const float value)
@@ -33,12 +46,63 @@ Playable::Playable(const ScriptingObject managed)
     : m_Managed(managed), m_Connections(GetPlayableConnectionPool().Acquire(0))
 {
     m_Connections->outputs.push_back(PlayablePort{0.0f, nullptr});
-    if (managed != nullptr)
+    if (managed == nullptr)
     {
-        m_GCHandle = ScriptingGCHandleNew(managed);
-        // Frame callbacks are looked up by the director when it first needs them.
-        m_CallbackSetIndex = 0;
+        return;
     }
+    m_GCHandle = ScriptingGCHandleNew(managed);
+    // Without a director the callbacks are looked up when first needed.
+    m_CallbackSetIndex = 0;
+    if (DirectorManager* const manager = GetDirectorManagerPtr())
+    {
+        m_CallbackSetIndex = manager->GetCallbackSetIndex(ScriptingObjectGetClass(managed));
+        manager->QueueNewPlayable(this);
+    }
+}
+
+const ManagedPlayableCallbacks* Playable::ResolveCallbacks()
+{
+    DirectorManager* const manager = GetDirectorManagerPtr();
+    if (manager == nullptr || m_Managed == nullptr)
+    {
+        return nullptr;
+    }
+    if (m_CallbackSetIndex == 0)
+    {
+        m_CallbackSetIndex = manager->GetCallbackSetIndex(ScriptingObjectGetClass(m_Managed));
+    }
+    return manager->GetCallbackSet(m_CallbackSetIndex);
+}
+
+void Playable::InvokeManaged(const ScriptingMethod method, const PlayableFrameInfo* const info,
+                             const ScriptingObject playerData, const bool withPlayerData, const float* const time,
+                             const int32_t* const state)
+{
+    if (method.IsNull() || m_Managed == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.target = m_Managed;
+    PlayableFrameInfo copy{};
+    if (info != nullptr)
+    {
+        copy = *info;
+        invocation.AddStruct(&copy);
+    }
+    if (withPlayerData)
+    {
+        invocation.AddObject(playerData);
+    }
+    if (time != nullptr)
+    {
+        invocation.AddFloat(*time);
+    }
+    if (state != nullptr)
+    {
+        invocation.AddEnum(*state);
+    }
+    invocation.Invoke(nullptr);
 }
 
 Playable::~Playable()
@@ -91,12 +155,29 @@ void Playable::ForgetNeighbours()
     }
 }
 
-void Playable::PrepareFrame(const PlayableFrameData&)
+void Playable::PrepareFrame(const PlayableFrameData& frame)
 {
+    if (m_CallbackSetIndex < 1)
+    {
+        return;
+    }
+    if (const ManagedPlayableCallbacks* const callbacks = ResolveCallbacks())
+    {
+        const PlayableFrameInfo info = FrameInfoOf(frame);
+        InvokeManaged(callbacks->prepareFrame, &info, nullptr, false, nullptr, nullptr);
+    }
 }
 
 void Playable::SetTime(const double time)
 {
+    if (m_CallbackSetIndex >= 1)
+    {
+        if (const ManagedPlayableCallbacks* const callbacks = ResolveCallbacks())
+        {
+            const float localTime = static_cast<float>(time);
+            InvokeManaged(callbacks->onSetTime, nullptr, nullptr, false, &localTime, nullptr);
+        }
+    }
     for (const PlayablePort& input : m_Connections->inputs)
     {
         if (IsNode(input.node))
@@ -109,6 +190,13 @@ void Playable::SetTime(const double time)
 void Playable::SetPlayState(const int32_t state)
 {
     m_PlayState = state;
+    if (m_CallbackSetIndex >= 1)
+    {
+        if (const ManagedPlayableCallbacks* const callbacks = ResolveCallbacks())
+        {
+            InvokeManaged(callbacks->onSetPlayState, nullptr, nullptr, false, nullptr, &state);
+        }
+    }
     for (const PlayablePort& input : m_Connections->inputs)
     {
         if (IsNode(input.node))
@@ -129,8 +217,18 @@ void Playable::PropagateToInputs(void* const first, void* const second)
     }
 }
 
-void Playable::ProcessFrame(int32_t, const PlayableFrameData&, void*)
+void Playable::ProcessFrame(int32_t, const PlayableFrameData& frame, void*)
 {
+    if (m_CallbackSetIndex == -1)
+    {
+        return;
+    }
+    const ManagedPlayableCallbacks* const callbacks = ResolveCallbacks();
+    if (callbacks != nullptr && m_CallbackSetIndex >= 1)
+    {
+        const PlayableFrameInfo info = FrameInfoOf(frame);
+        InvokeManaged(callbacks->processFrame, &info, frame.m_PlayerData, true, nullptr, nullptr);
+    }
 }
 
 void Playable::ReleaseResources()

@@ -10,7 +10,9 @@
 // managed code, with a managed object behind them, or natively as animation playables.
 // Every connection call advances the node's version, which the traversal's topology
 // hash follows. Nodes are created, connected and destroyed on the main thread.
+struct ManagedPlayableCallbacks;
 struct PlayableFrameData;
+struct PlayableFrameInfo;
 
 // Written into output port 0 of a graph's root by the player that binds it; every
 // accessor reads it as no node.
@@ -27,8 +29,10 @@ public:
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;
 
-    // Under the Director label for a managed object; Destroy releases the node: its
-    // resources, then the neighbours' ports naming it, then the node.
+    // Under the Director label. A managed object's node is queued with the director
+    // (when there is one) and gets the managed class's frame callbacks. Destroy releases
+    // the node at once: its resources, then the neighbours' ports naming it, then the
+    // node; the director destroys managed nodes through its queue.
     static Playable* Create(ScriptingObject managed);
     static void Destroy(Playable* playable);
 
@@ -74,6 +78,10 @@ protected:
     void SetCallbackSetIndex(const int16_t index) { m_CallbackSetIndex = index; }
 
 private:
+    // The managed class's callbacks, looked up once (index 0 resolves first).
+    const ManagedPlayableCallbacks* ResolveCallbacks();
+    void InvokeManaged(ScriptingMethod method, const PlayableFrameInfo* info, ScriptingObject playerData,
+                       bool withPlayerData, const float* time, const int32_t* state);
     bool IsAncestorOrSelf(const Playable* node) const;
     void ForgetNeighbours();
 

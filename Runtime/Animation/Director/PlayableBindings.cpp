@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Director/PlayableBindings.h"
 
-#include <atomic>
-
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -39,8 +38,6 @@ ScriptingObject ManagedOf(const Playable* playable)
     return GetPlayableScriptingObject(playable);
 }
 
-std::atomic<int32_t> gPlayableUniqueId{0};
-
 void Playable_InstantiateEnginePlayable(ScriptingObject managed)
 {
     ScriptingArgumentCheckNotNull(managed);
@@ -55,21 +52,21 @@ void Playable_ReleaseEnginePlayable(ScriptingObject managed)
     if (managed == nullptr)
         return;
     Playable** const slot = PlayableSlot(managed);
-    if (slot == nullptr)
+    if (slot == nullptr || *slot == nullptr)
         return;
     // The field is cleared before the node goes, so nothing reads a freed node.
     Playable* const playable = *slot;
     *slot = nullptr;
-    if (playable != nullptr)
-    {
-        playable->DetachManaged();
-    }
-    Playable::Destroy(playable);
+    playable->DetachManaged();
+    if (DirectorManager* const manager = GetDirectorManagerPtr())
+        manager->QueueDestroyPlayable(playable);
+    else
+        Playable::Destroy(playable);
 }
 
 int32_t Playable_GenerateUniqueId()
 {
-    return gPlayableUniqueId.fetch_add(1, std::memory_order_relaxed) + 1;
+    return GenerateDirectorUniqueId();
 }
 
 intptr_t Playable_GetUniqueIDInternal(ScriptingPtrArg self)
@@ -201,6 +198,16 @@ void Playable_ClearInputs(ScriptingPtrArg self)
     PlayableOf(self).ClearInputs();
 }
 } // namespace
+
+void ReleasePlayableFromManaged(Playable* const playable)
+{
+    const ScriptingObject managed = playable != nullptr ? playable->GetManaged() : nullptr;
+    if (managed == nullptr)
+        return;
+    if (Playable** const slot = PlayableSlot(managed); slot != nullptr && *slot == playable)
+        *slot = nullptr;
+    playable->DetachManaged();
+}
 
 void RegisterPlayableBindings()
 {

@@ -18,9 +18,11 @@
 #include "Platform/ManagedRuntime/ManagedHeap.h"
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/Random/GlobalRandomState.h"
@@ -497,6 +499,27 @@ TEST_F(CoreBindingsTest, PlayablePortsConnectAndListTheirNodes)
     EXPECT_EQ(ManagedExceptionMessage(nullList), "The results list cannot be null");
     Playable::ReleaseEnginePlayable(mixer);
     Playable::ReleaseEnginePlayable(clipB);
+}
+
+TEST_F(CoreBindingsTest, AfterASceneUnloadNoPlayableKeepsANode)
+{
+    CreateDirectorManager();
+    Playable* const first = NewEnginePlayable();
+    Playable* const second = NewEnginePlayable();
+    EXPECT_TRUE(Playable::ConnectInternal(first, second, -1, -1));
+    GetDirectorManager().RunStage(kDirectorUpdate);
+    EXPECT_EQ(GetDirectorManager().GetLivePlayableCount(), 2u);
+
+    EngineCallbackRegistry::Get().didUnloadPreviousLevel.Invoke();
+    EXPECT_EQ(GetDirectorManager().GetLivePlayableCount(), 0u);
+    for (Playable* const playable : {first, second})
+    {
+        System::Exception* const released = RaisedManagedException([&] { playable->get_inputCount(); });
+        ASSERT_NE(released, nullptr);
+        EXPECT_EQ(ManagedExceptionMessage(released), "GetRef");
+    }
+    Playable::ReleaseEnginePlayable(first); // nothing left to release
+    DestroyDirectorManager();
 }
 
 TEST_F(CoreBindingsTest, ScenesByHandleAndUnknownScenes)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+
+// A component that plays one playable graph: its state keeps the graph's local time and
+// binding, and the director manager advances and evaluates it. Abstract: the Animator
+// derives from it.
+class DirectorPlayer : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 320;
+
+    struct StageCallback
+    {
+        DirectorStageFunction function;
+        uint32_t stage;
+    };
+    using StageCallbackList = dynamic_array<StageCallback>;
+
+    explicit DirectorPlayer(MemoryLabel label);
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+    static void RegisterClassInfo();
+
+    // {ProcessFrameStageCallback, Update}.
+    virtual void RegisterStageCallbacks(StageCallbackList& callbacks);
+    virtual void OnGraphTopologyChanged(const PlayableFrameData& frame, Playable* root, int32_t outputIndex);
+    virtual uint32_t GetTimeUpdateMode() const { return kDirectorGameTime; }
+    virtual void SetTime(double time);
+    virtual double GetTime() const;
+    // Stops, then binds root in a new state and starts it.
+    virtual void Play(Playable* root, ScriptingObject playerData);
+    virtual void Stop();
+    virtual void OnDirectorShutdown() {}
+    virtual void ApplyStage();
+    void PrepareForDelete() override;
+
+    DirectorGraphState* GetGraphState() const { return m_State; }
+
+    // Every binding's ProcessFrame walk.
+    static void ProcessFrameStageCallback(DirectorBindingList& bindings);
+
+protected:
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+private:
+    DirectorGraphState* m_State = nullptr;
+};
