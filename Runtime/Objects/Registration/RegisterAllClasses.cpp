@@ -79,6 +79,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsBindings.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
@@ -266,6 +267,7 @@ void RegisterAllInternalCalls()
     RegisterMeshBindings();
     RegisterObjectBindings();
     RegisterParticleSystemBindings();
+    RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
     RegisterPlayerPrefsBindings();
     RegisterRectTransformUtilityBindings();

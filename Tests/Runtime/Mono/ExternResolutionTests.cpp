@@ -42,21 +42,6 @@ std::vector<std::string> DeclaredExternNames(const std::string& source)
     return names;
 }
 
-// Externs of the managed query and collider types whose internal calls
-// belong to subsystems not built yet (3D physics).
-// Their tests register stand-ins; an entry may go once its binding lands.
-const std::set<std::string>& ExternsAwaitingTheirEngineSide()
-{
-    static const std::set<std::string> names = {
-        "DerozEngine.Physics::INTERNAL_CALL_RaycastAll(DerozEngine.Vector3&,DerozEngine.Vector3&,System.Single,"
-        "System.Int32,DerozEngine.QueryTriggerInteraction)",
-        "DerozEngine.Physics::INTERNAL_CALL_Internal_Raycast(DerozEngine.Vector3&,DerozEngine.Vector3&,"
-        "DerozEngine.RaycastHit&,System.Single,System.Int32,DerozEngine.QueryTriggerInteraction)",
-        "DerozEngine.Collider::get_attachedRigidbody()",
-    };
-    return names;
-}
-
 // Classes whose managed side is complete while their native internal calls
 // belong to subsystems not built yet (animation); their tests register
 // recording fakes. Remove an entry when its bindings land.
@@ -91,7 +76,7 @@ TEST(ExternResolutionTests, EveryExternOfTheManagedEngineResolvesToARegisteredIn
     std::set<std::string> awaiting;
     for (const std::string& name : names)
     {
-        if (ExternsAwaitingTheirEngineSide().count(name) != 0 || NativeSideIsPending(name))
+        if (NativeSideIsPending(name))
         {
             if (ManagedResolveInternalCall(name.c_str()) == nullptr)
                 awaiting.insert(name);
