@@ -125,7 +125,12 @@ bool LoadDeviceProfile(const char* const path, DeviceProfile& profile)
                                  fileRead == BoundedFileRead::kTooLarge ? " (more than 1 MiB)" : ""));
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    return ParseDeviceProfile(text, path, profile);
+}
+
+bool ParseDeviceProfile(const std::string_view text, const char* const path, DeviceProfile& profile)
+{
+    const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (document.is_discarded() || !document.is_object())
     {
         ErrorString(FormatString("Device profile '%s' is not a JSON object", path));

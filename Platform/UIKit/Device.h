@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Platform/UIKit/Geometry.h"
 
@@ -51,6 +52,8 @@ const DeviceProfile& GetDeviceProfile();
 // "externalScreens": [{"width", "height"}, ...] in pixels). False, with the reason logged, when the file
 // cannot be read or a member has the wrong type or size.
 bool LoadDeviceProfile(const char* path, DeviceProfile& profile);
+// The same from the file's text; path names it in messages.
+bool ParseDeviceProfile(std::string_view text, const char* path, DeviceProfile& profile);
 
 // Orders two version strings as the system's numeric string comparison does:
 // runs of digits compare by value, other characters one by one, and a string
