@@ -250,6 +250,11 @@ bool CompressedMesh::CheckData(const uint32_t vertexCount) const
 {
     if (vertexCount > Mesh::kMaxVertexCount || m_Triangles.m_NumItems > kMaxDecodedIndexCount)
         return false;
+    // A vector of zero-bit items claims any count with no bytes: the skin's
+    // counts are bounded by the vertices (at most four influences each)
+    // before anything of their size is allocated.
+    if (m_Weights.m_NumItems > uint64_t(vertexCount) * 4 || m_BoneIndices.m_NumItems > uint64_t(vertexCount) * 4)
+        return false;
     return Holds(m_Vertices) && Holds(m_UV) && Holds(m_Normals) && Holds(m_Tangents) && Holds(m_Weights) &&
            Holds(m_NormalSigns) && Holds(m_TangentSigns) && Holds(m_FloatColors) && Holds(m_BoneIndices) &&
            Holds(m_Triangles);

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     argv.push_back(nullptr);
 
     ParseCommandLineArguments(static_cast<int>(arguments.size()), argv.data());
-    for (const char* option : {"frames", "screenshot", "screenshot-frame", "device", "events", "audio-wav",
-                               "batchmode", "window", "stackTraceLogType", "record-events", ""})
+    for (const char* option : {"frames", "screenshot", "screenshot-frame", "device", "events", "audio-wav", "batchmode",
+                               "window", "stackTraceLogType", "record-events", ""})
     {
         if (!HasCommandLineArgument(option))
             continue;

@@ -362,6 +362,14 @@ TEST_F(CompressedMeshTests, CorruptDataLogsAndLeavesTheMeshAlone)
              const uint32_t codes[] = {31, 7, 7, 7};
              PackedBitVector::EncodeIntegers32(c.m_Weights, codes, 4);
          }},
+        // Zero-bit items claim any count without bytes: more than four an
+        // influence per vertex is refused before they are decoded.
+        {"zero-bit weights past four a vertex",
+         [](CompressedMesh& c)
+         {
+             c.m_Weights.m_BitSize = 0;
+             c.m_Weights.m_NumItems = 3u * 4u + 1u;
+         }},
         {"zero-bit vertices past the index range",
          [](CompressedMesh& c)
          {
