@@ -189,7 +189,10 @@ bool Font::ResetDynamicTexture()
     if (texture == nullptr)
         return false;
 
-    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    // Without a graphics device (a process that only loads data) the atlas
+    // keeps its size and pages; nothing is uploaded.
+    GfxDevice* const device = PeekGfxDevice();
+    const GfxDeviceRenderer renderer = device != nullptr ? device->GetRenderer() : kGfxRendererNull;
     const bool alwaysRecreate = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
                                 renderer == kGfxRendererOpenGLCore || renderer == kGfxRendererMetal;
     if (alwaysRecreate || texture->GetDataWidth() != int(m_TextureWidth) ||
@@ -200,11 +203,13 @@ bool Font::ResetDynamicTexture()
         texture->Apply(false, false);
     }
 
-    const size_t byteCount = size_t(m_TextureWidth) * m_TextureHeight;
-    dynamic_array<uint8_t> zeros(byteCount, uint8_t(0), MemoryLabel::TempAlloc);
-    GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), byteCount, 0, 0, 0,
-                                          int(m_TextureWidth), int(m_TextureHeight), TextureFormat::Alpha8,
-                                          AtlasColorSpace(*texture));
+    if (device != nullptr)
+    {
+        const size_t byteCount = size_t(m_TextureWidth) * m_TextureHeight;
+        dynamic_array<uint8_t> zeros(byteCount, uint8_t(0), MemoryLabel::TempAlloc);
+        device->UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), byteCount, 0, 0, 0, int(m_TextureWidth),
+                                       int(m_TextureHeight), TextureFormat::Alpha8, AtlasColorSpace(*texture));
+    }
     StartNewPage();
     m_PageIndex = 0;
     const uint32_t wanted = NextPowerOfTwoOrZero(uint64_t(std::max(m_FontSize, 0)) * 8);
@@ -393,11 +398,12 @@ bool Font::AddCharacterToTexture(const uint32_t code, const int size, const int 
             const int32_t textureX = cell.x + int32_t(pageStart % m_TextureWidth);
             const int32_t textureY = cell.y + int32_t(m_PageSize * (pageStart / m_TextureWidth));
             Texture2D* texture = GetDynamicTexture();
-            if (pixels != nullptr && texture != nullptr)
+            GfxDevice* const device = PeekGfxDevice();
+            if (pixels != nullptr && texture != nullptr && device != nullptr)
             {
-                GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), pixels, size_t(width) * size_t(height),
-                                                      0, textureX + padding, textureY + padding, width, height,
-                                                      TextureFormat::Alpha8, AtlasColorSpace(*texture));
+                device->UploadTextureSubData2D(texture->GetTextureID(), pixels, size_t(width) * size_t(height), 0,
+                                               textureX + padding, textureY + padding, width, height,
+                                               TextureFormat::Alpha8, AtlasColorSpace(*texture));
             }
             const float atlasWidth = float(m_TextureWidth);
             const float atlasHeight = float(m_TextureHeight);
