@@ -54,9 +54,7 @@ constexpr float kBossBlasterInterval = 0.75f;
 
 Sprite* BossSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float pixelsPerUnit)
 {
-    Texture2D* const texture = prefabs.Keep(
-        MakeTexture(name, kBossSpriteSide, std::vector<ColorRGBA32>(kBossSpriteSide * kBossSpriteSide, colour), 0));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
+    return MakeArtSprite(prefabs, name, colour, float(kBossSpriteSide) / pixelsPerUnit);
 }
 
 SpriteRenderer& AddBossSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)

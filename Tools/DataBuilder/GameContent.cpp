@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -40,24 +41,6 @@ using game::gameplay::LevelDefinition;
 
 const char* const kAwardNames[] = {game::literals::FullHealthAwardName, game::literals::HighHealthAwardName,
                                    game::literals::EscapeAwardName, game::literals::NoEscapeAwardName};
-
-constexpr int kIconSide = 8;
-
-// A placeholder icon: a square of the colour inside a darker frame.
-std::vector<ColorRGBA32> IconPixels(const ColorRGBA32 colour)
-{
-    const ColorRGBA32 frame(uint8_t(colour.r / 2), uint8_t(colour.g / 2), uint8_t(colour.b / 2), 255);
-    std::vector<ColorRGBA32> pixels;
-    for (int y = 0; y < kIconSide; ++y)
-    {
-        for (int x = 0; x < kIconSide; ++x)
-        {
-            const bool edge = x == 0 || y == 0 || x == kIconSide - 1 || y == kIconSide - 1;
-            pixels.push_back(edge ? frame : colour);
-        }
-    }
-    return pixels;
-}
 
 System::String* Text(const std::string& text)
 {
@@ -360,11 +343,12 @@ DerozEngine::GameObject* GameContent::MakeGuideFigure(const char* name)
 
 DerozEngine::Sprite* GameContent::MakeIcon(const char* name, const ColorRGBA32 colour)
 {
-    Texture2D* const texture = MakeTexture(name, kIconSide, IconPixels(colour), kTexFilterNearest);
+    Texture2D* const texture = ::MakeTexture(
+        name, GameArt::kSide, GameArt::Draw(GameArt::Shape::Icon, colour, GameArt::kSide), kTexFilterBilinear);
     if (texture == nullptr)
         return nullptr;
     m_File.AddAsset(texture->GetInstanceID());
-    Sprite* const sprite = MakeWholeTextureSprite(name, texture, float(kIconSide));
+    Sprite* const sprite = MakeWholeTextureSprite(name, texture, GameArt::PixelsPerUnitFor(1.0f));
     if (sprite == nullptr)
         return nullptr;
     m_File.AddAsset(sprite->GetInstanceID());

@@ -31,9 +31,7 @@ constexpr int kEffectSpriteSide = 4;
 
 Sprite* EffectSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour)
 {
-    Texture2D* const texture = prefabs.Keep(MakeTexture(
-        name, kEffectSpriteSide, std::vector<ColorRGBA32>(kEffectSpriteSide * kEffectSpriteSide, colour), 0));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, 16.0f)) : nullptr;
+    return MakeArtSprite(prefabs, name, colour, float(kEffectSpriteSide) / 16.0f);
 }
 
 void AddEffectSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)

@@ -22,6 +22,7 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 namespace
@@ -31,11 +32,7 @@ constexpr int kSpriteSide = 8;
 // A side x side sprite of one colour, kept in the prefab file.
 Sprite* SolidSprite(GamePrefabs& prefabs, const char* name, const ColorRGBA32 colour, const float pixelsPerUnit)
 {
-    Texture2D* const texture =
-        prefabs.Keep(MakeTexture(name, kSpriteSide, std::vector<ColorRGBA32>(kSpriteSide * kSpriteSide, colour), 0));
-    if (texture == nullptr)
-        return nullptr;
-    return prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit));
+    return MakeArtSprite(prefabs, name, colour, float(kSpriteSide) / pixelsPerUnit);
 }
 
 void AddSpriteRenderer(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
@@ -44,16 +41,6 @@ void AddSpriteRenderer(GamePrefabs& prefabs, Deroz::GameObject& gameObject, cons
     renderer.SetMaterialCount(1);
     renderer.SetMaterial(prefabs.SpriteMaterial().GetInstanceID(), 0);
     renderer.SetSprite(sprite.GetInstanceID());
-}
-
-DerozEngine::GameObject* ManagedObject(Deroz::GameObject& gameObject)
-{
-    return GamePrefabs::Managed<DerozEngine::GameObject>(gameObject);
-}
-
-DerozEngine::Transform* ManagedTransform(Deroz::GameObject& gameObject)
-{
-    return ManagedObject(gameObject)->get_transform();
 }
 
 bool AddCoin(GamePrefabs& prefabs)
@@ -67,10 +54,11 @@ bool AddCoin(GamePrefabs& prefabs)
     collider.SetRadius(0.15f);
     collider.SetIsTrigger(true);
     ::AudioSource& source = prefabs.Add<::AudioSource>(*coin);
-    source.m_AudioClip.SetInstanceID(prefabs
-                                         .AddSound({"CoinTone", 1, 48000, 0.1f, 1320.0f,
-                                                    SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false})
-                                         .GetInstanceID());
+    source.m_AudioClip.SetInstanceID(
+        prefabs
+            .AddSound({"CoinTone", 1, 48000, 0.2f, 1320.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true,
+                       false, SynthVoice::kChime})
+            .GetInstanceID());
     source.m_PlayOnAwake = false;
     game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(*coin);
     game::gameplay::CoinPickup* const pickup = prefabs.AddScript<game::gameplay::CoinPickup>(*coin);

@@ -12,7 +12,8 @@
 
 SampleSoundDescription PooledSoundTone()
 {
-    return {kPooledSoundName, 1, 48000, 0.5f, 440.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false};
+    return {kPooledSoundName,  1, 48000, 0.5f, 440.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false,
+            SynthVoice::kChirp};
 }
 
 std::string SoundBankToneName(const int slot)
@@ -22,7 +23,9 @@ std::string SoundBankToneName(const int slot)
 
 SampleSoundDescription SoundBankTone(const int slot)
 {
-    // Short mono blips a semitone apart from 220 Hz up.
+    // Short mono effects a semitone apart from 220 Hz up, in turn a shot's
+    // sweep, a burst, a chime and a tick.
+    constexpr SynthVoice kVoices[] = {SynthVoice::kChirp, SynthVoice::kBurst, SynthVoice::kChime, SynthVoice::kClick};
     return {SoundBankToneName(slot),
             1,
             48000,
@@ -31,12 +34,14 @@ SampleSoundDescription SoundBankTone(const int slot)
             SampleClip::kCompressedInMemory,
             kSampleSoundVorbis,
             true,
-            false};
+            false,
+            kVoices[slot % 4]};
 }
 
 SampleSoundDescription GameMusicTune()
 {
-    return {kGameMusicName, 2, 48000, 2.0f, 262.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false};
+    return {kGameMusicName,   2, 48000, 8.0f, 262.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false,
+            SynthVoice::kTune};
 }
 
 bool AddGameplayPrefabs(GamePrefabs& prefabs)

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/GamePrefabParts.h"
 
+#include <cstring>
 #include <vector>
 
 #include "Game/Shared/ShopEntry.h"
@@ -23,19 +24,38 @@
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GameArt.h"
 
 namespace
 {
 constexpr int kSolidSpriteSide = 8;
+
+// An effect's voice by the words of its tone's name: pickups chime,
+// launches sweep, bosses burst, the others hum.
+SynthVoice VoiceFor(const char* const tone)
+{
+    const auto has = [tone](const char* const word) { return std::strstr(tone, word) != nullptr; };
+    if (has("Pickup"))
+        return SynthVoice::kChime;
+    if (has("Launch"))
+        return SynthVoice::kChirp;
+    if (has("Boss"))
+        return SynthVoice::kBurst;
+    return SynthVoice::kTone;
+}
 } // namespace
 
 Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour,
                         const float pixelsPerUnit)
 {
-    Texture2D* const texture = prefabs.Keep(
-        MakeTexture(name, kSolidSpriteSide, std::vector<ColorRGBA32>(kSolidSpriteSide * kSolidSpriteSide, colour),
-                    kTexFilterNearest));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, pixelsPerUnit)) : nullptr;
+    return MakeArtSprite(prefabs, name, colour, float(kSolidSpriteSide) / pixelsPerUnit);
+}
+
+Sprite* MakeArtSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour, const float width)
+{
+    Texture2D* const texture = prefabs.Keep(GameArt::MakeTexture(name, colour));
+    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, GameArt::PixelsPerUnitFor(width)))
+                              : nullptr;
 }
 
 SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite)
@@ -83,7 +103,7 @@ game::SoundEffect* AddToneEffect(GamePrefabs& prefabs, Deroz::GameObject& gameOb
     ::AudioSource& source = prefabs.Add<::AudioSource>(gameObject);
     source.m_AudioClip.SetInstanceID(prefabs
                                          .AddSound({tone, 1, 48000, seconds, frequency, SampleClip::kCompressedInMemory,
-                                                    kSampleSoundVorbis, true, false})
+                                                    kSampleSoundVorbis, true, false, VoiceFor(tone)})
                                          .GetInstanceID());
     source.m_PlayOnAwake = false;
     game::SoundEffect* const sound = prefabs.AddScript<game::SoundEffect>(gameObject);

@@ -33,8 +33,11 @@ class ShopEntry;
 // trigger colliders, tones, upgrade offers and the managed objects of the
 // engine objects made for a field.
 
-// A sprite of one colour (8 x 8 texels, nearest filtering), kept in the
-// prefab file; null when the texture cannot be made.
+// A sprite of the game's art (GameArt: the shape its name asks for, in the
+// colour), width units wide, kept in the prefab file.
+Sprite* MakeArtSprite(GamePrefabs& prefabs, const char* name, ColorRGBA32 colour, float width);
+// MakeArtSprite as wide as 8 texels at pixelsPerUnit; null when the texture
+// cannot be made.
 Sprite* MakeSolidSprite(GamePrefabs& prefabs, const char* name, ColorRGBA32 colour, float pixelsPerUnit);
 SpriteRenderer& AddSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, const Sprite& sprite);
 // A particle system and its renderer in the particle material, on the

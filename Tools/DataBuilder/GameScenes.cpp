@@ -25,7 +25,9 @@
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/PersistentListener.h"
 #include "Managed/Engine/RectTransform.h"
+#include "Managed/Engine/Sprite.h"
 #include "Managed/UI/Button.h"
+#include "Managed/UI/CanvasScaler.h"
 #include "Managed/UI/Graphic.h"
 #include "Managed/UI/Image.h"
 #include "Managed/UI/Slider.h"
@@ -60,7 +62,9 @@
 #include "Runtime/Player/Objects/ObjectQueries.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
+#include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/GameEnemyPrefabs.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GameGameplayPrefabs.h"
@@ -69,6 +73,7 @@
 #include "Tools/DataBuilder/GameScenePrefabs.h"
 #include "Tools/DataBuilder/GameScenery.h"
 #include "Tools/DataBuilder/GameStagePrefabs.h"
+#include "Tools/DataBuilder/GameText.h"
 #include "Tools/DataBuilder/GameTitleScene.h"
 #include "Tools/DataBuilder/GameTutorialScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -85,7 +90,9 @@ constexpr const char* kUINamespace = "DerozEngine.UI";
 constexpr const char* kTitleMusicResource = "sharedassets1.resource";
 // Half the height the orthographic cameras show, in units.
 constexpr float kOrthographicSize = 5.0f;
-constexpr int kPlaceholderSide = 16;
+// The title's emblem (the player's craft) and the player's own, in units.
+constexpr float kLogoWidth = 1.9f;
+constexpr float kPlayerWidth = 1.0f;
 // The player's hit circle, in units (its sprite is one unit wide), and its
 // tilt rig's body mount.
 constexpr float kPlayerHitRadius = 0.4f;
@@ -134,7 +141,16 @@ constexpr const char* kBackButtonName = "BackButton";
 // A settings slider's handle moves inside its slide area.
 constexpr const char* kHandleAreaName = "HandleSlideArea";
 constexpr const char* kHandleName = "Handle";
-constexpr float kPlaceholderImageAlpha = 0.3f;
+// The panel sprite's corner in texels, and its texels per unit.
+constexpr float kPanelBorder = 12.0f;
+constexpr float kPanelPixelsPerUnit = 300.0f;
+// The interface's tones: buttons, slider tracks and toggles, the panels
+// and placeholders behind the game's own images.
+constexpr DerozEngine::Color kButtonColour{0.22f, 0.42f, 0.78f, 0.92f};
+constexpr DerozEngine::Color kTrackColour{0.12f, 0.16f, 0.28f, 0.9f};
+constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
+// A control's caption, over the whole control.
+constexpr const char* kCaptionName = "Caption";
 
 struct UIChild
 {
@@ -244,12 +260,18 @@ const UIPlacement kGameUIPlacements[] = {
     {names::HealthSlider, 0.02f, 0.86f, 0.4f, 0.91f},
     {names::BossHealthGroup, 0.2f, 0.86f, 0.8f, 0.91f},
     {names::BossHealthSlider, 0.0f, 0.0f, 1.0f, 1.0f},
-    {names::CoinCounter, 0.45f, 0.86f, 0.7f, 0.91f},
+    {names::CoinCounter, 0.45f, 0.86f, 0.62f, 0.91f},
+    // The coin totals (the menu's and the shop's, one value) beside it.
+    {names::CoinTextA, 0.66f, 0.86f, 0.84f, 0.91f},
+    {names::CoinTextB, 0.66f, 0.86f, 0.84f, 0.91f},
+    {names::InfoPopup, 0.3f, 0.6f, 0.7f, 0.68f},
+    {names::InfoPopupText, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
     {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::MessagePanel, 0.05f, 0.6f, 0.95f, 0.75f},
-    {names::MessageText, 0.05f, 0.1f, 0.95f, 0.7f},
-    {names::MessageTitleText, 0.05f, 0.72f, 0.95f, 0.95f},
+    {names::MessageText, 0.14f, 0.1f, 0.95f, 0.7f},
+    {names::MessageTitleText, 0.14f, 0.72f, 0.95f, 0.95f},
+    {names::MessageIcon, 0.01f, 0.1f, 0.12f, 0.9f},
     {names::HintOverlayA, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::HintOverlayB, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::HintOverlayC, 0.0f, 0.0f, 1.0f, 1.0f},
@@ -277,8 +299,8 @@ const UIPlacement kGameUIPlacements[] = {
     {names::ProgressBarRoot, 0.3f, 0.02f, 0.7f, 0.06f},
     {"CompletionFill", 0.0f, 0.0f, 1.0f, 1.0f},
     {"CompletionText", 0.0f, 0.0f, 1.0f, 1.0f},
-    // The worn items' icons in a row under the health bar.
-    {names::EquippedItemsRoot, 0.02f, 0.78f, 0.3f, 0.85f},
+    // The worn items' icons in a row at the bottom left.
+    {names::EquippedItemsRoot, 0.07f, 0.015f, 0.27f, 0.065f},
     {names::EquippedKinds[0], 0.0f, 0.0f, 0.25f, 1.0f},
     {names::EquippedKinds[1], 0.25f, 0.0f, 0.5f, 1.0f},
     {names::EquippedKinds[2], 0.5f, 0.0f, 0.75f, 1.0f},
@@ -317,24 +339,6 @@ const UIBinding kGameUIBindings[] = {
 // The UI toolkit's script of each control part.
 constexpr std::pair<UIParts, const char*> kUIControlScripts[] = {
     {kImage, "Image"}, {kText, "Text"}, {kSlider, "Slider"}, {kButton, "Button"}, {kToggle, "Toggle"}};
-
-// A square placeholder: a filled disc of the colour on a clear ground.
-std::vector<ColorRGBA32> PlaceholderPixels(const ColorRGBA32 colour)
-{
-    std::vector<ColorRGBA32> pixels;
-    const float centre = 0.5f * float(kPlaceholderSide - 1);
-    for (int y = 0; y < kPlaceholderSide; ++y)
-    {
-        for (int x = 0; x < kPlaceholderSide; ++x)
-        {
-            const float dx = float(x) - centre;
-            const float dy = float(y) - centre;
-            const bool inside = dx * dx + dy * dy <= centre * centre;
-            pixels.push_back(inside ? colour : ColorRGBA32(0, 0, 0, 0));
-        }
-    }
-    return pixels;
-}
 
 // An orthographic camera ten units in front of the origin with the listener.
 Deroz::GameObject* AddCamera(BuiltObjects& objects, const char* name, SerializedFileWriter& writer,
@@ -467,8 +471,8 @@ void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui
 
 GameScenes::~GameScenes()
 {
-    for (Object* const asset :
-         std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture, m_TitleMusic})
+    for (Object* const asset : std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture,
+                                                              m_PanelSprite, m_PanelTexture, m_TitleMusic, m_Font})
     {
         if (asset != nullptr)
             DestroyObjectNow(asset);
@@ -477,7 +481,9 @@ GameScenes::~GameScenes()
 
 SampleSoundDescription GameScenes::TitleMusic()
 {
-    return {"TitleMusic", 2, 48000, 2.0f, 330.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false};
+    // Four bars at 120 beats a minute, looping.
+    return {"TitleMusic",     2, 48000, 8.0f, 330.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false,
+            SynthVoice::kTune};
 }
 
 MonoScript* GameScenes::MakeScript(const Script& description, const int scene)
@@ -534,6 +540,7 @@ bool GameScenes::MakeAssets()
     scripts.push_back({kUIAssembly, kEventSystemsNamespace, "StandaloneInputModule"});
     scripts.push_back({kUIAssembly, kUINamespace, "GridLayoutGroup"});
     scripts.push_back({kUIAssembly, kUINamespace, "GraphicRaycaster"});
+    scripts.push_back({kUIAssembly, kUINamespace, "CanvasScaler"});
     for (const auto& [nameSpace, className] : kGameSceneryScripts)
         scripts.push_back({kGameAssembly, nameSpace, className});
     for (const Script& script : scripts)
@@ -559,20 +566,29 @@ bool GameScenes::MakeAssets()
     }
 
     m_TitleMusic = MakeAsset<AudioClip>(AudioClip::kClassID, "TitleMusic");
-    m_LogoTexture =
-        MakeTexture("Logo", kPlaceholderSide, PlaceholderPixels(ColorRGBA32(240, 200, 60, 255)), kTexFilterNearest);
-    m_PlayerTexture =
-        MakeTexture("Player", kPlaceholderSide, PlaceholderPixels(ColorRGBA32(80, 200, 255, 255)), kTexFilterNearest);
-    if (m_TitleMusic == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr)
+    m_Font = GameText::MakeFontStandIn();
+    m_PanelTexture = GameArt::MakeTexture("UIPanel", ColorRGBA32(255, 255, 255, 255));
+    m_LogoTexture = GameArt::MakeTexture("Logo", ColorRGBA32(80, 200, 255, 255));
+    m_PlayerTexture = GameArt::MakeTexture("Player", ColorRGBA32(80, 200, 255, 255));
+    if (m_TitleMusic == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr || m_Font == nullptr ||
+        m_PanelTexture == nullptr)
         return false;
-    m_Logo = MakeWholeTextureSprite("Logo", m_LogoTexture, float(kPlaceholderSide) / 4.0f);
-    m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, float(kPlaceholderSide));
+    // The interface's panels and buttons stretch the rounded panel by its
+    // nine slices, a corner of 12 texels drawn 4 canvas units wide.
+    m_PanelSprite = MakeWholeTextureSprite("UIPanel", m_PanelTexture, kPanelPixelsPerUnit);
+    if (m_PanelSprite == nullptr)
+        return false;
+    m_PanelSprite->SetBorder(Vector4f(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder));
+    m_Logo = MakeWholeTextureSprite("Logo", m_LogoTexture, GameArt::PixelsPerUnitFor(kLogoWidth));
+    m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, GameArt::PixelsPerUnitFor(kPlayerWidth));
     if (m_Logo == nullptr || m_PlayerSprite == nullptr)
         return false;
     m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo});
     m_Assets[1].sounds = {TitleMusic()};
     m_Assets[3].objects.push_back(m_PlayerTexture);
     m_Assets[3].objects.push_back(m_PlayerSprite);
+    m_Assets[3].objects.push_back(m_PanelTexture);
+    m_Assets[3].objects.push_back(m_PanelSprite);
     return true;
 }
 
@@ -637,6 +653,8 @@ bool GameScenes::WriteLevel(const char* const folder, const int index, const Gam
     }
     if (index == 3)
         prefabs.MapInto(writer);
+    if (index == 1 || index == 3)
+        GameText::MapFont(*m_Font, writer);
     int64_t localIdentifier = 1;
     Deroz::GameObject* const ui = AddObjects(index, prefabs, objects, writer, localIdentifier);
     const EngineString path = AppendPathName(folder, FormatString("level%d", index));
@@ -663,6 +681,8 @@ Deroz::GameObject* GameScenes::AddGameUIRoot(BuiltObjects& objects, SerializedFi
     ::UI::Canvas* const canvas = AddComponent<::UI::Canvas>(objects, *ui, writer, localIdentifier);
     canvas->SetOwnRenderMode(::UI::kCanvasScreenSpaceOverlay);
     AddScriptComponent(objects, *ui, *FindScript("GraphicRaycaster"), writer, localIdentifier);
+    GameText::ScaleLikeReferenceScreen(*static_cast<DerozEngine::UI::CanvasScaler*>(
+        AddScriptComponent(objects, *ui, *FindScript("CanvasScaler"), writer, localIdentifier)->GetInstance()));
     return ui;
 }
 
@@ -776,6 +796,20 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         [this](const char* const name) { return FindScript(name); }, ui);
 }
 
+// An image of the game UI: the rounded panel, nine-sliced, in the tone of
+// its control; the game sets its own sprites and colours where it has them.
+void GameScenes::DressImage(DerozEngine::UI::Image& image, const unsigned parts) const
+{
+    image.m_Sprite = GamePrefabs::Managed<DerozEngine::Sprite>(*m_PanelSprite);
+    image.m_Type = DerozEngine::UI::Image::Type::Sliced;
+    if ((parts & (kButton | kToggle)) != 0)
+        image.m_Color = kButtonColour;
+    else if ((parts & kSlider) != 0)
+        image.m_Color = kTrackColour;
+    else
+        image.m_Color = kPanelColour;
+}
+
 Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* const name,
                                           const unsigned parts, const bool active, SerializedFileWriter& writer,
                                           int64_t& localIdentifier) const
@@ -805,13 +839,26 @@ Deroz::GameObject* GameScenes::AddUIChild(BuiltObjects& objects, Deroz::GameObje
         auto* const graphic = static_cast<DerozEngine::UI::Graphic*>(behaviour->GetInstance());
         if (!control)
             graphic->set_raycastTarget(false);
-        // No art yet: an image is a faint white placeholder over the play.
         if (part == kImage)
-            graphic->m_Color = DerozEngine::Color{1.0f, 1.0f, 1.0f, kPlaceholderImageAlpha};
+            DressImage(*static_cast<DerozEngine::UI::Image*>(graphic), parts);
+        else
+        {
+            GameText::Style(*static_cast<DerozEngine::UI::Text*>(graphic), *m_Font, nullptr, GameText::SizeOf(name));
+            graphic->m_Color = GameText::ColourOf(name);
+        }
     }
     if ((parts & kGroup) != 0)
         AddComponent<::UI::CanvasGroup>(objects, *gameObject, writer, localIdentifier);
     PlaceUIChild(*gameObject);
+    // A button's or a setting's caption, in a label over the whole control.
+    if (const char* const caption = control ? GameText::CaptionOf(name) : nullptr)
+    {
+        Deroz::GameObject* const label =
+            AddUIChild(objects, *gameObject, kCaptionName, kText, true, writer, localIdentifier);
+        PlaceUIChild(*label, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+        GameText::Style(*static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*label, "Text")), *m_Font, caption,
+                        GameText::SizeOf(kCaptionName));
+    }
     return gameObject;
 }
 
@@ -882,6 +929,12 @@ void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& imag
     Deroz::GameObject* const fill = AddUIChild(objects, image, "Fill", kImage, true, writer, localIdentifier);
     Deroz::GameObject* const countdown = AddUIChild(objects, image, "Countdown", kText, false, writer, localIdentifier);
     Deroz::GameObject* const glow = AddUIChild(objects, image, "Glow", kGroup, true, writer, localIdentifier);
+    for (Deroz::GameObject* const part : {hint, fill, countdown, glow})
+        PlaceUIChild(*part, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+    // The cooldown fills the button from the bottom up.
+    auto* const fillImage = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*fill, "Image"));
+    fillImage->m_Type = DerozEngine::UI::Image::Type::Filled;
+    fillImage->m_FillMethod = DerozEngine::UI::Image::FillMethod::Vertical;
 
     auto* const sound = static_cast<game::SoundEffect*>(
         AddScriptComponent(objects, image, *FindScript("SoundEffect"), writer, localIdentifier)->GetInstance());
@@ -894,7 +947,7 @@ void GameScenes::AddAbilityButton(BuiltObjects& objects, Deroz::GameObject& imag
     ::UI::CanvasGroup* const group = AddComponent<::UI::CanvasGroup>(objects, image, writer, localIdentifier);
 
     ability->ReadyHint = GameObjectWrapper(*hint);
-    ability->FillImage = static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*fill, "Image"));
+    ability->FillImage = fillImage;
     ability->CountdownLabel = static_cast<DerozEngine::UI::Text*>(ScriptInstanceOn(*countdown, "Text"));
     ability->ButtonGroup = static_cast<DerozEngine::CanvasGroup*>(ComponentWrapper(*group));
     ability->GlowGroup =
@@ -982,11 +1035,11 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         AddScriptComponent(objects, *eventSystem, *FindScript("EventSystem", 1), writer, localIdentifier);
         AddScriptComponent(objects, *eventSystem, *FindScript("StandaloneInputModule", 1), writer, localIdentifier);
         Deroz::GameObject* const logo =
-            MakeGameObjectAt(objects, "Logo", Vector3f(0.0f, 1.5f, 0.0f), writer, localIdentifier);
+            MakeGameObjectAt(objects, "Logo", Vector3f(0.0f, 1.0f, 0.0f), writer, localIdentifier);
         AddSprite(objects, *logo, *m_Logo, MapSpriteMaterial(objects, writer), writer, localIdentifier);
         ui = GameTitleScene::Add(
             objects, writer, localIdentifier, [this](const char* const name) { return FindScript(name, 1); },
-            *m_TitleMusic);
+            *m_TitleMusic, *m_Font);
         break;
     }
     case 2:

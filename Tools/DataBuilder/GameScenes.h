@@ -13,7 +13,15 @@ class MonoScript;
 class Object;
 class Sprite;
 class Texture2D;
+namespace TextRenderingPrivate
+{
+class Font;
+}
 
+namespace DerozEngine::UI
+{
+class Image;
+}
 namespace game::framework
 {
 class GameUI;
@@ -118,6 +126,7 @@ private:
                            SerializedFileWriter& writer, int64_t& localIdentifier) const;
     void AddSliderHandle(BuiltObjects& objects, Deroz::GameObject& slider, SerializedFileWriter& writer,
                          int64_t& localIdentifier) const;
+    void DressImage(DerozEngine::UI::Image& image, unsigned parts) const;
     // One child of the game UI: a rect transform, its controls and group.
     Deroz::GameObject* AddUIChild(BuiltObjects& objects, Deroz::GameObject& parent, const char* name, unsigned parts,
                                   bool active, SerializedFileWriter& writer, int64_t& localIdentifier) const;
@@ -129,5 +138,10 @@ private:
     Texture2D* m_PlayerTexture = nullptr;
     Sprite* m_PlayerSprite = nullptr;
     AudioClip* m_TitleMusic = nullptr;
+    // The built-in font's stand-in, which every text draws with.
+    TextRenderingPrivate::Font* m_Font = nullptr;
+    // The interface's rounded panel, which its images stretch.
+    Texture2D* m_PanelTexture = nullptr;
+    Sprite* m_PanelSprite = nullptr;
     SceneAssets m_Assets[kSceneCount];
 };

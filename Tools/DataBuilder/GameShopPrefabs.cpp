@@ -29,6 +29,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 #include "Tools/DataBuilder/GameWeaponPrefabs.h"
 
@@ -48,9 +49,8 @@ void AddModelSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite&
 
 Sprite* MakeSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA32 colour)
 {
-    const std::vector<ColorRGBA32> pixels(size_t(kModelSide * kModelSide), colour);
-    Texture2D* const texture = prefabs.Keep(MakeTexture(name, kModelSide, pixels, kTexFilterNearest));
-    return texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite(name, texture, 2.0f * float(kModelSide))) : nullptr;
+    // Half a unit wide.
+    return MakeArtSprite(prefabs, name, colour, 0.5f);
 }
 
 // The catalogue entry's common fields; its icon is the model's sprite.

@@ -7,8 +7,10 @@
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
+#include "Managed/Engine/Color.h"
 #include "Managed/Engine/PersistentListener.h"
 #include "Managed/UI/Button.h"
+#include "Managed/UI/CanvasScaler.h"
 #include "Managed/UI/Slider.h"
 #include "Managed/UI/Text.h"
 #include "Managed/UI/Toggle.h"
@@ -16,6 +18,7 @@
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/Math/Vector2f.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
+#include "Tools/DataBuilder/GameText.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace GameTitleScene
@@ -35,7 +39,7 @@ const ScriptName kScripts[] = {
     {"Game", "MusicPlayer", false},          {"Game", "SoundBank", false},
     {"DerozEngine.UI", "Slider", true},      {"DerozEngine.UI", "Toggle", true},
     {"DerozEngine.UI", "ToggleGroup", true}, {"DerozEngine.UI", "Button", true},
-    {"DerozEngine.UI", "Text", true},
+    {"DerozEngine.UI", "Text", true},        {"DerozEngine.UI", "CanvasScaler", true},
 };
 const int kScriptCount = int(sizeof(kScripts) / sizeof(kScripts[0]));
 
@@ -57,7 +61,10 @@ struct Builder
     }
 
     // A UI object under the root.
-    Deroz::GameObject& Rect(const char* const name) const
+    Deroz::GameObject& Rect(const char* const name) const { return RectUnder(*root, name); }
+
+    // A UI object under the parent.
+    Deroz::GameObject& RectUnder(Deroz::GameObject& parent, const char* const name) const
     {
         Deroz::GameObject* const gameObject = objects.Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
         ::UI::RectTransform* const transform = objects.Create<::UI::RectTransform>(::UI::RectTransform::kClassID);
@@ -65,7 +72,7 @@ struct Builder
         gameObject->AddComponentInternal(transform);
         writer.AddObject(*gameObject, localIdentifier++);
         writer.AddObject(*transform, localIdentifier++);
-        transform->SetParent(&TransformOf(*root), kSetParentWithoutMessages);
+        transform->SetParent(&TransformOf(parent), kSetParentWithoutMessages);
         return *gameObject;
     }
 
@@ -129,10 +136,65 @@ DerozEngine::UI::Slider* AddSlider(const Builder& builder, const char* const nam
     }
     return slider;
 }
+// A caption of the title's canvas: its rect's corners as fractions of the
+// screen, from the bottom left.
+struct TitleCaption
+{
+    const char* name;
+    const char* text;
+    int32_t size;
+    float left;
+    float bottom;
+    float right;
+    float top;
+    DerozEngine::Color colour;
+};
+// The camera shows 10 units of height: the start button at (0, -0.5) is at
+// 0.45 of the screen's height, the toggles at -2 at 0.3.
+constexpr DerozEngine::Color kTitleGold{1.0f, 0.82f, 0.3f, 1.0f};
+constexpr DerozEngine::Color kCaptionWhite{0.95f, 0.97f, 1.0f, 1.0f};
+constexpr DerozEngine::Color kCaptionGrey{0.7f, 0.75f, 0.85f, 1.0f};
+constexpr TitleCaption kTitleCaptions[] = {
+    {"GameName", "DEROZ", 40, 0.1f, 0.7f, 0.9f, 0.92f, kTitleGold},
+    {"StartCaption", "Start", 16, 0.38f, 0.4f, 0.62f, 0.5f, kCaptionWhite},
+    {"TouchOffsetCaption", "Offset", 8, 0.33f, 0.2f, 0.45f, 0.26f, kCaptionGrey},
+    {"TwoWayOnCaption", "On", 8, 0.45f, 0.2f, 0.55f, 0.26f, kCaptionGrey},
+    {"TwoWayOffCaption", "Off", 8, 0.56f, 0.2f, 0.68f, 0.26f, kCaptionGrey},
+};
+
+// The screen's canvas with the captions, under the root; nothing on it
+// takes a tap.
+void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font)
+{
+    Deroz::GameObject& canvasObject = builder.Rect("TitleCanvas");
+    canvasObject.SetActive(true);
+    ::UI::Canvas* const canvas =
+        AddComponent<::UI::Canvas>(builder.objects, canvasObject, builder.writer, builder.localIdentifier);
+    canvas->SetOwnRenderMode(::UI::kCanvasScreenSpaceOverlay);
+    if (auto* const scaler = builder.Script<DerozEngine::UI::CanvasScaler>(canvasObject, "CanvasScaler"))
+        GameText::ScaleLikeReferenceScreen(*scaler);
+    for (const TitleCaption& caption : kTitleCaptions)
+    {
+        Deroz::GameObject& gameObject = builder.RectUnder(canvasObject, caption.name);
+        gameObject.SetActive(true);
+        auto* const rect = static_cast<::UI::RectTransform*>(gameObject.QueryTransform());
+        rect->SetAnchorMin(Vector2f(caption.left, caption.bottom));
+        rect->SetAnchorMax(Vector2f(caption.right, caption.top));
+        rect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+        AddComponent<::UI::CanvasRenderer>(builder.objects, gameObject, builder.writer, builder.localIdentifier);
+        auto* const text = builder.Script<DerozEngine::UI::Text>(gameObject, "Text");
+        if (text == nullptr)
+            continue;
+        GameText::Style(*text, font, caption.text, caption.size);
+        text->m_Color = caption.colour;
+        text->set_raycastTarget(false);
+    }
+}
 } // namespace
 
 Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
-                       const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music)
+                       const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music,
+                       TextRenderingPrivate::Font& font)
 {
     Deroz::GameObject* const root = MakeGameObject(objects, "TitleMenu", writer, localIdentifier);
     const Builder builder{objects, writer, localIdentifier, scriptOf, root};
@@ -181,8 +243,10 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
         builder.Tappable("TwoWayOnToggle", Vector3f(0.0f, -2.0f, 0.0f)), "Toggle");
     menu->TwoWayOptionOffToggle = builder.Script<DerozEngine::UI::Toggle>(
         builder.Tappable("TwoWayOffToggle", Vector3f(2.0f, -2.0f, 0.0f)), "Toggle");
-    auto* const start =
-        builder.Script<DerozEngine::UI::Button>(builder.Tappable("StartButton", Vector3f(0.0f, -0.5f, 0.0f)), "Button");
+    // The start button takes taps over its whole caption.
+    Deroz::GameObject& startObject = builder.Tappable("StartButton", Vector3f(0.0f, -0.5f, 0.0f));
+    startObject.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(4.0f, 1.0f));
+    auto* const start = builder.Script<DerozEngine::UI::Button>(startObject, "Button");
 
     if (menu->PromptButton == nullptr || menu->MusicSlider == nullptr || menu->SoundSlider == nullptr ||
         menu->QualitySlider == nullptr || menu->BackgroundMotionToggle == nullptr ||
@@ -207,6 +271,7 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     Bind(menu->TwoWayOptionOnToggle->onValueChanged, menu, "OnTwoWayOptionChosen", Mode::IntArgument, 1);
     Bind(menu->TwoWayOptionOffToggle->onValueChanged, menu, "OnTwoWayOptionChosen", Mode::IntArgument, 0);
     Bind(start->get_onClick(), menu, "StartGame", Mode::NoArguments);
+    AddTitleCanvas(builder, font);
     return root;
 }
 } // namespace GameTitleScene

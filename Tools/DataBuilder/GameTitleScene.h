@@ -7,6 +7,10 @@
 
 class AudioClip;
 class MonoScript;
+namespace TextRenderingPrivate
+{
+class Font;
+}
 
 // The title scene's menu: the object "TitleMenu" with the title menu, its
 // tween runner, the music player on the "TitleMusic" source (track 0 the
@@ -15,7 +19,9 @@ class MonoScript;
 // bound to the menu's handlers in the scene, and the buttons a tap reaches
 // through the camera's 2D raycaster: "StartButton" (the menu's start),
 // "TouchOffsetToggle" and the two-way option's "TwoWayOnToggle" and
-// "TwoWayOffToggle" (one toggle group), each with a box collider.
+// "TwoWayOffToggle" (one toggle group), each with a box collider. The
+// screen's canvas "TitleCanvas" shows the game's name, the start button's
+// caption and the toggles' labels in the font; it takes no taps.
 namespace GameTitleScene
 {
 // The scripts the menu takes, by namespace and class: the game's (namespace
@@ -34,5 +40,6 @@ extern const int kScriptCount;
 // written (the canvas groups tell the components below them when they go).
 // scriptOf answers the scene's script of a class name.
 Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
-                       const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music);
+                       const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music,
+                       TextRenderingPrivate::Font& font);
 } // namespace GameTitleScene

@@ -19,11 +19,14 @@
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Rigidbody2D.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
+#include "Tools/DataBuilder/GamePrefabParts.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
 
 namespace
 {
-constexpr int kBulletSide = 4;
+// Widths in units: the shots' glow is wider than their hit circle.
+constexpr float kShotWidth = 0.35f;
+constexpr float kRaiderWidth = 0.9f;
 
 // A shot's root: the kinematic body, the trigger circle and the sprite.
 Deroz::GameObject* MakeShot(GamePrefabs& prefabs, const char* const name, Sprite& sprite)
@@ -78,7 +81,7 @@ bool AddArmedBody(GamePrefabs& prefabs, const char* const name, Sprite& sprite, 
 
 // The enemy's gun, its weapon item firing plain bullets, and the armed
 // enemies wearing it on their mounts.
-bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
+bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite, Sprite& shotSprite)
 {
     Deroz::GameObject* const gun = prefabs.MakePrefab(kEnemyGunPrefabName);
     if (gun == nullptr)
@@ -91,7 +94,7 @@ bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
     launcher->muzzle = GamePrefabs::Managed<DerozEngine::Transform>(*muzzle.QueryTransform());
     weapon->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*gun);
     // The enemies' shots have a pool of their own, apart from the player's.
-    if (AddShot<game::Bullet>(prefabs, kEnemyBulletPrefabName, sprite) == nullptr)
+    if (AddShot<game::Bullet>(prefabs, kEnemyBulletPrefabName, shotSprite) == nullptr)
         return false;
     weapon->projectilePrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs.Find(kEnemyBulletPrefabName));
     weapon->fireInterval = kEnemyFireInterval;
@@ -103,11 +106,12 @@ bool AddArmedEnemy(GamePrefabs& prefabs, Sprite& sprite)
 
 bool AddWeaponPrefabs(GamePrefabs& prefabs)
 {
-    const std::vector<ColorRGBA32> pixels(kBulletSide * kBulletSide, ColorRGBA32(255, 230, 90, 255));
-    Texture2D* const texture = prefabs.Keep(MakeTexture("BulletTexture", kBulletSide, pixels, kTexFilterNearest));
-    Sprite* const sprite =
-        texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite("BulletSprite", texture, 20.0f)) : nullptr;
-    if (sprite == nullptr)
+    // The player's shots glow yellow; the enemies' red-orange ones come from
+    // red raiders.
+    Sprite* const sprite = MakeArtSprite(prefabs, "BulletSprite", ColorRGBA32(255, 230, 90, 255), kShotWidth);
+    Sprite* const enemyShot = MakeArtSprite(prefabs, "EnemyShotSprite", ColorRGBA32(255, 90, 50, 255), kShotWidth);
+    Sprite* const raider = MakeArtSprite(prefabs, "EnemyRaiderSprite", ColorRGBA32(220, 70, 80, 255), kRaiderWidth);
+    if (sprite == nullptr || enemyShot == nullptr || raider == nullptr)
         return false;
 
     Deroz::GameObject* const burn = prefabs.MakePrefab(kBurnPrefabName);
@@ -121,5 +125,5 @@ bool AddWeaponPrefabs(GamePrefabs& prefabs)
         AddShot<game::gameplay::SplittingBullet>(prefabs, kBulletPrefabNames[3], *sprite) == nullptr)
         return false;
     incendiary->burnPrefab = GamePrefabs::Managed<DerozEngine::GameObject>(*burn);
-    return AddArmedEnemy(prefabs, *sprite);
+    return AddArmedEnemy(prefabs, *raider, *enemyShot);
 }

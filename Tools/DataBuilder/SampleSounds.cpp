@@ -23,7 +23,8 @@ std::vector<SampleSoundDescription> GetSampleSounds()
 
 GeneratedSound MakeSampleSound(const SampleSoundDescription& description)
 {
-    return MakeToneSound(description.channels, description.frequency, description.seconds, description.baseHz);
+    return MakeSynthSound(description.voice, description.channels, description.frequency, description.seconds,
+                          description.baseHz);
 }
 
 bool WriteSampleSoundResource(const std::string& path, const std::vector<SampleSoundDescription>& sounds,

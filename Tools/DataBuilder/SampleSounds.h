@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Tools/SoundBank/SoundBank.h"
+#include "Tools/SoundBank/SynthSounds.h"
 
 class AudioClip;
 
@@ -24,6 +25,9 @@ struct SampleSoundDescription
     int compressionFormat;
     bool preload;
     bool loadInBackground;
+    // How its samples are made (the game's music and effects), the two
+    // sines by default.
+    SynthVoice voice = SynthVoice::kTone;
 };
 
 constexpr int kSampleSoundPCM = 0;

@@ -1,6 +1,7 @@
 // The canvas graphics' default: the graphic's texture times its vertex colour
 // (the colour and the groups' alpha), blended over the target, both faces,
-// without depth writes.
+// without depth writes. An alpha-only texture (a font's glyphs) is white in
+// its alpha: the canvas adds _TextureSampleAdd (1, 1, 1, 0) to its samples.
 Shader "UI/Default" {
 Properties {
     _MainTex ("Texture", 2D) = "white" {}
@@ -28,11 +29,12 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _TextureSampleAdd;
 varying lowp vec4 xlv_COLOR;
 varying highp vec2 xlv_TEXCOORD0;
 void main()
 {
-    gl_FragData[0] = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    gl_FragData[0] = (texture2D(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR;
 }
 #endif
 "
@@ -56,12 +58,13 @@ void main()
 #ifdef FRAGMENT
 precision mediump float;
 uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _TextureSampleAdd;
 in lowp vec4 vs_COLOR0;
 in highp vec2 vs_TEXCOORD0;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
+    SV_Target0 = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
 }
 #endif
 "
@@ -84,12 +87,13 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
+uniform vec4 _TextureSampleAdd;
 in vec4 vs_COLOR0;
 in vec2 vs_TEXCOORD0;
 out vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
+    SV_Target0 = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
 }
 #endif
 "
