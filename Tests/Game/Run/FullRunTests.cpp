@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -370,5 +371,78 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
 
     ExpectTheSameShots("headless", "window", 2);
     ExpectTheGoldenShots("window");
+}
+
+// Every kind of the game's texts draws: at the session's pictures each one
+// has a glyph run of its own, and no text's glyphs leave its rect.
+TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
+{
+    // The probe frames of the title, shop, wave, boss and result pictures
+    // (tick t is presented in frame t / 2 + 2).
+    struct Shown
+    {
+        const char* frame;
+        std::vector<const char*> texts;
+    };
+    const Shown shown[] = {
+        {"frame 17 ", {"GameName", "StartCaption", "TouchOffsetCaption"}},
+        {"frame 215 ", {"Caption", "CurrentStageName", "CoinsA", "DetailName", "ItemPrice", "GuideBubbleText"}},
+        {"frame 545 ", {"CoinCounter", "CompletionText"}},
+        {"frame 952 ", {"MessageText"}},
+        {"frame 1837 ", {"ResultTitle", "ResultStageName", "RewardAmount", "ResultTotal"}},
+    };
+    const GameRunResult run =
+        PlayHeadless("texts", FullRunEvents(), Arguments(),
+                     std::string(kWatch) + " DEROZ_GAME_PROBE_TEXTS=17,215,545,952,1837", kTutorialDone);
+    ExpectTheSessionPlayed(run);
+    for (const Shown& picture : shown)
+    {
+        SCOPED_TRACE(picture.frame);
+        const std::vector<std::string> frames = ProbeFrames(run.probeLog, picture.frame);
+        ASSERT_EQ(frames.size(), 1u);
+        std::istringstream lines(frames[0]);
+        std::vector<std::string> drawn;
+        for (std::string line; std::getline(lines, line);)
+        {
+            char name[128] = {};
+            int glyphs = 0;
+            int inside = 0;
+            if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d", name, &glyphs, &inside) != 3)
+                continue;
+            EXPECT_EQ(inside, 1) << line;
+            if (glyphs > 0)
+                drawn.emplace_back(name);
+        }
+        for (const char* const text : picture.texts)
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << text << " draws no glyphs\n"
+                                                                                << frames[0];
+    }
+}
+
+// The session on a phone's screen (1334 x 750 pixels, the events file's
+// points at a scale over 4): its taps play it to the first stage's result
+// and the menu again, and its pictures match their goldens
+// "full-run-phone-<picture>.png" (their reduced copies are the README's
+// screenshots). The view is a hair wider than at 320 x 180, so a coin or two
+// may fall apart.
+TEST_F(FullRunTests, OnAPhonesScreenTheSessionPlaysToItsResultAndItsPicturesMatchTheirGoldens)
+{
+    const GameRunResult run = PlayHeadless(
+        "phone", FullRunEvents(), std::string(kFrames) + " -device " + PhoneLandscapeDevice(), kWatch, kTutorialDone);
+    ExpectTheSessionPlayed(run);
+    const std::vector<SessionFrame> frames = SessionFrames(run.probeLog);
+    ASSERT_FALSE(frames.empty());
+    const std::string& last = frames.back().state;
+    EXPECT_NE(last.find(" level 0 stage 1 result 0 stars 3 menu 1 "), std::string::npos) << last;
+    EXPECT_GT(Field(last, "coins"), 500) << last;
+    for (const char* shot : kShots)
+    {
+        SCOPED_TRACE(shot);
+        GoldenImage image;
+        ASSERT_TRUE(ReadShot("phone", shot, image));
+        EXPECT_EQ(image.width, 1334);
+        EXPECT_EQ(image.height, 750);
+        EXPECT_TRUE(MatchesGameGolden(std::string("full-run-phone") + (shot + std::strlen("full-run")), image));
+    }
 }
 } // namespace

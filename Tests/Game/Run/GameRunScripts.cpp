@@ -734,6 +734,7 @@ void GameProbe::LateUpdate()
     LogPlayerBody();
     LogPool(s_ProbeSoundPrefab, ProbeSoundName());
     LogTapDemo();
+    LogTexts(m_Frame);
     if (scene.get_buildIndex() == 3)
     {
         LogStage();

@@ -95,4 +95,8 @@ void WriteProbeLine(const char* line);
 // objects and the object count; with DEROZ_GAME_PROBE_SCENERY_PLAY=<frame>
 // that frame enters play without a stage (SceneryProbe.cpp).
 void LogScenery(int32_t sceneFrame);
+
+// With DEROZ_GAME_PROBE_TEXTS=<frame>,<frame>,..., those probe frames log
+// every active text's glyph run (TextProbe.cpp).
+void LogTexts(int32_t frame);
 } // namespace DerozGameRun

@@ -46,6 +46,15 @@ protected:
         return path.string();
     }
 
+    // A phone's landscape screen of 1334 x 750 pixels: the same 320 x 180
+    // points at a scale of 4.16875, so an events file plays the same taps.
+    static std::string PhoneLandscapeDevice()
+    {
+        const std::filesystem::path path = s_Folder / "phone-device.json";
+        std::ofstream(path) << R"({"screen": {"width": 320, "height": 180, "scale": 4.16875}})";
+        return path.string();
+    }
+
     // Both kinds of run of one events file and arguments: headless, or in a
     // window (sound goes to SDL's silent driver: the machine has no sound
     // card). The screenshots land in the run's folder.
