@@ -229,6 +229,45 @@ TEST_F(GameRunTests, TheTitleMusicPlaysIntoTheWav)
     EXPECT_GT(PeakOfSoundFile(wav), 0.05);
 }
 
+// The title's first ten seconds: its tune sounds from its start and repeats
+// every 8 s, four bars of 120 beats a minute; the bars between differ.
+TEST_F(GameRunTests, TheTitlesFirstTenSecondsHoldTheTuneRepeatingEveryEightSeconds)
+{
+    const std::filesystem::path wav = RunFolder("tune") / "tune.wav";
+    const GameRunResult run = Run("tune", "", "-frames 320 -audio-wav " + wav.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SoundProfile profile = ProfileOfSoundFile(wav);
+    ASSERT_GE(profile.firstAudibleSeconds, 0.0);
+    EXPECT_GT(profile.peak, 0.05);
+
+    SF_INFO info{};
+    SNDFILE* const file = sf_open(wav.string().c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(size_t(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    ASSERT_GE(double(info.frames) / info.samplerate, profile.firstAudibleSeconds + 9.5);
+    // The root mean square of a second of the first channel from `at`
+    // seconds into the tune, less the second from `other` when given.
+    const auto rms = [&](const double at, const double other)
+    {
+        const size_t begin = size_t((profile.firstAudibleSeconds + at) * info.samplerate);
+        const size_t shift = size_t((other - at) * info.samplerate);
+        double sum = 0.0;
+        for (size_t frame = begin; frame < begin + size_t(info.samplerate); ++frame)
+        {
+            const double value = samples[frame * size_t(info.channels)] -
+                                 (other < 0.0 ? 0.0 : samples[(frame + shift) * size_t(info.channels)]);
+            sum += value * value;
+        }
+        return std::sqrt(sum / info.samplerate);
+    };
+    const double loudness = rms(0.5, -1.0);
+    EXPECT_GT(loudness, 0.02);
+    EXPECT_LT(rms(0.5, 8.5), 0.1 * loudness) << "the tune does not repeat after 8 s";
+    EXPECT_GT(rms(0.5, 4.5), 0.5 * loudness) << "its third bar sounds as its first";
+}
+
 // The sample level's three particle systems under the probe: the harness
 // runs the engine's real particles, and they repeat from run to run.
 class GameRunParticleTests : public GameRunTest
