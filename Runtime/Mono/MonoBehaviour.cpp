@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Modules/IIMGUI.h"
+#include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -1060,8 +1061,14 @@ void MonoBehaviour::HandleNotifyMessage(const int32_t messageID, const MessageAr
         break;
     }
     case kMessageArgumentCollision:
-        // No 3D physics module makes collision records: not forwarded.
-        return;
+    {
+        IPhysics* const physics = GetIPhysics();
+        if (physics == nullptr || argument.value.pointerValue == nullptr)
+            return;
+        invocation.AddObject(
+            physics->CreateCollisionObject(*static_cast<const ContactRecord*>(argument.value.pointerValue)));
+        break;
+    }
     case kMessageArgumentCollision2D:
     {
         IPhysics2D* const physics = GetIPhysics2D();

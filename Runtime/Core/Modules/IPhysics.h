@@ -5,7 +5,12 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
 struct AABB;
+struct ContactRecord;
 class Mesh;
+namespace System
+{
+class Object;
+}
 struct Matrix4x4f;
 struct Vector4f;
 
@@ -29,6 +34,14 @@ public:
         (void)kind;
         (void)bytes;
         (void)size;
+        return nullptr;
+    }
+    // The managed Collision a script's collision message receives for the
+    // physics manager's contact record, seen from the record's receiver side;
+    // null without the managed class.
+    virtual System::Object* CreateCollisionObject(const ContactRecord& record)
+    {
+        (void)record;
         return nullptr;
     }
     // The world's gravity acceleration; a module without a world answers the

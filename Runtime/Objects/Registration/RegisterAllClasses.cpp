@@ -81,6 +81,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsBindings.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Components/BoxCollider2D.h"
 #include "Runtime/Physics2D/Components/CircleCollider2D.h"
 #include "Runtime/Physics2D/Components/Collider2D.h"
@@ -245,6 +246,7 @@ void RegisterAllModules()
 {
     RegisterAudioModule();
     RegisterParticlesModule();
+    RegisterPhysicsModule();
     RegisterPhysics2DModule();
     RegisterTextRenderingModule();
     RegisterIMGUIModule();

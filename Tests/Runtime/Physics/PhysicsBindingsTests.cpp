@@ -2,10 +2,13 @@
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
 #include "Managed/Engine/Collider.h"
+#include "Managed/Engine/Collision.h"
 #include "Managed/Engine/Physics.h"
 #include "Managed/Engine/RaycastHit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsScriptingClasses.h"
 #include "Support/ManagedExceptionCapture.h"
 #include "Tests/Runtime/Physics/PhysicsSceneFixture.h"
@@ -85,5 +88,71 @@ TEST_F(PhysicsBindingsTests, AColliderWithoutABodyHasNoAttachedBody)
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
     EXPECT_EQ(ManagedExceptionMessage(raised), "");
+}
+
+TEST_F(PhysicsBindingsTests, EachReceiverSeesTheOtherSideOfTheRecord)
+{
+    Deroz::GameObject* const first = MakeGameObject("First", {});
+    Deroz::GameObject* const second = MakeGameObject("Second", {});
+    Collider* const a = static_cast<Collider*>(FakeAddComponent(*first, TestBoxCollider::kClassID));
+    Collider* const b = static_cast<Collider*>(FakeAddComponent(*second, TestBoxCollider::kClassID));
+    ContactPointNode points[2];
+    points[0].next = &points[1];
+    points[1].previous = &points[0];
+    for (int index = 0; index < 2; ++index)
+    {
+        points[index].colliderA = a;
+        points[index].colliderB = b;
+        points[index].point = Vector3f(static_cast<float>(index), 0.0f, 0.0f);
+        points[index].normal = Vector3f(0.0f, 1.0f, 0.0f);
+    }
+    ContactRecord record;
+    record.events = 4;
+    record.colliderA = a;
+    record.colliderB = b;
+    record.totalImpulse = Vector3f(0.0f, 5.0f, 0.0f);
+    record.relativeVelocity = Vector3f(1.0f, 2.0f, 3.0f);
+    record.firstPoint = &points[0];
+    record.lastPoint = &points[1];
+    record.pointCount = 2;
+
+    CreatePhysicsModule();
+    ASSERT_NE(GetIPhysics(), nullptr);
+    record.receiverSideB = false;
+    DerozEngine::Collision* const seenByA =
+        static_cast<DerozEngine::Collision*>(GetIPhysics()->CreateCollisionObject(record));
+    record.receiverSideB = true;
+    DerozEngine::Collision* const seenByB =
+        static_cast<DerozEngine::Collision*>(GetIPhysics()->CreateCollisionObject(record));
+    ASSERT_NE(seenByA, nullptr);
+    ASSERT_NE(seenByB, nullptr);
+
+    EXPECT_EQ(seenByA->get_collider(), GetOrCreateScriptingWrapper(b));
+    EXPECT_EQ(seenByB->get_collider(), GetOrCreateScriptingWrapper(a));
+    EXPECT_EQ(seenByA->get_rigidbody(), nullptr);
+    EXPECT_EQ(seenByA->get_relativeVelocity().y, -2.0f);
+    EXPECT_EQ(seenByB->get_relativeVelocity().y, 2.0f);
+    EXPECT_EQ(seenByA->get_impulse().y, 5.0f);
+    ASSERT_EQ(seenByA->get_contacts()->Length(), 2);
+    ASSERT_EQ(seenByB->get_contacts()->Length(), 2);
+    const DerozEngine::ContactPoint& contactA = (*seenByA->get_contacts())[1];
+    const DerozEngine::ContactPoint& contactB = (*seenByB->get_contacts())[1];
+    EXPECT_EQ(contactA.m_Point.x, 1.0f);
+    EXPECT_EQ(contactA.m_Normal.y, 1.0f);
+    EXPECT_EQ(contactB.m_Normal.y, -1.0f);
+    EXPECT_EQ(contactA.m_ThisColliderInstanceID, a->GetInstanceID());
+    EXPECT_EQ(contactA.m_OtherColliderInstanceID, b->GetInstanceID());
+    EXPECT_EQ(contactB.m_ThisColliderInstanceID, b->GetInstanceID());
+
+    // No points: an empty contacts array.
+    record.firstPoint = nullptr;
+    record.pointCount = 0;
+    DerozEngine::Collision* const empty =
+        static_cast<DerozEngine::Collision*>(GetIPhysics()->CreateCollisionObject(record));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->get_contacts(), nullptr);
+    EXPECT_EQ(empty->get_contacts()->Length(), 0);
+    DestroyPhysicsModule();
+    EXPECT_EQ(GetIPhysics(), nullptr);
 }
 } // namespace

@@ -25,7 +25,6 @@ struct FakeModuleObjects
     int enlighten;
     int imgui;
     int textRendering;
-    int raycast;
 };
 
 FakeModuleObjects gFakeModules;
@@ -36,15 +35,14 @@ Interface* Fake(int& object)
     return reinterpret_cast<Interface*>(&object);
 }
 
-// Every module but 3D physics (the build leaves that one out), audio, the
-// particle system and 2D physics (their own modules register themselves).
+// Every module but audio, the particle system, 2D and 3D physics (their own
+// modules register themselves).
 void InitializeFakeModules()
 {
     SetIAnimation(&gFakeModules.animation);
     SetIEnlighten(Fake<IEnlighten>(gFakeModules.enlighten));
     SetIIMGUI(Fake<IIMGUI>(gFakeModules.imgui));
     SetITextRendering(Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
-    SetIRaycast(Fake<IRaycast>(gFakeModules.raycast));
 }
 
 void CleanupFakeModules()
@@ -53,7 +51,6 @@ void CleanupFakeModules()
     SetIEnlighten(nullptr);
     SetIIMGUI(nullptr);
     SetITextRendering(nullptr);
-    SetIRaycast(nullptr);
 }
 
 bool AllSlotsNull()
@@ -98,6 +95,7 @@ TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEvery
     EXPECT_NE(GetIAudio(), nullptr);
     EXPECT_NE(GetIParticleSystem(), nullptr);
     EXPECT_NE(GetIPhysics2D(), nullptr);
+    EXPECT_NE(GetIPhysics(), nullptr);
     EXPECT_EQ(GetITextRendering(), Fake<TextRendering::ITextRendering>(gFakeModules.textRendering));
     // The slots without a module in this system stay empty.
     EXPECT_EQ(GetIReservedModule1(), nullptr);
@@ -111,7 +109,8 @@ TEST_F(ModuleRegistryTests, StartUpFillsThePresentModulesAndShutdownEmptiesEvery
 TEST_F(ModuleRegistryTests, AnAbsentModuleLeavesItsSlotNullAndItsFeatureIsSkippedQuietly)
 {
     InitializeEngine();
-    EXPECT_EQ(GetIPhysics(), nullptr);
+    // A build without 3D physics: its slot stays empty.
+    SetIPhysics(nullptr);
 
     LogCapture capture;
     MeshCollisionData collision;

@@ -1,0 +1,143 @@
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include <cstring>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsSDK.h"
+#include "Runtime/Physics/PhysicsScriptingClasses.h"
+#include "Runtime/Player/Modules/ModuleLifecycleCallbacks.h"
+
+namespace
+{
+constexpr int kConvexMeshVariant = 1;
+
+PhysicsModule* gPhysicsModule = nullptr;
+
+template <class T>
+void WriteField(void* const base, const int offset, const T& value)
+{
+    std::memcpy(static_cast<uint8_t*>(base) + offset, &value, sizeof(T));
+}
+
+int32_t InstanceIDOf(const Collider* collider)
+{
+    return collider != nullptr ? collider->GetInstanceID() : 0;
+}
+} // namespace
+
+void* PhysicsModule::CreateMeshShape(Mesh* mesh, const int variant, const Matrix4x4f& transform,
+                                     const bool transformPoints)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    return CreateCollisionMesh(*mesh, variant == kConvexMeshVariant, transform, transformPoints ? 1 : 0);
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* triangleMesh)
+{
+    if (triangleMesh != nullptr && GetPhysicsSDK() != nullptr)
+        static_cast<PhysicsKit::TriangleMesh*>(triangleMesh)->Release();
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* convexMesh)
+{
+    if (convexMesh != nullptr && GetPhysicsSDK() != nullptr)
+        static_cast<PhysicsKit::ConvexMesh*>(convexMesh)->Release();
+}
+
+void* PhysicsModule::CreateCollisionMeshFromData(const int kind, const uint8_t* bytes, const uint32_t size)
+{
+    PhysicsKit::Physics* const physics = GetPhysicsSDK();
+    if (physics == nullptr || bytes == nullptr || size == 0)
+        return nullptr;
+    MemoryStream stream(const_cast<uint8_t*>(bytes), size);
+    if (kind == kConvexMeshVariant)
+        return physics->CreateConvexMesh(stream);
+    return physics->CreateTriangleMesh(stream);
+}
+
+System::Object* PhysicsModule::CreateCollisionObject(const ContactRecord& record)
+{
+    return ConvertCollisionToManaged(record);
+}
+
+Vector3f PhysicsModule::GetGravity() const
+{
+    const PhysicsManager* const manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+System::Object* ConvertCollisionToManaged(const ContactRecord& record)
+{
+    const PhysicsScriptingClasses& classes = GetPhysicsScriptingClasses();
+    if (classes.collision == nullptr)
+        return nullptr;
+    const ScriptingObject collision = ScriptingObjectNew(classes.collision);
+    if (collision == nullptr)
+        return nullptr;
+
+    // The receiver hears about the other side.
+    const bool sideB = record.receiverSideB;
+    const ScriptingObject rigidbody = GetOrCreateScriptingWrapper(sideB ? record.bodyA : record.bodyB);
+    const ScriptingObject collider = GetOrCreateScriptingWrapper(sideB ? record.colliderA : record.colliderB);
+    const Vector3f relativeVelocity = sideB ? record.relativeVelocity : -record.relativeVelocity;
+
+    ScriptingArray contacts = nullptr;
+    if (classes.contactPoint != nullptr)
+    {
+        contacts = ScriptingArrayNew(classes.contactPoint, classes.contactElementSize,
+                                     static_cast<uintptr_t>(record.pointCount));
+        int index = 0;
+        for (const ContactPointNode* node = record.firstPoint; contacts != nullptr && node != nullptr;
+             node = node->next, ++index)
+        {
+            void* const element = ScriptingArrayElementPtr(contacts, index, classes.contactElementSize);
+            WriteField(element, classes.contactPointOffset, node->point);
+            WriteField(element, classes.contactNormalOffset, sideB ? -node->normal : node->normal);
+            WriteField(element, classes.contactThisColliderOffset,
+                       InstanceIDOf(sideB ? node->colliderB : node->colliderA));
+            WriteField(element, classes.contactOtherColliderOffset,
+                       InstanceIDOf(sideB ? node->colliderA : node->colliderB));
+        }
+    }
+
+    WriteField(collision, classes.collisionImpulseOffset, record.totalImpulse);
+    WriteField(collision, classes.collisionRelativeVelocityOffset, relativeVelocity);
+    WriteField(collision, classes.collisionRigidbodyOffset, rigidbody);
+    WriteField(collision, classes.collisionColliderOffset, collider);
+    WriteField(collision, classes.collisionContactsOffset, contacts);
+    return static_cast<System::Object*>(collision);
+}
+
+void RegisterPhysicsModule()
+{
+    ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
+    callbacks.initialize.Register(&CreatePhysicsModule);
+    callbacks.cleanup.Register(&DestroyPhysicsModule);
+}
+
+void CreatePhysicsModule()
+{
+    if (gPhysicsModule != nullptr)
+        return;
+    gPhysicsModule = NewWithLabel<PhysicsModule>(MemoryLabel::Physics);
+    SetIPhysics(gPhysicsModule);
+}
+
+void DestroyPhysicsModule()
+{
+    if (GetIPhysics() == gPhysicsModule)
+        SetIPhysics(nullptr);
+    if (gPhysicsModule != nullptr)
+        DeleteWithLabel(gPhysicsModule, MemoryLabel::Physics);
+    gPhysicsModule = nullptr;
+}
