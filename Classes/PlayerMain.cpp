@@ -4,6 +4,7 @@
 #include "Classes/PlayerMain.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "Classes/DerozAppController.h"
 #include "Classes/PlayerHooks.h"
@@ -18,10 +19,12 @@
 #include "Platform/UIKit/RunLoop.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Paths/PathFileSystem.h"
 #include "Runtime/Core/System/SystemInfo.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -51,6 +54,29 @@ void ReportShutdownMemory()
         ConsolePrintf("Memory at shutdown: every allocator holds what it held at start-up\n");
 }
 
+// A -screenshot or -audio-wav file the run did not write fails it: the
+// person who asked for it would otherwise find nothing and a success.
+int CheckRequestedOutput(const int exitCode)
+{
+    if (exitCode != 0)
+        return exitCode;
+    int checked = exitCode;
+    for (const char* option : {"screenshot", "audio-wav"})
+    {
+        if (!HasCommandLineArgument(option))
+            continue;
+        const EngineString path = GetCommandLineValue(option);
+        struct stat status
+        {
+        };
+        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            continue;
+        ErrorString(FormatString("The -%s file '%s' was not written", option, path.c_str()));
+        checked = 1;
+    }
+    return checked;
+}
+
 // The run after the command line was read: the application loop over the
 // shell's options; the exit code.
 int RunApplication()
@@ -76,7 +102,7 @@ int RunApplication()
     ShutdownPlayer();
     DeleteWithLabel(controller, MemoryLabel::Default);
     ReleasePlayerShellOptions(options);
-    return exitCode;
+    return CheckRequestedOutput(exitCode);
 }
 } // namespace
 

@@ -87,6 +87,13 @@ TEST_F(PlayerStartUpTests, ScreenshotsOfTheLastOrAChosenFrameAreWrittenAsPNG)
     const PlayerRun secondRun = RunPlayer("-batchmode -frames 3 -screenshot " + second + " -screenshot-frame 2");
     EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
 
+    // A file the run could not write (its path is a folder) fails the run.
+    const PlayerRun unwritten = RunPlayer("-batchmode -frames 3 -screenshot " + (m_Folder / "Data").string());
+    EXPECT_EQ(unwritten.exitCode, 1) << unwritten.output;
+    EXPECT_NE(unwritten.output.find("The -screenshot file '" + (m_Folder / "Data").string() + "' was not written"),
+              std::string::npos)
+        << unwritten.output;
+
     for (const std::string& path : {last, second})
     {
         GoldenImage image;
