@@ -146,6 +146,10 @@ const char* ScriptingFieldGetName(ScriptingField field);
 int ScriptingFieldGetFlags(ScriptingField field);
 ScriptingClass ScriptingFieldGetParent(ScriptingField field);
 int ScriptingFieldGetOffset(ScriptingField field);
+// The offsets of the class's first count instance fields (for a value type
+// within the unboxed value: fields report their boxed offsets); false when it
+// declares fewer.
+bool ScriptingClassReadInstanceFieldOffsets(ScriptingClass klass, int* const* offsets, int count);
 ScriptingType ScriptingFieldGetType(ScriptingField field);
 bool ScriptingFieldHasAttribute(ScriptingField field, ScriptingClass attributeClass);
 // The index-th attribute of the field that is or derives from attributeClass,

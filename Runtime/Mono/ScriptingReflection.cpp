@@ -431,6 +431,24 @@ int ScriptingFieldGetOffset(ScriptingField field)
     return static_cast<int>(field->offset);
 }
 
+bool ScriptingClassReadInstanceFieldOffsets(const ScriptingClass klass, int* const* offsets, const int count)
+{
+    constexpr int kStaticFieldFlag = 0x10;
+    const int boxHeader = ScriptingClassIsValueType(klass)
+                              ? ScriptingClassGetInstanceSize(klass) - ScriptingClassGetElementSize(klass)
+                              : 0;
+    const int fieldCount = ScriptingClassGetFieldCount(klass);
+    int found = 0;
+    for (int index = 0; index < fieldCount && found < count; ++index)
+    {
+        const ScriptingField field = ScriptingClassGetField(klass, index);
+        if ((ScriptingFieldGetFlags(field) & kStaticFieldFlag) != 0)
+            continue;
+        *offsets[found++] = ScriptingFieldGetOffset(field) - boxHeader;
+    }
+    return found == count;
+}
+
 ScriptingType ScriptingFieldGetType(ScriptingField field)
 {
     return field->type;
