@@ -21,6 +21,7 @@
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
 #include "Runtime/Graphics/Cameras/GUILayer.h"
+#include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
@@ -114,132 +115,135 @@
 
 void RegisterAllClasses()
 {
+    // One fixed order, which a second run's "already registered" reports follow; AssetBundle comes after
+    // PreloadData.
+    RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(GlobalGameManager::kClassID, &GlobalGameManager::RegisterClassInfo, nullptr, nullptr,
                            nullptr);
     RegisterClassCallbacks(GameManager::kClassID, &GameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
+                           &Mesh::CleanupClass);
+    RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(EditorExtension::kClassID, &EditorExtension::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass,
+                           &Renderer::PostInitializeClass, &Renderer::CleanupClass);
     RegisterClassCallbacks(Deroz::Component::kClassID, &Deroz::Component::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TrailRenderer::kClassID, &TrailRenderer::RegisterClassInfo, &TrailRenderer::InitializeClass,
+                           nullptr, &TrailRenderer::CleanupClass);
+    RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
+                           nullptr, &LineRenderer::CleanupClass);
+    RegisterClassCallbacks(GUILayer::kClassID, &GUILayer::RegisterClassInfo, &GUILayer::InitializeClass, nullptr,
+                           &GUILayer::CleanupClass);
     RegisterClassCallbacks(Behaviour::kClassID, &Behaviour::RegisterClassInfo, &Behaviour::InitializeClass, nullptr,
                            &Behaviour::CleanupClass);
-    RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
+                           &Texture::CleanupClass);
+    RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RenderTexture::kClassID, &RenderTexture::RegisterClassInfo, &RenderTexture::InitializeClass,
+                           nullptr, &RenderTexture::CleanupClass);
     RegisterClassCallbacks(UI::RectTransform::kClassID, &UI::RectTransform::RegisterClassInfo,
                            &UI::RectTransform::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(Transform::kClassID, &Transform::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
+                           &Deroz::Material::CleanupClass);
+    RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClassInfo, &Sprite::InitializeClass, nullptr,
+                           &Sprite::CleanupClass);
+    RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
+                           &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+    RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
+                           &Camera::CleanupClass);
+    RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,
+                           nullptr, &MonoBehaviour::CleanupClass);
     RegisterClassCallbacks(Deroz::GameObject::kClassID, &Deroz::GameObject::RegisterClassInfo,
                            &Deroz::GameObject::InitializeClass, nullptr, &Deroz::GameObject::CleanupClass);
-    RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, &AnimationClip::InitializeClass,
-                           nullptr, nullptr);
-    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassInfo, nullptr,
-                           nullptr, nullptr);
-    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
-                           &AnimatorController::InitializeClass, nullptr, nullptr);
-    RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass,
-                           nullptr, nullptr);
-    RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
-                           nullptr, &InputManager::CleanupClass);
-    RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
-                           nullptr);
-    RegisterClassCallbacks(QualitySettings::kClassID, &QualitySettings::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo,
-                           &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
-    RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClassInfo,
-                           &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
-                           &RuntimeInitializeOnLoadManager::CleanupClass);
-    RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClassInfo,
-                           &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+    RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
+                           &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterClassCallbacks(Collider::kClassID, &Collider::RegisterClassInfo, &Collider::InitializeClass, nullptr,
                            nullptr);
-    RegisterClassCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassInfo,
-                           &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
     RegisterClassCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassInfo, &Rigidbody2D::InitializeClass,
                            nullptr, nullptr);
     RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, &Collider2D::InitializeClass, nullptr,
                            nullptr);
     RegisterClassCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo,
-                           &PolygonCollider2D::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClassInfo,
                            &EdgeCollider2D::InitializeClass, nullptr, nullptr);
-    RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Joint2D::kClassID, &Joint2D::RegisterClassInfo, &Joint2D::InitializeClass, nullptr, nullptr);
-    RegisterClassCallbacks(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(SpringJoint2D::kClassID, &SpringJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(HingeJoint2D::kClassID, &HingeJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClassInfo, nullptr,
                            nullptr, nullptr);
-    RegisterClassCallbacks(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(NamedObject::kClassID, &NamedObject::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClassInfo, &Renderer::InitializeClass,
-                           &Renderer::PostInitializeClass, &Renderer::CleanupClass);
-    RegisterClassCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassInfo, &MeshFilter::InitializeClass, nullptr,
-                           nullptr);
-    RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
+    RegisterClassCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(SampleClip::kClassID, &SampleClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassInfo, &AudioListener::InitializeClass,
                            nullptr, nullptr);
-    RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo,
-                           &LightmapSettings::RegisterSceneCallbacks, nullptr,
-                           &LightmapSettings::UnregisterSceneCallbacks);
-    RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(RenderSettings::kClassID, &RenderSettings::RegisterClassInfo,
-                           &RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass);
-    RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClassInfo, &LineRenderer::InitializeClass,
-                           nullptr, &LineRenderer::CleanupClass);
-    RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassInfo,
-                           &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
-    RegisterClassCallbacks(TrailRenderer::kClassID, &TrailRenderer::RegisterClassInfo, &TrailRenderer::InitializeClass,
-                           nullptr, &TrailRenderer::CleanupClass);
-    RegisterClassCallbacks(Camera::kClassID, &Camera::RegisterClassInfo, &Camera::InitializeClass, nullptr,
-                           &Camera::CleanupClass);
-    RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
-                           &WindZone::CleanupClass);
-    RegisterClassCallbacks(GUILayer::kClassID, &GUILayer::RegisterClassInfo, &GUILayer::InitializeClass, nullptr,
-                           &GUILayer::CleanupClass);
-    RegisterClassCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassInfo,
-                           &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
-    RegisterClassCallbacks(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
-                           &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
-    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClassInfo, &MonoBehaviour::InitializeClass,
-                           nullptr, &MonoBehaviour::CleanupClass);
-    RegisterClassCallbacks(Shader::kClassID, &Shader::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Deroz::Material::kClassID, &Deroz::Material::RegisterClassInfo, nullptr, nullptr,
-                           &Deroz::Material::CleanupClass);
-    RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClassInfo, &Mesh::InitializeClass, nullptr,
-                           &Mesh::CleanupClass);
-    RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
-                           &Texture::CleanupClass);
-    RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Cubemap::kClassID, &Cubemap::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(RenderTexture::kClassID, &RenderTexture::RegisterClassInfo, &RenderTexture::InitializeClass,
-                           nullptr, &RenderTexture::CleanupClass);
-    RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClassInfo, &Sprite::InitializeClass, nullptr,
-                           &Sprite::CleanupClass);
-    RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(UI::CanvasRenderer::kClassID, &UI::CanvasRenderer::RegisterClassInfo,
-                           &UI::CanvasRenderer::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TextRenderingPrivate::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo,
+                           &TextRenderingPrivate::Font::InitializeClass, nullptr,
+                           &TextRenderingPrivate::Font::CleanupClass);
     RegisterClassCallbacks(UI::Canvas::kClassID, &UI::Canvas::RegisterClassInfo, &UI::Canvas::InitializeClass, nullptr,
                            &UI::Canvas::CleanupClass);
     RegisterClassCallbacks(UI::CanvasGroup::kClassID, &UI::CanvasGroup::RegisterClassInfo,
                            &UI::CanvasGroup::InitializeClass, nullptr, nullptr);
-    RegisterClassCallbacks(TextRenderingPrivate::Font::kClassID, &TextRenderingPrivate::Font::RegisterClassInfo,
-                           &TextRenderingPrivate::Font::InitializeClass, nullptr,
-                           &TextRenderingPrivate::Font::CleanupClass);
+    RegisterClassCallbacks(UI::CanvasRenderer::kClassID, &UI::CanvasRenderer::RegisterClassInfo,
+                           &UI::CanvasRenderer::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClassInfo,
+                           &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
+    RegisterClassCallbacks(HingeJoint2D::kClassID, &HingeJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassInfo, &MeshRenderer::InitializeClass,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(Cubemap::kClassID, &Cubemap::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassInfo, nullptr,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AssetBundle::kClassID, &AssetBundle::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
+                           nullptr, &InputManager::CleanupClass);
+    RegisterClassCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassInfo,
+                           &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
+    RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassInfo, &MeshFilter::InitializeClass, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClassInfo,
+                           &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+    RegisterClassCallbacks(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClassInfo,
+                           &PolygonCollider2D::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, &AnimationClip::InitializeClass,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TagManager::kClassID, &TagManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
+                           &AnimatorController::InitializeClass, nullptr, nullptr);
+    RegisterClassCallbacks(ScriptMapper::kClassID, &ScriptMapper::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClassInfo, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(RenderSettings::kClassID, &RenderSettings::RegisterClassInfo,
+                           &RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass);
+    RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(FlareLayer::kClassID, &FlareLayer::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(PlayerSettings::kClassID, &PlayerSettings::RegisterClassInfo,
+                           &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
+    RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ResourceManager::kClassID, &ResourceManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(LightmapSettings::kClassID, &LightmapSettings::RegisterClassInfo,
+                           &LightmapSettings::RegisterSceneCallbacks, nullptr,
+                           &LightmapSettings::UnregisterSceneCallbacks);
+    RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClassInfo, &WindZone::InitializeClass, nullptr,
+                           &WindZone::CleanupClass);
+    RegisterClassCallbacks(SpringJoint2D::kClassID, &SpringJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClassInfo,
+                           &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
+                           &RuntimeInitializeOnLoadManager::CleanupClass);
 }
 
 void RegisterAllModules()

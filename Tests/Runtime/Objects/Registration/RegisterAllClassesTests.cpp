@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
               (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,
                                     27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  68,  74,
                                     78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116, 117,
-                                    120, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212, 213, 222,
-                                    223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
+                                    120, 124, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212, 213,
+                                    222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -107,6 +109,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "MonoManager",
                                             "Texture3D",
                                             "LineRenderer",
+                                            "FlareLayer",
                                             "Font",
                                             "PlayerSettings",
                                             "NamedObject",
@@ -151,14 +154,28 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     // One past the highest class ID (the run-on-load manager's).
     EXPECT_EQ(GetMessageHandler()->GetClassCount(), 301);
 
-    // A second run of the class list reports every entry once and changes nothing.
+    // A second run of the class list reports every entry once, in the list's order, and changes nothing.
     {
         LogCapture capture;
         RegisterAllClasses();
-        size_t reports = 0;
+        std::vector<int> reported;
         for (const LogCapture::Entry& entry : capture.Entries())
-            reports += entry.text.find("is already registered. ClassID's have to be unique") != std::string::npos;
-        EXPECT_EQ(reports, 80u);
+        {
+            int classID = -1;
+            if (std::sscanf(entry.text.c_str(), "ClassID: %d is already registered. ClassID's have to be unique",
+                            &classID) == 1)
+                reported.push_back(classID);
+        }
+        ASSERT_EQ(reported.size(), 81u);
+        // The list's fixed order: its first entries, the flare layer between the script manager and the
+        // player settings, the run-on-load manager last.
+        EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
+                  (std::vector<int>{47, 6, 9, 43, 130, 18, 25, 2}));
+        const auto flareLayer = std::find(reported.begin(), reported.end(), 124);
+        ASSERT_NE(flareLayer, reported.end());
+        EXPECT_EQ(*(flareLayer - 1), 116);
+        EXPECT_EQ(*(flareLayer + 1), 129);
+        EXPECT_EQ(reported.back(), 300);
     }
 
     Object* object = Object::CreateByClassID(18, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
