@@ -296,6 +296,7 @@ void InstallPlayerHooks()
     InstallCurlWWW();
     InstallAssetBundleStreamLoaderHook();
     InstallAssetBundlePreloadDependencyCollector();
+    InstallAssetBundleSceneLookup();
     FindPlayerLibraryPath();
     SetCachingLibraryPathSource(&PlayerLibraryPath);
     InstallScriptComponentServices();

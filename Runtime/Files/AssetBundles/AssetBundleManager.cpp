@@ -16,6 +16,7 @@
 #include "Runtime/Files/Cache/CachingManager.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Objects/BaseObject/InstanceIDSet.h"
+#include "Runtime/Objects/Scenes/SceneLoadHooks.h"
 #include "Runtime/Serialize/Persistent/InstanceIDRemapper.h"
 #include "Runtime/Serialize/Persistent/PersistentManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
@@ -235,11 +236,23 @@ void CollectScenePreloadDependencies(const PreloadData& preload, dynamic_array<i
         names.emplace_back(dependency);
     GetAssetBundleManager().CollectPreloadDependencies(nullptr, names, false, instanceIDs);
 }
+
+EngineString LoadedBundleScenePath(const char* sceneName)
+{
+    return GetAssetBundleManager().GetLevelPathInBundle(sceneName);
+}
 } // namespace
 
 void InstallAssetBundlePreloadDependencyCollector()
 {
     SetPreloadDependencyCollector(&CollectScenePreloadDependencies);
+}
+
+void InstallAssetBundleSceneLookup()
+{
+    SceneLoadHooks hooks = GetSceneLoadHooks();
+    hooks.getLoadedAssetBundleScenePath = &LoadedBundleScenePath;
+    SetSceneLoadHooks(hooks);
 }
 
 void UnloadAssetBundle(AssetBundle& bundle, const bool unloadAllLoadedObjects)

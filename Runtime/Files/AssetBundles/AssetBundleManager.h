@@ -62,6 +62,9 @@ AssetBundleManager& GetAssetBundleManager();
 void RegisterAssetBundleManagerInitCleanup();
 // Lets scene loads expand their preload lists through the loaded bundles.
 void InstallAssetBundlePreloadDependencyCollector();
+// Lets the scene manager load a scene of a loaded streamed-scene bundle by
+// name. Extends the scene-load services, so it runs after they are installed.
+void InstallAssetBundleSceneLookup();
 
 // Unregisters the bundle, closes its files (destroying their live objects
 // first when unloadAllLoadedObjects is set), destroys the object, withdraws

@@ -13,6 +13,8 @@
 #include "Runtime/Files/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/Files/FileSystem/FileSystem.h"
 #include "Runtime/Objects/ObjectModelFixture.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Scenes/SceneLoadHooks.h"
 
 namespace
 {
@@ -197,6 +199,26 @@ TEST_F(AssetBundleTests, LevelPathLiesUnderTheArchiveMountFolder)
     GetAssetBundleManager().RegisterAssetBundle(scenes);
     EXPECT_EQ(std::string(GetAssetBundleManager().GetLevelPathInBundle("Level1")),
               "archive:/CAB-feed/BuildPlayer-Level1");
+
+    // The scene manager finds the bundle's scene by name, before the build list's scene of that name.
+    const SceneLoadHooks saved = GetSceneLoadHooks();
+    SceneLoadHooks hooks{};
+    hooks.isPathRegistered = [](const char* path)
+    { return std::string(path) == "archive:/CAB-feed/BuildPlayer-Level1"; };
+    hooks.getBuildSceneCount = [] { return int32_t{1}; };
+    hooks.getBuildScenePath = [](int32_t) { return "Assets/Level1.unity"; };
+    hooks.getBuildLevelFileName = [](int32_t) { return "level0"; };
+    hooks.getBuildSceneIndex = [](const char*) { return int32_t{0}; };
+    SetSceneLoadHooks(hooks);
+    InstallAssetBundleSceneLookup();
+    SceneLoadInfo info;
+    EXPECT_TRUE(IsSceneInLoadedAssetBundle("Level1"));
+    EXPECT_FALSE(IsSceneInLoadedAssetBundle("Level2"));
+    ASSERT_TRUE(ResolveSceneToLoad("Level1", -1, info));
+    EXPECT_EQ(std::string(info.path), "archive:/CAB-feed/BuildPlayer-Level1");
+    EXPECT_EQ(std::string(info.levelFile), "archive:/CAB-feed/BuildPlayer-Level1");
+    EXPECT_EQ(std::string(info.sharedAssetsPath), "archive:/CAB-feed/BuildPlayer-Level1.sharedAssets");
+    SetSceneLoadHooks(saved);
     scenes.m_Archive = nullptr;
     reader->Release();
     std::filesystem::remove_all(pattern);
