@@ -23,6 +23,7 @@
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Geometry/AABBUtility.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 
@@ -144,6 +145,21 @@ void SpriteBatchJob(void* const userData)
         job->data[i]->Release(MemoryLabel::Sprites);
     DeleteWithLabel(job, MemoryLabel::TempJobAlloc);
 }
+
+// What a rect transform on the renderer's game object sizes itself from.
+bool RendererSpriteSize(Deroz::Component& component, RectTransformSpriteSize& out)
+{
+    const Sprite* const sprite = static_cast<SpriteRenderer&>(component).GetSprite();
+    if (sprite == nullptr)
+        return false;
+    const Rectf& rect = sprite->GetRect();
+    const AABB bounds = sprite->GetBounds(Vector2f(0.0f, 0.0f), false, false);
+    out.rectWidth = rect.width;
+    out.rectHeight = rect.height;
+    out.pixelsPerUnit = sprite->GetPixelsToUnits();
+    out.boundsMin = Vector2f(bounds.GetMin().x, bounds.GetMin().y);
+    return true;
+}
 } // namespace
 
 uint32_t GetSpriteChannelMask(const VertexChannelBindings& channels)
@@ -207,10 +223,16 @@ void SpriteRenderer::InitializeClass()
 {
     EngineCallbackRegistry::Get().afterGraphicsInitialized.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
     InitializeAnimationBinding();
+    RectTransformHooks hooks = GetRectTransformHooks();
+    hooks.getRendererSprite = &RendererSpriteSize;
+    SetRectTransformHooks(hooks);
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    RectTransformHooks hooks = GetRectTransformHooks();
+    hooks.getRendererSprite = nullptr;
+    SetRectTransformHooks(hooks);
     CleanupAnimationBinding();
     EngineCallbackRegistry::Get().afterGraphicsInitialized.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     s_DefaultSpriteMaterialID = 0;
@@ -261,6 +283,11 @@ void SpriteRenderer::SetFlipY(const bool flip)
 {
     m_FlipY = flip;
     SetDirty();
+}
+
+Sprite* SpriteRenderer::GetSprite() const
+{
+    return m_Sprite;
 }
 
 void SpriteRenderer::UpdateSpriteProperties()

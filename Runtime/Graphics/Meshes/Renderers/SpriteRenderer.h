@@ -35,6 +35,8 @@ public:
     void UpdateTransformInfo() override;
 
     int32_t GetSpriteID() const { return m_Sprite.GetInstanceID(); }
+    // Null when the renderer shows no sprite (or it is not loaded).
+    Sprite* GetSprite() const;
     void SetSprite(int32_t spriteInstanceID);
     // The texture properties and external-alpha keyword of the current sprite.
     void UpdateSpriteProperties();

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Support/RecordingGfxDevice.h"
 #include "Tests/Runtime/Graphics/Meshes/Renderers/RendererTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -261,4 +262,31 @@ TEST_F(SpriteRendererMaterialTest, AnAlphaTextureSwitchesTheExternalAlphaKeyword
     renderer.SetSprite(opaque.GetInstanceID());
     EXPECT_FALSE(hasKeyword(first));
     EXPECT_FALSE(hasKeyword(second));
+}
+
+TEST_F(SpriteRendererTest, ARectTransformResetOnTheRenderersObjectSizesFromItsSprite)
+{
+    Sprite& sprite = MakeSprite(4);
+    sprite.SetRect(Rectf(0.0f, 0.0f, 64.0f, 32.0f));
+    sprite.SetPixelsToUnits(100.0f);
+    sprite.SetOffset(Vector2f(16.0f, 0.0f));
+
+    Deroz::GameObject* const gameObject = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    gameObject->Reset();
+    gameObject->SetName("Sized");
+    gameObject->PostLoadSetup(4);
+    gameObject->Activate();
+    FakeAddComponent(*gameObject, UI::RectTransform::kClassID);
+    FakeAddComponent(*gameObject, ::SpriteRenderer::kClassID);
+    UI::RectTransform& rect = *static_cast<UI::RectTransform*>(gameObject->QueryTransform());
+    ::SpriteRenderer& renderer = ComponentOf<::SpriteRenderer>(*gameObject);
+
+    rect.ResetToDefaults();
+    EXPECT_EQ(rect.GetSizeDelta(), Vector2f(1.0f, 1.0f)) << "no sprite shown yet";
+
+    renderer.SetSprite(sprite.GetInstanceID());
+    rect.ResetToDefaults();
+    EXPECT_TRUE(CompareApproximatelyVector2f(rect.GetSizeDelta(), Vector2f(0.64f, 0.32f)));
+    // The bounds' lower corner (-0.48, -0.16): the offset moves the pivot.
+    EXPECT_TRUE(CompareApproximatelyVector2f(rect.GetPivot(), Vector2f(0.75f, 0.5f)));
 }
