@@ -23,6 +23,7 @@
 #include "Runtime/Files/Web/WWW.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceFactoryGLES.h"
 #include "Runtime/Graphics/Cameras/RenderTargetServices.h"
+#include "Runtime/Graphics/Cameras/SupersizedCapture.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
@@ -305,6 +306,9 @@ void InstallPlayerHooks()
     SetPlayerSettingsHooks(PlayerSettingsHooks{&IsGfxDeviceAvailable, &DeviceSupportsSRGB, nullptr});
     ScreenshotHooks screenshots{};
     screenshots.readFrame = &ReadDeviceFrame;
+    screenshots.beginSupersizedCapture = &BeginSupersizedCapture;
+    screenshots.renderSupersizedFrame = &RenderSupersizedFrame;
+    screenshots.endSupersizedCapture = &EndSupersizedCapture;
     screenshots.encodePNG = &EncodeScreenshotPNG;
     SetScreenshotHooks(screenshots);
     PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
