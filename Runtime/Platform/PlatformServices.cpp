@@ -5,10 +5,12 @@
 #include "Runtime/Mono/ApplicationBindings.h"
 #include "Runtime/Platform/AssetCatalogFileSystem.h"
 #include "Runtime/Platform/DeviceInfo.h"
+#include "Runtime/Platform/OnScreenKeyboard.h"
 #include "Runtime/Platform/PlatformAccessors.h"
 #include "Runtime/Platform/SendMessageQueue.h"
 #include "Runtime/Platform/WWWConnection.h"
 #include "Runtime/Player/Advertising/AdvertisingIdentifierRequest.h"
+#include "Runtime/Player/PlayerInitialization.h"
 
 namespace
 {
@@ -37,6 +39,10 @@ void InstallPlatformServices()
     MountAssetCatalogFileSystem();
     SetAdvertisingIdentifierPlatform(
         AdvertisingIdentifierPlatform{&AdvertisingIdentifierOrEmpty, &IsAdvertisingTrackingEnabled});
+    // A single scene load takes the on-screen keyboard down.
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.hideKeyboard = &KeyboardHide;
+    SetPlayerLifecycleHooks(lifecycle);
 }
 
 void UninstallPlatformServices()
@@ -45,6 +51,9 @@ void UninstallPlatformServices()
     SetDocumentsFolderPathSource(nullptr);
     SetApplicationPlatformFacts(ApplicationPlatformFacts{});
     SetAdvertisingIdentifierPlatform(AdvertisingIdentifierPlatform{nullptr, nullptr});
+    PlayerLifecycleHooks lifecycle = GetPlayerLifecycleHooks();
+    lifecycle.hideKeyboard = nullptr;
+    SetPlayerLifecycleHooks(lifecycle);
     UnmountAssetCatalogFileSystem();
     // The connections' threads end and the undelivered messages go before the
     // engine's memory check.

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/OnScreenKeyboard.h"
+#include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Player/PlayerInitialization.h"
 
 namespace
 {
@@ -70,6 +72,18 @@ TEST(KeyboardEmojiTests, EmojiSequencesAreRecognised)
     };
     for (const auto& test : cases)
         EXPECT_EQ(StringContainsEmoji(test.text), test.emoji) << test.text;
+}
+
+TEST_F(OnScreenKeyboardTests, TheEnginesKeyboardHidingReachesTheKeyboard)
+{
+    InstallPlatformServices();
+    Open(0, false, "typed");
+    ASSERT_TRUE(KeyboardIsActive());
+    ASSERT_NE(GetPlayerLifecycleHooks().hideKeyboard, nullptr);
+    GetPlayerLifecycleHooks().hideKeyboard();
+    EXPECT_FALSE(KeyboardIsActive());
+    UninstallPlatformServices();
+    EXPECT_EQ(GetPlayerLifecycleHooks().hideKeyboard, nullptr);
 }
 
 TEST_F(OnScreenKeyboardTests, NullTextAndCancelGiveTheInitialText)
