@@ -35,7 +35,7 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
     : m_Listener(listener), m_InputData(nullptr), m_InputFile(nullptr), m_Fed(0), m_Consumed(0), m_Reader(nullptr),
       m_BytesNeeded(0), m_Processed(0), m_Total(0), m_HeaderParsed(false), m_DirectoryReported(false),
       m_RawOutput(nullptr), m_Creator(nullptr), m_Buffer(MemoryLabel::File), m_ChunkSize(0), m_Throttled(false),
-      m_SuppressWake(false), m_Failed(false), m_Threaded(threaded)
+      m_SuppressWake(false), m_WorkerSleeps(0), m_Failed(false), m_Threaded(threaded)
 {
     // The ring starts non-blocking: the reader needs every byte up to the end
     // of the blocks info before anything can be consumed.
@@ -119,7 +119,10 @@ void ArchiveStorageConverter::WorkerLoop()
         // next feed or the end request signals. Each signal is consumed once,
         // so a feed between the step and the wait is never missed.
         if (!m_SuppressWake.load(std::memory_order_acquire))
+        {
+            m_WorkerSleeps.fetch_add(1, std::memory_order_acq_rel);
             m_Wake.WaitForSignal();
+        }
     }
 }
 

@@ -72,6 +72,9 @@ public:
     const ArchiveDirectory* GetDirectory() const;
     bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
     bool IsCopying() const { return m_RawOutput != nullptr; }
+    // How often the worker has gone to sleep on its wake semaphore, waiting
+    // for input or for End; it never polls.
+    uint32_t GetWorkerSleepCount() const { return m_WorkerSleeps.load(std::memory_order_acquire); }
 
 private:
     static void* WorkerEntry(void* userData);
@@ -108,6 +111,7 @@ private:
     Thread m_Worker;
     Semaphore m_Wake;
     std::atomic<bool> m_SuppressWake;
+    std::atomic<uint32_t> m_WorkerSleeps;
     std::atomic<bool> m_Failed;
     const bool m_Threaded;
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <zlib.h>
 
 #include "Runtime/Files/Archive/ArchiveConverterTestSupport.h"
@@ -238,23 +237,23 @@ TEST_F(ArchiveStorageConverterTests, BlockLargerThanTheRingDoesNotStallTheFeeder
     EXPECT_EQ(crc, ZlibCrc(data));
 }
 
-// The worker sleeps while it waits for data instead of polling.
+// The worker sleeps while it waits for data instead of polling: once it has
+// consumed what arrived it sleeps on its wake semaphore, and while the feeder
+// pauses nothing wakes it.
 TEST_F(ArchiveStorageConverterTests, StarvedWorkerSleeps)
 {
     const Bytes source = BuildOldArchive(true, 3, BundleFiles());
     OutputListener listener(TempPath("out"), kCompressionLZ4, 131072);
     ArchiveStorageConverter converter(&listener, true);
     ASSERT_EQ(converter.Feed(source.data(), source.size() / 3), 0);
-    ASSERT_TRUE(WaitUntil([&] { return converter.GetProgress() > 0.0f; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitUntil([&] { return converter.GetProgress() > 0.0f && converter.GetWorkerSleepCount() > 0; }));
 
-    timespec before{};
-    timespec after{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
-    const double used = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
-    EXPECT_LT(used, 0.05);
+    // The feeder's pause: a polling worker would go round many times meanwhile;
+    // a sleeping one wakes at most once more, for the feed's own signal.
+    const uint32_t asleep = converter.GetWorkerSleepCount();
+    for (int pause = 0; pause < 50; ++pause)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(converter.GetWorkerSleepCount(), asleep + 1);
 
     ASSERT_EQ(converter.Feed(source.data() + source.size() / 3, source.size() - source.size() / 3), 0);
     uint32_t crc = 0;
