@@ -149,6 +149,12 @@ constexpr float kPanelPixelsPerUnit = 300.0f;
 constexpr DerozEngine::Color kButtonColour{0.22f, 0.42f, 0.78f, 0.92f};
 constexpr DerozEngine::Color kTrackColour{0.12f, 0.16f, 0.28f, 0.9f};
 constexpr DerozEngine::Color kPanelColour{0.1f, 0.13f, 0.24f, 0.8f};
+constexpr DerozEngine::Color kHealthColour{0.3f, 0.9f, 0.4f, 1.0f};
+constexpr DerozEngine::Color kBossHealthColour{0.95f, 0.3f, 0.25f, 1.0f};
+constexpr DerozEngine::Color kProgressColour{0.35f, 0.7f, 1.0f, 1.0f};
+// A bar's parts.
+constexpr const char* kBarTrackName = "Track";
+constexpr const char* kBarFillName = "BarFill";
 // A control's caption, over the whole control.
 constexpr const char* kCaptionName = "Caption";
 
@@ -264,7 +270,7 @@ const UIPlacement kGameUIPlacements[] = {
     // The coin totals (the menu's and the shop's, one value) beside it.
     {names::CoinTextA, 0.66f, 0.86f, 0.84f, 0.91f},
     {names::CoinTextB, 0.66f, 0.86f, 0.84f, 0.91f},
-    {names::InfoPopup, 0.3f, 0.6f, 0.7f, 0.68f},
+    {names::InfoPopup, 0.3f, 0.5f, 0.7f, 0.58f},
     {names::InfoPopupText, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
     {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
@@ -708,6 +714,25 @@ void GameScenes::AddSliderHandle(BuiltObjects& objects, Deroz::GameObject& slide
     }
 }
 
+// A bar's track and its fill over the whole bar, which the slider
+// stretches to its value: the player's health green, the boss's red, the
+// stage's progress blue.
+void GameScenes::AddBarFill(BuiltObjects& objects, Deroz::GameObject& bar, SerializedFileWriter& writer,
+                            int64_t& localIdentifier) const
+{
+    Deroz::GameObject* const track = AddUIChild(objects, bar, kBarTrackName, kImage, true, writer, localIdentifier);
+    Deroz::GameObject* const fill = AddUIChild(objects, bar, kBarFillName, kImage, true, writer, localIdentifier);
+    PlaceUIChild(*track, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+    PlaceUIChild(*fill, UIPlacement{"", 0.0f, 0.0f, 1.0f, 1.0f});
+    const auto named = [&bar](const char* const name) { return std::strcmp(bar.GetName(), name) == 0; };
+    static_cast<DerozEngine::UI::Image*>(ScriptInstanceOn(*fill, "Image"))->m_Color =
+        named(names::HealthSlider)       ? kHealthColour
+        : named(names::BossHealthSlider) ? kBossHealthColour
+                                         : kProgressColour;
+    auto* const slider = static_cast<DerozEngine::UI::Slider*>(ScriptInstanceOn(bar, "Slider"));
+    slider->m_FillRect = static_cast<DerozEngine::RectTransform*>(ComponentWrapper(*fill->QueryTransform()));
+}
+
 void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui, game::framework::GameUI* const gameUI,
                                    SerializedFileWriter& writer, int64_t& localIdentifier) const
 {
@@ -745,6 +770,8 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
             gameObject->QueryComponent<::UI::CanvasGroup>()->SetAlpha(0.0f);
         if ((child.parts & kSlider) != 0 && (child.parts & kImage) != 0)
             AddSliderHandle(objects, *gameObject, writer, localIdentifier);
+        else if ((child.parts & kSlider) != 0)
+            AddBarFill(objects, *gameObject, writer, localIdentifier);
         made.emplace_back(parentPath.empty() ? child.name : parentPath + "/" + child.name, gameObject);
     }
     for (const UIBinding& binding : kGameUIBindings)
