@@ -6,6 +6,10 @@
 // A muscle record with 4 MB of streamed clip data read through BinaryReadTransfer into a
 // fresh chained allocator, against memcpy of the same bytes into a fresh heap block.
 //
+// The PrepareFrame walk with its topology hash over 1,000 graphs of 8 native playables,
+// against a plain recursive walk of the same trees held as index arrays (weights and
+// the same hash); stops when the hashes differ.
+//
 // LocalToGlobalPose over a skeleton of 64 nodes, against a plain loop composing the same
 // transforms with Eigen's vectors and quaternions; stops when a global value differs by
 // more than 1e-5. Prints the time per pose.
@@ -20,6 +24,8 @@
 #include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
 
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
@@ -364,10 +370,162 @@ void BM_EigenLocalToGlobal64(benchmark::State& state)
 BENCHMARK(BM_EigenLocalToGlobal64);
 } // namespace
 
+namespace
+{
+constexpr int kGraphs = 1000;
+constexpr int kNodesPerGraph = 8;
+
+// Each graph: a root with two mixers of three clips each, as playables and as index arrays.
+struct GraphBench
+{
+    struct Tree
+    {
+        int firstChild[kNodesPerGraph];
+        int childCount[kNodesPerGraph];
+        int children[kNodesPerGraph];
+        float weights[kNodesPerGraph];
+        uint64_t versions[kNodesPerGraph];
+    };
+
+    std::vector<Playable*> nodes;
+    std::vector<Playable*> roots;
+    std::vector<Tree> trees;
+    PlayableFrameData frame;
+
+    GraphBench()
+    {
+        static const int kParents[kNodesPerGraph] = {-1, 0, 0, 1, 1, 1, 2, 2};
+        for (int g = 0; g < kGraphs; ++g)
+        {
+            Playable* graph[kNodesPerGraph];
+            for (int n = 0; n < kNodesPerGraph; ++n)
+            {
+                graph[n] = new Playable();
+                nodes.push_back(graph[n]);
+                if (kParents[n] >= 0)
+                {
+                    Playable::Connect(graph[n], graph[kParents[n]], -1, -1);
+                }
+            }
+            graph[0]->SetInputWeight(1, 0.0f); // one branch muted: walked only while playing
+            roots.push_back(graph[0]);
+
+            Tree tree{};
+            int next = 0;
+            for (int n = 0; n < kNodesPerGraph; ++n)
+            {
+                tree.firstChild[n] = next;
+                tree.versions[n] = graph[n]->GetVersion();
+                for (int c = 0; c < kNodesPerGraph; ++c)
+                {
+                    if (kParents[c] == n)
+                    {
+                        tree.children[next] = c;
+                        tree.weights[next] = graph[n]->GetInputWeight(tree.childCount[n]);
+                        ++tree.childCount[n];
+                        ++next;
+                    }
+                }
+            }
+            trees.push_back(tree);
+        }
+    }
+
+    ~GraphBench()
+    {
+        for (Playable* const node : nodes)
+        {
+            delete node;
+        }
+    }
+
+    uint64_t WalkPlayables()
+    {
+        uint64_t all = 0;
+        for (Playable* const root : roots)
+        {
+            PlayableGraphVisitor visitor;
+            visitor.followPlayingInputs = true;
+            visitor.callback = [](const PlayableFrameData& data, Playable& node, Playable*, void*, void*, void*)
+            { node.PrepareFrame(data); };
+            VisitPlayableGraph(visitor, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
+            all ^= visitor.topologyHash;
+        }
+        return all;
+    }
+
+    static void WalkTree(const Tree& tree, const int node, const float weight, uint64_t& hash, int& visited)
+    {
+        if (weight > 0.0f)
+        {
+            ++visited;
+        }
+        for (int i = 0; i < tree.childCount[node]; ++i)
+        {
+            const int slot = tree.firstChild[node] + i;
+            WalkTree(tree, tree.children[slot], weight * tree.weights[slot], hash, visited);
+        }
+        const uint64_t product = tree.versions[node] * 0x106689d45497fdb5ull;
+        hash ^= (product << 1) | (product >> 63);
+    }
+
+    uint64_t WalkTrees(int& visited) const
+    {
+        uint64_t all = 0;
+        for (const Tree& tree : trees)
+        {
+            uint64_t hash = 0;
+            WalkTree(tree, 0, 1.0f, hash, visited);
+            all ^= hash;
+        }
+        return all;
+    }
+
+    void CheckAgreement()
+    {
+        int visited = 0;
+        if (WalkPlayables() != WalkTrees(visited))
+        {
+            std::fprintf(stderr, "the playable walk's topology hash differs from the index-array walk\n");
+            std::exit(1);
+        }
+    }
+};
+
+GraphBench& Graphs()
+{
+    static GraphBench bench;
+    return bench;
+}
+
+void BM_PrepareFrameWalk1000Graphs(benchmark::State& state)
+{
+    GraphBench& bench = Graphs();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(bench.WalkPlayables());
+    }
+}
+BENCHMARK(BM_PrepareFrameWalk1000Graphs);
+
+void BM_IndexArrayWalk1000Graphs(benchmark::State& state)
+{
+    GraphBench& bench = Graphs();
+    int visited = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(bench.WalkTrees(visited));
+    }
+    benchmark::DoNotOptimize(visited);
+}
+BENCHMARK(BM_IndexArrayWalk1000Graphs);
+} // namespace
+
 int main(int argc, char** argv)
 {
     Bench().CheckAgreement();
     Skeletons().CheckAgreement();
+    Graphs().CheckAgreement();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -380,6 +538,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("LocalToGlobalPose over 64 nodes (zivizad vs Eigen loop)", "BM_LocalToGlobalPose64",
                         "BM_EigenLocalToGlobal64");
     std::printf("LocalToGlobalPose: %.1f ns per pose\n", reporter.Seconds("BM_LocalToGlobalPose64") * 1e9);
+    reporter.PrintRatio("PrepareFrame walks with hash over 1,000 graphs of 8 native playables (vs index-array walk)",
+                        "BM_PrepareFrameWalk1000Graphs", "BM_IndexArrayWalk1000Graphs");
     benchmark::Shutdown();
     return 0;
 }

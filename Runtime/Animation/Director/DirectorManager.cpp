@@ -684,4 +684,6 @@ void DestroyDirectorManager()
     s_Manager->Shutdown();
     DeleteWithLabel(s_Manager, MemoryLabel::Director);
     s_Manager = nullptr;
+    // Every managed node is gone; the pooled records go with the manager.
+    GetPlayableConnectionPool().Destroy();
 }

@@ -387,6 +387,50 @@ ScriptingObject GetPlayableScriptingObject(const Playable* const playable)
     return IsNode(playable) ? playable->GetManaged() : nullptr;
 }
 
+namespace
+{
+// What every level of one walk shares, so that the recursion passes three values.
+struct GraphWalk
+{
+    PlayableGraphVisitor& visitor;
+    const PlayableFrameData& frame;
+    void* a;
+    void* b;
+    void* c;
+};
+
+void VisitNode(GraphWalk& walk, Playable* const node, Playable* const parent, const float weight)
+{
+    PlayableGraphVisitor& visitor = walk.visitor;
+    if (visitor.allCanPrepareInJob && !node->CanPrepareInJob())
+    {
+        visitor.allCanPrepareInJob = false;
+    }
+    if (weight > 0.0f && visitor.callback != nullptr)
+    {
+        visitor.callback(walk.frame, *node, parent, walk.a, walk.b, walk.c);
+    }
+
+    const dynamic_array<PlayablePort>& inputs = node->GetConnections().inputs;
+    const size_t count = inputs.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const PlayablePort port = inputs[i];
+        Playable* const child = port.node == kPlayableBoundToPlayer ? nullptr : port.node;
+        if (child != nullptr && visitor.followPlayingInputs && child->GetPlayState() == kPlayStatePlaying)
+        {
+            VisitNode(walk, child, node, weight * port.weight);
+        }
+        else if (BitsOf(port.weight) >= 1 && child != nullptr)
+        {
+            VisitNode(walk, child, node, port.weight * weight);
+        }
+    }
+
+    visitor.topologyHash ^= RotateLeftOne(node->GetVersion() * 0x106689d45497fdb5ull);
+}
+} // namespace
+
 void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& frame, Playable* const node,
                         Playable* const parent, void* const a, void* const b, void* const c, const float weight)
 {
@@ -397,32 +441,8 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameData& 
     if (parent == nullptr)
     {
         visitor.topologyHash = 0;
-        visitor.allCanPrepareInJob = node->CanPrepareInJob();
+        visitor.allCanPrepareInJob = true;
     }
-    else if (visitor.allCanPrepareInJob && !node->CanPrepareInJob())
-    {
-        visitor.allCanPrepareInJob = false;
-    }
-
-    if (weight > 0.0f && visitor.callback != nullptr)
-    {
-        visitor.callback(frame, *node, parent, a, b, c);
-    }
-
-    const PlayableConnections& connections = node->GetConnections();
-    for (size_t i = 0; i < connections.inputs.size(); ++i)
-    {
-        const PlayablePort port = connections.inputs[i];
-        Playable* const child = port.node == kPlayableBoundToPlayer ? nullptr : port.node;
-        if (child != nullptr && visitor.followPlayingInputs && child->GetPlayState() == kPlayStatePlaying)
-        {
-            VisitPlayableGraph(visitor, frame, child, node, a, b, c, weight * port.weight);
-        }
-        else if (BitsOf(port.weight) >= 1)
-        {
-            VisitPlayableGraph(visitor, frame, child, node, a, b, c, port.weight * weight);
-        }
-    }
-
-    visitor.topologyHash ^= RotateLeftOne(node->GetVersion() * 0x106689d45497fdb5ull);
+    GraphWalk walk{visitor, frame, a, b, c};
+    VisitNode(walk, node, parent, weight);
 }

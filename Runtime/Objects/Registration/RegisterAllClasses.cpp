@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Director/PlayableBindings.h"
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -248,6 +249,7 @@ void RegisterAllClasses()
 
 void RegisterAllModules()
 {
+    RegisterAnimationModule();
     RegisterAudioModule();
     RegisterParticlesModule();
     RegisterPhysicsModule();

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimatorPoseSource.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Modules/IAnimationBinding.h"
+#include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Tests/Runtime/Animation/Support/SkeletonBuilder.h"
+#include "Tests/Runtime/Objects/SceneObjectFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// An animator stand-in: a synthetic three-node skeleton and a pose of global matrices.
+class PoseSourceComponent : public Deroz::Component, public IAnimatorPoseSource
+{
+public:
+    static constexpr int32_t kClassID = 322; // unused by the scene test classes
+
+    explicit PoseSourceComponent(const MemoryLabel label) : Deroz::Component(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    bool HasTransformHierarchy() const override { return keepsTransforms; }
+    const zivizad::AvatarConstant* GetAvatarConstantForSkinning() override { return avatar; }
+    const char* GetAvatarName() const override { return avatar != nullptr ? "Hero" : nullptr; }
+    int32_t GetAvatarInstanceID() const override { return 0; }
+    const Matrix4x4f* BuildSkinningPose(int32_t& nodeCount) override
+    {
+        nodeCount = static_cast<int32_t>(pose.size());
+        return pose.empty() ? nullptr : pose.data();
+    }
+    void FreeSkinningPose(const Matrix4x4f*) override { ++freed; }
+    JobFence* GetPoseFence() override { return &fence; }
+
+    bool keepsTransforms = false;
+    zivizad::AvatarConstant* avatar = nullptr;
+    std::vector<Matrix4x4f> pose;
+    int freed = 0;
+    JobFence fence{};
+};
+
+class NullBinding final : public IAnimationBinding
+{
+public:
+    float ReadFloat(const CurveTarget&) const override { return 0.0f; }
+    void WriteFloat(const CurveTarget&, float) const override {}
+    void WriteObjectReference(const CurveTarget&, int32_t) const override {}
+    int32_t ReadObjectReference(const CurveTarget&) const override { return 0; }
+    bool ParseAttribute(const char*, bool, GenericBinding&) const override { return false; }
+    int32_t Bind(Object&, const GenericBinding&, void**) const override { return kAnimationNotBound; }
+};
+
+Matrix4x4f Translation(const float x, const float y, const float z, const float scale = 1.0f)
+{
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.Get(0, 0) = m.Get(1, 1) = m.Get(2, 2) = scale;
+    m.Get(0, 3) = x;
+    m.Get(1, 3) = y;
+    m.Get(2, 3) = z;
+    return m;
+}
+
+class AnimationModuleTest : public SceneObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RegisterClassCallbacks(
+            PoseSourceComponent::kClassID,
+            []
+            {
+                Object::RegisterClass(PoseSourceComponent::kClassID, Deroz::Component::kClassID, "PoseSource",
+                                      sizeof(PoseSourceComponent), &ProduceObject<PoseSourceComponent>, false);
+            },
+            nullptr, nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        SceneObjectTest::SetUp();
+        CreateAnimationModule();
+        source = static_cast<PoseSourceComponent*>(MakeGameObject("Animator", {PoseSourceComponent::kClassID})
+                                                       ->QueryComponentExactClass(PoseSourceComponent::kClassID));
+        source->avatar = zivizad::CreateAvatarConstant(&skeleton.skeleton, nullptr, nullptr, nullptr, nullptr, -1,
+                                                       zivizad::math::XformIdentity(), heap);
+        source->avatar->m_SkeletonNameIDArray.m_Size = static_cast<uint32_t>(names.size());
+        source->avatar->m_SkeletonNameIDArray.m_Data.Set(names.data());
+    }
+
+    void TearDown() override
+    {
+        source->avatar->m_SkeletonNameIDArray.m_Data.Set(nullptr);
+        zivizad::DestroyAvatarConstant(source->avatar, heap);
+        DestroyAnimationModule();
+        SceneObjectTest::TearDown();
+    }
+
+    SkinPoseJobData Job(const std::vector<uint16_t>& bones, Matrix4x4f* const output, const bool direct,
+                        const uint16_t root = 0)
+    {
+        m_Bones = bones;
+        SkinPoseJobData data{};
+        data.animator = source;
+        data.boneIndices = m_Bones.data();
+        data.rootIndex = root;
+        data.boneCount = static_cast<int32_t>(bones.size());
+        data.direct = direct ? 1 : 0;
+        data.output = output;
+        return data;
+    }
+
+    SkeletonBuilder skeleton{{-1, 0, 1}};
+    std::vector<uint32_t> names = {11, 22, 33};
+    zivizad::memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    PoseSourceComponent* source = nullptr;
+
+private:
+    std::vector<uint16_t> m_Bones;
+};
+
+int Count(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        count += entry.text.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST_F(AnimationModuleTest, TheModuleLivesBetweenItsCallbacks)
+{
+    IAnimation* const module = GetIAnimation();
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(GetDirectorManagerPtr(), nullptr);
+    EXPECT_EQ(module->GetSkinPoseFunction(), &SkinningPoseJob);
+    EXPECT_EQ(module->GetPoseFence(source), &source->fence);
+
+    NullBinding binding;
+    module->RegisterAnimationBinding(24, 114, &binding);
+    module->RegisterAnimationBinding(30, 114, &binding); // no slot: recorded, binds nothing
+    EXPECT_EQ(GetAnimationBindingRegistry()->GetCustomBinding(24), &binding);
+    EXPECT_EQ(GetAnimationBindingRegistry()->GetCustomBinding(30), nullptr);
+    EXPECT_EQ(GetAnimationBindingRegistry()->GetRegistrations().size(), 2u);
+
+    DestroyAnimationModule();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetAnimationBindingRegistry(), nullptr);
+    EXPECT_EQ(GetDirectorManagerPtr(), nullptr);
+    CreateAnimationModule();
+}
+
+TEST_F(AnimationModuleTest, BonesMapByNameHashAndAMismatchLogsOnce)
+{
+    IAnimation& module = *GetIAnimation();
+    const uint32_t hashes[3] = {33, 11, 22};
+    uint16_t indices[3] = {};
+    EXPECT_TRUE(module.MapBoneHashes(source, hashes, 3, indices));
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 3), (std::vector<uint16_t>{2, 0, 1}));
+
+    LogCapture log;
+    const uint32_t wrong[3] = {22, 99, 11};
+    EXPECT_FALSE(module.MapBoneHashes(source, wrong, 3, indices));
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(Count(log, "The input bones do not match the skeleton of the Avatar(Hero)."), 1);
+    EXPECT_EQ(log.Entries().size(), 1u);
+
+    source->keepsTransforms = true;
+    EXPECT_FALSE(module.MapBoneHashes(source, hashes, 3, indices));
+}
+
+TEST_F(AnimationModuleTest, SkinMatricesAreRelativeToTheRootsRigidInverse)
+{
+    source->pose = {Translation(1, 2, 3, 2.0f), Translation(5, 2, 3), Translation(0, 0, 0, 0.0f)};
+    Matrix4x4f out[2];
+
+    // A root scaled by 2 inverts without its scale.
+    SkinPoseJobData data = Job({1, 0}, out, false);
+    SkinningPoseJob(&data);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 3), 4.0f);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(out[1].Get(0, 0), 2.0f);
+    EXPECT_FLOAT_EQ(out[1].Get(0, 3), 0.0f);
+    EXPECT_FLOAT_EQ(out[1].Get(3, 3), 1.0f);
+
+    // A root without scale gives a translation-only inverse.
+    source->pose[2].Get(0, 3) = 7.0f;
+    data = Job({1}, out, false, 2);
+    SkinningPoseJob(&data);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 3), -2.0f);
+
+    // A direct call takes the global matrices as they are.
+    data = Job({0}, out, true);
+    SkinningPoseJob(&data);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 0), 2.0f);
+    EXPECT_FLOAT_EQ(out[0].Get(2, 3), 3.0f);
+    EXPECT_EQ(source->freed, 3);
+
+    // No pose: identities and one message.
+    source->pose.clear();
+    out[0] = Translation(9, 9, 9);
+    LogCapture log;
+    data = Job({0}, out, false);
+    SkinningPoseJob(&data);
+    EXPECT_EQ(Count(log, "no animated pose. thread failure."), 1);
+    EXPECT_FLOAT_EQ(out[0].Get(0, 3), 0.0f);
+    EXPECT_FLOAT_EQ(out[0].Get(1, 1), 1.0f);
+}
