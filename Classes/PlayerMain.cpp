@@ -120,8 +120,7 @@ void RunPlayerImageRegistration()
 int PlayerMain(int argc, char** argv)
 {
     InitializeTimeSinceStartup();
-    InitializeEngineRuntime(&RegisterPlayerEngineLayers);
-    ParseCommandLineArguments(argc, argv);
+    InitCommandLineArguments(argc, argv, &RegisterPlayerEngineLayers);
     ReportUnrecognizedPlayerOptions(argc, argv);
     if (const int refused = CheckPlayerOptionValues(); refused != 0)
     {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
@@ -24,6 +25,9 @@ namespace
 // anything of the engine existed: shutdown gives it all back.
 size_t gStartUpAllocatedBytes[MemoryManager::kMaxAllocators];
 int gStartUpAllocatorCount = 0;
+// Set by the initialisation, cleared by the shutdown: a second initialisation
+// in between does nothing.
+bool gEngineRuntimeInitialized = false;
 
 void RecordStartUpMemory()
 {
@@ -53,6 +57,9 @@ int ReportMemoryNotReleasedSinceStartUp()
 
 void InitializeEngineRuntime(const EngineLayerRegistration registerHigherLayers)
 {
+    if (gEngineRuntimeInitialized)
+        return;
+    gEngineRuntimeInitialized = true;
     Thread::SetCurrentThreadAsMainThread();
     InitializeMemoryForCurrentThread();
     RecordStartUpMemory();
@@ -93,4 +100,11 @@ void ShutdownEngineRuntime(const ShutdownMemoryCheck memoryCheck)
     // Reports temporary job allocations that were never given back.
     GetMemoryManager().FrameMaintenance(true);
     CleanupMemoryForCurrentThread();
+    gEngineRuntimeInitialized = false;
+}
+
+void InitCommandLineArguments(const int argc, char** const argv, const EngineLayerRegistration registerHigherLayers)
+{
+    InitializeEngineRuntime(registerHigherLayers);
+    ParseCommandLineArguments(argc, argv);
 }
