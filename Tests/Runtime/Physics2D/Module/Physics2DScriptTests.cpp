@@ -521,4 +521,26 @@ TEST_F(Physics2DScriptTest, ComponentCallsReachTheirComponents)
     EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
     EXPECT_EQ(ManagedExceptionMessage(raised), "");
 }
+TEST_F(Physics2DScriptTest, TheRelativeForceIsStoredAsGivenAndADestroyedComponentRaises)
+{
+    Rigidbody2D& body = MakeCrate();
+    ConstantForce2D& force = Add<ConstantForce2D>(body.GetGameObject());
+    auto* const managedForce = WrapperOf<DerozEngine::ConstantForce2D>(force);
+
+    // Each value replaces the last one, neither clamped nor normalised.
+    managedForce->set_relativeForce(Vector2(0.0f, 0.0f));
+    EXPECT_EQ(force.GetRelativeForce(), Vector2f(0.0f, 0.0f));
+    managedForce->set_relativeForce(Vector2(0.5f, -2.0f));
+    EXPECT_EQ(force.GetRelativeForce(), Vector2f(0.5f, -2.0f));
+    managedForce->set_relativeForce(Vector2(1.0e6f, 0.009f));
+    EXPECT_EQ(force.GetRelativeForce(), Vector2f(1.0e6f, 0.009f));
+
+    DestroyObjectWithChecks(&force, true);
+    System::Exception* const raised =
+        RaisedManagedException([&] { managedForce->set_relativeForce(Vector2(3.0f, 3.0f)); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetManagedClass(), System::NullReferenceException::s_Class);
+    EXPECT_EQ(ManagedExceptionMessage(raised), "");
+}
+
 } // namespace
