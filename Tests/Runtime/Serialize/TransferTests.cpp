@@ -129,6 +129,64 @@ TEST(BinaryTransferTests, PPtrWithFileOptionGoesThroughTheHooks)
     EXPECT_EQ(read.m_InstanceID, 1234);
 }
 
+namespace
+{
+struct ByteArrayHolder
+{
+    dynamic_array<uint8_t> m_Bytes{MemoryLabel::TempAlloc};
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Bytes);
+    }
+};
+} // namespace
+
+TEST(BinaryTransferTests, PersistentPointerAndByteArrayTransfersKeepTheirStoredForm)
+{
+    FakePersistentPointers hooks;
+    // A null pointer written persistent is file 0 and path 0 (what the persistent manager answers
+    // for it) and reads back null.
+    SetPersistentPointerHooks({FakeLocalToInstance, [](const int32_t instanceID) {
+                                   return instanceID == 0 ? PPtrFileIdentifier{0, 0} : FakeInstanceToLocal(instanceID);
+                               }});
+    TestPPtr null;
+    const std::vector<uint8_t> nullBytes = WriteBinary(null, kTransferOptionSerializedFile);
+    ASSERT_EQ(nullBytes.size(), 12u);
+    EXPECT_EQ(nullBytes, std::vector<uint8_t>(12, 0));
+    TestPPtr readNull{77};
+    ReadBinary<BinaryReadTransfer>(nullBytes, readNull, kTransferOptionSerializedFile);
+    EXPECT_EQ(readNull.m_InstanceID, 0);
+
+    // Data of the other byte order reads back the same pointer, with and without the file option.
+    for (const uint32_t fileOption : {kTransferOptionsNone, kTransferOptionSerializedFile})
+    {
+        TestPPtr pointer{1234};
+        const std::vector<uint8_t> swapped = WriteBinary(pointer, fileOption | kTransferOptionSwapBytes);
+        TestPPtr read;
+        ReadBinary<SwappedBinaryReadTransfer>(swapped, read, fileOption | kTransferOptionSwapBytes);
+        EXPECT_EQ(read.m_InstanceID, 1234) << fileOption;
+    }
+
+    // An empty byte array writes only its count; a filled one its count and bytes.
+    ByteArrayHolder empty;
+    const std::vector<uint8_t> emptyBytes = WriteBinary(empty);
+    EXPECT_EQ(emptyBytes, std::vector<uint8_t>(4, 0));
+    ByteArrayHolder readEmpty;
+    ReadBinary<BinaryReadTransfer>(emptyBytes, readEmpty);
+    EXPECT_TRUE(readEmpty.m_Bytes.empty());
+    ByteArrayHolder filled;
+    for (const uint8_t value : {uint8_t(1), uint8_t(2), uint8_t(255)})
+        filled.m_Bytes.push_back(value);
+    const std::vector<uint8_t> filledBytes = WriteBinary(filled);
+    EXPECT_EQ(filledBytes, (std::vector<uint8_t>{3, 0, 0, 0, 1, 2, 255}));
+    ByteArrayHolder readFilled;
+    ReadBinary<BinaryReadTransfer>(filledBytes, readFilled);
+    EXPECT_EQ(std::vector<uint8_t>(readFilled.m_Bytes.begin(), readFilled.m_Bytes.end()),
+              (std::vector<uint8_t>{1, 2, 255}));
+}
+
 TEST(BinaryTransferTests, CountBeyondTheRemainingBytesFailsWithoutAllocating)
 {
     struct Case
