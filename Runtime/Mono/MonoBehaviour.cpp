@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
@@ -1198,9 +1199,11 @@ void MonoBehaviour::InitializeClass()
     hooks.setScriptingClass = &MonoBehaviourSetClass;
     hooks.callMethodByName = &MonoBehaviourCallByName;
     SetScriptBehaviourHooks(hooks);
+    InitializeMonoBehaviourAnimationBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     SetScriptBehaviourHooks(ScriptBehaviourHooks{});
+    CleanupMonoBehaviourAnimationBinding();
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Tests/Runtime/Animation/Support/SkeletonBuilder.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -45,6 +47,20 @@ public:
     std::vector<Matrix4x4f> pose;
     int freed = 0;
     JobFence fence{};
+};
+
+// A behaviour whose enabled flag the script binding drives.
+class SwitchableBehaviour : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 323; // unused by the scene test classes
+
+    explicit SwitchableBehaviour(const MemoryLabel label) : Behaviour(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+protected:
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
 };
 
 class NullBinding final : public IAnimationBinding
@@ -80,6 +96,8 @@ protected:
             {
                 Object::RegisterClass(PoseSourceComponent::kClassID, Deroz::Component::kClassID, "PoseSource",
                                       sizeof(PoseSourceComponent), &ProduceObject<PoseSourceComponent>, false);
+                Object::RegisterClass(SwitchableBehaviour::kClassID, Behaviour::kClassID, "Switchable",
+                                      sizeof(SwitchableBehaviour), &ProduceObject<SwitchableBehaviour>, false);
             },
             nullptr, nullptr, nullptr);
     }
@@ -214,4 +232,40 @@ TEST_F(AnimationModuleTest, SkinMatricesAreRelativeToTheRootsRigidInverse)
     EXPECT_EQ(Count(log, "no animated pose. thread failure."), 1);
     EXPECT_FLOAT_EQ(out[0].Get(0, 3), 0.0f);
     EXPECT_FLOAT_EQ(out[0].Get(1, 1), 1.0f);
+}
+
+TEST_F(AnimationModuleTest, TheScriptEnabledBindingRegistersWithTheModuleAndSwitchesAtItsThreshold)
+{
+    InitializeMonoBehaviourAnimationBinding();
+    IAnimationBinding* const binding = GetAnimationBindingRegistry()->GetCustomBinding(24);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    EXPECT_TRUE(binding->ParseAttribute("m_Enabled", false, generic));
+    EXPECT_FALSE(binding->ParseAttribute("m_Enabled", true, generic));
+    EXPECT_FALSE(binding->ParseAttribute("m_Name", false, generic));
+
+    Behaviour& behaviour = *static_cast<Behaviour*>(MakeGameObject("Script", {SwitchableBehaviour::kClassID})
+                                                        ->QueryComponentExactClass(SwitchableBehaviour::kClassID));
+    void* data = nullptr;
+    EXPECT_EQ(binding->Bind(behaviour, generic, &data), kAnimationBoundBool);
+    const CurveTarget target{nullptr, 24, binding, &behaviour};
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    for (const Case c : {Case{0.0005f, false}, Case{0.002f, true}, Case{-0.0005f, false}, Case{-0.002f, true}})
+    {
+        binding->WriteFloat(target, c.value);
+        EXPECT_EQ(behaviour.GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding->ReadFloat(target), c.enabled ? 1.0f : 0.0f);
+    }
+    CleanupMonoBehaviourAnimationBinding();
+
+    // Without the module nothing registers.
+    DestroyAnimationModule();
+    InitializeMonoBehaviourAnimationBinding();
+    CleanupMonoBehaviourAnimationBinding();
+    CreateAnimationModule();
+    EXPECT_EQ(GetAnimationBindingRegistry()->GetCustomBinding(24), nullptr);
 }
