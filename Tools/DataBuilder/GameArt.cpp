@@ -198,7 +198,7 @@ Shape ShapeFor(const char* const name)
         {"Charger", Shape::Spiked}, {"Hazard", Shape::Spiked}, {"Swarm", Shape::Hex},      {"Node", Shape::Hex},
         {"Boss", Shape::Hull},      {"Enemy", Shape::Raider},  {"Raider", Shape::Raider},  {"Mine", Shape::Disc},
         {"Capsule", Shape::Disc},   {"Pickup", Shape::Disc},   {"Attractor", Shape::Disc}, {"Logo", Shape::Ship},
-        {"Panel", Shape::Panel},    {"Model", Shape::Icon},
+        {"Panel", Shape::Panel},    {"Model", Shape::Icon},    {"Rock", Shape::Disc},
     };
     for (const auto& [word, shape] : kWords)
     {

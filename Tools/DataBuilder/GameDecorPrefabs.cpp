@@ -110,13 +110,13 @@ bool AddEdgeChain(GamePrefabs& prefabs)
 
 // The scenery: the ground strip's first tile under "Rows", the four bands,
 // and one sprite source for each of the five categories.
-bool AddScenery(GamePrefabs& prefabs, Sprite& sprite)
+bool AddScenery(GamePrefabs& prefabs, Sprite& sprite, Sprite& rock)
 {
     const char* const sourceNames[] = {"Cloud", "Hill", "Tree", "Rock", "Bush"};
     System::ArrayOf<DerozEngine::GameObject*>* sources[5] = {};
     for (int i = 0; i < 5; ++i)
     {
-        Deroz::GameObject* const source = SpritePrefab(prefabs, sourceNames[i], sprite, false);
+        Deroz::GameObject* const source = SpritePrefab(prefabs, sourceNames[i], rock, false);
         if (source == nullptr)
             return false;
         sources[i] =
@@ -152,7 +152,11 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
     Texture2D* const texture = prefabs.Keep(MakeTexture("DecorTexture", kDecorSide, pixels, kTexFilterNearest));
     Sprite* const sprite =
         texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite("DecorSprite", texture, float(kDecorSide))) : nullptr;
-    if (sprite == nullptr)
+    // The pieces, details and the scenery's sources are shaded rocks, white
+    // so that the level's palette tints them; the ground tile stays square.
+    // A unit wide, as the square.
+    Sprite* const rock = MakeArtSprite(prefabs, "DecorRockSprite", ColorRGBA32(255, 255, 255, 255), 1.0f);
+    if (sprite == nullptr || rock == nullptr)
         return false;
 
     for (int i = 0; i < kDecorPieceCount; ++i)
@@ -163,9 +167,9 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         if (definition == nullptr)
             return false;
         definition->shallowPrefab =
-            Managed(SpritePrefab(prefabs, name + "Shallow", *sprite, false, kDecorationSortingLayer));
-        definition->deepPrefab = Managed(SpritePrefab(prefabs, name + "Deep", *sprite, false, kDecorationSortingLayer));
-        definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *sprite, false, kDecorationSortingLayer));
+            Managed(SpritePrefab(prefabs, name + "Shallow", *rock, false, kDecorationSortingLayer));
+        definition->deepPrefab = Managed(SpritePrefab(prefabs, name + "Deep", *rock, false, kDecorationSortingLayer));
+        definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *rock, false, kDecorationSortingLayer));
         if (definition->shallowPrefab == nullptr || definition->deepPrefab == nullptr ||
             definition->defaultPrefab == nullptr)
             return false;
@@ -175,8 +179,9 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         const std::string name = "Ground" + std::to_string(i);
         auto* const definition =
             Definition<game::gameplay::DecorationDefinitionKind2>(prefabs, game::literals::DecorationDetailsPath, name);
-        if (definition == nullptr || (definition->defaultPrefab = Managed(SpritePrefab(
-                                          prefabs, name, *sprite, true, kDecorationSortingLayer))) == nullptr)
+        if (definition == nullptr ||
+            (definition->defaultPrefab = Managed(SpritePrefab(prefabs, name, *rock, true, kDecorationSortingLayer))) ==
+                nullptr)
             return false;
     }
     for (int i = 0; i < kDecorAccentCount; ++i)
@@ -207,5 +212,5 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         for (int entry = 0; entry < kDecorPaletteSize; ++entry)
             (*palette->colors)[entry] = PaletteEntry(level, entry);
     }
-    return AddEdgeChain(prefabs) && AddScenery(prefabs, *sprite);
+    return AddEdgeChain(prefabs) && AddScenery(prefabs, *sprite, *rock);
 }
