@@ -210,6 +210,42 @@ public:
     Vec3 halfExtents;
 };
 
+class TriangleMesh;
+class ConvexMesh;
+
+// A mesh geometry's scale, applied along the axes of its rotation.
+struct MeshScale
+{
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Quat rotation{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The mesh is not owned: the shape made from the geometry keeps it alive.
+class ConvexMeshGeometry : public Geometry
+{
+public:
+    ConvexMeshGeometry() : Geometry(kGeometryConvexMesh) {}
+    ConvexMeshGeometry(ConvexMesh* mesh, const MeshScale& scaleValue)
+        : Geometry(kGeometryConvexMesh), scale(scaleValue), convexMesh(mesh)
+    {
+    }
+    MeshScale scale;
+    ConvexMesh* convexMesh = nullptr;
+};
+
+class TriangleMeshGeometry : public Geometry
+{
+public:
+    TriangleMeshGeometry() : Geometry(kGeometryTriangleMesh) {}
+    TriangleMeshGeometry(TriangleMesh* mesh, const MeshScale& scaleValue)
+        : Geometry(kGeometryTriangleMesh), scale(scaleValue), triangleMesh(mesh)
+    {
+    }
+    MeshScale scale;
+    uint8_t meshFlags = 0;
+    TriangleMesh* triangleMesh = nullptr;
+};
+
 // The axis-aligned bounds of a geometry at a pose, grown by inflation times
 // its size beyond the exact box (1 = exact).
 Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation);
@@ -294,6 +330,10 @@ public:
     GeometryType GetGeometryType() const;
     // False when the geometry's type differs.
     bool GetBoxGeometry(BoxGeometry& geometry) const;
+    bool GetConvexMeshGeometry(ConvexMeshGeometry& geometry) const;
+    bool GetTriangleMeshGeometry(TriangleMeshGeometry& geometry) const;
+    // The geometry's type must stay; a mesh geometry needs its mesh.
+    void SetGeometry(const Geometry& geometry);
     const Geometry& GetGeometry() const;
     // Null once detached.
     RigidActor* GetActor() const { return m_Actor; }
@@ -751,10 +791,15 @@ struct TriangleMeshDesc
 
 // A cooked triangle mesh: positions, 16-bit triangles without degenerate
 // ones, and for each kept triangle the index it had in the cooked input.
+struct TriangleMeshBvh;
+
 class TriangleMesh
 {
 public:
+    // Drops the caller's reference; shapes made from the mesh hold their own.
     void Release();
+    void AcquireReference() { m_References.fetch_add(1); }
+    uint32_t GetReferenceCount() const { return m_References.load(); }
     uint32_t GetNbVertices() const { return m_VertexCount; }
     const Vec3* GetVertices() const { return m_Vertices; }
     uint32_t GetNbTriangles() const { return m_TriangleCount; }
@@ -768,8 +813,14 @@ public:
     {
     }
     ~TriangleMesh();
+    TriangleMesh(const TriangleMesh&) = delete;
+    TriangleMesh& operator=(const TriangleMesh&) = delete;
+    // Kit use: the Bullet tree over the triangles, built on first use.
+    TriangleMeshBvh* GetBvh();
 
 private:
+    std::atomic<uint32_t> m_References{1};
+    TriangleMeshBvh* m_Bvh = nullptr;
     Vec3* m_Vertices;
     uint16_t* m_Triangles;
     uint32_t* m_Remap;
@@ -781,15 +832,21 @@ private:
 class ConvexMesh
 {
 public:
+    // Drops the caller's reference; shapes made from the mesh hold their own.
     void Release();
+    void AcquireReference() { m_References.fetch_add(1); }
+    uint32_t GetReferenceCount() const { return m_References.load(); }
     uint32_t GetNbVertices() const { return m_VertexCount; }
     const Vec3* GetVertices() const { return m_Vertices; }
 
     // Kit use: made by Physics::CreateConvexMesh.
     ConvexMesh(Vec3* vertices, uint32_t vertexCount) : m_Vertices(vertices), m_VertexCount(vertexCount) {}
     ~ConvexMesh();
+    ConvexMesh(const ConvexMesh&) = delete;
+    ConvexMesh& operator=(const ConvexMesh&) = delete;
 
 private:
+    std::atomic<uint32_t> m_References{1};
     Vec3* m_Vertices;
     uint32_t m_VertexCount;
 };

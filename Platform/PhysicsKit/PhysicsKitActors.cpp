@@ -9,12 +9,131 @@ namespace
 {
 std::atomic<uint64_t> gNextShapeSerial{1};
 
-btCollisionShape* MakeCollisionShape(const BoxGeometry& box)
+btCollisionShape* MakeBoxShape(const BoxGeometry& box)
 {
     btBoxShape* const shape = new btBoxShape(ToBullet(box.halfExtents));
     // The box is exact: its extents include no collision margin.
     shape->setMargin(0.0f);
     return shape;
+}
+
+bool IsIdentityRotation(const Quat& q)
+{
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
+}
+
+bool IsUsableScale(const MeshScale& scale)
+{
+    return std::isfinite(scale.scale.x) && std::isfinite(scale.scale.y) && std::isfinite(scale.scale.z) &&
+           scale.scale.x != 0.0f && scale.scale.y != 0.0f && scale.scale.z != 0.0f &&
+           IsIdentityRotation(scale.rotation);
+}
+
+btCollisionShape* MakeConvexShape(const ConvexMeshGeometry& geometry)
+{
+    const ConvexMesh& mesh = *geometry.convexMesh;
+    btConvexHullShape* const shape = new btConvexHullShape();
+    for (uint32_t vertex = 0; vertex < mesh.GetNbVertices(); ++vertex)
+        shape->addPoint(ToBullet(mesh.GetVertices()[vertex]), false);
+    shape->setLocalScaling(ToBullet(geometry.scale.scale));
+    shape->setMargin(0.0f);
+    return shape;
+}
+
+btCollisionShape* MakeTriangleShape(const TriangleMeshGeometry& geometry)
+{
+    TriangleMeshBvh* const bvh = geometry.triangleMesh->GetBvh();
+    if (bvh == nullptr)
+        return nullptr;
+    return new btScaledBvhTriangleMeshShape(bvh->shape, ToBullet(geometry.scale.scale));
+}
+
+// The geometry is one the kit can build: a box, or a mesh geometry with its
+// mesh and a scale without rotation and without zero axes.
+bool IsSupportedGeometry(const Geometry& geometry)
+{
+    switch (geometry.GetType())
+    {
+    case kGeometryBox:
+        return true;
+    case kGeometryConvexMesh:
+    {
+        const ConvexMeshGeometry& convex = static_cast<const ConvexMeshGeometry&>(geometry);
+        return convex.convexMesh != nullptr && IsUsableScale(convex.scale);
+    }
+    case kGeometryTriangleMesh:
+    {
+        const TriangleMeshGeometry& triangles = static_cast<const TriangleMeshGeometry&>(geometry);
+        return triangles.triangleMesh != nullptr && IsUsableScale(triangles.scale);
+    }
+    default:
+        return false;
+    }
+}
+
+// Stores the geometry in the shape's record, taking a reference on its mesh
+// and dropping the one on the mesh it replaces.
+void StoreGeometry(ShapeImpl& impl, const Geometry& geometry)
+{
+    ConvexMesh* const oldConvex = impl.type == kGeometryConvexMesh ? impl.convex.convexMesh : nullptr;
+    TriangleMesh* const oldTriangles = impl.type == kGeometryTriangleMesh ? impl.triangles.triangleMesh : nullptr;
+    impl.type = geometry.GetType();
+    if (impl.type == kGeometryBox)
+        impl.box = static_cast<const BoxGeometry&>(geometry);
+    else if (impl.type == kGeometryConvexMesh)
+    {
+        impl.convex = static_cast<const ConvexMeshGeometry&>(geometry);
+        impl.convex.convexMesh->AcquireReference();
+    }
+    else if (impl.type == kGeometryTriangleMesh)
+    {
+        impl.triangles = static_cast<const TriangleMeshGeometry&>(geometry);
+        impl.triangles.triangleMesh->AcquireReference();
+    }
+    if (oldConvex != nullptr)
+        oldConvex->Release();
+    if (oldTriangles != nullptr)
+        oldTriangles->Release();
+}
+
+btCollisionShape* MakeCollisionShape(const ShapeImpl& impl)
+{
+    if (impl.type == kGeometryConvexMesh)
+        return MakeConvexShape(impl.convex);
+    if (impl.type == kGeometryTriangleMesh)
+        return MakeTriangleShape(impl.triangles);
+    return MakeBoxShape(impl.box);
+}
+
+// Grows the bounds by a mesh's vertices, scaled and placed at the pose.
+void AddMeshVertices(Bounds3& bounds, const Vec3* vertices, const uint32_t count, const MeshScale& scale,
+                     const Transform& pose)
+{
+    const btTransform world = ToBullet(pose);
+    const btVector3 factors = ToBullet(scale.scale);
+    btVector3 minimum(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 maximum(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (uint32_t vertex = 0; vertex < count; ++vertex)
+    {
+        const btVector3 point = world * (ToBullet(vertices[vertex]) * factors);
+        minimum.setMin(point);
+        maximum.setMax(point);
+    }
+    if (count == 0)
+        return;
+    bounds.minimum = FromBullet(minimum);
+    bounds.maximum = FromBullet(maximum);
+}
+
+// Widens exact bounds about their centre by the inflation factor.
+void Inflate(Bounds3& bounds, const float inflation)
+{
+    const btVector3 minimum = ToBullet(bounds.minimum);
+    const btVector3 maximum = ToBullet(bounds.maximum);
+    const btVector3 centre = (minimum + maximum) * 0.5f;
+    const btVector3 half = (maximum - minimum) * 0.5f * inflation;
+    bounds.minimum = FromBullet(centre - half);
+    bounds.maximum = FromBullet(centre + half);
 }
 } // namespace
 
@@ -23,6 +142,24 @@ Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, const fl
     Bounds3 bounds;
     bounds.minimum = pose.p;
     bounds.maximum = pose.p;
+    if (geometry.GetType() == kGeometryConvexMesh)
+    {
+        const ConvexMeshGeometry& convex = static_cast<const ConvexMeshGeometry&>(geometry);
+        if (convex.convexMesh != nullptr)
+            AddMeshVertices(bounds, convex.convexMesh->GetVertices(), convex.convexMesh->GetNbVertices(), convex.scale,
+                            pose);
+        Inflate(bounds, inflation);
+        return bounds;
+    }
+    if (geometry.GetType() == kGeometryTriangleMesh)
+    {
+        const TriangleMeshGeometry& triangles = static_cast<const TriangleMeshGeometry&>(geometry);
+        if (triangles.triangleMesh != nullptr)
+            AddMeshVertices(bounds, triangles.triangleMesh->GetVertices(), triangles.triangleMesh->GetNbVertices(),
+                            triangles.scale, pose);
+        Inflate(bounds, inflation);
+        return bounds;
+    }
     if (geometry.GetType() != kGeometryBox)
         return bounds;
     const Vec3& half = static_cast<const BoxGeometry&>(geometry).halfExtents;
@@ -55,9 +192,10 @@ Shape::Shape(RigidActor& actor, const Geometry& geometry, Material* material, co
 {
     if (m_Impl == nullptr)
         return;
-    if (geometry.GetType() == kGeometryBox)
-        m_Impl->box = static_cast<const BoxGeometry&>(geometry);
-    m_Impl->collisionShape = MakeCollisionShape(m_Impl->box);
+    StoreGeometry(*m_Impl, geometry);
+    m_Impl->collisionShape = MakeCollisionShape(*m_Impl);
+    if (m_Impl->collisionShape == nullptr)
+        return;
     m_Impl->object = new btCollisionObject();
     m_Impl->object->setCollisionShape(m_Impl->collisionShape);
     m_Impl->object->setUserPointer(this);
@@ -71,6 +209,7 @@ Shape::~Shape()
         return;
     delete m_Impl->object;
     delete m_Impl->collisionShape;
+    StoreGeometry(*m_Impl, BoxGeometry());
     KitDelete(m_Impl);
 }
 
@@ -81,12 +220,51 @@ void DestroyShape(Shape* shape)
 
 GeometryType Shape::GetGeometryType() const
 {
-    return m_Impl->box.GetType();
+    return m_Impl->type;
 }
 
 const Geometry& Shape::GetGeometry() const
 {
+    if (m_Impl->type == kGeometryConvexMesh)
+        return m_Impl->convex;
+    if (m_Impl->type == kGeometryTriangleMesh)
+        return m_Impl->triangles;
     return m_Impl->box;
+}
+
+bool Shape::GetConvexMeshGeometry(ConvexMeshGeometry& geometry) const
+{
+    if (GetGeometryType() != kGeometryConvexMesh)
+        return false;
+    geometry = m_Impl->convex;
+    return true;
+}
+
+bool Shape::GetTriangleMeshGeometry(TriangleMeshGeometry& geometry) const
+{
+    if (GetGeometryType() != kGeometryTriangleMesh)
+        return false;
+    geometry = m_Impl->triangles;
+    return true;
+}
+
+void Shape::SetGeometry(const Geometry& geometry)
+{
+    if (geometry.GetType() != m_Impl->type || !IsSupportedGeometry(geometry))
+    {
+        PHYSICS_KIT_REPORT(kErrorInvalidParameter, "Shape::SetGeometry: the geometry is not valid for this shape.");
+        return;
+    }
+    StoreGeometry(*m_Impl, geometry);
+    btCollisionShape* const replaced = MakeCollisionShape(*m_Impl);
+    if (replaced == nullptr)
+        return;
+    btCollisionShape* const old = m_Impl->collisionShape;
+    m_Impl->collisionShape = replaced;
+    m_Impl->object->setCollisionShape(replaced);
+    delete old;
+    if (m_Actor != nullptr && m_Actor->GetScene() != nullptr)
+        m_Actor->GetScene()->ShapeMoved(*this);
 }
 
 bool Shape::GetBoxGeometry(BoxGeometry& geometry) const
@@ -200,7 +378,7 @@ Shape* RigidActor::CreateShape(const Geometry& geometry, Material& material, con
                            "RigidActor::CreateShape: a shape cannot be a trigger and a simulation shape at once.");
         return nullptr;
     }
-    if (geometry.GetType() != kGeometryBox)
+    if (!IsSupportedGeometry(geometry))
     {
         PHYSICS_KIT_REPORT(kErrorInvalidParameter, "RigidActor::CreateShape: geometry type is not supported.");
         return nullptr;

@@ -235,6 +235,12 @@ ConvexMesh* Physics::CreateConvexMesh(InputStream& stream)
 
 TriangleMesh::~TriangleMesh()
 {
+    if (m_Bvh != nullptr)
+    {
+        delete m_Bvh->shape;
+        delete m_Bvh->triangles;
+        KitDelete(m_Bvh);
+    }
     KitFree(m_Vertices);
     KitFree(m_Triangles);
     KitFree(m_Remap);
@@ -242,7 +248,34 @@ TriangleMesh::~TriangleMesh()
 
 void TriangleMesh::Release()
 {
-    KitDelete(this);
+    if (m_References.fetch_sub(1) == 1)
+        KitDelete(this);
+}
+
+TriangleMeshBvh* TriangleMesh::GetBvh()
+{
+    if (m_Bvh != nullptr)
+        return m_Bvh;
+    TriangleMeshBvh* const bvh = KitNew<TriangleMeshBvh>("TriangleMeshBvh");
+    if (bvh == nullptr)
+        return nullptr;
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(m_TriangleCount);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m_Triangles);
+    part.m_triangleIndexStride = 3 * sizeof(uint16_t);
+    part.m_indexType = PHY_SHORT;
+    part.m_numVertices = static_cast<int>(m_VertexCount);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_Vertices);
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_vertexType = PHY_FLOAT;
+    bvh->triangles = new btTriangleIndexVertexArray();
+    bvh->triangles->addIndexedMesh(part, PHY_SHORT);
+    // The quantized tree addresses at most 2^21 triangles.
+    const bool quantized = m_TriangleCount < (1u << 21);
+    bvh->shape = new btBvhTriangleMeshShape(bvh->triangles, quantized, true);
+    bvh->shape->setMargin(0.0f);
+    m_Bvh = bvh;
+    return m_Bvh;
 }
 
 ConvexMesh::~ConvexMesh()
@@ -252,6 +285,7 @@ ConvexMesh::~ConvexMesh()
 
 void ConvexMesh::Release()
 {
-    KitDelete(this);
+    if (m_References.fetch_sub(1) == 1)
+        KitDelete(this);
 }
 } // namespace PhysicsKit

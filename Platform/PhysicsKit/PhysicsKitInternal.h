@@ -58,8 +58,18 @@ struct ShapeImpl
 {
     btCollisionShape* collisionShape = nullptr;
     btCollisionObject* object = nullptr;
+    GeometryType type = kGeometryBox;
     BoxGeometry box;
+    ConvexMeshGeometry convex;
+    TriangleMeshGeometry triangles;
     bool inWorld = false;
+};
+
+// A cooked triangle mesh's Bullet side, shared by every shape made from it.
+struct TriangleMeshBvh
+{
+    btTriangleIndexVertexArray* triangles = nullptr;
+    btBvhTriangleMeshShape* shape = nullptr;
 };
 
 // Pair state kept in a broadphase pair's spare word once the filter shader

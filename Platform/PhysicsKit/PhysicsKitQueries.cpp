@@ -41,8 +41,10 @@ RaycastHit MakeHit(const Shape& shape, const btVector3& origin, const btVector3&
     hit.distance = distance;
     hit.position = FromBullet(origin + direction * distance);
     hit.normal = FromBullet(normal);
-    if (shape.GetGeometryType() == kGeometryTriangleMesh && triangleIndex >= 0)
-        hit.faceIndex = static_cast<uint32_t>(triangleIndex);
+    TriangleMeshGeometry triangles;
+    if (triangleIndex >= 0 && shape.GetTriangleMeshGeometry(triangles) &&
+        static_cast<uint32_t>(triangleIndex) < triangles.triangleMesh->GetNbTriangles())
+        hit.faceIndex = triangles.triangleMesh->GetTrianglesRemap()[triangleIndex];
     return hit;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -424,6 +425,15 @@ void PhysicsManager::QueueColliderMessage(const char* text, const Collider& coll
     entry.text = text;
     entry.colliderInstanceID = collider.GetInstanceID();
     m_PendingColliderMessages.push_back(std::move(entry));
+}
+
+void PhysicsManager::DropColliderMessages(const Collider& collider)
+{
+    const int32_t instanceID = collider.GetInstanceID();
+    m_PendingColliderMessages.erase(std::remove_if(m_PendingColliderMessages.begin(), m_PendingColliderMessages.end(),
+                                                   [instanceID](const PendingColliderMessage& entry)
+                                                   { return entry.colliderInstanceID == instanceID; }),
+                                    m_PendingColliderMessages.end());
 }
 
 void PhysicsManager::ReportPendingColliderMessages()

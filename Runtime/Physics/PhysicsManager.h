@@ -186,6 +186,8 @@ public:
     // Queued by colliders, logged by the next fixed step with the collider's context.
     void QueueColliderMessage(const char* text, const Collider& collider);
     void ReportPendingColliderMessages();
+    // Takes back the collider's queued messages.
+    void DropColliderMessages(const Collider& collider);
 
     // --- Ray queries (main thread).
     // The nearest hit within maxDistance (infinity: no limit); false leaves hit.

@@ -104,8 +104,8 @@ RaycastHit ConvertRaycastHit(const PhysicsKit::RaycastHit& hit)
     converted.point = FromKit(hit.position);
     converted.normal = FromKit(hit.normal);
     converted.distance = hit.distance;
-    // Only triangle-mesh shapes name a face; no such shape is built yet.
-    converted.faceIndex = -1;
+    // Only triangle-mesh shapes name a face; the kit's "none" reads as -1.
+    converted.faceIndex = static_cast<int32_t>(hit.faceIndex);
     converted.textureCoord = Vector2f(hit.u, hit.v);
     return converted;
 }

@@ -81,6 +81,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsBindings.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -163,6 +164,8 @@ void RegisterAllClasses()
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterClassCallbacks(Collider::kClassID, &Collider::RegisterClassInfo, &Collider::InitializeClass, nullptr,
                            nullptr);
+    RegisterClassCallbacks(MeshCollider::kClassID, &MeshCollider::RegisterClassInfo, &MeshCollider::InitializeClass,
+                           nullptr, nullptr);
     RegisterClassCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassInfo, &Rigidbody2D::InitializeClass,
                            nullptr, nullptr);
     RegisterClassCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassInfo, &Collider2D::InitializeClass, nullptr,

@@ -53,10 +53,10 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     Object::FindAllDerivedClasses(Object::kClassID, classes, false);
     EXPECT_EQ(std::vector<int32_t>(classes.begin(), classes.end()),
               (std::vector<int32_t>{0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,
-                                    27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  68,  74,
-                                    78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116, 117,
-                                    120, 124, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212, 213,
-                                    222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
+                                    27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  64,  68,
+                                    74,  78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116,
+                                    117, 120, 124, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212,
+                                    213, 222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -89,6 +89,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "CircleCollider2D",
                                             "PolygonCollider2D",
                                             "BoxCollider2D",
+                                            "MeshCollider",
                                             "EdgeCollider2D",
                                             "AnimationClip",
                                             "TagManager",
@@ -166,7 +167,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                             &classID) == 1)
                 reported.push_back(classID);
         }
-        ASSERT_EQ(reported.size(), 81u);
+        ASSERT_EQ(reported.size(), 82u);
         // The list's fixed order: its first entries, the flare layer between the script manager and the
         // player settings, the run-on-load manager last.
         EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
