@@ -1,12 +1,16 @@
 // The script fixture first: the physics fixture's scene classes join it.
 #include "Tests/Runtime/Mono/EngineTestFixture.h"
 
+#include <cmath>
+
 #include "Managed/Engine/Collider.h"
 #include "Managed/Engine/Collision.h"
 #include "Managed/Engine/Physics.h"
 #include "Managed/Engine/RaycastHit.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsScriptingClasses.h"
@@ -15,6 +19,43 @@
 
 namespace
 {
+std::string NameOf(DerozEngine::Object* object)
+{
+    if (object == nullptr)
+        return "null";
+    char buffer[128];
+    ManagedStringToUtf8(object->get_name(), buffer, sizeof(buffer));
+    return buffer;
+}
+
+// Records each collision message the script receives.
+class CollisionScript : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnCollisionEnter(DerozEngine::Collision* collision)
+    {
+        Heard entry;
+        entry.text = NameOf(this) + " OnCollisionEnter " + NameOf(collision->get_collider());
+        entry.bodyNull = collision->get_rigidbody() == nullptr;
+        System::ArrayOf<DerozEngine::ContactPoint>* const contacts = collision->get_contacts();
+        entry.contactCount = contacts != nullptr ? contacts->Length() : -1;
+        if (entry.contactCount > 0)
+            entry.normalY = (*contacts)[0].m_Normal.y;
+        s_Heard.push_back(entry);
+    }
+
+    struct Heard
+    {
+        std::string text;
+        bool bodyNull = false;
+        int contactCount = 0;
+        float normalY = 0.0f;
+    };
+    static inline std::vector<Heard> s_Heard;
+};
+
 void RegisterScriptAndPhysicsClasses()
 {
     RegisterEngineTestClasses();
@@ -39,6 +80,16 @@ class PhysicsBindingsTests : public EngineScriptingTest
 protected:
     void SetUp() override
     {
+        ScriptingInitializeRuntime();
+        RegisterDerozEngineImage();
+        EngineTestScripts::RegisterEngineTestScripts();
+        if (CollisionScript::s_Class == nullptr)
+        {
+            RegisterManagedClass<CollisionScript>(ManagedImageFind("EngineTestScripts"), "", "CollisionScript")
+                .Parent(DerozEngine::MonoBehaviour::s_Class)
+                .Method<&CollisionScript::OnCollisionEnter>("OnCollisionEnter");
+        }
+        CollisionScript::s_Heard.clear();
         EngineScriptingTest::SetUp();
         m_Time = Create<TimeManager>(TimeManager::kClassID);
         m_Time->Reset();
@@ -154,5 +205,49 @@ TEST_F(PhysicsBindingsTests, EachReceiverSeesTheOtherSideOfTheRecord)
     EXPECT_EQ(empty->get_contacts()->Length(), 0);
     DestroyPhysicsModule();
     EXPECT_EQ(GetIPhysics(), nullptr);
+}
+
+TEST_F(PhysicsBindingsTests, ScriptsHearOnCollisionEnterWithTheOtherSidesCollision)
+{
+    m_Manager->PostLoadSetup(0);
+    CreatePhysicsModule();
+    Deroz::GameObject* const first = MakeGameObject("First", {});
+    Deroz::GameObject* const second = MakeGameObject("Second", {});
+    AddScript(*first, "CollisionScript");
+    AddScript(*second, "CollisionScript");
+    Collider* const a = static_cast<Collider*>(FakeAddComponent(*first, TestBoxCollider::kClassID));
+    Collider* const b = static_cast<Collider*>(FakeAddComponent(*second, TestBoxCollider::kClassID));
+    ASSERT_NE(a->GetShape(), nullptr);
+    ASSERT_NE(b->GetShape(), nullptr);
+
+    PhysicsKit::ContactPoint point;
+    point.position = PhysicsKit::Vec3{0.0f, 0.5f, 0.0f};
+    point.normal = PhysicsKit::Vec3{0.0f, 1.0f, 0.0f};
+    point.impulse = 1.0f;
+    PhysicsKit::ContactPairHeader header;
+    header.actors[0] = a->GetShape()->GetActor();
+    header.actors[1] = b->GetShape()->GetActor();
+    PhysicsKit::ContactPair pair;
+    pair.shapes[0] = a->GetShape();
+    pair.shapes[1] = b->GetShape();
+    pair.events = PhysicsKit::kPairNotifyTouchFound;
+    pair.points = &point;
+    pair.pointCount = 1;
+    pair.flags = PhysicsKit::kContactHasImpulses;
+    GetPhysicsScene()->InjectContactPair(header, pair);
+    m_Manager->FixedUpdate();
+
+    ASSERT_EQ(CollisionScript::s_Heard.size(), 2u);
+    const CollisionScript::Heard& byFirst = CollisionScript::s_Heard[0];
+    const CollisionScript::Heard& bySecond = CollisionScript::s_Heard[1];
+    EXPECT_EQ(byFirst.text, "First OnCollisionEnter Second");
+    EXPECT_EQ(bySecond.text, "Second OnCollisionEnter First");
+    // Static colliders: no body on either side.
+    EXPECT_TRUE(byFirst.bodyNull);
+    EXPECT_EQ(byFirst.contactCount, 1);
+    EXPECT_EQ(bySecond.contactCount, 1);
+    EXPECT_EQ(std::fabs(byFirst.normalY), 1.0f);
+    EXPECT_EQ(byFirst.normalY, -bySecond.normalY);
+    DestroyPhysicsModule();
 }
 } // namespace
