@@ -5,6 +5,35 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class IAnimationBinding;
+class Transform;
+struct CurveTarget;
+struct GenericBinding;
+namespace Deroz
+{
+class Component;
+}
+
+// The bindable fields of one class, by attribute hash (the CRC-32 of the field's
+// dotted path), sorted ascending.
+struct PropertyTableEntry
+{
+    uint32_t attributeHash;
+    int32_t offset;
+    int32_t kind; // 5 float, 6 bool
+    int32_t referencedClassID;
+};
+
+struct PropertyTable
+{
+    int32_t classID;
+    dynamic_array<PropertyTableEntry> entries;
+};
+
+// Value kinds of a resolved target besides the custom types of registered bindings.
+constexpr int32_t kCurveTargetUnbound = 0;
+constexpr int32_t kCurveTargetFloat = 5;
+constexpr int32_t kCurveTargetBool = 6;
+constexpr int32_t kCurveTargetActiveFlag = 7;
 
 // The process-wide registry of the property bindings other modules handle themselves,
 // one per custom type, in registration order. Main thread only.
@@ -19,7 +48,12 @@ public:
         int32_t customType;
     };
 
+    static constexpr int32_t kClassTableCount = 327;
+
     AnimationBindingRegistry();
+    ~AnimationBindingRegistry();
+    AnimationBindingRegistry(const AnimationBindingRegistry&) = delete;
+    AnimationBindingRegistry& operator=(const AnimationBindingRegistry&) = delete;
 
     // A later registration of the same custom type replaces the binding; a custom type
     // without a slot (26 and up) is recorded but binds nothing.
@@ -29,12 +63,25 @@ public:
     const dynamic_array<Registration>& GetRegistrations() const { return m_Registrations; }
     // The attribute hash of a game object's active flag, "m_IsActive".
     uint32_t GetActiveFlagHash() const { return m_ActiveFlagHash; }
+    // The table of a native class, built from the component's type tree on first use.
+    const PropertyTable* GetClassTable(const Deroz::Component& component, int32_t classID);
 
 private:
     dynamic_array<Registration> m_Registrations;
     dynamic_array<IAnimationBinding*> m_CustomBindings;
     uint32_t m_ActiveFlagHash;
+    dynamic_array<PropertyTable*> m_ClassTables;
 };
+
+// Resolves a float curve's binding against the game object of transform: a custom
+// binding, the Animator's own parameters, a float or bool field of a native component,
+// or a child game object's active flag. The bound value type, or -1 with the target left
+// unbound. Script fields are not bound here yet.
+int32_t BindFloatCurve(AnimationBindingRegistry& registry, const GenericBinding& binding, Transform& transform,
+                       CurveTarget& target);
+// True when the stored value changed (fields only).
+bool WriteCurveTargetFloat(const CurveTarget& target, float value);
+float ReadCurveTargetFloat(const CurveTarget& target);
 
 // Null before the animation module starts and after it stops.
 AnimationBindingRegistry* GetAnimationBindingRegistry();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -145,6 +147,11 @@ private:
     std::vector<uint16_t> m_Bones;
 };
 
+uint32_t Hash(const char* const text)
+{
+    return CRC32Finalize(CRC32Update(CRC32Init(), text, std::strlen(text)));
+}
+
 int Count(const LogCapture& log, const std::string& text)
 {
     int count = 0;
@@ -268,4 +275,52 @@ TEST_F(AnimationModuleTest, TheScriptEnabledBindingRegistersWithTheModuleAndSwit
     CleanupMonoBehaviourAnimationBinding();
     CreateAnimationModule();
     EXPECT_EQ(GetAnimationBindingRegistry()->GetCustomBinding(24), nullptr);
+}
+
+TEST_F(AnimationModuleTest, FloatCurvesBindToFieldsAndToAChildsActiveFlag)
+{
+    AnimationBindingRegistry& registry = *GetAnimationBindingRegistry();
+    Deroz::GameObject& root = *MakeGameObject("Root", {SwitchableBehaviour::kClassID});
+    Deroz::GameObject& child = *MakeGameObject("Child", {});
+    TransformOf(child).SetParent(&TransformOf(root), kSetParentWithoutMessages);
+
+    GenericBinding active;
+    active.classID = 1;
+    active.attribute = Hash("m_IsActive");
+    CurveTarget target{};
+    EXPECT_EQ(BindFloatCurve(registry, active, TransformOf(root), target), -1) << "the root's own flag";
+    EXPECT_EQ(target.kind, 0);
+    active.path = Hash("Child");
+    ASSERT_EQ(BindFloatCurve(registry, active, TransformOf(child), target), kAnimationBoundBool);
+    EXPECT_EQ(target.kind, kCurveTargetActiveFlag);
+    WriteCurveTargetFloat(target, 0.0005f);
+    EXPECT_FALSE(child.IsActive());
+    EXPECT_EQ(ReadCurveTargetFloat(target), 0.0f);
+
+    // A behaviour's enabled byte, bound through the base class's ID.
+    GenericBinding enabled;
+    enabled.classID = Behaviour::kClassID;
+    enabled.attribute = Hash("m_Enabled");
+    CurveTarget flag{};
+    ASSERT_EQ(BindFloatCurve(registry, enabled, TransformOf(root), flag), kAnimationBoundBool);
+    EXPECT_EQ(flag.kind, kCurveTargetBool);
+    EXPECT_TRUE(WriteCurveTargetFloat(flag, 0.0005f));
+    EXPECT_EQ(ReadCurveTargetFloat(flag), 0.0f);
+    EXPECT_TRUE(WriteCurveTargetFloat(flag, -0.002f));
+    EXPECT_FALSE(WriteCurveTargetFloat(flag, -0.5f)) << "the same stored value again";
+    EXPECT_EQ(ReadCurveTargetFloat(flag), 1.0f);
+
+    // A float member of a transform's position; an unknown attribute does not bind.
+    GenericBinding position;
+    position.classID = Transform::kClassID;
+    position.attribute = Hash("m_LocalPosition.y");
+    CurveTarget y{};
+    ASSERT_EQ(BindFloatCurve(registry, position, TransformOf(root), y), kAnimationBoundFloat);
+    EXPECT_TRUE(WriteCurveTargetFloat(y, 2.5f));
+    EXPECT_FALSE(WriteCurveTargetFloat(y, 2.5f));
+    EXPECT_EQ(ReadCurveTargetFloat(y), 2.5f);
+    EXPECT_EQ(TransformOf(root).GetLocalPosition().y, 2.5f);
+    position.attribute = Hash("m_Nothing");
+    EXPECT_EQ(BindFloatCurve(registry, position, TransformOf(root), y), -1);
+    EXPECT_EQ(y.kind, 0);
 }
