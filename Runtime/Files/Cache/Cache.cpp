@@ -60,6 +60,7 @@ void Cache::Init(const std::string_view folder, const bool readIndex)
         AutoLock lock(m_Mutex);
         m_UsedBytes.store(0);
         m_Index.clear();
+        m_IndexedPaths.clear();
     }
     if (!m_IndexReader.Run(&Cache::ReadIndexEntry, this))
         m_IndexComplete.store(true, std::memory_order_release);
@@ -110,6 +111,7 @@ void Cache::EvictWhile(const std::function<bool()>& keepGoing, uint64_t* freed)
         m_UsedBytes.fetch_sub(entry->size);
         if (freed != nullptr)
             *freed += entry->size;
+        m_IndexedPaths.erase(entry->path);
         entry = m_Index.erase(entry);
     }
 }
@@ -149,6 +151,18 @@ void Cache::AddEntry(const std::string_view path, const uint64_t size)
     }
 
     AutoLock lock(m_Mutex);
+    if (!m_IndexedPaths.emplace(path).second)
+    {
+        for (Index::iterator entry = m_Index.begin(); entry != m_Index.end(); ++entry)
+        {
+            if (std::string_view(entry->path) == path)
+            {
+                m_UsedBytes.fetch_sub(entry->size);
+                m_Index.erase(entry);
+                break;
+            }
+        }
+    }
     m_UsedBytes.fetch_add(size);
     m_Index.insert(CacheEntry{EngineString(path), size, ParseCacheEntryVersion(path), lastUsed});
 }
@@ -177,7 +191,7 @@ void Cache::MarkFolderInUse(const std::string_view path)
 void Cache::MarkFolderUnused(const std::string_view path)
 {
     AutoLock lock(m_Mutex);
-    const InUseSet::iterator found = m_InUse.find(path);
+    const PathSet::iterator found = m_InUse.find(path);
     if (found != m_InUse.end())
         m_InUse.erase(found);
 }
@@ -193,17 +207,13 @@ void Cache::WriteCacheInfo(const bool refresh)
     const EngineString folder = GetPath("", false);
     if (folder.empty() || !DirectoryExists(folder))
         return;
+    AutoLock lock(m_Mutex);
     if (refresh)
-        m_ExpirationTime = GetCacheTimeNow() + static_cast<uint64_t>(m_ExpirationDelay);
+        m_ExpirationTime.store(GetCacheTimeNow() + static_cast<uint64_t>(m_ExpirationDelay));
 
-    uint64_t oldest = 0;
-    {
-        AutoLock lock(m_Mutex);
-        if (!m_Index.empty())
-            oldest = m_Index.begin()->lastUsed;
-    }
-    const EngineString text(FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime), 1,
-                                         static_cast<unsigned long long>(oldest)));
+    const uint64_t oldest = m_Index.empty() ? 0 : m_Index.begin()->lastUsed;
+    const EngineString text(FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime.load()),
+                                         1, static_cast<unsigned long long>(oldest)));
     const EngineString path = AppendPathName(folder, "__info");
     File file;
     if (!file.Open(path.c_str(), kFileOpenWrite, kCacheInfoOpenFlags))

@@ -26,8 +26,10 @@ struct CacheEntry
 // "ReadCacheIndex" thread when the cache is opened; until it completes users
 // see a partial index.
 //
-// The mutex guards usedBytes, the index and the in-use set; GetSpaceFree reads
-// usedBytes without it.
+// The mutex guards usedBytes, the index, its paths and the in-use set, and
+// serialises writes of "__info"; GetSpaceFree reads usedBytes without it. A
+// folder is indexed once: adding it again (a bundle cached while the reader
+// lists the folder) replaces its entry.
 class Cache
 {
 public:
@@ -62,7 +64,7 @@ public:
     void SetMaximumBytes(const uint64_t bytes) { m_MaximumBytes.store(bytes); }
     uint64_t GetMaximumBytes() const { return m_MaximumBytes.load(); }
     uint64_t GetUsedBytes() const { return m_UsedBytes.load(); }
-    uint64_t GetExpirationTime() const { return m_ExpirationTime; }
+    uint64_t GetExpirationTime() const { return m_ExpirationTime.load(); }
     int32_t GetExpirationDelay() const { return m_ExpirationDelay; }
     const EngineString& GetFolder() const { return m_Folder; }
     bool IsIndexComplete() const { return m_IndexComplete.load(std::memory_order_acquire); }
@@ -77,7 +79,7 @@ private:
         bool operator()(const CacheEntry& a, const CacheEntry& b) const { return a.lastUsed < b.lastUsed; }
     };
     using Index = std::multiset<CacheEntry, ByLastUse, STLLabelAllocator<CacheEntry, MemoryLabel::File>>;
-    using InUseSet = std::set<EngineString, std::less<>, STLLabelAllocator<EngineString, MemoryLabel::File>>;
+    using PathSet = std::set<EngineString, std::less<>, STLLabelAllocator<EngineString, MemoryLabel::File>>;
 
     static void* ReadIndexEntry(void* userData);
     void ReadIndexThread();
@@ -86,7 +88,7 @@ private:
     void EvictWhile(const std::function<bool()>& keepGoing, uint64_t* freed);
 
     EngineString m_Folder;
-    uint64_t m_ExpirationTime;
+    std::atomic<uint64_t> m_ExpirationTime;
     std::atomic<uint64_t> m_UsedBytes;
     std::atomic<uint64_t> m_MaximumBytes;
     int32_t m_ExpirationDelay;
@@ -94,5 +96,6 @@ private:
     mutable Mutex m_Mutex;
     std::atomic<bool> m_IndexComplete;
     Index m_Index;
-    InUseSet m_InUse;
+    PathSet m_IndexedPaths;
+    PathSet m_InUse;
 };

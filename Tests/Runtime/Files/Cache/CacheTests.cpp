@@ -205,6 +205,28 @@ TEST_F(CacheTests, UpdatedTimeMovesTheEntry)
     EXPECT_EQ(index[1].lastUsed, now);
 }
 
+// A bundle cached while the reader lists the folder is added by both.
+TEST_F(CacheTests, AFolderAddedAgainReplacesItsEntry)
+{
+    const std::string item = MakeItem("item", 10, int64_t(GetCacheTimeNow() - 30));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    ASSERT_EQ(IndexOf(cache).size(), 1u);
+    cache.AddEntry(item, 500);
+    const std::vector<CacheEntry> index = IndexOf(cache);
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index[0].size, 500u);
+    EXPECT_EQ(cache.GetUsedBytes(), 500u);
+
+    // Evicted, it can be indexed anew.
+    cache.SetMaximumBytes(0);
+    EXPECT_TRUE(cache.EnsureSpaceWithinQuota(0));
+    EXPECT_EQ(cache.GetUsedBytes(), 0u);
+    std::filesystem::create_directories(item);
+    cache.AddEntry(item, 20);
+    EXPECT_EQ(IndexOf(cache).size(), 1u);
+    EXPECT_EQ(cache.GetUsedBytes(), 20u);
+}
+
 TEST_F(CacheTests, TemporaryFoldersAreUniqueAndOnlyUnlockedOnesAreCleaned)
 {
     const EngineString abandoned = GetCachingTempFolder();
