@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/Director/PlayableBindings.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioBindings.h"
@@ -138,6 +139,7 @@ void RegisterAllClasses()
                            &GUILayer::CleanupClass);
     RegisterClassCallbacks(Behaviour::kClassID, &Behaviour::RegisterClassInfo, &Behaviour::InitializeClass, nullptr,
                            &Behaviour::CleanupClass);
+    RegisterClassCallbacks(DirectorPlayer::kClassID, &DirectorPlayer::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Texture::kClassID, &Texture::RegisterClassInfo, &Texture::InitializeClass, nullptr,
                            &Texture::CleanupClass);
     RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassInfo, nullptr, nullptr, nullptr);

@@ -56,7 +56,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                     27,  28,  30,  33,  43,  47,  48,  49,  50,  53,  55,  56,  58,  60,  61,  64,  68,
                                     74,  78,  81,  82,  83,  84,  89,  91,  92,  93,  94,  96,  98,  104, 114, 115, 116,
                                     117, 120, 124, 128, 129, 130, 141, 142, 147, 150, 157, 180, 182, 198, 199, 207, 212,
-                                    213, 222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300}));
+                                    213, 222, 223, 224, 225, 229, 230, 231, 232, 233, 246, 247, 258, 271, 300, 320}));
     const std::vector<std::string> names = {"Object",
                                             "GameObject",
                                             "Component",
@@ -139,7 +139,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                                             "ConstantForce2D",
                                             "LightProbes",
                                             "SampleClip",
-                                            "RuntimeInitializeOnLoadManager"};
+                                            "RuntimeInitializeOnLoadManager",
+                                            "DirectorPlayer"};
     ASSERT_EQ(classes.size(), names.size());
     for (size_t i = 0; i < classes.size(); ++i)
         EXPECT_EQ(Object::ClassIDToString(classes[i]), names[i]);
@@ -152,8 +153,8 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     // The colliders built from points take the shape-update message.
     for (const int32_t classID : {60, 68})
         EXPECT_TRUE(GetMessageHandler()->HasSupport(classID, kOnUpdateCollider2D.messageID)) << classID;
-    // One past the highest class ID (the run-on-load manager's).
-    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 301);
+    // One past the highest class ID (the director player's).
+    EXPECT_EQ(GetMessageHandler()->GetClassCount(), 321);
 
     // A second run of the class list reports every entry once, in the list's order, and changes nothing.
     {
@@ -167,7 +168,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
                             &classID) == 1)
                 reported.push_back(classID);
         }
-        ASSERT_EQ(reported.size(), 82u);
+        ASSERT_EQ(reported.size(), 83u);
         // The list's fixed order: its first entries, the flare layer between the script manager and the
         // player settings, the run-on-load manager last.
         EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 8),
