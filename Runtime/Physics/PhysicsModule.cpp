@@ -11,6 +11,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsSDK.h"
 #include "Runtime/Physics/PhysicsScriptingClasses.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr int kConvexMeshVariant = 1;
-
 PhysicsModule* gPhysicsModule = nullptr;
 
 template <class T>
@@ -34,12 +33,36 @@ int32_t InstanceIDOf(const Collider* collider)
 }
 } // namespace
 
-void* PhysicsModule::CreateMeshShape(Mesh* mesh, const int variant, const Matrix4x4f& transform,
-                                     const bool transformPoints)
+void* PhysicsModule::CreateCollisionMesh(Mesh* mesh, const bool convex, const Matrix4x4f& transform,
+                                         const int transformType)
 {
     if (mesh == nullptr)
         return nullptr;
-    return CreateCollisionMesh(*mesh, variant == kConvexMeshVariant, transform, transformPoints ? 1 : 0);
+    return ::CreateCollisionMesh(*mesh, convex, transform, transformType);
+}
+
+void PhysicsModule::CookCollisionMesh(Mesh* mesh, const bool convex, const int targetPlatform,
+                                      dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    if (mesh != nullptr)
+        ::CookCollisionMesh(*mesh, convex, targetPlatform, out);
+}
+
+int32_t PhysicsModule::GetColliderMaterialID(Deroz::Component* collider)
+{
+    return collider != nullptr ? static_cast<Collider*>(collider)->GetMaterialInstanceID() : 0;
+}
+
+int32_t PhysicsModule::GetSharedMeshID(Deroz::Component* meshCollider)
+{
+    return meshCollider != nullptr ? static_cast<MeshCollider*>(meshCollider)->GetSharedMeshInstanceID() : 0;
+}
+
+void PhysicsModule::FreeBlock(void* pointer)
+{
+    if (pointer != nullptr)
+        FreeWithLabel(pointer, MemoryLabel::Physics);
 }
 
 void PhysicsModule::ReleaseTriangleMesh(void* triangleMesh)
@@ -54,13 +77,13 @@ void PhysicsModule::ReleaseConvexMesh(void* convexMesh)
         static_cast<PhysicsKit::ConvexMesh*>(convexMesh)->Release();
 }
 
-void* PhysicsModule::CreateCollisionMeshFromData(const int kind, const uint8_t* bytes, const uint32_t size)
+void* PhysicsModule::CreateMeshFromCookedData(const bool convex, const uint8_t* bytes, const int32_t size)
 {
     PhysicsKit::Physics* const physics = GetPhysicsSDK();
-    if (physics == nullptr || bytes == nullptr || size == 0)
+    if (physics == nullptr || bytes == nullptr || size <= 0)
         return nullptr;
-    MemoryStream stream(const_cast<uint8_t*>(bytes), size);
-    if (kind == kConvexMeshVariant)
+    MemoryStream stream(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size));
+    if (convex)
         return physics->CreateConvexMesh(stream);
     return physics->CreateTriangleMesh(stream);
 }

@@ -321,14 +321,14 @@ void Mesh::CreateBakedCollisionMeshes(const dynamic_array<uint8_t>& convex, cons
         if (m_CollisionData.m_ConvexMesh != nullptr)
             physics->ReleaseConvexMesh(m_CollisionData.m_ConvexMesh);
         m_CollisionData.m_ConvexMesh =
-            physics->CreateCollisionMeshFromData(1, convex.data(), static_cast<uint32_t>(convex.size()));
+            physics->CreateMeshFromCookedData(true, convex.data(), static_cast<int32_t>(convex.size()));
     }
     if (!triangles.empty())
     {
         if (m_CollisionData.m_TriangleMesh != nullptr)
             physics->ReleaseTriangleMesh(m_CollisionData.m_TriangleMesh);
         m_CollisionData.m_TriangleMesh =
-            physics->CreateCollisionMeshFromData(0, triangles.data(), static_cast<uint32_t>(triangles.size()));
+            physics->CreateMeshFromCookedData(false, triangles.data(), static_cast<int32_t>(triangles.size()));
     }
 }
 

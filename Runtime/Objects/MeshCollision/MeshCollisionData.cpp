@@ -16,7 +16,7 @@ void* CookShape(Mesh* mesh, const int variant)
         return nullptr;
     Matrix4x4f identity;
     identity.SetIdentity();
-    return physics->CreateMeshShape(mesh, variant, identity, false);
+    return physics->CreateCollisionMesh(mesh, variant == kConvexMeshVariant, identity, 0);
 }
 } // namespace
 

@@ -206,4 +206,27 @@ TEST_F(MeshColliderTests, RaycastsNameTheMeshTriangleAndFollowTheMovedObject)
         raycast->Raycast(Ray{Vector3f(3.0f, 5.0f, 0.0f), Vector3f(0, -1, 0)}, ~0u, kQueryTriggerIgnore, hit, far));
     EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
 }
+
+TEST_F(MeshColliderTests, TheModuleAnswersForCollidersAndMeshes)
+{
+    Mesh& floor = MakeFloor();
+    MeshCollider& collider = MakeMeshCollider("Floor", floor);
+    IPhysics* const physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->GetSharedMeshID(&collider), floor.GetInstanceID());
+    EXPECT_EQ(physics->GetColliderMaterialID(&collider), 0);
+
+    // Bytes cooked through the module read back as the same mesh.
+    dynamic_array<uint8_t> bytes(MemoryLabel::TempAlloc);
+    physics->CookCollisionMesh(&floor, false, 0, bytes);
+    ASSERT_FALSE(bytes.empty());
+    auto* const mesh = static_cast<PhysicsKit::TriangleMesh*>(
+        physics->CreateMeshFromCookedData(false, bytes.data(), static_cast<int32_t>(bytes.size())));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetNbTriangles(), 2u);
+    physics->ReleaseTriangleMesh(mesh);
+    EXPECT_EQ(physics->CreateMeshFromCookedData(false, bytes.data(), -1), nullptr);
+
+    physics->FreeBlock(nullptr);
+}
 } // namespace

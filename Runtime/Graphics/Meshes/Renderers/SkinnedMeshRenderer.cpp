@@ -502,11 +502,10 @@ void SkinnedMeshRenderer::HandVerticesToCloth(const SkinMeshInfo& info)
     if (physics == nullptr || m_Cloth == nullptr || info.output == nullptr)
         return;
     const uint8_t* const vertices = info.output;
-    physics->SetClothSkinnedVertices(
-        m_Cloth, reinterpret_cast<const Vector3f*>(vertices),
-        info.hasNormals ? reinterpret_cast<const Vector3f*>(vertices + info.normalOffset) : nullptr,
-        info.hasTangents ? reinterpret_cast<const Vector4f*>(vertices + info.tangentOffset) : nullptr,
-        info.outputStride, 0);
+    physics->SkinCloth(m_Cloth, reinterpret_cast<const Vector3f*>(vertices),
+                       info.hasNormals ? reinterpret_cast<const Vector3f*>(vertices + info.normalOffset) : nullptr,
+                       info.hasTangents ? reinterpret_cast<const Vector4f*>(vertices + info.tangentOffset) : nullptr,
+                       info.outputStride, false);
 }
 
 void SkinnedMeshRenderer::UploadClothVertices()

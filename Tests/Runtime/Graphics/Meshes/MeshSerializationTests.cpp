@@ -87,12 +87,10 @@ void ReadMeshConverted(const TypeTree& stored, const std::vector<uint8_t>& bytes
 class BakedCollisionPhysics : public IPhysics
 {
 public:
-    void* CreateMeshShape(Mesh*, int, const Matrix4x4f&, bool) override { return nullptr; }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
-    void* CreateCollisionMeshFromData(const int kind, const uint8_t* bytes, const uint32_t size) override
+    void* CreateMeshFromCookedData(const bool convex, const uint8_t* bytes, const int32_t size) override
     {
-        created.push_back(std::to_string(kind) + ":" + std::string(reinterpret_cast<const char*>(bytes), size));
+        created.push_back(std::to_string(convex ? 1 : 0) + ":" +
+                          std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
         return &created;
     }
     std::vector<std::string> created;

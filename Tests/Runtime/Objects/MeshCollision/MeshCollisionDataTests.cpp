@@ -13,13 +13,13 @@ namespace
 class CountingPhysics final : public IPhysics
 {
 public:
-    void* CreateMeshShape(Mesh* mesh, const int variant, const Matrix4x4f& transform,
-                          const bool transformPoints) override
+    void* CreateCollisionMesh(Mesh* mesh, const bool convex, const Matrix4x4f& transform,
+                              const int transformType) override
     {
-        ++createCalls[variant];
+        ++createCalls[convex ? 1 : 0];
         lastMesh = mesh;
         lastTransformIsIdentity = CompareApproximately(transform, Identity(), 0.0f);
-        lastTransformPoints = transformPoints;
+        lastTransformPoints = transformType != 0;
         if (failCooking)
             return nullptr;
         return &handles[nextHandle++ % 8];

@@ -17,9 +17,6 @@ namespace
 class FixedGravityPhysics final : public IPhysics
 {
 public:
-    void* CreateMeshShape(Mesh*, int, const Matrix4x4f&, bool) override { return nullptr; }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
     Vector3f GetGravity() const override { return Vector3f(0.0f, 0.0f, -2.0f); }
 };
 

@@ -77,11 +77,8 @@ public:
 class RecordingClothPhysics : public IPhysics
 {
 public:
-    void* CreateMeshShape(Mesh*, int, const Matrix4x4f&, bool) override { return nullptr; }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
-    void SetClothSkinnedVertices(void* const cloth, const Vector3f* const positions, const Vector3f* const normals,
-                                 const Vector4f*, const int stride, int) override
+    void SkinCloth(void* const cloth, const Vector3f* const positions, const Vector3f* const normals, const Vector4f*,
+                   const int stride, bool) override
     {
         clothCalls.push_back(Call{cloth, positions[0], normals != nullptr, stride});
     }
