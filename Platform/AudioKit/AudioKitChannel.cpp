@@ -11,6 +11,7 @@ namespace
 {
 constexpr double kFixedOne = 4294967296.0;
 constexpr float kFixedFraction = 1.0f / 4294967296.0f;
+constexpr uint64_t kUnitStep = uint64_t{1} << 32;
 constexpr float kSpeedOfSound = 340.0f;
 // Pitch steps above this many source frames per output frame are cut.
 constexpr double kMaxStep = 16.0;
@@ -89,16 +90,32 @@ unsigned int MixRun(const float* data, const int sourceChannels, const uint64_t 
             const float gainLeft = gains[0];
             const float gainRight = gains[1];
             float* target = out + static_cast<size_t>(frame) * 2;
-            for (unsigned int n = 0; n < run; ++n)
+            if (step == kUnitStep && (position & 0xFFFFFFFFu) == 0)
             {
-                const size_t index = static_cast<size_t>(position >> 32);
-                const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
-                const float a = data[index];
-                const float value = a + (data[index + 1] - a) * fraction;
-                target[0] += value * gainLeft;
-                target[1] += value * gainRight;
-                target += 2;
-                position += step;
+                // Source-rate playback on a whole frame: every interpolation
+                // weight is 0, so each output frame is a source frame as is.
+                const float* __restrict const source = data + static_cast<size_t>(position >> 32);
+                float* __restrict const stereo = target;
+                for (unsigned int n = 0; n < run; ++n)
+                {
+                    stereo[2 * n] += source[n] * gainLeft;
+                    stereo[2 * n + 1] += source[n] * gainRight;
+                }
+                position += step * run;
+            }
+            else
+            {
+                for (unsigned int n = 0; n < run; ++n)
+                {
+                    const size_t index = static_cast<size_t>(position >> 32);
+                    const float fraction = static_cast<float>(position & 0xFFFFFFFFu) * kFixedFraction;
+                    const float a = data[index];
+                    const float value = a + (data[index + 1] - a) * fraction;
+                    target[0] += value * gainLeft;
+                    target[1] += value * gainRight;
+                    target += 2;
+                    position += step;
+                }
             }
         }
         else

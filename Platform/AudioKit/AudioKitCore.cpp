@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -132,6 +133,15 @@ struct InjectedFault
 InjectedFault gFaults[kMaxFaults];
 int gFaultCount = 0;
 bool gCallLogEnabled = false;
+// Whether a call can be logged or refused: written under the hook lock, read
+// by every kit call without it, so calls made while no test hook is set take
+// no lock of their own.
+std::atomic<bool> gHooksArmed{false};
+
+void UpdateHooksArmed()
+{
+    gHooksArmed.store(gCallLogEnabled || gFaultCount > 0, std::memory_order_release);
+}
 dynamic_array<const char*>& CallLog()
 {
     static dynamic_array<const char*> log(MemoryLabel::FMOD);
@@ -210,18 +220,21 @@ void InjectFault(const char* const operation, const int nthCall, const Result re
     std::snprintf(fault.operation, sizeof(fault.operation), "%s", operation);
     fault.remaining = nthCall;
     fault.result = result;
+    UpdateHooksArmed();
 }
 
 void ClearFaults()
 {
     AutoLock guard(HookLock());
     gFaultCount = 0;
+    UpdateHooksArmed();
 }
 
 void SetCallLogEnabled(const bool enabled)
 {
     AutoLock guard(HookLock());
     gCallLogEnabled = enabled;
+    UpdateHooksArmed();
 }
 
 size_t GetCallLog(char* const buffer, const size_t bufferSize)
@@ -332,6 +345,8 @@ void KitFree(void* const pointer, const uint32_t type)
 
 Result EnterCall(const char* const operation)
 {
+    if (!gHooksArmed.load(std::memory_order_acquire))
+        return kOK;
     AutoLock guard(HookLock());
     if (gCallLogEnabled)
         CallLog().push_back(operation);
@@ -344,6 +359,7 @@ Result EnterCall(const char* const operation)
             continue;
         const Result result = fault.result;
         gFaults[i] = gFaults[--gFaultCount];
+        UpdateHooksArmed();
         return result;
     }
     return kOK;

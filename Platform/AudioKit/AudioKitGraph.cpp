@@ -160,16 +160,24 @@ void ProcessReverb(DSPImpl& unit, const float* in, float* out, const unsigned in
     }
 }
 
-void AddInto(float* dest, const float* source, const size_t count)
+// The block loops work on distinct buffers, which lets the compiler vectorise
+// them; each sample is computed alone, so the results stay exact.
+void AddInto(float* __restrict dest, const float* __restrict source, const size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         dest[i] += source[i];
 }
 
-void AddScaledInto(float* dest, const float* source, const size_t count, const float scale)
+void AddScaledInto(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
 {
     for (size_t i = 0; i < count; ++i)
         dest[i] += source[i] * scale;
+}
+
+void ScaleInto(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = source[i] * scale;
 }
 
 void RecordHistory(ChannelGroupImpl& group, const float* out, const unsigned int frames, const int channels)
@@ -501,8 +509,7 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
     {
         ChannelGroupImpl& group = *unit->group;
         const float gain = group.IsAudible() ? group.volume : 0.0f;
-        for (size_t i = 0; i < count; ++i)
-            out[i] = in[i] * gain;
+        ScaleInto(out, in, count, gain);
         RecordHistory(group, out, frames, channels);
         break;
     }

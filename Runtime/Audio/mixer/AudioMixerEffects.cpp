@@ -75,6 +75,21 @@ void MeterBlock(AudioMixerFaderRecord& record, const float* const samples, const
     record.overallRmsHold = std::max(record.overallRms, record.overallRmsHold * decay);
 }
 
+// out = in * gain sample by sample; out may be in itself.
+void ScaleSamples(float* const out, const float* const in, const size_t samples, const float gain)
+{
+    if (out == in)
+    {
+        for (size_t i = 0; i < samples; ++i)
+            out[i] *= gain;
+        return;
+    }
+    float* __restrict const dest = out;
+    const float* __restrict const source = in;
+    for (size_t i = 0; i < samples; ++i)
+        dest[i] = source[i] * gain;
+}
+
 int FaderProcess(AudioEffectState* const state, float* const in, float* const out, const unsigned int frames,
                  const int channels, int)
 {
@@ -83,7 +98,13 @@ int FaderProcess(AudioEffectState* const state, float* const in, float* const ou
     const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 0));
     const float target = record.targetGain.load(kRelaxed);
 
-    if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0)
+    if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0 &&
+        record.currentGain == target)
+    {
+        // A settled fader: the ramp's step is 0, so every frame takes the same gain.
+        ScaleSamples(out, in, samples, target);
+    }
+    else if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0)
     {
         float gain = record.currentGain;
         const float step = (target - gain) / static_cast<float>(frames);
