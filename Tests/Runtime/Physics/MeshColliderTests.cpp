@@ -12,6 +12,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Tests/Runtime/Graphics/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Physics/PhysicsSceneFixture.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
 
 namespace
@@ -146,6 +147,37 @@ TEST_F(MeshColliderTests, AConcaveMeshColliderIsNoTrigger)
     EXPECT_EQ(log.Messages().size(), 1u);
     ASSERT_NE(collider.GetShape(), nullptr);
     EXPECT_EQ(collider.GetShape()->GetGeometryType(), PhysicsKit::kGeometryConvexMesh);
+}
+
+TEST_F(MeshColliderTests, ALoadedConcaveTriggerGetsNoShapeAndOneMessageAtTheNextReport)
+{
+    Mesh& floor = MakeFloor();
+    MeshCollider& collider = MakeMeshCollider("Floor", floor);
+    collider.ReleaseShape();
+    // The stored trigger flag follows the game object and material references.
+    std::vector<uint8_t> bytes = WriteObject(collider);
+    constexpr size_t kTriggerOffset = 24;
+    ASSERT_GT(bytes.size(), kTriggerOffset);
+    ASSERT_EQ(bytes[kTriggerOffset], 0u);
+    bytes[kTriggerOffset] = 1;
+    EXPECT_EQ(ReadObject<BinaryReadTransfer>(bytes, collider), bytes.size());
+    ASSERT_TRUE(collider.GetIsTrigger());
+    ASSERT_FALSE(collider.GetConvex());
+
+    ErrorLogCapture log;
+    collider.PostLoadSetup(0);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+    m_Manager->ReportPendingColliderMessages();
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].rfind("Non-convex MeshCollider cannot be used as a trigger in Deroz 5.\nIf you want to "
+                                      "use this mesh as a trigger you have to make the MeshCollider convex.",
+                                      0),
+              0u);
+    EXPECT_NE(log.Messages()[0].find("Mesh name \"Floor\""), std::string::npos);
+    log.Clear();
+    m_Manager->ReportPendingColliderMessages();
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(MeshColliderTests, TheMeshsMessagesReleaseOrMarkTheShape)
