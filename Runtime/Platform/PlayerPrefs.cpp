@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "Runtime/Core/Logging/LogMessage.h"
@@ -19,28 +18,11 @@
 #include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Platform/PlayerPrefsFile.h"
 #include "Runtime/Player/PlayerInitialization.h"
 
 namespace
 {
-enum class PrefKind : uint8_t
-{
-    Int,
-    Float,
-    String,
-};
-
-struct PrefValue
-{
-    PrefKind kind = PrefKind::String;
-    int32_t intValue = 0;
-    float floatValue = 0.0f;
-    EngineString text;
-};
-
-using PrefMap = std::map<EngineString, PrefValue, std::less<>,
-                         STLLabelAllocator<std::pair<const EngineString, PrefValue>, MemoryLabel::Utility>>;
-
 struct PrefStore
 {
     std::mutex mutex;
@@ -69,8 +51,6 @@ EngineString EncodeKey(const std::string_view key)
     return encoded;
 }
 
-constexpr const char* kKindNames[] = {"int", "float", "string"};
-
 // The store's text stays a std::string: the JSON library parses from and
 // serializes to its own string type, so a labelled copy would only add one.
 // A store past this size is refused unread: parsing it would take many
@@ -80,82 +60,6 @@ constexpr size_t kMaxPreferencesFileBytes = 16 * 1024 * 1024;
 BoundedFileRead ReadStoreFile(const EngineString& path, std::string& out)
 {
     return ReadBoundedFile(path.c_str(), kMaxPreferencesFileBytes, out);
-}
-
-// The entries of a store file; false when it is not one (nothing is taken
-// from it then).
-bool ParseEntries(const std::string& text, PrefMap& out)
-{
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        return false;
-    const auto entries = document.find("entries");
-    if (entries == document.end() || !entries->is_object())
-        return false;
-    PrefMap parsed;
-    for (auto member = entries->begin(); member != entries->end(); ++member)
-    {
-        const nlohmann::json& entry = *member;
-        if (!entry.is_object())
-            return false;
-        const auto type = entry.find("type");
-        const auto value = entry.find("value");
-        if (type == entry.end() || !type->is_string() || value == entry.end())
-            return false;
-        const std::string& kind = type->get_ref<const std::string&>();
-        PrefValue parsedValue;
-        if (kind == "int" && value->is_number_integer())
-        {
-            const int64_t number = value->get<int64_t>();
-            if (number < INT32_MIN || number > INT32_MAX)
-                return false;
-            parsedValue.kind = PrefKind::Int;
-            parsedValue.intValue = static_cast<int32_t>(number);
-        }
-        else if (kind == "float" && value->is_number())
-        {
-            parsedValue.kind = PrefKind::Float;
-            parsedValue.floatValue = value->get<float>();
-        }
-        else if (kind == "string" && value->is_string())
-        {
-            parsedValue.kind = PrefKind::String;
-            parsedValue.text = value->get_ref<const std::string&>().c_str();
-        }
-        else
-        {
-            return false;
-        }
-        parsed[EngineString(member.key().c_str())] = std::move(parsedValue);
-    }
-    out.swap(parsed);
-    return true;
-}
-
-std::string SerializeEntries(const PrefMap& entries)
-{
-    nlohmann::json document = nlohmann::json::object();
-    nlohmann::json& out = document["entries"] = nlohmann::json::object();
-    for (const auto& [key, value] : entries)
-    {
-        nlohmann::json entry = nlohmann::json::object();
-        entry["type"] = kKindNames[static_cast<int>(value.kind)];
-        switch (value.kind)
-        {
-        case PrefKind::Int:
-            entry["value"] = value.intValue;
-            break;
-        case PrefKind::Float:
-            entry["value"] = value.floatValue;
-            break;
-        case PrefKind::String:
-            entry["value"] = std::string(value.text.c_str(), value.text.size());
-            break;
-        }
-        out[std::string(key.c_str(), key.size())] = std::move(entry);
-    }
-    // Invalid UTF-8 in a key or string is written escaped rather than refused.
-    return document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
 }
 
 // Reads the application's file; a file that is not a store is renamed aside
@@ -173,7 +77,7 @@ void LoadApplicationEntries(PrefStore& store)
                                  DescribeBoundedFileRead(fileRead)));
         return;
     }
-    if (fileRead == BoundedFileRead::kRead && ParseEntries(text, store.entries))
+    if (fileRead == BoundedFileRead::kRead && ParsePlayerPrefsEntries(text, store.entries))
         return;
     const EngineString aside = store.path + ".corrupt";
     const bool kept = std::rename(store.path.c_str(), aside.c_str()) == 0;
@@ -195,7 +99,7 @@ void LoadGlobalEntries(PrefStore& store)
     const BoundedFileRead fileRead = ReadStoreFile(store.globalPath, text);
     if (fileRead == BoundedFileRead::kMissing)
         return;
-    if (fileRead != BoundedFileRead::kRead || !ParseEntries(text, store.globalEntries))
+    if (fileRead != BoundedFileRead::kRead || !ParsePlayerPrefsEntries(text, store.globalEntries))
         WarningString(FormatString("Global preferences file '%s' is damaged; it is ignored", store.globalPath.c_str()));
 }
 
@@ -407,7 +311,7 @@ bool PlayerPrefs::Sync()
     EngineString path;
     {
         const std::lock_guard<std::mutex> lock(store.mutex);
-        bytes = SerializeEntries(OpenedStore().entries);
+        bytes = SerializePlayerPrefsEntries(OpenedStore().entries);
         path = store.path;
     }
     return WriteFileReplacing(path, bytes);

@@ -84,6 +84,18 @@ TEST_F(PlayerPrefsTest, ValuesReadBackOnlyAsTheirOwnKind)
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
 }
 
+TEST_F(PlayerPrefsTest, KeysAndStringsWithANulByteReadBackWhole)
+{
+    const std::string_view key("name\0two", 8);
+    const std::string_view value("Ada\0Lovelace", 12);
+    PlayerPrefs::SetString(key, value);
+    PlayerPrefs::SetString("name", "short");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::Open(m_Path, {});
+    EXPECT_EQ(std::string(PlayerPrefs::GetString(key, "")), std::string(value));
+    EXPECT_EQ(PlayerPrefs::GetString("name", ""), "short");
+}
+
 TEST_F(PlayerPrefsTest, TheEngineStringPreferencesShareTheStore)
 {
     InstallPlatformPreferences("unused.identifier");
