@@ -168,7 +168,18 @@ public:
     // entry each, same index), for releasing them when the runner stops.
     System::Collections::Generic::List<DerozEngine::Object*>* runningTargets;
     System::Collections::Generic::List<System::Action<>*>* runningActions;
+    // The busy targets again, hashed by address, so that the question every
+    // step of every routine asks (IsTweening) does not scan the list: open
+    // addressing over a power-of-two table, a removed entry left as a marker.
+    // Kept in step with BusyTargets, which holds the order.
+    System::ArrayOf<DerozEngine::Object*>* busySlots;
+    int32_t busySlotsFilled; // entries and removal markers
 
     inline static TweenRunner* Instance = nullptr;
+
+private:
+    void AddBusySlot(DerozEngine::Object* target);
+    void RemoveBusySlot(DerozEngine::Object* target);
+    void RebuildBusySlots();
 };
 } // namespace game::framework

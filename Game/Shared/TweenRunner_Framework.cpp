@@ -48,6 +48,32 @@ List* NewList()
     return list;
 }
 
+// The busy-target table's removal marker: no object lives at address 1.
+Object* const kRemovedBusySlot = reinterpret_cast<Object*>(uintptr_t{1});
+constexpr int32_t kMinimumBusySlots = 32;
+
+int32_t BusySlotOf(const Object* const target, const int32_t mask)
+{
+    const uint64_t address = reinterpret_cast<uintptr_t>(target);
+    return static_cast<int32_t>(((address >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// The slot holding the target, or -1.
+int32_t FindBusySlot(const System::ArrayOf<Object*>* const slots, const Object* const target)
+{
+    if (slots == nullptr)
+        return -1;
+    const int32_t mask = slots->Length() - 1;
+    for (int32_t slot = BusySlotOf(target, mask);; slot = (slot + 1) & mask)
+    {
+        const Object* const entry = slots->Data()[slot];
+        if (entry == target)
+            return slot;
+        if (entry == nullptr)
+            return -1;
+    }
+}
+
 AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
 {
     System::ArrayOf<Keyframe>* const array = System::ArrayOf<Keyframe>::From(
@@ -143,6 +169,8 @@ void TweenRunner::Awake()
     Instance = this;
     PendingCallbacks = NewList<ActionList>();
     BusyTargets = NewList<ObjectList>();
+    busySlots = nullptr;
+    busySlotsFilled = 0;
     runningTargets = NewList<ObjectList>();
     runningActions = NewList<ActionList>();
 }
@@ -190,23 +218,27 @@ void TweenRunner::OnDisable()
 
 bool TweenRunner::TryBeginTween(Object* const target)
 {
-    if (BusyTargets->IndexOf(target) >= 0)
+    if (IsTweening(target))
         return false;
     BusyTargets->Add(target);
+    AddBusySlot(target);
     return true;
 }
 
 bool TweenRunner::IsTweening(Object* const target)
 {
-    return BusyTargets->IndexOf(target) >= 0;
+    // A null target is listed, never hashed (null marks a free slot).
+    if (target == nullptr || BusyTargets->get_Count() == 0)
+        return BusyTargets->IndexOf(target) >= 0;
+    return FindBusySlot(busySlots, target) >= 0;
 }
 
 bool TweenRunner::EndTween(Object* const target, System::Action<>* const callback)
 {
-    const int32_t index = BusyTargets->IndexOf(target);
-    if (index >= 0)
+    if (IsTweening(target))
     {
-        BusyTargets->RemoveAt(index);
+        BusyTargets->RemoveAt(BusyTargets->IndexOf(target));
+        RemoveBusySlot(target);
         if (callback != nullptr)
             callback->Invoke();
         return true;
@@ -215,12 +247,67 @@ bool TweenRunner::EndTween(Object* const target, System::Action<>* const callbac
     // Entries whose engine object is gone compare equal to null.
     for (int32_t entry = BusyTargets->get_Count() - 1; entry >= 0; --entry)
     {
-        if (!DerozEngine::Object::op_Implicit(BusyTargets->get_Item(entry)))
+        Object* const busy = BusyTargets->get_Item(entry);
+        if (!DerozEngine::Object::op_Implicit(busy))
+        {
             BusyTargets->RemoveAt(entry);
+            RemoveBusySlot(busy);
+        }
     }
     if (callback != nullptr)
         callback->Invoke();
     return false;
+}
+
+void TweenRunner::AddBusySlot(Object* const target)
+{
+    if (target == nullptr)
+        return;
+    // At most half full, markers counted: rebuilt from the list when more.
+    const int32_t capacity = busySlots != nullptr ? busySlots->Length() : 0;
+    if ((busySlotsFilled + 1) * 2 > capacity)
+    {
+        RebuildBusySlots();
+        return;
+    }
+    const int32_t mask = capacity - 1;
+    int32_t slot = BusySlotOf(target, mask);
+    while (busySlots->Data()[slot] != nullptr && busySlots->Data()[slot] != kRemovedBusySlot)
+        slot = (slot + 1) & mask;
+    if (busySlots->Data()[slot] == nullptr)
+        ++busySlotsFilled;
+    busySlots->Data()[slot] = target;
+}
+
+void TweenRunner::RemoveBusySlot(Object* const target)
+{
+    if (target == nullptr)
+        return;
+    const int32_t slot = FindBusySlot(busySlots, target);
+    if (slot >= 0)
+        busySlots->Data()[slot] = kRemovedBusySlot;
+}
+
+void TweenRunner::RebuildBusySlots()
+{
+    int32_t capacity = kMinimumBusySlots;
+    while (capacity < BusyTargets->get_Count() * 4)
+        capacity *= 2;
+    busySlots =
+        System::ArrayOf<Object*>::From(System::Array::New(ManagedClassOf<Object*>(), static_cast<uintptr_t>(capacity)));
+    busySlotsFilled = 0;
+    const int32_t mask = capacity - 1;
+    for (int32_t index = 0; index < BusyTargets->get_Count(); ++index)
+    {
+        Object* const target = BusyTargets->get_Item(index);
+        if (target == nullptr || FindBusySlot(busySlots, target) >= 0)
+            continue;
+        int32_t slot = BusySlotOf(target, mask);
+        while (busySlots->Data()[slot] != nullptr)
+            slot = (slot + 1) & mask;
+        busySlots->Data()[slot] = target;
+        ++busySlotsFilled;
+    }
 }
 
 void TweenRunner::DelayedCall(System::Action<>* const action, Object* const owner, const float delay)

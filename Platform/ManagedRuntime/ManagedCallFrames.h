@@ -12,11 +12,27 @@ struct ManagedMethod;
 // known. Frames deeper than kManagedCallFramesMax are counted, not recorded.
 constexpr int32_t kManagedCallFramesMax = 128;
 
+struct ManagedThreadCallFrames
+{
+    const ManagedMethod* methods[kManagedCallFramesMax];
+    int32_t depth; // may exceed the array: deeper frames are not recorded
+};
+
+// Every engine-to-managed call pushes a frame here: inline, constant-
+// initialised, so the push is two stores to the thread's block.
+extern constinit thread_local ManagedThreadCallFrames t_ManagedCallFrames;
+
 class ManagedCallFrameScope
 {
 public:
-    explicit ManagedCallFrameScope(const ManagedMethod* method);
-    ~ManagedCallFrameScope();
+    explicit ManagedCallFrameScope(const ManagedMethod* method)
+    {
+        ManagedThreadCallFrames& frames = t_ManagedCallFrames;
+        if (frames.depth < kManagedCallFramesMax)
+            frames.methods[frames.depth] = method;
+        ++frames.depth;
+    }
+    ~ManagedCallFrameScope() { --t_ManagedCallFrames.depth; }
     ManagedCallFrameScope(const ManagedCallFrameScope&) = delete;
     ManagedCallFrameScope& operator=(const ManagedCallFrameScope&) = delete;
 };

@@ -15,6 +15,7 @@
 #include "Platform/ManagedRuntime/ManagedException.h"
 #include "Platform/ManagedRuntime/ManagedGC.h"
 #include "Platform/ManagedRuntime/ManagedHeap.h"
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Platform/ManagedRuntime/ManagedThreads.h"
 #include "Platform/ManagedRuntime/SystemAppDomain.h"
 #include "Platform/ManagedRuntime/SystemType.h"
@@ -283,6 +284,8 @@ void* ManagedValueUnbox(System::Object* object)
 System::Object* ManagedMethodInvoke(const ManagedMethod* method, void* target, void** args, System::Object** exception,
                                     const bool convertArguments)
 {
+    if (exception != nullptr && !convertArguments && (target != nullptr || method->IsStatic()))
+        return ManagedMethodInvokeResolved(method, target, args, exception);
     if (exception != nullptr)
         *exception = nullptr;
     try

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -187,10 +188,11 @@ bool MonoBehaviour::CallMethod(const ScriptingMethod method)
     const ScriptingObject instance = GetInstance();
     if (method.IsNull() || instance == nullptr)
         return false;
-    // The per-frame path: the table's methods take no parameters, so the
-    // runtime's invoke is called directly, without an argument block.
+    // The per-frame path: the table's methods take no parameters and the
+    // instance is live, so the resolved invoke is made inline, without an
+    // argument block.
     ScriptingException exception = nullptr;
-    ScriptingMethodInvoke(method, instance, nullptr, &exception, false);
+    ManagedMethodInvokeResolved(method.method, instance, nullptr, &exception);
     if (exception == nullptr)
         return true;
     LogBehaviourException(exception, GetInstanceID());
@@ -426,10 +428,12 @@ void MonoBehaviour::DelayedStartCall(Object* object, void*)
 }
 
 // The per-frame path of every script: index is one of the table's fixed
-// entries, read directly rather than through GetMethod.
-void MonoBehaviour::CallUpdateMessage(const int index)
+// entries, read directly rather than through GetMethod. Inline into the three
+// passes' entries, with the call itself inline too: one frame per script.
+inline void MonoBehaviour::CallUpdateMessage(const int index)
 {
-    if (GetInstance() == nullptr || IsGuardedAsset())
+    ScriptingObject instance = GetInstance();
+    if (instance == nullptr || IsGuardedAsset())
         return;
     // Only a Start that ran now can have destroyed (or replaced) the instance.
     if (!m_DidStart)
@@ -437,13 +441,18 @@ void MonoBehaviour::CallUpdateMessage(const int index)
         const int32_t instanceID = GetInstanceID();
         if (CallStartIfNeeded() && !SurvivedScriptCall(this, instanceID))
             return;
+        instance = GetInstance();
     }
     if (m_Methods == nullptr)
         return;
     const ScriptingMethod method = m_Methods[index];
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
-    if (!method.IsNull() && gameObject != nullptr && gameObject->IsActiveInHierarchy())
-        CallMethod(method);
+    if (method.IsNull() || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ScriptingException exception = nullptr;
+    ManagedMethodInvokeResolved(method.method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        LogBehaviourException(exception, GetInstanceID());
 }
 
 void MonoBehaviour::Update()

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -91,20 +92,25 @@ void ScriptingArguments::AdjustArgCount(const ScriptingMethod method)
 ScriptingObject ScriptingInvocationNoArgs::InvokeWith(void** arguments, ScriptingException* exceptionOut)
 {
     *exceptionOut = nullptr;
-    if (method.IsNull())
+    const ManagedMethod* const resolved = method.method;
+    if (resolved == nullptr)
     {
         ErrorString("A scripting call was made without a method");
         return nullptr;
     }
     // The runtime's invoke reads one argument pointer per parameter.
-    if (ScriptingMethodGetParameterCount(method) > ScriptingArguments::kMaxArguments)
+    if (resolved->parameters.size() > static_cast<size_t>(ScriptingArguments::kMaxArguments))
     {
         ErrorString(FormatString("The method %s takes more than %d arguments and cannot be called from the engine",
                                  ScriptingMethodGetName(method), ScriptingArguments::kMaxArguments));
         return nullptr;
     }
 
-    ScriptingObject const result = ScriptingMethodInvoke(method, target, arguments, exceptionOut, false);
+    // A live target (or a static method) is called inline; the general
+    // invoke raises the NullReferenceException of a missing target.
+    ScriptingObject const result = target != nullptr || resolved->IsStatic()
+                                       ? ManagedMethodInvokeResolved(resolved, target, arguments, exceptionOut)
+                                       : ScriptingMethodInvoke(method, target, arguments, exceptionOut, false);
     if (*exceptionOut == nullptr)
         return result;
 

@@ -16,7 +16,8 @@ class LabelledString;
 // native heap (string arguments are managed allocations), so invocations are
 // built on the caller's stack for each call; hot callers cache the method.
 
-// The argument block: a fixed array of ten slots, zeroed on construction.
+// The argument block: a fixed array of ten slots, values and pointers zeroed
+// on construction (the kinds of unclaimed slots are never read).
 // Value kinds live in the slot's own cell and the argument pointer points
 // there; so a block is never copied (a copy would point into the original).
 class ScriptingArguments
@@ -38,7 +39,7 @@ public:
         kIntPtr = 9,
     };
 
-    ScriptingArguments() : m_Values{}, m_Arguments{}, m_Kinds{}, m_Count(0) {}
+    ScriptingArguments() : m_Values{}, m_Arguments{}, m_Count(0) {}
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/ManagedRuntime/ManagedCallFrames.h"
+#include "Platform/ManagedRuntime/ManagedException.h"
+#include "Platform/ManagedRuntime/ManagedMetadata.h"
+
+// The engine's per-call path into managed code, inline at the call site: a
+// resolved method, a target the caller has checked (live, or none for a
+// static method) and argument pointers already in the invoker's form. The
+// thread's call frame and the exception boundary are all it adds to the
+// invoker: a managed exception is stored in *exception (never null) and the
+// result is null. ManagedMethodInvoke is the general form (null targets,
+// converted arguments, a dropped exception).
+inline System::Object* ManagedMethodInvokeResolved(const ManagedMethod* const method, void* const target,
+                                                   void** const args, System::Object** const exception)
+{
+    *exception = nullptr;
+    try
+    {
+        const ManagedCallFrameScope frame(method);
+        return method->invoker(method, target, args);
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        *exception = wrapper.GetException();
+        return nullptr;
+    }
+}
