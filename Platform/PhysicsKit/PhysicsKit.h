@@ -683,7 +683,8 @@ public:
     uint32_t GetNbActors(uint32_t actorTypeFlags) const;
 
     // Every shape the ray meets up to the distance passes the filter; true
-    // when the callback got a blocking hit or touches. One thread at a time.
+    // when the callback got a blocking hit or touches. Safe from several
+    // threads at once while nothing changes the scene.
     bool Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHitCallback& hits,
                  const QueryFilterData& filterData, QueryFilterCallback* filter) const;
     // Offers the pre-filter every shape whose world bounds overlap the box.

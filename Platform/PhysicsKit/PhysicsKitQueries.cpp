@@ -138,6 +138,17 @@ private:
     btAlignedObjectArray<CollectedHit>& m_Hits;
 };
 
+// Hands the leaves a tree's ray walk meets to the ray callback.
+struct LeafToRayCallback final : btDbvt::ICollide
+{
+    explicit LeafToRayCallback(btBroadphaseRayCallback& callback) : m_Callback(callback) {}
+    void Process(const btDbvtNode* leaf) override
+    {
+        m_Callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    btBroadphaseRayCallback& m_Callback;
+};
+
 class BoundsCallback final : public btBroadphaseAabbCallback
 {
 public:
@@ -184,7 +195,11 @@ bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, const float d
     const btVector3 to = from + direction * length;
     btAlignedObjectArray<CollectedHit> collected;
     FilteringRayCallback callback(from, direction, length, filterData, filter, collected);
-    m_Impl->broadphase->rayTest(from, to, callback);
+    // The broadphase's own ray walk keeps one shared stack; the trees' walk
+    // keeps its own, so rays may be cast from several threads at once.
+    LeafToRayCallback leaves(callback);
+    for (const btDbvt& tree : m_Impl->broadphase->m_sets)
+        btDbvt::rayTest(tree.m_root, from, to, leaves);
 
     // The nearest block ends the ray; touches beyond it are dropped.
     for (int index = 0; index < collected.size(); ++index)

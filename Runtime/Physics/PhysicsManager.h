@@ -189,7 +189,8 @@ public:
     // Takes back the collider's queued messages.
     void DropColliderMessages(const Collider& collider);
 
-    // --- Ray queries (main thread).
+    // --- Ray queries (main thread; the nearest-hit one also from jobs while
+    // nothing changes the scene).
     // The nearest hit within maxDistance (infinity: no limit); false leaves hit.
     bool Raycast(const Ray& ray, RaycastHit& hit, uint32_t layerMask, int32_t queryTriggerInteraction,
                  float maxDistance);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
@@ -131,6 +134,36 @@ TEST_F(PhysicsQueriesTests, BatchSegmentsHitTheirNearestCollider)
     const ParticleRayQuery inside = {0, Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, -3.0f, 0.0f), 0.1f};
     EXPECT_EQ(raycast->BatchIntersect(&inside, 1, hits, 1, ~0u, true, 8, kQueryTriggerCollide, false), 0u);
     EXPECT_EQ(raycast->BatchIntersect(&inside, 1, hits, 1, ~0u, true, 8, kQueryTriggerCollide, true), 1u);
+}
+
+TEST_F(PhysicsQueriesTests, RaysCastFromSeveralThreadsAtOnceFindTheirColliders)
+{
+    const IRaycast* const raycast = GetIRaycast();
+    ASSERT_NE(raycast, nullptr);
+    // A row of boxes along z, each ray aimed at one of them along x.
+    constexpr int kBoxes = 64;
+    std::vector<const Collider*> boxes;
+    for (int index = 0; index < kBoxes; ++index)
+        boxes.push_back(&MakeBox("Box", Vector3f(10.0f, 0.0f, 3.0f * static_cast<float>(index))));
+
+    std::atomic<int> misses{0};
+    const auto cast = [&](const int seed)
+    {
+        for (int round = 0; round < 2000; ++round)
+        {
+            const int target = (round * 7 + seed) % kBoxes;
+            const Ray ray{Vector3f(0.0f, 0.0f, 3.0f * static_cast<float>(target)), Vector3f(1.0f, 0.0f, 0.0f)};
+            RaycastHit hit = {};
+            if (!raycast->Raycast(ray, ~0u, kQueryTriggerIgnore, hit, kFar) || hit.collider != boxes[target])
+                ++misses;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int seed = 0; seed < 4; ++seed)
+        threads.emplace_back(cast, seed);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(misses.load(), 0);
 }
 
 TEST_F(PhysicsQueriesTests, WithoutTheKitTheServiceIsGone)

@@ -35,7 +35,6 @@ constexpr uint32_t kFlareChannelMask = 0x0D;
 constexpr int kFlareMaterialHideFlags = 61;
 constexpr int kLinearColorSpace = 1;
 constexpr float kDirectionalRayLength = 10000.0f;
-constexpr int32_t kOcclusionMaxShapes = 1 << 20;
 
 LensFlareManager* gLensFlareManager = nullptr;
 FlareAssetResolver gFlareAssetResolver = nullptr;
@@ -77,9 +76,8 @@ bool IsOccluded(const Vector3f& from, const Vector3f& direction, const float len
     const IRaycast* const raycast = GetIRaycast();
     if (raycast == nullptr)
         return false;
-    const ParticleRayQuery query = {0, from, from + direction * length, 0.0f};
-    ParticleRayHit hit;
-    return raycast->BatchIntersect(&query, 1, &hit, 1, ~ignoreLayers, true, kOcclusionMaxShapes, 0, false) > 0;
+    RaycastHit hit;
+    return raycast->Raycast(Ray{from, direction}, ~ignoreLayers, kQueryTriggerUseGlobal, hit, length);
 }
 
 void LensFlareVisibilityJob(void* const userData, const uint32_t index)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,21 +33,25 @@ const FlareAsset* ResolveTestAsset(const int32_t instanceID)
     return instanceID == 1 || instanceID == 2 ? &gAssets[instanceID - 1] : nullptr;
 }
 
-// Every collider blocks the rays; the queries are kept.
+// Every collider blocks the rays; the rays are kept as segments.
 class BlockingRaycast : public IRaycast
 {
 public:
-    size_t BatchIntersect(const ParticleRayQuery* queries, const size_t queryCount, ParticleRayHit*, const size_t,
-                          const uint32_t layerMask, bool, int32_t, int32_t, bool) const override
+    size_t BatchIntersect(const ParticleRayQuery*, size_t, ParticleRayHit*, size_t, uint32_t, bool, int32_t, int32_t,
+                          bool) const override
     {
-        for (size_t i = 0; i < queryCount; ++i)
-            rays.push_back(queries[i]);
-        masks.push_back(layerMask);
-        return queryCount;
+        return 0;
     }
-    bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit&, float) const override { return false; }
+    bool Raycast(const Ray& ray, const uint32_t layerMask, int32_t, RaycastHit&, const float maxDistance) const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        rays.push_back(ParticleRayQuery{0, ray.origin, ray.origin + ray.direction * maxDistance, 0.0f});
+        masks.push_back(layerMask);
+        return true;
+    }
     void RaycastAll(const Ray&, uint32_t, int32_t, dynamic_array<RaycastHit>&, float) const override {}
     Deroz::GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
+    mutable std::mutex mutex;
     mutable std::vector<ParticleRayQuery> rays;
     mutable std::vector<uint32_t> masks;
 };
