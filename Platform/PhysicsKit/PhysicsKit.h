@@ -806,13 +806,11 @@ public:
     uint32_t GetNbTriangles() const { return m_TriangleCount; }
     const uint16_t* GetTriangles() const { return m_Triangles; }
     const uint32_t* GetTrianglesRemap() const { return m_Remap; }
+    // The vertices' bounds in the mesh's own space.
+    const Bounds3& GetLocalBounds() const { return m_LocalBounds; }
 
     // Kit use: made by Physics::CreateTriangleMesh.
-    TriangleMesh(Vec3* vertices, uint32_t vertexCount, uint16_t* triangles, uint32_t* remap, uint32_t triangleCount)
-        : m_Vertices(vertices), m_Triangles(triangles), m_Remap(remap), m_VertexCount(vertexCount),
-          m_TriangleCount(triangleCount)
-    {
-    }
+    TriangleMesh(Vec3* vertices, uint32_t vertexCount, uint16_t* triangles, uint32_t* remap, uint32_t triangleCount);
     ~TriangleMesh();
     TriangleMesh(const TriangleMesh&) = delete;
     TriangleMesh& operator=(const TriangleMesh&) = delete;
@@ -822,6 +820,7 @@ public:
 private:
     std::atomic<uint32_t> m_References{1};
     TriangleMeshBvh* m_Bvh = nullptr;
+    Bounds3 m_LocalBounds;
     Vec3* m_Vertices;
     uint16_t* m_Triangles;
     uint32_t* m_Remap;
@@ -839,15 +838,18 @@ public:
     uint32_t GetReferenceCount() const { return m_References.load(); }
     uint32_t GetNbVertices() const { return m_VertexCount; }
     const Vec3* GetVertices() const { return m_Vertices; }
+    // The vertices' bounds in the mesh's own space.
+    const Bounds3& GetLocalBounds() const { return m_LocalBounds; }
 
     // Kit use: made by Physics::CreateConvexMesh.
-    ConvexMesh(Vec3* vertices, uint32_t vertexCount) : m_Vertices(vertices), m_VertexCount(vertexCount) {}
+    ConvexMesh(Vec3* vertices, uint32_t vertexCount);
     ~ConvexMesh();
     ConvexMesh(const ConvexMesh&) = delete;
     ConvexMesh& operator=(const ConvexMesh&) = delete;
 
 private:
     std::atomic<uint32_t> m_References{1};
+    Bounds3 m_LocalBounds;
     Vec3* m_Vertices;
     uint32_t m_VertexCount;
 };

@@ -105,35 +105,31 @@ btCollisionShape* MakeCollisionShape(const ShapeImpl& impl)
     return MakeBoxShape(impl.box);
 }
 
-// Grows the bounds by a mesh's vertices, scaled and placed at the pose.
-void AddMeshVertices(Bounds3& bounds, const Vec3* vertices, const uint32_t count, const MeshScale& scale,
-                     const Transform& pose)
+// The axis-aligned world box of a box of half extents about a centre, both
+// in the pose's space.
+Bounds3 PlacedBox(const btVector3& centre, const btVector3& half, const Transform& pose, const float inflation)
 {
     const btTransform world = ToBullet(pose);
-    const btVector3 factors = ToBullet(scale.scale);
-    btVector3 minimum(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    btVector3 maximum(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-    for (uint32_t vertex = 0; vertex < count; ++vertex)
-    {
-        const btVector3 point = world * (ToBullet(vertices[vertex]) * factors);
-        minimum.setMin(point);
-        maximum.setMax(point);
-    }
-    if (count == 0)
-        return;
-    bounds.minimum = FromBullet(minimum);
-    bounds.maximum = FromBullet(maximum);
+    const btMatrix3x3& basis = world.getBasis();
+    // Each world axis extent is the absolute rotated half extents summed.
+    btVector3 extent;
+    for (int axis = 0; axis < 3; ++axis)
+        extent[axis] = basis[axis].absolute().dot(half) * inflation;
+    const btVector3 placed = world * centre;
+    Bounds3 bounds;
+    bounds.minimum = FromBullet(placed - extent);
+    bounds.maximum = FromBullet(placed + extent);
+    return bounds;
 }
 
-// Widens exact bounds about their centre by the inflation factor.
-void Inflate(Bounds3& bounds, const float inflation)
+// A mesh's local bounds, scaled (a negative factor mirrors them), at the pose.
+Bounds3 PlacedMeshBounds(const Bounds3& local, const MeshScale& scale, const Transform& pose, const float inflation)
 {
-    const btVector3 minimum = ToBullet(bounds.minimum);
-    const btVector3 maximum = ToBullet(bounds.maximum);
-    const btVector3 centre = (minimum + maximum) * 0.5f;
-    const btVector3 half = (maximum - minimum) * 0.5f * inflation;
-    bounds.minimum = FromBullet(centre - half);
-    bounds.maximum = FromBullet(centre + half);
+    const btVector3 factors = ToBullet(scale.scale);
+    const btVector3 low = ToBullet(local.minimum) * factors;
+    const btVector3 high = ToBullet(local.maximum) * factors;
+    const btVector3 half = (high - low).absolute() * 0.5f;
+    return PlacedBox((low + high) * 0.5f, half, pose, inflation);
 }
 } // namespace
 
@@ -145,33 +141,21 @@ Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, const fl
     if (geometry.GetType() == kGeometryConvexMesh)
     {
         const ConvexMeshGeometry& convex = static_cast<const ConvexMeshGeometry&>(geometry);
-        if (convex.convexMesh != nullptr)
-            AddMeshVertices(bounds, convex.convexMesh->GetVertices(), convex.convexMesh->GetNbVertices(), convex.scale,
-                            pose);
-        Inflate(bounds, inflation);
-        return bounds;
+        return convex.convexMesh != nullptr
+                   ? PlacedMeshBounds(convex.convexMesh->GetLocalBounds(), convex.scale, pose, inflation)
+                   : bounds;
     }
     if (geometry.GetType() == kGeometryTriangleMesh)
     {
         const TriangleMeshGeometry& triangles = static_cast<const TriangleMeshGeometry&>(geometry);
-        if (triangles.triangleMesh != nullptr)
-            AddMeshVertices(bounds, triangles.triangleMesh->GetVertices(), triangles.triangleMesh->GetNbVertices(),
-                            triangles.scale, pose);
-        Inflate(bounds, inflation);
-        return bounds;
+        return triangles.triangleMesh != nullptr
+                   ? PlacedMeshBounds(triangles.triangleMesh->GetLocalBounds(), triangles.scale, pose, inflation)
+                   : bounds;
     }
     if (geometry.GetType() != kGeometryBox)
         return bounds;
     const Vec3& half = static_cast<const BoxGeometry&>(geometry).halfExtents;
-    const btMatrix3x3 basis(btQuaternion(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
-    const btVector3 halfVector = ToBullet(half);
-    // Each world axis extent is the absolute rotated half extents summed.
-    btVector3 extent;
-    for (int axis = 0; axis < 3; ++axis)
-        extent[axis] = basis[axis].absolute().dot(halfVector) * inflation;
-    bounds.minimum = FromBullet(ToBullet(pose.p) - extent);
-    bounds.maximum = FromBullet(ToBullet(pose.p) + extent);
-    return bounds;
+    return PlacedBox(btVector3(0.0f, 0.0f, 0.0f), ToBullet(half), pose, inflation);
 }
 
 uint32_t FilterAttributesOf(const Shape& shape)

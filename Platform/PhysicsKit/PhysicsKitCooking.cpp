@@ -233,6 +233,38 @@ ConvexMesh* Physics::CreateConvexMesh(InputStream& stream)
     return KitNew<ConvexMesh>("ConvexMesh", vertices, vertexCount);
 }
 
+namespace
+{
+Bounds3 BoundsOfPoints(const Vec3* points, const uint32_t count)
+{
+    Bounds3 bounds;
+    if (count == 0)
+        return bounds;
+    btVector3 minimum = ToBullet(points[0]);
+    btVector3 maximum = minimum;
+    for (uint32_t index = 1; index < count; ++index)
+    {
+        minimum.setMin(ToBullet(points[index]));
+        maximum.setMax(ToBullet(points[index]));
+    }
+    bounds.minimum = FromBullet(minimum);
+    bounds.maximum = FromBullet(maximum);
+    return bounds;
+}
+} // namespace
+
+TriangleMesh::TriangleMesh(Vec3* vertices, const uint32_t vertexCount, uint16_t* triangles, uint32_t* remap,
+                           const uint32_t triangleCount)
+    : m_LocalBounds(BoundsOfPoints(vertices, vertexCount)), m_Vertices(vertices), m_Triangles(triangles),
+      m_Remap(remap), m_VertexCount(vertexCount), m_TriangleCount(triangleCount)
+{
+}
+
+ConvexMesh::ConvexMesh(Vec3* vertices, const uint32_t vertexCount)
+    : m_LocalBounds(BoundsOfPoints(vertices, vertexCount)), m_Vertices(vertices), m_VertexCount(vertexCount)
+{
+}
+
 TriangleMesh::~TriangleMesh()
 {
     if (m_Bvh != nullptr)

@@ -237,6 +237,10 @@ TEST_F(MeshColliderTests, RaycastsNameTheMeshTriangleAndFollowTheMovedObject)
     ASSERT_TRUE(
         raycast->Raycast(Ray{Vector3f(3.0f, 5.0f, 0.0f), Vector3f(0, -1, 0)}, ~0u, kQueryTriggerIgnore, hit, far));
     EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    // The bounds are the mesh's own box at the new pose.
+    const AABB bounds = collider.GetWorldBounds();
+    EXPECT_EQ(bounds.m_Center, Vector3f(3.0f, 1.0f, 0.0f));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(1.0f, 0.0f, 1.0f));
 }
 
 TEST_F(MeshColliderTests, TheModuleAnswersForCollidersAndMeshes)
