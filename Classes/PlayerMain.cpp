@@ -119,6 +119,12 @@ void RunPlayerImageRegistration()
 
 int PlayerMain(int argc, char** argv)
 {
+    // The usage alone: nothing of the engine starts.
+    if (IsPlayerHelpRequested(argc, argv))
+    {
+        PrintPlayerUsage();
+        return 0;
+    }
     InitializeTimeSinceStartup();
     InitCommandLineArguments(argc, argv, &RegisterPlayerEngineLayers);
     ReportUnrecognizedPlayerOptions(argc, argv);

@@ -27,30 +27,32 @@ namespace
 struct KnownOption
 {
     const char* name;
-    int valueCount;
+    // The value's name in the usage; null for an option without a value.
+    const char* value;
+    const char* description;
 };
 
 // Options read by the engine; the player accepts no others.
 const KnownOption kKnownOptions[] = {
-    {"batchmode", 0},
-    {"automated", 0},
-    {"runNativeTests", 0},
-    {"stackTraceLogType", 1},
-    {"debugallocator", 0},
-    {"no-extensions", 0},
-    {"force-clamped", 0},
-    {"fmoddebuglevel", 1},
-    {"fmodprofiler", 0},
-    {"frames", 1},
-    {"device", 1},
-    {"events", 1},
-    {"window", 0},
-    {"memoryoverview", 0},
-    {"record-events", 1},
-    {"audio-wav", 1},
-    {"screenshot", 1},
-    {"screenshot-frame", 1},
-    {"screenshot-folder", 1},
+    {"batchmode", nullptr, "run without a window (the default)"},
+    {"automated", nullptr, "mark the run as automated"},
+    {"runNativeTests", nullptr, "mark the run as one of native tests"},
+    {"stackTraceLogType", "None|ScriptOnly|Full", "stack traces logged with script messages"},
+    {"debugallocator", nullptr, "use the debug allocator"},
+    {"no-extensions", nullptr, "use no optional GL extensions"},
+    {"force-clamped", nullptr, "force the GL device's clamped mode"},
+    {"fmoddebuglevel", "N", "the sound system's debug level"},
+    {"fmodprofiler", nullptr, "start the sound system's profiler"},
+    {"frames", "N", "end the run after N frames"},
+    {"device", "<file>", "the device profile to play (JSON)"},
+    {"events", "<file>", "play the timed events of an events file"},
+    {"window", nullptr, "play in an SDL2 window"},
+    {"memoryoverview", nullptr, "print every allocator's use after the last frame and after shutdown"},
+    {"record-events", "<file>", "write a window run's input as an events file"},
+    {"audio-wav", "<file>", "write the sound as a WAV file"},
+    {"screenshot", "<file>", "write the last frame (-frames N) as PNG"},
+    {"screenshot-frame", "N", "the frame -screenshot writes, counted from 1"},
+    {"screenshot-folder", "<folder>", "where the events file's screenshots are written"},
 };
 
 const KnownOption* FindKnownOption(const char* argument)
@@ -182,7 +184,7 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
         const char* const argument = argv[i];
         if (argument[0] != '-')
         {
-            if (previous == nullptr || previous->valueCount == 0)
+            if (previous == nullptr || previous->value == nullptr)
                 WarningString(
                     FormatString("Ignoring command-line argument '%s': options are written as -name", argument));
             previous = nullptr;
@@ -194,7 +196,7 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
             WarningString(FormatString("Ignoring unknown command-line option '%s'", argument));
             continue;
         }
-        if (previous->valueCount > 0 && (i + 1 >= argc || argv[i + 1][0] == '-'))
+        if (previous->value != nullptr && (i + 1 >= argc || argv[i + 1][0] == '-'))
             WarningString(FormatString("Command-line option '%s' expects a value", argument));
     }
 
@@ -208,11 +210,33 @@ void ReportUnrecognizedPlayerOptions(const int argc, char** argv)
     }
 }
 
+bool IsPlayerHelpRequested(const int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view argument = argv[i];
+        if (argument == "-help" || argument == "--help" || argument == "-h")
+            return true;
+    }
+    return false;
+}
+
 void PrintPlayerUsage()
 {
-    ConsolePrintf("Usage: deroz-player [-batchmode] [-frames N] [-window] [-device <file>] [-events <file>] "
-                  "[-screenshot <file> [-screenshot-frame N]] [-screenshot-folder <folder>] [-audio-wav <file>] "
-                  "[-record-events <file>]\n");
+    // Plain strings: the usage of -help prints before the engine's memory
+    // manager starts.
+    std::string usage = "Usage: deroz-player [options]\n";
+    const auto addLine = [&usage](std::string line, const char* description)
+    {
+        constexpr size_t kDescriptionColumn = 42;
+        line.append(line.size() < kDescriptionColumn ? kDescriptionColumn - line.size() : 1, ' ');
+        usage += line + description + "\n";
+    };
+    for (const KnownOption& option : kKnownOptions)
+        addLine(std::string("  -") + option.name + (option.value != nullptr ? std::string(" ") + option.value : ""),
+                option.description);
+    addLine("  -help, --help, -h", "print this usage and exit");
+    ConsolePrintf("%s", usage.c_str());
 }
 
 int CheckPlayerOptionValues()

@@ -9,8 +9,11 @@ void ReportUnrecognizedPlayerOptions(int argc, char** argv);
 // The exit code of a run refused for its command line.
 constexpr int kPlayerUsageExitCode = 2;
 
-// The options the player takes, on one line.
+// The options the player takes, one a line with its value.
 void PrintPlayerUsage();
+
+// True when the command line asks for the usage (-help, --help or -h).
+bool IsPlayerHelpRequested(int argc, char** argv);
 
 // Checks the option values before anything starts: a bad -frames or
 // -screenshot-frame value (kPlayerUsageExitCode), or a -screenshot or

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -142,6 +144,60 @@ TEST_F(PlayerStartUpTests, OptionValuesTheRunCannotKeepAreRefusedBeforeItStarts)
         EXPECT_EQ(CountOf(run.output, "applicationDidFinishLaunching"), 0u) << refused.arguments << "\n" << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// The options the README's account of the player names (`-name`).
+std::vector<std::string> ReadmePlayerOptions()
+{
+    std::ifstream file(DEROZ_README_PATH);
+    EXPECT_TRUE(file.good()) << DEROZ_README_PATH;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const size_t start = readme.find("## What the player does today");
+    EXPECT_NE(start, std::string::npos);
+    const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+    static const std::regex kOption("`(-[A-Za-z][A-Za-z-]*)");
+    std::vector<std::string> options;
+    for (std::sregex_iterator it(section.begin(), section.end(), kOption), end; it != end; ++it)
+    {
+        if (std::find(options.begin(), options.end(), (*it)[1].str()) == options.end())
+            options.push_back((*it)[1].str());
+    }
+    return options;
+}
+
+// -help, --help and -h print every option, one a line, and end before anything
+// of the engine starts; other options beside them change nothing.
+TEST_F(PlayerStartUpTests, HelpPrintsTheUsageOfEveryOptionWithoutStartingTheEngine)
+{
+    const std::vector<std::string> readmeOptions = ReadmePlayerOptions();
+    ASSERT_GE(readmeOptions.size(), 10u);
+    for (const char* help : {"-help", "--help", "-h", "-batchmode -frames 3 -help"})
+    {
+        const PlayerRun run = RunPlayer(help);
+        EXPECT_EQ(run.exitCode, 0) << help << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind("Usage: deroz-player [options]\n", 0), 0u) << help << "\n" << run.output;
+        for (const char* started : {"-> registered mono modules", "applicationDidFinishLaunching", "Ignoring"})
+            EXPECT_EQ(run.output.find(started), std::string::npos) << help << ": " << started << "\n" << run.output;
+        for (const std::string& option : readmeOptions)
+        {
+            const std::regex line("\n  (-[^ ]+, )*" + option + "[ ,][^\n]* [a-z]");
+            EXPECT_TRUE(std::regex_search(run.output, line)) << help << ": " << option << "\n" << run.output;
+        }
+        EXPECT_NE(run.output.find("\n  -frames N "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\n  -record-events <file> "), std::string::npos) << run.output;
+    }
+}
+
+// An option the player does not know is reported and the run goes on.
+TEST_F(PlayerStartUpTests, AnUnknownOptionIsReportedAndIgnored)
+{
+    ASSERT_TRUE(BuildSampleDataWithoutScene());
+    const PlayerRun run = RunPlayer("-batchmode -frames 1 -helpme");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output, {"Ignoring unknown command-line option '-helpme'", "applicationDidFinishLaunching"});
+    EXPECT_EQ(run.output.find("Usage: deroz-player"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
