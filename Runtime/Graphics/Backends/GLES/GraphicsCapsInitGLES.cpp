@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Backends/GLES/GraphicsCapsInitGLES.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -164,6 +165,14 @@ void InitGPUFamily(GraphicsCaps& caps)
     gles.hasRenderToMipLevels = true;
 }
 
+// The context's whole extension list is logged only with DEROZ_GL_VERBOSE=1
+// in the environment: it runs to some hundred names.
+bool IsGLVerboseLogging()
+{
+    const char* const value = std::getenv("DEROZ_GL_VERBOSE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 void PrintContextDescription(const GLCallLayerGLES& callLayer, const GraphicsCaps& caps)
 {
     ConsolePrintf("Renderer: %s\n", caps.rendererText);
@@ -173,7 +182,7 @@ void PrintContextDescription(const GLCallLayerGLES& callLayer, const GraphicsCap
     const EngineString extensions = callLayer.GetExtensionsString();
     if (extensions.empty())
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
-    else
+    else if (IsGLVerboseLogging())
         ConsolePrintLongText(extensions.c_str(), -1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -79,6 +81,32 @@ TEST_F(GraphicsCapsInitGLESTests, FamilyLimitsAndTheEmptyExtensionList)
     EXPECT_EQ(caps.shaderLevel, 40);
     EXPECT_NE(log.Text().find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos);
     EXPECT_NE(log.Text().find("Renderer: Acme Mali-G71\n"), std::string::npos);
+}
+
+// The extension list is logged only with DEROZ_GL_VERBOSE=1.
+TEST_F(GraphicsCapsInitGLESTests, TheExtensionListIsLoggedOnlyWhenGLVerbose)
+{
+    spy.extensions = {"GL_EXT_spy_one", "GL_EXT_spy_two"};
+    struct Case
+    {
+        const char* verbose;
+        bool logged;
+    };
+    for (const Case& test : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}})
+    {
+        SCOPED_TRACE(test.verbose != nullptr ? test.verbose : "unset");
+        if (test.verbose != nullptr)
+            setenv("DEROZ_GL_VERBOSE", test.verbose, 1);
+        else
+            unsetenv("DEROZ_GL_VERBOSE");
+        ResetGraphicsCapsForTests();
+        LogCapture log;
+        InitLayer(kGLESLevelES3, false);
+        EXPECT_NE(log.Text().find("GLES:     "), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("GL_EXT_spy_two") != std::string::npos, test.logged) << log.Text();
+        EXPECT_EQ(log.Text().find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos) << log.Text();
+    }
+    unsetenv("DEROZ_GL_VERBOSE");
 }
 
 TEST_F(GraphicsCapsInitGLESTests, MultisampleCountsAndTheBackBufferFormat)
