@@ -1,6 +1,8 @@
 #include "Managed/Sample/SampleScripts.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Managed/Engine/Debug.h"
@@ -27,6 +29,16 @@ constexpr float kCoroutineWaitSeconds = 1.0f;
 void Report(const std::string& text)
 {
     DerozEngine::Debug::Log(System::String::NewUtf8(text.c_str()));
+}
+
+// The level probe's reports, for the tests that read them: logged only with
+// DEROZ_SAMPLE_PROBE_LOG=1 in the environment, so that a run of the sample
+// prints none of them.
+void ReportProbe(const std::string& text)
+{
+    const char* const value = std::getenv("DEROZ_SAMPLE_PROBE_LOG");
+    if (value != nullptr && std::strcmp(value, "1") == 0)
+        Report(text);
 }
 
 std::string NameOf(DerozEngine::Object& object)
@@ -64,31 +76,31 @@ void LevelBoot::AfterSceneLoad()
 
 void LevelProbe::Awake()
 {
-    Report("LevelProbe Awake " + NameOf(*this));
+    ReportProbe("LevelProbe Awake " + NameOf(*this));
 }
 
 void LevelProbe::OnDestroy()
 {
-    Report("LevelProbe OnDestroy " + NameOf(*this) + " after " + std::to_string(m_Updates) + " updates");
+    ReportProbe("LevelProbe OnDestroy " + NameOf(*this) + " after " + std::to_string(m_Updates) + " updates");
 }
 
 void LevelProbe::OnApplicationPause(const bool paused)
 {
-    Report(std::string("LevelProbe OnApplicationPause ") + (paused ? "true " : "false ") + NameOf(*this));
+    ReportProbe(std::string("LevelProbe OnApplicationPause ") + (paused ? "true " : "false ") + NameOf(*this));
 }
 
 void LevelProbe::OnApplicationFocus(const bool focused)
 {
-    Report(std::string("LevelProbe OnApplicationFocus ") + (focused ? "true " : "false ") + NameOf(*this));
+    ReportProbe(std::string("LevelProbe OnApplicationFocus ") + (focused ? "true " : "false ") + NameOf(*this));
 }
 
 ManagedIterator LevelProbe::StartBody()
 {
-    Report("LevelProbe Start " + NameOf(*this));
+    ReportProbe("LevelProbe Start " + NameOf(*this));
     co_yield nullptr;
-    Report("LevelProbe coroutine resumed at update " + std::to_string(m_Updates));
+    ReportProbe("LevelProbe coroutine resumed at update " + std::to_string(m_Updates));
     co_yield DerozEngine::WaitForSeconds::New(kCoroutineWaitSeconds);
-    Report("LevelProbe coroutine finished at update " + std::to_string(m_Updates));
+    ReportProbe("LevelProbe coroutine finished at update " + std::to_string(m_Updates));
 }
 
 void InputProbe::Update()

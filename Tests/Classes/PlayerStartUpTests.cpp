@@ -203,7 +203,12 @@ TEST_F(PlayerStartUpTests, AnUnknownOptionIsReportedAndIgnored)
 TEST_F(PlayerStartUpTests, TheSampleDataRunsItsFramesAndShutsDownClean)
 {
     ASSERT_TRUE(BuildSampleDataWithoutScene());
-    const PlayerRun run = RunPlayer("-batchmode -frames 300");
+    // The level probe reports only when asked to.
+    const PlayerRun quiet = RunPlayer("-batchmode -frames 40");
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_NE(quiet.output.find("Run-on-load AfterSceneLoad"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("LevelProbe"), std::string::npos) << quiet.output;
+    const PlayerRun run = RunPlayer("-batchmode -frames 300", "DEROZ_SAMPLE_PROBE_LOG=1");
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The run-on-load methods before and after the level's objects awake, in

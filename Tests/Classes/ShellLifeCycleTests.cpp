@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ protected:
         std::filesystem::create_directories(s_Folder / "Data");
         const std::string data = (s_Folder / "Data").string();
 
+        // The level probe's reports are read below.
+        setenv("DEROZ_SAMPLE_PROBE_LOG", "1", 1);
         // The builder's run (with the shader property names), then the shell's.
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
         const char* const arguments[] = {"deroz_classes_life_cycle_tests"};
