@@ -42,6 +42,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingLoopHooks.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 #include "Runtime/Network/CurlWWW.h"
 #include "Runtime/Objects/BaseObject/Object.h"
@@ -84,11 +85,6 @@ void AttachLoadingThread()
 void DetachLoadingThread()
 {
     ScriptingDetachCurrentThread();
-}
-
-void RunPendingFinalizers()
-{
-    ScriptingRunPendingFinalizers();
 }
 
 // The garbage first, then what statics and singletons still hold: at the
@@ -288,7 +284,7 @@ void InstallPlayerHooks()
     SetPreloadManagerHooks(PreloadManagerHooks{&PrepareIntegrationStep, &AttachLoadingThread, &DetachLoadingThread});
     GetPlayerLoopHooks().setAsyncUploadSettings = &ProcessAsyncTextureUploadsWithSettings;
     SetLoadOperationHooks(LoadOperationHooks{&StartAsyncUploadHandleIfTexture2D, &IsAsyncUploadHandleDone});
-    GetPlayerLoopHooks().runPendingFinalizers = &RunPendingFinalizers;
+    InstallScriptingLoopHooks();
     GetPlayerLoopHooks().presentFrame = &PresentFrame;
     GetPlayerLoopHooks().runPlatformCallbacks = &RunPlatformCallbacks;
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;

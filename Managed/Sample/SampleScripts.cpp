@@ -145,6 +145,26 @@ void TapProbe::ReportEvent(const std::string& event)
     Report("TapProbe " + NameOf(*this) + ":" + event);
 }
 
+void MouseProbe::OnMouseDown()
+{
+    ReportMessage("OnMouseDown");
+}
+
+void MouseProbe::OnMouseUp()
+{
+    ReportMessage("OnMouseUp");
+}
+
+void MouseProbe::OnMouseUpAsButton()
+{
+    ReportMessage("OnMouseUpAsButton");
+}
+
+void MouseProbe::ReportMessage(const char* const message)
+{
+    Report("MouseProbe " + NameOf(*this) + ":" + message);
+}
+
 void ResourcesProbe::Start()
 {
     m_Tint = DerozEngine::Resources::Load<DerozEngine::Material>(System::String::NewUtf8("Materials/Tint"));
@@ -207,6 +227,11 @@ void RegisterSampleScripts()
         .Interface(IPointerDownHandler::s_Class)
         .Interface(IPointerUpHandler::s_Class)
         .Interface(IPointerClickHandler::s_Class);
+    RegisterManagedClass<MouseProbe>(image, "", "MouseProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&MouseProbe::OnMouseDown>("OnMouseDown")
+        .Method<&MouseProbe::OnMouseUp>("OnMouseUp")
+        .Method<&MouseProbe::OnMouseUpAsButton>("OnMouseUpAsButton");
     RegisterManagedClass<ResourcesProbe>(image, "", "ResourcesProbe")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(ResourcesProbe, m_Tint), kFieldAttributePrivate)

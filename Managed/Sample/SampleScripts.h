@@ -83,6 +83,21 @@ private:
     void ReportEvent(const std::string& event);
 };
 
+// Reports the mouse messages the engine sends its object (from a touch
+// driving the mouse), as "MouseProbe <object>:<message>".
+class MouseProbe final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void OnMouseDown();
+    void OnMouseUp();
+    void OnMouseUpAsButton();
+
+private:
+    void ReportMessage(const char* message);
+};
+
 // The resources level's camera script: loads the material "Materials/Tint"
 // and the sprite "Sprites/Ship" from the resource table, shows the sprite on
 // a new game object left of the middle, and after the camera has rendered

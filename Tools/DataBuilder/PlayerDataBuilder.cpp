@@ -472,7 +472,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
                             description.items.empty() ? nullptr : &items) &&
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
-        (scene != &tapScene || tapScene.MakeAssets()) &&
+        (scene != &tapScene || tapScene.MakeAssets(description.tapSceneMouseProbe)) &&
         (scene != &canvasEditorScene || canvasEditorScene.MakeAssets()) &&
         (scene != &glowScene || glowScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder, prefabs)

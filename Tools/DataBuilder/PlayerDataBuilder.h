@@ -67,6 +67,8 @@ struct PlayerDataDescription
     // When set, level0 holds the tap scene instead (see TapScene.h); the
     // assemblies must then list "DerozEngine.UI.dll".
     bool tapScene = false;
+    // With the tap scene: its boxes also carry a MouseProbe.
+    bool tapSceneMouseProbe = false;
     // With a sample shader folder and no tap scene: level0 holds the
     // resources scene instead (see ResourcesScene.h), "resources.assets" the
     // objects the resource table in "globalgamemanagers" names.

@@ -34,13 +34,16 @@ MonoScript* TapScene::MakeScript(const char* const nameSpace, const char* const 
     return script;
 }
 
-bool TapScene::MakeAssets()
+bool TapScene::MakeAssets(const bool withMouseProbe)
 {
     m_Raycaster = MakeScript(kEventSystemsNamespace, "Physics2DRaycaster", kUIAssembly);
     m_EventSystem = MakeScript(kEventSystemsNamespace, "EventSystem", kUIAssembly);
     m_InputModule = MakeScript(kEventSystemsNamespace, "StandaloneInputModule", kUIAssembly);
     m_Probe = MakeScript("", "TapProbe", kSampleAssembly);
-    return m_Raycaster != nullptr && m_EventSystem != nullptr && m_InputModule != nullptr && m_Probe != nullptr;
+    if (withMouseProbe)
+        m_MouseProbe = MakeScript("", "MouseProbe", kSampleAssembly);
+    return m_Raycaster != nullptr && m_EventSystem != nullptr && m_InputModule != nullptr && m_Probe != nullptr &&
+           (!withMouseProbe || m_MouseProbe != nullptr);
 }
 
 void TapScene::AddAssetsTo(SerializedFileWriter& writer, PreloadData& preload, const int64_t firstLocalIdentifier) const
@@ -83,5 +86,7 @@ void TapScene::AddObjectsTo(BuiltObjects& objects, SerializedFileWriter& writer,
         Deroz::GameObject* const box = MakeGameObjectAt(objects, name, position, writer, localIdentifier);
         AddComponent<BoxCollider2D>(objects, *box, writer, localIdentifier)->SetSize(Vector2f(1.0f, 1.0f));
         AddScriptComponent(objects, *box, *m_Probe, writer, localIdentifier);
+        if (m_MouseProbe != nullptr)
+            AddScriptComponent(objects, *box, *m_MouseProbe, writer, localIdentifier);
     }
 }

@@ -14,13 +14,14 @@ class MonoScript;
 // two unit boxes with 2D box colliders and a TapProbe each, "box" at (1, 2)
 // and "other" at (-3, 0). The scripts of its behaviours live in the shared
 // assets, the game objects in the level. Its assemblies are the engine's,
-// "DerozEngine.UI.dll" and "DerozSample.dll".
+// "DerozEngine.UI.dll" and "DerozSample.dll". With the mouse probe, each box
+// also carries a MouseProbe.
 class TapScene final : public LevelScene
 {
 public:
     // Makes the scripts; false, with the failure printed, when a class is
     // not found in the open assemblies.
-    bool MakeAssets();
+    bool MakeAssets(bool withMouseProbe);
 
     void AddAssetsTo(SerializedFileWriter& writer, PreloadData& preload, int64_t firstLocalIdentifier) const override;
     void MapAssetsInto(SerializedFileWriter& writer, int32_t sharedAssetsFile,
@@ -36,4 +37,5 @@ private:
     MonoScript* m_EventSystem = nullptr;
     MonoScript* m_InputModule = nullptr;
     MonoScript* m_Probe = nullptr;
+    MonoScript* m_MouseProbe = nullptr;
 };
