@@ -1,0 +1,171 @@
+#include "Tests/Classes/HookTable/HookTableProbe.h"
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Platform/ManagedRuntime/ManagedRegistration.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+
+namespace DerozHookTable
+{
+namespace
+{
+template <typename Function>
+void PrintSlot(const char* const table, const char* const slot, const Function function)
+{
+    if (function == nullptr)
+    {
+        std::printf("HookTable %s.%s empty\n", table, slot);
+        return;
+    }
+    const void* const address = reinterpret_cast<const void*>(function);
+    Dl_info info{};
+    const uintptr_t base = dladdr(address, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
+    std::printf("HookTable %s.%s 0x%jx\n", table, slot,
+                static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(address) - base));
+}
+
+#define DEROZ_HOOK_SLOT(table, hooks, slot) PrintSlot(table, #slot, hooks.slot)
+
+// A slot added to a table without a line here fails the build.
+static_assert(sizeof(PlayerLoopHooks) == 64 * sizeof(void (*)()));
+static_assert(sizeof(CameraRenderHooks) == 33 * sizeof(void (*)()));
+
+void PrintPlayerLoopHooks()
+{
+    const char* const table = "PlayerLoopHooks";
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    DEROZ_HOOK_SLOT(table, hooks, cloudServicesUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, textRenderingUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, canvasUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, directorPreFixed);
+    DEROZ_HOOK_SLOT(table, hooks, directorFixedBegin);
+    DEROZ_HOOK_SLOT(table, hooks, physicsFirstFixedStep);
+    DEROZ_HOOK_SLOT(table, hooks, directorAfterFixedBehaviours);
+    DEROZ_HOOK_SLOT(table, hooks, physicsFixedSimulate);
+    DEROZ_HOOK_SLOT(table, hooks, physics2DFixedSimulate);
+    DEROZ_HOOK_SLOT(table, hooks, directorFixedEnd);
+    DEROZ_HOOK_SLOT(table, hooks, physicsAfterFixedSteps);
+    DEROZ_HOOK_SLOT(table, hooks, physics2DAfterFixedSteps);
+    DEROZ_HOOK_SLOT(table, hooks, guiEventProcessing);
+    DEROZ_HOOK_SLOT(table, hooks, windUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, directorAfterUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, directorPreAnimation);
+    DEROZ_HOOK_SLOT(table, hooks, directorPostAnimation);
+    DEROZ_HOOK_SLOT(table, hooks, particlesPreLate);
+    DEROZ_HOOK_SLOT(table, hooks, directorAfterLateUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, canvasLateUpdateA);
+    DEROZ_HOOK_SLOT(table, hooks, canvasLateUpdateB);
+    DEROZ_HOOK_SLOT(table, hooks, physicsFrameSync);
+    DEROZ_HOOK_SLOT(table, hooks, particlesAfterAudio);
+    DEROZ_HOOK_SLOT(table, hooks, giUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, directorAfterAudio);
+    DEROZ_HOOK_SLOT(table, hooks, canvasBeforeJobStep);
+    DEROZ_HOOK_SLOT(table, hooks, canvasAfterJobStep);
+    DEROZ_HOOK_SLOT(table, hooks, canvasRenderDisplay);
+    DEROZ_HOOK_SLOT(table, hooks, guiRenderDisplay);
+    DEROZ_HOOK_SLOT(table, hooks, startupOverlays);
+    DEROZ_HOOK_SLOT(table, hooks, audioFixedUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, audioUpdate);
+    DEROZ_HOOK_SLOT(table, hooks, audioEndOfFrame);
+    DEROZ_HOOK_SLOT(table, hooks, setAsyncUploadSettings);
+    DEROZ_HOOK_SLOT(table, hooks, updateAssetBundleStreamLoaders);
+    DEROZ_HOOK_SLOT(table, hooks, rendererSceneFrameStart);
+    DEROZ_HOOK_SLOT(table, hooks, updateTemporaryRenderTextures);
+    DEROZ_HOOK_SLOT(table, hooks, runPlatformCallbacks);
+    DEROZ_HOOK_SLOT(table, hooks, sendMouseEvents);
+    DEROZ_HOOK_SLOT(table, hooks, updateNetworkManagers);
+    DEROZ_HOOK_SLOT(table, hooks, updateProceduralMaterials);
+    DEROZ_HOOK_SLOT(table, hooks, updateAllRenderers);
+    DEROZ_HOOK_SLOT(table, hooks, prepareSkinning);
+    DEROZ_HOOK_SLOT(table, hooks, deliverScriptMessages);
+    DEROZ_HOOK_SLOT(table, hooks, deliverGameServiceResult);
+    DEROZ_HOOK_SLOT(table, hooks, runPendingFinalizers);
+    DEROZ_HOOK_SLOT(table, hooks, shaderPropertySheetMaintenance);
+    DEROZ_HOOK_SLOT(table, hooks, targetFrameRateChanged);
+    DEROZ_HOOK_SLOT(table, hooks, isDeviceValidState);
+    DEROZ_HOOK_SLOT(table, hooks, handleInvalidDeviceState);
+    DEROZ_HOOK_SLOT(table, hooks, prepareCamerasForFrame);
+    DEROZ_HOOK_SLOT(table, hooks, setBackBufferTarget);
+    DEROZ_HOOK_SLOT(table, hooks, beginDeviceFrame);
+    DEROZ_HOOK_SLOT(table, hooks, getDisplayCount);
+    DEROZ_HOOK_SLOT(table, hooks, setActiveDisplay);
+    DEROZ_HOOK_SLOT(table, hooks, renderDisplayCameras);
+    DEROZ_HOOK_SLOT(table, hooks, getSRGBWrite);
+    DEROZ_HOOK_SLOT(table, hooks, setSRGBWrite);
+    DEROZ_HOOK_SLOT(table, hooks, flushPendingReleases);
+    DEROZ_HOOK_SLOT(table, hooks, endDeviceFrame);
+    DEROZ_HOOK_SLOT(table, hooks, setInvertProjection);
+    DEROZ_HOOK_SLOT(table, hooks, presentFrame);
+    DEROZ_HOOK_SLOT(table, hooks, beginDynamicVBOFrame);
+    DEROZ_HOOK_SLOT(table, hooks, resetDeviceFrameStats);
+}
+
+void PrintCameraRenderHooks()
+{
+    const char* const table = "CameraRenderHooks";
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    DEROZ_HOOK_SLOT(table, hooks, createCullResults);
+    DEROZ_HOOK_SLOT(table, hooks, destroyCullResults);
+    DEROZ_HOOK_SLOT(table, hooks, syncCullJobs);
+    DEROZ_HOOK_SLOT(table, hooks, cullScene);
+    DEROZ_HOOK_SLOT(table, hooks, updateQueuedRenderers);
+    DEROZ_HOOK_SLOT(table, hooks, calculateLODData);
+    DEROZ_HOOK_SLOT(table, hooks, prepareShadowCulling);
+    DEROZ_HOOK_SLOT(table, hooks, doRenderLoop);
+    DEROZ_HOOK_SLOT(table, hooks, renderImageFilters);
+    DEROZ_HOOK_SLOT(table, hooks, prepareImageFilters);
+    DEROZ_HOOK_SLOT(table, hooks, hasImageFilters);
+    DEROZ_HOOK_SLOT(table, hooks, getImageFilterActiveTarget);
+    DEROZ_HOOK_SLOT(table, hooks, getImageFilterFirstTemporary);
+    DEROZ_HOOK_SLOT(table, hooks, blitTexture);
+    DEROZ_HOOK_SLOT(table, hooks, releaseRenderLoopTemporaries);
+    DEROZ_HOOK_SLOT(table, hooks, fireCameraEvent);
+    DEROZ_HOOK_SLOT(table, hooks, releaseCommandBuffers);
+    DEROZ_HOOK_SLOT(table, hooks, releaseCommandBufferTemporaries);
+    DEROZ_HOOK_SLOT(table, hooks, renderLensFlares);
+    DEROZ_HOOK_SLOT(table, hooks, renderGUILayer);
+    DEROZ_HOOK_SLOT(table, hooks, prepareStandaloneRender);
+    DEROZ_HOOK_SLOT(table, hooks, getSkyboxMaterial);
+    DEROZ_HOOK_SLOT(table, hooks, drawSkybox);
+    DEROZ_HOOK_SLOT(table, hooks, renderDepthPass);
+    DEROZ_HOOK_SLOT(table, hooks, renderDepthNormalsPass);
+    DEROZ_HOOK_SLOT(table, hooks, removeLODCameraState);
+    DEROZ_HOOK_SLOT(table, hooks, releaseShadowMapTemporaries);
+    DEROZ_HOOK_SLOT(table, hooks, updateRealtimeGI);
+    DEROZ_HOOK_SLOT(table, hooks, rendererSceneBeforeCamera);
+    DEROZ_HOOK_SLOT(table, hooks, rendererSceneAfterCamera);
+    DEROZ_HOOK_SLOT(table, hooks, rendererSceneUpdateDirtyBounds);
+    DEROZ_HOOK_SLOT(table, hooks, updateRealtimeReflectionProbes);
+    DEROZ_HOOK_SLOT(table, hooks, fireScriptCallback);
+}
+
+#undef DEROZ_HOOK_SLOT
+} // namespace
+
+void HookTableProbe::Update()
+{
+    if (m_Printed)
+        return;
+    m_Printed = true;
+    PrintPlayerLoopHooks();
+    PrintCameraRenderHooks();
+    std::fflush(stdout);
+}
+
+void RegisterHookTableImage()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ManagedImage* const image = ManagedImageCreate("DerozHookTable", "DerozHookTable.dll");
+    RegisterManagedClass<HookTableProbe>(image, "", "HookTableProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Field(DEROZ_FIELD(HookTableProbe, m_Printed), kFieldAttributePrivate)
+        .Method<&HookTableProbe::Update>("Update");
+}
+} // namespace DerozHookTable

@@ -1,0 +1,111 @@
+// The player run headless on the sample level prints its hook tables in the
+// first update: every slot of the player loop's and the cameras' tables with
+// the function that fills it, or "empty", against the golden. The golden's
+// comments ("# ...") say which subsystem is to fill each empty slot.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/HookTable/HookTableProbe.h"
+#include "Tests/Classes/PlayerFolderTest.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+// The functions of the executable by their offset, from its symbol table;
+// of several names at one offset the first in order.
+std::map<std::string, std::string> ReadFunctionNames(const std::string& executable)
+{
+    std::map<std::string, std::string> names;
+    const ProcessRun symbols = RunShellCommand("nm --defined-only -C " + executable);
+    EXPECT_EQ(symbols.exitCode, 0) << symbols.output;
+    std::istringstream lines(symbols.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string address;
+        std::string type;
+        fields >> address >> type;
+        if (type != "t" && type != "T" && type != "W" && type != "w")
+            continue;
+        std::string name;
+        std::getline(fields >> std::ws, name);
+        const size_t first = address.find_first_not_of('0');
+        const std::string offset = "0x" + (first == std::string::npos ? "0" : address.substr(first));
+        auto [entry, added] = names.emplace(offset, name);
+        if (!added && name < entry->second)
+            entry->second = name;
+    }
+    return names;
+}
+
+// The golden's lines without their comments and without blank lines.
+std::string ReadGoldenTable(const std::string& path)
+{
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::string table;
+    for (std::string line; std::getline(file, line);)
+    {
+        // Function names hold '#' (lambdas): a comment starts a line or
+        // follows two spaces.
+        const size_t comment = line.rfind('#', 0) == 0 ? 0 : line.find("  # ");
+        if (comment != std::string::npos)
+            line.erase(comment);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty())
+            table += line + "\n";
+    }
+    return table;
+}
+
+class PlayerHookTableTests : public PlayerFolderTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineForProgram("deroz_player_hook_tests");
+        DerozHookTable::RegisterHookTableImage();
+    }
+
+    void SetUp() override { MakePlayerFolder("HookTable"); }
+};
+
+TEST_F(PlayerHookTableTests, EverySlotOfTheFrameIsFilledAsTheGoldenSays)
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.assemblies.push_back("DerozHookTable.dll");
+    description.rootObjects = 1;
+    description.childrenPerRoot = 0;
+    description.behaviourAssembly = "DerozHookTable.dll";
+    description.behaviourClass = "HookTableProbe";
+    ASSERT_TRUE(BuildPlayerData((m_Folder / "Data").string().c_str(), description));
+
+    const PlayerRun run = RunPlayer("-frames 3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::map<std::string, std::string> names = ReadFunctionNames((m_Folder / "deroz-player").string());
+    std::string table;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("HookTable ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(10));
+        std::string slot;
+        std::string address;
+        fields >> slot >> address;
+        const auto name = names.find(address);
+        table += slot + " " +
+                 (address == "empty"    ? address
+                  : name != names.end() ? name->second
+                                        : "? " + address) +
+                 "\n";
+    }
+    EXPECT_EQ(table, ReadGoldenTable(DEROZ_HOOK_TABLE_GOLDEN)) << table;
+}
+} // namespace
