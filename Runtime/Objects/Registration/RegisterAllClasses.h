@@ -1,7 +1,8 @@
 #pragma once
 
-// The generated registration lists: one call per entry, in a fixed order.
-// They sit at the top of the include graph; only engine start-up calls them.
+// The registration lists: one call per entry, in a fixed order. They are
+// defined at the top of the include graph (Runtime/Registration/); only
+// engine start-up calls them.
 
 // The class list: RegisterClassCallbacks for every engine class; called once,
 // immediately before Object::InitializeAllClasses.
