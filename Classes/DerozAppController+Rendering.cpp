@@ -16,7 +16,7 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/Screens.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"

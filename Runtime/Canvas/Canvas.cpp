@@ -4,8 +4,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasManager.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
@@ -13,6 +11,8 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Geometry/UIVertex.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Textures/Texture.h"

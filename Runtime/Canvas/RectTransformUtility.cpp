@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"

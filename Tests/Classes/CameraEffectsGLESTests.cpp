@@ -10,9 +10,9 @@
 
 #include "Classes/PlayerHooks.h"
 #include "Platform/GLContext/PlatformGLContext.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshRenderer.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Paths/PathNameUtility.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"

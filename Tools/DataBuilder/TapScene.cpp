@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"

@@ -13,8 +13,8 @@
 
 #include "Classes/PlayerHooks.h"
 #include "Platform/GLContext/PlatformGLContext.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Backends/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/Renderers/MeshFilter.h"

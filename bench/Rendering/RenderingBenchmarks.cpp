@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingGeometry.h"
-#include "Runtime/Camera/DeviceUtility.h"
-#include "Runtime/Camera/JobSort.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
+#include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/JobSort.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/GUITexture.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
@@ -26,24 +26,24 @@ namespace
 {
 // The native object of an optional argument: null for a null or destroyed wrapper.
 template <class T>
-T* OptionalNative(const ScriptingObjectArg argument)
+T* OptionalEffectNative(const ScriptingObjectArg argument)
 {
     return argument.IsNull() ? nullptr : static_cast<T*>(argument.GetCachedPtr());
 }
 
 void Graphics_Blit(const ScriptingObjectArg source, const ScriptingObjectArg destination)
 {
-    BlitTexture(OptionalNative<Texture>(source), OptionalNative<RenderTexture>(destination));
+    BlitTexture(OptionalEffectNative<Texture>(source), OptionalEffectNative<RenderTexture>(destination));
 }
 
 void Graphics_Internal_BlitMaterial(const ScriptingObjectArg source, const ScriptingObjectArg destination,
                                     const ScriptingObjectArg material, const int32_t pass, const bool setTarget)
 {
-    Deroz::Material* const native = OptionalNative<Deroz::Material>(material);
+    Deroz::Material* const native = OptionalEffectNative<Deroz::Material>(material);
     if (native == nullptr)
         RaiseArgumentException("material is null");
-    BlitWithMaterial(OptionalNative<Texture>(source), OptionalNative<RenderTexture>(destination), native, pass,
-                     setTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    BlitWithMaterial(OptionalEffectNative<Texture>(source), OptionalEffectNative<RenderTexture>(destination), native,
+                     pass, setTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
 // The managed InternalDrawTextureArguments, naturally aligned.
@@ -70,8 +70,9 @@ void Graphics_DrawTexture(const ManagedDrawTextureArguments* const arguments)
     const ManagedDrawTextureArguments& record = *ScriptingArgumentCheckNotNull(arguments);
     const GUITextureBorders borders{static_cast<float>(record.leftBorder), static_cast<float>(record.rightBorder),
                                     static_cast<float>(record.bottomBorder), static_cast<float>(record.topBorder)};
-    DrawGUITexture(record.screenRect, OptionalNative<Texture>(ScriptingObjectArg{record.texture}), record.sourceRect,
-                   borders, record.color, OptionalNative<Deroz::Material>(ScriptingObjectArg{record.material}));
+    DrawGUITexture(record.screenRect, OptionalEffectNative<Texture>(ScriptingObjectArg{record.texture}),
+                   record.sourceRect, borders, record.color,
+                   OptionalEffectNative<Deroz::Material>(ScriptingObjectArg{record.material}));
 }
 
 // --- GL: immediate-mode drawing on the device, fed to the pass last set

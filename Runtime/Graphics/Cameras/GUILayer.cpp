@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"

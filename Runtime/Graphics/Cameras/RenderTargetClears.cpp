@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"

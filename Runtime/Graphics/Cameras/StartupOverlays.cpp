@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/GUITexture.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"

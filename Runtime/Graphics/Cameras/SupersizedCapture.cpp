@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/TextureSettings.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"

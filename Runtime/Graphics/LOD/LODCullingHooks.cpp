@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/LOD/LODCullingHooks.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 

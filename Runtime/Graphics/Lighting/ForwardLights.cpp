@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/RectInt.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
 
 class BaseRenderer;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Lighting/NamedObjectReference.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"

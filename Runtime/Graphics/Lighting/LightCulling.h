@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 
 // Light culling of one camera: the scene's lights become the camera's active
 // lights, directional ones first with the main light at their head, then the

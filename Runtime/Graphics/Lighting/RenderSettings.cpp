@@ -4,9 +4,9 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 
 struct GatheredLights;
 

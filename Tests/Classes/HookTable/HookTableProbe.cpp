@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace DerozHookTable

@@ -3,11 +3,11 @@
 // renderer exists (their identifiers resolve to nothing), and blits draw nothing.
 #include <cstdlib>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Player/Screen/ScreenManager.h"

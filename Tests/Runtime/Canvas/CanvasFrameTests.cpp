@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Graphics/Cameras/RendererScene.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/CameraServices.h"
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Cameras/CameraServices.h"
+#include "Runtime/Graphics/Cameras/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Graphics/Cameras/RendererScene.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Canvas/CanvasBatchTestSupport.h"
 

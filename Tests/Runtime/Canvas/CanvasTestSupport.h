@@ -10,7 +10,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 #include "Tests/Runtime/Serialize/Support/SerializeTestSupport.h"
 
 // The scene classes with the real camera, canvas, canvas renderer, canvas

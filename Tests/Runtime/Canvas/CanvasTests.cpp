@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 

@@ -4,18 +4,18 @@
 #include <new>
 #include <utility>
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/DeviceUtility.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/MeshDraws.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 
 class Shader;
 struct ShaderPassContext;

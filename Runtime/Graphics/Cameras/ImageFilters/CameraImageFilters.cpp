@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

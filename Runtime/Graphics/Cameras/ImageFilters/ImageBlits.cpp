@@ -1,10 +1,10 @@
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DeviceUtility.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

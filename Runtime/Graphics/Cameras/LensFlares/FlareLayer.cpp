@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
 
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 

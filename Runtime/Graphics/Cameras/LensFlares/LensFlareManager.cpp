@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/DeviceUtility.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DepthPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"

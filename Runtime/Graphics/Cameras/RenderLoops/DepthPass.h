@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/RenderNodePass.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 

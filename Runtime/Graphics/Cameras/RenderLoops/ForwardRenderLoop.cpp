@@ -4,15 +4,15 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/Material.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/JobSort.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
+#include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 
 class GfxDevice;

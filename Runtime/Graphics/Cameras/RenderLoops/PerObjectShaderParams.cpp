@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Cameras/RenderLoops/ReplacementPass.h"
 
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/JobSort.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
+#include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

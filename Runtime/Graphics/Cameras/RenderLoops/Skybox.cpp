@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"

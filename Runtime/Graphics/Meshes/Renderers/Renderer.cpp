@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Graphics/Cameras/RendererScene.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Meshes/Renderers/RendererLighting.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Meshes/Renderers/Renderer.h"
 #include "Runtime/Player/Levels/LevelTransition.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"

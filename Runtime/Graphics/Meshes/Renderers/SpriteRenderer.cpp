@@ -3,12 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 // The vertices halos and flares write: position, colour, one texture coordinate.
 struct EffectTestVertex

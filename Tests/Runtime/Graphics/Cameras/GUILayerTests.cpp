@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Cameras/GUILayer.h"
 #include "Runtime/Graphics/Cameras/GUITexture.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 TEST(GUITextureMeshTests, EdgesSnapToPixelsAndBordersMakeANineSlice)
 {

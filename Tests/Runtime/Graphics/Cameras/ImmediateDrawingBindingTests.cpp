@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Mono/ScriptingAPI.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 #include "Tests/Support/ManagedExceptionCapture.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Cameras/SupersizedCapture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureSettings.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Camera/CullingGeometry.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
 
 namespace

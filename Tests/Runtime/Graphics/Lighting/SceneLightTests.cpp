@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Runtime/Camera/CameraSceneCull.h"
+#include "Runtime/Graphics/Cameras/CameraSceneCull.h"
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
 #include "Runtime/Graphics/Lighting/SceneLightCulling.h"

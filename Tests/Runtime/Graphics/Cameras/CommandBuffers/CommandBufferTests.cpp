@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Device/PluginInterfaceRegistry.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 #include "Tests/Support/CommandBufferWriter.h"
 
 namespace

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"

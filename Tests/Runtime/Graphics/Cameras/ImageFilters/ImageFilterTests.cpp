@@ -5,7 +5,7 @@
 
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
-#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Cameras/CameraTestSupport.h"
 
 namespace
 {

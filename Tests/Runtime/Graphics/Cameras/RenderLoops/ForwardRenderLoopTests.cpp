@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DrawCallBatcher.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"

@@ -5,17 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderNodeServices.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/DepthPass.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/ReplacementPass.h"
+#include "Runtime/Graphics/Cameras/RenderNodeServices.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
-#include "Tests/Runtime/Camera/FakeRenderer.h"
+#include "Tests/Runtime/Graphics/Cameras/FakeRenderer.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderAssetTestSupport.h"
 
 namespace

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/Camera/FakeRenderer.h"
+#include "Tests/Runtime/Graphics/Cameras/FakeRenderer.h"
 #include "Tests/Runtime/Graphics/Shaders/ShaderAssetTestSupport.h"
 
 namespace

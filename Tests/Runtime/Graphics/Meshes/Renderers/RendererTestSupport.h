@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Graphics/Cameras/Camera.h"
+#include "Runtime/Graphics/Cameras/RenderManager.h"
+#include "Runtime/Graphics/Cameras/RendererScene.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererBindings.h"
 #include "Runtime/Graphics/Meshes/Renderers/RendererServices.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
