@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Physics2D/Module/Physics2DState.h"
 #include "Runtime/Physics2D/Solver/SolverBody.h"
@@ -194,41 +195,7 @@ void Physics2DSettings::Transfer(TransferFunction& transfer)
     }
 }
 
-void Physics2DSettings::TransferBinaryWrite(BinaryWriteTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void Physics2DSettings::TransferBinaryRead(BinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void Physics2DSettings::TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void Physics2DSettings::TransferPPtrRemap(PPtrRemapTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void Physics2DSettings::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)
-{
-    transfer.BeginTransfer(CommonString::kBase, kPhysics2DSettingsTypeName, this, kNoTransferMetaFlags);
-    Transfer(transfer);
-    transfer.EndTransfer();
-}
-
-void Physics2DSettings::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
-{
-    if (transfer.BeginTransfer(CommonString::kBase, kPhysics2DSettingsTypeName, nullptr, true) ==
-        TypeTreeReadTransfer::kFieldAbsent)
-        return;
-    Transfer(transfer);
-    transfer.EndTransfer();
-}
+IMPLEMENT_OBJECT_TRANSFERS(Physics2DSettings, kPhysics2DSettingsTypeName, kPhysics2DSettingsVersion)
 
 void Physics2DSettings::RegisterClassInfo()
 {

@@ -45,12 +45,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }
-    void TransferBinaryWrite(BinaryWriteTransfer& transfer) override;
-    void TransferBinaryRead(BinaryReadTransfer& transfer) override;
-    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;
-    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;
-    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override;
-    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;
+    DECLARE_OBJECT_TRANSFERS;
 
     // Sets the world's gravity; a non-zero gravity wakes every sleeping
     // dynamic body whose gravity scale is not 0.
@@ -70,9 +65,6 @@ public:
     bool GetQueriesStartInColliders() const { return m_QueriesStartInColliders; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
     int32_t GetDefaultMaterialInstanceID() const { return m_DefaultMaterial.instanceID; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
 
     static void RegisterClassInfo();
     // Registers the former field name, creates the 2D physics record and its world.

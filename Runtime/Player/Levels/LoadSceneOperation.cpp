@@ -30,6 +30,11 @@ constexpr int kSceneLoadedFromFileMode = 3;
 constexpr int32_t kSharedAssetClassIDs[] = {21 /* Material */, 213 /* Sprite */, 74 /* AnimationClip */,
                                             27 /* Texture */, 43 /* Mesh */};
 
+// A flag over the load modes: the additive load with it (5) activates as the
+// plain additive one, and neither installs the level managers.
+constexpr int32_t kLoadSceneModeFlag = 4;
+constexpr int32_t kLoadSceneAdditiveFlagged = kLoadSceneAdditive | kLoadSceneModeFlag;
+
 bool IsSharedAssetClass(const int32_t classID)
 {
     for (const int32_t assetClass : kSharedAssetClassIDs)
@@ -178,14 +183,14 @@ void LoadSceneOperation::IntegrateMainThread()
 
     switch (m_LoadMode)
     {
-    case 0:
+    case kLoadSceneSingle:
         ActivateSingle();
         break;
-    case 1:
-    case 5:
+    case kLoadSceneAdditive:
+    case kLoadSceneAdditiveFlagged:
         ActivateAdditive();
         break;
-    case 2:
+    case kLoadSceneFirst:
         ActivateSingleAndNotify();
         break;
     default:
@@ -227,7 +232,7 @@ void LoadSceneOperation::ActivateSingle()
 
     RegisterAwakeAndReset();
 
-    if (m_LoadMode != 2)
+    if (m_LoadMode != kLoadSceneFirst)
     {
         MessageArgument argument{};
         argument.type = kMessageArgumentInt;
@@ -305,7 +310,7 @@ void LoadSceneOperation::AwakeScene()
             loaded.push_back(SceneLoadedObject{record.instanceID, record.classID});
     }
     m_Scene->AssignLevelManagers(loaded.data(), loaded.size());
-    if ((m_LoadMode & ~4) != 1)
+    if ((m_LoadMode & ~kLoadSceneModeFlag) != kLoadSceneAdditive)
         m_Scene->InstallLevelManagers();
 
     EngineCallbackRegistry& callbacks = EngineCallbackRegistry::Get();

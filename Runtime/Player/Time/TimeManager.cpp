@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/System/SystemInfo.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -216,40 +217,7 @@ void TimeManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TimeScale, "m_TimeScale");
 }
 
-void TimeManager::TransferBinaryWrite(BinaryWriteTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void TimeManager::TransferBinaryRead(BinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void TimeManager::TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void TimeManager::TransferPPtrRemap(PPtrRemapTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void TimeManager::TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer)
-{
-    transfer.BeginTransfer(CommonString::kBase, kTypeName, this, kNoTransferMetaFlags);
-    Transfer(transfer);
-    transfer.EndTransfer();
-}
-
-void TimeManager::TransferTypeTreeRead(TypeTreeReadTransfer& transfer)
-{
-    if (transfer.BeginTransfer(CommonString::kBase, kTypeName, nullptr, true) == TypeTreeReadTransfer::kFieldAbsent)
-        return;
-    Transfer(transfer);
-    transfer.EndTransfer();
-}
+IMPLEMENT_OBJECT_TRANSFERS(TimeManager, kTypeName, 1)
 
 void TimeManager::RegisterClassInfo()
 {

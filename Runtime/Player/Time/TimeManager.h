@@ -34,12 +34,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }
-    void TransferBinaryWrite(BinaryWriteTransfer& transfer) override;
-    void TransferBinaryRead(BinaryReadTransfer& transfer) override;
-    void TransferPPtrRemap(PPtrRemapTransfer& transfer) override;
-    void TransferTypeTreeBuild(TypeTreeBuildTransfer& transfer) override;
-    void TransferSwappedBinaryRead(SwappedBinaryReadTransfer& transfer) override;
-    void TransferTypeTreeRead(TypeTreeReadTransfer& transfer) override;
+    DECLARE_OBJECT_TRANSFERS;
 
     // The per-frame advance.
     virtual void Update();
@@ -79,9 +74,6 @@ public:
 
     // Tests step time exactly with a clock of their own; null restores the default.
     void SetClock(Clock clock);
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
 
     static void RegisterClassInfo();
 

@@ -129,12 +129,19 @@ public:
     // The caller holds the queue mutex; this releases it.
     Object* TakeReadyObjectAndIntegrate(int32_t instanceID);
     void ReadObjectsIntoQueue(const int32_t* instanceIDs, int count, LoadProgress& progress);
-    // count -1 reads every loadable object of the file. 1 when the path cannot be
-    // registered or opened, else 0. With contiguous set, instance IDs are allocated
-    // arithmetically and the objects are not persistent.
-    int ReadWholeFileIntoQueue(const char* path, const int64_t* localIdentifiers, int32_t* instanceIDs, int count,
-                               bool contiguous, LoadProgress& progress);
-    int LoadWholeFile(const char* path);
+    // What reading a whole file gives; the values are the loaders' status codes.
+    enum WholeFileResult : int
+    {
+        kWholeFileRead = 0,
+        // The path cannot be registered or opened.
+        kWholeFileNotOpened = 1,
+    };
+    // count -1 reads every loadable object of the file. With contiguous set,
+    // instance IDs are allocated arithmetically and the objects are not persistent.
+    WholeFileResult ReadWholeFileIntoQueue(const char* path, const int64_t* localIdentifiers, int32_t* instanceIDs,
+                                           int count, bool contiguous, LoadProgress& progress);
+    // Reads the whole file and integrates everything queued.
+    WholeFileResult LoadWholeFile(const char* path);
     void CollectQueuedInstanceIDs(InstanceIDSet& instanceIDs);
     // The objects leave the queue for the caller's queue, which registers them
     // later (a scene waiting for its activation). Until ReleaseParkedQueue the

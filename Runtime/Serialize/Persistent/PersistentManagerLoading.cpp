@@ -538,15 +538,17 @@ void PersistentManager::ReadObjectsIntoQueue(const int32_t* instanceIDs, const i
     ReadPendingQueuedObjects();
 }
 
-int PersistentManager::ReadWholeFileIntoQueue(const char* path, const int64_t* localIdentifiers, int32_t* instanceIDs,
-                                              const int count, bool contiguous, LoadProgress& progress)
+PersistentManager::WholeFileResult PersistentManager::ReadWholeFileIntoQueue(const char* path,
+                                                                             const int64_t* localIdentifiers,
+                                                                             int32_t* instanceIDs, const int count,
+                                                                             bool contiguous, LoadProgress& progress)
 {
     AutoLock lock(m_MainMutex);
     const int32_t fileIndex = InsertPathName(path, true);
     PersistentFileEntry* const entry = GetFileEntry(fileIndex);
     if (entry == nullptr || entry->file == nullptr)
     {
-        return 1;
+        return kWholeFileNotOpened;
     }
     SerializedFile& file = *entry->file;
 
@@ -626,14 +628,14 @@ int PersistentManager::ReadWholeFileIntoQueue(const char* path, const int64_t* l
     {
         m_Remapper->ClearContiguousRange();
     }
-    return 0;
+    return kWholeFileRead;
 }
 
-int PersistentManager::LoadWholeFile(const char* path)
+PersistentManager::WholeFileResult PersistentManager::LoadWholeFile(const char* path)
 {
     AutoLock lock(m_MainMutex);
     LoadProgress progress;
-    const int result = ReadWholeFileIntoQueue(path, nullptr, nullptr, -1, false, progress);
+    const WholeFileResult result = ReadWholeFileIntoQueue(path, nullptr, nullptr, -1, false, progress);
     IntegrateAllQueuedObjects();
     return result;
 }

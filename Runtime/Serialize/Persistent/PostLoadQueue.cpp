@@ -54,26 +54,26 @@ PostLoadQueue::PostLoadQueue(const MemoryLabel label)
 int PostLoadQueue::BucketForClass(const int32_t classID)
 {
     if (classID == kBucketAnimator)
-        return 8;
+        return kAnimatorBucket;
     if (classID == kBucketMonoBehaviour)
-        return 9;
+        return kScriptBucket;
     if (classID == kBucketClass156)
-        return 1;
+        return kClass156Bucket;
     if (classID == kBucketRigidbody2D || classID == kBucketRigidbody)
-        return 5;
+        return kRigidbodyBucket;
     if (Object::IsDerivedFrom(classID, kBucketCollider2D))
-        return 6;
+        return kCollider2DBucket;
     if (classID == kBucketGameObject)
-        return 7;
+        return kGameObjectBucket;
     if (classID == kBucketCanvas)
-        return 3;
+        return kCanvasBucket;
     if (classID == kBucketRectTransform)
-        return 4;
+        return kRectTransformBucket;
     if (Object::IsDerivedFrom(classID, kBucketComponent))
-        return 7;
+        return kGameObjectBucket;
     if (Object::IsDerivedFrom(classID, kBucketGameManager))
-        return 0;
-    return 2;
+        return kGameManagerBucket;
+    return kAssetBucket;
 }
 
 void PostLoadQueue::Add(Object* object)
@@ -127,7 +127,7 @@ void PostLoadQueue::SetupAll(const int mode, const bool checkConsistency)
     for (int index = 0; index < kBucketCount; ++index)
     {
         dynamic_array<Record>& bucket = m_Buckets[index];
-        if (index == 9)
+        if (index == kScriptBucket)
         {
             std::sort(bucket.begin(), bucket.end(),
                       [](const Record& a, const Record& b)

@@ -12,6 +12,24 @@ class Object;
 class PostLoadQueue
 {
 public:
+    // The buckets, walked in this order.
+    enum Bucket : int
+    {
+        kGameManagerBucket = 0,
+        kClass156Bucket = 1,
+        // Classes not derived from Component: assets.
+        kAssetBucket = 2,
+        kCanvasBucket = 3,
+        kRectTransformBucket = 4,
+        // 2D and 3D rigid bodies.
+        kRigidbodyBucket = 5,
+        kCollider2DBucket = 6,
+        // Game objects and the other components.
+        kGameObjectBucket = 7,
+        kAnimatorBucket = 8,
+        // Script-backed behaviours, sorted by execution order at activation.
+        kScriptBucket = 9,
+    };
     static constexpr int kBucketCount = 10;
 
     struct Record

@@ -76,7 +76,7 @@ EngineString LoadGlobalGameManagersAndPreloadData(const char* managersPath, cons
         persistentManager.ReadObjectsIntoQueue(assets.data(), static_cast<int>(assets.size()), progress);
         persistentManager.IntegrateAllQueuedObjects();
     }
-    if (persistentManager.LoadWholeFile(assetsPath) != 0)
+    if (persistentManager.LoadWholeFile(assetsPath) != PersistentManager::kWholeFileRead)
         return EngineString("PlayerInitEngineGraphics: Loading game manager assets failed");
 
     persistentManager.SkipReservedInstanceIDs();
