@@ -1,7 +1,11 @@
-// The data builder: writes the player's Data folder into the folder named on
-// its command line.
+// The data builder: writes a Data folder, the game's or the sample level's,
+// into the folder named on its command line.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "Game/DerozGameImage.h"
 #include "Managed/Engine/DerozEngineImage.h"
@@ -18,29 +22,53 @@
 
 namespace
 {
-bool BuildInto(const char* folder)
+void PrintUsage(const char* program)
+{
+    std::fprintf(stderr,
+                 "usage: %s game|sample <Data folder>\n"
+                 "  game    the game's scenes and settings\n"
+                 "  sample  the sample level the player's tests read\n",
+                 program);
+}
+
+// False, with the reason printed, when the folder cannot be made or written.
+bool PrepareFolder(const char* folder)
 {
     if (!CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "Could not create the folder '%s'\n", folder);
         return false;
     }
-    return BuildPlayerData(folder, GetSamplePlayerData());
+    if (::access(folder, W_OK) != 0)
+    {
+        std::fprintf(stderr, "Cannot write into the folder '%s': %s\n", folder, std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool game = argc == 3 && std::strcmp(argv[1], "game") == 0;
+    if (argc != 3 || (!game && std::strcmp(argv[1], "sample") != 0))
     {
-        std::fprintf(stderr, "usage: %s <Data folder>\n", argv[0]);
+        if (argc == 3)
+            std::fprintf(stderr, "Unknown kind of data '%s': expected game or sample\n", argv[1]);
+        PrintUsage(argv[0]);
         return 2;
     }
+    const char* const folder = argv[2];
 
     // The shader property names, which materials save their values under.
     InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
+    if (!PrepareFolder(folder))
+    {
+        ShutdownEngineRuntime();
+        return 1;
+    }
     // The scripts it writes are found in their managed images, as the player finds them.
-    if (!InitializeScriptingRuntime(argv[1], argv[1], argc, argv))
+    if (!InitializeScriptingRuntime(folder, folder, argc, argv))
     {
         std::fprintf(stderr, "Could not start the managed runtime\n");
         ShutdownEngineRuntime();
@@ -54,7 +82,7 @@ int main(int argc, char** argv)
     InitializeEngine();
     InitializeEngineMessageHandlers();
 
-    const bool built = BuildInto(argv[1]);
+    const bool built = BuildPlayerData(folder, game ? GetGamePlayerData() : GetSamplePlayerData());
 
     CleanupEngine();
     DestroyPersistentManager();

@@ -1,0 +1,43 @@
+#!/bin/bash
+# The data builder's command line: the kind of data and the folder, and its
+# refusals with their exit codes and messages.
+# Usage: data-builder-command-line.sh <deroz-data-builder> <scratch folder>
+set -u
+builder=$1
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+failed=0
+
+# expect <exit code> <text in the output> <arguments...>
+expect() {
+    local code=$1 text=$2
+    shift 2
+    local output status
+    output=$("$builder" "$@" 2>&1)
+    status=$?
+    if [ "$status" -ne "$code" ] || ! grep -qF -- "$text" <<<"$output"; then
+        echo "FAILED: deroz-data-builder $*: exit $status (expected $code), output without '$text':"
+        echo "$output" | tail -20
+        failed=1
+    fi
+}
+
+expect 2 "usage: "
+expect 2 "game|sample <Data folder>" "$scratch/Data"
+expect 2 "Unknown kind of data 'level': expected game or sample" level "$scratch/Data"
+touch "$scratch/file"
+expect 1 "Could not create the folder '$scratch/file/Data'" sample "$scratch/file/Data"
+expect 0 "" sample "$scratch/Sample/Data"
+for file in level0 globalgamemanagers sharedassets0.assets "deroz default resources"; do
+    if [ ! -f "$scratch/Sample/Data/$file" ]; then
+        echo "FAILED: sample data without '$file'"
+        failed=1
+    fi
+done
+if [ -e "$scratch/Sample/Data/level1" ]; then
+    echo "FAILED: the sample data holds the game's scenes"
+    failed=1
+fi
+rm -rf "$scratch"
+exit $failed
