@@ -39,5 +39,13 @@ if [ -e "$scratch/Sample/Data/level1" ]; then
     echo "FAILED: the sample data holds the game's scenes"
     failed=1
 fi
+# The game's scenes, its build indices 0 to 3; the process ends clean.
+expect 0 "" game "$scratch/Game/Data"
+for file in level0 level1 level2 level3 globalgamemanagers; do
+    if [ ! -f "$scratch/Game/Data/$file" ]; then
+        echo "FAILED: game data without '$file'"
+        failed=1
+    fi
+done
 rm -rf "$scratch"
 exit $failed

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Paths/DirectoryUtility.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingGC.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -83,6 +84,10 @@ int main(int argc, char** argv)
     InitializeEngineMessageHandlers();
 
     const bool built = BuildPlayerData(folder, game ? GetGamePlayerData() : GetSamplePlayerData());
+    // Script components the build made ran their constructors: what their
+    // managed objects hold natively goes with their finalizers.
+    ScriptingGCCollect();
+    ScriptingRunPendingFinalizers();
 
     CleanupEngine();
     DestroyPersistentManager();
