@@ -423,9 +423,14 @@ void GameObject::SendNativeMessage(const MessageDefinition& message, const Messa
         Component* component = m_Component[i].component;
         if (component == nullptr)
             continue;
-        // The handlers cast by class: the component's own, never the stored one.
+        // Components whose stored class takes no such message are passed by
+        // without being touched. The handlers cast by class: the component's
+        // own, never the stored one, which only the load-time check corrects.
+        const int32_t storedClassID = m_Component[i].classID;
+        if (!handler->HasSupport(storedClassID, messageID))
+            continue;
         const int32_t classID = component->GetClassID();
-        if (handler->HasSupport(classID, messageID))
+        if (classID == storedClassID || handler->HasSupport(classID, messageID))
             handler->Call(classID, component, messageID, argument);
     }
 }
