@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingGC.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/BaseObject/ObjectHooks.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 
 namespace
 {
@@ -66,6 +70,26 @@ bool IsDerivedFromClassID(const int classID, const int baseClassID)
     return Object::IsDerivedFrom(classID, baseClassID);
 }
 
+// DerozEngine.RectTransform.SendReapplyDrivenProperties with the rect
+// transform's wrapper, made when it has none; nothing before the scripting
+// manager is loaded.
+void SendReapplyDrivenPropertiesToScripts(UI::RectTransform& rectTransform)
+{
+    if (GetMonoManagerIfLoaded() == nullptr)
+        return;
+    const ScriptingMethod method = GetCoreScriptingClasses().rectTransformSendReapplyDrivenProperties;
+    if (method.IsNull())
+        return;
+    ScriptingObject const wrapper = GetOrCreateScriptingWrapper(&rectTransform);
+    if (wrapper == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(wrapper);
+    invocation.contextInstanceID = rectTransform.GetInstanceID();
+    ScriptingException exception = nullptr; // logged by the invocation
+    invocation.Invoke(&exception);
+}
+
 } // namespace
 
 void InstallObjectScriptingHooks()
@@ -75,4 +99,7 @@ void InstallObjectScriptingHooks()
     SetScriptingObjectModelHooks(ScriptingObjectModelHooks{&StringToClassID, &IsDerivedFromClassID});
     SetScriptingWrapperHooks(ScriptingWrapperHooks{&CreateWrapperForClassID});
     InstallScriptBehaviourLoadingHooks();
+    RectTransformHooks rectTransformHooks = GetRectTransformHooks();
+    rectTransformHooks.sendReapplyDrivenProperties = &SendReapplyDrivenPropertiesToScripts;
+    SetRectTransformHooks(rectTransformHooks);
 }

@@ -292,6 +292,31 @@ TEST_F(RectTransformWrapperTest, ReapplyHandlersRunInRegistrationOrderUntilRemov
     EXPECT_EQ(RectTransform::reapplyDrivenProperties, nullptr);
 }
 
+TEST_F(RectTransformWrapperTest, DeactivationAsksTheManagedSideToReapplyDrivenProperties)
+{
+    RectTransform* const rect = MakeRect("rect");
+    Object* const native = GetCachedPtrFromScriptingWrapper(rect);
+    ASSERT_NE(native, nullptr);
+    Deroz::GameObject& gameObject = static_cast<UI::RectTransform*>(native)->GetGameObject();
+
+    static ManagedMethod handler = ReapplyRecorder("Handler");
+    static const RectTransform* s_Expected = nullptr;
+    s_Expected = rect;
+    handler.invoker = [](const ManagedMethod*, void*, void** args) -> System::Object*
+    {
+        s_Reapplied.push_back(args[0] == s_Expected ? "rect" : "another");
+        return nullptr;
+    };
+    using DerozEngine::ReapplyDrivenProperties;
+    auto* const reapply = static_cast<ReapplyDrivenProperties*>(
+        System::Delegate::Create(ReapplyDrivenProperties::s_Class, nullptr, &handler));
+    RectTransform::add_reapplyDrivenProperties(reapply);
+    s_Reapplied.clear();
+    gameObject.SetActive(false);
+    RectTransform::remove_reapplyDrivenProperties(reapply);
+    EXPECT_EQ(s_Reapplied, (std::vector<std::string>{"rect"}));
+}
+
 TEST_F(RectTransformWrapperTest, ScreenPointsMapOntoTheRectanglesPlane)
 {
     RectTransform* const rect = MakeRect("rect");

@@ -1,6 +1,7 @@
 #include "Tests/Managed/UI/UISceneTestSupport.h"
 
 #include "Managed/UI/BaseEventData.h"
+#include "Managed/UI/CanvasUpdateRegistry.h"
 #include "Managed/UI/EventSystem.h"
 #include "Managed/UI/PointerEventData.h"
 #include "Platform/ManagedRuntime/ManagedException.h"
@@ -36,6 +37,29 @@ void UICanvasElement::LayoutComplete()
         ThrowInvalidOperationException("completion failed");
 }
 
+namespace
+{
+void FlushCanvasElements(DerozEngine::UI::CanvasUpdateRegistry::ElementQueue& queue,
+                         void (DerozEngine::UI::ICanvasElement::*complete)())
+{
+    for (int32_t index = queue.get_Count() - 1; index >= 0; --index)
+    {
+        DerozEngine::UI::ICanvasElement* const element = queue.get_Item(index);
+        queue.RemoveAt(index);
+        if (element == nullptr)
+            continue;
+        try
+        {
+            (element->*complete)();
+        }
+        catch (const AotExceptionWrapper&)
+        {
+            // A completion that raises is the test's business, not the next test's.
+        }
+    }
+}
+} // namespace
+
 void UISceneTest::SetUp()
 {
     ScriptingInitializeRuntime();
@@ -68,6 +92,16 @@ void UISceneTest::TearDown()
     m_Made.clear();
     DerozEngine::EventSystems::EventSystem::set_current(nullptr);
     EngineScriptingTest::TearDown();
+    // The registry outlives the test, and instance IDs start again in the
+    // next one: an element queued by this test's tear-down (a layout
+    // rebuilder keyed by its transform's instance ID) would refuse the next
+    // test's element of the same ID. Each is told it is complete (a rebuilder
+    // goes back to its pool) and dequeued.
+    if (DerozEngine::UI::CanvasUpdateRegistry* const registry = DerozEngine::UI::CanvasUpdateRegistry::s_Instance)
+    {
+        FlushCanvasElements(*registry->m_LayoutRebuildQueue, &DerozEngine::UI::ICanvasElement::LayoutComplete);
+        FlushCanvasElements(*registry->m_GraphicRebuildQueue, &DerozEngine::UI::ICanvasElement::GraphicUpdateComplete);
+    }
 }
 
 Deroz::GameObject& UISceneTest::Make(const char* name)
