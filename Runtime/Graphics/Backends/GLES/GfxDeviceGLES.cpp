@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
 #include "Runtime/Graphics/Backends/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Backends/GLES/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 #include "Runtime/Graphics/Backends/GLES/TextureUploadGLES.h"
 #include "Runtime/Graphics/Backends/GLES/VertexInputGLES.h"
 #include "Runtime/Graphics/Device/DynamicVBO.h"
@@ -199,6 +200,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteWithLabel(m_ContextTable, MemoryLabel::GfxDevice);
     m_ContextTable = nullptr;
     ClearSparseTexturesGLES();
+    EraseAllGLTextureRecords();
     if (GetLiveDeviceStateGLES() == &m_State)
         SetLiveDeviceStateGLES(nullptr);
     if (GetCurrentGLCallLayer() == &m_CallLayer)

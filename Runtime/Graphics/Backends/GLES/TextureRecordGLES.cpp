@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Backends/GLES/TextureRecordGLES.h"
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/DeviceTextureMap.h"
 
@@ -35,4 +36,16 @@ void EraseGLTextureRecord(const TextureID id)
         return;
     map->Erase(id);
     DeleteWithLabel(record, MemoryLabel::GfxDevice);
+}
+
+void EraseAllGLTextureRecords()
+{
+    const DeviceTextureMap* const map = GetDeviceTextureMap();
+    if (map == nullptr)
+        return;
+    dynamic_array<TextureID> textures(MemoryLabel::TempAlloc);
+    for (const auto& entry : *map)
+        textures.push_back(entry.first);
+    for (const TextureID texture : textures)
+        EraseGLTextureRecord(texture);
 }

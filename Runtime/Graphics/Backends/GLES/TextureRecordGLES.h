@@ -23,3 +23,7 @@ GLTextureRecord* FindOrCreateGLTextureRecord(TextureID id);
 uint32_t GetGLTextureName(TextureID id);
 // Frees the record; the GL texture is the caller's.
 void EraseGLTextureRecord(TextureID id);
+// Frees every record still in the map (the device's shutdown): a texture
+// registered from outside, such as a display surface's target, may still be
+// there when the device goes.
+void EraseAllGLTextureRecords();
