@@ -8,8 +8,13 @@
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IAnimationBinding.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/BaseObject/ClassInfo.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Scripting/ScriptingWrapper.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuildTransfer.h"
@@ -46,18 +51,95 @@ int32_t ValueKindOf(const TypeTreeIterator node)
 }
 
 // One node of the dotted-path walk: its own hash state, an entry when it is a bindable
-// native field, then its children.
-void CollectFields(const TypeTreeIterator node, const uint32_t incomingState, dynamic_array<PropertyTableEntry>& out)
+// field of the table's kind, then its children. Script fields carry the top offset bit;
+// an engine-object field of the script itself (a direct child of the root) binds as an
+// object reference.
+void CollectFields(const TypeTreeIterator node, const uint32_t incomingState, const ScriptingClass scriptClass,
+                   const bool rootChild, dynamic_array<PropertyTableEntry>& out)
 {
     uint32_t state = incomingState == 0xFFFFFFFFu ? incomingState : CRC32Update(incomingState, ".", 1);
     const char* const name = node.Name();
     state = CRC32Update(state, name, std::strlen(name));
     const int32_t offset = node.GetByteOffset();
-    const int32_t kind = ValueKindOf(node);
-    if (offset != -1 && (static_cast<uint32_t>(offset) & kSecondObjectOffsetBit) == 0 && kind != 0)
-        out.push_back(PropertyTableEntry{CRC32Finalize(state), offset, kind, -1});
+    const bool scriptField = (static_cast<uint32_t>(offset) & kSecondObjectOffsetBit) != 0;
+    if (scriptField == (scriptClass != nullptr))
+    {
+        const int32_t kind = ValueKindOf(node);
+        if (offset != -1 && kind != 0)
+        {
+            const int32_t fieldOffset = static_cast<int32_t>(static_cast<uint32_t>(offset) & ~kSecondObjectOffsetBit);
+            out.push_back(PropertyTableEntry{CRC32Finalize(state), fieldOffset, kind, -1});
+        }
+        else if (scriptClass != nullptr && rootChild)
+        {
+            const ScriptingField field = ScriptingFieldFromName(scriptClass, name);
+            const ScriptingClass fieldClass =
+                field != nullptr ? ScriptingTypeGetClass(ScriptingFieldGetType(field)) : nullptr;
+            if (fieldClass != nullptr && !ScriptingClassIsValueType(fieldClass))
+            {
+                const int32_t referenced = ScriptingClassToNativeClassID(fieldClass);
+                if (referenced != -1 && referenced != 0 && referenced != kMonoBehaviourClassID)
+                    out.push_back(PropertyTableEntry{CRC32Finalize(state), ScriptingFieldGetOffset(field),
+                                                     kCurveTargetObjectReference, referenced});
+            }
+        }
+    }
     for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-        CollectFields(child, state, out);
+        CollectFields(child, state, scriptClass, false, out);
+}
+
+PropertyTable* BuildTable(const Deroz::Component& component, const int32_t classID, const ScriptingClass scriptClass,
+                          const void* const instance, const size_t instanceSize)
+{
+    const ClassInfo* const info = Object::FindClassInfo(component.GetClassID());
+    TypeTree tree(MemoryLabel::TypeTree);
+    TypeTreeBuildTransfer transfer(tree, 0, &component, info != nullptr ? static_cast<size_t>(info->size) : 0, instance,
+                                   instanceSize);
+    const_cast<Deroz::Component&>(component).TransferTypeTreeBuild(transfer);
+
+    PropertyTable* const table = NewWithLabel<PropertyTable>(MemoryLabel::Animation);
+    table->scriptClass = scriptClass;
+    table->classID = classID;
+    table->entries = dynamic_array<PropertyTableEntry>(MemoryLabel::Animation);
+    if (!tree.GetNodes().empty())
+    {
+        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+            CollectFields(child, 0xFFFFFFFFu, scriptClass, true, table->entries);
+    }
+    std::sort(table->entries.begin(), table->entries.end(),
+              [](const PropertyTableEntry& a, const PropertyTableEntry& b)
+              { return a.attributeHash < b.attributeHash; });
+    return table;
+}
+
+// The script class the binding names: its script must be a script asset.
+ScriptingClass BindingScriptClass(const GenericBinding& binding)
+{
+    PPtr<Object> reference;
+    reference.SetInstanceID(binding.scriptInstanceID);
+    Object* const script = reference;
+    if (script == nullptr || !script->IsDerivedFromClass(MonoScript::kClassID))
+        return nullptr;
+    return static_cast<MonoScript*>(script)->GetClass();
+}
+
+// The first script component whose class is the binding's script class or derives from it.
+MonoBehaviour* FindScriptComponent(const Deroz::GameObject& gameObject, const GenericBinding& binding)
+{
+    const ScriptingClass scriptClass = BindingScriptClass(binding);
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int index = 0; index < gameObject.GetComponentCount(); ++index)
+    {
+        Deroz::Component& component = gameObject.GetComponentAtIndex(index);
+        if (!component.IsDerivedFromClass(kMonoBehaviourClassID))
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        const ScriptingClass klass = behaviour.GetClass();
+        if (klass != nullptr && ScriptingClassIsSubclassOf(klass, scriptClass))
+            return &behaviour;
+    }
+    return nullptr;
 }
 
 void Unbind(CurveTarget& target)
@@ -70,7 +152,9 @@ void Unbind(CurveTarget& target)
 int32_t BindCustom(AnimationBindingRegistry& registry, const GenericBinding& binding, Deroz::GameObject& gameObject,
                    CurveTarget& target)
 {
-    Deroz::Component* const component = gameObject.QueryComponent(binding.classID);
+    Deroz::Component* const component = binding.classID == kMonoBehaviourClassID
+                                            ? FindScriptComponent(gameObject, binding)
+                                            : gameObject.QueryComponent(binding.classID);
     IAnimationBinding* const custom = registry.GetCustomBinding(binding.customType);
     if (component == nullptr || custom == nullptr)
         return kAnimationNotBound;
@@ -80,11 +164,59 @@ int32_t BindCustom(AnimationBindingRegistry& registry, const GenericBinding& bin
         target = prepared;
     return result;
 }
+
+// The entry of the attribute in the table, bound at base; -1 with the target cleared on
+// a miss or a kind that does not suit the curve.
+int32_t BindTableEntry(const PropertyTable& table, const GenericBinding& binding, void* const base, Object* const owner,
+                       const bool objectCurve, CurveTarget& target)
+{
+    const auto found = std::lower_bound(table.entries.begin(), table.entries.end(), binding.attribute,
+                                        [](const PropertyTableEntry& entry, const uint32_t hash)
+                                        { return entry.attributeHash < hash; });
+    int32_t result = kAnimationNotBound;
+    if (found != table.entries.end() && found->attributeHash == binding.attribute)
+    {
+        if (objectCurve)
+            result = found->kind == kCurveTargetObjectReference ? found->referencedClassID : kAnimationNotBound;
+        else if (found->kind == kCurveTargetBool)
+            result = kAnimationBoundBool;
+        else if (found->kind == kCurveTargetFloat)
+            result = kAnimationBoundFloat;
+    }
+    if (result == kAnimationNotBound)
+    {
+        Unbind(target);
+        return kAnimationNotBound;
+    }
+    target.bindingData = static_cast<uint8_t*>(base) + found->offset;
+    target.kind = found->kind;
+    target.targetObject = owner;
+    return result;
+}
+
+int32_t BindScriptField(AnimationBindingRegistry& registry, const GenericBinding& binding,
+                        const Deroz::GameObject& gameObject, const bool objectCurve, CurveTarget& target)
+{
+    MonoBehaviour* const behaviour = FindScriptComponent(gameObject, binding);
+    if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+        return kAnimationNotBound;
+    const PropertyTable* const table = registry.GetScriptTable(*behaviour);
+    if (table == nullptr)
+        return kAnimationNotBound;
+    return BindTableEntry(*table, binding, behaviour->GetInstance(), behaviour, objectCurve, target);
+}
+
+void DropRegistryScriptTables()
+{
+    if (AnimationBindingRegistry* const registry = GetAnimationBindingRegistry())
+        registry->DropScriptTables();
+}
 } // namespace
 
 AnimationBindingRegistry::AnimationBindingRegistry()
     : m_Registrations(MemoryLabel::DynamicArray), m_CustomBindings(MemoryLabel::DynamicArray),
-      m_ActiveFlagHash(Crc("m_IsActive"))
+      m_ActiveFlagHash(Crc("m_IsActive")), m_ClassTables(MemoryLabel::DynamicArray),
+      m_ScriptTables(MemoryLabel::DynamicArray)
 {
     m_CustomBindings.resize_initialized(kCustomTypeCount, nullptr);
     m_ClassTables.resize_initialized(kClassTableCount, nullptr);
@@ -94,33 +226,41 @@ AnimationBindingRegistry::~AnimationBindingRegistry()
 {
     for (PropertyTable* const table : m_ClassTables)
         DeleteWithLabel(table, MemoryLabel::Animation);
+    DropScriptTables();
 }
 
 const PropertyTable* AnimationBindingRegistry::GetClassTable(const Deroz::Component& component, const int32_t classID)
 {
     if (classID < 0 || classID >= kClassTableCount)
         return nullptr;
-    if (m_ClassTables[classID] != nullptr)
-        return m_ClassTables[classID];
+    if (m_ClassTables[classID] == nullptr)
+        m_ClassTables[classID] = BuildTable(component, classID, nullptr, nullptr, 0);
+    return m_ClassTables[classID];
+}
 
-    const ClassInfo* const info = Object::FindClassInfo(component.GetClassID());
-    TypeTree tree(MemoryLabel::TypeTree);
-    TypeTreeBuildTransfer transfer(tree, 0, &component, info != nullptr ? static_cast<size_t>(info->size) : 0);
-    const_cast<Deroz::Component&>(component).TransferTypeTreeBuild(transfer);
-
-    PropertyTable* const table = NewWithLabel<PropertyTable>(MemoryLabel::Animation);
-    table->classID = classID;
-    table->entries = dynamic_array<PropertyTableEntry>(MemoryLabel::Animation);
-    if (!tree.GetNodes().empty())
+const PropertyTable* AnimationBindingRegistry::GetScriptTable(const MonoBehaviour& behaviour)
+{
+    const ScriptingClass klass = behaviour.GetClass();
+    const ScriptingObject instance = behaviour.GetInstance();
+    if (klass == nullptr || instance == nullptr)
+        return nullptr;
+    for (const PropertyTable* const table : m_ScriptTables)
     {
-        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
-            CollectFields(child, 0xFFFFFFFFu, table->entries);
+        if (table->scriptClass == klass)
+            return table;
     }
-    std::sort(table->entries.begin(), table->entries.end(),
-              [](const PropertyTableEntry& a, const PropertyTableEntry& b)
-              { return a.attributeHash < b.attributeHash; });
-    m_ClassTables[classID] = table;
+    const int size = ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance));
+    PropertyTable* const table =
+        BuildTable(behaviour, kMonoBehaviourClassID, klass, instance, size > 0 ? static_cast<size_t>(size) : 0);
+    m_ScriptTables.push_back(table);
     return table;
+}
+
+void AnimationBindingRegistry::DropScriptTables()
+{
+    for (PropertyTable* const table : m_ScriptTables)
+        DeleteWithLabel(table, MemoryLabel::Animation);
+    m_ScriptTables.clear();
 }
 
 int32_t BindFloatCurve(AnimationBindingRegistry& registry, const GenericBinding& binding, Transform& transform,
@@ -132,7 +272,7 @@ int32_t BindFloatCurve(AnimationBindingRegistry& registry, const GenericBinding&
     if (binding.customType != 0)
         return BindCustom(registry, binding, *gameObject, target);
     if (binding.classID == kMonoBehaviourClassID)
-        return kAnimationNotBound;
+        return BindScriptField(registry, binding, *gameObject, false, target);
     if (binding.classID == kAnimatorComponentClassID)
         return kAnimationBoundFloat;
     if (binding.classID != kGameObjectBindingClassID)
@@ -143,18 +283,7 @@ int32_t BindFloatCurve(AnimationBindingRegistry& registry, const GenericBinding&
         const PropertyTable* const table = registry.GetClassTable(*component, binding.classID);
         if (table == nullptr)
             return kAnimationNotBound;
-        const auto found = std::lower_bound(table->entries.begin(), table->entries.end(), binding.attribute,
-                                            [](const PropertyTableEntry& entry, const uint32_t hash)
-                                            { return entry.attributeHash < hash; });
-        if (found == table->entries.end() || found->attributeHash != binding.attribute)
-        {
-            Unbind(target);
-            return kAnimationNotBound;
-        }
-        target.bindingData = reinterpret_cast<uint8_t*>(component) + found->offset;
-        target.kind = found->kind;
-        target.targetObject = component;
-        return found->kind == kCurveTargetBool ? kAnimationBoundBool : kAnimationBoundFloat;
+        return BindTableEntry(*table, binding, component, component, false, target);
     }
     // The animated root's own active flag cannot be animated.
     if (binding.attribute != registry.GetActiveFlagHash() || binding.path == 0)
@@ -163,6 +292,19 @@ int32_t BindFloatCurve(AnimationBindingRegistry& registry, const GenericBinding&
     target.kind = kCurveTargetActiveFlag;
     target.targetObject = gameObject;
     return kAnimationBoundBool;
+}
+
+int32_t BindObjectReferenceCurve(AnimationBindingRegistry& registry, const GenericBinding& binding,
+                                 Transform& transform, CurveTarget& target)
+{
+    Deroz::GameObject* const gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return kAnimationNotBound;
+    if (binding.customType != 0)
+        return BindCustom(registry, binding, *gameObject, target);
+    if (binding.classID == kMonoBehaviourClassID)
+        return BindScriptField(registry, binding, *gameObject, true, target);
+    return kAnimationNotBound;
 }
 
 bool WriteCurveTargetFloat(const CurveTarget& target, const float value)
@@ -210,6 +352,32 @@ float ReadCurveTargetFloat(const CurveTarget& target)
     }
 }
 
+bool WriteCurveTargetObject(const CurveTarget& target, const int32_t instanceID)
+{
+    if (target.kind != kCurveTargetObjectReference)
+    {
+        if (target.customBinding != nullptr)
+            target.customBinding->WriteObjectReference(target, instanceID);
+        return false;
+    }
+    PPtr<Object> reference;
+    reference.SetInstanceID(instanceID);
+    const ScriptingObject wrapper = GetOrCreateScriptingWrapper(reference);
+    ScriptingObject stored;
+    std::memcpy(&stored, target.bindingData, sizeof(stored));
+    std::memcpy(target.bindingData, &wrapper, sizeof(wrapper));
+    return stored != wrapper;
+}
+
+int32_t ReadCurveTargetObject(const CurveTarget& target)
+{
+    if (target.kind != kCurveTargetObjectReference)
+        return target.customBinding != nullptr ? target.customBinding->ReadObjectReference(target) : 0;
+    ScriptingObject stored;
+    std::memcpy(&stored, target.bindingData, sizeof(stored));
+    return GetInstanceIDFromScriptingWrapper(stored);
+}
+
 void AnimationBindingRegistry::RegisterCustomBinding(const int32_t classID, const int32_t customType,
                                                      IAnimationBinding* const binding)
 {
@@ -235,11 +403,14 @@ void CreateAnimationBindingRegistry()
     if (s_Registry == nullptr)
     {
         s_Registry = NewWithLabel<AnimationBindingRegistry>(MemoryLabel::Animation);
+        EngineCallbackRegistry::Get().list01.Register(&DropRegistryScriptTables);
     }
 }
 
 void DestroyAnimationBindingRegistry()
 {
+    if (s_Registry != nullptr)
+        EngineCallbackRegistry::Get().list01.Unregister(&DropRegistryScriptTables);
     DeleteWithLabel(s_Registry, MemoryLabel::Animation);
     s_Registry = nullptr;
 }

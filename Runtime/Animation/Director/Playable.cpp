@@ -102,7 +102,9 @@ void Playable::InvokeManaged(const ScriptingMethod method, const PlayableFrameIn
     {
         invocation.AddEnum(*state);
     }
-    invocation.Invoke(nullptr);
+    // An exception is logged against nothing and the walk goes on.
+    ScriptingException exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 Playable::~Playable()

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaceRegistry.h"
 #include "Runtime/Graphics/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Tests/Runtime/Animation/Support/SkeletonBuilder.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
@@ -65,6 +66,33 @@ protected:
     void RemoveFromManager() override {}
 };
 
+// A component with a float of each bindable form, one hidden from animation (meta bit 23),
+// and a bool stored as a flagged byte.
+class TunedComponent : public Deroz::Component
+{
+public:
+    static constexpr int32_t kClassID = 325; // unused by the scene test classes
+
+    explicit TunedComponent(const MemoryLabel label) : Deroz::Component(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+
+    float m_Gain = 0.0f;
+    float m_Hidden = 0.0f;
+    uint8_t m_Loud = 0;
+    uint8_t m_Count = 0;
+};
+
+// The same fields under a class ID past the registry's class tables.
+class FarTunedComponent : public TunedComponent
+{
+public:
+    static constexpr int32_t kClassID = 330;
+
+    explicit FarTunedComponent(const MemoryLabel label) : TunedComponent(label) {}
+    int GetClassIDVirtual() const override { return kClassID; }
+};
+
 class NullBinding final : public IAnimationBinding
 {
 public:
@@ -76,6 +104,22 @@ public:
     int32_t Bind(Object&, const GenericBinding&, void**) const override { return kAnimationNotBound; }
 };
 
+} // namespace
+
+template <class TransferFunction>
+void TunedComponent::Transfer(TransferFunction& transfer)
+{
+    Deroz::Component::Transfer(transfer);
+    transfer.Transfer(m_Gain, "m_Gain");
+    transfer.Transfer(m_Hidden, "m_Hidden", 0x800000);
+    transfer.Transfer(m_Loud, "m_Loud", 0x100);
+    transfer.Transfer(m_Count, "m_Count");
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(TunedComponent, "TunedComponent", 1)
+
+namespace
+{
 Matrix4x4f Translation(const float x, const float y, const float z, const float scale = 1.0f)
 {
     Matrix4x4f m;
@@ -100,6 +144,10 @@ protected:
                                       sizeof(PoseSourceComponent), &ProduceObject<PoseSourceComponent>, false);
                 Object::RegisterClass(SwitchableBehaviour::kClassID, Behaviour::kClassID, "Switchable",
                                       sizeof(SwitchableBehaviour), &ProduceObject<SwitchableBehaviour>, false);
+                Object::RegisterClass(TunedComponent::kClassID, Deroz::Component::kClassID, "Tuned",
+                                      sizeof(TunedComponent), &ProduceObject<TunedComponent>, false);
+                Object::RegisterClass(FarTunedComponent::kClassID, TunedComponent::kClassID, "FarTuned",
+                                      sizeof(FarTunedComponent), &ProduceObject<FarTunedComponent>, false);
             },
             nullptr, nullptr, nullptr);
     }
@@ -323,4 +371,44 @@ TEST_F(AnimationModuleTest, FloatCurvesBindToFieldsAndToAChildsActiveFlag)
     position.attribute = Hash("m_Nothing");
     EXPECT_EQ(BindFloatCurve(registry, position, TransformOf(root), y), -1);
     EXPECT_EQ(y.kind, 0);
+}
+
+TEST_F(AnimationModuleTest, AFieldFlaggedNotBindableNeverBindsAndFlaggedBytesBindAsBools)
+{
+    AnimationBindingRegistry& registry = *GetAnimationBindingRegistry();
+    Deroz::GameObject& gameObject = *MakeGameObject("Tuned", {TunedComponent::kClassID});
+    TunedComponent& tuned = *static_cast<TunedComponent*>(gameObject.QueryComponent(TunedComponent::kClassID));
+    struct Case
+    {
+        const char* attribute;
+        int32_t result;
+    };
+    for (const Case c : {Case{"m_Gain", kAnimationBoundFloat}, Case{"m_Hidden", kAnimationNotBound},
+                         Case{"m_Loud", kAnimationBoundBool}, Case{"m_Count", kAnimationNotBound}})
+    {
+        GenericBinding binding;
+        binding.classID = TunedComponent::kClassID;
+        binding.attribute = Hash(c.attribute);
+        CurveTarget target{};
+        EXPECT_EQ(BindFloatCurve(registry, binding, TransformOf(gameObject), target), c.result) << c.attribute;
+        if (c.result == kAnimationNotBound)
+            EXPECT_EQ(target.kind, 0) << c.attribute;
+        else
+            EXPECT_TRUE(WriteCurveTargetFloat(target, 1.0f)) << c.attribute;
+    }
+    EXPECT_EQ(tuned.m_Gain, 1.0f);
+    EXPECT_EQ(tuned.m_Loud, 1);
+    EXPECT_EQ(tuned.m_Hidden, 0.0f);
+
+    // Class IDs past the tables and custom types past the slots bind nothing.
+    Deroz::GameObject& farObject = *MakeGameObject("Far", {FarTunedComponent::kClassID});
+    GenericBinding far;
+    far.classID = FarTunedComponent::kClassID;
+    far.attribute = Hash("m_Gain");
+    CurveTarget none{};
+    EXPECT_EQ(BindFloatCurve(registry, far, TransformOf(farObject), none), kAnimationNotBound);
+    far.classID = TunedComponent::kClassID;
+    far.customType = 30;
+    EXPECT_EQ(BindFloatCurve(registry, far, TransformOf(gameObject), none), kAnimationNotBound);
+    EXPECT_EQ(none.kind, 0);
 }
