@@ -381,25 +381,6 @@ EngineString GetApplicationVersionCached(EngineString& cache)
     return cache;
 }
 
-int InstallModeForProvisioningProfile(const PropertyList* const profile)
-{
-    if (profile == nullptr)
-        return 0;
-    const int root = profile->GetRoot();
-    if (root == PropertyList::kNone || profile->GetCount(root) == 0)
-        return 1;
-    if (profile->IsTrue(profile->Find(root, "ProvisionsAllDevices")))
-        return 4;
-    const int devices = profile->Find(root, "ProvisionedDevices");
-    if (devices != PropertyList::kNone && profile->GetType(devices) == PropertyListType::Array &&
-        profile->GetCount(devices) > 0)
-    {
-        const int entitlements = profile->Find(root, "Entitlements");
-        return profile->IsTrue(profile->Find(entitlements, "get-task-allow")) ? 2 : 3;
-    }
-    return 1;
-}
-
 int GetInstallMode()
 {
     static std::once_flag once;

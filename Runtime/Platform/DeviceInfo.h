@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "Runtime/Core/Containers/LabelledString.h"
-
-class PropertyList;
+#include "Runtime/Platform/ProvisioningProfile.h"
 
 // What the engine asks the platform about the device and the application.
 // Strings are zero-terminated UTF-8 kept for the rest of the process (the
@@ -69,12 +68,9 @@ const char* const* GetFallbackFontNameList();
 EngineString GetBundleIdentifierCached(EngineString& cache);
 EngineString GetApplicationVersionCached(EngineString& cache);
 
-// How the application was installed: 0 no provisioning profile (a store
-// build), 1 unknown, 2 a development build, 3 an ad-hoc build, 4 an
-// enterprise build. Computed once per process (any thread).
+// How the application was installed (InstallModeForProvisioningProfile for
+// the bundle's profile). Computed once per process (any thread).
 int GetInstallMode();
-// The same decision for a parsed profile (null: none).
-int InstallModeForProvisioningProfile(const PropertyList* profile);
 
 // Forgets the kept answers (tests; not the install mode).
 void ResetDeviceInfoCaches();

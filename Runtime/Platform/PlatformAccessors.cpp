@@ -14,8 +14,10 @@
 #include "Platform/UIKit/PropertyList.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/BoundedFileRead.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Platform/DeviceInfo.h"
+#include "Runtime/Platform/ProvisioningProfile.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -49,7 +51,7 @@ struct AccessorCaches
 AccessorCaches gAccessorCaches;
 
 // A signed profile is a few kilobytes; anything far larger is not one.
-constexpr long kMaxProvisioningProfileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxProvisioningProfileBytes = 16 * 1024 * 1024;
 
 int MainScreenOnlyCount()
 {
@@ -68,38 +70,6 @@ bool MainScreenSize(const int displayIndex, int& width, int& height)
 
 DisplaySizeSource gDisplaySizeSource{&MainScreenOnlyCount, &MainScreenSize};
 DisplaySystemResolution gDisplayResolutions[kMaxDisplays];
-
-// The bytes of a file read as Latin-1 text, as UTF-8.
-bool ReadLatin1FileAsUTF8(const char* path, EngineString& text)
-{
-    FILE* const file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    bool read = false;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-    {
-        const long size = std::ftell(file);
-        if (size >= 0 && size <= kMaxProvisioningProfileBytes && std::fseek(file, 0, SEEK_SET) == 0)
-        {
-            dynamic_array<unsigned char> bytes(static_cast<size_t>(size), MemoryLabel::Utility);
-            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            text.clear();
-            text.reserve(bytes.size());
-            for (const unsigned char byte : bytes)
-            {
-                if (byte < 0x80)
-                    text += static_cast<char>(byte);
-                else
-                {
-                    text += static_cast<char>(0xC0 | (byte >> 6));
-                    text += static_cast<char>(0x80 | (byte & 0x3F));
-                }
-            }
-        }
-    }
-    std::fclose(file);
-    return read;
-}
 
 } // namespace
 
@@ -269,12 +239,10 @@ bool GetProvisioningProfile(PropertyList& profile)
     if (bundle == nullptr || bundle[0] == '\0')
         return false;
     const EngineString path = FormatString("%s/embedded.mobileprovision", bundle);
-    EngineString text;
-    size_t begin = 0;
-    size_t end = 0;
-    if (!ReadLatin1FileAsUTF8(path.c_str(), text) || !FindEmbeddedPropertyList(text.data(), text.size(), begin, end))
+    std::string bytes;
+    if (ReadBoundedFile(path.c_str(), kMaxProvisioningProfileBytes, bytes) != BoundedFileRead::kRead)
         return false;
-    return profile.Parse(text.data() + begin, end - begin);
+    return ParseProvisioningProfile(bytes.data(), bytes.size(), profile);
 }
 
 const DisplaySystemResolution* GetDisplaySystemResolution(const int displayIndex)
