@@ -72,7 +72,7 @@ MemoryFileSystem::Node* MemoryFileSystem::FindNode(const std::string_view key)
 
 MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const EngineString& key, MemoryFileData* data)
 {
-    Node* const node = NewWithLabel<Node>(MemoryLabel::File, data, FileTimestamp{}, kNodeClosed);
+    Node* const node = NewWithLabel<Node>(MemoryLabel::File, Node{data, FileTimestamp{}, kNodeClosed});
     m_Nodes[key] = node;
     return node;
 }
