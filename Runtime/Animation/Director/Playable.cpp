@@ -46,6 +46,7 @@ Playable::Playable(const ScriptingObject managed)
     : m_Managed(managed), m_Connections(GetPlayableConnectionPool().Acquire(0))
 {
     m_Connections->outputs.push_back(PlayablePort{0.0f, nullptr});
+    SyncInputView();
     if (managed == nullptr)
     {
         return;
@@ -253,6 +254,7 @@ bool Playable::SetInputConnection(Playable* const node, const int32_t port)
             m_Connections = GetPlayableConnectionPool().Grow(m_Connections);
         }
         m_Connections->inputs.push_back(PlayablePort{1.0f, node});
+        SyncInputView();
         return true;
     }
     if (port < -1 || static_cast<size_t>(port) >= inputs.size() || inputs[port].node == kPlayableBoundToPlayer)
@@ -356,6 +358,7 @@ void Playable::ClearInputs()
     pool.Release(m_Connections);
     m_Connections = pool.Acquire(0);
     m_Connections->outputs.push_back(output);
+    SyncInputView();
 }
 
 void Playable::SetInputWeight(const int32_t port, const float weight)
@@ -404,6 +407,9 @@ struct GraphWalk
 void VisitNode(GraphWalk& walk, Playable* const node, Playable* const parent, const float weight)
 {
     PlayableGraphVisitor& visitor = walk.visitor;
+    // The ports and the children are fetched while the callback runs; they are read
+    // after it, since a callback may connect or disconnect inputs.
+    __builtin_prefetch(node->GetInputPorts());
     if (visitor.allCanPrepareInJob && !node->CanPrepareInJob())
     {
         visitor.allCanPrepareInJob = false;
@@ -413,9 +419,13 @@ void VisitNode(GraphWalk& walk, Playable* const node, Playable* const parent, co
         visitor.callback(walk.frame, *node, parent, walk.a, walk.b, walk.c);
     }
 
-    const dynamic_array<PlayablePort>& inputs = node->GetConnections().inputs;
-    const size_t count = inputs.size();
-    for (size_t i = 0; i < count; ++i)
+    const PlayablePort* const inputs = node->GetInputPorts();
+    const int32_t count = node->GetInputCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        __builtin_prefetch(inputs[i].node);
+    }
+    for (int32_t i = 0; i < count; ++i)
     {
         const PlayablePort port = inputs[i];
         Playable* const child = port.node == kPlayableBoundToPlayer ? nullptr : port.node;

@@ -62,7 +62,9 @@ public:
     // -1 for a port outside the inputs.
     float GetInputWeight(int32_t port) const;
 
-    int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
+    int32_t GetInputCount() const { return static_cast<int32_t>(m_InputCount); }
+    // The input ports in port order, GetInputCount of them: read in place by walks.
+    const PlayablePort* GetInputPorts() const { return m_InputPorts; }
     int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
     // Null for an index outside the ports, an empty port or the bound marker.
     Playable* GetInput(int32_t index) const;
@@ -84,15 +86,24 @@ private:
                        bool withPlayerData, const float* time, const int32_t* state);
     bool IsAncestorOrSelf(const Playable* node) const;
     void ForgetNeighbours();
+    // After the record or its input count changed.
+    void SyncInputView()
+    {
+        m_InputPorts = m_Connections->inputs.data();
+        m_InputCount = static_cast<uint32_t>(m_Connections->inputs.size());
+    }
 
-    ScriptingObject m_Managed;
+    // What a walk reads first, together: the record's input ports seen from the node.
+    const PlayablePort* m_InputPorts = nullptr;
+    uint32_t m_InputCount = 0;
     int32_t m_PlayState = kPlayStatePlaying;
-    PlayableConnections* m_Connections;
+    uint64_t m_Version = 1;
     // -1: no managed frame callbacks (native nodes); 0: not resolved yet; 1 or more:
     // the managed class's callbacks.
     int16_t m_CallbackSetIndex = -1;
     ScriptingGCHandle m_GCHandle = kScriptingGCHandleNone;
-    uint64_t m_Version = 1;
+    ScriptingObject m_Managed;
+    PlayableConnections* m_Connections;
 };
 
 // The managed object's node, or null (a null object, the marker).

@@ -19,11 +19,19 @@ size_t CapacityOf(const int32_t sizeClass)
 }
 } // namespace
 
-PlayableConnections::PlayableConnections(const int32_t recordClass)
+// The ports' storage starts on the record's second cache line at the latest.
+constexpr size_t kRecordAlignment = 64;
+constexpr size_t kStorageOffset =
+    (sizeof(PlayableConnections) + alignof(PlayablePort) - 1) & ~(alignof(PlayablePort) - 1);
+
+PlayableConnections::PlayableConnections(const int32_t recordClass, PlayablePort* const storage)
     : inputs(MemoryLabel::Director), outputs(MemoryLabel::Director), sizeClass(recordClass)
 {
-    inputs.reserve(CapacityOf(recordClass));
-    outputs.reserve(CapacityOf(recordClass));
+    const size_t capacity = CapacityOf(recordClass);
+    inputs.assign_external(storage, storage + capacity);
+    inputs.clear();
+    outputs.assign_external(storage + capacity, storage + 2 * capacity);
+    outputs.clear();
 }
 
 PlayableConnectionPool::PlayableConnectionPool()
@@ -51,11 +59,12 @@ AtomicStack& PlayableConnectionPool::FreeList(const int32_t sizeClass)
 
 PlayableConnections* PlayableConnectionPool::Create(const int32_t sizeClass)
 {
-    void* const memory = NewWithLabel(sizeof(PlayableConnections), MemoryLabel::Director, alignof(PlayableConnections),
-                                      __FILE__, __LINE__);
+    const size_t bytes = kStorageOffset + 2 * CapacityOf(sizeClass) * sizeof(PlayablePort);
+    void* const memory = NewWithLabel(bytes, MemoryLabel::Director, kRecordAlignment, __FILE__, __LINE__);
     m_Created[sizeClass].fetch_add(1);
     m_InUse[sizeClass].fetch_add(1);
-    return ::new (memory) PlayableConnections(sizeClass);
+    PlayablePort* const storage = reinterpret_cast<PlayablePort*>(static_cast<uint8_t*>(memory) + kStorageOffset);
+    return ::new (memory) PlayableConnections(sizeClass, storage);
 }
 
 PlayableConnections* PlayableConnectionPool::Acquire(const int32_t sizeClass)

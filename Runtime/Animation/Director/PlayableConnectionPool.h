@@ -15,8 +15,10 @@ struct PlayablePort
     Playable* node;
 };
 
-// The ports of one node, pooled by size class: both arrays are reserved to 4 << class
-// entries. The first word links the record on its class's free list.
+// The ports of one node, pooled by size class: both arrays hold 4 << class entries in
+// storage that follows the record in its own block (inputs first), so a walk reads a
+// node's ports next to their counts. Only the largest class grows past that, into
+// buffers of its own. The first word links the record on its class's free list.
 struct PlayableConnections
 {
     PlayableConnections* link = nullptr;
@@ -24,7 +26,8 @@ struct PlayableConnections
     dynamic_array<PlayablePort> outputs;
     int32_t sizeClass = 0;
 
-    explicit PlayableConnections(int32_t sizeClass);
+    // storage: room for both arrays' entries of the class.
+    PlayableConnections(int32_t sizeClass, PlayablePort* storage);
 };
 
 // The process-wide pool of port records. Lock-free: acquire and release may run on
