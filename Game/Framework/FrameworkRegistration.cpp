@@ -6,6 +6,7 @@
 #include "Game/Framework/RunEffects.h"
 #include "Game/Framework/SpectrumVisualiser.h"
 #include "Game/Framework/SpinningHazard.h"
+#include "Game/Framework/StartSceneLoader.h"
 #include "Game/Framework/TitleMenu.h"
 #include "Game/Framework/TurretEnemy.h"
 #include "Game/Shared/EnemyDefinition.h"
@@ -44,10 +45,15 @@ bool RegisterFrameworkClasses(ManagedImage* const image)
     ManagedClass* const titleStep = CreateGameScriptClass<TitleMenuStep>(image, space, "TitleMenuStep");
     ManagedClass* const pieceSet = CreateGameScriptClass<TurretPieceSet>(image, space, "TurretPieceSet");
     ManagedClass* const debris = CreateGameScriptClass<DebrisPiece>(image, space, "DebrisPiece");
+    ManagedClass* const start = CreateGameScriptClass<StartSceneLoader>(image, space, "StartSceneLoader");
     if (orbiter == nullptr || boss == nullptr || turret == nullptr || hazard == nullptr || loading == nullptr ||
         visualiser == nullptr || despawner == nullptr || bonus == nullptr || title == nullptr || titleStep == nullptr ||
-        pieceSet == nullptr || debris == nullptr)
+        pieceSet == nullptr || debris == nullptr || start == nullptr)
         return false;
+    ManagedClassBuilder(start)
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&StartSceneLoader::Install>("Install", kMethodAttributePublic | kMethodAttributeStatic)
+        .Method<&StartSceneLoader::Start>("Start");
     ManagedClassBuilder(title)
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(TitleMenu, PanelA))

@@ -1,10 +1,12 @@
 #!/bin/bash
 # The data builder's command line: the kind of data and the folder, and its
 # refusals with their exit codes and messages.
-# Usage: data-builder-command-line.sh <deroz-data-builder> <scratch folder>
+# The game's data is the player's: its start scene moves on to the title.
+# Usage: data-builder-command-line.sh <deroz-data-builder> <scratch folder> <deroz-player>
 set -u
 builder=$1
 scratch=$2
+player=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 failed=0
@@ -47,5 +49,13 @@ for file in level0 level1 level2 level3 globalgamemanagers; do
         failed=1
     fi
 done
+ln "$player" "$scratch/Game/deroz-player" 2>/dev/null || cp "$player" "$scratch/Game/deroz-player"
+output=$(XDG_DATA_HOME="$scratch/home" "$scratch/Game/deroz-player" -batchmode -frames 20 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || ! grep -qF "scene 'Title'" <<<"$output"; then
+    echo "FAILED: the player on the game's data: exit $status, not at the title:"
+    echo "$output" | tail -20
+    failed=1
+fi
 rm -rf "$scratch"
 exit $failed

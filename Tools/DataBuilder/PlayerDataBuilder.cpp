@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/DerozGameImage.h"
+#include "Game/Shared/GameScriptRegistry.h"
 #include "Managed/Engine/DerozEngineImage.h"
 #include "Managed/Sample/SampleScripts.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -384,6 +385,9 @@ PlayerDataDescription GetGamePlayerData()
     PlayerDataDescription description;
     description.assemblies = {"DerozEngine.dll", "DerozEngine.UI.dll", "DerozGame.dll"};
     description.runOnLoadAssembly = "DerozGame.dll";
+    // The start scene moves on to the title at once.
+    description.runOnLoadNamespace = game::kFrameworkNamespace;
+    description.beforeAwake = {{"StartSceneLoader", "Install"}};
     description.rootObjects = 0;
     description.childrenPerRoot = 0;
     description.statusBarHidden = true;

@@ -56,6 +56,8 @@ protected:
         PlayerDataDescription description = GetGamePlayerData();
         description.assemblies.push_back("DerozGameRun.dll");
         description.runOnLoadAssembly = "DerozGameRun.dll";
+        description.runOnLoadNamespace = "";
+        // The scene-flow stand-in takes the start scene's loader's place.
         description.beforeAwake = {{"GameProbe", "Install"}};
         description.prefabAreas.push_back(&AddHarnessPrefabs);
         return description;

@@ -1,0 +1,21 @@
+#include "Game/Framework/StartSceneLoader.h"
+
+#include "Game/Shared/GameLiterals.h"
+#include "Managed/Engine/GameObject.h"
+#include "Managed/Engine/GenericLookups.h"
+#include "Managed/Engine/SceneManager.h"
+#include "Platform/ManagedRuntime/ManagedString.h"
+
+namespace game::framework
+{
+void StartSceneLoader::Install()
+{
+    DerozEngine::GameObject* const host = DerozEngine::GameObject::New(System::String::NewUtf8("StartSceneLoader"));
+    host->AddComponent<StartSceneLoader>();
+}
+
+void StartSceneLoader::Start()
+{
+    DerozEngine::SceneManagement::SceneManager::LoadScene(literals::TitleSceneIndex);
+}
+} // namespace game::framework

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Managed/Engine/MonoBehaviour.h"
+
+namespace game::framework
+{
+// The start scene's one job: on its first frame it loads the title (build
+// index 1). Installed by the game's run-on-load method before the start
+// scene wakes, on an object of that scene.
+class StartSceneLoader final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    // The run-on-load method: the object "StartSceneLoader" with this
+    // component.
+    static void Install();
+    void Start();
+};
+} // namespace game::framework
