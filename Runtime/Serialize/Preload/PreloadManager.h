@@ -28,7 +28,7 @@ public:
     PreloadManagerOperation() = default;
 
     bool IsDone() const override { return GetState() == kDone; }
-    float GetProgress() const override { return m_Progress; }
+    float GetProgress() const override { return m_Progress.load(std::memory_order_relaxed); }
     int32_t GetPriority() const override { return m_Priority; }
     void SetPriority(const int32_t priority) override { m_Priority = priority; }
 
@@ -52,7 +52,7 @@ public:
 
 protected:
     // Written by the loading thread while it performs, read by anyone.
-    float m_Progress = 0.0f;
+    std::atomic<float> m_Progress{0.0f};
 
 private:
     std::atomic<int32_t> m_State{kWaiting};

@@ -239,4 +239,38 @@ TEST_F(PreloadManagerTests, AnOperationThatMustCompleteNextFrameFinishesEverythi
     EXPECT_EQ(GetPreloadManager().GetThreadPriority(), Thread::kLowPriority);
 }
 
+// Operations queued in bursts with mixed priorities while the thread performs
+// and the main thread integrates frame by frame: every one completes, and
+// integration follows the order the thread performed them in.
+TEST_F(PreloadManagerTests, OperationsQueuedWhileTheThreadPerformsAllCompleteInPerformOrder)
+{
+    PreloadManager& manager = GetPreloadManager();
+    int queued = 0;
+    for (int frame = 0; frame < 200 || manager.IsLoadingOrQueued(); ++frame)
+    {
+        ASSERT_LT(frame, 100000);
+        if (frame < 200 && frame % 2 == 0)
+        {
+            for (int i = 0; i < 3; ++i)
+                Queue(("op" + std::to_string(queued++)).c_str(), (frame + i) % 5);
+        }
+        manager.UpdatePreloading();
+        for (const RecordingOperation* operation : m_Operations)
+            operation->GetProgress();
+    }
+    std::vector<std::string> performed;
+    std::vector<std::string> integrated;
+    for (const std::string& entry : m_Journal.Take())
+    {
+        if (entry.rfind("perform ", 0) == 0)
+            performed.push_back(entry.substr(8));
+        else
+            integrated.push_back(entry.substr(10));
+    }
+    EXPECT_EQ(static_cast<int>(performed.size()), queued);
+    EXPECT_EQ(integrated, performed);
+    for (const RecordingOperation* operation : m_Operations)
+        EXPECT_TRUE(operation->IsDone());
+}
+
 } // namespace

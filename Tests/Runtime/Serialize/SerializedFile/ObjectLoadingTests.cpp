@@ -384,11 +384,11 @@ TEST_F(ObjectLoadingTests, StrippedClassIsReportedOnEveryDereferenceAndResolvesT
 
 TEST_F(ObjectLoadingTests, LoadProgressCountsObjectsAndCallsBack)
 {
-    float output = -1.0f;
+    std::atomic<float> output{-1.0f};
     LoadProgress empty;
     empty.progressOutput = &output;
     empty.Advance();
-    EXPECT_EQ(output, 1.0f);
+    EXPECT_EQ(output.load(), 1.0f);
 
     SerializedFileWriter writer({});
     for (const int64_t localIdentifier : {1, 2, 3})
@@ -408,7 +408,7 @@ TEST_F(ObjectLoadingTests, LoadProgressCountsObjectsAndCallsBack)
     ASSERT_EQ(GetPersistentManager().ReadWholeFileIntoQueue(path.c_str(), nullptr, nullptr, -1, false, progress), 0);
     // The stripped class is not loadable and not counted.
     EXPECT_EQ(progress.total, 3.0f);
-    EXPECT_EQ(output, 0.5f);
+    EXPECT_EQ(output.load(), 0.5f);
     EXPECT_EQ(seen, (std::vector<int32_t>{IDOf(path, 1), IDOf(path, 2), IDOf(path, 3)}));
     GetPersistentManager().IntegrateAllQueuedObjects();
 }
