@@ -178,7 +178,9 @@ TEST_F(BulletVariantTest, ATintedBulletColoursItsFirstSpriteAndItsParticlesFromI
         EXPECT_NEAR(tint.g, 0.0f, 1e-4f);
         EXPECT_EQ(BulletStandIns::startColourSets, withParticles ? 1 : 0);
         if (withParticles)
+        {
             EXPECT_NEAR(BulletStandIns::startColour.r + BulletStandIns::startColour.b, 1.0f, 5e-3f);
+        }
     }
 }
 

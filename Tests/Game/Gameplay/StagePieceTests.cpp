@@ -142,7 +142,9 @@ TEST_F(StagePieceTest, ACrateLeftOfTheViewLeavesOnItsFirstFrame)
         Step();
         EXPECT_EQ(Object::op_Implicit(crate), x > -8.0f) << x;
         if (x > -8.0f)
+        {
             EXPECT_NEAR(crate->get_transform()->get_position().x, x - 3.0f * 0.02f, 1e-4f) << "it drifts left";
+        }
     }
 }
 } // namespace

@@ -108,7 +108,9 @@ TEST_F(SwarmBossTest, TheGlideInTakesThreeSecondsLessTheSpeedAndNoneAtOrPastThre
         m_Boss->Enter();
         StepFor(c.before);
         if (c.before > 0.0)
+        {
             EXPECT_EQ(m_Boss->movementMode, game::Actor::kStoppedMode) << c.speed;
+        }
         StepFor(c.after);
         EXPECT_EQ(m_Boss->movementMode, game::Actor::kHoverMode) << c.speed;
         EXPECT_NEAR(m_Boss->get_transform()->get_position().x, 4.5f, 1e-3f) << c.speed;

@@ -153,7 +153,9 @@ TEST_F(PortPlacementTest, LaidOutLabelsPlaceTheirPortOnRepaintOnly)
             });
         ASSERT_EQ(nullptr, raised) << ManagedExceptionMessage(raised);
         if (type == DerozEngine::EventType::MouseDown)
+        {
             EXPECT_FLOAT_EQ(20.0f, input->sidePosition) << "outside repaint the position stays";
+        }
     }
     EXPECT_FLOAT_EQ(labelCentre + 30.0f, input->sidePosition);
     ASSERT_EQ(1u, DrawsOf("label").size());

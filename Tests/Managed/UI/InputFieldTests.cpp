@@ -108,7 +108,9 @@ TEST_P(InputFieldBothPathsTest, TypingStopsAtTheLimit)
     Step();
     EXPECT_EQ(Value(field), "abcde");
     if (GetParam())
+    {
         EXPECT_EQ(std::string(KeyboardGetText().c_str()), "abcde") << "the keyboard is cut back";
+    }
 }
 
 TEST_P(InputFieldBothPathsTest, AValidationCallbackReplacesTheBuiltInOne)

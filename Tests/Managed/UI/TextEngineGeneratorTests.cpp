@@ -54,7 +54,9 @@ TEST_F(TextEngineGeneratorTest, TheFreeFontLaysAWordOutInsideItsRectLeftToRight)
         EXPECT_GT(first.y, -20.0f) << quad;
         EXPECT_LT(first.y, 20.0f) << quad;
         if (quad > 0)
+        {
             EXPECT_GT(first.x, mesh[(quad - 1) * 4].x) << quad;
+        }
     }
     // Centred: the word's left and right margins match within a glyph.
     const float left = mesh[0].x + 100.0f;

@@ -192,6 +192,17 @@ inline void FakeDestroyObjectWithChecks(Object* object, int)
         return;
     if (!object->IsDerivedFromClass(Deroz::GameObject::kClassID))
     {
+        // A component leaves its game object's list before it goes.
+        if (object->IsDerivedFromClass(Deroz::Component::kClassID))
+        {
+            Deroz::Component* component = static_cast<Deroz::Component*>(object);
+            if (Deroz::GameObject* owner = component->GetGameObjectPtr())
+            {
+                const int index = owner->GetComponentIndex(component);
+                if (index >= 0)
+                    owner->RemoveComponentAtIndex(index);
+            }
+        }
         DestroyObjectNow(object);
         return;
     }

@@ -311,7 +311,7 @@ struct FakeScripting
         hooks.willDestroyScriptObject = [](Object& behaviour)
         { destroyedScriptObjects.push_back(behaviour.GetName()); };
         hooks.livenessBegin = [](int, void (*report)(void**, int, void*), void* userData) {
-            return reinterpret_cast<ManagedLivenessState*>(new Liveness{report, userData});
+            return reinterpret_cast<ManagedLivenessState*>(new Liveness{report, userData, {}});
         };
         hooks.livenessFromBehaviour = [](Object& behaviour, ManagedLivenessState* state)
         {

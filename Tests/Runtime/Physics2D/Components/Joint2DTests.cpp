@@ -199,10 +199,16 @@ TEST_F(Joint2DTests, AJointPastItsBreakForceIsReportedAndDestroyedOnce)
 
     // Just below it breaks: one message, the component destroyed that step.
     const int32_t instanceID = joint.GetInstanceID();
+    Deroz::GameObject& owner = joint.GetGameObject();
+    const int componentsBefore = owner.GetComponentCount();
     joint.SetBreakForce(pull * 0.99f);
     Step(1);
     EXPECT_EQ(gBreaks, (std::vector<std::string>{"Hanging DistanceJoint2D"}));
     EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
+    // Its game object no longer lists it.
+    EXPECT_EQ(owner.GetComponentCount(), componentsBefore - 1);
+    for (int i = 0; i < owner.GetComponentCount(); ++i)
+        EXPECT_NE(owner.GetComponentClassIDAtIndex(i), DistanceJoint2D::kClassID);
     EXPECT_EQ(BreakableCount(*m_Manager), 0u);
     Step(2);
     EXPECT_EQ(gBreaks.size(), 1u);
