@@ -53,6 +53,7 @@ AnimationClip::~AnimationClip()
 
 void AnimationClip::PrepareForDelete()
 {
+    m_BeingDeleted = true;
     SendToUsers(kOnDidDeleteMotion);
     m_UserList.Clear();
 }

@@ -128,6 +128,9 @@ public:
     static void FireEvents(const AnimationEventList& events, float previousTime, float currentTime, bool reverse,
                            AnimationEventDispatch dispatch, void* context);
 
+    // From the start of its deletion: its users rebuild what they hold without it.
+    bool IsBeingDeleted() const { return m_BeingDeleted; }
+
     // The muscle record when the clip has one (the pointer set and a non-zero size).
     const zivizad::ClipMuscleConstant* GetMuscleClip() const;
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
@@ -168,4 +171,5 @@ private:
     zivizad::memory::ChainedAllocator m_ClipAllocator;
     zivizad::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
+    bool m_BeingDeleted = false;
 };

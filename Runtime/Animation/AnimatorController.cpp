@@ -4,10 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/BuiltinMessages.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
@@ -16,6 +18,10 @@ namespace
 {
 using NameTableEntries = SerializedMap<SerializedPair<uint32_t, EngineString>, MemoryLabel::TempAlloc>;
 
+void OnControllerClipChanged(Object* const receiver, int32_t, const MessageArgument&)
+{
+    static_cast<AnimatorController*>(receiver)->OnClipChanged();
+}
 } // namespace
 
 RuntimeAnimatorController::RuntimeAnimatorController(const MemoryLabel label)
@@ -28,6 +34,17 @@ void RuntimeAnimatorController::PrepareForDelete()
     m_Users.SendMessage(kOnDidModifyAnimatorController, MessageArgument{});
     m_Users.Clear();
     m_Dependencies.Clear();
+}
+
+void RuntimeAnimatorController::RebuildClipDependencies()
+{
+    m_Dependencies.Clear();
+    const dynamic_array<PPtr<AnimationClip>> clips = CopyAnimationClips();
+    for (const PPtr<AnimationClip>& reference : clips)
+    {
+        if (AnimationClip* const clip = reference)
+            clip->AddUser(m_Dependencies);
+    }
 }
 
 template <class TransferFunction>
@@ -64,8 +81,51 @@ void AnimatorController::PrepareForDelete()
     RuntimeAnimatorController::PrepareForDelete();
 }
 
+void AnimatorController::PostLoadSetup(const int mode)
+{
+    RuntimeAnimatorController::PostLoadSetup(mode);
+    if (m_ClipBindingSet == nullptr && m_Controller != nullptr)
+    {
+        RebuildClipDependencies();
+        RebuildClipBindingSet();
+    }
+}
+
+dynamic_array<PPtr<AnimationClip>> AnimatorController::CopyAnimationClips() const
+{
+    return m_AnimationClips;
+}
+
+void AnimatorController::RebuildClipBindingSet()
+{
+    DestroyClipBindingSet();
+    if (m_Controller == nullptr)
+        return;
+    dynamic_array<PPtr<AnimationClip>> clips = m_AnimationClips;
+    for (PPtr<AnimationClip>& reference : clips)
+    {
+        const AnimationClip* const clip = reference;
+        if (clip != nullptr && clip->IsBeingDeleted())
+            reference.SetInstanceID(0);
+    }
+    m_ClipBindingSet = BuildClipBindingSetForController(m_Controller, clips, m_SetAllocator);
+}
+
+void AnimatorController::DestroyClipBindingSet()
+{
+    ::DestroyClipBindingSet(m_ClipBindingSet, m_SetAllocator);
+    m_ClipBindingSet = nullptr;
+}
+
+void AnimatorController::OnClipChanged()
+{
+    RebuildClipBindingSet();
+    m_Users.SendMessage(kOnDidModifyAnimatorController, MessageArgument{});
+}
+
 void AnimatorController::ReleaseRuntimeData()
 {
+    DestroyClipBindingSet();
     m_Controller = nullptr;
     m_TOS.clear();
     m_Allocator.Reset();
@@ -216,6 +276,10 @@ void AnimatorController::RegisterClassInfo()
 
 void AnimatorController::InitializeClass()
 {
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMotion, &OnControllerClipChanged,
+                                              kMessageArgumentNone);
+    Deroz::GameObject::RegisterMessageHandler(kClassID, kOnDidDeleteMotion, &OnControllerClipChanged,
+                                              kMessageArgumentNone);
     RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
     RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
     RegisterRenamedField("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Player/Support/UserList.h"
 #include "Runtime/Serialize/Transfer/SerializedPair.h"
 
+struct ClipBindingSet;
 namespace zivizad
 {
 struct ControllerConstant;
@@ -76,11 +78,17 @@ public:
     DECLARE_OBJECT_TRANSFERS;
 
     virtual const zivizad::ControllerConstant* GetControllerConstant() const = 0;
+    // The binding set of the controller's clips; null until built or without a blob.
+    virtual const ClipBindingSet* GetClipBindingSet() const = 0;
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
     // The name of a hashed identifier; empty when the table has none.
     virtual const EngineString& GetStringFromID(uint32_t id) const = 0;
     virtual const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const = 0;
     virtual const StateMachineBehaviourVectorDescription& GetBehaviourDescription() const = 0;
+    // Makes the controller a user of every clip of its list that resolves, and of no other.
+    virtual void RebuildClipDependencies();
+    // A new array with the clip list's references.
+    virtual dynamic_array<PPtr<AnimationClip>> CopyAnimationClips() const = 0;
 
     UserList& GetUsers() { return m_Users; }
     UserList& GetDependencies() { return m_Dependencies; }
@@ -107,9 +115,13 @@ public:
 
     int GetClassIDVirtual() const override { return kClassID; }
     void PrepareForDelete() override;
+    // Builds the clip binding set once the blob is there.
+    void PostLoadSetup(int mode) override;
     DECLARE_OBJECT_TRANSFERS;
 
     const zivizad::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
+    const ClipBindingSet* GetClipBindingSet() const override { return m_ClipBindingSet; }
+    dynamic_array<PPtr<AnimationClip>> CopyAnimationClips() const override;
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
     const EngineString& GetStringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_StateMachineBehaviours; }
@@ -118,8 +130,12 @@ public:
         return m_StateMachineBehaviourVectorDescription;
     }
 
-    // Forgets the blob and the name table and frees the allocator, the clip and behaviour lists.
+    // Forgets the binding set, the blob and the name table and frees the allocator, the clip
+    // and behaviour lists.
     void ReleaseRuntimeData();
+    // A clip changed or goes away: the set is built again (without clips being deleted),
+    // then the users hear "OnDidModifyAnimatorController".
+    void OnClipChanged();
 
     static void RegisterClassInfo();
     // The converting reader's former field names of the controller blob.
@@ -141,6 +157,13 @@ private:
     // After a read: the blob's indices and the behaviour ranges against what they index.
     bool IsLoadedDataValid() const;
 
+    // The binding set of the loaded blob, or null; clips being deleted contribute nothing.
+    void RebuildClipBindingSet();
+    void DestroyClipBindingSet();
+
     zivizad::memory::ChainedAllocator m_Allocator;
     zivizad::ControllerConstant* m_Controller = nullptr;
+    // The set is rebuilt whenever a clip changes, so it has a heap of its own.
+    zivizad::memory::ZivizadAllocator m_SetAllocator{MemoryLabel::Animation};
+    ClipBindingSet* m_ClipBindingSet = nullptr;
 };

@@ -7,12 +7,19 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Objects/Messages/MessageDefinitionList.h"
+#include "Runtime/Objects/Messages/MessageHandlerRegistration.h"
 #include "Runtime/Serialize/Blob/BlobTransferInstances.h"
 #include "Tests/Runtime/Animation/Support/BlobTransferTestSupport.h"
+#include "Tests/Runtime/Animation/Support/StoredClip.h"
 #include "Tests/Runtime/Objects/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/Support/ErrorLogCapture.h"
+#include "Tests/Support/ClipBuilder.h"
 #include "Tests/Support/ControllerBuilder.h"
 
 using namespace zivizad;
@@ -91,6 +98,33 @@ protected:
         ObjectModelTest::RegisterClasses();
         RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassInfo,
                                &AnimatorController::InitializeClass, nullptr, nullptr);
+        RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    // A clip with a muscle record of one streamed float curve per attribute (class 23).
+    AnimationClip* NewClipAnimating(const std::vector<const char*>& attributes)
+    {
+        StoredClip stored;
+        ClipBuilder builder;
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, 0.0f));
+        curve.AddKey(Keyframe(1.0f, 1.0f));
+        for (const char* const attribute : attributes)
+        {
+            builder.AddStreamed(curve);
+            GenericBinding binding;
+            binding.path = 3;
+            binding.attribute = NameID(attribute);
+            binding.classID = 23;
+            stored.m_ClipBindingConstant.genericBindings.push_back(binding);
+        }
+        stored.m_MuscleClip = new (stored.allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+        stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+        stored.m_MuscleClipSize = 100;
+        AnimationClip* const clip = static_cast<AnimationClip*>(
+            Object::CreateByClassID(AnimationClip::kClassID, 0, MemoryLabel::Animation, CreationMode::RegisterNow));
+        ReadStoredClip<BinaryReadTransfer>(*clip, stored.Write());
+        return clip;
     }
 
     AnimatorController* NewController()
@@ -437,4 +471,68 @@ TEST_F(AnimatorControllerTests, ConvertingReadsUpgradeOlderStatesAndNodes)
     EXPECT_EQ(read.m_DestinationState, 2u);
     EXPECT_EQ(read.m_ExitTime, 0.9f);
     EXPECT_TRUE(read.m_OrderedInterruption);
+}
+
+namespace
+{
+struct HeardSet
+{
+    uint32_t floatCount;
+    bool firstClipLeftOut;
+};
+AnimatorController* s_Controller = nullptr;
+std::vector<HeardSet> s_Heard;
+} // namespace
+
+TEST_F(AnimatorControllerTests, AChangedOrDeletedClipRebuildsTheSetBeforeTheUsersHear)
+{
+    RegisterBuiltinMessageDefinitions(nullptr);
+    CreateMessageHandler();
+    AnimatorController::InitializeClass();
+    RegisterMessageHandler(
+        58, kOnDidModifyAnimatorController,
+        [](Object*, int32_t, const MessageArgument&)
+        {
+            const ClipBindingSet* const set = s_Controller->GetClipBindingSet();
+            s_Heard.push_back({set->floatBindingCount, set->clipSet->m_Clips[0].m_Clip == nullptr});
+        },
+        0);
+    InitializeMessageHandlers();
+    s_Heard.clear();
+
+    AnimationClip* const walk = NewClipAnimating({"m_Shared", "m_WalkOnly"});
+    AnimationClip* const run = NewClipAnimating({"m_Shared"});
+    StoredController stored;
+    FillSample(stored);
+    stored.m_AnimationClips[0] = PPtr<AnimationClip>(walk);
+    stored.m_AnimationClips[1] = PPtr<AnimationClip>(run);
+    AnimatorController* const controller = ReadSample(stored, 0);
+    s_Controller = controller;
+    EXPECT_EQ(controller->GetClipBindingSet(), nullptr) << "built after load";
+    controller->PostLoadSetup(0);
+    ASSERT_NE(controller->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(controller->GetClipBindingSet()->floatBindingCount, 2u);
+    EXPECT_EQ(controller->GetClipBindingSet()->clipSet->m_LayerCount, 2u);
+    EXPECT_EQ(walk->GetUserList().GetSize(), 1) << "the controller uses its clips";
+    EXPECT_EQ(controller->CopyAnimationClips().size(), 3u);
+
+    Object* const animator = Object::CreateByClassID(58, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow);
+    UserListNode node(animator);
+    controller->GetUsers().AddUser(node);
+    walk->SetName("Walk");
+    Object::DeleteLocked(walk);
+    ASSERT_EQ(s_Heard.size(), 2u);
+    EXPECT_EQ(s_Heard[0].floatCount, 2u);
+    EXPECT_FALSE(s_Heard[0].firstClipLeftOut);
+    EXPECT_EQ(s_Heard[1].floatCount, 1u) << "the deleted clip's own curve is gone";
+    EXPECT_TRUE(s_Heard[1].firstClipLeftOut);
+    EXPECT_EQ(controller->GetClipBindingSet()->clipSet->m_Clips[1].m_Clip, run->GetMuscleClip());
+
+    node.Clear();
+    Object::DeleteLocked(controller);
+    Object::DeleteLocked(run);
+    Object::DeleteLocked(animator);
+    s_Controller = nullptr;
+    CleanupMessageHandler();
+    ReleaseMessageDefinitionList(nullptr);
 }
