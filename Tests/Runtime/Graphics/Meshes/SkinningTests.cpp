@@ -306,6 +306,68 @@ TEST_P(SkinningJobTests, JobsGiveTheSameBytesForAnyWorkerCount)
     }
 }
 
+// A pose job fills each record's skin matrices; the skinning job, scheduled at
+// once with the pose fence in its record, waits for it before reading them,
+// and frees the record itself.
+struct PoseJobData
+{
+    SkinMeshInfo* info;
+    const std::vector<Matrix4x4f>* bones;
+    float lift;
+};
+
+void ComputePoseJob(void* userData)
+{
+    const PoseJobData& pose = *static_cast<PoseJobData*>(userData);
+    for (uint32_t bone = 0; bone < kSkinBoneCount; ++bone)
+    {
+        pose.info->skinMatrices[bone] = (*pose.bones)[bone];
+        pose.info->skinMatrices[bone].Get(2, 3) += pose.lift;
+    }
+}
+
+TEST_P(SkinningJobTests, SkinningWaitsForThePoseJobItsRecordNames)
+{
+    const std::vector<Matrix4x4f> bones = SkinTestBones();
+    constexpr uint32_t kVertices = 200;
+    constexpr int kJobs = 16;
+    const std::vector<float> source = SkinTestVertices(kVertices, 10);
+    const std::vector<uint8_t> influences = SkinTestInfluences(4, kVertices);
+    std::vector<std::vector<uint8_t>> outputs(kJobs, std::vector<uint8_t>(kVertices * 40));
+    std::vector<PoseJobData> poses(kJobs);
+    std::vector<JobFence> fences(kJobs);
+    for (int job = 0; job < kJobs; ++job)
+    {
+        SkinMeshInfo* const info = SkinMeshInfo::Allocate(kSkinBoneCount, 0);
+        info->bonesPerVertex = 4;
+        info->boneCount = kSkinBoneCount;
+        info->influences = influences.data();
+        info->source = reinterpret_cast<const uint8_t*>(source.data());
+        info->output = outputs[job].data();
+        info->inputStride = info->outputStride = 40;
+        info->normalOffset = 12;
+        info->tangentOffset = 24;
+        info->hasNormals = info->hasTangents = true;
+        info->vertexCount = kVertices;
+        poses[job] = PoseJobData{info, &bones, 0.5f * float(job)};
+        ScheduleJob(info->skinPoseFence, &ComputePoseJob, &poses[job]);
+        ScheduleJob(fences[job], &DeformSkinnedMeshJob, info);
+    }
+    for (JobFence& fence : fences)
+        SyncJobFence(fence);
+
+    std::vector<uint8_t> expected(kVertices * 40);
+    for (int job = 0; job < kJobs; ++job)
+    {
+        std::vector<Matrix4x4f> moved = bones;
+        for (Matrix4x4f& bone : moved)
+            bone.Get(2, 3) += 0.5f * float(job);
+        SkinVerticesScalar(4, true, true, moved.data(), reinterpret_cast<const uint8_t*>(source.data()), kVertices,
+                           influences.data(), expected.data());
+        EXPECT_EQ(outputs[job], expected) << "job " << job;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, SkinningJobTests, ::testing::Values(0, 3));
 
 TEST(VertexKernels, TransformPackingAndGeneratedChannels)
