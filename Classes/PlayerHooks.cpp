@@ -339,7 +339,7 @@ void ReportPlayerRun()
     const TimeManager* const time = GetTimeManagerPtr();
     dynamic_array<Object*> gameObjects(MemoryLabel::TempAlloc);
     Object::FindObjectsOfType(Deroz::GameObject::kClassID, gameObjects, false);
-    const RuntimeSceneManager* const scenes = GetRuntimeSceneManagerIfExists();
+    const RuntimeSceneManager* const scenes = GetRuntimeSceneManagerPtr();
     const RuntimeScene* const active = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
     ConsolePrintf("Ran %d frames; scene '%s' holds %zu root objects, %zu game objects alive\n",
                   time != nullptr ? static_cast<int>(time->GetFrameCount()) : 0,

@@ -189,7 +189,7 @@ void Canvas::CheckConsistency()
     if (m_ScaleFactor < kMinimumScaleFactorValid)
         m_ScaleFactor = kMinimumScaleFactorValid;
 
-    CanvasManager* const manager = GetCanvasManager();
+    CanvasManager* const manager = GetCanvasManagerPtr();
     if (m_ParentCanvas != nullptr && manager != nullptr)
     {
         const bool nested = m_ParentCanvas->IsInNestedList(*this);
@@ -220,7 +220,7 @@ void Canvas::CheckConsistency()
 
 void Canvas::AddToManager()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->AddCanvas(*this);
     BroadcastFromGameObject(kOnCanvasHierarchyChanged);
     RefreshElementListMatrix();
@@ -233,7 +233,7 @@ void Canvas::RemoveFromManager()
 {
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
     {
-        if (CanvasManager* const manager = GetCanvasManager())
+        if (CanvasManager* const manager = GetCanvasManagerPtr())
             manager->RemoveCanvas(*this);
     }
     else
@@ -330,7 +330,7 @@ void Canvas::SetOverrideSorting(const bool overrideSorting)
     if (m_ParentCanvas == nullptr || overrideSorting == m_OverrideSorting)
         return;
     m_OverrideSorting = overrideSorting;
-    CanvasManager* const manager = GetCanvasManager();
+    CanvasManager* const manager = GetCanvasManagerPtr();
     if (overrideSorting)
     {
         m_ParentCanvas->RemoveNestedCanvas(*this);
@@ -355,7 +355,7 @@ void Canvas::SetSortingOrder(const int16_t order)
     m_SortingOrder = order;
     if (GetRenderMode() == kCanvasScreenSpaceOverlay)
     {
-        if (CanvasManager* const manager = GetCanvasManager())
+        if (CanvasManager* const manager = GetCanvasManagerPtr())
             manager->SortCanvases();
     }
 }
@@ -382,7 +382,7 @@ void Canvas::RefreshSortingLayerValue()
 
 int Canvas::GetRenderOrder() const
 {
-    const CanvasManager* const manager = GetCanvasManager();
+    const CanvasManager* const manager = GetCanvasManagerPtr();
     return manager != nullptr ? manager->GetRenderOrder(*this) : 0;
 }
 
@@ -410,7 +410,7 @@ void Canvas::RemoveNestedCanvas(Canvas& nested)
     if (found != m_NestedCanvases.end())
         m_NestedCanvases.erase(found);
     MarkForRebuild(kCanvasRebuildElements);
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->RemoveDirtyCanvas(nested);
 }
 
@@ -482,7 +482,7 @@ void Canvas::UpdateParentCanvas()
     }
     SetBoundsDirtyUpward(newParent);
 
-    CanvasManager* const manager = GetCanvasManager();
+    CanvasManager* const manager = GetCanvasManagerPtr();
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
     {
         if (manager != nullptr)
@@ -542,7 +542,7 @@ void Canvas::LatchRendererMoves(Transform& node)
 
 void Canvas::CanvasHierarchyChanged()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->MarkAllForRebuild();
     if (IsAddedToManager())
         UpdateParentCanvas();
@@ -694,7 +694,7 @@ void Canvas::UpdateBatches(const bool forceRect)
 
     const float alpha = GetCanvasGroupAlpha();
     RebuildElementList();
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->SyncDirtyRenderers(*this);
 
     if (m_ElementList.HasFlags(kCanvasRebuildBatches))

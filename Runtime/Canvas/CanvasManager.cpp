@@ -64,43 +64,43 @@ void SetGUIZTestMode(const float mode)
 
 void UpdateCanvasRectTransformsHook()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->UpdateCanvasRectTransforms();
 }
 
 void UpdateCameraCanvasPlacementHook()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->UpdateCameraCanvasPlacement();
 }
 
 void WillRenderCanvasesHook()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->WillRenderCanvases();
 }
 
 void EmitWorldCanvasesHook()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->EmitWorldCanvases();
 }
 
 void EmitCameraCanvasesHook()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->EmitCameraCanvases();
 }
 
 void RenderOverlaysHook(const int display)
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->RenderOverlays(display);
 }
 
 void PrepareStandaloneRenderHook(Camera&)
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
     {
         manager->UpdateCameraCanvasPlacement();
         manager->WillRenderCanvases();
@@ -109,7 +109,7 @@ void PrepareStandaloneRenderHook(Camera&)
 
 void EmitCanvasesForCameraCallback(Camera& camera)
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->EmitCanvasesForCamera(camera);
 }
 
@@ -147,7 +147,7 @@ CanvasManager::CanvasManager() : m_Canvases(MemoryLabel::Renderer)
 {
 }
 
-CanvasManager* GetCanvasManager()
+CanvasManager* GetCanvasManagerPtr()
 {
     return gCanvasManager;
 }

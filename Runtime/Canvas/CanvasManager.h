@@ -80,6 +80,6 @@ private:
 };
 
 // Null before the Canvas class is initialised and after its cleanup.
-CanvasManager* GetCanvasManager();
+CanvasManager* GetCanvasManagerPtr();
 
 } // namespace UI

@@ -175,14 +175,14 @@ void CanvasRenderer::CheckConsistency()
 
 void CanvasRenderer::WillDestroyComponent()
 {
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->RemoveDirtyRenderer(m_Canvas, *this);
 }
 
 void CanvasRenderer::MarkDirty(const uint16_t bits)
 {
     m_DirtyBits |= bits;
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->AddDirtyRenderer(m_Canvas, *this);
 }
 
@@ -325,7 +325,7 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
 {
     if (canvas == m_Canvas)
         return;
-    if (CanvasManager* const manager = GetCanvasManager())
+    if (CanvasManager* const manager = GetCanvasManagerPtr())
         manager->RemoveDirtyRenderer(m_Canvas, *this);
     m_Canvas = canvas;
 }

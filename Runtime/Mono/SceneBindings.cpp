@@ -19,14 +19,14 @@ int32_t SceneManager_get_sceneCountInBuildSettings()
 
 void SceneManager_INTERNAL_CALL_GetActiveScene(int32_t* out)
 {
-    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerIfExists();
+    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerPtr();
     const RuntimeScene* const scene = manager != nullptr ? manager->GetActiveScene() : nullptr;
     *out = scene != nullptr ? scene->GetHandle() : 0;
 }
 
 void SceneManager_INTERNAL_CALL_GetSceneAt(const int32_t index, int32_t* out)
 {
-    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerIfExists();
+    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerPtr();
     const int32_t count = manager != nullptr ? manager->GetSceneCount() : 0;
     if (index < 0 || index >= count)
         RaiseIndexOutOfRangeException("Scene index \"%d\" is out of range.", index);
@@ -64,7 +64,7 @@ ScriptingObject SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringArg 
 
 RuntimeScene* LoadedSceneWithHandle(const int32_t handle)
 {
-    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerIfExists();
+    const RuntimeSceneManager* const manager = GetRuntimeSceneManagerPtr();
     return manager != nullptr ? manager->GetSceneByHandle(handle) : nullptr;
 }
 

@@ -178,7 +178,7 @@ void DestroyAsyncReadManager()
     s_AsyncReadManager = nullptr;
 }
 
-AsyncReadManager* GetAsyncReadManager()
+AsyncReadManager* GetAsyncReadManagerPtr()
 {
     return s_AsyncReadManager;
 }

@@ -55,7 +55,7 @@ private:
 
 void CreateAsyncReadManager();
 void DestroyAsyncReadManager();
-AsyncReadManager* GetAsyncReadManager();
+AsyncReadManager* GetAsyncReadManagerPtr();
 
 void AsyncReadRequest(AsyncReadCommand& command);
 void AsyncReadWaitForCompletion(AsyncReadCommand& command);

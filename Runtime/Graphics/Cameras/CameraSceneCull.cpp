@@ -71,7 +71,7 @@ void CullCameraScene(Camera& camera, CameraCullOutput& output, const uint32_t re
     CullingParameters& parameters = results->parameters;
     FillCameraCullingParameters(camera, parameters);
 
-    if (CullingGroupManager* const cullingGroups = GetCullingGroupManager())
+    if (CullingGroupManager* const cullingGroups = GetCullingGroupManagerPtr())
         cullingGroups->Cull(parameters, camera.GetInstanceID());
 
     if (hooks.updateQueuedRenderers != nullptr)

@@ -412,7 +412,7 @@ RuntimeSceneManager& GetRuntimeSceneManager()
     return *gRuntimeSceneManager;
 }
 
-RuntimeSceneManager* GetRuntimeSceneManagerIfExists()
+RuntimeSceneManager* GetRuntimeSceneManagerPtr()
 {
     return gRuntimeSceneManager;
 }

@@ -105,7 +105,7 @@ bool IsSceneInLoadedAssetBundle(const char* sceneName);
 void MarkSceneLevelManagersReachable(GenericSlowGarbageCollector& collector);
 
 RuntimeSceneManager& GetRuntimeSceneManager();
-RuntimeSceneManager* GetRuntimeSceneManagerIfExists();
+RuntimeSceneManager* GetRuntimeSceneManagerPtr();
 // The manager's init and cleanup callbacks.
 void CreateRuntimeSceneManager(void* userData);
 void DestroyRuntimeSceneManager(void* userData);

@@ -191,7 +191,7 @@ void Transform::PostLoadSetup(const int mode)
     if (m_SceneRootNode.IsInList() || m_Father != nullptr || IsPersistent())
         return;
 
-    RuntimeSceneManager* manager = GetRuntimeSceneManagerIfExists();
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
     if (manager == nullptr)
         return;
     RuntimeScene* scene = manager->GetIntegratingScene();
@@ -887,7 +887,7 @@ void Transform::AddToActiveSceneRoots()
 {
     if (m_Father != nullptr || IsPersistent())
         return;
-    RuntimeSceneManager* manager = GetRuntimeSceneManagerIfExists();
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
     RuntimeScene* scene = manager != nullptr ? manager->GetActiveScene() : nullptr;
     if (scene != nullptr)
         scene->AddRootTransform(*this);

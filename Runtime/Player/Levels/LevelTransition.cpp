@@ -56,7 +56,7 @@ void UnloadPreviousLevel()
     for (const int32_t instanceID : gameObjects)
         DestroyObjectWithChecks(Object::IDToPointer(instanceID), false);
 
-    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerIfExists())
+    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
         manager->UnloadAllScenes();
     EngineCallbackRegistry::Get().didUnloadPreviousLevel.Invoke();
 

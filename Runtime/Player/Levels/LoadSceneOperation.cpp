@@ -69,7 +69,7 @@ LoadSceneOperation::~LoadSceneOperation()
         persistentManager->ReleaseParkedQueue(m_PostLoadQueue);
     if (m_Scene != nullptr && m_Scene->GetLoadState() == kSceneLoading)
     {
-        if (RuntimeSceneManager* manager = GetRuntimeSceneManagerIfExists())
+        if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
             manager->RemoveScene(m_Scene);
     }
 }

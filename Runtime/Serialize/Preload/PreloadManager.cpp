@@ -253,7 +253,7 @@ PreloadManager& GetPreloadManager()
     return *gPreloadManager;
 }
 
-PreloadManager* GetPreloadManagerIfExists()
+PreloadManager* GetPreloadManagerPtr()
 {
     return gPreloadManager;
 }

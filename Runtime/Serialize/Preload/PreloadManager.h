@@ -138,7 +138,7 @@ private:
 
 // The process-wide manager, created on the first call.
 PreloadManager& GetPreloadManager();
-PreloadManager* GetPreloadManagerIfExists();
+PreloadManager* GetPreloadManagerPtr();
 // Stops the manager when one exists, without destroying it.
 void StopPreloadManager();
 // Stops and destroys it.

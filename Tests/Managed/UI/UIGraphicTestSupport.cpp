@@ -176,7 +176,7 @@ void UIGraphicSceneTest::SetRect(Deroz::GameObject& gameObject, const float left
 void UIGraphicSceneTest::Refresh(::UI::Canvas& canvas)
 {
     canvas.RebuildElementList();
-    ::UI::GetCanvasManager()->SyncDirtyRenderers(canvas);
+    ::UI::GetCanvasManagerPtr()->SyncDirtyRenderers(canvas);
 }
 
 void UIGraphicSceneTest::PerformUpdate()

@@ -121,7 +121,7 @@ protected:
         return *CastToRectTransform(&TransformOf(gameObject));
     }
 
-    static UI::CanvasManager& Manager() { return *UI::GetCanvasManager(); }
+    static UI::CanvasManager& Manager() { return *UI::GetCanvasManagerPtr(); }
 
     static std::vector<std::string> ListedNames()
     {

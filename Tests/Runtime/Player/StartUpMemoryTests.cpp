@@ -53,7 +53,7 @@ TEST(StartUpMemoryTests, TheOverviewAttributesTheEngineManagersToTheirLabels)
     const ManagerCase cases[] = {
         {"file system", GetFileSystem(), MemoryLabel::File},
         {"background job queue", &BackgroundJobQueue::Get(), MemoryLabel::JobScheduler},
-        {"asynchronous reader", GetAsyncReadManager(), MemoryLabel::Manager},
+        {"asynchronous reader", GetAsyncReadManagerPtr(), MemoryLabel::Manager},
         {"behaviour manager", &GetBehaviourManager(), MemoryLabel::BaseObject},
     };
     MemoryManager& memory = GetMemoryManager();

@@ -29,7 +29,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     RegisterObjectModelInitCleanup();
     ExecuteInitializeCallbacks();
     ASSERT_NE(GetEventManager(), nullptr);
-    ASSERT_NE(GetRuntimeSceneManagerIfExists(), nullptr);
+    ASSERT_NE(GetRuntimeSceneManagerPtr(), nullptr);
     ASSERT_NE(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions()->size(), 71u);
 
@@ -191,7 +191,7 @@ TEST(RegisterAllClassesTests, StartUpRegistersEveryListedClassAndShutdownRelease
     EXPECT_EQ(GetGameObjectActiveLists(), nullptr);
     ExecuteCleanupCallbacks();
     EXPECT_EQ(GetEventManager(), nullptr);
-    EXPECT_EQ(GetRuntimeSceneManagerIfExists(), nullptr);
+    EXPECT_EQ(GetRuntimeSceneManagerPtr(), nullptr);
     EXPECT_EQ(GetRegisteredMessageDefinitions(), nullptr);
     EXPECT_EQ(Object::FindClassInfo(0), nullptr);
 }

@@ -31,7 +31,7 @@ CullingGroup::~CullingGroup()
 {
     if (m_ManagerIndex >= 0)
     {
-        if (CullingGroupManager* const manager = GetCullingGroupManager())
+        if (CullingGroupManager* const manager = GetCullingGroupManagerPtr())
             manager->Remove(this);
     }
     if (m_ManagedHandle != 0 && s_Services.releaseHandle != nullptr)

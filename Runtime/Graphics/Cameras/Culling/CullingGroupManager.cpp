@@ -218,7 +218,7 @@ void CullingGroupManager::RemoveAll()
     m_Groups.clear();
 }
 
-CullingGroupManager* GetCullingGroupManager()
+CullingGroupManager* GetCullingGroupManagerPtr()
 {
     return s_CullingGroupManager;
 }

@@ -33,7 +33,7 @@ private:
 };
 
 // Null outside start-up and clean-up.
-CullingGroupManager* GetCullingGroupManager();
+CullingGroupManager* GetCullingGroupManagerPtr();
 void CreateCullingGroupManager();
 // Groups still registered stay their owners'.
 void DestroyCullingGroupManager();

@@ -86,7 +86,7 @@ protected:
     static void Cull(const int32_t camera = kCamera)
     {
         const CullingParameters parameters = BoxParameters();
-        GetCullingGroupManager()->Cull(parameters, camera);
+        GetCullingGroupManagerPtr()->Cull(parameters, camera);
     }
 
     std::vector<std::unique_ptr<CullingGroup, void (*)(CullingGroup*)>> groups;
@@ -241,7 +241,7 @@ TEST_F(CullingGroupTests, RemovalMovesTheLastGroupAndDisposalDuringEventsIsSafe)
     DestroyCullingGroup(a);
     EXPECT_EQ(c->GetManagerIndex(), 0);
     EXPECT_EQ(b->GetManagerIndex(), 1);
-    EXPECT_EQ(GetCullingGroupManager()->GetGroupCount(), 2u);
+    EXPECT_EQ(GetCullingGroupManagerPtr()->GetGroupCount(), 2u);
 
     // c's script disposes b, and itself, from its first batch.
     static CullingGroup* s_Other = nullptr;
@@ -257,7 +257,7 @@ TEST_F(CullingGroupTests, RemovalMovesTheLastGroupAndDisposalDuringEventsIsSafe)
     };
     Cull();
     EXPECT_EQ(gSent.size(), 1u);
-    EXPECT_EQ(GetCullingGroupManager()->GetGroupCount(), 0u);
+    EXPECT_EQ(GetCullingGroupManagerPtr()->GetGroupCount(), 0u);
 }
 
 TEST_F(CullingGroupTests, GroupsOutliveTheManagerAsTheirScriptsOwnThem)
@@ -300,7 +300,7 @@ TEST_F(CullingGroupTests, AGroupDeletedBetweenCullsIsNeverEvaluatedAgain)
     EXPECT_TRUE(abandoned->IsVisible(1999));
 
     DestroyCullingGroup(abandoned);
-    EXPECT_EQ(GetCullingGroupManager()->GetGroupCount(), 1u);
+    EXPECT_EQ(GetCullingGroupManagerPtr()->GetGroupCount(), 1u);
     EXPECT_EQ(kept.GetManagerIndex(), 0);
     gSent.clear();
     Cull(kOtherCamera);
