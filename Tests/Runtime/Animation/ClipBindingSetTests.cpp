@@ -11,65 +11,12 @@
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
+#include "Tests/Runtime/Animation/Support/TestClipSource.h"
 #include "Tests/Support/ClipBuilder.h"
 #include "Tests/Support/CountingAllocator.h"
 
 namespace
 {
-constexpr uint16_t kTransform = 4;
-
-GenericBinding TransformCurve(const uint32_t path, const uint32_t attribute, const uint8_t customType = 0)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = kTransform;
-    binding.customType = customType;
-    return binding;
-}
-
-GenericBinding Property(const uint16_t classID, const uint32_t attribute, const uint8_t customType = 0,
-                        const bool pptr = false)
-{
-    GenericBinding binding;
-    binding.path = 5;
-    binding.attribute = attribute;
-    binding.classID = classID;
-    binding.customType = customType;
-    binding.isPPtrCurve = pptr ? 1 : 0;
-    return binding;
-}
-
-// A clip whose bindings take the given curves in order: count streamed curves first, then
-// the constants.
-struct TestClip
-{
-    TestClip(zivizad::memory::Allocator& allocator, const std::vector<GenericBinding>& curveBindings,
-             const int streamed, const std::vector<float>& constants)
-        : bindings(curveBindings)
-    {
-        ClipBuilder builder;
-        AnimationCurve curve;
-        curve.AddKey(Keyframe(0.0f, 0.0f));
-        curve.AddKey(Keyframe(1.0f, 1.0f));
-        for (int i = 0; i < streamed; ++i)
-            builder.AddStreamed(curve);
-        for (const float value : constants)
-            builder.AddConstant(value);
-        muscle = new (allocator.Allocate(sizeof(zivizad::ClipMuscleConstant), 16)) zivizad::ClipMuscleConstant();
-        muscle->m_Clip.Set(builder.Build(allocator));
-        std::fill(muscle->m_IndexArray.begin(), muscle->m_IndexArray.end(), -1);
-    }
-
-    ClipBindingSource Source() const
-    {
-        return ClipBindingSource{muscle, bindings.data(), static_cast<uint32_t>(bindings.size()), nullptr, 0};
-    }
-
-    std::vector<GenericBinding> bindings;
-    zivizad::ClipMuscleConstant* muscle = nullptr;
-};
-
 // The float slot of the float binding with the attribute, -1 without one.
 int32_t FloatSlotOf(const ClipBindingSet& set, const uint32_t attribute)
 {
