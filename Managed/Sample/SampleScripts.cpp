@@ -1,5 +1,6 @@
 #include "Managed/Sample/SampleScripts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "Managed/Engine/GenericLookups.h"
 #include "Managed/Engine/Input.h"
 #include "Managed/Engine/Material.h"
+#include "Managed/Engine/ParticleSystem.h"
 #include "Managed/Engine/Sprite.h"
 #include "Managed/Engine/Transform.h"
 #include "Managed/Engine/YieldInstruction.h"
@@ -17,6 +19,7 @@
 #include "Managed/Sample/InputFieldProbe.h"
 #include "Managed/UI/DerozUIImage.h"
 #include "Managed/UI/PointerEventData.h"
+#include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedRegistration.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 
@@ -165,6 +168,30 @@ void MouseProbe::ReportMessage(const char* const message)
     Report("MouseProbe " + NameOf(*this) + ":" + message);
 }
 
+void SparkProbe::LateUpdate()
+{
+    DerozEngine::ParticleSystem* const system = GetComponent<DerozEngine::ParticleSystem>();
+    if (!DerozEngine::Object::op_Implicit(system))
+        return;
+    using Particles = System::ArrayOf<DerozEngine::ParticleSystem::Particle>;
+    Particles* const particles = Particles::From(System::Array::New(
+        ManagedClassOf<DerozEngine::ParticleSystem::Particle>(), static_cast<uintptr_t>(system->get_maxParticles())));
+    const int32_t count = system->GetParticles(particles);
+    if (count == 0)
+        return;
+    float lowest = INFINITY;
+    int32_t rising = 0;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const DerozEngine::ParticleSystem::Particle& particle = particles->Data()[index];
+        lowest = std::fmin(lowest, particle.m_Position.y);
+        rising += particle.m_Velocity.y > 0.0f ? 1 : 0;
+    }
+    char line[96];
+    std::snprintf(line, sizeof(line), "SparkProbe %d %.6f %d", count, lowest, rising);
+    Report(line);
+}
+
 void ResourcesProbe::Start()
 {
     m_Tint = DerozEngine::Resources::Load<DerozEngine::Material>(System::String::NewUtf8("Materials/Tint"));
@@ -232,6 +259,9 @@ void RegisterSampleScripts()
         .Method<&MouseProbe::OnMouseDown>("OnMouseDown")
         .Method<&MouseProbe::OnMouseUp>("OnMouseUp")
         .Method<&MouseProbe::OnMouseUpAsButton>("OnMouseUpAsButton");
+    RegisterManagedClass<SparkProbe>(image, "", "SparkProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&SparkProbe::LateUpdate>("LateUpdate");
     RegisterManagedClass<ResourcesProbe>(image, "", "ResourcesProbe")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Field(DEROZ_FIELD(ResourcesProbe, m_Tint), kFieldAttributePrivate)

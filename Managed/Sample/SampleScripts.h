@@ -98,6 +98,17 @@ private:
     void ReportMessage(const char* message);
 };
 
+// Reports, each frame its particle system holds particles, how many it
+// holds, the lowest one's height and how many of them rise, as "SparkProbe
+// <count> <lowest y> <rising>".
+class SparkProbe final : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void LateUpdate();
+};
+
 // The resources level's camera script: loads the material "Materials/Tint"
 // and the sprite "Sprites/Ship" from the resource table, shows the sprite on
 // a new game object left of the middle, and after the camera has rendered

@@ -47,6 +47,7 @@
 #include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/GameTestStages.h"
 #include "Tools/DataBuilder/GlowScene.h"
+#include "Tools/DataBuilder/MeshColliderScene.h"
 #include "Tools/DataBuilder/NodeEditorResources.h"
 #include "Tools/DataBuilder/ResourcesScene.h"
 #include "Tools/DataBuilder/SampleScene.h"
@@ -431,6 +432,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
     BuiltinShaderResources shaders;
     SampleScene sampleScene;
     TapScene tapScene;
+    MeshColliderScene meshColliderScene;
     ResourcesScene resourcesScene;
     // The content first: its stages' canvases join the described ones.
     GameContent content;
@@ -454,6 +456,8 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         scene = &glowScene;
     else if (description.tapScene)
         scene = &tapScene;
+    else if (description.meshColliderScene)
+        scene = &meshColliderScene;
     else if (description.resourcesScene && !description.sampleShaderFolder.empty())
         scene = &resourcesScene;
     else if (!description.sampleShaderFolder.empty())
@@ -477,6 +481,7 @@ bool BuildPlayerData(const char* folder, const PlayerDataDescription& descriptio
         WritePreloadDataFile(folder, "globalgamemanagers.assets", nullptr) &&
         (scene != &sampleScene || sampleScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (scene != &tapScene || tapScene.MakeAssets(description.tapSceneMouseProbe)) &&
+        (scene != &meshColliderScene || meshColliderScene.MakeAssets()) &&
         (scene != &canvasEditorScene || canvasEditorScene.MakeAssets()) &&
         (scene != &glowScene || glowScene.MakeAssets(description.sampleShaderFolder.c_str())) &&
         (description.gameScenes ? gameScenes.MakeAssets() && gameScenes.WriteLevels(folder, prefabs)

@@ -69,6 +69,9 @@ struct PlayerDataDescription
     bool tapScene = false;
     // With the tap scene: its boxes also carry a MouseProbe.
     bool tapSceneMouseProbe = false;
+    // When set, level0 holds the mesh collider scene instead (see
+    // MeshColliderScene.h).
+    bool meshColliderScene = false;
     // With a sample shader folder and no tap scene: level0 holds the
     // resources scene instead (see ResourcesScene.h), "resources.assets" the
     // objects the resource table in "globalgamemanagers" names.
