@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Zivizad/Skeleton/Skeleton.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -44,12 +45,25 @@ int32_t SkeletonNodeOf(const zivizad::AvatarConstant* const avatar, const uint32
     return -1;
 }
 
-void CollectChildren(Transform& transform, const uint32_t state, const zivizad::AvatarConstant* const avatar,
-                     dynamic_array<HierarchyPathEntry>& out)
+int32_t NameHashNodeOf(const zivizad::AvatarConstant* const avatar, const uint32_t pathHash)
 {
-    const uint32_t pathHash = CRC32Finalize(state);
-    out.push_back(HierarchyPathEntry{state == kEmptyPathState ? 0u : pathHash, &transform,
-                                     SkeletonNodeOf(avatar, state == kEmptyPathState ? 0u : pathHash)});
+    if (avatar == nullptr)
+        return -1;
+    const auto& names = avatar->m_SkeletonNameIDArray;
+    for (uint32_t node = 0; node < names.size(); ++node)
+    {
+        if (names[node] == pathHash)
+            return static_cast<int32_t>(node);
+    }
+    return -1;
+}
+
+void CollectChildren(Transform& transform, const uint32_t state, const zivizad::AvatarConstant* const avatar,
+                     const bool useSkeletonIDs, dynamic_array<HierarchyPathEntry>& out)
+{
+    const uint32_t pathHash = state == kEmptyPathState ? 0u : CRC32Finalize(state);
+    const int32_t index = useSkeletonIDs ? SkeletonNodeOf(avatar, pathHash) : NameHashNodeOf(avatar, pathHash);
+    out.push_back(HierarchyPathEntry{pathHash, &transform, index});
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
     {
         Transform* const child = transform.GetChild(i);
@@ -58,7 +72,7 @@ void CollectChildren(Transform& transform, const uint32_t state, const zivizad::
         uint32_t childState = state == kEmptyPathState ? state : CRC32Update(state, "/", 1);
         const char* const name = child->GetName();
         childState = CRC32Update(childState, name, std::strlen(name));
-        CollectChildren(*child, childState, avatar, out);
+        CollectChildren(*child, childState, avatar, useSkeletonIDs, out);
     }
 }
 
@@ -338,10 +352,254 @@ private:
 } // namespace
 
 void CollectHierarchyPaths(Transform& root, const uint32_t rootState, const zivizad::AvatarConstant* const avatar,
-                           dynamic_array<HierarchyPathEntry>& out)
+                           dynamic_array<HierarchyPathEntry>& out, const bool useSkeletonIDs)
 {
-    CollectChildren(root, rootState, avatar, out);
+    CollectChildren(root, rootState, avatar, useSkeletonIDs, out);
 }
+
+namespace
+{
+uint32_t CurveCountOfAttribute(const int32_t attribute)
+{
+    GenericBinding binding;
+    binding.classID = 4;
+    binding.attribute = static_cast<uint32_t>(attribute);
+    return GetBindingCurveCount(binding);
+}
+
+// With trim, one past the last constant transform binding that differs from its current
+// value, at least the animated count. current(i, out) gives the compared floats of binding
+// i, or 0 when it cannot differ.
+template <class Current>
+uint32_t KeptTransformCount(const ClipBindingSet& set, const bool trim, Current current)
+{
+    if (!trim)
+        return set.transformBindingCount;
+    uint32_t kept = set.animatedTransformCount;
+    uint32_t constant = 0;
+    for (uint32_t i = set.animatedTransformCount; i < set.transformBindingCount; ++i)
+    {
+        const uint32_t count = CurveCountOfAttribute(set.transformBindings[i].attribute);
+        const float* const stored =
+            constant + count <= set.constantValueCount ? set.constantValues + constant : nullptr;
+        constant += count;
+        float values[4] = {};
+        const int compared = stored != nullptr ? current(i, values) : 0;
+        bool differs = false;
+        for (int k = 0; k < compared; ++k)
+            differs = differs || std::fabs(values[k] - stored[k]) > kTrimTolerance;
+        if (differs)
+            kept = i + 1;
+    }
+    return kept;
+}
+
+BoundTargetSet* NewTargetSet(const ClipBindingSet& set, const uint32_t transformTargets,
+                             zivizad::memory::Allocator& allocator)
+{
+    BoundTargetSet* const targets = zivizad::memory::NewRecord<BoundTargetSet>(allocator, 8);
+    targets->transformTargetCount = transformTargets;
+    targets->transformTargets = NewTargets(transformTargets, allocator);
+    targets->floatTargetCount = set.floatBindingCount;
+    targets->floatTargets = NewTargets(set.floatBindingCount, allocator);
+    targets->objectTargetCount = set.objectBindingCount;
+    targets->objectTargets = NewTargets(set.objectBindingCount, allocator);
+    targets->rootPositionIndex = -1;
+    targets->rootRotationIndex = -1;
+    targets->rootScaleIndex = -1;
+    return targets;
+}
+
+// Property curves bind below the transform find(path) gives, or stay unbound.
+template <class Find>
+void BindPropertyTargets(const ClipBindingSet& set, BoundTargetSet& targets, Find find)
+{
+    AnimationBindingRegistry* const registry = GetAnimationBindingRegistry();
+    for (uint32_t i = 0; i < set.floatBindingCount; ++i)
+    {
+        CurveTarget& target = targets.floatTargets[i];
+        Clear(target);
+        Transform* const transform = find(set.floatBindings[i].path);
+        if (transform != nullptr && registry != nullptr)
+            BindFloatCurve(*registry, set.floatBindings[i], *transform, target);
+    }
+    for (uint32_t i = 0; i < set.objectBindingCount; ++i)
+    {
+        CurveTarget& target = targets.objectTargets[i];
+        Clear(target);
+        Transform* const transform = find(set.objectBindings[i].path);
+        if (transform != nullptr && registry != nullptr)
+            BindObjectReferenceCurve(*registry, set.objectBindings[i], *transform, target);
+    }
+}
+
+void WatchTargetObjects(BoundTargetSet& targets)
+{
+    BoundTargetSet* const watcher = &targets;
+    ForEachTargetObject(targets,
+                        [watcher](Object& object)
+                        {
+                            if (!object.HasEvent(&OnTargetDestroyed, watcher))
+                                object.AddEvent(&OnTargetDestroyed, watcher);
+                        });
+}
+
+void ReadPropertyDefaults(const BoundTargetSet& targets, zivizad::ValueArray& values)
+{
+    for (uint32_t i = 0; i < targets.floatTargetCount && i < values.m_FloatCount; ++i)
+    {
+        if (targets.floatTargets[i].kind != 0)
+            values.m_FloatValues.Get()[i] = ReadCurveTargetFloat(targets.floatTargets[i]);
+    }
+    for (uint32_t i = 0; i < targets.objectTargetCount && i < values.m_IntCount; ++i)
+    {
+        if (targets.objectTargets[i].kind != 0)
+            values.m_IntValues.Get()[i] = ReadCurveTargetObject(targets.objectTargets[i]);
+    }
+}
+
+// The kept transform bindings' curves per skeleton node: node(i) names binding i's node.
+template <class Node>
+void FillNodeMap(const ClipBindingSet& set, const uint32_t kept, BindingOutput& output, Node node)
+{
+    if (output.nodeMap == nullptr)
+        return;
+    int32_t counts[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < kept; ++i)
+    {
+        const TransformSlotKind kind = SlotKindOf(set.transformBindings[i].attribute);
+        if (kind == kNoSlot)
+            continue;
+        const int32_t index = node(i);
+        if (index >= 0 && static_cast<uint32_t>(index) < output.nodeCount)
+        {
+            SkeletonNodeBinding& binding = output.nodeMap[index];
+            (kind == kPositionSlot   ? binding.positionIndex
+             : kind == kRotationSlot ? binding.rotationIndex
+                                     : binding.scaleIndex) = counts[kind];
+        }
+        ++counts[kind];
+    }
+}
+
+void WriteDefault(zivizad::ValueArray& values, const TransformSlotKind kind, const int32_t index,
+                  const zivizad::math::float4& value)
+{
+    zivizad::math::float4* slot = nullptr;
+    switch (kind)
+    {
+    case kPositionSlot:
+        slot = SectionSlot(values.m_PositionValues.Get(), values.m_PositionCount, index);
+        break;
+    case kRotationSlot:
+        slot = SectionSlot(values.m_QuaternionValues.Get(), values.m_QuaternionCount, index);
+        break;
+    case kScaleSlot:
+        slot = SectionSlot(values.m_ScaleValues.Get(), values.m_ScaleCount, index);
+        break;
+    default:
+        break;
+    }
+    if (slot != nullptr)
+        *slot = value;
+}
+
+int EulerDegrees(const Quaternionf& rotation, float* const out)
+{
+    const Vector3f euler = QuaternionToEuler(rotation, kEulerOrderForDefaults);
+    out[0] = euler.x * kRadiansToDegrees;
+    out[1] = euler.y * kRadiansToDegrees;
+    out[2] = euler.z * kRadiansToDegrees;
+    return 3;
+}
+
+// The avatar's default local pose of a node in the attribute's form.
+int DefaultPoseValues(const zivizad::AvatarConstant& avatar, const int32_t node, const int32_t attribute,
+                      float* const out)
+{
+    const zivizad::SkeletonPose* const pose = avatar.m_DefaultPose.Get();
+    if (pose == nullptr || node < 0 || static_cast<uint32_t>(node) >= pose->m_X.size())
+        return 0;
+    const zivizad::math::xform& x = pose->m_X[static_cast<size_t>(node)];
+    switch (attribute)
+    {
+    case kTransformPositionAttribute:
+        out[0] = x.t.x;
+        out[1] = x.t.y;
+        out[2] = x.t.z;
+        return 3;
+    case kTransformRotationAttribute:
+        out[0] = x.q.x;
+        out[1] = x.q.y;
+        out[2] = x.q.z;
+        out[3] = x.q.w;
+        return 4;
+    case kTransformScaleAttribute:
+        out[0] = x.s.x;
+        out[1] = x.s.y;
+        out[2] = x.s.z;
+        return 3;
+    case kTransformEulerAttribute:
+        return EulerDegrees(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), out);
+    default:
+        return 0;
+    }
+}
+
+void OnMapTransformDestroyed(void* const userData, Object* const object, const int eventType)
+{
+    if (eventType != kObjectWillBeDestroyedEvent)
+        return;
+    SkeletonTransformMap& map = *static_cast<SkeletonTransformMap*>(userData);
+    for (uint32_t node = 0; node < map.nodeCount; ++node)
+    {
+        if (map.transforms[node] == object)
+            map.transforms[node] = nullptr;
+    }
+    for (uint32_t i = 0; i < map.exposedCount; ++i)
+    {
+        if (map.exposed[i].transform == object)
+            map.exposed[i].transform = nullptr;
+    }
+}
+
+template <class Visit>
+void ForEachMapTransform(const SkeletonTransformMap& map, Visit visit)
+{
+    for (uint32_t node = 0; node < map.nodeCount; ++node)
+    {
+        if (map.transforms[node] != nullptr)
+            visit(*map.transforms[node]);
+    }
+    for (uint32_t i = 0; i < map.exposedCount; ++i)
+    {
+        if (map.exposed[i].transform != nullptr)
+            visit(*map.exposed[i].transform);
+    }
+}
+
+void WatchMapTransforms(SkeletonTransformMap& map)
+{
+    SkeletonTransformMap* const watcher = &map;
+    ForEachMapTransform(map,
+                        [watcher](Transform& transform)
+                        {
+                            if (!transform.HasEvent(&OnMapTransformDestroyed, watcher))
+                                transform.AddEvent(&OnMapTransformDestroyed, watcher);
+                        });
+}
+
+SkeletonTransformMap* NewTransformMap(Transform& root, const uint32_t nodeCount, zivizad::memory::Allocator& allocator)
+{
+    SkeletonTransformMap* const map = zivizad::memory::NewRecord<SkeletonTransformMap>(allocator, 8);
+    map->nodeCount = nodeCount;
+    map->transforms =
+        static_cast<Transform**>(zivizad::memory::AllocateZeroedArray(allocator, nodeCount, sizeof(Transform*), 8));
+    map->rootInstanceID = root.GetGameObjectPtr() != nullptr ? root.GetGameObjectPtr()->GetInstanceID() : 0;
+    map->pose = zivizad::CreateSkeletonPose(nodeCount, allocator);
+    return map;
+}
+} // namespace
 
 BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
                                    const zivizad::AvatarConstant* const avatar,
@@ -349,7 +607,7 @@ BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
                                    zivizad::memory::Allocator& allocator)
 {
     dynamic_array<HierarchyPathEntry> entries(MemoryLabel::TempAlloc);
-    CollectHierarchyPaths(root, kEmptyPathState, avatar, entries);
+    CollectHierarchyPaths(root, kEmptyPathState, avatar, entries, true);
 
     // The transform of every transform binding, or none.
     dynamic_array<const HierarchyPathEntry*> found(MemoryLabel::TempAlloc);
@@ -362,44 +620,14 @@ BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
     }
 
     // Trailing constant curves equal to the current pose are dropped.
-    uint32_t kept = set.transformBindingCount;
-    if (trim)
-    {
-        kept = set.animatedTransformCount;
-        uint32_t constant = 0;
-        for (uint32_t i = set.animatedTransformCount; i < set.transformBindingCount; ++i)
-        {
-            const int32_t attribute = set.transformBindings[i].attribute;
-            const uint32_t count =
-                GetBindingCurveCount(GenericBinding{0, static_cast<uint32_t>(attribute), 0, 4, 0, 0});
-            const float* const stored =
-                constant + count <= set.constantValueCount ? set.constantValues + constant : nullptr;
-            constant += count;
-            if (bound[i] == nullptr || stored == nullptr)
-                continue;
-            float current[4] = {};
-            const int currentCount = CurrentValues(*bound[i], attribute, current);
-            bool differs = false;
-            for (int k = 0; k < currentCount; ++k)
-                differs = differs || std::fabs(current[k] - stored[k]) > kTrimTolerance;
-            if (differs)
-                kept = i + 1;
-        }
-    }
+    const uint32_t kept = KeptTransformCount(
+        set, trim,
+        [&bound, &set](const uint32_t i, float* const out)
+        { return bound[i] != nullptr ? CurrentValues(*bound[i], set.transformBindings[i].attribute, out) : 0; });
     const uint32_t dropped = set.transformBindingCount - kept;
 
-    BoundTargetSet* const targets = zivizad::memory::NewRecord<BoundTargetSet>(allocator, 8);
-    targets->transformTargetCount = kept;
-    targets->transformTargets = NewTargets(kept, allocator);
-    targets->floatTargetCount = set.floatBindingCount;
-    targets->floatTargets = NewTargets(set.floatBindingCount, allocator);
-    targets->objectTargetCount = set.objectBindingCount;
-    targets->objectTargets = NewTargets(set.objectBindingCount, allocator);
-    targets->rootPositionIndex = -1;
-    targets->rootRotationIndex = -1;
-    targets->rootScaleIndex = -1;
+    BoundTargetSet* const targets = NewTargetSet(set, kept, allocator);
     targets->hasRectTransform = root.GetClassID() == UI::RectTransform::kClassID;
-
     int32_t counts[3] = {0, 0, 0};
     for (uint32_t i = 0; i < kept; ++i)
     {
@@ -426,57 +654,20 @@ BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
         }
         ++counts[kind];
     }
-
-    AnimationBindingRegistry* const registry = GetAnimationBindingRegistry();
-    for (uint32_t i = 0; i < set.floatBindingCount; ++i)
-    {
-        CurveTarget& target = targets->floatTargets[i];
-        Clear(target);
-        const HierarchyPathEntry* const entry = FindPath(entries, set.floatBindings[i].path);
-        if (entry != nullptr && registry != nullptr)
-            BindFloatCurve(*registry, set.floatBindings[i], *entry->transform, target);
-    }
-    for (uint32_t i = 0; i < set.objectBindingCount; ++i)
-    {
-        CurveTarget& target = targets->objectTargets[i];
-        Clear(target);
-        const HierarchyPathEntry* const entry = FindPath(entries, set.objectBindings[i].path);
-        if (entry != nullptr && registry != nullptr)
-            BindObjectReferenceCurve(*registry, set.objectBindings[i], *entry->transform, target);
-    }
-
-    const uint32_t valueCount = set.clipSet->m_Values->m_Count - dropped;
-    targets->output = CreateBindingOutput(set, valueCount, avatar, controller, allocator);
-    BindingOutput& output = *targets->output;
-    if (output.nodeMap != nullptr)
-    {
-        int32_t nodeCounts[3] = {0, 0, 0};
-        for (uint32_t i = 0; i < kept; ++i)
-        {
-            const TransformSlotKind kind = SlotKindOf(set.transformBindings[i].attribute);
-            if (kind == kNoSlot)
-                continue;
-            const int32_t node = found[i] != nullptr ? found[i]->index : -1;
-            if (node >= 0 && static_cast<uint32_t>(node) < output.nodeCount)
-            {
-                SkeletonNodeBinding& binding = output.nodeMap[node];
-                (kind == kPositionSlot   ? binding.positionIndex
-                 : kind == kRotationSlot ? binding.rotationIndex
-                                         : binding.scaleIndex) = nodeCounts[kind];
-            }
-            ++nodeCounts[kind];
-        }
-    }
-
-    ForEachTargetObject(*targets,
-                        [targets](Object& object)
+    BindPropertyTargets(set, *targets,
+                        [&entries](const uint32_t path)
                         {
-                            if (!object.HasEvent(&OnTargetDestroyed, targets))
-                                object.AddEvent(&OnTargetDestroyed, targets);
+                            const HierarchyPathEntry* const entry = FindPath(entries, path);
+                            return entry != nullptr ? entry->transform : nullptr;
                         });
 
+    targets->output = CreateBindingOutput(set, set.clipSet->m_Values->m_Count - dropped, avatar, controller, allocator);
+    FillNodeMap(set, kept, *targets->output,
+                [&found](const uint32_t i) { return found[i] != nullptr ? found[i]->index : -1; });
+    WatchTargetObjects(*targets);
+
     // The value array starts with what the targets hold now.
-    zivizad::ValueArray& values = *output.valueArray;
+    zivizad::ValueArray& values = *targets->output->valueArray;
     int32_t defaults[3] = {0, 0, 0};
     for (uint32_t i = 0; i < kept; ++i)
     {
@@ -488,43 +679,186 @@ BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root,
         const Transform* const transform = static_cast<const Transform*>(target.targetObject);
         if (transform == nullptr)
             continue;
-        if (kind == kPositionSlot)
-        {
-            if (zivizad::math::float4* const slot =
-                    SectionSlot(values.m_PositionValues.Get(), values.m_PositionCount, index))
-            {
-                const Vector3f& p = transform->GetLocalPosition();
-                *slot = zivizad::math::float4{p.x, p.y, p.z, 0.0f};
-            }
-        }
-        else if (kind == kRotationSlot)
-        {
-            if (zivizad::math::float4* const slot =
-                    SectionSlot(values.m_QuaternionValues.Get(), values.m_QuaternionCount, index))
-            {
-                const Quaternionf& q = transform->GetLocalRotation();
-                *slot = zivizad::math::float4{q.x, q.y, q.z, q.w};
-            }
-        }
-        else if (zivizad::math::float4* const slot =
-                     SectionSlot(values.m_ScaleValues.Get(), values.m_ScaleCount, index))
-        {
-            const Vector3f& s = transform->GetLocalScale();
-            *slot = zivizad::math::float4{s.x, s.y, s.z, 1.0f};
-        }
+        const Vector3f& p = transform->GetLocalPosition();
+        const Quaternionf& q = transform->GetLocalRotation();
+        const Vector3f& s = transform->GetLocalScale();
+        WriteDefault(values, kind, index,
+                     kind == kPositionSlot   ? zivizad::math::float4{p.x, p.y, p.z, 0.0f}
+                     : kind == kRotationSlot ? zivizad::math::float4{q.x, q.y, q.z, q.w}
+                                             : zivizad::math::float4{s.x, s.y, s.z, 1.0f});
     }
-    for (uint32_t i = 0; i < targets->floatTargetCount && i < values.m_FloatCount; ++i)
-    {
-        if (targets->floatTargets[i].kind != 0)
-            values.m_FloatValues.Get()[i] = ReadCurveTargetFloat(targets->floatTargets[i]);
-    }
-    for (uint32_t i = 0; i < targets->objectTargetCount && i < values.m_IntCount; ++i)
-    {
-        if (targets->objectTargets[i].kind != 0)
-            values.m_IntValues.Get()[i] = ReadCurveTargetObject(targets->objectTargets[i]);
-    }
+    ReadPropertyDefaults(*targets, values);
     targets->constantsTrimmed = trim && kept == set.animatedTransformCount;
     return targets;
+}
+
+BoundTargetSet* BindGenericTargetsToSkeleton(const ClipBindingSet& set, Transform& root,
+                                             const zivizad::AvatarConstant& avatar,
+                                             const zivizad::ControllerConstant* const controller,
+                                             const SkeletonTransformMap& map, const bool trim,
+                                             zivizad::memory::Allocator& allocator)
+{
+    dynamic_array<HierarchyPathEntry> entries(MemoryLabel::TempAlloc);
+    CollectHierarchyPaths(root, kEmptyPathState, &avatar, entries, false);
+    const zivizad::Skeleton* const skeleton = SkeletonOf(&avatar);
+    const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Node.size() : 0;
+
+    // Trimming compares with the avatar's default pose.
+    const uint32_t kept = KeptTransformCount(set, trim,
+                                             [&avatar, &set](const uint32_t i, float* const out)
+                                             {
+                                                 const TransformBinding& binding = set.transformBindings[i];
+                                                 return DefaultPoseValues(avatar, SkeletonNodeOf(&avatar, binding.path),
+                                                                          binding.attribute, out);
+                                             });
+    const uint32_t dropped = set.transformBindingCount - kept;
+    BoundTargetSet* const targets = NewTargetSet(set, 0, allocator);
+
+    // Scale flags: scaled nodes and their descendants down to a human bone, per exposed transform.
+    dynamic_array<uint8_t> scaled(nodeCount, uint8_t{0}, MemoryLabel::TempAlloc);
+    for (uint32_t i = 0; i < set.transformBindingCount; ++i)
+    {
+        if (set.transformBindings[i].attribute != static_cast<int32_t>(kTransformScaleAttribute))
+            continue;
+        const int32_t node = SkeletonNodeOf(&avatar, set.transformBindings[i].path);
+        if (node >= 0)
+            scaled[static_cast<size_t>(node)] = 1;
+    }
+    for (uint32_t node = 1; node < nodeCount; ++node)
+    {
+        const int32_t parent = skeleton->m_Node[node].m_ParentId;
+        if (IsHumanBone(&avatar, static_cast<int32_t>(node)))
+            scaled[node] = 0;
+        else if (parent >= 0 && static_cast<uint32_t>(parent) < nodeCount && scaled[static_cast<size_t>(parent)] != 0)
+            scaled[node] = 1;
+    }
+    targets->scaleFlagCount = map.exposedCount;
+    targets->scaleFlags =
+        static_cast<uint8_t*>(zivizad::memory::AllocateZeroedArray(allocator, map.exposedCount, 1, 1));
+    for (uint32_t i = 0; i < map.exposedCount; ++i)
+    {
+        const int32_t driving = map.exposed[i].drivingNode;
+        targets->scaleFlags[i] =
+            driving >= 0 && static_cast<uint32_t>(driving) < nodeCount ? scaled[static_cast<size_t>(driving)] : 0;
+    }
+
+    // Properties bind below the skeleton node their path names.
+    BindPropertyTargets(set, *targets,
+                        [&entries, &avatar](const uint32_t path) -> Transform*
+                        {
+                            const int32_t node = SkeletonNodeOf(&avatar, path);
+                            if (node < 0)
+                                return nullptr;
+                            for (const HierarchyPathEntry& entry : entries)
+                            {
+                                if (entry.index == node)
+                                    return entry.transform;
+                            }
+                            return nullptr;
+                        });
+
+    targets->output =
+        CreateBindingOutput(set, set.clipSet->m_Values->m_Count - dropped, &avatar, controller, allocator);
+    BindingOutput& output = *targets->output;
+    FillNodeMap(set, kept, output,
+                [&avatar, &set](const uint32_t i) { return SkeletonNodeOf(&avatar, set.transformBindings[i].path); });
+    WatchTargetObjects(*targets);
+
+    // Transform defaults from the avatar's default pose, through the node map.
+    zivizad::ValueArray& values = *output.valueArray;
+    const zivizad::SkeletonPose* const pose = avatar.m_DefaultPose.Get();
+    for (uint32_t node = 0; node < output.nodeCount && pose != nullptr && node < pose->m_X.size(); ++node)
+    {
+        const SkeletonNodeBinding& binding = output.nodeMap[node];
+        const zivizad::math::xform& x = pose->m_X[node];
+        WriteDefault(values, kPositionSlot, binding.positionIndex, zivizad::math::float4{x.t.x, x.t.y, x.t.z, 0.0f});
+        WriteDefault(values, kRotationSlot, binding.rotationIndex, x.q);
+        WriteDefault(values, kScaleSlot, binding.scaleIndex, zivizad::math::float4{x.s.x, x.s.y, x.s.z, 1.0f});
+    }
+    ReadPropertyDefaults(*targets, values);
+    targets->constantsTrimmed = trim && kept == set.animatedTransformCount;
+    return targets;
+}
+
+SkeletonTransformMap* BindSkeletonToHierarchy(Transform& root, const zivizad::AvatarConstant& avatar,
+                                              zivizad::memory::Allocator& allocator)
+{
+    dynamic_array<HierarchyPathEntry> entries(MemoryLabel::TempAlloc);
+    CollectHierarchyPaths(root, kEmptyPathState, &avatar, entries, true);
+    const zivizad::Skeleton* const skeleton = SkeletonOf(&avatar);
+    const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Node.size() : 0;
+    SkeletonTransformMap* const map = NewTransformMap(root, nodeCount, allocator);
+
+    // The human description's nodes and their ancestors; the first transform of each wins.
+    dynamic_array<uint8_t> wanted(nodeCount, uint8_t{0}, MemoryLabel::TempAlloc);
+    for (const int32_t humanNode : avatar.m_HumanSkeletonIndexArray)
+    {
+        for (int32_t node = humanNode; node >= 0 && static_cast<uint32_t>(node) < nodeCount && wanted[node] == 0;
+             node = skeleton->m_Node[static_cast<size_t>(node)].m_ParentId)
+            wanted[static_cast<size_t>(node)] = 1;
+    }
+    for (const HierarchyPathEntry& entry : entries)
+    {
+        if (entry.index < 0 || wanted[static_cast<size_t>(entry.index)] == 0)
+            continue;
+        wanted[static_cast<size_t>(entry.index)] = 0;
+        map->transforms[entry.index] = entry.transform;
+        map->transformChangeMask = 3;
+        zivizad::math::xform& x = map->pose->m_X[static_cast<size_t>(entry.index)];
+        const Vector3f& p = entry.transform->GetLocalPosition();
+        const Quaternionf& q = entry.transform->GetLocalRotation();
+        x.t = zivizad::math::float4{p.x, p.y, p.z, 0.0f};
+        x.q = zivizad::math::float4{q.x, q.y, q.z, q.w};
+    }
+    WatchMapTransforms(*map);
+    return map;
+}
+
+SkeletonTransformMap* BindExposedTransforms(Transform& root, const zivizad::AvatarConstant& avatar,
+                                            zivizad::memory::Allocator& allocator)
+{
+    dynamic_array<HierarchyPathEntry> entries(MemoryLabel::TempAlloc);
+    CollectHierarchyPaths(root, kEmptyPathState, &avatar, entries, false);
+    const zivizad::Skeleton* const skeleton = SkeletonOf(&avatar);
+    SkeletonTransformMap* const map =
+        NewTransformMap(root, skeleton != nullptr ? skeleton->m_Node.size() : 0, allocator);
+    uint32_t count = 0;
+    for (const HierarchyPathEntry& entry : entries)
+        count += entry.transform->GetParent() == &root && entry.index >= 0 ? 1 : 0;
+    map->exposed = static_cast<ExposedTransform*>(
+        zivizad::memory::AllocateZeroedArray(allocator, count, sizeof(ExposedTransform), 8));
+    for (const HierarchyPathEntry& entry : entries)
+    {
+        if (entry.transform->GetParent() == &root && entry.index >= 0)
+            map->exposed[map->exposedCount++] = ExposedTransform{entry.transform, entry.index, entry.index};
+    }
+    WatchMapTransforms(*map);
+    return map;
+}
+
+void DestroySkeletonTransformMap(SkeletonTransformMap* const map, zivizad::memory::Allocator& allocator)
+{
+    if (map == nullptr)
+        return;
+    ForEachMapTransform(*map, [map](Transform& transform) { transform.RemoveEvent(&OnMapTransformDestroyed, map); });
+    allocator.Free(map->transforms);
+    allocator.Free(map->exposed);
+    zivizad::DestroySkeletonPose(map->pose, allocator);
+    allocator.Free(map);
+}
+
+void WriteSkeletonPoseToTransforms(const SkeletonTransformMap& map, const zivizad::SkeletonPose& pose,
+                                   const uint32_t firstNode)
+{
+    for (uint32_t node = firstNode; node < map.nodeCount && node < pose.m_X.size(); ++node)
+    {
+        Transform* const transform = map.transforms[node];
+        if (transform == nullptr)
+            continue;
+        const zivizad::math::xform& x = pose.m_X[node];
+        transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->SetLocalRotationWithoutNotification(NormalizedRotation(x.q));
+    }
 }
 
 void DestroyBoundTargetSet(BoundTargetSet* const set, zivizad::memory::Allocator& allocator)
@@ -533,6 +867,7 @@ void DestroyBoundTargetSet(BoundTargetSet* const set, zivizad::memory::Allocator
         return;
     ForEachTargetObject(*set, [set](Object& object) { object.RemoveEvent(&OnTargetDestroyed, set); });
     DestroyBindingOutput(set->output, allocator);
+    allocator.Free(set->scaleFlags);
     allocator.Free(set->transformTargets);
     allocator.Free(set->floatTargets);
     allocator.Free(set->objectTargets);

@@ -12,6 +12,7 @@ namespace zivizad
 struct AvatarConstant;
 struct ControllerClipSet;
 struct ControllerConstant;
+struct SkeletonPose;
 struct ValueArray;
 struct ValueArrayConstant;
 namespace memory
@@ -64,6 +65,9 @@ struct BoundTargetSet
     CurveTarget* floatTargets;
     uint32_t objectTargetCount;
     CurveTarget* objectTargets;
+    // Skeleton form: 1 per exposed transform whose driving node or an ancestor is scaled.
+    uint32_t scaleFlagCount;
+    uint8_t* scaleFlags;
     // Bit 0 and 1 with any bound transform target, bit 3 with a bound scale target.
     int32_t transformChangeMask;
     // The root or a bound transform is a rect transform: writes go through the setters.
@@ -77,10 +81,45 @@ struct BoundTargetSet
     int32_t rootScaleIndex;
 };
 
+// A transform the skeleton form keeps writable: a direct child of the root that the avatar
+// names, and the node whose pose drives it (here the same node).
+struct ExposedTransform
+{
+    Transform* transform;
+    int32_t ownNode;
+    int32_t drivingNode;
+};
+
+// The transforms of an avatar's skeleton nodes below an animated root. Transforms that are
+// destroyed become null.
+struct SkeletonTransformMap
+{
+    uint32_t nodeCount;
+    Transform** transforms;      // one per skeleton node, null where none is bound
+    int32_t transformChangeMask; // 3 when any transform is bound
+    int32_t rootInstanceID;
+    uint32_t exposedCount;
+    ExposedTransform* exposed;
+    zivizad::SkeletonPose* pose; // one local pose per node
+};
+
 // The root, then depth first in child order every descendant. rootState is the running
-// CRC state of the root's path (0xFFFFFFFF for an empty path).
+// CRC state of the root's path (0xFFFFFFFF for an empty path). Indices come from the
+// skeleton node IDs, or with useSkeletonIDs false from the avatar's node name hashes.
 void CollectHierarchyPaths(Transform& root, uint32_t rootState, const zivizad::AvatarConstant* avatar,
-                           dynamic_array<HierarchyPathEntry>& out);
+                           dynamic_array<HierarchyPathEntry>& out, bool useSkeletonIDs = true);
+
+// Hierarchy form: the transforms of the human description's nodes and their ancestors, the
+// first of each path, with the pose buffer holding their local pose.
+SkeletonTransformMap* BindSkeletonToHierarchy(Transform& root, const zivizad::AvatarConstant& avatar,
+                                              zivizad::memory::Allocator& allocator);
+// Skeleton form: the direct children of the root that the avatar's node names list.
+SkeletonTransformMap* BindExposedTransforms(Transform& root, const zivizad::AvatarConstant& avatar,
+                                            zivizad::memory::Allocator& allocator);
+void DestroySkeletonTransformMap(SkeletonTransformMap* map, zivizad::memory::Allocator& allocator);
+// Local positions and rotations of the bound nodes from firstNode on; scale is left alone.
+void WriteSkeletonPoseToTransforms(const SkeletonTransformMap& map, const zivizad::SkeletonPose& pose,
+                                   uint32_t firstNode);
 
 // Binds the set's curves to the hierarchy below root: transform curves to the first
 // transform of their path (none on a humanoid bone), property curves through the binding
@@ -89,6 +128,14 @@ void CollectHierarchyPaths(Transform& root, uint32_t rootState, const zivizad::A
 BoundTargetSet* BindGenericTargets(const ClipBindingSet& set, Transform& root, const zivizad::AvatarConstant* avatar,
                                    const zivizad::ControllerConstant* controller, bool trim,
                                    zivizad::memory::Allocator& allocator);
+// Skeleton form: transform curves only fill the value array, whose defaults and trimming
+// come from the avatar's default pose; property curves bind below the skeleton node their
+// path names; scaleFlags has a byte per exposed transform of the map.
+BoundTargetSet* BindGenericTargetsToSkeleton(const ClipBindingSet& set, Transform& root,
+                                             const zivizad::AvatarConstant& avatar,
+                                             const zivizad::ControllerConstant* controller,
+                                             const SkeletonTransformMap& map, bool trim,
+                                             zivizad::memory::Allocator& allocator);
 void DestroyBoundTargetSet(BoundTargetSet* set, zivizad::memory::Allocator& allocator);
 
 // Writes the transform targets except excluded (the root); without a rect transform through

@@ -6,10 +6,13 @@
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/Bindings/AnimationBinding.h"
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Zivizad/Avatar/Avatar.h"
+#include "Runtime/Animation/Zivizad/Human/Human.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Tests/Runtime/Animation/Support/SkeletonBuilder.h"
 #include "Tests/Runtime/Animation/Support/TestClipSource.h"
 #include "Tests/Runtime/Objects/SceneObjectFixture.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -248,4 +251,155 @@ TEST_F(AnimationBindingTest, ADestroyedObjectsTargetsAreClearedAndSkipped)
     values.m_FloatValues.Get()[0] = 3.0f;
     ApplyFloatValues(targets, values);
     ApplyTransformValues(targets, values, nullptr);
+}
+
+TEST_F(AnimationBindingTest, ACurveOnAHumanoidBoneIsLeftToTheHumanPose)
+{
+    // Skeleton: the root, Arm (a human bone) and Leg.
+    SkeletonBuilder skeleton({-1, 0, 0}, {0, PathOf("Arm"), PathOf("Leg")});
+    zivizad::Human human{};
+    int32_t humanToAvatar[1] = {1};
+    int32_t avatarToHuman[3] = {-1, 0, -1};
+    zivizad::AvatarConstant avatar{};
+    avatar.m_AvatarSkeleton.Set(&skeleton.skeleton);
+    avatar.m_Human.Set(&human);
+    avatar.m_HumanSkeletonIndexArray.m_Size = 1;
+    avatar.m_HumanSkeletonIndexArray.m_Data.Set(humanToAvatar);
+    avatar.m_HumanSkeletonReverseIndexArray.m_Size = 3;
+    avatar.m_HumanSkeletonReverseIndexArray.m_Data.Set(avatarToHuman);
+    avatar.m_RootMotionBoneIndex = -1;
+
+    const TestClip clip(clips,
+                        {TransformCurve(PathOf("Arm"), kTransformPositionAttribute),
+                         TransformCurve(PathOf("Leg"), kTransformPositionAttribute)},
+                        6, {});
+    bound.push_back(BindGenericTargets(Set(clip), TransformOf(*root), &avatar, nullptr, false, heap));
+    const BoundTargetSet& targets = *bound.back();
+    ASSERT_EQ(targets.transformTargetCount, 2u);
+    EXPECT_EQ(targets.transformTargets[0].targetObject, nullptr) << "Arm: the human pose drives it";
+    EXPECT_EQ(targets.transformTargets[1].targetObject, &TransformOf(*leg));
+    // The node map still names both nodes' curves.
+    ASSERT_EQ(targets.output->nodeCount, 3u);
+    EXPECT_EQ(targets.output->nodeMap[0].positionIndex, -1);
+    EXPECT_EQ(targets.output->nodeMap[1].positionIndex, 0);
+    EXPECT_EQ(targets.output->nodeMap[2].positionIndex, 1);
+
+    avatar.m_AvatarSkeleton.Set(nullptr);
+    avatar.m_Human.Set(nullptr);
+    avatar.m_HumanSkeletonIndexArray.m_Data.Set(nullptr);
+    avatar.m_HumanSkeletonReverseIndexArray.m_Data.Set(nullptr);
+}
+
+namespace
+{
+// Root, Arm, Arm/Hand and Leg as skeleton nodes 0-3; Hand is the human description's one
+// node; the default pose puts each node at (node, 0, 0).
+struct SkeletonAvatar
+{
+    SkeletonAvatar()
+    {
+        avatar.m_AvatarSkeleton.Set(&skeleton.skeleton);
+        avatar.m_SkeletonNameIDArray.m_Size = 4;
+        avatar.m_SkeletonNameIDArray.m_Data.Set(names);
+        avatar.m_Human.Set(&human);
+        avatar.m_HumanSkeletonIndexArray.m_Size = 1;
+        avatar.m_HumanSkeletonIndexArray.m_Data.Set(humanToAvatar);
+        avatar.m_HumanSkeletonReverseIndexArray.m_Size = 4;
+        avatar.m_HumanSkeletonReverseIndexArray.m_Data.Set(avatarToHuman);
+        avatar.m_RootMotionBoneIndex = -1;
+        for (int node = 0; node < 4; ++node)
+        {
+            poses[node].t = zivizad::math::float4{static_cast<float>(node), 0, 0, 0};
+            poses[node].q = zivizad::math::float4{0, 0, 0, 1};
+            poses[node].s = zivizad::math::float4{1, 1, 1, 1};
+        }
+        pose.m_X.m_Size = 4;
+        pose.m_X.m_Data.Set(poses);
+        avatar.m_DefaultPose.Set(&pose);
+    }
+    ~SkeletonAvatar()
+    {
+        avatar.m_AvatarSkeleton.Set(nullptr);
+        avatar.m_SkeletonNameIDArray.m_Data.Set(nullptr);
+        avatar.m_Human.Set(nullptr);
+        avatar.m_HumanSkeletonIndexArray.m_Data.Set(nullptr);
+        avatar.m_HumanSkeletonReverseIndexArray.m_Data.Set(nullptr);
+        avatar.m_DefaultPose.Set(nullptr);
+        pose.m_X.m_Data.Set(nullptr);
+    }
+
+    SkeletonBuilder skeleton{{-1, 0, 1, 0}, {0, PathOf("Arm"), PathOf("Arm/Hand"), PathOf("Leg")}};
+    uint32_t names[4] = {0, zivizad::NameID("Arm"), zivizad::NameID("Hand"), zivizad::NameID("Leg")};
+    zivizad::Human human{};
+    int32_t humanToAvatar[1] = {2};
+    int32_t avatarToHuman[4] = {-1, -1, 0, -1};
+    zivizad::math::xform poses[4];
+    zivizad::SkeletonPose pose;
+    zivizad::AvatarConstant avatar{};
+};
+} // namespace
+
+TEST_F(AnimationBindingTest, TheHierarchyFormMapsTheHumanNodesAndTheirAncestors)
+{
+    SkeletonAvatar skeleton;
+    SkeletonTransformMap* const map = BindSkeletonToHierarchy(TransformOf(*root), skeleton.avatar, heap);
+    ASSERT_EQ(map->nodeCount, 4u);
+    EXPECT_EQ(map->transforms[0], &TransformOf(*root));
+    EXPECT_EQ(map->transforms[1], &TransformOf(*arm)) << "the first Arm";
+    EXPECT_EQ(map->transforms[2], &TransformOf(*hand));
+    EXPECT_EQ(map->transforms[3], nullptr) << "Leg is no human node's ancestor";
+    EXPECT_EQ(map->transformChangeMask, 3);
+    EXPECT_EQ(map->pose->m_X[2].t.z, 3.0f);
+
+    // The pose goes back from node 1 on; the root and scales stay.
+    map->pose->m_X[0].t = zivizad::math::float4{7, 7, 7, 0};
+    map->pose->m_X[1].t = zivizad::math::float4{8, 8, 8, 0};
+    map->pose->m_X[1].q = zivizad::math::float4{0, 0, 0, 2};
+    WriteSkeletonPoseToTransforms(*map, *map->pose, 1);
+    EXPECT_EQ(TransformOf(*root).GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(TransformOf(*arm).GetLocalPosition(), Vector3f(8, 8, 8));
+    EXPECT_EQ(TransformOf(*arm).GetLocalRotation().w, 1.0f);
+
+    FakeDestroyObjectWithChecks(hand, 0);
+    hand = nullptr;
+    EXPECT_EQ(map->transforms[2], nullptr);
+    WriteSkeletonPoseToTransforms(*map, *map->pose, 0);
+    DestroySkeletonTransformMap(map, heap);
+}
+
+TEST_F(AnimationBindingTest, TheSkeletonFormFillsValuesFromTheDefaultPoseAndBindsExposedChildren)
+{
+    SkeletonAvatar skeleton;
+    SkeletonTransformMap* const map = BindExposedTransforms(TransformOf(*root), skeleton.avatar, heap);
+    ASSERT_EQ(map->exposedCount, 3u) << "both Arms and Leg: the root's children the avatar names";
+    EXPECT_EQ(map->exposed[0].transform, &TransformOf(*arm));
+    EXPECT_EQ(map->exposed[0].drivingNode, 1);
+    EXPECT_EQ(map->exposed[2].transform, &TransformOf(*leg));
+
+    // Arm scaled and moved; Leg's rotation constant at its default pose; a gain on Arm.
+    const TestClip clip(clips,
+                        {TransformCurve(PathOf("Arm"), kTransformPositionAttribute),
+                         TransformCurve(PathOf("Arm"), kTransformScaleAttribute),
+                         TransformCurve(PathOf("Leg"), kTransformRotationAttribute),
+                         Property(GainComponent::kClassID, zivizad::NameID("m_Gain"), 0, false, PathOf("Arm"))},
+                        3 + 3, {0, 0, 0, 1, 0.25f});
+    const ClipBindingSet& set = Set(clip);
+    bound.push_back(BindGenericTargetsToSkeleton(set, TransformOf(*root), skeleton.avatar, nullptr, *map, true, heap));
+    const BoundTargetSet& targets = *bound.back();
+    EXPECT_EQ(targets.transformTargetCount, 0u);
+    EXPECT_EQ(targets.transformChangeMask, 0);
+    EXPECT_TRUE(targets.constantsTrimmed) << "Leg's rotation equals the default pose";
+    ASSERT_EQ(targets.scaleFlagCount, 3u);
+    EXPECT_EQ(targets.scaleFlags[0], 1);
+    EXPECT_EQ(targets.scaleFlags[2], 0);
+    ASSERT_EQ(targets.floatTargetCount, 1u);
+    EXPECT_EQ(targets.floatTargets[0].targetObject, &Gain(arm));
+
+    const BindingOutput& output = *targets.output;
+    EXPECT_EQ(output.nodeMap[1].positionIndex, 0);
+    EXPECT_EQ(output.nodeMap[1].scaleIndex, 0);
+    EXPECT_EQ(output.nodeMap[3].rotationIndex, -1) << "trimmed";
+    EXPECT_EQ(output.valueArray->m_PositionValues.Get()[0].x, 1.0f) << "node 1's default position";
+    EXPECT_EQ(output.valueArray->m_QuaternionCount, 0u);
+    DestroySkeletonTransformMap(map, heap);
 }
