@@ -429,19 +429,26 @@ AudioPluginEffect* AudioManager::GetSpatializerDefinition()
 
 ScriptAudioBuffers& AudioManager::GetScriptBuffers()
 {
-    if (m_ScriptBuffers == nullptr)
+    if (ScriptAudioBuffers* const made = m_ScriptBuffers.load(std::memory_order_acquire))
+        return *made;
+    AutoLock guard(m_ScriptBuffersLock);
+    ScriptAudioBuffers* buffers = m_ScriptBuffers.load(std::memory_order_relaxed);
+    if (buffers == nullptr)
     {
-        m_ScriptBuffers = NewWithLabel<ScriptAudioBuffers>(MemoryLabel::NewDelete);
-        m_ScriptBuffers->Refresh(m_FMODSystem, m_DisableAudio);
+        buffers = NewWithLabel<ScriptAudioBuffers>(MemoryLabel::NewDelete);
+        buffers->Refresh(m_FMODSystem, m_DisableAudio);
+        m_ScriptBuffers.store(buffers, std::memory_order_release);
     }
-    return *m_ScriptBuffers;
+    return *buffers;
 }
 
 void AudioManager::RefreshScriptBuffersCallback()
 {
     AudioManager* const manager = GetAudioManagerPtr();
-    if (manager != nullptr && manager->m_ScriptBuffers != nullptr)
-        manager->m_ScriptBuffers->Refresh(manager->m_FMODSystem, manager->m_DisableAudio);
+    ScriptAudioBuffers* const buffers =
+        manager != nullptr ? manager->m_ScriptBuffers.load(std::memory_order_acquire) : nullptr;
+    if (buffers != nullptr)
+        buffers->Refresh(manager->m_FMODSystem, manager->m_DisableAudio);
 }
 
 void AudioManager::PostLoadSetup(const int mode)

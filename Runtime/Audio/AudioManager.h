@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Audio/AudioListEntries.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 
 namespace AudioKit
@@ -195,7 +197,10 @@ private:
     dynamic_array<AudioPluginEffect*> m_EffectList;
     uint8_t m_StoredOutputDeviceID[16];
     uint8_t m_OutputDeviceID[16];
-    ScriptAudioBuffers* m_ScriptBuffers;
+    // Made by the first asker: the mixer thread's script readers or the main
+    // thread's filters, whichever comes first (under m_ScriptBuffersLock).
+    std::atomic<ScriptAudioBuffers*> m_ScriptBuffers;
+    Mutex m_ScriptBuffersLock;
 
     friend int AudioManagerSystemCallbackImpl(AudioKit::System* system, int type, void* data1, void* data2);
 };

@@ -476,8 +476,7 @@ void AudioManager::PrepareForDelete()
         m_FMODSystem = nullptr;
     }
     m_KitObjectsHolders.clear();
-    DeleteWithLabel(m_ScriptBuffers, MemoryLabel::NewDelete);
-    m_ScriptBuffers = nullptr;
+    DeleteWithLabel(m_ScriptBuffers.exchange(nullptr), MemoryLabel::NewDelete);
     for (AudioPluginEffect* const effect : m_EffectList)
         DeleteWithLabel(effect, MemoryLabel::Audio);
     m_EffectList.clear_dealloc();
