@@ -168,9 +168,9 @@ void QueueChannelEnd(ChannelImpl& channel)
 
 float ChannelImpl::Audibility() const
 {
-    if (!inUse || ended || mute)
+    if (!inUse || ended || mixing.mute)
         return 0.0f;
-    return volume * gain3D * (group != nullptr ? group->volume : 1.0f);
+    return mixing.volume * gain3D * (group != nullptr ? group->volume : 1.0f);
 }
 
 void ChannelImpl::Release()
@@ -211,7 +211,7 @@ void MixUnitChannel(ChannelImpl& channel, const float* const in, float* const ou
         first = static_cast<size_t>(channel.startClock - blockStart) * system.outputChannels;
     }
     // The unit renders in the output layout: only the channel's gain applies.
-    const float gain = channel.mute ? 0.0f : channel.volume * channel.gain3D;
+    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.gain3D;
     for (size_t i = first; i < count; ++i)
         out[i] = in[i] * gain;
 }
@@ -241,7 +241,7 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         end = static_cast<unsigned int>(channel.endClock - blockStart);
     }
     const double pitch = channel.group != nullptr ? channel.group->EffectivePitch() : 1.0;
-    double ratio = channel.frequency * channel.doppler * pitch / static_cast<double>(system.sampleRate);
+    double ratio = channel.mixing.frequency * channel.doppler * pitch / static_cast<double>(system.sampleRate);
     if (!(ratio > 0.0))
         return;
     if (ratio > kMaxStep)
@@ -270,8 +270,8 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         return;
     }
 
-    const float gain = channel.mute ? 0.0f : channel.volume * channel.gain3D;
-    float pan = channel.pan + channel.pan3D;
+    const float gain = channel.mixing.mute ? 0.0f : channel.mixing.volume * channel.gain3D;
+    float pan = channel.mixing.pan + channel.pan3D;
     pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
     float gains[16 * 8];
     const int mappedChannels = sourceChannels < 16 ? sourceChannels : 16;
@@ -329,6 +329,20 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
         QueueChannelEnd(channel);
 }
 
+void SystemImpl::TakeChannelParameters()
+{
+    for (int i = 0; i < maxChannels; ++i)
+    {
+        ChannelImpl& channel = channels[i];
+        if (!channel.inUse)
+            continue;
+        // A write takes tens of nanoseconds: a few tries see it through.
+        for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoad(channel.mixing); ++attempt)
+        {
+        }
+    }
+}
+
 void SystemImpl::Update3D()
 {
     // The listener's right vector: up x forward.
@@ -338,7 +352,8 @@ void SystemImpl::Update3D()
         ChannelImpl& channel = channels[i];
         if (!channel.inUse || (channel.mode & kMode3D) == 0)
             continue;
-        const Vector offset = Sub(channel.position3D, listenerPosition);
+        const ChannelParameters& parameters = channel.mixing;
+        const Vector offset = Sub(parameters.position3D, listenerPosition);
         const float distance = std::sqrt(Dot(offset, offset));
         if (rolloff != nullptr)
         {
@@ -346,19 +361,20 @@ void SystemImpl::Update3D()
         }
         else
         {
-            const float clamped = distance < channel.minDistance ? channel.minDistance : distance;
-            const float scaled = channel.minDistance + (clamped - channel.minDistance) * rolloffScale;
-            channel.gain3D = scaled > 0.0f ? channel.minDistance / scaled : 1.0f;
-            if (distance > channel.maxDistance)
-                channel.gain3D = channel.minDistance /
-                                 (channel.minDistance + (channel.maxDistance - channel.minDistance) * rolloffScale);
+            const float clamped = distance < parameters.minDistance ? parameters.minDistance : distance;
+            const float scaled = parameters.minDistance + (clamped - parameters.minDistance) * rolloffScale;
+            channel.gain3D = scaled > 0.0f ? parameters.minDistance / scaled : 1.0f;
+            if (distance > parameters.maxDistance)
+                channel.gain3D =
+                    parameters.minDistance /
+                    (parameters.minDistance + (parameters.maxDistance - parameters.minDistance) * rolloffScale);
         }
         channel.pan3D = distance > 1e-6f ? Dot(offset, right) / distance : 0.0f;
         if (distance > 1e-6f && dopplerScale != 0.0f)
         {
             // Speeds along the line from the listener to the channel.
             const float listenerSpeed = Dot(listenerVelocity, offset) / distance;
-            const float channelSpeed = Dot(channel.velocity3D, offset) / distance;
+            const float channelSpeed = Dot(parameters.velocity3D, offset) / distance;
             const float speed = kSpeedOfSound * distanceFactor;
             float factor = (speed + listenerSpeed * dopplerScale) / (speed + channelSpeed * dopplerScale);
             if (!(factor > 0.0f))
@@ -371,9 +387,9 @@ void SystemImpl::Update3D()
         }
         // The Doppler level scales the shift; the pan level blends the 3D
         // placement with plain 2D playback.
-        channel.doppler = 1.0f + (channel.doppler - 1.0f) * channel.dopplerLevel;
-        channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * channel.panLevel;
-        channel.pan3D *= channel.panLevel;
+        channel.doppler = 1.0f + (channel.doppler - 1.0f) * parameters.dopplerLevel;
+        channel.gain3D = 1.0f + (channel.gain3D - 1.0f) * parameters.panLevel;
+        channel.pan3D *= parameters.panLevel;
     }
 }
 
@@ -392,9 +408,9 @@ void SystemImpl::UpdateVirtualVoices()
             ChannelImpl& channel = channels[i];
             if (!channel.inUse || !channel.isVirtual)
                 continue;
-            if (best == nullptr || channel.priority < best->priority ||
-                (channel.priority == best->priority && channel.Audibility() > best->Audibility()) ||
-                (channel.priority == best->priority && channel.Audibility() == best->Audibility() &&
+            if (best == nullptr || channel.mixing.priority < best->mixing.priority ||
+                (channel.mixing.priority == best->mixing.priority && channel.Audibility() > best->Audibility()) ||
+                (channel.mixing.priority == best->mixing.priority && channel.Audibility() == best->Audibility() &&
                  channel.playOrder < best->playOrder))
                 best = &channel;
         }
@@ -421,6 +437,15 @@ namespace
         return fault;                                                                                                  \
     ChannelImpl* const channel = Impl(this);                                                                           \
     AutoLock guard(channel->system->lock);                                                                             \
+    if (!channel->inUse)                                                                                               \
+        return kErrInvalidHandle;
+
+// The parameter setters and getters go through the channel's parameter
+// block: they never wait for the render.
+#define KIT_CHANNEL_PARAMETER_ENTER(name)                                                                              \
+    if (const Result fault = EnterCall(name))                                                                          \
+        return fault;                                                                                                  \
+    ChannelImpl* const channel = Impl(this);                                                                           \
     if (!channel->inUse)                                                                                               \
         return kErrInvalidHandle;
 } // namespace
@@ -470,7 +495,6 @@ Result Channel::isPlaying(bool* const playing)
     if (playing == nullptr)
         return kErrInvalidParam;
     ChannelImpl* const channel = Impl(this);
-    AutoLock guard(channel->system->lock);
     *playing = channel->inUse && !channel->ended;
     return channel->inUse ? kOK : kErrInvalidHandle;
 }
@@ -483,59 +507,62 @@ Result Channel::isVirtual(bool* const isVirtual)
 
 Result Channel::setVolume(const float volume)
 {
-    KIT_CHANNEL_ENTER("Channel::setVolume");
-    channel->volume = volume < 0.0f ? 0.0f : volume;
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setVolume");
+    const float clamped = volume < 0.0f ? 0.0f : volume;
+    channel->parameters.Set(&ChannelParameters::volume, clamped);
     return kOK;
 }
 
 Result Channel::getVolume(float* const volume)
 {
-    KIT_CHANNEL_ENTER("Channel::getVolume");
-    return ReturnThrough(volume, channel->volume);
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::getVolume");
+    return ReturnThrough(volume, channel->parameters.Get(&ChannelParameters::volume));
 }
 
 Result Channel::setFrequency(const float frequency)
 {
-    KIT_CHANNEL_ENTER("Channel::setFrequency");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setFrequency");
     if (!(frequency >= 0.0f))
         return kErrInvalidParam;
-    channel->frequency = frequency;
+    channel->parameters.Set(&ChannelParameters::frequency, frequency);
     return kOK;
 }
 
 Result Channel::getFrequency(float* const frequency)
 {
-    KIT_CHANNEL_ENTER("Channel::getFrequency");
-    return ReturnThrough(frequency, channel->frequency);
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::getFrequency");
+    return ReturnThrough(frequency, channel->parameters.Get(&ChannelParameters::frequency));
 }
 
 Result Channel::setPan(const float pan)
 {
-    KIT_CHANNEL_ENTER("Channel::setPan");
-    channel->pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setPan");
+    const float clamped = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    channel->parameters.Set(&ChannelParameters::pan, clamped);
     return kOK;
 }
 
 Result Channel::setMute(const bool mute)
 {
-    KIT_CHANNEL_ENTER("Channel::setMute");
-    channel->mute = mute;
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setMute");
+    channel->parameters.Set(&ChannelParameters::mute, mute);
     return kOK;
 }
 
 Result Channel::setPriority(const int priority)
 {
-    KIT_CHANNEL_ENTER("Channel::setPriority");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setPriority");
     if (priority < 0 || priority > 256)
         return kErrInvalidParam;
-    channel->priority = priority;
+    channel->parameters.Set(&ChannelParameters::priority, priority);
     return kOK;
 }
 
 Result Channel::setReverbLevel(const float level)
 {
-    KIT_CHANNEL_ENTER("Channel::setReverbLevel");
-    channel->reverbLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setReverbLevel");
+    const float clamped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    channel->parameters.Set(&ChannelParameters::reverbLevel, clamped);
     return kOK;
 }
 
@@ -646,79 +673,94 @@ Result Channel::getPosition(unsigned int* const position, const unsigned int tim
 
 Result Channel::set3DAttributes(const Vector* const position, const Vector* const velocity)
 {
-    KIT_CHANNEL_ENTER("Channel::set3DAttributes");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::set3DAttributes");
     if ((channel->mode & kMode3D) == 0)
         return kErrNeeds3D;
-    if (position != nullptr)
-        channel->position3D = *position;
-    if (velocity != nullptr)
-        channel->velocity3D = *velocity;
+    channel->parameters.Update(
+        [position, velocity](ParameterBlock<ChannelParameters>::Writer& writer)
+        {
+            if (position != nullptr)
+                writer.Set(&ChannelParameters::position3D, *position);
+            if (velocity != nullptr)
+                writer.Set(&ChannelParameters::velocity3D, *velocity);
+        });
     return kOK;
 }
 
 Result Channel::set3DMinMaxDistance(const float minDistance, const float maxDistance)
 {
-    KIT_CHANNEL_ENTER("Channel::set3DMinMaxDistance");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::set3DMinMaxDistance");
     if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
         return kErrInvalidParam;
-    channel->minDistance = minDistance;
-    channel->maxDistance = maxDistance;
+    channel->parameters.Update(
+        [minDistance, maxDistance](ParameterBlock<ChannelParameters>::Writer& writer)
+        {
+            writer.Set(&ChannelParameters::minDistance, minDistance);
+            writer.Set(&ChannelParameters::maxDistance, maxDistance);
+        });
     return kOK;
 }
 
 Result Channel::get3DMinMaxDistance(float* const minDistance, float* const maxDistance)
 {
-    KIT_CHANNEL_ENTER("Channel::get3DMinMaxDistance");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::get3DMinMaxDistance");
+    const ChannelParameters parameters = channel->parameters.Load();
     if (minDistance != nullptr)
-        *minDistance = channel->minDistance;
+        *minDistance = parameters.minDistance;
     if (maxDistance != nullptr)
-        *maxDistance = channel->maxDistance;
+        *maxDistance = parameters.maxDistance;
     return kOK;
 }
 
 Result Channel::set3DDopplerLevel(const float level)
 {
-    KIT_CHANNEL_ENTER("Channel::set3DDopplerLevel");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::set3DDopplerLevel");
     if (!(level >= 0.0f && level <= 5.0f))
         return kErrInvalidParam;
-    channel->dopplerLevel = level;
+    channel->parameters.Set(&ChannelParameters::dopplerLevel, level);
     return kOK;
 }
 
 Result Channel::set3DPanLevel(const float level)
 {
-    KIT_CHANNEL_ENTER("Channel::set3DPanLevel");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::set3DPanLevel");
     if (!(level >= 0.0f && level <= 1.0f))
         return kErrInvalidParam;
-    channel->panLevel = level;
+    channel->parameters.Set(&ChannelParameters::panLevel, level);
     return kOK;
 }
 
 Result Channel::set3DSpread(const float angle)
 {
-    KIT_CHANNEL_ENTER("Channel::set3DSpread");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::set3DSpread");
     if (!(angle >= 0.0f && angle <= 360.0f))
         return kErrInvalidParam;
-    channel->spread = angle;
+    channel->parameters.Set(&ChannelParameters::spread, angle);
     return kOK;
 }
 
 Result Channel::setReverbProperties(const ReverbChannelProperties* const properties)
 {
-    KIT_CHANNEL_ENTER("Channel::setReverbProperties");
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::setReverbProperties");
     if (properties == nullptr)
         return kErrInvalidParam;
-    channel->reverbProperties = *properties;
     // The room level sets the send to the reverb (millibels to gain).
     const int room = properties->room < -10000 ? -10000 : (properties->room > 0 ? 0 : properties->room);
-    channel->reverbLevel = room <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(room) / 2000.0f);
+    const float level = room <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(room) / 2000.0f);
+    const ReverbChannelProperties copy = *properties;
+    channel->parameters.Update(
+        [&copy, level](ParameterBlock<ChannelParameters>::Writer& writer)
+        {
+            writer.Set(&ChannelParameters::reverbProperties, copy);
+            writer.Set(&ChannelParameters::reverbLevel, level);
+        });
     return kOK;
 }
 
 Result Channel::getReverbProperties(ReverbChannelProperties* const properties)
 {
-    KIT_CHANNEL_ENTER("Channel::getReverbProperties");
-    return ReturnThrough(properties, channel->reverbProperties);
+    KIT_CHANNEL_PARAMETER_ENTER("Channel::getReverbProperties");
+    return ReturnThrough(properties, channel->parameters.Get(&ChannelParameters::reverbProperties));
 }
 
 Result Channel::setChannelGroup(ChannelGroup* const group)

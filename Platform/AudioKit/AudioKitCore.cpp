@@ -7,6 +7,14 @@
 
 namespace AudioKit
 {
+namespace Detail
+{
+// Whether a call can be logged or refused: written under the hook lock, read
+// by every kit call without it, so calls made while no test hook is set take
+// no lock of their own.
+std::atomic<bool> gHooksArmed{false};
+} // namespace Detail
+
 namespace
 {
 const char* const kKitErrorTexts[kErrLastCode + 1] = {
@@ -133,14 +141,9 @@ struct InjectedFault
 InjectedFault gFaults[kMaxFaults];
 int gFaultCount = 0;
 bool gCallLogEnabled = false;
-// Whether a call can be logged or refused: written under the hook lock, read
-// by every kit call without it, so calls made while no test hook is set take
-// no lock of their own.
-std::atomic<bool> gHooksArmed{false};
-
 void UpdateHooksArmed()
 {
-    gHooksArmed.store(gCallLogEnabled || gFaultCount > 0, std::memory_order_release);
+    Detail::gHooksArmed.store(gCallLogEnabled || gFaultCount > 0, std::memory_order_release);
 }
 dynamic_array<const char*>& CallLog()
 {
@@ -343,10 +346,8 @@ void KitFree(void* const pointer, const uint32_t type)
         FreeWithLabel(pointer, MemoryLabel::FMOD);
 }
 
-Result EnterCall(const char* const operation)
+Result EnterArmedCall(const char* const operation)
 {
-    if (!gHooksArmed.load(std::memory_order_acquire))
-        return kOK;
     AutoLock guard(HookLock());
     if (gCallLogEnabled)
         CallLog().push_back(operation);

@@ -473,7 +473,7 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         // A plain channel that plays only into this unit mixes straight into
         // its input, saving a buffer pass per voice.
         if (mix == 1.0f && input->kind == kUnitChannel && input->channel != nullptr && input->inputs.empty() &&
-            input->outputs.size() == 1 && input->channel->reverbLevel <= 0.0f)
+            input->outputs.size() == 1 && input->channel->mixing.reverbLevel <= 0.0f)
         {
             input->renderedTick = system.tick;
             MixChannel(*input->channel, in, frames);
@@ -497,7 +497,7 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
                 MixChannel(*unit->channel, out, frames);
             else
                 MixUnitChannel(*unit->channel, in, out, frames);
-            const float send = unit->channel->reverbLevel;
+            const float send = unit->channel->mixing.reverbLevel;
             if (send > 0.0f && system.reverbSend != nullptr)
             {
                 for (size_t i = 0; i < count; ++i)

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -43,9 +46,18 @@ void KitDelete(T* object, const uint32_t type)
     KitFree(object, type);
 }
 
+// Set while a test hook (call log, injected fault) is installed.
+extern std::atomic<bool> gHooksArmed;
+Result EnterArmedCall(const char* operation);
+
 // Every operation starts here: records the call and answers an injected
 // fault (non-zero) that the operation returns at once.
-Result EnterCall(const char* operation);
+inline Result EnterCall(const char* const operation)
+{
+    if (!gHooksArmed.load(std::memory_order_acquire))
+        return kOK;
+    return EnterArmedCall(operation);
+}
 
 int GetSimulatedDriverCount();
 int GetSimulatedDriverSpeakerMode();
@@ -55,6 +67,175 @@ const char* GetDefaultWavPath();
 bool AreNonBlockingOpensHeld();
 void NoteSystemCreated();
 void NoteSystemReleased();
+
+// A block of values that setters on any thread change and readers copy
+// whole, without the system lock: a sequence count, odd while a write is in
+// progress, around word copies (release stores, acquire loads). Writers wait for each other on the
+// count; a reader that meets a write retries, or keeps the copy it had.
+template <class T>
+class ParameterBlock
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    // Sets members of the block within one write.
+    class Writer
+    {
+    public:
+        template <class Member>
+        void Set(Member T::*const member, const Member& value)
+        {
+            m_Block.StoreBytes(OffsetOf(member), &value, sizeof(Member));
+        }
+
+    private:
+        friend class ParameterBlock;
+        explicit Writer(ParameterBlock& block) : m_Block(block) {}
+        ParameterBlock& m_Block;
+    };
+
+    explicit ParameterBlock(const T& value = T{}) { StoreBytes(0, &value, sizeof(T)); }
+
+    ParameterBlock(const ParameterBlock&) = delete;
+    ParameterBlock& operator=(const ParameterBlock&) = delete;
+
+    // Copies the block into value unless a write overlapped the copy (value
+    // is then left as it was).
+    bool TryLoad(T& value) const
+    {
+        uint64_t words[kWords];
+        if (!TryLoadWords(0, kWords, words))
+            return false;
+        std::memcpy(&value, words, sizeof(T));
+        return true;
+    }
+
+    T Load() const
+    {
+        T value;
+        for (int attempt = 0; !TryLoad(value); ++attempt)
+            Pause(attempt);
+        return value;
+    }
+
+    // One member, as written by the last write.
+    template <class Member>
+    Member Get(Member T::*const member) const
+    {
+        const size_t offset = OffsetOf(member);
+        const size_t first = offset / sizeof(uint64_t);
+        const size_t end = (offset + sizeof(Member) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+        uint64_t words[kWords];
+        for (int attempt = 0; !TryLoadWords(first, end, words); ++attempt)
+            Pause(attempt);
+        Member value;
+        std::memcpy(&value, reinterpret_cast<const char*>(words) + (offset - first * sizeof(uint64_t)), sizeof(Member));
+        return value;
+    }
+
+    // Runs change (a callable taking Writer&) as one write.
+    template <class Change>
+    void Update(const Change& change)
+    {
+        uint32_t sequence = m_Sequence.load(std::memory_order_relaxed);
+        for (int attempt = 0;; ++attempt)
+        {
+            if ((sequence & 1u) == 0 &&
+                m_Sequence.compare_exchange_weak(sequence, sequence + 1, std::memory_order_acquire,
+                                                 std::memory_order_relaxed))
+                break;
+            Pause(attempt);
+            sequence = m_Sequence.load(std::memory_order_relaxed);
+        }
+        Writer writer(*this);
+        change(writer);
+        m_Sequence.store(sequence + 2, std::memory_order_release);
+    }
+
+    template <class Member>
+    void Set(Member T::*const member, const Member& value)
+    {
+        Update([member, &value](Writer& writer) { writer.Set(member, value); });
+    }
+
+    void Store(const T& value)
+    {
+        Update([this, &value](Writer&) { StoreBytes(0, &value, sizeof(T)); });
+    }
+
+private:
+    static constexpr size_t kWords = (sizeof(T) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+
+    template <class Member>
+    static size_t OffsetOf(Member T::*const member)
+    {
+        static const T probe{};
+        return static_cast<size_t>(reinterpret_cast<const char*>(&(probe.*member)) -
+                                   reinterpret_cast<const char*>(&probe));
+    }
+
+    static void Pause(const int attempt)
+    {
+        if (attempt >= 64)
+            std::this_thread::yield();
+    }
+
+    bool TryLoadWords(const size_t first, const size_t end, uint64_t* const words) const
+    {
+        const uint32_t before = m_Sequence.load(std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            return false;
+        // Acquire loads: a word from a later write makes its odd count seen below.
+        for (size_t i = first; i < end; ++i)
+            words[i - first] = m_Words[i].load(std::memory_order_acquire);
+        return m_Sequence.load(std::memory_order_relaxed) == before;
+    }
+
+    // Stores bytes [offset, offset + size) of the block (the caller writes alone).
+    void StoreBytes(const size_t offset, const void* const bytes, const size_t size)
+    {
+        const char* source = static_cast<const char*>(bytes);
+        size_t position = offset;
+        const size_t end = offset + size;
+        while (position < end)
+        {
+            const size_t index = position / sizeof(uint64_t);
+            const size_t within = position - index * sizeof(uint64_t);
+            const size_t taken =
+                sizeof(uint64_t) - within < end - position ? sizeof(uint64_t) - within : end - position;
+            uint64_t word = taken == sizeof(uint64_t) ? 0 : m_Words[index].load(std::memory_order_relaxed);
+            std::memcpy(reinterpret_cast<char*>(&word) + within, source, taken);
+            // Release: a reader that sees the word sees the odd count before it.
+            m_Words[index].store(word, std::memory_order_release);
+            source += taken;
+            position += taken;
+        }
+    }
+
+    std::atomic<uint32_t> m_Sequence{0};
+    std::atomic<uint64_t> m_Words[kWords] = {};
+};
+
+// What a channel's setters change between blocks. The setters write it
+// through the channel's parameter block without the system lock; the render
+// (at block start) and the system's update copy it under the lock.
+struct ChannelParameters
+{
+    float volume = 1.0f;
+    float frequency = 48000.0f;
+    float pan = 0.0f;
+    float reverbLevel = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    float dopplerLevel = 1.0f;
+    float panLevel = 1.0f;
+    float spread = 0.0f;
+    int priority = 128;
+    bool mute = false;
+    Vector position3D{};
+    Vector velocity3D{};
+    ReverbChannelProperties reverbProperties{0, -10000, 0, nullptr};
+};
 
 enum UnitKind : int
 {
@@ -180,33 +361,25 @@ struct ChannelImpl final : public Channel
 {
     SystemImpl* system = nullptr;
     int index = 0;
-    bool inUse = false;
+    // Read without the system lock by the parameter setters and getters;
+    // written under it.
+    std::atomic<bool> inUse{false};
+    std::atomic<bool> ended{false};
+    std::atomic<uint32_t> mode{0};
     bool paused = false;
-    bool mute = false;
     bool isVirtual = false;
-    bool ended = false;
     SoundImpl* sound = nullptr;
     ChannelGroupImpl* group = nullptr;
     DSPImpl* unit = nullptr;
-    uint32_t mode = 0;
     int loopCount = -1;
-    int priority = 128;
-    float volume = 1.0f;
-    float frequency = 48000.0f;
-    float pan = 0.0f;
-    float reverbLevel = 0.0f;
     // Position in source frames, 32.32 fixed point.
     uint64_t position = 0;
     uint64_t startClock = 0;
     uint64_t endClock = 0;
-    Vector position3D{};
-    Vector velocity3D{};
-    float minDistance = 1.0f;
-    float maxDistance = 10000.0f;
-    float dopplerLevel = 1.0f;
-    float panLevel = 1.0f;
-    float spread = 0.0f;
-    ReverbChannelProperties reverbProperties{0, -10000, 0, nullptr};
+    // The setters' values, and the copy the render and the update work from
+    // (system lock), taken by SystemImpl::TakeChannelParameters.
+    ParameterBlock<ChannelParameters> parameters;
+    ChannelParameters mixing;
     // Worked out by System::update for 3D channels.
     float gain3D = 1.0f;
     float pan3D = 0.0f;
@@ -300,6 +473,9 @@ struct SystemImpl final : public System
     ChannelGroupImpl* NewGroup(const char* name);
     void DestroyGroup(ChannelGroupImpl* group);
     bool EnsureUnitBuffers(DSPImpl* unit);
+    // Copies each playing channel's parameter block for the render and the
+    // update (lock held); a block being written keeps the older copy.
+    void TakeChannelParameters();
     void Update3D();
     void UpdateVirtualVoices();
 };

@@ -155,35 +155,28 @@ Result ChooseChannel(SystemImpl& system, const int channelID, ChannelImpl*& chos
 void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, const uint32_t mode, const int loopCount,
                   const float frequency)
 {
-    target.inUse = true;
+    ChannelParameters parameters;
+    parameters.frequency = frequency;
+    target.parameters.Store(parameters);
+    target.mixing = parameters;
     target.ended = false;
     target.paused = paused;
-    target.mute = false;
     target.sound = nullptr;
     target.mode = mode;
     target.loopCount = loopCount;
-    target.priority = 128;
-    target.volume = 1.0f;
-    target.frequency = frequency;
-    target.pan = 0.0f;
-    target.reverbLevel = 0.0f;
     target.position = 0;
     target.startClock = 0;
     target.endClock = 0;
-    target.position3D = Vector{};
-    target.velocity3D = Vector{};
     target.gain3D = 1.0f;
     target.pan3D = 0.0f;
     target.doppler = 1.0f;
-    target.dopplerLevel = 1.0f;
-    target.panLevel = 1.0f;
-    target.spread = 0.0f;
-    target.reverbProperties = ReverbChannelProperties{0, -10000, 0, nullptr};
     target.callback = nullptr;
     target.userData = nullptr;
     target.playOrder = ++system.playCounter;
     target.group = system.master;
     ConnectUnits(system.master->mix, target.unit);
+    // Last: the parameter setters take a channel in use as started.
+    target.inUse = true;
 }
 } // namespace
 
@@ -313,6 +306,7 @@ bool SystemImpl::EnsureUnitBuffers(DSPImpl* const unit)
 void SystemImpl::RenderBlockLocked()
 {
     ++tick;
+    TakeChannelParameters();
     const size_t count = static_cast<size_t>(dspBufferLength) * outputChannels;
     if (reverbSend != nullptr)
         std::memset(reverbSend, 0, sizeof(float) * count);
@@ -793,6 +787,7 @@ Result System::update()
     {
         AutoLock guard(system->lock);
         PublishNonBlockingOpensLocked(*system);
+        system->TakeChannelParameters();
         system->Update3D();
         system->UpdateVirtualVoices();
         ended.swap(system->pendingEnds);
@@ -1044,6 +1039,7 @@ Result System::playSound(const int channelID, Sound* const sound, const bool pau
     StartChannel(*system, target, paused, played->mode, played->loopCount, played->frequency);
     target.sound = played;
     ++played->playingChannels;
+    system->TakeChannelParameters();
     system->UpdateVirtualVoices();
     if (channel != nullptr)
         *channel = &target;
@@ -1070,6 +1066,7 @@ Result System::playDSP(const int channelID, DSP* const dsp, const bool paused, C
     StartChannel(*system, target, paused, 0, -1, static_cast<float>(system->sampleRate));
     ConnectUnits(target.unit, unit);
     unit->active = true;
+    system->TakeChannelParameters();
     system->UpdateVirtualVoices();
     if (channel != nullptr)
         *channel = &target;
