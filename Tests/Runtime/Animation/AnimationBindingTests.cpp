@@ -84,6 +84,7 @@ protected:
             TransformOf(*child).SetParent(&TransformOf(*parent), kSetParentWithoutMessages);
         TransformOf(*hand).SetLocalPosition(Vector3f(1, 2, 3));
         TransformOf(*foot).SetLocalPosition(Vector3f(0, 0, 4));
+        TransformOf(*root).SendPendingTransformChanges();
     }
 
     void TearDown() override
@@ -225,6 +226,32 @@ TEST_F(AnimationBindingTest, TheRootsCurvesAreWrittenOnlyThroughTheRootCall)
     EXPECT_EQ(TransformOf(*root).GetLocalPosition(), Vector3f(9, 9, 9));
     EXPECT_EQ(TransformOf(*root).GetPendingChanges(), 0);
     EXPECT_EQ(TransformOf(*leg).GetPendingChanges(), 0) << "the root call sends the hierarchy's changes";
+}
+
+TEST_F(AnimationBindingTest, WithARectTransformEveryTransformWriteGoesThroughTheSetters)
+{
+    Deroz::GameObject* const panel = Create<Deroz::GameObject>(Deroz::GameObject::kClassID);
+    panel->Reset();
+    panel->SetName("Panel");
+    panel->PostLoadSetup(4);
+    panel->Activate();
+    FakeAddComponent(*panel, UI::RectTransform::kClassID);
+    TransformOf(*panel).SetParent(&TransformOf(*root), kSetParentWithoutMessages);
+    TransformOf(*root).SendPendingTransformChanges();
+
+    const TestClip clip(clips,
+                        {TransformCurve(PathOf("Leg"), kTransformPositionAttribute),
+                         TransformCurve(PathOf("Panel"), kTransformPositionAttribute)},
+                        6, {});
+    BoundTargetSet& targets = Bind(Set(clip), false);
+    EXPECT_TRUE(targets.hasRectTransform);
+    zivizad::ValueArray& values = *targets.output->valueArray;
+    values.m_PositionValues.Get()[0] = zivizad::math::float4{4, 0, 0, 0};
+    values.m_PositionValues.Get()[1] = zivizad::math::float4{5, 0, 0, 0};
+    ApplyTransformValues(targets, values, &TransformOf(*root));
+    EXPECT_EQ(TransformOf(*leg).GetLocalPosition().x + TransformOf(*panel).GetLocalPosition().x, 9.0f);
+    EXPECT_EQ(TransformOf(*leg).GetPendingChanges(), 0) << "each setter sent its change";
+    EXPECT_EQ(TransformOf(*panel).GetPendingChanges(), 0);
 }
 
 TEST_F(AnimationBindingTest, ADestroyedObjectsTargetsAreClearedAndSkipped)
