@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -21,7 +22,9 @@
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/RenamedFieldRegistry.h"
 
@@ -101,6 +104,22 @@ float FlareFogStrength(const float depth)
 {
     const RenderSettings* const settings = GetRenderSettings();
     return settings != nullptr ? settings->GetFogStrength(depth) : 0.0f;
+}
+
+// The render settings' sun for the sky: the direction its transform gives
+// (0, 0, -1) and the light's final colour.
+bool SkySun(Vector3f& outDirection, Vector4f& outColor)
+{
+    const RenderSettings* const settings = GetRenderSettings();
+    LightComponent* const sun = settings != nullptr ? settings->GetSun() : nullptr;
+    const Deroz::GameObject* const gameObject = sun != nullptr ? sun->GetGameObjectPtr() : nullptr;
+    const Transform* const transform =
+        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr)
+        return false;
+    outDirection = transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
+    outColor = sun->GetRenderData().vertexLightParams[kVertexLightColor];
+    return true;
 }
 
 Deroz::Material* SkyboxMaterialOfSettings(const Camera&)
@@ -241,10 +260,13 @@ void RenderSettings::InitializeClass()
     SetCullLightsFunction(&CullLights);
     InstallForwardLightingHooks();
     SetLensFlareFogFunction(&FlareFogStrength);
+    SetSkySunFunction(&SkySun);
 }
 
 void RenderSettings::CleanupClass()
 {
+    if (GetSkySunFunction() == &SkySun)
+        SetSkySunFunction(nullptr);
     SetLensFlareFogFunction(nullptr);
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);

@@ -136,6 +136,7 @@ struct SkyBuffers
 };
 
 SkyBuffers gSky;
+SkySunFunction gSkySun = nullptr;
 
 // The pass's channels from the buffer, default streams for the rest.
 void DrawSkyVertices(GfxDevice& device, VertexBuffer* const buffer, const uint32_t stride, MeshVertexFormat& format,
@@ -170,10 +171,16 @@ const VertexChannelBindings* ApplySkyPass(Deroz::Material& material, Shader& sha
 
 void SetupSkyLighting(GfxDevice& device)
 {
-    // No render settings name a sun yet: the sky sees no light.
+    Vector3f direction(0.0f, 0.0f, -1.0f);
+    Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
+    if (gSkySun == nullptr || !gSkySun(direction, color))
+    {
+        direction = Vector3f(0.0f, 0.0f, -1.0f);
+        color = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    }
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    values.GetVector(kShaderVecWorldSpaceLightPos0) = Vector4f(0.0f, 0.0f, -1.0f, 0.0f);
-    values.GetVector(kShaderVecLightColor0) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    values.GetVector(kShaderVecWorldSpaceLightPos0) = Vector4f(direction.x, direction.y, direction.z, 0.0f);
+    values.GetVector(kShaderVecLightColor0) = color;
     SetupVertexLightsOff(values);
 
     ShaderPropertySheet sheet(MemoryLabel::TempAlloc);
@@ -183,6 +190,16 @@ void SetupSkyLighting(GfxDevice& device)
         device.ApplyPropertySheet(sheet);
 }
 } // namespace
+
+void SetSkySunFunction(const SkySunFunction function)
+{
+    gSkySun = function;
+}
+
+SkySunFunction GetSkySunFunction()
+{
+    return gSkySun;
+}
 
 void DrawSkybox(Deroz::Material* const material, Camera& camera)
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 class Camera;
 class MeshVertexFormat;
@@ -43,6 +44,12 @@ void DrawSkybox(Deroz::Material* material, Camera& camera);
 void DrawSkyboxPasses(Deroz::Material& material);
 void DrawSkyboxFace(Deroz::Material& material, int faceIndex);
 void DrawSkySphere(Deroz::Material& material);
+
+// The sun the sky sees: the direction towards it and its colour. False
+// without a sun; null (the default) is no sun.
+using SkySunFunction = bool (*)(Vector3f& outDirection, Vector4f& outColor);
+void SetSkySunFunction(SkySunFunction function);
+SkySunFunction GetSkySunFunction();
 
 // Process-wide and kept from first use until ReleaseSkyBuffers.
 VertexBuffer* GetSkyCubeVertexBuffer();

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
@@ -393,6 +395,36 @@ TEST_F(RenderSettingsTest, TheSunIsTheSetLightElseTheBrightestDirectionalOne)
     // A set sun that is no light falls back to the search.
     settings->m_Sun.instanceID = settings->GetInstanceID();
     EXPECT_EQ(settings->GetSun(), &bright);
+}
+
+// The sky's light values: none without a sun; the sun's direction towards
+// the light and its final colour (intensity times colour) with one, and the
+// set sun over the brightest directional light.
+TEST_F(RenderSettingsTest, TheSkySeesTheSunsDirectionAndColour)
+{
+    constexpr int kWorldSpaceLightPos0 = 34;
+    constexpr int kLightColor0 = 35;
+    Deroz::Material* const material = static_cast<Deroz::Material*>(
+        Object::CreateByClassID(Deroz::Material::kClassID, 0, MemoryLabel::Shader, CreationMode::RegisterNow));
+    GetGfxDevice().GetBuiltinParamValues().GetVector(kLightColor0) = Vector4f(9, 9, 9, 9);
+    DrawSkyboxPasses(*material);
+    ExpectVector(Builtin(kWorldSpaceLightPos0), Vector4f(0, 0, -1, 0));
+    ExpectVector(Builtin(kLightColor0), Vector4f(0, 0, 0, 0));
+
+    LightComponent& bright =
+        MakeLight("bright", kLightDirectional, Vector3f(0, 0, 0), 2.0f, ColorRGBAf(1, 0.5f, 0.25f, 1));
+    // Looking down +x: the sky sees the light from -x.
+    TransformOf(bright.GetGameObject()).SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+    DrawSkyboxPasses(*material);
+    ExpectVector(Builtin(kWorldSpaceLightPos0), Vector4f(-1, 0, 0, 0), 1e-6f);
+    ExpectVector(Builtin(kLightColor0), Vector4f(2.0f, 1.0f, 0.5f, 2.0f));
+
+    LightComponent& dim = MakeLight("dim", kLightDirectional, Vector3f(0, 0, 0), 0.5f);
+    TransformOf(dim.GetGameObject()).SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    settings->m_Sun.instanceID = dim.GetInstanceID();
+    DrawSkyboxPasses(*material);
+    ExpectVector(Builtin(kWorldSpaceLightPos0), Vector4f(0, 1, 0, 0), 1e-6f);
+    ExpectVector(Builtin(kLightColor0), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(RenderSettingsTest, ApplyingSetsTheGlobalLightTexturesAndTheSkyboxHook)
