@@ -1,4 +1,6 @@
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
@@ -13,6 +15,45 @@ struct CollectedHit
 {
     RaycastHit hit;
     QueryHitType type;
+};
+
+// The hits of one ray in the order found: the first few in place, the rest
+// on the heap, so that a ray meeting few shapes allocates nothing.
+class CollectedHits
+{
+public:
+    CollectedHits() = default;
+    CollectedHits(const CollectedHits&) = delete;
+    CollectedHits& operator=(const CollectedHits&) = delete;
+
+    void push_back(const CollectedHit& hit)
+    {
+        if (m_Count < kInPlace)
+            new (&m_InPlace[m_Count].hit) CollectedHit(hit);
+        else
+            m_More.push_back(hit);
+        ++m_Count;
+    }
+    int size() const { return m_Count; }
+    const CollectedHit& operator[](const int index) const
+    {
+        return index < kInPlace ? m_InPlace[index].hit : m_More[index - kInPlace];
+    }
+
+private:
+    static constexpr int kInPlace = 8;
+    // Left unconstructed until a hit is stored (the hits are trivially
+    // destroyed).
+    union Slot
+    {
+        Slot() {}
+        CollectedHit hit;
+    };
+    static_assert(std::is_trivially_destructible_v<CollectedHit>);
+
+    Slot m_InPlace[kInPlace];
+    btAlignedObjectArray<CollectedHit> m_More;
+    int m_Count = 0;
 };
 
 bool ActorTypeWanted(const RigidActor& actor, const uint32_t queryFlags)
@@ -92,8 +133,7 @@ class FilteringRayCallback final : public btBroadphaseRayCallback
 {
 public:
     FilteringRayCallback(const btVector3& origin, const btVector3& direction, const float distance,
-                         const QueryFilterData& filterData, QueryFilterCallback* filter,
-                         btAlignedObjectArray<CollectedHit>& hits)
+                         const QueryFilterData& filterData, QueryFilterCallback* filter, CollectedHits& hits)
         : m_Origin(origin), m_Direction(direction), m_Distance(distance), m_FilterData(filterData), m_Filter(filter),
           m_Hits(hits)
     {
@@ -135,7 +175,7 @@ private:
     float m_Distance;
     const QueryFilterData& m_FilterData;
     QueryFilterCallback* m_Filter;
-    btAlignedObjectArray<CollectedHit>& m_Hits;
+    CollectedHits& m_Hits;
 };
 
 // Hands the leaves a tree's ray walk meets to the ray callback.
@@ -193,7 +233,7 @@ bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, const float d
     const btVector3 from = ToBullet(origin);
     const btVector3 direction = ToBullet(unitDirection);
     const btVector3 to = from + direction * length;
-    btAlignedObjectArray<CollectedHit> collected;
+    CollectedHits collected;
     FilteringRayCallback callback(from, direction, length, filterData, filter, collected);
     // The broadphase's own ray walk keeps one shared stack; the trees' walk
     // keeps its own, so rays may be cast from several threads at once.
