@@ -90,40 +90,10 @@ void ScaleSamples(float* const out, const float* const in, const size_t samples,
         dest[i] = source[i] * gain;
 }
 
-int FaderProcess(AudioEffectState* const state, float* const in, float* const out, const unsigned int frames,
-                 const int channels, int)
+// The fader's meters and suspend level over its output block.
+int FinishFaderBlock(AudioMixerFaderRecord& record, const uint32_t flags, const float* const out,
+                     const unsigned int frames, const int channels)
 {
-    AudioMixerFaderRecord& record = FaderOf(state);
-    const uint32_t flags = record.flags.load(kRelaxed);
-    const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 0));
-    const float target = record.targetGain.load(kRelaxed);
-
-    if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0 &&
-        record.currentGain == target)
-    {
-        // A settled fader: the ramp's step is 0, so every frame takes the same gain.
-        ScaleSamples(out, in, samples, target);
-    }
-    else if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0)
-    {
-        float gain = record.currentGain;
-        const float step = (target - gain) / static_cast<float>(frames);
-        for (unsigned int f = 0; f < frames; ++f)
-        {
-            for (int c = 0; c < channels; ++c)
-            {
-                const size_t i = static_cast<size_t>(f) * channels + c;
-                out[i] = in[i] * gain;
-            }
-            gain += step;
-        }
-        record.currentGain = gain;
-    }
-    else if (out != in)
-    {
-        std::memcpy(out, in, samples * sizeof(float));
-    }
-
     if ((flags & kAudioMixerFaderMetering) != 0)
     {
         MeterBlock(record, out, frames, channels);
@@ -152,6 +122,52 @@ int FaderProcess(AudioEffectState* const state, float* const in, float* const ou
         }
     }
     return 0;
+}
+
+int FaderProcess(AudioEffectState* const state, float* const in, float* const out, const unsigned int frames,
+                 const int channels, int)
+{
+    AudioMixerFaderRecord& record = FaderOf(state);
+    const uint32_t flags = record.flags.load(kRelaxed);
+    const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 0));
+    const float target = record.targetGain.load(kRelaxed);
+
+    if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0 &&
+        record.currentGain == target)
+    {
+        // A settled fader: the ramp's step is 0, so every frame takes the same gain.
+        ScaleSamples(out, in, samples, target);
+    }
+    else if ((flags & kAudioMixerFaderGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0)
+    {
+        float gain = record.currentGain;
+        const float step = (target - gain) / static_cast<float>(frames);
+        if (gain + step == gain)
+        {
+            // A step below half the gain's last digit never moves it (a fader one
+            // rounding away from its target): every frame takes the same gain.
+            ScaleSamples(out, in, samples, gain);
+        }
+        else
+        {
+            for (unsigned int f = 0; f < frames; ++f)
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    const size_t i = static_cast<size_t>(f) * channels + c;
+                    out[i] = in[i] * gain;
+                }
+                gain += step;
+            }
+            record.currentGain = gain;
+        }
+    }
+    else if (out != in)
+    {
+        std::memcpy(out, in, samples * sizeof(float));
+    }
+
+    return FinishFaderBlock(record, flags, out, frames, channels);
 }
 
 AudioMixerDuckVolumeState& DuckOf(AudioEffectState* const state)

@@ -124,6 +124,22 @@ TEST(AudioMixerEffectsTest, FaderPassesNearUnityAndRampsAcrossTheBlock)
     EXPECT_NEAR(ramp.currentGain, 0.0f, 1e-6f);
 }
 
+// A fader one rounding from its target: its step cannot move the gain, so
+// every frame takes the current gain (as the ramp would) and it stays.
+TEST(AudioMixerEffectsTest, AFaderOneRoundingFromItsTargetScalesEveryFrameByItsCurrentGain)
+{
+    std::vector<float> in(512 * 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.001f * static_cast<float>(i) - 0.3f;
+    const float current = 0.7f;
+    AudioMixerFaderRecord record{};
+    SetFader(record, kAudioMixerFaderGain, current, std::nextafter(current, 1.0f));
+    const std::vector<float> out = UnitHarness(AudioMixerEffectUnit::kVUFader, &record).Process(in, 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(out[i], in[i] * current) << i;
+    EXPECT_EQ(record.currentGain, current);
+}
+
 TEST(AudioMixerEffectsTest, FaderFollowsTheLevelAndCountsTheSuspendHoldDown)
 {
     AudioMixerFaderRecord record{};
