@@ -119,6 +119,61 @@ float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point)
     return nearest;
 }
 
+bool QuadTouchesPoint(const Vector3f corners[4], const Vector2f& point)
+{
+    // Plain comparisons: a NaN anywhere turns the bounds test off below.
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    float largest = std::fabs(point.x) > std::fabs(point.y) ? std::fabs(point.x) : std::fabs(point.y);
+    bool finite = std::isfinite(point.x) && std::isfinite(point.y);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f& c = corners[i];
+        finite = finite && std::isfinite(c.x) && std::isfinite(c.y);
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+        largest = std::fabs(c.x) > largest ? std::fabs(c.x) : largest;
+        largest = std::fabs(c.y) > largest ? std::fabs(c.y) : largest;
+    }
+    // The corners' bounds, widened by far more than the rounding of the edge
+    // crossings and of the nearest points on the edges: a point beyond them
+    // is neither inside nor on an edge.
+    const float margin = largest * 1e-5f + 1e-30f;
+    if (finite &&
+        (point.x < minX - margin || point.x > maxX + margin || point.y < minY - margin || point.y > maxY + margin))
+        return false;
+
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const Vector3f& ci = corners[i];
+        const Vector3f& cj = corners[j];
+        if ((ci.y > point.y) != (cj.y > point.y) && point.x < (cj.x - ci.x) * (point.y - ci.y) / (cj.y - ci.y) + ci.x)
+            inside = !inside;
+    }
+    if (inside)
+        return true;
+    // On an edge: a distance of exactly 0, so a squared distance of 0.
+    const Vector3f p(point.x, point.y, 0.0f);
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const Vector3f a(corners[j].x, corners[j].y, 0.0f);
+        const Vector3f b(corners[i].x, corners[i].y, 0.0f);
+        const Vector3f d = b - a;
+        const float lengthSquared = Dot(d, d);
+        Vector3f nearest = a;
+        if (lengthSquared != 0.0f)
+        {
+            const float t = Dot(p - a, d) / lengthSquared;
+            nearest = t < 0.0f ? a : (t > 1.0f ? b : a + d * t);
+        }
+        if (SqrMagnitude(p - nearest) == 0.0f)
+            return true;
+    }
+    return false;
+}
+
 Vector3f GetParentPixelSnapOffset(const Transform& transform, const Transform* stop, const float scale)
 {
     float x = 0.0f;
@@ -138,12 +193,11 @@ bool RectangleContainsScreenPoint(const RectTransform* rect, const Vector2f& scr
     if (rect == nullptr)
         return false;
     const Rectf r = const_cast<RectTransform*>(rect)->GetRect();
-    const Vector3f corners[4] = {rect->TransformPoint(Vector3f(r.x, r.y, 0.0f)),
-                                 rect->TransformPoint(Vector3f(r.x, r.y + r.height, 0.0f)),
-                                 rect->TransformPoint(Vector3f(r.x + r.width, r.y + r.height, 0.0f)),
-                                 rect->TransformPoint(Vector3f(r.x + r.width, r.y, 0.0f))};
+    Vector3f corners[4] = {Vector3f(r.x, r.y, 0.0f), Vector3f(r.x, r.y + r.height, 0.0f),
+                           Vector3f(r.x + r.width, r.y + r.height, 0.0f), Vector3f(r.x + r.width, r.y, 0.0f)};
+    rect->TransformPoints(corners, 4);
     if (camera == nullptr)
-        return DistancePointToQuad(corners, screenPoint) == 0.0f;
+        return QuadTouchesPoint(corners, screenPoint);
 
     const CameraRay ray = camera->ScreenPointToRay(screenPoint.x, screenPoint.y);
     return IntersectRayTriangle(ray.origin, ray.direction, corners[0], corners[1], corners[2]) ||

@@ -30,6 +30,9 @@ Rectf PixelAdjustRect(const RectTransform* rect, const Canvas* canvas);
 float DistancePointToSegment(const Vector3f& point, const Vector3f& a, const Vector3f& b);
 // In x and y only; 0 inside.
 float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point);
+// DistancePointToQuad(corners, point) == 0, without the distances: points
+// clearly outside the corners' bounds are refused at once.
+bool QuadTouchesPoint(const Vector3f corners[4], const Vector2f& point);
 // How far the ancestors' own snapping (up to stop, excluded) moves the
 // element, in canvas units at the scale.
 Vector3f GetParentPixelSnapOffset(const Transform& transform, const Transform* stop, float scale);

@@ -23,6 +23,36 @@ void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& m);
 Quaternionf MatrixToQuaternion(const Matrix3x3f& m);
 // v rotated by the unit quaternion q: the matrix of QuaternionToMatrix times v.
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
+
+// The rotation matrix of a unit quaternion, worked out once to rotate many
+// vectors; Apply gives RotateVectorByQuat's result bit for bit.
+struct QuaternionRotation
+{
+    explicit QuaternionRotation(const Quaternionf& q)
+    {
+        const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+        const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+        const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+        const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+        m00 = 1.0f - (yy + zz);
+        m01 = xy - wz;
+        m02 = xz + wy;
+        m10 = xy + wz;
+        m11 = 1.0f - (xx + zz);
+        m12 = yz - wx;
+        m20 = xz - wy;
+        m21 = yz + wx;
+        m22 = 1.0f - (xx + yy);
+    }
+
+    Vector3f Apply(const Vector3f& v) const
+    {
+        return Vector3f(m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z,
+                        m20 * v.x + m21 * v.y + m22 * v.z);
+    }
+
+    float m00, m01, m02, m10, m11, m12, m20, m21, m22;
+};
 // angle in radians about a unit axis.
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
 Quaternionf MatrixToQuaternion(const Matrix4x4f& m);

@@ -493,6 +493,16 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
     return position;
 }
 
+void Transform::TransformPoints(Vector3f* const points, const size_t count) const
+{
+    for (const Transform* node = this; node != nullptr; node = node->m_Father)
+    {
+        const QuaternionRotation rotation(node->m_LocalRotation);
+        for (size_t i = 0; i < count; ++i)
+            points[i] = node->m_LocalPosition + rotation.Apply(ScaleComponents(node->m_LocalScale, points[i]));
+    }
+}
+
 Quaternionf Transform::GetRotation() const
 {
     Quaternionf rotation = m_LocalRotation;

@@ -110,6 +110,8 @@ public:
     Quaternionf GetRotation() const;
     void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
     Vector3f TransformPoint(const Vector3f& point) const;
+    // TransformPoint of each point, walking the parent chain once.
+    void TransformPoints(Vector3f* points, size_t count) const;
     // Components of a scale within 1e-5 of zero map to 0.
     Vector3f InverseTransformPoint(const Vector3f& point) const;
     Vector3f TransformDirection(const Vector3f& direction) const;

@@ -1,4 +1,8 @@
 #include "Runtime/Canvas/RectTransformUtility.h"
+
+#include <cmath>
+#include <vector>
+
 #include "Tests/Runtime/Canvas/CanvasTestSupport.h"
 
 namespace
@@ -97,5 +101,43 @@ TEST_F(RectTransformUtilityTests, DistancesToSegmentsAndQuads)
                               Vector3f(10.0f, 0.0f, 0.0f)};
     EXPECT_EQ(0.0f, UI::DistancePointToQuad(quad, Vector2f(5.0f, 5.0f)));
     EXPECT_FLOAT_EQ(2.0f, UI::DistancePointToQuad(quad, Vector2f(12.0f, 5.0f)));
+}
+
+// The hit test answers exactly whether the distance is 0: inside, on every
+// edge and corner, one float step off them, far away, and with NaN.
+TEST_F(RectTransformUtilityTests, AQuadTouchesAPointExactlyWhereItsDistanceIsZero)
+{
+    const float angle = 0.3f;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const auto turned = [&](const float x, const float y)
+    { return Vector3f(x * c - y * s + 400.0f, x * s + y * c, 0.0f); };
+    const Vector3f quads[][4] = {
+        {{100.0f, 50.0f, 0.0f}, {100.0f, 150.0f, 0.0f}, {300.0f, 150.0f, 0.0f}, {300.0f, 50.0f, 0.0f}},
+        {turned(-60.0f, -20.0f), turned(-60.0f, 20.0f), turned(60.0f, 20.0f), turned(60.0f, -20.0f)},
+        {{5.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 0.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, NAN, 0.0f}, {10.0f, 10.0f, 0.0f}, {10.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& quad : quads)
+    {
+        std::vector<Vector2f> points = {{0.0f, 0.0f}, {NAN, 1.0f}, {1e30f, -1e30f}};
+        for (int i = 0, j = 3; i < 4; j = i++)
+        {
+            for (const float t : {0.0f, 0.25f, 0.5f, 1.0f})
+            {
+                const Vector2f onEdge(quad[j].x + (quad[i].x - quad[j].x) * t, quad[j].y + (quad[i].y - quad[j].y) * t);
+                points.push_back(onEdge);
+                points.push_back({std::nextafter(onEdge.x, INFINITY), onEdge.y});
+                points.push_back({std::nextafter(onEdge.x, -INFINITY), onEdge.y});
+                points.push_back({onEdge.x, std::nextafter(onEdge.y, INFINITY)});
+                points.push_back({onEdge.x, std::nextafter(onEdge.y, -INFINITY)});
+                points.push_back({onEdge.x + 3.0f, onEdge.y - 2.0f});
+            }
+        }
+        const Vector3f centre = (quad[0] + quad[2]) * 0.5f;
+        points.push_back({centre.x, centre.y});
+        for (const Vector2f& point : points)
+            EXPECT_EQ(UI::QuadTouchesPoint(quad, point), UI::DistancePointToQuad(quad, point) == 0.0f)
+                << point.x << ", " << point.y;
+    }
 }
 } // namespace

@@ -121,6 +121,12 @@ TEST_F(TransformHierarchyTests, WorldQueriesAgreeWithTheCachedMatrixAndInvertEac
         ExpectNearVector(leaf.TransformPoint(leaf.InverseTransformPoint(point)), point, 1e-4f);
         ExpectNearVector(leaf.GetWorldToLocalMatrix().MultiplyPoint3(leaf.TransformPoint(point)), point, 1e-4f);
         ExpectNearVector(leaf.InverseTransformDirection(leaf.TransformDirection(point)), point, 1e-4f);
+        // Many points in one walk: TransformPoint's result bit for bit.
+        Vector3f points[3] = {point, Vector3f(-point.z, point.x, 7.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+        leaf.TransformPoints(points, 3);
+        EXPECT_EQ(points[0], leaf.TransformPoint(point));
+        EXPECT_EQ(points[1], leaf.TransformPoint(Vector3f(-point.z, point.x, 7.0f)));
+        EXPECT_EQ(points[2], leaf.TransformPoint(Vector3f(0.0f, 0.0f, 0.0f)));
 
         Vector3f position;
         Quaternionf rotation;
