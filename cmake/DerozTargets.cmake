@@ -44,6 +44,12 @@ function(deroz_add_managed_library name)
     target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_LIBRARIES})
     deroz_apply_sanitizers(${name})
     deroz_apply_unity_build(${name})
+    # With the fuzzer's coverage, clang 14 cannot assemble managed code that
+    # also carries the undefined-behaviour checks ("a difference across
+    # sections"): in the fuzz tree it keeps the address checks only.
+    if(DEROZ_BUILD_FUZZERS)
+        target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+    endif()
     set_property(GLOBAL APPEND PROPERTY DEROZ_MANAGED_OBJECT_LIBRARIES ${name})
 endfunction()
 

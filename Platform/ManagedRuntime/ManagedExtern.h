@@ -21,7 +21,7 @@ inline Function GetExtern(ExternSlot& slot, const char* fullName)
     const void* function = slot.load(std::memory_order_relaxed);
     if (__builtin_expect(function == nullptr, 0))
         function = ResolveExternSlow(slot, fullName, ManagedCallSignature<Function>::kText);
-    return reinterpret_cast<Function>(function);
+    return reinterpret_cast<Function>(const_cast<void*>(function));
 }
 
 // Declares the slot of one extern and yields its function:

@@ -77,9 +77,9 @@ void GUISettings::Construct()
 {
     m_WordOnDoubleClick = true;
     m_LineOnTripleClick = true;
-    m_CursorColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_CursorColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
     m_CursorFlashSpeed = -1.0f;
-    m_SelectionColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
+    m_SelectionColor = Color{0.5f, 0.5f, 1.0f, 1.0f};
 }
 
 GUISettings* GUISettings::New()
@@ -245,7 +245,7 @@ void GUISkin::RebuildStyleMap()
     }
     GUIStyle* const error = get_errorStyle();
     error->set_stretchHeight(true);
-    error->get_normal()->set_textColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    error->get_normal()->set_textColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
 }
 
 GUIStyle* GUISkin::TryFindStyle(System::String* const styleName)

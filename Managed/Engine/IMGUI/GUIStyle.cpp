@@ -412,7 +412,7 @@ GUISettings* CurrentSettings()
 Color FlashingCursorColor(GUISettings* const settings)
 {
     if (settings == nullptr)
-        return Color(0.0f, 0.0f, 0.0f, 0.0f);
+        return Color{0.0f, 0.0f, 0.0f, 0.0f};
     const float offset = DEROZ_EXTERN(float (*)(), "DerozEngine.GUIStyle::Internal_GetCursorFlashOffset()")();
     return GUIStyle::GetCursorFlashColor(settings->get_cursorColor(), settings->get_cursorFlashSpeed(),
                                          Time::get_realtimeSinceStartup() - offset);
@@ -443,7 +443,7 @@ void GUIStyle::DrawWithTextSelection(const Rect position, GUIContent* const cont
     arguments.firstPos = firstSelectedCharacter;
     arguments.lastPos = lastSelectedCharacter;
     arguments.cursorColor = FlashingCursorColor(settings);
-    arguments.selectionColor = settings != nullptr ? settings->get_selectionColor() : Color(0.5f, 0.5f, 1.0f, 1.0f);
+    arguments.selectionColor = settings != nullptr ? settings->get_selectionColor() : Color{0.5f, 0.5f, 1.0f, 1.0f};
     arguments.isHover = current != nullptr && position.Contains(current->get_mousePosition()) ? 1 : 0;
     arguments.isActive = controlID == GUIUtility::get_hotControl() ? 1 : 0;
     arguments.on = 0;
@@ -525,7 +525,7 @@ Color GUIStyle::GetCursorFlashColor(const Color cursorColor, const float flashSp
 {
     if (flashSpeed == 0.0f || std::fmod(elapsed, flashSpeed) / flashSpeed < 0.5f)
         return cursorColor;
-    return Color(0.0f, 0.0f, 0.0f, 0.0f);
+    return Color{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 GUIStyle* GUIStyle::get_none()
