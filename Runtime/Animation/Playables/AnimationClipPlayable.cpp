@@ -1,0 +1,180 @@
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/PlayableFrameData.h"
+#include "Runtime/Animation/Zivizad/Clip/Clip.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Objects/PPtr/PPtr.h"
+
+namespace
+{
+// Events at the very start or end of the clip fire on the first advancing frame.
+constexpr float kBeforeStart = -1e-6f;
+constexpr float kPastEnd = 1.000001f;
+} // namespace
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    FreeClipMemory();
+}
+
+void AnimationClipPlayable::FreeClipMemory()
+{
+    if (m_ClipMemory != nullptr)
+    {
+        zivizad::DestroyClipMemory(m_ClipMemory, GetAllocator());
+        m_ClipMemory = nullptr;
+    }
+}
+
+void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
+{
+    if (GetPlayState() == 0 || frame.m_UpdateId == m_LastUpdateId)
+        return;
+    const float delta = static_cast<float>(frame.m_Time - frame.m_LastTime);
+    m_PreviousTime = m_Time;
+    m_Time += m_Speed * delta;
+    m_LastUpdateId = frame.m_UpdateId;
+    m_EventFlags = kEventFlagNone;
+    if (m_EventState == kEventsFirstFrame)
+        m_EventState = kEventsRunning;
+    if (m_EventState == kEventsNeverAdvanced && delta != 0.0f)
+    {
+        m_EventFlags = kEventFlagFromStart;
+        m_EventState = kEventsFirstFrame;
+    }
+}
+
+void AnimationClipPlayable::SetTime(const double time)
+{
+    m_PreviousTime = m_Time;
+    m_Time = static_cast<float>(time);
+}
+
+void AnimationClipPlayable::ReleaseResources()
+{
+    if (IsAllocated())
+        FreeClipMemory();
+    AnimationPlayable::ReleaseResources();
+}
+
+void AnimationClipPlayable::InvalidateMemory()
+{
+    if (IsAllocated())
+        FreeClipMemory();
+    SetAllocated(false);
+    AnimationPlayable::InvalidateMemory();
+}
+
+void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
+{
+    if (IsAllocated())
+        return;
+    const zivizad::ClipMuscleConstant* const own = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
+    for (uint32_t i = 0; own != nullptr && i < constant.clipCount; ++i)
+    {
+        const zivizad::ControllerClipEntry& entry = constant.clips[i];
+        if (entry.m_Clip != own || own->m_Clip.IsNull())
+            continue;
+        m_Binding = &entry.m_Binding;
+        m_ClipConstant = own;
+        const zivizad::Clip& clip = *own->m_Clip;
+        const uint32_t curves = constant.useClipCurveCounts ? entry.m_CurveCount : zivizad::GetClipCurveCount(clip);
+        m_ClipMemory = zivizad::CreateClipMemory(clip, curves, GetAllocator());
+        break;
+    }
+    SetAllocated(true);
+}
+
+float AnimationClipPlayable::SampleTimeOf(const float time, float& normalisedInCycle) const
+{
+    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
+    return WrapTime(length != 0.0f ? time / length : 0.0f, time < 0.0f, normalisedInCycle);
+}
+
+float AnimationClipPlayable::WrapTime(const float normalised, const bool negative, float& normalisedInCycle) const
+{
+    float cycles = 0.0f;
+    normalisedInCycle = 0.0f;
+    if (m_ClipConstant == nullptr)
+        return 0.0f;
+    const zivizad::ClipMuscleConstant& clip = *m_ClipConstant;
+    return zivizad::ComputeClipTime(clip.m_LoopTime, normalised, clip.m_StartTime, clip.m_StopTime,
+                                    clip.m_CycleOffset + m_CycleOffset, m_DirectionSpeed, negative, normalisedInCycle,
+                                    cycles);
+}
+
+void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                     const AnimationOutput& output)
+{
+    const zivizad::ValueArray* const current =
+        input.currentValues != nullptr ? input.currentValues : constant.defaultValues;
+    if (m_ClipConstant == nullptr || m_ClipMemory == nullptr || m_Binding == nullptr)
+    {
+        if (m_WriteDefaultValues)
+        {
+            zivizad::ClearValueArrayMask(*output.mask);
+        }
+        else
+        {
+            zivizad::SetValueArrayMask(*output.mask, 1);
+            if (current != nullptr)
+                zivizad::ValueArrayCopy(*current, *output.values);
+        }
+        return;
+    }
+
+    float normalised = 0.0f;
+    const float sampleTime = SampleTimeOf(m_Time, normalised);
+    const zivizad::Clip& clip = *m_ClipConstant->m_Clip;
+    zivizad::memory::ZivizadAllocator temporary{MemoryLabel::TempAlloc};
+    zivizad::ClipOutput* const samples = zivizad::CreateClipOutput(clip, temporary);
+    zivizad::EvaluateClip(clip, sampleTime, *m_ClipMemory, *samples);
+    // Unanimated values: left to the defaults (unmarked), or written with the current values.
+    const zivizad::ValueArray* const unanimated =
+        !m_WriteDefaultValues && input.currentValues != nullptr ? input.currentValues : constant.defaultValues;
+    if (unanimated != nullptr)
+        zivizad::ValueArrayFromClipSamples(*unanimated, samples->m_Values, *m_Binding, sizeof(PPtr<Object>),
+                                           *output.values, *output.mask, m_WriteDefaultValues ? 0 : 1);
+    zivizad::DestroyClipOutput(samples, temporary);
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectAnimationEvents(ClipEventList& events, const float weight)
+{
+    const bool fromStart = (m_EventFlags & kEventFlagFromStart) != 0;
+    if (m_EventState != kEventsNeverAdvanced && m_Clip != nullptr && m_ClipConstant != nullptr &&
+        !m_Clip->m_Events.empty() && (weight > 0.0f || fromStart))
+    {
+        // Events are timed against a length of 1 for a clip of length 0.
+        const float clipLength = m_Clip->GetLength();
+        const float length = clipLength != 0.0f ? clipLength : 1.0f;
+        float cycle = 0.0f;
+        const bool negative = m_Time < 0.0f;
+        const float now = WrapTime(m_Time / length, negative, cycle);
+        float before = WrapTime(m_PreviousTime / length, negative, cycle);
+        if (fromStart)
+        {
+            if (now == 0.0f || before == 0.0f)
+                before = kBeforeStart;
+            else if (now == 1.0f || before == 1.0f)
+                before = kPastEnd;
+        }
+        events.push_back(ClipEventRecord{m_Clip, now, before, m_Clip->GetInstanceID(), weight, m_DirectionSpeed});
+    }
+    AnimationPlayable::CollectAnimationEvents(events, weight);
+}
+
+const Object* AnimationClipPlayable::GetAsset() const
+{
+    return m_Clip;
+}

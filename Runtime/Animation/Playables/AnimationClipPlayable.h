@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+namespace zivizad
+{
+struct ClipMemory;
+struct ClipMuscleConstant;
+struct ClipValueBinding;
+} // namespace zivizad
+
+// A leaf sampling one clip into the output through the clip's binding maps. Driven by
+// the director's time (PrepareFrame) or, with play state 0, by SetTime alone.
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    // Event state: never advanced, first advancing frame, running.
+    static constexpr int32_t kEventsNeverAdvanced = 0;
+    static constexpr int32_t kEventsFirstFrame = 1;
+    static constexpr int32_t kEventsRunning = 2;
+    // Event flags: fire from the clip start this frame; no special handling.
+    static constexpr uint32_t kEventFlagFromStart = 1;
+    static constexpr uint32_t kEventFlagNone = 0x80;
+
+    AnimationClipPlayable() = default;
+    ~AnimationClipPlayable() override;
+
+    void PrepareFrame(const PlayableFrameData& frame) override;
+    void SetTime(double time) override;
+    double GetTime() const override { return m_Time; }
+    void ReleaseResources() override;
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  const AnimationOutput& output) override;
+    void CollectClips(dynamic_array<const AnimationClip*>& clips) override;
+    void CollectAnimationEvents(ClipEventList& events, float weight) override;
+    void InvalidateMemory() override;
+    const Object* GetAsset() const override;
+    void SetEventFlags(uint32_t flags) override { m_EventFlags = flags; }
+
+    void SetClip(const AnimationClip* clip) { m_Clip = clip; }
+    const AnimationClip* GetClip() const { return m_Clip; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    void SetDirectionSpeed(float speed) { m_DirectionSpeed = speed; }
+    void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    void SetWriteDefaultValues(bool write) { m_WriteDefaultValues = write; }
+    float GetPreviousTime() const { return m_PreviousTime; }
+    int32_t GetEventState() const { return m_EventState; }
+    uint32_t GetEventFlags() const { return m_EventFlags; }
+    // The sample time of a normalised time, as Evaluate samples it (cycles out).
+    float SampleTimeOf(float time, float& normalisedInCycle) const;
+
+private:
+    void FreeClipMemory();
+    // The clip constant's wrapping of a normalised time into a sample time.
+    float WrapTime(float normalised, bool negative, float& normalisedInCycle) const;
+
+    const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
+    const zivizad::ClipValueBinding* m_Binding = nullptr;
+    zivizad::ClipMemory* m_ClipMemory = nullptr;
+    float m_Time = 0.0f;
+    float m_PreviousTime = 0.0f;
+    float m_DirectionSpeed = 1.0f;
+    float m_CycleOffset = 0.0f;
+    bool m_Mirror = false;
+    bool m_WriteDefaultValues = true;
+    int32_t m_EventState = kEventsNeverAdvanced;
+    uint32_t m_EventFlags = kEventFlagNone;
+    const AnimationClip* m_Clip = nullptr;
+    float m_Speed = 1.0f;
+    int32_t m_LastUpdateId = -1;
+};

@@ -1,0 +1,160 @@
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+
+AnimationPlayable::AnimationPlayable() : Playable(nullptr)
+{
+}
+
+AnimationPlayable::~AnimationPlayable() = default;
+
+void AnimationPlayable::ReleaseResources()
+{
+    m_Allocated = false;
+    Playable::ReleaseResources();
+}
+
+bool AnimationPlayable::SetInputConnection(Playable* const node, const int32_t port)
+{
+    const bool connected = Playable::SetInputConnection(node, port);
+    m_Dirty = true;
+    return connected;
+}
+
+AnimationPlayable* AnimationPlayable::GetAnimationInput(const int32_t port) const
+{
+    return dynamic_cast<AnimationPlayable*>(GetInput(port));
+}
+
+void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
+{
+    m_Allocated = true;
+}
+
+void AnimationPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = GetAnimationInput(port))
+            input->CollectClips(clips);
+    }
+}
+
+void AnimationPlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output)
+{
+    m_Dirty = false;
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = GetAnimationInput(port))
+            input->PreEvaluate(constant, output);
+    }
+}
+
+void AnimationPlayable::CollectAnimationEvents(ClipEventList& events, const float weight)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = GetAnimationInput(port))
+            input->CollectAnimationEvents(events, weight * GetInputWeight(port));
+    }
+}
+
+void AnimationPlayable::InvalidateMemory()
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = GetAnimationInput(port))
+            input->InvalidateMemory();
+    }
+}
+
+bool AnimationPlayable::IsDirty() const
+{
+    if (m_Dirty)
+        return true;
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (const AnimationPlayable* const input = GetAnimationInput(port); input != nullptr && input->IsDirty())
+            return true;
+    }
+    return false;
+}
+
+void AnimationPlayable::DestroyTree(zivizad::memory::Allocator& allocator)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = GetAnimationInput(port))
+            input->DestroyTree(allocator);
+    }
+    DestroySelf(allocator);
+}
+
+void AnimationPlayable::DestroySelf(zivizad::memory::Allocator& allocator)
+{
+    // No neighbour keeps naming the freed node.
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        DisconnectInput(port);
+    if (Playable* const parent = GetOutput(0))
+    {
+        for (int32_t port = 0; port < parent->GetInputCount(); ++port)
+        {
+            if (parent->GetInput(port) == this)
+                parent->DisconnectInput(port);
+        }
+    }
+    ReleaseResources();
+    this->~AnimationPlayable();
+    allocator.Free(this);
+}
+
+void VisitAllocateMemory(AnimationPlayable& node, const AnimationEvaluationConstant& constant)
+{
+    node.AllocateMemory(constant);
+    for (int32_t port = 0; port < node.GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = node.GetAnimationInput(port))
+            VisitAllocateMemory(*input, constant);
+    }
+}
+
+void ReleaseTreeResources(AnimationPlayable& node)
+{
+    for (int32_t port = 0; port < node.GetInputCount(); ++port)
+    {
+        if (AnimationPlayable* const input = node.GetAnimationInput(port))
+            ReleaseTreeResources(*input);
+    }
+    node.ReleaseResources();
+}
+
+bool ConnectQuiet(AnimationPlayable* const source, AnimationPlayable* const target, const int32_t sourcePort,
+                  const int32_t targetPort)
+{
+    const bool connected = Playable::Connect(source, target, sourcePort, targetPort);
+    if (source != nullptr)
+        source->ClearDirty();
+    if (target != nullptr)
+        target->ClearDirty();
+    return connected;
+}
+
+void DisconnectQuiet(AnimationPlayable& node, const int32_t port)
+{
+    node.DisconnectInput(port);
+    node.ClearDirty();
+}
+
+void ClearAnimationOutput(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
+                          const AnimationOutput& output)
+{
+    zivizad::ClearValueArrayMask(*output.mask);
+}
+
+void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,
+                           const AnimationOutput& output)
+{
+    zivizad::InvertValueArrayMask(*output.mask);
+    if (constant.defaultValues != nullptr)
+        zivizad::ValueArrayMaskedCopy(*constant.defaultValues, *output.values, *output.mask);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+class AnimationClip;
+class Object;
+namespace zivizad
+{
+struct AvatarConstant;
+struct ControllerClipEntry;
+struct HumanPose;
+struct HumanPoseMask;
+struct RootMotionOutput;
+struct ValueArray;
+struct ValueArrayConstant;
+struct ValueArrayMask;
+namespace memory
+{
+class Allocator;
+}
+} // namespace zivizad
+
+// What an animator's evaluation pass hands every node, read-only during the pass.
+struct AnimationEvaluationConstant
+{
+    const zivizad::ValueArrayConstant* values = nullptr;
+    const zivizad::ValueArray* defaultValues = nullptr;
+    const zivizad::AvatarConstant* avatar = nullptr;
+    int32_t gravityWeightIndex = -1;
+    // The runtime clip set's records: the clips, their curve counts and binding maps.
+    const zivizad::ControllerClipEntry* clips = nullptr;
+    uint32_t clipCount = 0;
+    // The records' curve counts size the clip memories.
+    bool useClipCurveCounts = false;
+    bool rootMotion = false;
+    bool human = false;
+    bool singleHumanPose = true;
+};
+
+struct AnimationEvaluationInput
+{
+    int32_t layerState = 0;
+    int32_t state = 0;
+    bool noRootMotionScale = false;
+    // Evaluated for an additive layer.
+    bool additive = false;
+    const zivizad::HumanPoseMask* humanMask = nullptr;
+    // What the layer sees as already there; may be null.
+    const zivizad::ValueArray* currentValues = nullptr;
+};
+
+struct AnimationOutput
+{
+    zivizad::ValueArray* values = nullptr;
+    zivizad::ValueArrayMask* mask = nullptr; // the values written
+    zivizad::RootMotionOutput* rootMotion = nullptr;
+    zivizad::HumanPose* humanPose = nullptr;
+    zivizad::HumanPose* secondHumanPose = nullptr;
+};
+
+// A clip's events to fire this frame, as a clip playable collects them.
+struct ClipEventRecord
+{
+    const AnimationClip* clip;
+    float time;         // the sample time now, normalised in the cycle
+    float previousTime; // the previous frame's
+    int32_t clipInstanceID;
+    float weight;
+    float playbackFactor; // negative plays backwards
+};
+
+using ClipEventList = dynamic_array<ClipEventRecord>;
+
+// A native node producing an animated pose. Nodes live in their owner's allocator, are
+// connected by native code with the quiet forms (so only outside connections mark a tree
+// dirty) and go with DestroyTree; the director never queues them and they never run
+// managed code. The tree walks recurse over the inputs in port order, skipping empty ports.
+class AnimationPlayable : public Playable
+{
+public:
+    AnimationPlayable();
+    ~AnimationPlayable() override;
+
+    bool CanPrepareInJob() const override { return false; }
+    void ReleaseResources() override;
+    // Marks the node dirty whatever the result.
+    bool SetInputConnection(Playable* node, int32_t port) override;
+
+    virtual void AllocateMemory(const AnimationEvaluationConstant& constant);
+    virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                          const AnimationOutput& output) = 0;
+    virtual void CollectClips(dynamic_array<const AnimationClip*>& clips);
+    virtual void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output);
+    virtual void CollectAnimationEvents(ClipEventList& events, float weight);
+    virtual void InvalidateMemory();
+    virtual bool IsDirty() const;
+    virtual const Object* GetAsset() const { return nullptr; }
+    virtual void SetEventFlags(uint32_t) {}
+    // Every input's tree, then this node.
+    void DestroyTree(zivizad::memory::Allocator& allocator);
+    // Leaves its neighbours, runs the destructor and gives the memory back.
+    virtual void DestroySelf(zivizad::memory::Allocator& allocator);
+
+    bool IsAllocated() const { return m_Allocated; }
+    void ClearDirty() { m_Dirty = false; }
+
+    // Input i as an animation node, or null (an empty port or another kind of node).
+    AnimationPlayable* GetAnimationInput(int32_t port) const;
+
+protected:
+    zivizad::memory::ZivizadAllocator& GetAllocator() { return m_Allocator; }
+    void SetAllocated(bool allocated) { m_Allocated = allocated; }
+
+private:
+    bool m_Dirty = false;
+    zivizad::memory::ZivizadAllocator m_Allocator{MemoryLabel::Animation};
+    bool m_Allocated = false;
+};
+
+// The node's memory, then every input's, recursively.
+void VisitAllocateMemory(AnimationPlayable& node, const AnimationEvaluationConstant& constant);
+// Every input's resources depth first, then the node's.
+void ReleaseTreeResources(AnimationPlayable& node);
+// Native wiring: the connection calls without marking either node dirty.
+bool ConnectQuiet(AnimationPlayable* source, AnimationPlayable* target, int32_t sourcePort, int32_t targetPort);
+void DisconnectQuiet(AnimationPlayable& node, int32_t port);
+
+// Around the root's Evaluate: the mask cleared before; after, the values nobody wrote take
+// the defaults.
+void ClearAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                          const AnimationOutput& output);
+void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                           const AnimationOutput& output);
+
+// Nodes in an owner's allocator.
+template <class T, class... Arguments>
+T* NewAnimationPlayable(zivizad::memory::Allocator& allocator, Arguments&&... arguments)
+{
+    void* const memory = allocator.Allocate(sizeof(T), alignof(T));
+    return memory != nullptr ? new (memory) T(static_cast<Arguments&&>(arguments)...) : nullptr;
+}

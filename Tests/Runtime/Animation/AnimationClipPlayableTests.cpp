@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Director/PlayableFrameData.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/Names/WellKnownNames.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Tests/Runtime/Animation/Support/StoredClip.h"
+#include "Tests/Runtime/Objects/ObjectModelFixture.h"
+#include "Tests/Support/ClipBuilder.h"
+
+namespace
+{
+class AnimationClipPlayableTest : public ObjectModelTest
+{
+protected:
+    void RegisterClasses() override
+    {
+        ObjectModelTest::RegisterClasses();
+        RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (AnimationPlayable* const node : nodes)
+            node->DestroyTree(heap);
+        zivizad::DestroyValueArrayMask(mask, heap);
+        zivizad::DestroyValueArray(values, heap);
+        zivizad::DestroyValueArray(current, heap);
+        zivizad::DestroyValueArray(defaults, heap);
+        DestroyClipBindingSet(set, heap);
+        ObjectModelTest::TearDown();
+    }
+
+    // A clip whose float curve "Ramp" goes 0 to 1 over its second, with an event at 0.
+    AnimationClip& MakeClip(const bool loop, const float stopTime = 1.0f)
+    {
+        StoredClip stored;
+        ClipBuilder builder;
+        AnimationCurve ramp;
+        for (const float time : {0.0f, 1.0f})
+        {
+            Keyframe key(time, time);
+            key.inSlope = key.outSlope = 1.0f;
+            ramp.AddKey(key);
+        }
+        builder.AddStreamed(ramp);
+        GenericBinding binding;
+        binding.path = 3;
+        binding.attribute = zivizad::NameID("Ramp");
+        binding.classID = 23;
+        stored.m_ClipBindingConstant.genericBindings.push_back(binding);
+        stored.m_MuscleClip =
+            new (stored.allocator.Allocate(sizeof(zivizad::ClipMuscleConstant), 16)) zivizad::ClipMuscleConstant();
+        stored.m_MuscleClip->m_Clip.Set(builder.Build(stored.allocator));
+        stored.m_MuscleClip->m_StopTime = stopTime;
+        stored.m_MuscleClip->m_LoopTime = loop;
+        stored.m_MuscleClipSize = 100;
+        AnimationEvent event;
+        event.time = 0.0f;
+        event.functionName = "OnStart";
+        stored.m_Events.push_back(event);
+        AnimationClip* const clip = static_cast<AnimationClip*>(
+            Object::CreateByClassID(AnimationClip::kClassID, 0, MemoryLabel::Animation, CreationMode::RegisterNow));
+        ReadStoredClip<BinaryReadTransfer>(*clip, stored.Write());
+        return *clip;
+    }
+
+    // The clip's binding set, evaluation constant and output buffers.
+    void Prepare(const std::vector<const AnimationClip*>& clips)
+    {
+        set = BuildClipBindingSetForClips(clips.data(), static_cast<uint32_t>(clips.size()), heap);
+        const zivizad::ValueArrayConstant& layout = *set->clipSet->m_Values;
+        defaults = zivizad::CreateValueArray(layout, heap);
+        current = zivizad::CreateValueArray(layout, heap);
+        values = zivizad::CreateValueArray(layout, heap);
+        mask = zivizad::CreateValueArrayMask(layout, heap);
+        defaults->m_FloatValues.Get()[0] = -5.0f;
+        current->m_FloatValues.Get()[0] = 42.0f;
+        constant.values = &layout;
+        constant.defaultValues = defaults;
+        constant.clips = set->clipSet->m_Clips;
+        constant.clipCount = set->clipSet->m_ClipCount;
+        output.values = values;
+        output.mask = mask;
+    }
+
+    AnimationClipPlayable& Node(const AnimationClip* const clip)
+    {
+        AnimationClipPlayable* const node = NewAnimationPlayable<AnimationClipPlayable>(heap);
+        node->SetClip(clip);
+        nodes.push_back(node);
+        return *node;
+    }
+
+    float Sampled(AnimationClipPlayable& node, const double time)
+    {
+        node.SetTime(time);
+        VisitAllocateMemory(node, constant);
+        node.Evaluate(constant, input, output);
+        return values->m_FloatValues.Get()[0];
+    }
+
+    zivizad::memory::ZivizadAllocator heap{MemoryLabel::Animation};
+    std::vector<AnimationPlayable*> nodes;
+    ClipBindingSet* set = nullptr;
+    zivizad::ValueArray* defaults = nullptr;
+    zivizad::ValueArray* current = nullptr;
+    zivizad::ValueArray* values = nullptr;
+    zivizad::ValueArrayMask* mask = nullptr;
+    AnimationEvaluationConstant constant;
+    AnimationEvaluationInput input;
+    AnimationOutput output;
+};
+
+PlayableFrameData Frame(const int32_t updateId, const double last, const double now)
+{
+    PlayableFrameData frame;
+    frame.m_UpdateId = updateId;
+    frame.m_LastTime = last;
+    frame.m_Time = now;
+    return frame;
+}
+} // namespace
+
+TEST_F(AnimationClipPlayableTest, ClipTimeWrapsLoopsClampsAndReverses)
+{
+    AnimationClip& looping = MakeClip(true);
+    AnimationClip& once = MakeClip(false);
+    AnimationClip& empty = MakeClip(false, 0.0f);
+    Prepare({&looping, &once, &empty});
+    AnimationClipPlayable& node = Node(&looping);
+    EXPECT_NEAR(Sampled(node, 2.25), 0.25f, 1e-5f);
+    EXPECT_EQ(mask->m_FloatValues.Get()[0], 1);
+    node.SetDirectionSpeed(-1.0f);
+    EXPECT_NEAR(Sampled(node, 2.25), 0.75f, 1e-5f);
+
+    AnimationClipPlayable& clamped = Node(&once);
+    clamped.SetTime(3.0);
+    clamped.AllocateMemory(constant);
+    float cycle = 0.0f;
+    EXPECT_EQ(clamped.SampleTimeOf(3.0f, cycle), 1.0f) << "past the end: the stop time";
+    EXPECT_EQ(clamped.SampleTimeOf(-3.0f, cycle), 0.0f);
+
+    AnimationClipPlayable& zero = Node(&empty);
+    zero.AllocateMemory(constant);
+    EXPECT_EQ(zero.SampleTimeOf(5.0f, cycle), 0.0f) << "length 0 samples at normalised time 0";
+}
+
+TEST_F(AnimationClipPlayableTest, PrepareFrameAdvancesOncePerUpdateAndMarksTheFirstAdvancingFrame)
+{
+    AnimationClip& clip = MakeClip(true);
+    Prepare({&clip});
+    AnimationClipPlayable& node = Node(&clip);
+    node.PrepareFrame(Frame(1, 0.0, 0.0));
+    EXPECT_EQ(node.GetEventState(), AnimationClipPlayable::kEventsNeverAdvanced) << "no time passed";
+    node.SetSpeed(2.0f);
+    node.PrepareFrame(Frame(2, 0.0, 0.25));
+    node.PrepareFrame(Frame(2, 0.0, 0.25));
+    EXPECT_FLOAT_EQ(static_cast<float>(node.GetTime()), 0.5f) << "the same update advances once";
+    EXPECT_EQ(node.GetEventFlags(), AnimationClipPlayable::kEventFlagFromStart);
+    EXPECT_EQ(node.GetEventState(), AnimationClipPlayable::kEventsFirstFrame);
+
+    // The first advancing frame's events start before 0, so an event at 0 is crossed.
+    VisitAllocateMemory(node, constant);
+    ClipEventList events(MemoryLabel::TempAlloc);
+    node.CollectAnimationEvents(events, 1.0f);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].previousTime, -1e-6f);
+    EXPECT_FLOAT_EQ(events[0].time, 0.5f);
+    EXPECT_EQ(events[0].clipInstanceID, clip.GetInstanceID());
+
+    node.PrepareFrame(Frame(3, 0.25, 0.5));
+    EXPECT_EQ(node.GetEventState(), AnimationClipPlayable::kEventsRunning);
+    EXPECT_EQ(node.GetEventFlags(), AnimationClipPlayable::kEventFlagNone);
+
+    // Paused (a state machine's clip): PrepareFrame moves nothing.
+    node.SetPlayState(0);
+    node.PrepareFrame(Frame(4, 0.5, 1.0));
+    EXPECT_FLOAT_EQ(static_cast<float>(node.GetTime()), 1.0f);
+}
+
+TEST_F(AnimationClipPlayableTest, WithoutAClipOnlyClearedDefaultsWriteTheCurrentValues)
+{
+    AnimationClip& clip = MakeClip(true);
+    Prepare({&clip});
+    AnimationClipPlayable& node = Node(nullptr);
+    input.currentValues = current;
+    values->m_FloatValues.Get()[0] = 7.0f;
+    zivizad::SetValueArrayMask(*mask, 1);
+    EXPECT_EQ(Sampled(node, 0.5), 7.0f) << "nothing written";
+    EXPECT_EQ(mask->m_FloatValues.Get()[0], 0);
+    node.SetWriteDefaultValues(false);
+    EXPECT_EQ(Sampled(node, 0.5), 42.0f) << "every current value";
+    EXPECT_EQ(mask->m_FloatValues.Get()[0], 1);
+
+    // Finishing a pass fills what nobody wrote with the defaults.
+    zivizad::ClearValueArrayMask(*mask);
+    FinishAnimationOutput(constant, input, output);
+    EXPECT_EQ(values->m_FloatValues.Get()[0], -5.0f);
+}
+
+TEST_F(AnimationClipPlayableTest, QuietWiringLeavesTheTreeCleanAndOutsideConnectionsMarkIt)
+{
+    AnimationClip& clip = MakeClip(true);
+    Prepare({&clip});
+    AnimationClipPlayable& parent = Node(&clip);
+    AnimationClipPlayable* const child = NewAnimationPlayable<AnimationClipPlayable>(heap);
+    child->SetClip(&clip);
+    ASSERT_TRUE(ConnectQuiet(child, &parent, -1, -1));
+    EXPECT_FALSE(parent.IsDirty());
+    EXPECT_FALSE(parent.CanPrepareInJob());
+    AnimationClipPlayable* const late = NewAnimationPlayable<AnimationClipPlayable>(heap);
+    ASSERT_TRUE(Playable::Connect(late, child, -1, -1));
+    EXPECT_TRUE(parent.IsDirty()) << "a dirty input makes the tree dirty";
+    parent.PreEvaluate(constant, output);
+    EXPECT_FALSE(parent.IsDirty());
+
+    dynamic_array<const AnimationClip*> clips(MemoryLabel::TempAlloc);
+    parent.CollectClips(clips);
+    EXPECT_EQ(clips.size(), 2u);
+    VisitAllocateMemory(parent, constant);
+    EXPECT_TRUE(child->IsAllocated());
+    parent.InvalidateMemory();
+    EXPECT_FALSE(child->IsAllocated());
+    // The tree goes with its root (TearDown).
+}
