@@ -369,8 +369,25 @@ int CountDifferentHits(const std::vector<Ray>& rays, BulletTerrain& bullet)
     return different;
 }
 
-void SetTerrainCounters(benchmark::State& state, const int hits, const double distances)
+// Casts every ray once an iteration; the hits and the sum of their distances
+// of the last iteration become the counters.
+template <class CastOne>
+void CastEveryRay(benchmark::State& state, const std::vector<Ray>& rays, CastOne castOne)
 {
+    int hits = 0;
+    double distances = 0.0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        distances = 0.0;
+        for (const Ray& ray : rays)
+        {
+            const TerrainHit hit = castOne(ray);
+            hits += hit.hit ? 1 : 0;
+            distances += hit.distance;
+        }
+        benchmark::DoNotOptimize(distances);
+    }
     state.counters["hits"] = hits;
     state.counters["distanceSum"] = distances;
 }
@@ -389,43 +406,14 @@ void BM_Raycast10000RaysOnA20000TriangleMeshCollider(benchmark::State& state)
         BulletTerrain bullet;
         state.counters["differentHits"] = CountDifferentHits(rays, bullet);
     }
-    int hits = 0;
-    double distances = 0.0;
-    for (auto _ : state)
-    {
-        hits = 0;
-        distances = 0.0;
-        for (const Ray& ray : rays)
-        {
-            const TerrainHit hit = terrain.Cast(*raycast, ray);
-            hits += hit.hit ? 1 : 0;
-            distances += hit.distance;
-        }
-        benchmark::DoNotOptimize(distances);
-    }
-    SetTerrainCounters(state, hits, distances);
+    CastEveryRay(state, rays, [&](const Ray& ray) { return terrain.Cast(*raycast, ray); });
 }
 BENCHMARK(BM_Raycast10000RaysOnA20000TriangleMeshCollider)->Unit(benchmark::kMillisecond);
 
 void BM_Bullet10000RayTestsOnA20000TriangleMesh(benchmark::State& state)
 {
     BulletTerrain bullet;
-    const std::vector<Ray> rays = MakeTerrainRays();
-    int hits = 0;
-    double distances = 0.0;
-    for (auto _ : state)
-    {
-        hits = 0;
-        distances = 0.0;
-        for (const Ray& ray : rays)
-        {
-            const TerrainHit hit = bullet.Cast(ray);
-            hits += hit.hit ? 1 : 0;
-            distances += hit.distance;
-        }
-        benchmark::DoNotOptimize(distances);
-    }
-    SetTerrainCounters(state, hits, distances);
+    CastEveryRay(state, MakeTerrainRays(), [&](const Ray& ray) { return bullet.Cast(ray); });
 }
 BENCHMARK(BM_Bullet10000RayTestsOnA20000TriangleMesh)->Unit(benchmark::kMillisecond);
 } // namespace
