@@ -174,6 +174,46 @@ void AddScaledInto(float* __restrict dest, const float* __restrict source, const
         dest[i] += source[i] * scale;
 }
 
+// The first input of a sum: what adding it to a cleared buffer gives (0 + x
+// turns -0 into +0), in one pass.
+void StartSum(float* __restrict dest, const float* __restrict source, const size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = 0.0f + source[i];
+}
+
+void StartScaledSum(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = 0.0f + source[i] * scale;
+}
+
+// A lone input's sum into an effect's input and its dry output at once.
+void StartSumTwice(float* __restrict in, float* __restrict out, const float* __restrict source, const size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float value = 0.0f + source[i];
+        in[i] = value;
+        out[i] = value;
+    }
+}
+
+// A lone input's sum scaled by a group's gain, in one pass.
+void ScaleSum(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        dest[i] = (0.0f + source[i]) * scale;
+}
+
+// A plain channel that plays only into its output at full mix: it mixes
+// straight into that unit's input, saving a buffer pass per voice.
+bool MixesStraightIn(const DSPImpl& input, const float mix)
+{
+    return mix == 1.0f && input.kind == kUnitChannel && input.channel != nullptr && input.inputs.empty() &&
+           input.outputs.size() == 1 && input.channel->mixing.reverbLevel <= 0.0f;
+}
+
 void ScaleInto(float* __restrict dest, const float* __restrict source, const size_t count, const float scale)
 {
     for (size_t i = 0; i < count; ++i)
@@ -460,33 +500,59 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
         std::memset(out, 0, sizeof(float) * count);
         return out;
     }
-    float* const in = unit->inputBuffer;
-    if (unit->kind != kUnitChannel || !unit->inputs.empty())
-        std::memset(in, 0, sizeof(float) * count);
+    // The root and a group's mix pass their summed input on: they sum
+    // straight into their output.
+    const bool passesInput = unit->kind == kUnitRoot || unit->kind == kUnitGroupMix;
+    float* const in = passesInput ? out : unit->inputBuffer;
+    // A group head or an effect over one rendered input at full mix folds
+    // that input's sum (0 + x) into its own pass.
+    const bool loneInput = (unit->kind == kUnitGroupHead || unit->kind == kUnitDescribed) && unit->inputs.size() == 1 &&
+                           unit->inputConnections[0]->mix == 1.0f && !MixesStraightIn(*unit->inputs[0], 1.0f);
+    const float* const lone = loneInput ? RenderUnit(unit->inputs[0], frames) : nullptr;
+    // Whether in holds the sum so far: inputs add in their order to zeros
+    // (or to the reverb's sends), the first rendered one copied in.
+    bool summed = lone != nullptr;
     // The reverb listens to the channels' sends, not to its connections.
     if (unit == system.reverb && system.reverbSend != nullptr)
+    {
         std::memcpy(in, system.reverbSend, sizeof(float) * count);
-    for (size_t i = 0; i < unit->inputs.size(); ++i)
+        summed = true;
+    }
+    for (size_t i = 0; !loneInput && i < unit->inputs.size(); ++i)
     {
         DSPImpl* const input = unit->inputs[i];
         const float mix = unit->inputConnections[i]->mix;
-        // A plain channel that plays only into this unit mixes straight into
-        // its input, saving a buffer pass per voice.
-        if (mix == 1.0f && input->kind == kUnitChannel && input->channel != nullptr && input->inputs.empty() &&
-            input->outputs.size() == 1 && input->channel->mixing.reverbLevel <= 0.0f)
+        if (MixesStraightIn(*input, mix))
         {
             input->renderedTick = system.tick;
+            if (!summed)
+                std::memset(in, 0, sizeof(float) * count);
+            summed = true;
             MixChannel(*input->channel, in, frames);
             continue;
         }
-        if (const float* const rendered = RenderUnit(input, frames))
+        const float* const rendered = RenderUnit(input, frames);
+        if (rendered == nullptr)
+            continue;
+        if (!summed)
         {
             if (mix == 1.0f)
-                AddInto(in, rendered, count);
+                StartSum(in, rendered, count);
             else
-                AddScaledInto(in, rendered, count, mix);
+                StartScaledSum(in, rendered, count, mix);
+            summed = true;
+        }
+        else if (mix == 1.0f)
+        {
+            AddInto(in, rendered, count);
+        }
+        else
+        {
+            AddScaledInto(in, rendered, count, mix);
         }
     }
+    if (!summed && (unit->kind != kUnitChannel || !unit->inputs.empty()))
+        std::memset(in, 0, sizeof(float) * count);
     switch (unit->kind)
     {
     case kUnitChannel:
@@ -509,14 +575,20 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
     {
         ChannelGroupImpl& group = *unit->group;
         const float gain = group.IsAudible() ? group.volume : 0.0f;
-        ScaleInto(out, in, count, gain);
+        if (lone != nullptr)
+            ScaleSum(out, lone, count, gain);
+        else
+            ScaleInto(out, in, count, gain);
         RecordHistory(group, out, frames, channels);
         break;
     }
     case kUnitDescribed:
         // The input passes dry unless the callback writes the output: a
         // callback that returns early or fails leaves the sound untouched.
-        std::memcpy(out, in, sizeof(float) * count);
+        if (lone != nullptr)
+            StartSumTwice(in, out, lone, count);
+        else
+            std::memcpy(out, in, sizeof(float) * count);
         if (!unit->bypass && unit->description.read != nullptr &&
             unit->description.read(&unit->state, in, out, frames, channels, channels) != kOK)
             std::memcpy(out, in, sizeof(float) * count);
@@ -528,7 +600,7 @@ float* RenderUnit(DSPImpl* const unit, const unsigned int frames)
             ProcessBuiltinUnit(*unit, in, out, frames, channels);
         break;
     default:
-        std::memcpy(out, in, sizeof(float) * count);
+        // The root and the group mixes: their sum is already in out.
         break;
     }
     return out;
