@@ -12,12 +12,10 @@
 #include "Managed/Engine/GameObject.h"
 #include "Platform/ManagedRuntime/ManagedArray.h"
 #include "Platform/ManagedRuntime/ManagedTypeOf.h"
-#include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics2D/Components/EdgeCollider2D.h"
@@ -30,14 +28,16 @@ namespace
 {
 using game::gameplay::DecorationDefinition;
 
-constexpr int kDecorSide = 4;
 // The background's decorations draw behind everything else, the scenery's
 // ground strip in front of its bands.
 constexpr const char* kDecorationSortingLayer = game::literals::BandName1;
 constexpr const char* kGroundSortingLayer = game::literals::BandName4;
 
-void AddLayeredSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite,
-                      const char* const sortingLayer = nullptr)
+// The ground strip's rocks, dark against the sky.
+const ColorRGBAf kGroundColour(0.3f, 0.27f, 0.42f, 1.0f);
+
+SpriteRenderer& AddLayeredSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprite& sprite,
+                                 const char* const sortingLayer = nullptr)
 {
     SpriteRenderer& renderer = prefabs.Add<SpriteRenderer>(gameObject);
     renderer.SetMaterialCount(1);
@@ -45,6 +45,7 @@ void AddLayeredSprite(GamePrefabs& prefabs, Deroz::GameObject& gameObject, Sprit
     renderer.SetSprite(sprite.GetInstanceID());
     if (sortingLayer != nullptr)
         renderer.SetSortingLayerName(sortingLayer);
+    return renderer;
 }
 
 DerozEngine::GameObject* Managed(Deroz::GameObject* const gameObject)
@@ -108,9 +109,10 @@ bool AddEdgeChain(GamePrefabs& prefabs)
     return prefabs.AddScript<game::gameplay::EdgeLineChain>(*chain) != nullptr;
 }
 
-// The scenery: the ground strip's first tile under "Rows", the four bands,
-// and one sprite source for each of the five categories.
-bool AddScenery(GamePrefabs& prefabs, Sprite& sprite, Sprite& rock)
+// The scenery: the ground strip's first tile (a long rock, as wide as the
+// tile) under "Rows", the four bands, and one sprite source for each of the
+// five categories.
+bool AddScenery(GamePrefabs& prefabs, Sprite& rock)
 {
     const char* const sourceNames[] = {"Cloud", "Hill", "Tree", "Rock", "Bush"};
     System::ArrayOf<DerozEngine::GameObject*>* sources[5] = {};
@@ -129,7 +131,7 @@ bool AddScenery(GamePrefabs& prefabs, Sprite& sprite, Sprite& rock)
         return false;
     Deroz::GameObject& rows = prefabs.AddChild(*scenery, game::literals::RowParentName, Vector3f(0.0f, -4.5f, 0.0f));
     Deroz::GameObject& tile = prefabs.AddChild(rows, "Row0");
-    AddLayeredSprite(prefabs, tile, sprite, kGroundSortingLayer);
+    AddLayeredSprite(prefabs, tile, rock, kGroundSortingLayer).SetColor(kGroundColour);
     static_cast<Transform*>(tile.QueryTransform())->SetLocalScale(Vector3f(kSceneryTileWidth, 1.0f, 1.0f));
     for (const char* const band :
          {game::literals::BandName1, game::literals::BandName2, game::literals::BandName3, game::literals::BandName4})
@@ -148,15 +150,10 @@ bool AddScenery(GamePrefabs& prefabs, Sprite& sprite, Sprite& rock)
 
 bool AddDecorPrefabs(GamePrefabs& prefabs)
 {
-    const std::vector<ColorRGBA32> pixels(kDecorSide * kDecorSide, ColorRGBA32(255, 255, 255, 255));
-    Texture2D* const texture = prefabs.Keep(MakeTexture("DecorTexture", kDecorSide, pixels, kTexFilterNearest));
-    Sprite* const sprite =
-        texture != nullptr ? prefabs.Keep(MakeWholeTextureSprite("DecorSprite", texture, float(kDecorSide))) : nullptr;
-    // The pieces, details and the scenery's sources are shaded rocks, white
-    // so that the level's palette tints them; the ground tile stays square.
-    // A unit wide, as the square.
+    // The pieces, details, the scenery's sources and its ground are shaded
+    // rocks, a unit wide, white so that the level's palette tints them.
     Sprite* const rock = MakeArtSprite(prefabs, "DecorRockSprite", ColorRGBA32(255, 255, 255, 255), 1.0f);
-    if (sprite == nullptr || rock == nullptr)
+    if (rock == nullptr)
         return false;
 
     for (int i = 0; i < kDecorPieceCount; ++i)
@@ -212,5 +209,5 @@ bool AddDecorPrefabs(GamePrefabs& prefabs)
         for (int entry = 0; entry < kDecorPaletteSize; ++entry)
             (*palette->colors)[entry] = PaletteEntry(level, entry);
     }
-    return AddEdgeChain(prefabs) && AddScenery(prefabs, *sprite, *rock);
+    return AddEdgeChain(prefabs) && AddScenery(prefabs, *rock);
 }

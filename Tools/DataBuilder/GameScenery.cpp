@@ -85,15 +85,18 @@ System::ArrayOf<DerozEngine::GameObject*>* OneObject(Deroz::GameObject& gameObje
     return array;
 }
 
-// The quality switch: a sprite shown above quality 0, a particle system at
-// quality 2, both drawn with the background's decorations.
-bool AddQualityDecor(GamePrefabs& prefabs, Sprite& sprite)
+// The quality switch: a far planet shown above quality 0, a particle system
+// at quality 2, both drawn with the background's decorations.
+bool AddQualityDecor(GamePrefabs& prefabs)
 {
+    Sprite* const planet = MakeArtSprite(prefabs, "FarPlanetRock", ColorRGBA32(120, 100, 170, 255), 1.0f);
+    if (planet == nullptr)
+        return false;
     Deroz::GameObject* const root = prefabs.MakePrefab(kQualityDecorPrefabName);
     if (root == nullptr)
         return false;
     Deroz::GameObject& low = prefabs.AddChild(*root, "LowDetail", Vector3f(3.0f, 3.5f, 0.0f));
-    AddSpriteRenderer(prefabs, low, sprite, prefabs.SpriteMaterial()).SetSortingLayerName(game::literals::BandName1);
+    AddSpriteRenderer(prefabs, low, *planet, prefabs.SpriteMaterial()).SetSortingLayerName(game::literals::BandName1);
     Deroz::GameObject& high = prefabs.AddChild(*root, "HighDetail", Vector3f(-3.0f, 3.5f, 0.0f));
     AddParticles(prefabs, high, game::literals::BandName1);
     auto* const qualitySwitch = prefabs.AddScript<game::gameplay::QualitySwitch>(*root);
@@ -216,7 +219,7 @@ bool AddSceneryPrefabs(GamePrefabs& prefabs)
     Sprite* const sprite = texture != nullptr
                                ? prefabs.Keep(MakeWholeTextureSprite("ScenerySprite", texture, float(kSpriteSide)))
                                : nullptr;
-    return sprite != nullptr && AddQualityDecor(prefabs, *sprite) && AddScreenOverlay(prefabs, *sprite);
+    return sprite != nullptr && AddQualityDecor(prefabs) && AddScreenOverlay(prefabs, *sprite);
 }
 
 void PlaceGameScenery(BuiltObjects& objects, const GamePrefabs& prefabs, SerializedFileWriter& writer,

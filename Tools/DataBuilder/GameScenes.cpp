@@ -212,7 +212,9 @@ const UIChild kGameUIChildren[] = {
     {kPauseButtonName, nullptr, kButton | kImage},
     {names::CoinTextA, nullptr, kText},
     {names::CoinTextB, nullptr, kText},
-    {names::InfoPopup, nullptr, kGroup},
+    // The info popup: a panel over the screen's middle that a tap (on it or
+    // on any of the menu's controls) closes.
+    {names::InfoPopup, nullptr, kGroup | kButton | kImage},
     {names::InfoPopupText, names::InfoPopup, kText},
     {names::ProgressBarRoot, nullptr, kPlain},
     {"CompletionFill", names::ProgressBarRoot, kImage},
@@ -264,20 +266,27 @@ struct UIPlacement
 const UIPlacement kGameUIPlacements[] = {
     {names::ProgressSlider, 0.2f, 0.93f, 0.8f, 0.98f},
     {names::HealthSlider, 0.02f, 0.86f, 0.4f, 0.91f},
-    {names::BossHealthGroup, 0.2f, 0.86f, 0.8f, 0.91f},
+    // The boss's bar takes the progress bar's place while the boss fights.
+    {names::BossHealthGroup, 0.2f, 0.93f, 0.8f, 0.98f},
     {names::BossHealthSlider, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::CoinCounter, 0.45f, 0.86f, 0.62f, 0.91f},
     // The coin totals (the menu's and the shop's, one value) beside it.
     {names::CoinTextA, 0.66f, 0.86f, 0.84f, 0.91f},
     {names::CoinTextB, 0.66f, 0.86f, 0.84f, 0.91f},
-    {names::InfoPopup, 0.3f, 0.5f, 0.7f, 0.58f},
+    {names::InfoPopup, 0.3f, 0.22f, 0.7f, 0.33f},
     {names::InfoPopupText, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::ItemButton, 0.78f, 0.02f, 0.98f, 0.14f},
     {names::ItemButtonImage, 0.0f, 0.0f, 1.0f, 1.0f},
-    {names::MessagePanel, 0.05f, 0.6f, 0.95f, 0.75f},
-    {names::MessageText, 0.14f, 0.1f, 0.95f, 0.7f},
-    {names::MessageTitleText, 0.14f, 0.72f, 0.95f, 0.95f},
+    // The message box: its title over its text, its icon on the left.
+    {names::MessagePanel, 0.05f, 0.56f, 0.95f, 0.8f},
+    {names::MessageText, 0.14f, 0.05f, 0.95f, 0.64f},
+    {names::MessageTitleText, 0.14f, 0.64f, 0.95f, 0.97f},
     {names::MessageIcon, 0.01f, 0.1f, 0.12f, 0.9f},
+    // The enemy intro's banner across the middle: its warning line over the
+    // enemy's name.
+    {game::literals::EnemyIntroAnimatorName, 0.15f, 0.45f, 0.85f, 0.7f},
+    {game::literals::EnemyIntroLineTextName, 0.0f, 0.55f, 1.0f, 1.0f},
+    {game::literals::EnemyIntroNameTextName, 0.0f, 0.0f, 1.0f, 0.55f},
     {names::HintOverlayA, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::HintOverlayB, 0.0f, 0.0f, 1.0f, 1.0f},
     {names::HintOverlayC, 0.0f, 0.0f, 1.0f, 1.0f},
@@ -340,6 +349,10 @@ const UIBinding kGameUIBindings[] = {
     {names::WarningSounds, "OnWarningSoundToggle", kNoArguments, 0},
     {names::TwoWayA, "OnTwoWayOption", kIntArgument, 0},
     {names::TwoWayB, "OnTwoWayOption", kIntArgument, 1},
+    {names::InfoPopup, "HideInfoPopup", kNoArguments, 0},
+    {names::ShopTab1, "HideInfoPopup", kNoArguments, 0},
+    {names::ShopTab2, "HideInfoPopup", kNoArguments, 0},
+    {names::ShopTab3, "HideInfoPopup", kNoArguments, 0},
 };
 
 // The UI toolkit's script of each control part.
@@ -761,7 +774,7 @@ void GameScenes::AddGameUIChildren(BuiltObjects& objects, Deroz::GameObject& ui,
         const bool closed = named(names::MenuRoot) || named(names::ShopPanel) || named(names::ResultPanel) ||
                             named(names::LevelPanel) || named(names::StagePanel) ||
                             named(game::literals::EnemyIntroAnimatorName) || named(kIntroScreenName) ||
-                            named(names::Curtain);
+                            named(names::Curtain) || named(names::InfoPopup);
         const bool hidden = named(names::PausePanel) || named(names::SettingsGroup) || named(names::HintOverlayA) ||
                             named(names::HintOverlayB) || named(names::HintOverlayC);
         Deroz::GameObject* const gameObject = AddUIChild(objects, *parentOf(parentPath), child.name, child.parts,

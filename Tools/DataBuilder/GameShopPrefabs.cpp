@@ -53,7 +53,8 @@ Sprite* MakeSprite(GamePrefabs& prefabs, const char* const name, const ColorRGBA
     return MakeArtSprite(prefabs, name, colour, 0.5f);
 }
 
-// The catalogue entry's common fields; its icon is the model's sprite.
+// The catalogue entry's common fields; its icon in the shop and in the HUD's
+// row of worn items is the model's sprite.
 template <class Data>
 Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, const int id, const int price,
                const int sortOrder, Deroz::GameObject& model, Sprite& icon)
@@ -66,6 +67,7 @@ Data* MakeItem(GamePrefabs& prefabs, const int kind, const char* const name, con
     item->sortOrder = sortOrder;
     item->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(model);
     item->assetRef1 = GamePrefabs::Managed<DerozEngine::Sprite>(icon);
+    item->assetRef2 = item->assetRef1;
     item->assetRef3 = System::String::NewUtf8(name);
     item->upgrades = System::ArrayOf<game::gameplay::ShopEntry*>::From(
         System::Array::New(game::gameplay::ShopEntry::s_Class, intptr_t(0)));

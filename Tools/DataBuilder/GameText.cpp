@@ -41,7 +41,7 @@ constexpr Caption kCaptions[] = {
     {"ResultContinue", "Continue"}, {"Level1", "Level 1"},          {"Level2", "Level 2"},
     {"Level3", "Level 3"},          {"ShopTab1", "Weapons"},        {"ShopTab2", "Gear"},
     {"ShopTab3", "Extras"},         {"UpgradeBuyButton", "Buy"},    {"StageHintClose", "OK"},
-    {"MenuBack", "Back"},
+    {"MenuBack", "Back"},           {"MenuNotice", "New"},          {"SidePanelArrow", ">"},
 };
 
 struct Size
@@ -51,9 +51,12 @@ struct Size
 };
 // Texts that stand out (titles, totals) or hold long lines.
 constexpr Size kSizes[] = {
-    {"MessageTitle", 16}, {"ResultTitle", 20},       {"ResultTotal", 16},
-    {"DetailName", 14},   {"CoinCounter", 12},       {"DetailDescription", 9},
-    {"MessageText", 10},  {"UpgradeDescription", 9}, {"GuideBubbleText", 9},
+    {"MessageTitle", 16},   {"ResultTitle", 20},
+    {"ResultTotal", 16},    {"DetailName", 14},
+    {"CoinCounter", 12},    {"DetailDescription", 9},
+    {"MessageText", 10},    {"UpgradeDescription", 9},
+    {"GuideBubbleText", 9}, {"Name", 18},
+    {"Line", 12},
 };
 } // namespace
 
@@ -118,6 +121,9 @@ DerozEngine::Color ColourOf(const char* const textName)
         if (std::strcmp(coins, textName) == 0)
             return DerozEngine::Color{1.0f, 0.84f, 0.3f, 1.0f};
     }
+    // The enemy intro's warning.
+    if (std::strcmp(textName, "Line") == 0)
+        return DerozEngine::Color{1.0f, 0.45f, 0.35f, 1.0f};
     return DerozEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
 }
 } // namespace GameText

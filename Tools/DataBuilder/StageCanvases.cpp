@@ -19,7 +19,12 @@
 #include "Platform/ManagedRuntime/ManagedList.h"
 #include "Platform/ManagedRuntime/ManagedString.h"
 #include "Runtime/Objects/BaseObject/Object.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
+#include "Tools/DataBuilder/GameEnemyPrefabs.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
 #include "Tools/DataBuilder/GamePrefabs.h"
+#include "Tools/DataBuilder/GameSwarmPrefabs.h"
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -55,6 +60,37 @@ EnemyName ParseEnemyName(const std::string& enemy)
     parsed.valid = variant.size() == 1 && variant[0] >= '1' && variant[0] <= '3';
     parsed.bossVariant = parsed.valid ? variant[0] - '0' : 0;
     return parsed;
+}
+
+// The names the game shows for its enemies (the boss intro's banner), by
+// prefab; a boss's by its variant.
+struct ShownName
+{
+    const char* prefab;
+    const char* names[4];
+};
+const ShownName kShownNames[] = {
+    {kStageBossPrefabName, {"Guardian", "Guardian", "Armoured Guardian", "Guardian Prime"}},
+    {kSwarmBossPrefabName, {"Hive Mother", "Hive Mother", "Hive Queen", "Hive Empress"}},
+    {kFrameworkBossPrefabName, {"Fortress", "Fortress", "Iron Fortress", "Black Fortress"}},
+    {kArmedEnemyPrefabName, {"Raider"}},
+    {kArmedChargerPrefabName, {"Charger"}},
+    {kTurretPrefabName, {"Turret"}},
+    {kFrameworkTurretPrefabName, {"Turret"}},
+    {kSwarmNodePrefabName, {"Swarm"}},
+    {kLatchingEnemyPrefabName, {"Leech"}},
+};
+
+// The shown name of the enemy; null where the game has none (its
+// definition's name stands in).
+const char* ShownNameOf(const EnemyName& enemy)
+{
+    for (const ShownName& shown : kShownNames)
+    {
+        if (enemy.prefab == shown.prefab)
+            return shown.names[shown.names[enemy.bossVariant] != nullptr ? enemy.bossVariant : 0];
+    }
+    return nullptr;
 }
 
 bool CheckStage(const StageCanvasDescription& stage, std::set<std::string>& names, const GamePrefabs* const prefabs)
@@ -193,6 +229,8 @@ bool StageCanvases::MakeAssets(const std::vector<StageCanvasDescription>& stages
                 definition = DerozEngine::ScriptableObject::CreateInstance<game::gameplay::EnemyDefinition>();
             }
             definition->set_name(System::String::NewUtf8(enemy.c_str()));
+            if (const char* const shown = ShownNameOf(parsed))
+                definition->displayName = System::String::NewUtf8(shown);
             definition->prefab = GamePrefabs::Managed<DerozEngine::GameObject>(*prefabs->Find(parsed.prefab.c_str()));
             m_File.AddAsset(definition->GetInstanceID());
         }

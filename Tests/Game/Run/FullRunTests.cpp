@@ -25,8 +25,9 @@
 namespace
 {
 // The events file's screenshots, in its order.
-constexpr const char* kShots[] = {"full-run-title", "full-run-game", "full-run-drag",   "full-run-shop",
-                                  "full-run-wave",  "full-run-boss", "full-run-result", "full-run-menu"};
+constexpr const char* kShots[] = {"full-run-title", "full-run-game",   "full-run-drag",
+                                  "full-run-shop",  "full-run-wave",   "full-run-boss",
+                                  "full-run-fight", "full-run-result", "full-run-menu"};
 constexpr const char* kFrames = "-frames 1930";
 // The session starts with the tutorial done.
 constexpr const char* kTutorialDone = R"({"entries": {"TutorialProgress": {"type": "int", "value": 100}}})";
@@ -377,7 +378,7 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
 // has a glyph run of its own, and no text's glyphs leave its rect.
 TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
 {
-    // The probe frames of the title, shop, wave, boss and result pictures
+    // The probe frames of the title, shop, wave, boss banner, boss message and result pictures
     // (tick t is presented in frame t / 2 + 2).
     struct Shown
     {
@@ -388,12 +389,13 @@ TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
         {"frame 17 ", {"GameName", "StartCaption", "TouchOffsetCaption"}},
         {"frame 215 ", {"Caption", "CurrentStageName", "CoinsA", "DetailName", "ItemPrice", "GuideBubbleText"}},
         {"frame 545 ", {"CoinCounter", "CompletionText"}},
-        {"frame 952 ", {"MessageText"}},
+        {"frame 897 ", {"Line", "Name"}},
+        {"frame 952 ", {"MessageTitle", "MessageText"}},
         {"frame 1837 ", {"ResultTitle", "ResultStageName", "RewardAmount", "ResultTotal"}},
     };
     const GameRunResult run =
         PlayHeadless("texts", FullRunEvents(), Arguments(),
-                     std::string(kWatch) + " DEROZ_GAME_PROBE_TEXTS=17,215,545,952,1837", kTutorialDone);
+                     std::string(kWatch) + " DEROZ_GAME_PROBE_TEXTS=17,215,545,897,952,1837", kTutorialDone);
     ExpectTheSessionPlayed(run);
     for (const Shown& picture : shown)
     {
