@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+// An output's buffers for a value layout: values and written-value mask.
+AnimationOutput* CreateAnimationOutput(const zivizad::ValueArrayConstant& constant,
+                                       zivizad::memory::Allocator& allocator);
+void DestroyAnimationOutput(AnimationOutput* output, zivizad::memory::Allocator& allocator);
+// Values and mask of source into destination.
+void CopyAnimationOutput(const AnimationOutput& source, const AnimationOutput& destination);
+
+// Blends its inputs by their weights, unnormalised: a total below 1 is filled up with the
+// defaults, above 1 scales the linear values; integers come from the heaviest input.
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  const AnimationOutput& output) override;
+};
+
+struct LayerMixerLayer
+{
+    bool rootMotion;
+    bool additive;
+    // Which values the layer may write; null: all.
+    const zivizad::ValueArrayMask* valueMask;
+    const zivizad::HumanPoseMask* bodyMask;
+};
+
+// Stacks its inputs as layers, override or additive, each restricted by its value mask;
+// every layer's result is kept in an output of its own between passes.
+class AnimationLayerMixerPlayable : public AnimationPlayable
+{
+public:
+    ~AnimationLayerMixerPlayable() override;
+
+    void ReleaseResources() override;
+    // Keeps a layer record per input.
+    bool SetInputConnection(Playable* node, int32_t port) override;
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  const AnimationOutput& output) override;
+
+    LayerMixerLayer& GetLayer(int32_t index) { return m_Layers[static_cast<size_t>(index)]; }
+    const AnimationOutput* GetLayerOutput(int32_t index) const { return m_LayerOutputs[static_cast<size_t>(index)]; }
+
+private:
+    void FreeLayerOutputs();
+
+    dynamic_array<AnimationOutput*> m_LayerOutputs{MemoryLabel::DynamicArray};
+    dynamic_array<LayerMixerLayer> m_Layers{MemoryLabel::DynamicArray};
+};
+
+// Replays the pose it captured at the PreEvaluate after a capture was requested.
+class AnimationPosePlayable : public AnimationPlayable
+{
+public:
+    ~AnimationPosePlayable() override;
+
+    void ReleaseResources() override;
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  const AnimationOutput& output) override;
+    void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationOutput& output) override;
+
+    void RequestCapture() { m_CaptureRequested = true; }
+    bool IsCaptureRequested() const { return m_CaptureRequested; }
+
+private:
+    void FreePose();
+
+    AnimationOutput* m_Pose = nullptr;
+    bool m_CaptureRequested = false;
+};
