@@ -37,6 +37,41 @@ public:
     ManagedCallFrameScope& operator=(const ManagedCallFrameScope&) = delete;
 };
 
+// The frames of a native loop that calls into managed code many times in a
+// row: the thread's depth is read once, and each call's frame is its method
+// stored at that depth with the depth set around the call (plain stores, no
+// read-modify-write from call to call). Calls leave the depth as they found
+// it, so each call sees exactly the frames a ManagedCallFrameScope gives.
+class ManagedCallFrameRun
+{
+public:
+    ManagedCallFrameRun() : m_Frames(t_ManagedCallFrames), m_Depth(m_Frames.depth) {}
+    ManagedCallFrameRun(const ManagedCallFrameRun&) = delete;
+    ManagedCallFrameRun& operator=(const ManagedCallFrameRun&) = delete;
+
+    // One call's frame, for the time of the call.
+    class Call
+    {
+    public:
+        Call(ManagedCallFrameRun& run, const ManagedMethod* method) : m_Run(run)
+        {
+            if (run.m_Depth < kManagedCallFramesMax)
+                run.m_Frames.methods[run.m_Depth] = method;
+            run.m_Frames.depth = run.m_Depth + 1;
+        }
+        ~Call() { m_Run.m_Frames.depth = m_Run.m_Depth; }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        ManagedCallFrameRun& m_Run;
+    };
+
+private:
+    ManagedThreadCallFrames& m_Frames;
+    const int32_t m_Depth;
+};
+
 // Number of recorded frames of the calling thread.
 int32_t ManagedCallFrameCount();
 // The recorded frame at depth (0 = innermost); null outside the range.

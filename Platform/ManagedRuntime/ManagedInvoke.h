@@ -26,3 +26,21 @@ inline System::Object* ManagedMethodInvokeResolved(const ManagedMethod* const me
         return nullptr;
     }
 }
+
+// The same call as one of a run from a native loop (see ManagedCallFrameRun).
+inline System::Object* ManagedMethodInvokeResolved(ManagedCallFrameRun& run, const ManagedMethod* const method,
+                                                   void* const target, void** const args,
+                                                   System::Object** const exception)
+{
+    *exception = nullptr;
+    try
+    {
+        const ManagedCallFrameRun::Call frame(run, method);
+        return method->invoker(method, target, args);
+    }
+    catch (const AotExceptionWrapper& wrapper)
+    {
+        *exception = wrapper.GetException();
+        return nullptr;
+    }
+}

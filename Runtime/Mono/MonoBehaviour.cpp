@@ -58,6 +58,11 @@ const char* NameOrNullMarker(const Deroz::GameObject* gameObject)
     LogScriptingException(exception, instanceID, {});
 }
 
+void LogManagerScriptException(void* const exception, const int32_t instanceID)
+{
+    LogBehaviourException(static_cast<ScriptingException>(exception), instanceID);
+}
+
 // The camera class, matched exactly: image filters belong to cameras only.
 constexpr int32_t kCameraClassID = 20;
 
@@ -430,7 +435,7 @@ void MonoBehaviour::DelayedStartCall(Object* object, void*)
 // The per-frame path of every script: index is one of the table's fixed
 // entries, read directly rather than through GetMethod. Inline into the three
 // passes' entries, with the call itself inline too: one frame per script.
-inline void MonoBehaviour::CallUpdateMessage(const int index)
+inline void MonoBehaviour::CallUpdateMessage(const int index, BehaviourUpdateSlot& slot)
 {
     ScriptingObject instance = GetInstance();
     if (instance == nullptr || IsGuardedAsset())
@@ -449,25 +454,39 @@ inline void MonoBehaviour::CallUpdateMessage(const int index)
     const Deroz::GameObject* const gameObject = GetGameObjectPtr();
     if (method.IsNull() || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
+    // Started, with its method, and never a guarded asset (not a state-machine
+    // behaviour): the pass calls the method directly from now on. The class,
+    // table and start flag change only while the behaviour is out of its
+    // managers, the instance only through SetCachedScriptingObject.
+    if (m_DidStart && m_ScriptCache != nullptr && !m_ScriptCache->IsStateMachineBehaviour())
+        slot.SetScriptCall(method.method, instance, GetInstanceID());
     ScriptingException exception = nullptr;
     ManagedMethodInvokeResolved(method.method, instance, nullptr, &exception);
     if (exception != nullptr)
         LogBehaviourException(exception, GetInstanceID());
 }
 
+void MonoBehaviour::SetCachedScriptingObject(void* const wrapper)
+{
+    m_UpdateNode.ClearScriptCall();
+    m_FixedUpdateNode.ClearScriptCall();
+    m_LateUpdateNode.ClearScriptCall();
+    Behaviour::SetCachedScriptingObject(wrapper);
+}
+
 void MonoBehaviour::Update()
 {
-    CallUpdateMessage(kScriptMessageUpdate);
+    CallUpdateMessage(kScriptMessageUpdate, m_UpdateNode);
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    CallUpdateMessage(kScriptMessageFixedUpdate);
+    CallUpdateMessage(kScriptMessageFixedUpdate, m_FixedUpdateNode);
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    CallUpdateMessage(kScriptMessageLateUpdate);
+    CallUpdateMessage(kScriptMessageLateUpdate, m_LateUpdateNode);
 }
 
 void MonoBehaviour::AddToUpdateLists()
@@ -1193,6 +1212,7 @@ void MonoBehaviour::RegisterClassInfo()
         Behaviour::RegisterClassInfo();
     Object::RegisterClass(kClassID, Behaviour::kClassID, "MonoBehaviour", sizeof(MonoBehaviour),
                           &ProduceObject<MonoBehaviour>, false);
+    SetBehaviourScriptExceptionLogger(&LogManagerScriptException);
 }
 
 void MonoBehaviour::InitializeClass()

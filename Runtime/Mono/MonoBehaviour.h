@@ -58,6 +58,8 @@ public:
     bool IsScriptBacked() const override { return true; }
     DECLARE_OBJECT_TRANSFERS;
     void WillDestroyComponent() override;
+    // A new (or no) instance: the passes go back to the checked call.
+    void SetCachedScriptingObject(void* wrapper) override;
     // Stops the coroutines, then leaves the managers (OnDisable).
     void Deactivate(int reason) override;
     void Update() override;
@@ -183,7 +185,8 @@ private:
     // noted before the call, can tell without touching freed memory.
     static bool SurvivedScriptCall(const MonoBehaviour* behaviour, int32_t instanceID);
     void CallAwake();
-    void CallUpdateMessage(int index);
+    // The slot is the one of the pass that asks (the index's manager).
+    void CallUpdateMessage(int index, BehaviourUpdateSlot& slot);
     void AddToUpdateLists();
     void UnlinkListNodes();
     // Through the GUI module, which keeps its pass safe from the change.
@@ -207,9 +210,9 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
+    BehaviourUpdateSlot m_UpdateNode;
+    BehaviourUpdateSlot m_FixedUpdateNode;
+    BehaviourUpdateSlot m_LateUpdateNode;
     CoroutineListNode m_ActiveCoroutines;
     AudioCustomFilter* m_AudioCustomFilter;
     ListNode<MonoBehaviour> m_GUINode;

@@ -26,7 +26,7 @@ protected:
     void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(m_UpdateNode); }
 
 private:
-    BehaviourListNode m_UpdateNode;
+    BehaviourUpdateSlot m_UpdateNode;
     uint64_t m_Updates = 0;
 };
 

@@ -2,13 +2,48 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 
 class Behaviour;
+struct ManagedMethod;
+class BaseBehaviourManager;
+struct BehaviourKeyLists;
 
-// The node a behaviour embeds once per update manager it uses.
-using BehaviourListNode = ListNode<Behaviour>;
+// A behaviour's place in one manager: the behaviour embeds one per update
+// manager it uses. It leaves its manager when destroyed.
+class BehaviourUpdateSlot
+{
+public:
+    explicit BehaviourUpdateSlot(Behaviour* owner)
+        : m_Owner(owner), m_Manager(nullptr), m_Lists(nullptr), m_Index(0), m_Pending(false)
+    {
+    }
+    BehaviourUpdateSlot(const BehaviourUpdateSlot&) = delete;
+    BehaviourUpdateSlot& operator=(const BehaviourUpdateSlot&) = delete;
+    ~BehaviourUpdateSlot();
+
+    bool IsInList() const { return m_Manager != nullptr; }
+    Behaviour* GetOwner() const { return m_Owner; }
+
+    // Once a script behaviour's one-time work is done (Start ran, the method
+    // is known, it is no guarded asset), its per-frame call is this method on
+    // this object: the pass then calls it without touching the behaviour. The
+    // rest of the script's checks hold while it stays registered (registered
+    // means enabled with its game object active), and the behaviour clears
+    // the call when its object changes. Kept until the slot leaves its manager.
+    void SetScriptCall(const ManagedMethod* method, void* instance, int32_t instanceID);
+    void ClearScriptCall();
+
+private:
+    friend class BaseBehaviourManager;
+
+    Behaviour* m_Owner;
+    BaseBehaviourManager* m_Manager;
+    // The key's lists and the entry's index in them (pending or active).
+    BehaviourKeyLists* m_Lists;
+    uint32_t m_Index;
+    bool m_Pending;
+};
 
 // A component that can be switched on and off and may be called every frame.
 // It is registered with its update managers exactly while it is enabled and

@@ -1,6 +1,8 @@
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 
+#include "Platform/ManagedRuntime/ManagedInvoke.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
 {
@@ -9,6 +11,7 @@ BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
+BehaviourScriptExceptionLogger gScriptExceptionLogger = nullptr;
 
 template <class Manager>
 void DeleteManager(Manager*& manager)
@@ -17,62 +20,178 @@ void DeleteManager(Manager*& manager)
     manager = nullptr;
 }
 
+[[gnu::noinline, gnu::cold]] void LogScriptException(System::Object* const exception, const int32_t instanceID)
+{
+    if (gScriptExceptionLogger != nullptr)
+        gScriptExceptionLogger(exception, instanceID);
+}
+
+// A script past its Start, with its game object active since it registered:
+// the method inline with the engine boundary's exception guard. The instance
+// ID is the entry's, so a call that destroys the behaviour reads nothing of it.
+inline void CallScript(ManagedCallFrameRun& frames, const ManagedMethod* const method, void* const instance,
+                       const int32_t instanceID)
+{
+    System::Object* exception = nullptr;
+    ManagedMethodInvokeResolved(frames, method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        LogScriptException(exception, instanceID);
+}
+
+// Inside an activation change (a pass run from OnEnable, OnDisable or Awake)
+// a registered behaviour's game object may already be inactive: the script's
+// own call checks it then.
+inline bool ScriptGameObjectActive(const Behaviour& behaviour)
+{
+    const Deroz::GameObject* const gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
 } // namespace
 
-BaseBehaviourManager::BaseBehaviourManager() : m_Cursor(nullptr)
+BehaviourUpdateSlot::~BehaviourUpdateSlot()
 {
+    if (m_Manager != nullptr)
+        m_Manager->RemoveBehaviour(*this);
 }
 
-BaseBehaviourManager::~BaseBehaviourManager() = default;
-
-void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, const int32_t key)
+void BehaviourUpdateSlot::SetScriptCall(const ManagedMethod* const method, void* const instance,
+                                        const int32_t instanceID)
 {
-    RemoveBehaviour(node);
-    m_Lists[key].pending.push_back(node);
-}
-
-void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
-{
-    if (!node.IsInList())
+    if (m_Manager == nullptr)
         return;
-    for (PassCursor* cursor = m_Cursor; cursor != nullptr; cursor = cursor->outer)
+    BehaviourUpdateEntry& entry = BaseBehaviourManager::EntryOf(*this);
+    entry.scriptMethod = method;
+    entry.scriptInstance = instance;
+    entry.instanceID = instanceID;
+}
+
+void BehaviourUpdateSlot::ClearScriptCall()
+{
+    SetScriptCall(nullptr, nullptr, 0);
+}
+
+void SetBehaviourScriptExceptionLogger(const BehaviourScriptExceptionLogger logger)
+{
+    gScriptExceptionLogger = logger;
+}
+
+BaseBehaviourManager::BaseBehaviourManager() : m_PassDepth(0)
+{
+}
+
+BaseBehaviourManager::~BaseBehaviourManager()
+{
+    for (auto& [key, lists] : m_Lists)
     {
-        if (cursor->next == &node)
-            cursor->next = node.GetNext();
+        for (dynamic_array<BehaviourUpdateEntry>* const entries : {&lists.active, &lists.pending})
+        {
+            for (const BehaviourUpdateEntry& entry : *entries)
+            {
+                if (entry.behaviour != nullptr)
+                    entry.slot->m_Manager = nullptr;
+            }
+        }
     }
-    node.RemoveFromList();
+}
+
+BehaviourUpdateEntry& BaseBehaviourManager::EntryOf(const BehaviourUpdateSlot& slot)
+{
+    BehaviourKeyLists& lists = *slot.m_Lists;
+    return slot.m_Pending ? lists.pending[slot.m_Index] : lists.active[slot.m_Index];
+}
+
+void BaseBehaviourManager::AddBehaviour(BehaviourUpdateSlot& slot, const int32_t key)
+{
+    if (slot.m_Manager != nullptr)
+        slot.m_Manager->RemoveBehaviour(slot);
+    BehaviourKeyLists& lists = m_Lists[key];
+    slot.m_Manager = this;
+    slot.m_Lists = &lists;
+    slot.m_Index = static_cast<uint32_t>(lists.pending.size());
+    slot.m_Pending = true;
+    lists.pending.push_back(BehaviourUpdateEntry{slot.GetOwner(), &slot, nullptr, nullptr, 0});
+}
+
+// The entry stays, emptied: indices hold while a pass walks the array, and
+// the next pass outside any other drops it.
+void BaseBehaviourManager::RemoveBehaviour(BehaviourUpdateSlot& slot)
+{
+    if (slot.m_Manager != this)
+    {
+        if (slot.m_Manager != nullptr)
+            slot.m_Manager->RemoveBehaviour(slot);
+        return;
+    }
+    BehaviourUpdateEntry& entry = EntryOf(slot);
+    entry = BehaviourUpdateEntry{nullptr, nullptr, nullptr, nullptr, 0};
+    if (!slot.m_Pending)
+        ++slot.m_Lists->removedActive;
+    slot.m_Manager = nullptr;
+    slot.m_Lists = nullptr;
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
+    const bool compact = m_PassDepth == 0;
     for (auto& [key, lists] : m_Lists)
-        lists.active.append(lists.pending);
+    {
+        if (compact && lists.removedActive != 0)
+        {
+            uint32_t kept = 0;
+            for (const BehaviourUpdateEntry& entry : lists.active)
+            {
+                if (entry.behaviour == nullptr)
+                    continue;
+                entry.slot->m_Index = kept;
+                lists.active[kept++] = entry;
+            }
+            lists.active.resize_uninitialized(kept);
+            lists.removedActive = 0;
+        }
+        for (const BehaviourUpdateEntry& entry : lists.pending)
+        {
+            if (entry.behaviour == nullptr)
+                continue;
+            entry.slot->m_Index = static_cast<uint32_t>(lists.active.size());
+            entry.slot->m_Pending = false;
+            lists.active.push_back(entry);
+        }
+        lists.pending.clear();
+    }
 }
 
-// The active list is walked in place: the nodes before the cursor have been
-// called, those after it wait. Removal unlinks a waiting node (and moves the
-// cursor past it), addition goes to the pending list, so both behave as if the
-// waiting nodes had been moved aside for the pass.
+// The active arrays are walked by index and their size read at each step:
+// removal empties an entry (the walk skips it), addition goes to the pending
+// array, so both behave as if the waiting entries had been set aside for the
+// pass. A pass run from inside a call appends the pending entries, which the
+// outer walk then reaches too.
 template <void (Behaviour::*Function)()>
 void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
 
-    PassCursor cursor{nullptr, m_Cursor};
-    m_Cursor = &cursor;
+    // Constant for the walk: an activation change a call starts ends before it returns.
+    const bool checkGameObjects = Deroz::GameObject::IsAnyActivationChangeRunning();
+    ManagedCallFrameRun frames;
+    ++m_PassDepth;
     // Keys added during the pass do not disturb the walk: map nodes never move.
     for (auto& [key, lists] : m_Lists)
     {
-        const BehaviourListNode* const end = lists.active.end();
-        cursor.next = lists.active.first();
-        while (cursor.next != nullptr && cursor.next != end)
+        for (size_t index = 0; index < lists.active.size(); ++index)
         {
-            BehaviourListNode* const node = cursor.next;
-            cursor.next = node->GetNext();
-            (node->GetOwner()->*Function)();
+            const BehaviourUpdateEntry& entry = lists.active[index];
+            Behaviour* const behaviour = entry.behaviour;
+            const ManagedMethod* const method = entry.scriptMethod;
+            if (behaviour == nullptr)
+                continue;
+            if (method == nullptr)
+                (behaviour->*Function)();
+            else if (!checkGameObjects || ScriptGameObjectActive(*behaviour))
+                CallScript(frames, method, entry.scriptInstance, entry.instanceID);
         }
     }
-    m_Cursor = cursor.outer;
+    --m_PassDepth;
 }
 
 template void BaseBehaviourManager::CommonUpdate<&Behaviour::Update>();

@@ -4,13 +4,42 @@
 #include <functional>
 #include <map>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 
+// The engine's report of an exception a script's per-frame call raised,
+// against the behaviour's instance ID (filled by the scripting layer).
+using BehaviourScriptExceptionLogger = void (*)(void* exception, int32_t instanceID);
+void SetBehaviourScriptExceptionLogger(BehaviourScriptExceptionLogger logger);
+
+// One entry of a pass: the behaviour (null once it left during a pass) and,
+// for a script past its Start, the call the pass makes instead of the
+// behaviour's own (method null otherwise).
+struct BehaviourUpdateEntry
+{
+    Behaviour* behaviour;
+    BehaviourUpdateSlot* slot;
+    const ManagedMethod* scriptMethod;
+    void* scriptInstance;
+    int32_t instanceID;
+};
+
+// One key's entries: those of the passes and those added since the last.
+struct BehaviourKeyLists
+{
+    BehaviourKeyLists() : active(MemoryLabel::BaseObject), pending(MemoryLabel::BaseObject), removedActive(0) {}
+    dynamic_array<BehaviourUpdateEntry> active;
+    dynamic_array<BehaviourUpdateEntry> pending;
+    // Entries of active left empty by removals, dropped when no pass runs.
+    uint32_t removedActive;
+};
+
 // Per-frame dispatch lists ordered by an execution-order key (negative keys
-// before the default 0). Behaviours may be added and removed while a pass
-// runs: a removed behaviour is not called any more in that pass, an added one
-// waits for the next pass. Main thread only.
+// before the default 0), each a flat array walked by index. Behaviours may be
+// added and removed while a pass runs: a removed behaviour is not called any
+// more in that pass (its entry is emptied), an added one waits for the next
+// pass. Main thread only.
 class BaseBehaviourManager
 {
 public:
@@ -22,9 +51,9 @@ public:
     // The manager's pass.
     virtual void Update() = 0;
 
-    // Unlinks the node from any list and appends it to the key's pending list.
-    void AddBehaviour(BehaviourListNode& node, int32_t key);
-    void RemoveBehaviour(BehaviourListNode& node);
+    // Takes the slot out of any manager and appends it to the key's pending list.
+    void AddBehaviour(BehaviourUpdateSlot& slot, int32_t key);
+    void RemoveBehaviour(BehaviourUpdateSlot& slot);
 
 protected:
     // Calls the function of every registered behaviour, keys ascending, each
@@ -32,29 +61,22 @@ protected:
     // FixedUpdate and LateUpdate.
     template <void (Behaviour::*Function)()>
     void CommonUpdate();
-    // Moves every pending list to the end of its key's active list.
+    // Moves every pending list to the end of its key's active list; outside a
+    // pass, first drops the emptied entries.
     void IntegrateLists();
 
 private:
-    struct KeyLists
-    {
-        List<Behaviour> active;
-        List<Behaviour> pending;
-    };
-    using KeyMap = std::map<int32_t, KeyLists, std::less<int32_t>,
-                            STLLabelAllocator<std::pair<const int32_t, KeyLists>, MemoryLabel::BaseObject>>;
+    friend class BehaviourUpdateSlot;
 
-    // The next node a running pass calls, one record per nested pass. A node
-    // removed while it is next moves the record on, so removing from inside
-    // a pass never leaves the walk on an unlinked node.
-    struct PassCursor
-    {
-        BehaviourListNode* next;
-        PassCursor* outer;
-    };
+    using KeyMap = std::map<int32_t, BehaviourKeyLists, std::less<int32_t>,
+                            STLLabelAllocator<std::pair<const int32_t, BehaviourKeyLists>, MemoryLabel::BaseObject>>;
+
+    static BehaviourUpdateEntry& EntryOf(const BehaviourUpdateSlot& slot);
 
     KeyMap m_Lists;
-    PassCursor* m_Cursor;
+    // Passes running (a pass may run inside another's call): entries keep
+    // their indices while any runs.
+    int32_t m_PassDepth;
 };
 
 // Update for the behaviours that want it.

@@ -18,6 +18,8 @@ namespace
 {
 
 GameObjectActiveLists* gActiveLists = nullptr;
+// Activation changes running, nested ones counted. Main thread only.
+int32_t gActivationChangesRunning = 0;
 
 // Class 17 entries of old data are dropped without a message.
 constexpr int32_t kSilentlyDroppedClassID = 17;
@@ -273,11 +275,18 @@ void GameObject::RefreshActivation()
         ApplyActivationChange(kDeactivateNormal);
 }
 
+bool GameObject::IsAnyActivationChangeRunning()
+{
+    return gActivationChangesRunning != 0;
+}
+
 void GameObject::ApplyActivationChange(const int reason)
 {
+    ++gActivationChangesRunning;
     AwakeFromLoadQueue queue;
     UpdateActivation(queue, reason);
     queue.Run(8, false);
+    --gActivationChangesRunning;
 }
 
 void GameObject::UpdateActivation(AwakeFromLoadQueue& queue, const int reason)

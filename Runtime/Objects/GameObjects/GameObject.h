@@ -90,6 +90,9 @@ public:
     // Re-applies the activation after a parent change once it has been computed.
     void RefreshActivation();
     bool IsActivating() const { return m_IsActivating; }
+    // True while any game object's activation change runs (its components'
+    // OnEnable, OnDisable and Awake calls included).
+    static bool IsAnyActivationChangeRunning();
     bool IsDestroying() const { return m_IsDestroying; }
     void WillDestroyGameObject();
 

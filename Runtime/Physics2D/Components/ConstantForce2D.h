@@ -23,7 +23,7 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    BehaviourListNode m_FixedUpdateNode;
+    BehaviourUpdateSlot m_FixedUpdateNode;
 };
 
 // Pushes the Rigidbody2D of its own GameObject every fixed step with a world

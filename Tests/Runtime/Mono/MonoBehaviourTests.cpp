@@ -183,6 +183,87 @@ TEST_F(MonoBehaviourTest, ThrowingAwakeLeavesTheBehaviourDisabled)
     EXPECT_EQ(gEvents, expected);
 }
 
+// Once started, a script's Update is called straight from the pass: what
+// another script does to it in the same pass still takes effect at once.
+TEST_F(MonoBehaviourTest, AStartedScriptLeftDuringAPassIsNotCalledAndRejoinsInTheNextPass)
+{
+    enum class Change
+    {
+        Disable,
+        Deactivate,
+        Destroy
+    };
+    struct Case
+    {
+        Change change;
+        std::vector<std::string> afterFrame1;
+    };
+    const Case cases[] = {
+        {Change::Disable,
+         {"frame2", "FixedUpdate", "FixedUpdate", "Update", "OnDisable", "LateUpdate", "OnEnable", "frame3",
+          "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate", "LateUpdate"}},
+        {Change::Deactivate,
+         {"frame2", "FixedUpdate", "FixedUpdate", "Update", "OnDisable", "LateUpdate", "OnEnable", "frame3",
+          "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate", "LateUpdate"}},
+        {Change::Destroy,
+         {"frame2", "FixedUpdate", "FixedUpdate", "Update", "OnDisable", "OnDestroy", "LateUpdate", "frame3",
+          "FixedUpdate", "Update", "LateUpdate"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(test.change));
+        gEvents.clear();
+        MonoBehaviour* const first = AddLogger("first");
+        static MonoBehaviour* second;
+        static Change change;
+        second = AddLogger("second");
+        change = test.change;
+        RunFrame("frame1");
+        gEvents.clear();
+
+        EventLogger::s_OnUpdate = []
+        {
+            if (change == Change::Disable)
+                second->SetEnabled(false);
+            else if (change == Change::Deactivate)
+                second->GetGameObjectPtr()->Deactivate(Deroz::kDeactivateNormal);
+            else
+                FakeDestroyObjectWithChecks(second->GetGameObjectPtr(), 0);
+        };
+        RunFrame("frame2");
+        if (change == Change::Disable)
+            second->SetEnabled(true);
+        else if (change == Change::Deactivate)
+            second->GetGameObjectPtr()->Activate();
+        RunFrame("frame3");
+        EXPECT_EQ(gEvents, test.afterFrame1);
+
+        FakeDestroyObjectWithChecks(first->GetGameObjectPtr(), 0);
+        if (change != Change::Destroy)
+            FakeDestroyObjectWithChecks(second->GetGameObjectPtr(), 0);
+    }
+}
+
+TEST_F(MonoBehaviourTest, AnUpdateThatThrowsAfterStartIsLoggedEachTimeAndStillCalled)
+{
+    AddLogger("thrower");
+    RunFrame("frame1");
+    gEvents.clear();
+    LogCapture log;
+    for (const char* const frame : {"frame2", "frame3"})
+    {
+        EventLogger::s_OnUpdate = [] { ThrowInvalidOperationException("update failed"); };
+        RunFrame(frame);
+    }
+    RunFrame("frame4");
+
+    EXPECT_EQ(CountContaining(log, "update failed"), 2) << log.Text();
+    const std::vector<std::string> expected = {"frame2", "FixedUpdate", "Update", "LateUpdate",
+                                               "frame3", "FixedUpdate", "Update", "LateUpdate",
+                                               "frame4", "FixedUpdate", "Update", "LateUpdate"};
+    EXPECT_EQ(gEvents, expected);
+}
+
 TEST_F(MonoBehaviourTest, DestroyingCallsOnDisableThenOnDestroyOnlyAfterAwake)
 {
     MonoBehaviour* const behaviour = AddLogger("doomed");

@@ -119,7 +119,7 @@ protected:
     void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(m_UpdateNode); }
 
 private:
-    BehaviourListNode m_UpdateNode;
+    BehaviourUpdateSlot m_UpdateNode;
 };
 
 class TestLevelManager : public LevelGameManager

@@ -119,6 +119,32 @@ TEST_F(BehaviourTests, BehaviourDestroyedDuringAPassIsNotCalled)
     EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
 }
 
+TEST_F(BehaviourTests, APassRunFromACallRunsEveryEntryAndTheOuterPassGoesOnPastTheRemovedOnes)
+{
+    ScriptBehaviour& first = MakeBehaviour("First", 0);
+    ScriptBehaviour& second = MakeBehaviour("Second", 0);
+    MakeBehaviour("Third", 0);
+    bool nested = false;
+    first.onUpdate = [&nested](Behaviour&)
+    {
+        if (nested)
+            return;
+        nested = true;
+        GetBehaviourManager().Update();
+    };
+    second.onUpdate = [](Behaviour& self) { self.SetEnabled(false); };
+
+    EXPECT_EQ(RunPass(), (std::vector<std::string>{"First/MonoBehaviour update 0", "First/MonoBehaviour update 0",
+                                                   "Second/MonoBehaviour update 0", "Third/MonoBehaviour update 0",
+                                                   "Third/MonoBehaviour update 0"}));
+    EXPECT_EQ(RunPass(), (std::vector<std::string>{"First/MonoBehaviour update 0", "Third/MonoBehaviour update 0"}));
+    second.onUpdate = nullptr;
+    second.SetEnabled(true);
+    EXPECT_EQ(RunPass(), (std::vector<std::string>{"First/MonoBehaviour update 0", "Third/MonoBehaviour update 0",
+                                                   "Second/MonoBehaviour update 0"}))
+        << "a behaviour enabled again joins at the end of its key";
+}
+
 TEST_F(BehaviourTests, EnabledFlagIsOneByteAlignedAfterTheComponentPart)
 {
     ScriptBehaviour& behaviour = MakeBehaviour("Hero", 0);
