@@ -10,6 +10,8 @@
 // against a plain recursive walk of the same trees held as index arrays (weights and
 // the same hash); stops when the hashes differ.
 //
+// The evaluation of bound hierarchies: AnimationEvaluationBenchmarks.cpp.
+//
 // LocalToGlobalPose over a skeleton of 64 nodes, against a plain loop composing the same
 // transforms with Eigen's vectors and quaternions; stops when a global value differs by
 // more than 1e-5. Prints the time per pose.
@@ -38,6 +40,7 @@
 #include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Tests/Support/ClipBuilder.h"
+#include "bench/Animation/AnimationEvaluationBenchmarks.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -526,6 +529,7 @@ int main(int argc, char** argv)
     Bench().CheckAgreement();
     Skeletons().CheckAgreement();
     Graphs().CheckAgreement();
+    CheckAnimationEvaluationAgreement();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -540,6 +544,9 @@ int main(int argc, char** argv)
     std::printf("LocalToGlobalPose: %.1f ns per pose\n", reporter.Seconds("BM_LocalToGlobalPose64") * 1e9);
     reporter.PrintRatio("PrepareFrame walks with hash over 1,000 graphs of 8 native playables (vs index-array walk)",
                         "BM_PrepareFrameWalk1000Graphs", "BM_IndexArrayWalk1000Graphs");
+    reporter.PrintRatio("1,000 bound hierarchies evaluating a 30-curve clip through clip, mixer and layer mixer "
+                        "and applying (vs keyed curves into the same transforms)",
+                        "BM_EvaluateBoundHierarchies1000", "BM_KeyedCurvesIntoTransforms1000");
     benchmark::Shutdown();
     return 0;
 }

@@ -36,6 +36,8 @@ public:
     static Playable* Create(ScriptingObject managed);
     static void Destroy(Playable* playable);
 
+    // Animation nodes (native pose producers) answer true.
+    virtual bool IsAnimationPlayable() const { return false; }
     // Only nodes without managed frame callbacks may prepare on a worker.
     virtual bool CanPrepareInJob() const { return m_CallbackSetIndex == -1; }
     virtual void PrepareFrame(const PlayableFrameData& frame);

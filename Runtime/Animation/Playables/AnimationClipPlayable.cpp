@@ -28,6 +28,11 @@ void AnimationClipPlayable::FreeClipMemory()
         zivizad::DestroyClipMemory(m_ClipMemory, GetAllocator());
         m_ClipMemory = nullptr;
     }
+    if (m_Samples != nullptr)
+    {
+        zivizad::DestroyClipOutput(m_Samples, GetAllocator());
+        m_Samples = nullptr;
+    }
 }
 
 void AnimationClipPlayable::PrepareFrame(const PlayableFrameData& frame)
@@ -84,6 +89,7 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
         const zivizad::Clip& clip = *own->m_Clip;
         const uint32_t curves = constant.useClipCurveCounts ? entry.m_CurveCount : zivizad::GetClipCurveCount(clip);
         m_ClipMemory = zivizad::CreateClipMemory(clip, curves, GetAllocator());
+        m_Samples = zivizad::CreateClipOutput(clip, GetAllocator());
         break;
     }
     SetAllocated(true);
@@ -112,7 +118,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
 {
     const zivizad::ValueArray* const current =
         input.currentValues != nullptr ? input.currentValues : constant.defaultValues;
-    if (m_ClipConstant == nullptr || m_ClipMemory == nullptr || m_Binding == nullptr)
+    if (m_ClipConstant == nullptr || m_ClipMemory == nullptr || m_Samples == nullptr || m_Binding == nullptr)
     {
         if (m_WriteDefaultValues)
         {
@@ -130,8 +136,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     float normalised = 0.0f;
     const float sampleTime = SampleTimeOf(m_Time, normalised);
     const zivizad::Clip& clip = *m_ClipConstant->m_Clip;
-    zivizad::memory::ZivizadAllocator temporary{MemoryLabel::TempAlloc};
-    zivizad::ClipOutput* const samples = zivizad::CreateClipOutput(clip, temporary);
+    zivizad::ClipOutput* const samples = m_Samples;
     zivizad::EvaluateClip(clip, sampleTime, *m_ClipMemory, *samples);
     // Unanimated values: left to the defaults (unmarked), or written with the current values.
     const zivizad::ValueArray* const unanimated =
@@ -139,7 +144,6 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (unanimated != nullptr)
         zivizad::ValueArrayFromClipSamples(*unanimated, samples->m_Values, *m_Binding, sizeof(PPtr<Object>),
                                            *output.values, *output.mask, m_WriteDefaultValues ? 0 : 1);
-    zivizad::DestroyClipOutput(samples, temporary);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

@@ -8,6 +8,7 @@ namespace zivizad
 {
 struct ClipMemory;
 struct ClipMuscleConstant;
+struct ClipOutput;
 struct ClipValueBinding;
 } // namespace zivizad
 
@@ -60,6 +61,8 @@ private:
     const zivizad::ClipMuscleConstant* m_ClipConstant = nullptr;
     const zivizad::ClipValueBinding* m_Binding = nullptr;
     zivizad::ClipMemory* m_ClipMemory = nullptr;
+    // The sampled curves, kept with the clip memory.
+    zivizad::ClipOutput* m_Samples = nullptr;
     float m_Time = 0.0f;
     float m_PreviousTime = 0.0f;
     float m_DirectionSpeed = 1.0f;

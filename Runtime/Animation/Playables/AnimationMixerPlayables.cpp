@@ -30,20 +30,24 @@ void CopyAnimationOutput(const AnimationOutput& source, const AnimationOutput& d
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                       const AnimationEvaluationInput& input, const AnimationOutput& output)
 {
-    dynamic_array<int32_t> weighted(MemoryLabel::TempAlloc);
+    int32_t weightedCount = 0;
+    int32_t first = -1;
     for (int32_t port = 0; port < GetInputCount(); ++port)
     {
         if (GetAnimationInput(port) != nullptr && GetInputWeight(port) > 0.0f)
-            weighted.push_back(port);
+        {
+            first = weightedCount == 0 ? port : first;
+            ++weightedCount;
+        }
     }
-    if (weighted.empty())
+    if (weightedCount == 0)
     {
         zivizad::ClearValueArrayMask(*output.mask);
         return;
     }
-    if (weighted.size() == 1 && GetInputWeight(weighted[0]) == 1.0f)
+    if (weightedCount == 1 && GetInputWeight(first) == 1.0f)
     {
-        GetAnimationInput(weighted[0])->Evaluate(constant, input, output);
+        GetAnimationInput(first)->Evaluate(constant, input, output);
         return;
     }
 
@@ -51,9 +55,12 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     zivizad::ClearValueArrayMask(*output.mask);
     zivizad::ValueArrayWeight* const weights = zivizad::CreateValueArrayWeight(*constant.values, temporary);
     AnimationOutput* const scratch = CreateAnimationOutput(*constant.values, temporary);
-    for (const int32_t port : weighted)
+    for (int32_t port = first; port < GetInputCount(); ++port)
     {
-        GetAnimationInput(port)->Evaluate(constant, input, *scratch);
+        AnimationPlayable* const node = GetAnimationInput(port);
+        if (node == nullptr || !(GetInputWeight(port) > 0.0f))
+            continue;
+        node->Evaluate(constant, input, *scratch);
         zivizad::ValueArrayAccumulate(*output.values, *weights, *output.mask, *scratch->values, *scratch->mask,
                                       GetInputWeight(port));
     }

@@ -23,7 +23,8 @@ bool AnimationPlayable::SetInputConnection(Playable* const node, const int32_t p
 
 AnimationPlayable* AnimationPlayable::GetAnimationInput(const int32_t port) const
 {
-    return dynamic_cast<AnimationPlayable*>(GetInput(port));
+    Playable* const input = GetInput(port);
+    return input != nullptr && input->IsAnimationPlayable() ? static_cast<AnimationPlayable*>(input) : nullptr;
 }
 
 void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -141,6 +142,11 @@ TEST_F(AnimationClipPlayableTest, ClipTimeWrapsLoopsClampsAndReverses)
     EXPECT_EQ(mask->m_FloatValues.Get()[0], 1);
     node.SetDirectionSpeed(-1.0f);
     EXPECT_NEAR(Sampled(node, 2.25), 0.75f, 1e-5f);
+
+    // Repeated evaluations write identical bytes.
+    const float first = Sampled(node, 1.3);
+    const float again = Sampled(node, 1.3);
+    EXPECT_EQ(std::memcmp(&first, &again, sizeof(float)), 0);
 
     AnimationClipPlayable& clamped = Node(&once);
     clamped.SetTime(3.0);
