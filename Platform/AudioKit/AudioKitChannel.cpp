@@ -337,7 +337,8 @@ void SystemImpl::TakeChannelParameters()
         if (!channel.inUse)
             continue;
         // A write takes tens of nanoseconds: a few tries see it through.
-        for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoad(channel.mixing); ++attempt)
+        for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoadNewer(channel.mixing, channel.mixingSequence);
+             ++attempt)
         {
         }
     }

@@ -76,6 +76,7 @@ template <class T>
 class ParameterBlock
 {
     static_assert(std::is_trivially_copyable_v<T>);
+    using Word = uint32_t;
 
 public:
     // Sets members of the block within one write.
@@ -85,7 +86,19 @@ public:
         template <class Member>
         void Set(Member T::*const member, const Member& value)
         {
-            m_Block.StoreBytes(OffsetOf(member), &value, sizeof(Member));
+            if constexpr (sizeof(Member) % sizeof(Word) == 0 && alignof(Member) >= sizeof(Word))
+            {
+                // Whole words: stored as they are.
+                Word words[sizeof(Member) / sizeof(Word)];
+                std::memcpy(words, &value, sizeof(Member));
+                const size_t first = OffsetOf(member) / sizeof(Word);
+                for (size_t i = 0; i < sizeof(Member) / sizeof(Word); ++i)
+                    m_Block.m_Words[first + i].store(words[i], std::memory_order_release);
+            }
+            else
+            {
+                m_Block.StoreBytes(OffsetOf(member), &value, sizeof(Member));
+            }
         }
 
     private:
@@ -103,10 +116,29 @@ public:
     // is then left as it was).
     bool TryLoad(T& value) const
     {
-        uint64_t words[kWords];
+        Word words[kWords];
         if (!TryLoadWords(0, kWords, words))
             return false;
         std::memcpy(&value, words, sizeof(T));
+        return true;
+    }
+
+    // As TryLoad, and true without copying when the block is still as it
+    // was at the copy that left seen (a write's count); seen follows copies.
+    bool TryLoadNewer(T& value, uint32_t& seen) const
+    {
+        const uint32_t before = m_Sequence.load(std::memory_order_acquire);
+        if (before == seen)
+            return true;
+        if ((before & 1u) != 0)
+            return false;
+        Word words[kWords];
+        for (size_t i = 0; i < kWords; ++i)
+            words[i] = m_Words[i].load(std::memory_order_acquire);
+        if (m_Sequence.load(std::memory_order_relaxed) != before)
+            return false;
+        std::memcpy(&value, words, sizeof(T));
+        seen = before;
         return true;
     }
 
@@ -123,13 +155,13 @@ public:
     Member Get(Member T::*const member) const
     {
         const size_t offset = OffsetOf(member);
-        const size_t first = offset / sizeof(uint64_t);
-        const size_t end = (offset + sizeof(Member) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
-        uint64_t words[kWords];
+        const size_t first = offset / sizeof(Word);
+        const size_t end = (offset + sizeof(Member) + sizeof(Word) - 1) / sizeof(Word);
+        Word words[kWords];
         for (int attempt = 0; !TryLoadWords(first, end, words); ++attempt)
             Pause(attempt);
         Member value;
-        std::memcpy(&value, reinterpret_cast<const char*>(words) + (offset - first * sizeof(uint64_t)), sizeof(Member));
+        std::memcpy(&value, reinterpret_cast<const char*>(words) + (offset - first * sizeof(Word)), sizeof(Member));
         return value;
     }
 
@@ -164,7 +196,7 @@ public:
     }
 
 private:
-    static constexpr size_t kWords = (sizeof(T) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+    static constexpr size_t kWords = (sizeof(T) + sizeof(Word) - 1) / sizeof(Word);
 
     template <class Member>
     static size_t OffsetOf(Member T::*const member)
@@ -180,7 +212,7 @@ private:
             std::this_thread::yield();
     }
 
-    bool TryLoadWords(const size_t first, const size_t end, uint64_t* const words) const
+    bool TryLoadWords(const size_t first, const size_t end, Word* const words) const
     {
         const uint32_t before = m_Sequence.load(std::memory_order_acquire);
         if ((before & 1u) != 0)
@@ -199,11 +231,10 @@ private:
         const size_t end = offset + size;
         while (position < end)
         {
-            const size_t index = position / sizeof(uint64_t);
-            const size_t within = position - index * sizeof(uint64_t);
-            const size_t taken =
-                sizeof(uint64_t) - within < end - position ? sizeof(uint64_t) - within : end - position;
-            uint64_t word = taken == sizeof(uint64_t) ? 0 : m_Words[index].load(std::memory_order_relaxed);
+            const size_t index = position / sizeof(Word);
+            const size_t within = position - index * sizeof(Word);
+            const size_t taken = sizeof(Word) - within < end - position ? sizeof(Word) - within : end - position;
+            Word word = taken == sizeof(Word) ? 0 : m_Words[index].load(std::memory_order_relaxed);
             std::memcpy(reinterpret_cast<char*>(&word) + within, source, taken);
             // Release: a reader that sees the word sees the odd count before it.
             m_Words[index].store(word, std::memory_order_release);
@@ -213,7 +244,7 @@ private:
     }
 
     std::atomic<uint32_t> m_Sequence{0};
-    std::atomic<uint64_t> m_Words[kWords] = {};
+    std::atomic<Word> m_Words[kWords] = {};
 };
 
 // What a channel's setters change between blocks. The setters write it
@@ -380,6 +411,8 @@ struct ChannelImpl final : public Channel
     // (system lock), taken by SystemImpl::TakeChannelParameters.
     ParameterBlock<ChannelParameters> parameters;
     ChannelParameters mixing;
+    // The parameter block's write count at the copy in mixing.
+    uint32_t mixingSequence = 1;
     // Worked out by System::update for 3D channels.
     float gain3D = 1.0f;
     float pan3D = 0.0f;
