@@ -4,16 +4,21 @@
 // that passes the load-time check block by block is sampled.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Memory/BlobBounds.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
 #include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
@@ -21,12 +26,51 @@
 
 namespace
 {
+// A stored generic binding, the script as a plain instance identifier.
+struct StoredBinding
+{
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    int32_t script = 0;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(path);
+        TRANSFER(attribute);
+        TRANSFER(script);
+        TRANSFER(classID);
+        TRANSFER(customType);
+        TRANSFER(isPPtrCurve);
+    }
+};
+static_assert(sizeof(StoredBinding) == sizeof(GenericBinding), "the runtime binding's layout");
+
+struct StoredBindingConstant
+{
+    dynamic_array<StoredBinding> genericBindings{MemoryLabel::DynamicArray};
+    dynamic_array<int32_t> pptrCurveMapping{MemoryLabel::DynamicArray};
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(genericBindings);
+        TRANSFER(pptrCurveMapping);
+    }
+};
+
 struct StoredClipData
 {
     FuzzBlobAllocator* allocator = nullptr;
     CompressedAnimationCurveList m_CompressedRotationCurves;
     uint32_t m_MuscleClipSize = 0;
     zivizad::ClipMuscleConstant* m_MuscleClip = nullptr;
+    StoredBindingConstant m_ClipBindingConstant;
 
     static const char* GetTypeString() { return "AnimationClip"; }
     template <class TransferFunction>
@@ -43,6 +87,7 @@ struct StoredClipData
             m_MuscleClip = blob::NewElements<zivizad::ClipMuscleConstant>(allocator, 1);
         }
         transfer.Transfer(m_MuscleClip != nullptr ? *m_MuscleClip : layout, "m_MuscleClip");
+        TRANSFER(m_ClipBindingConstant);
     }
 };
 
@@ -97,9 +142,36 @@ void SampleMotion(const zivizad::ClipMuscleConstant& muscle, zivizad::ClipMemory
     sink = sink + pose.m_DoFArray[7];
 }
 
+// The binding set of the accepted clip and its bindings, and one frame through its maps:
+// no map may name a curve past the clip's buffer.
+void EvaluateThroughBindingSet(const zivizad::ClipMuscleConstant& muscle, const StoredBindingConstant& bindings,
+                               zivizad::ClipMemory& memory, zivizad::ClipOutput& samples,
+                               zivizad::memory::Allocator& heap)
+{
+    std::vector<GenericBinding> generic(bindings.genericBindings.size());
+    if (!generic.empty())
+        std::memcpy(generic.data(), bindings.genericBindings.data(), generic.size() * sizeof(GenericBinding));
+    const ClipBindingSource source{&muscle, generic.data(), static_cast<uint32_t>(generic.size()),
+                                   reinterpret_cast<const PPtr<Object>*>(bindings.pptrCurveMapping.data()),
+                                   static_cast<uint32_t>(bindings.pptrCurveMapping.size())};
+    ClipBindingSet* const set = BuildClipBindingSet(&source, 1, 1, nullptr, heap);
+    const zivizad::ValueArrayConstant& layout = *set->clipSet->m_Values;
+    zivizad::ValueArray* const defaults = zivizad::CreateValueArray(layout, heap);
+    zivizad::ValueArray* const values = zivizad::CreateValueArray(layout, heap);
+    zivizad::ValueArrayMask* const mask = zivizad::CreateValueArrayMask(layout, heap);
+    zivizad::EvaluateClip(*muscle.m_Clip, 0.5f, memory, samples);
+    zivizad::ValueArrayFromClipSamples(*defaults, samples.m_Values, set->clipSet->m_Clips[0].m_Binding, sizeof(int32_t),
+                                       *values, *mask, 0);
+    zivizad::DestroyValueArrayMask(mask, heap);
+    zivizad::DestroyValueArray(values, heap);
+    zivizad::DestroyValueArray(defaults, heap);
+    DestroyClipBindingSet(set, heap);
+}
+
 // The check a clip load runs over the blocks the record was read into; an accepted clip
 // must sample without leaving its arrays.
-void Sample(const zivizad::ClipMuscleConstant& muscle, FuzzBlobAllocator& allocator)
+void Sample(const zivizad::ClipMuscleConstant& muscle, const StoredBindingConstant& bindings,
+            FuzzBlobAllocator& allocator)
 {
     const zivizad::Clip& clip = *muscle.m_Clip;
     std::vector<zivizad::memory::BlobRange> ranges;
@@ -121,6 +193,7 @@ void Sample(const zivizad::ClipMuscleConstant& muscle, FuzzBlobAllocator& alloca
             zivizad::EvaluateClip(clip, time, *memory, *output);
         zivizad::EvaluateClipCurve(clip, 0.5f, *memory, curveCount > 0 ? curveCount - 1 : 0);
         SampleMotion(muscle, *memory);
+        EvaluateThroughBindingSet(muscle, bindings, *memory, *output, heap);
     }
     zivizad::DestroyClipOutput(output, heap);
     zivizad::DestroyClipMemory(memory, heap);
@@ -153,7 +226,7 @@ void Exercise(const StoredClipData& stored)
             Sum(clip.m_ConstantClip.data.Get(), clip.m_ConstantClip.data.IsNull() ? 0 : clip.m_ConstantClip.dataSize);
         if (!clip.m_Binding.IsNull() && !clip.m_Binding->m_Values.IsNull())
             sink = sink + Sum(clip.m_Binding->m_Values.Get(), clip.m_Binding->m_Count);
-        Sample(*muscle, *stored.allocator);
+        Sample(*muscle, stored.m_ClipBindingConstant, *stored.allocator);
     }
 }
 // The muscle record as version 1 stored it.

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/Bindings/ClipBindingSet.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
 #include "Tests/Fuzz/Serialize/FuzzReadKinds.h"
@@ -116,6 +120,21 @@ void Follow(const ControllerConstant& controller)
         }
     }
 }
+// The binding set of an accepted controller without clips: its parameter map from the
+// blob's parameters and a value mask per layer from the blob's skeleton masks.
+void BuildBindingSet(const ControllerConstant& controller)
+{
+    memory::ChainedAllocator heap(4096);
+    ClipBindingSet* const set =
+        BuildClipBindingSet(nullptr, 0, controller.m_LayerArray.size(), controller.m_Values.Get(), heap);
+    BuildClipBindingSetMasks(controller, *set, heap);
+    for (uint32_t p = 0; p < set->clipSet->m_ParameterMapCount; ++p)
+        g_Sink = g_Sink + static_cast<uint32_t>(set->clipSet->m_ParameterMap[p]);
+    for (uint32_t layer = 0; layer < set->clipSet->m_LayerCount; ++layer)
+        g_Sink = g_Sink + set->clipSet->m_LayerMasks[layer]->m_FloatCount;
+    DestroyClipBindingSet(set, heap);
+}
+
 // States and nodes as version 1 stored them.
 void StoreTreeAsVersion1Nodes(TypeTree& tree)
 {
@@ -146,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     ReadStoredKind(stored, selector % 4, (selector & 4) != 0, cacher, bytes.size(),
                    selector % 4 == 3 ? &StoreTreeAsVersion1Nodes : nullptr);
     if (stored.m_Controller != nullptr && ValidateControllerConstant(*stored.m_Controller, kClipCount))
+    {
         Follow(*stored.m_Controller);
+        BuildBindingSet(*stored.m_Controller);
+    }
     return 0;
 }
