@@ -97,6 +97,8 @@ struct GraphicsCaps
     bool supportsRenderTextures = false;
     bool supportsRenderToTexture = false;
     uint8_t supportsRenderTextureFormat[kRTFormatCount] = {};
+    // The format render textures asking for the default (7) get.
+    RenderTextureFormat defaultRenderTextureFormat = kRTFormatARGB32;
     uint8_t supportsRandomWriteFormat[kRTFormatCount] = {};
     bool hasMipmappedRenderTextures = false;
     // Render textures keep the sign of their texel height.

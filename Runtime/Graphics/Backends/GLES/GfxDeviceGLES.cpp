@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramParamLayout.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Support/NativePlugins.h"
 
 namespace
@@ -244,9 +245,14 @@ void RegisterGfxDeviceGLES()
 
 void NotifyPlatformFramePresented(GfxDevice& device)
 {
-    const int64_t phaseTimes[DerozFrameStats::kPhaseCount] = {};
+    // The player loop's record of this frame, zeroed once the present returns.
+    const FrameTimingStats& timing = GetFrameTimingStats();
+    const int64_t phaseTimes[DerozFrameStats::kPhaseCount] = {
+        int64_t(timing.fixedBehaviourTicks), int64_t(timing.physicsTicks),  int64_t(timing.behaviourTicks),
+        int64_t(timing.delayedCallTicks),    int64_t(timing.skinningTicks), int64_t(timing.animationTicks),
+        int64_t(timing.renderTicks)};
     DerozFrameStats stats;
-    device.HandOverFrameStats(phaseTimes, 0, stats);
+    device.HandOverFrameStats(phaseTimes, timing.fixedStepCount, stats);
     NotifyPresent(stats);
 }
 
@@ -433,7 +439,7 @@ void GfxDeviceGLES::SetLineSmoothing(const bool on)
 
 RenderTextureFormat GfxDeviceGLES::GetDefaultRTFormat() const
 {
-    return GfxDevice::GetDefaultRTFormat();
+    return GetGraphicsCaps().defaultRenderTextureFormat;
 }
 
 RenderTextureFormat GfxDeviceGLES::GetDefaultHDRRTFormat() const

@@ -597,6 +597,7 @@ void InitRenderTextureFormatCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& c
     { return ProbeRenderTextureFormat(callLayer, format); };
 
     set(kRTFormatARGB32, true);
+    caps.defaultRenderTextureFormat = kRTFormatARGB32;
     set(kRTFormatDepth, caps.hasDepthTextures);
     set(kRTFormatARGBHalf, halfRenderable && probe(kRTFormatARGBHalf));
     set(kRTFormatShadowMap, caps.hasShadowCompare);

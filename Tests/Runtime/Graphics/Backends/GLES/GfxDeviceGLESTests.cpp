@@ -5,6 +5,8 @@
 
 #include "GfxDeviceGLESTestSupport.h"
 #include "Runtime/Graphics/Backends/GLES/FramebufferCacheGLES.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Support/NativePlugins.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -126,6 +128,32 @@ TEST_F(GfxDeviceGLESTest, FirstFrameMatchesItsGoldenAndReportsItsDraw)
 
     device->EndFrame();
     EXPECT_FALSE(device->IsInsideFrame());
+}
+
+TEST_F(GfxDeviceGLESTest, APresentHandsOverTheLoopsPhaseTimesAndTheCapsDefaultFormat)
+{
+    ASSERT_TRUE(CreateDevice());
+    FrameTimingStats& timing = GetFrameTimingStats();
+    const FrameTimingStats saved = timing;
+    timing = FrameTimingStats{11, 12, 13, 14, 15, 16, 17, 3};
+    device->PresentFrame();
+    timing = saved;
+    ASSERT_EQ(s_Presented.size(), 1u);
+    for (int phase = 0; phase < DerozFrameStats::kPhaseCount; ++phase)
+        EXPECT_EQ(s_Presented[0].phaseTimes[phase], 11 + phase) << phase;
+    EXPECT_EQ(s_Presented[0].fixedUpdateCount, 3);
+
+    // The device's default render-texture format is the capability record's.
+    EXPECT_EQ(device->GetDefaultRTFormat(), kRTFormatARGB32);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const RenderTextureFormat format = caps.defaultRenderTextureFormat;
+    const uint8_t half = caps.supportsRenderTextureFormat[kRTFormatARGBHalf];
+    caps.defaultRenderTextureFormat = RenderTextureFormat(7);
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = 0;
+    EXPECT_EQ(device->GetDefaultRTFormat(), RenderTextureFormat(7));
+    EXPECT_EQ(device->GetDefaultHDRRTFormat(), RenderTextureFormat(7)) << "no half-float targets";
+    caps.defaultRenderTextureFormat = format;
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = half;
 }
 
 TEST_F(GfxDeviceGLESTest, StripsAndQuadsCountTheirPrimitives)
