@@ -65,10 +65,18 @@ TEST(ZivizadSkeletonTests, CreateWritesIdentitiesAndCountZeroHasNoArray)
     SkeletonMatrixPose* const matrices = CreateSkeletonMatrixPose(2, allocator);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(pose->m_X.begin()) % 16, 0u);
     EXPECT_TRUE(BitEqual(pose->m_X[2], math::XformIdentity()));
+    // Affine transforms: four 16-byte aligned columns; identity is the unit 3 x 3
+    // part with zero translation and zero fourth components.
+    static_assert(alignof(float4x4) == 16 && sizeof(float4x4) == 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(matrices->m_X.begin()) % 16, 0u);
     const float4x4 identity = matrices->m_X[1];
     ExpectFloat4Near(identity.c0, {1, 0, 0, 0});
+    ExpectFloat4Near(identity.c1, {0, 1, 0, 0});
     ExpectFloat4Near(identity.c2, {0, 0, 1, 0});
     ExpectFloat4Near(identity.c3, {0, 0, 0, 0});
+    SkeletonMatrixPose* const noMatrices = CreateSkeletonMatrixPose(0, allocator);
+    EXPECT_TRUE(noMatrices->m_X.m_Data.IsNull());
+    DestroySkeletonMatrixPose(noMatrices, allocator);
     DestroySkeletonMatrixPose(matrices, allocator);
     DestroySkeletonPose(pose, allocator);
     DestroySkeletonPose(nullptr, allocator);
