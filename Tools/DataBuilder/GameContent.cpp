@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/GameContent.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "Game/Shared/DisplayEntry.h"
@@ -8,6 +10,7 @@
 #include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/LevelDefinition.h"
 #include "Game/Shared/StageDefinition.h"
+#include "Game/Shared/WaveNode.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/GameObject.h"
 #include "Managed/Engine/GenericLookups.h"
@@ -23,6 +26,9 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/GameBossPrefabs.h"
+#include "Tools/DataBuilder/GameFrameworkPrefabs.h"
+#include "Tools/DataBuilder/GameWeaponPrefabs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -41,6 +47,33 @@ using game::gameplay::LevelDefinition;
 
 const char* const kAwardNames[] = {game::literals::FullHealthAwardName, game::literals::HighHealthAwardName,
                                    game::literals::EscapeAwardName, game::literals::NoEscapeAwardName};
+
+// The enemy kinds a level's waves draw from, in the order they join: the
+// first level sends raiders, then chargers from its fifth stage; the second
+// adds turrets, the third spinning hazards. A wave of stage s (from 0) of
+// level l sends 1 + l + (s + w) / 4 of them (at most a wave's eight), in
+// turn; the last stage of each level ends in the stage guardian, one variant
+// stronger each level.
+constexpr const char* kEnemyKinds[] = {kArmedEnemyPrefabName, kArmedChargerPrefabName, kFrameworkTurretPrefabName,
+                                       kSpinningHazardPrefabName};
+constexpr int32_t kChargersFromStage = 4;
+
+int32_t EnemyKindsOf(const int32_t level, const int32_t stage)
+{
+    if (level == 0)
+        return stage < kChargersFromStage ? 1 : 2;
+    return std::min(2 + level, int32_t(std::size(kEnemyKinds)));
+}
+
+std::vector<std::string> WaveEnemies(const int32_t level, const int32_t stage, const int32_t wave)
+{
+    const int32_t kinds = EnemyKindsOf(level, stage);
+    const int32_t count = std::min(1 + level + (stage + wave) / 4, int32_t(game::gameplay::WaveNode::kMaxItems));
+    std::vector<std::string> enemies;
+    for (int32_t i = 0; i < count; ++i)
+        enemies.emplace_back(kEnemyKinds[(i + wave) % kinds]);
+    return enemies;
+}
 
 System::String* Text(const std::string& text)
 {
@@ -205,6 +238,10 @@ GameContentDescription GetGameContent()
                 wave.waitForKills = w == waves - 1 ? 1 : 0;
                 if (w + 1 < waves)
                     wave.followers = {w + 1};
+                wave.enemies =
+                    s == kStagesPerLevel - 1 && w == waves - 1
+                        ? std::vector<std::string>{std::string(kStageBossPrefabName) + "@" + std::to_string(l + 1)}
+                        : WaveEnemies(l, s, w);
                 stage.waves.push_back(wave);
             }
             level.stages.push_back(stage);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Gameplay/Bosses/BossDefinition.h"
 #include "Game/NodeGraph/GraphCanvas.h"
 #include "Game/NodeGraph/NodeGraphText.h"
 #include "Game/NodeGraph/NodeGraphUtility.h"
 #include "Game/Shared/DisplayEntry.h"
+#include "Game/Shared/EnemyDefinition.h"
 #include "Game/Shared/GameLiterals.h"
 #include "Game/Shared/GuideProfile.h"
 #include "Game/Shared/LevelDefinition.h"
@@ -62,7 +64,8 @@ class GameContentDataTests : public BuiltPlayerTest
 protected:
     static void SetUpTestSuite()
     {
-        StartPlayer(ContentRunFolder("content"), ContentData(GetGameContent()), "deroz_game_content_tests", true);
+        // The game's whole data: the stages' waves send its prefabs.
+        StartPlayer(ContentRunFolder("content"), GetGamePlayerData(), "deroz_game_content_tests", true);
     }
 
     static void TearDownTestSuite() { StopPlayer(); }
@@ -147,6 +150,63 @@ TEST_F(GameContentDataTests, EveryStageCanvasLoadsByItsNameFromItsFirstWave)
             ASSERT_NE(wave, nullptr) << name;
             EXPECT_EQ(wave->waitForKills, game::gameplay::WaveNode::kWaitsForKills) << name;
         }
+    }
+}
+
+// Every wave of the built stages sends enemies the game has prefabs for;
+// later levels send more of them, and each level's last stage ends in the
+// stage guardian, one variant stronger each level.
+TEST_F(GameContentDataTests, EveryBuiltWaveSendsEnemiesAndEachLevelEndsInItsBoss)
+{
+    const std::vector<LevelDefinition*> levels = LoadFolder<LevelDefinition>(game::literals::LevelDefinitionsPath);
+    ASSERT_EQ(levels.size(), 3u);
+    std::vector<int32_t> previousCounts;
+    for (LevelDefinition* const level : levels)
+    {
+        std::vector<int32_t> counts;
+        const int32_t stages = level->get_Stages()->Length();
+        for (int32_t s = 0; s < stages; ++s)
+        {
+            const std::string name = std::string(game::literals::StageAssetPrefix) +
+                                     std::to_string(level->get_LevelNumber() + 1) +
+                                     game::literals::StageAssetSeparator + Utf8((*level->get_Stages())[s]->get_name());
+            auto* const canvas = DerozGame::NodeGraphUtility::LoadResource<DerozGame::GraphCanvas>(Managed(name));
+            ASSERT_NE(canvas, nullptr) << name;
+            int32_t enemies = 0;
+            game::gameplay::WaveNode* last = nullptr;
+            for (auto* wave = dynamic_cast<game::gameplay::WaveNode*>(canvas->get_StartNode()); wave != nullptr;
+                 wave = wave->GetNextWave())
+            {
+                ASSERT_NE(wave->items, nullptr) << name;
+                EXPECT_GT(wave->items->get_Count(), 0) << name << " has a wave without enemies";
+                for (int32_t i = 0; i < wave->items->get_Count(); ++i)
+                {
+                    game::gameplay::EnemyDefinition* const enemy = wave->GetItem(i);
+                    ASSERT_NE(enemy, nullptr) << name;
+                    EXPECT_NE(enemy->get_Prefab(), nullptr) << name << " sends " << Utf8(enemy->get_name());
+                }
+                enemies += wave->items->get_Count();
+                last = wave;
+            }
+            ASSERT_NE(last, nullptr) << name;
+            auto* const boss = dynamic_cast<game::gameplay::BossDefinition*>(last->GetItem(0));
+            if (s == stages - 1)
+            {
+                ASSERT_NE(boss, nullptr) << name << " ends in no boss";
+                EXPECT_EQ(boss->get_BossVariant(), level->get_LevelNumber() + 1) << name;
+                EXPECT_EQ(Utf8(boss->get_DisplayName()).find('@'), std::string::npos)
+                    << "the boss shows its prefab's name: " << Utf8(boss->get_DisplayName());
+            }
+            else
+            {
+                EXPECT_EQ(boss, nullptr) << name << " ends in a boss before the level's last stage";
+            }
+            counts.push_back(enemies);
+        }
+        for (size_t s = 0; s < previousCounts.size() && s + 1 < counts.size(); ++s)
+            EXPECT_GT(counts[s], previousCounts[s])
+                << "stage " << s + 1 << " of level " << level->get_LevelNumber() + 1 << " sends no more enemies";
+        previousCounts = counts;
     }
 }
 
