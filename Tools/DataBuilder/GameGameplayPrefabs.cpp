@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Game/Shared/SoundBank.h"
 #include "Game/Shared/SoundEffect.h"
@@ -24,8 +25,19 @@ std::string SoundBankToneName(const int slot)
 SampleSoundDescription SoundBankTone(const int slot)
 {
     // Short mono effects a semitone apart from 220 Hz up, in turn a shot's
-    // sweep, a burst, a chime and a tick.
+    // sweep, a burst, a chime and a tick; the interface's slots click (its
+    // panels opening and closing, the pause, the shop's tabs and tiles) or
+    // chime (a purchase, an equip, an upgrade), a refusal bursts.
     constexpr SynthVoice kVoices[] = {SynthVoice::kChirp, SynthVoice::kBurst, SynthVoice::kChime, SynthVoice::kClick};
+    constexpr std::pair<int, SynthVoice> kInterfaceVoices[] = {
+        {3, SynthVoice::kClick},  {4, SynthVoice::kClick},  {7, SynthVoice::kClick},  {10, SynthVoice::kClick},
+        {11, SynthVoice::kChime}, {12, SynthVoice::kBurst}, {13, SynthVoice::kChime}, {14, SynthVoice::kChime}};
+    SynthVoice voice = kVoices[slot % 4];
+    for (const auto& [interfaceSlot, interfaceVoice] : kInterfaceVoices)
+    {
+        if (interfaceSlot == slot)
+            voice = interfaceVoice;
+    }
     return {SoundBankToneName(slot),
             1,
             48000,
@@ -35,7 +47,7 @@ SampleSoundDescription SoundBankTone(const int slot)
             kSampleSoundVorbis,
             true,
             false,
-            kVoices[slot % 4]};
+            voice};
 }
 
 SampleSoundDescription GameMusicTune()

@@ -490,8 +490,9 @@ void BindUIControl(Deroz::GameObject& control, game::framework::GameUI* const ui
 
 GameScenes::~GameScenes()
 {
-    for (Object* const asset : std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture,
-                                                              m_PanelSprite, m_PanelTexture, m_TitleMusic, m_Font})
+    for (Object* const asset :
+         std::initializer_list<Object*>{m_Logo, m_LogoTexture, m_PlayerSprite, m_PlayerTexture, m_PanelSprite,
+                                        m_PanelTexture, m_TitleMusic, m_TitleClick, m_Font})
     {
         if (asset != nullptr)
             DestroyObjectNow(asset);
@@ -503,6 +504,13 @@ SampleSoundDescription GameScenes::TitleMusic()
     // Four bars at 120 beats a minute, looping.
     return {"TitleMusic",     2, 48000, 8.0f, 330.0f, SampleClip::kStreaming, kSampleSoundVorbis, true, false,
             SynthVoice::kTune};
+}
+
+SampleSoundDescription GameScenes::TitleClick()
+{
+    return {
+        "TitleClick",      1, 48000, 0.08f, 880.0f, SampleClip::kCompressedInMemory, kSampleSoundVorbis, true, false,
+        SynthVoice::kClick};
 }
 
 MonoScript* GameScenes::MakeScript(const Script& description, const int scene)
@@ -585,12 +593,13 @@ bool GameScenes::MakeAssets()
     }
 
     m_TitleMusic = MakeAsset<AudioClip>(AudioClip::kClassID, "TitleMusic");
+    m_TitleClick = MakeAsset<AudioClip>(AudioClip::kClassID, "TitleClick");
     m_Font = GameText::MakeFontStandIn();
     m_PanelTexture = GameArt::MakeTexture("UIPanel", ColorRGBA32(255, 255, 255, 255));
     m_LogoTexture = GameArt::MakeTexture("Logo", ColorRGBA32(80, 200, 255, 255));
     m_PlayerTexture = GameArt::MakeTexture("Player", ColorRGBA32(80, 200, 255, 255));
-    if (m_TitleMusic == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr || m_Font == nullptr ||
-        m_PanelTexture == nullptr)
+    if (m_TitleMusic == nullptr || m_TitleClick == nullptr || m_LogoTexture == nullptr || m_PlayerTexture == nullptr ||
+        m_Font == nullptr || m_PanelTexture == nullptr)
         return false;
     // The interface's panels and buttons stretch the rounded panel by its
     // nine slices, a corner of 12 texels drawn 4 canvas units wide.
@@ -602,8 +611,8 @@ bool GameScenes::MakeAssets()
     m_PlayerSprite = MakeWholeTextureSprite("Player", m_PlayerTexture, GameArt::PixelsPerUnitFor(kPlayerWidth));
     if (m_Logo == nullptr || m_PlayerSprite == nullptr)
         return false;
-    m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo});
-    m_Assets[1].sounds = {TitleMusic()};
+    m_Assets[1].objects.insert(m_Assets[1].objects.begin(), {m_TitleMusic, m_LogoTexture, m_Logo, m_TitleClick});
+    m_Assets[1].sounds = {TitleMusic(), TitleClick()};
     m_Assets[3].objects.push_back(m_PlayerTexture);
     m_Assets[3].objects.push_back(m_PlayerSprite);
     m_Assets[3].objects.push_back(m_PanelTexture);
@@ -635,6 +644,7 @@ bool GameScenes::WriteSharedAssets(const char* const folder, const int index, co
         if (!WriteSampleSoundResource(resource.c_str(), assets.sounds, regions))
             return false;
         DescribeSampleClip(*m_TitleMusic, assets.sounds[0], kTitleMusicResource, regions[0]);
+        DescribeSampleClip(*m_TitleClick, assets.sounds[1], kTitleMusicResource, regions[1]);
     }
     BuiltObjects objects;
     SerializedFileWriter writer({});
@@ -1079,7 +1089,7 @@ Deroz::GameObject* GameScenes::AddObjects(const int index, const GamePrefabs& pr
         AddSprite(objects, *logo, *m_Logo, MapSpriteMaterial(objects, writer), writer, localIdentifier);
         ui = GameTitleScene::Add(
             objects, writer, localIdentifier, [this](const char* const name) { return FindScript(name, 1); },
-            *m_TitleMusic, *m_Font);
+            *m_TitleMusic, *m_TitleClick, *m_Font);
         break;
     }
     case 2:

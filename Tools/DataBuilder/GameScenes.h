@@ -79,6 +79,8 @@ public:
 
     // The title tune: a generated stereo tone streamed from its bank.
     static SampleSoundDescription TitleMusic();
+    // The title menu's taps.
+    static SampleSoundDescription TitleClick();
 
 private:
     struct Script
@@ -140,6 +142,7 @@ private:
     Texture2D* m_PlayerTexture = nullptr;
     Sprite* m_PlayerSprite = nullptr;
     AudioClip* m_TitleMusic = nullptr;
+    AudioClip* m_TitleClick = nullptr;
     // The built-in font's stand-in, which every text draws with.
     TextRenderingPrivate::Font* m_Font = nullptr;
     // The interface's rounded panel, which its images stretch.

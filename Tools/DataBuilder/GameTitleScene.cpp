@@ -4,6 +4,7 @@
 
 #include "Game/Framework/TitleMenu.h"
 #include "Game/Shared/MusicPlayer.h"
+#include "Game/Shared/SoundBank.h"
 #include "Managed/Engine/AudioClip.h"
 #include "Managed/Engine/AudioSource.h"
 #include "Managed/Engine/CanvasGroup.h"
@@ -151,6 +152,8 @@ struct TitleCaption
 };
 // The camera shows 10 units of height: the start button at (0, -0.5) is at
 // 0.45 of the screen's height, the toggles at -2 at 0.3.
+// The sound bank slots the title menu plays (TitleMenu.cpp).
+constexpr int kTitleTapSounds[] = {0, 1, 4, 5, 6};
 constexpr DerozEngine::Color kTitleGold{1.0f, 0.82f, 0.3f, 1.0f};
 constexpr DerozEngine::Color kCaptionWhite{0.95f, 0.97f, 1.0f, 1.0f};
 constexpr DerozEngine::Color kCaptionGrey{0.7f, 0.75f, 0.85f, 1.0f};
@@ -194,7 +197,7 @@ void AddTitleCanvas(const Builder& builder, TextRenderingPrivate::Font& font)
 
 Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
                        const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music,
-                       TextRenderingPrivate::Font& font)
+                       const AudioClip& click, TextRenderingPrivate::Font& font)
 {
     Deroz::GameObject* const root = MakeGameObject(objects, "TitleMenu", writer, localIdentifier);
     const Builder builder{objects, writer, localIdentifier, scriptOf, root};
@@ -219,7 +222,14 @@ Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int6
     Deroz::GameObject* const bank = MakeGameObject(objects, "SoundBank", writer, localIdentifier);
     builder.TransformOf(*bank).SetParent(&builder.TransformOf(*root), kSetParentWithoutMessages);
     AddComponent<::AudioSource>(objects, *bank, writer, localIdentifier)->m_BypassReverbZones = true;
-    builder.Script<System::Object>(*bank, "SoundBank");
+    // The menu's taps (start, prompt, close, on and off) click.
+    if (auto* const sounds = static_cast<game::SoundBank*>(builder.Script<System::Object>(*bank, "SoundBank")))
+    {
+        auto* const clip =
+            static_cast<DerozEngine::AudioClip*>(GetOrCreateScriptingWrapper(const_cast<AudioClip*>(&click)));
+        for (const int slot : kTitleTapSounds)
+            sounds->clips[slot] = clip;
+    }
 
     menu->PanelA = builder.Group(builder.Rect("PanelA"));
     menu->PanelB = builder.Group(builder.Rect("PanelB"));

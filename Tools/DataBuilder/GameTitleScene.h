@@ -38,8 +38,9 @@ extern const int kScriptCount;
 
 // The menu's root, which the caller destroys whole once the level is
 // written (the canvas groups tell the components below them when they go).
-// scriptOf answers the scene's script of a class name.
+// scriptOf answers the scene's script of a class name; the menu's sound
+// bank plays the click for each of its taps.
 Deroz::GameObject* Add(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier,
                        const std::function<MonoScript*(const char*)>& scriptOf, const AudioClip& music,
-                       TextRenderingPrivate::Font& font);
+                       const AudioClip& click, TextRenderingPrivate::Font& font);
 } // namespace GameTitleScene
