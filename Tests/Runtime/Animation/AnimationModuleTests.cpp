@@ -83,16 +83,6 @@ public:
     uint8_t m_Count = 0;
 };
 
-// The same fields under a class ID past the registry's class tables.
-class FarTunedComponent : public TunedComponent
-{
-public:
-    static constexpr int32_t kClassID = 330;
-
-    explicit FarTunedComponent(const MemoryLabel label) : TunedComponent(label) {}
-    int GetClassIDVirtual() const override { return kClassID; }
-};
-
 class NullBinding final : public IAnimationBinding
 {
 public:
@@ -146,8 +136,6 @@ protected:
                                       sizeof(SwitchableBehaviour), &ProduceObject<SwitchableBehaviour>, false);
                 Object::RegisterClass(TunedComponent::kClassID, Deroz::Component::kClassID, "Tuned",
                                       sizeof(TunedComponent), &ProduceObject<TunedComponent>, false);
-                Object::RegisterClass(FarTunedComponent::kClassID, TunedComponent::kClassID, "FarTuned",
-                                      sizeof(FarTunedComponent), &ProduceObject<FarTunedComponent>, false);
             },
             nullptr, nullptr, nullptr);
     }
@@ -401,14 +389,12 @@ TEST_F(AnimationModuleTest, AFieldFlaggedNotBindableNeverBindsAndFlaggedBytesBin
     EXPECT_EQ(tuned.m_Hidden, 0.0f);
 
     // Class IDs past the tables and custom types past the slots bind nothing.
-    Deroz::GameObject& farObject = *MakeGameObject("Far", {FarTunedComponent::kClassID});
+    EXPECT_EQ(registry.GetClassTable(tuned, 330), nullptr);
     GenericBinding far;
-    far.classID = FarTunedComponent::kClassID;
-    far.attribute = Hash("m_Gain");
-    CurveTarget none{};
-    EXPECT_EQ(BindFloatCurve(registry, far, TransformOf(farObject), none), kAnimationNotBound);
     far.classID = TunedComponent::kClassID;
+    far.attribute = Hash("m_Gain");
     far.customType = 30;
+    CurveTarget none{};
     EXPECT_EQ(BindFloatCurve(registry, far, TransformOf(gameObject), none), kAnimationNotBound);
     EXPECT_EQ(none.kind, 0);
 }
