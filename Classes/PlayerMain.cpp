@@ -28,6 +28,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/EngineRuntime.h"
+#include "Runtime/Player/Levels/LoadSceneOperation.h"
 
 namespace
 {
@@ -92,6 +93,8 @@ int RunApplication()
     // headless on the same frames; a window's ticks wait for their moment.
     SetRunLoopVirtualTime(true);
     SetRunLoopTickPacing(options.window);
+    // On that clock a scene load takes the same frames in every run.
+    SetSceneLoadsCompleteNextFrame(true);
 
     DerozAppController* const controller = NewWithLabel<DerozAppController>(MemoryLabel::Default);
     controller->Init();
@@ -100,6 +103,7 @@ int RunApplication()
     PrintMemoryOverviewIfAsked("After the last frame");
     // A loop ended by exit() after a quit request has shut the engine down.
     ShutdownPlayer();
+    SetSceneLoadsCompleteNextFrame(false);
     DeleteWithLabel(controller, MemoryLabel::Default);
     ReleasePlayerShellOptions(options);
     return CheckRequestedOutput(exitCode);

@@ -341,11 +341,13 @@ UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(const bool includ
 
 namespace
 {
+bool gSceneLoadsCompleteNextFrame = false;
+
 AsyncOperation* CreateSceneLoad(RuntimeScene& scene, const char* levelFile, const int loadMode,
                                 const bool mustCompleteNextFrame)
 {
     return AsyncOperation::Create<LoadSceneOperation>(MemoryLabel::SceneManager, scene, levelFile, loadMode,
-                                                      mustCompleteNextFrame);
+                                                      mustCompleteNextFrame || gSceneLoadsCompleteNextFrame);
 }
 
 // Every operation the scene manager hands back was made by the hooks here.
@@ -412,6 +414,11 @@ void CollectReferencedObjectIDs(Object& object, InstanceIDSet& ids)
     ids.insert(reached.begin(), reached.end());
 }
 } // namespace
+
+void SetSceneLoadsCompleteNextFrame(const bool complete)
+{
+    gSceneLoadsCompleteNextFrame = complete;
+}
 
 void InstallSceneLoadServices()
 {

@@ -69,6 +69,11 @@ private:
 // Already queued; the caller holds one reference.
 UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeScripts);
 
+// With true, every scene load completes on the frame after it was asked for,
+// as a load that must complete next frame does: the frames a load takes then
+// do not depend on the loading thread's speed. Off by default.
+void SetSceneLoadsCompleteNextFrame(bool complete);
+
 // Installs the load operations, the preload queue, the build's scene list
 // and the reference collector as the scene manager's load hooks.
 void InstallSceneLoadServices();
