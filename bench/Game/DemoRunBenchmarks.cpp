@@ -1,0 +1,313 @@
+// The game's demo (Game/Demo/demo.events) played by the player headless on
+// the demo's phone screen, frame by frame, against the bare player loop on an
+// empty scene over as many frames on the same screen. Each side is a player
+// process of its own (this program, linked into a folder beside the Data it
+// plays, started with --player): a frame's cost is the main thread's CPU time
+// from one rendered frame to the next, the rest of the process's CPU time (llvmpipe's
+// rasterising threads, the job workers) is reported apart.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Classes/DerozAppController.h"
+#include "Classes/PlayerMain.h"
+#include "Platform/UIKit/RunLoop.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "bench/Support/RatioReporter.h"
+
+extern char** environ;
+
+namespace DemoBench
+{
+// The demo's length: its terminate line comes after 2,879 display-link frames
+// (30 a second: the game sets no rate).
+constexpr int kDemoFrames = 2879;
+
+double CpuSeconds(const clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The player side: each frame's main-thread and whole-process CPU seconds.
+struct FrameClock
+{
+    double thread = 0.0;
+    double process = 0.0;
+    long frames = 0;
+    std::vector<double> threadSeconds;
+    std::vector<double> processSeconds;
+};
+FrameClock gFrameClock;
+
+// A display link of its own, added before the shell's frame link and fired
+// on every tick: the CPU time since its last call that saw a new frame
+// belongs to the frames rendered in between (one, unless a tick rendered
+// none), whatever frame rate the game sets.
+void OnDisplayTick(void*)
+{
+    const DerozAppController* const controller = GetAppController();
+    const long frames = controller != nullptr ? controller->frameSteps().renderedFrames : 0;
+    if (frames == gFrameClock.frames)
+        return;
+    const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    // The first frame's CPU time holds the start-up: it is not counted.
+    if (gFrameClock.frames > 0)
+    {
+        const double count = double(frames - gFrameClock.frames);
+        for (long frame = gFrameClock.frames; frame < frames; ++frame)
+        {
+            gFrameClock.threadSeconds.push_back((thread - gFrameClock.thread) / count);
+            gFrameClock.processSeconds.push_back((process - gFrameClock.process) / count);
+        }
+    }
+    gFrameClock.frames = frames;
+    gFrameClock.thread = thread;
+    gFrameClock.process = process;
+}
+
+// --player <frame file> <player arguments...>: the player's run, its frames'
+// CPU seconds written one frame a line ("<main thread> <process>").
+int RunPlayerSide(const int argc, char** argv)
+{
+    std::vector<char*> arguments = {argv[0]};
+    for (int index = 3; index < argc; ++index)
+        arguments.push_back(argv[index]);
+    // The image registration runs at start-up, before graphics come up and
+    // the shell adds its own link.
+    SetPlayerImageRegistration([] { CADisplayLink::Create(&OnDisplayTick, nullptr)->AddToRunLoop(); });
+    const int exitCode = PlayerMain(int(arguments.size()), arguments.data());
+    std::ofstream frames(argv[2]);
+    for (size_t index = 0; index < gFrameClock.threadSeconds.size(); ++index)
+        frames << gFrameClock.threadSeconds[index] << ' ' << gFrameClock.processSeconds[index] << '\n';
+    return exitCode;
+}
+
+struct Side
+{
+    std::filesystem::path folder;
+    std::vector<std::string> arguments;
+};
+
+std::filesystem::path gProgram;
+std::filesystem::path gRoot;
+Side gDemo;
+Side gEmpty;
+bool gBuilt = false;
+
+// A folder with the program linked in and its Data built from the description.
+bool MakeSide(const std::string& name, const PlayerDataDescription& description, Side& side)
+{
+    side.folder = gRoot / name;
+    std::filesystem::create_directories(side.folder / "Data");
+    std::error_code error;
+    std::filesystem::create_hard_link(gProgram, side.folder / "player", error);
+    if (error)
+        std::filesystem::copy_file(gProgram, side.folder / "player", error);
+    return !error &&
+           BuildPlayerDataInFreshEngine((side.folder / "Data").string().c_str(), description, "deroz_game_demo_bench");
+}
+
+// The sample's settings and built-in resources with nothing in its level.
+PlayerDataDescription EmptySceneData()
+{
+    PlayerDataDescription description = GetSamplePlayerData();
+    description.rootObjects = 0;
+    description.childrenPerRoot = 0;
+    description.sampleShaderFolder.clear();
+    description.engineBeforeAwake.clear();
+    description.beforeAwake.clear();
+    description.engineAfterAwake.clear();
+    description.afterAwake.clear();
+    description.behaviourClass.clear();
+    description.sounds.clear();
+    return description;
+}
+
+bool BuildSides()
+{
+    gRoot = std::filesystem::temp_directory_path() / ("deroz-game-demo-bench-" + std::to_string(getpid()));
+    const std::filesystem::path demo = DEROZ_GAME_DEMO_FOLDER;
+    const std::string device = (demo / "demo-device.json").string();
+    if (!MakeSide("demo", GetGamePlayerData(), gDemo) || !MakeSide("empty", EmptySceneData(), gEmpty))
+        return false;
+    std::filesystem::create_directories(gDemo.folder / "shots");
+    gDemo.arguments = {"-batchmode",
+                       "-device",
+                       device,
+                       "-events",
+                       (demo / "demo.events").string(),
+                       "-screenshot-folder",
+                       (gDemo.folder / "shots").string()};
+    gEmpty.arguments = {"-batchmode", "-device", device, "-frames", std::to_string(kDemoFrames)};
+    return true;
+}
+
+struct SideRun
+{
+    bool played = false;
+    double wallSeconds = 0.0;
+    std::vector<double> threadSeconds;
+    std::vector<double> processSeconds;
+};
+
+// One run of a side's player from a fresh data home.
+SideRun RunSide(const Side& side)
+{
+    SideRun run;
+    const std::filesystem::path home = side.folder / "data-home";
+    const std::filesystem::path frames = side.folder / "frames.txt";
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
+    std::filesystem::remove(frames, error);
+    const std::string player = (side.folder / "player").string();
+    const std::string log = (side.folder / "console.log").string();
+    std::vector<std::string> words = {player, "--player", frames.string()};
+    words.insert(words.end(), side.arguments.begin(), side.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"XDG_DATA_HOME=" + home.string(),
+                                          "XDG_CACHE_HOME=" + (side.folder / "cache-home").string()};
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        if (std::strncmp(*variable, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*variable, "XDG_CACHE_HOME=", 15) != 0)
+            envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const double start = CpuSeconds(CLOCK_MONOTONIC);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid)
+        return run;
+    run.wallSeconds = CpuSeconds(CLOCK_MONOTONIC) - start;
+    std::ifstream lines(frames);
+    for (double thread = 0.0, process = 0.0; lines >> thread >> process;)
+    {
+        run.threadSeconds.push_back(thread);
+        run.processSeconds.push_back(process);
+    }
+    run.played = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.threadSeconds.empty();
+    return run;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
+double Percentile99(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
+}
+
+// Manual time: an iteration is one whole run, timed as its mean frame's
+// main-thread CPU time.
+void MeasureSide(benchmark::State& state, const Side& side)
+{
+    if (!gBuilt)
+    {
+        state.SkipWithError("the players' data did not build");
+        return;
+    }
+    std::vector<double> thread;
+    std::vector<double> other;
+    double wall = 0.0;
+    for (auto _ : state)
+    {
+        const SideRun run = RunSide(side);
+        if (!run.played)
+        {
+            state.SkipWithError(("the player did not play: see " + (side.folder / "console.log").string()).c_str());
+            return;
+        }
+        state.SetIterationTime(Mean(run.threadSeconds));
+        thread.insert(thread.end(), run.threadSeconds.begin(), run.threadSeconds.end());
+        for (size_t index = 0; index < run.threadSeconds.size(); ++index)
+            other.push_back(run.processSeconds[index] - run.threadSeconds[index]);
+        wall += run.wallSeconds;
+    }
+    state.counters["frames"] = double(thread.size()) / double(state.iterations());
+    state.counters["mean_ms"] = Mean(thread) * 1e3;
+    state.counters["p99_ms"] = Percentile99(thread) * 1e3;
+    state.counters["other_threads_ms"] = Mean(other) * 1e3;
+    state.counters["wall_s"] = wall / double(state.iterations());
+}
+
+void BM_DemoFrame(benchmark::State& state)
+{
+    MeasureSide(state, gDemo);
+}
+BENCHMARK(BM_DemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EmptySceneFrame(benchmark::State& state)
+{
+    MeasureSide(state, gEmpty);
+}
+BENCHMARK(BM_EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace DemoBench
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--player") == 0)
+        return DemoBench::RunPlayerSide(argc, argv);
+
+    DemoBench::gProgram = std::filesystem::canonical("/proc/self/exe");
+    DemoBench::gBuilt = DemoBench::BuildSides();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double demoMean = reporter.Counter("BM_DemoFrame", "mean_ms");
+    const double emptyMean = reporter.Counter("BM_EmptySceneFrame", "mean_ms");
+    // A failed side's folder stays for a look at its console.
+    const bool played = demoMean > 0.0 && emptyMean > 0.0;
+    if (played)
+    {
+        std::printf("Demo frame (main thread CPU): mean %.2f ms, p99 %.2f ms over %.0f frames (target mean <= 8 ms); "
+                    "other threads %.2f ms a frame\n",
+                    demoMean, reporter.Counter("BM_DemoFrame", "p99_ms"), reporter.Counter("BM_DemoFrame", "frames"),
+                    reporter.Counter("BM_DemoFrame", "other_threads_ms"));
+        std::printf("Empty-scene frame (main thread CPU): mean %.2f ms, p99 %.2f ms; other threads %.2f ms a frame\n",
+                    emptyMean, reporter.Counter("BM_EmptySceneFrame", "p99_ms"),
+                    reporter.Counter("BM_EmptySceneFrame", "other_threads_ms"));
+        std::printf("Demo / empty scene mean frame: %.2f\n", demoMean / emptyMean);
+    }
+    std::error_code error;
+    if (played)
+        std::filesystem::remove_all(DemoBench::gRoot, error);
+    benchmark::Shutdown();
+    return 0;
+}
