@@ -89,6 +89,20 @@ protected:
     }
     static std::string RecordedEvents(const std::string& name) { return ReadText(RunFolder(name) / "recorded.events"); }
 
+    // A window session a person plays with the pointer (play-with-pointer.sh
+    // in mode "tutorial" or "menu", answering what the run's probe log shows)
+    // until it closes the window. Needs xdotool beside the virtual X server.
+    static GameRunResult PlayWithPointerInWindow(const std::string& name, const std::string& mode,
+                                                 const std::string& arguments, const std::string& environment)
+    {
+        const std::string person = "bash " + std::string(DEROZ_GAME_RUN_SCRIPT_FOLDER) + "/play-with-pointer.sh " +
+                                   (RunFolder(name) / "probe.log").string() + " " + DEROZ_WINDOW_CLOSE_PATH + " " +
+                                   mode;
+        return RunLaunched(name, "", "-window " + arguments, "SDL_AUDIODRIVER=dummy " + environment, "",
+                           "xvfb-run -a -s \"-screen 0 640x360x24\" sh -c '(" + EscapeForSingleQuotes(person) +
+                               ") & exec \"$0\" \"$@\"'");
+    }
+
     // The largest absolute sample of a sound file between two times in
     // seconds, 0 to 1; -1 when it cannot be read. A WAV of -audio-wav follows
     // the frame clock: display frame f (f >= 3) is presented at tick
