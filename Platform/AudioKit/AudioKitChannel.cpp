@@ -187,6 +187,14 @@ void ChannelImpl::Release()
         --sound->playingChannels;
     sound = nullptr;
     inUse = false;
+    if (playingSlot >= 0)
+    {
+        ChannelImpl* const last = system->playing.back();
+        system->playing[static_cast<size_t>(playingSlot)] = last;
+        last->playingSlot = playingSlot;
+        system->playing.pop_back();
+        playingSlot = -1;
+    }
     ended = false;
     isVirtual = false;
     group = nullptr;
@@ -331,11 +339,9 @@ void MixChannel(ChannelImpl& channel, float* const out, const unsigned int frame
 
 void SystemImpl::TakeChannelParameters()
 {
-    for (int i = 0; i < maxChannels; ++i)
+    for (ChannelImpl* const playingChannel : playing)
     {
-        ChannelImpl& channel = channels[i];
-        if (!channel.inUse)
-            continue;
+        ChannelImpl& channel = *playingChannel;
         // A write takes tens of nanoseconds: a few tries see it through.
         for (int attempt = 0; attempt < 16 && !channel.parameters.TryLoadNewer(channel.mixing, channel.mixingSequence);
              ++attempt)

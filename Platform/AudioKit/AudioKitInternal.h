@@ -13,6 +13,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 
 class Thread;
 
@@ -413,6 +414,8 @@ struct ChannelImpl final : public Channel
     ChannelParameters mixing;
     // The parameter block's write count at the copy in mixing.
     uint32_t mixingSequence = 1;
+    // This channel's place in the system's list of channels in use, or -1.
+    int playingSlot = -1;
     // Worked out by System::update for 3D channels.
     float gain3D = 1.0f;
     float pan3D = 0.0f;
@@ -476,6 +479,8 @@ struct SystemImpl final : public System
     dynamic_array<DSPImpl*> units{MemoryLabel::FMOD};
     dynamic_array<SoundImpl*> sounds{MemoryLabel::FMOD};
     ChannelImpl* channels = nullptr;
+    // The channels in use, in no order (lock held).
+    dynamic_array<ChannelImpl*> playing{MemoryLabel::FMOD};
     dynamic_array<PendingChannelEnd> pendingEnds{MemoryLabel::FMOD};
     void* userData = nullptr;
     // Output.
@@ -484,6 +489,10 @@ struct SystemImpl final : public System
     // The WAV writer follows the frame clock; the samples it has written.
     bool frameClocked = false;
     std::atomic<uint64_t> frameClockedSamples{0};
+    // Wake the frame-clocked writer when the clock moves (or the output
+    // stops), and the clock's mover when the writer has caught up.
+    Semaphore frameClockMoved;
+    Semaphore frameClockCaughtUp;
     void* wavFile = nullptr;
     uint32_t sdlDevice = 0;
     float* outputBlock = nullptr;

@@ -79,15 +79,18 @@ void* OutputThreadMain(void* userData)
     {
         if (system.frameClocked)
         {
-            if (rendered < FrameClockedSampleLimit(system))
+            const uint64_t limit = FrameClockedSampleLimit(system);
+            if (rendered < limit)
             {
                 AutoLock guard(system.lock);
                 system.RenderBlockLocked();
                 rendered += system.dspBufferLength;
                 system.frameClockedSamples.store(rendered, std::memory_order_release);
+                if (rendered >= limit)
+                    system.frameClockCaughtUp.Signal();
                 continue;
             }
-            Thread::Sleep(0.0002);
+            system.frameClockMoved.WaitForSignal();
             continue;
         }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -175,6 +178,11 @@ void StartChannel(SystemImpl& system, ChannelImpl& target, const bool paused, co
     target.playOrder = ++system.playCounter;
     target.group = system.master;
     ConnectUnits(system.master->mix, target.unit);
+    if (target.playingSlot < 0)
+    {
+        target.playingSlot = static_cast<int>(system.playing.size());
+        system.playing.push_back(&target);
+    }
     // Last: the parameter setters take a channel in use as started.
     target.inUse = true;
 }
@@ -401,7 +409,10 @@ void SystemImpl::StopOutput()
     if (outputThread != nullptr)
     {
         outputRunning.store(false, std::memory_order_release);
+        frameClockMoved.Signal();
         outputThread->WaitForExit();
+        // A clock mover waiting on another thread sees the output stopped.
+        frameClockCaughtUp.Signal();
         KitDelete(outputThread, kMemoryNormal);
         outputThread = nullptr;
     }
@@ -450,6 +461,7 @@ void SystemImpl::CloseLocked()
     KitFree(outputBlock, kMemoryDSPBuffer);
     outputBlock = nullptr;
     pendingEnds.clear_dealloc();
+    playing.clear_dealloc();
     initialized = false;
 }
 } // namespace Detail
@@ -712,6 +724,7 @@ Result System::init(const int maxChannels, unsigned int, void*)
         AutoLock guard(system->lock);
         const size_t blockSamples = static_cast<size_t>(system->dspBufferLength) * system->outputChannels;
         system->channels = static_cast<ChannelImpl*>(KitAlloc(sizeof(ChannelImpl) * maxChannels, kMemoryNormal));
+        system->playing.reserve(static_cast<size_t>(maxChannels));
         system->outputBlock = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * blockSamples, kMemoryDSPBuffer));
         system->root = system->NewUnit(kUnitRoot);
@@ -1132,12 +1145,16 @@ void AdvanceOutputFrameClock(const int64_t ticks, const int ticksPerSecond)
 {
     Detail::gFrameClockRate.store(ticksPerSecond, std::memory_order_relaxed);
     Detail::gFrameClockTicks.store(ticks, std::memory_order_release);
-    const Detail::SystemImpl* const system = Detail::gFrameClockedSystem.load(std::memory_order_acquire);
+    Detail::SystemImpl* const system = Detail::gFrameClockedSystem.load(std::memory_order_acquire);
     if (system == nullptr)
         return;
     const uint64_t limit = Detail::FrameClockedSampleLimit(*system);
+    // Catch-ups signalled before this move are stale: every wait below
+    // follows the writer's work for this clock.
+    system->frameClockCaughtUp.Reset();
+    system->frameClockMoved.Signal();
     while (system->outputRunning.load(std::memory_order_acquire) &&
            system->frameClockedSamples.load(std::memory_order_acquire) < limit)
-        Thread::Sleep(0.0001);
+        system->frameClockCaughtUp.WaitForSignal();
 }
 } // namespace AudioKit
