@@ -33,13 +33,6 @@ void DelayedDestroyCallback(Object* object, void*)
         hooks.destroyObjectWithChecks(object, 0);
 }
 
-// A cleanup owed once the set is no longer being walked.
-struct PendingCleanup
-{
-    DelayedCallManager::CleanupFunction cleanup;
-    void* userData;
-};
-
 } // namespace
 
 void SetGameTimeHooks(const GameTimeHooks& hooks)
@@ -53,7 +46,8 @@ const GameTimeHooks& GetGameTimeHooks()
 }
 
 DelayedCallManager::DelayedCallManager(const MemoryLabel label)
-    : GlobalGameManager(label), m_NextEntry(m_Calls.end()), m_PassCounter(0)
+    : GlobalGameManager(label), m_Soon(MemoryLabel::BaseObject), m_SoonLive(0), m_NextEntry(m_Calls.end()),
+      m_PassCounter(0), m_NextOrder(0), m_PassesRunning(0)
 {
 }
 
@@ -116,6 +110,13 @@ void DelayedCallManager::CallDelayed(const CallbackFunction call, const int32_t 
     entry.objectInstanceID = objectInstanceID;
     entry.mode = mode;
     entry.timeStamp = m_PassCounter;
+    entry.order = m_NextOrder++;
+    if (delay == 0.0f && !entry.repeat && call != nullptr && (m_Soon.empty() || !(entry.time < m_Soon.back().time)))
+    {
+        m_Soon.push_back(entry);
+        ++m_SoonLive;
+        return;
+    }
     m_Calls.insert(entry);
 }
 
@@ -126,23 +127,74 @@ void DelayedCallManager::Erase(const CallSet::iterator entry)
     m_Calls.erase(entry);
 }
 
-// Matching entries leave the set first; their cleanups run afterwards, so a
-// cleanup that schedules or cancels calls never meets a half-walked set.
+void DelayedCallManager::EraseSoon(const size_t index)
+{
+    m_Soon[index].call = nullptr;
+    --m_SoonLive;
+}
+
+void DelayedCallManager::CompactSoon()
+{
+    if (m_PassesRunning != 0 || m_SoonLive == m_Soon.size())
+        return;
+    size_t kept = 0;
+    for (const DelayedCall& entry : m_Soon)
+    {
+        if (entry.call != nullptr)
+            m_Soon[kept++] = entry;
+    }
+    m_Soon.resize_uninitialized(kept);
+}
+
+bool DelayedCallManager::TakeFirst(DelayedCall& call)
+{
+    size_t soon = 0;
+    while (soon < m_Soon.size() && m_Soon[soon].call == nullptr)
+        ++soon;
+    const bool haveSet = !m_Calls.empty();
+    const bool haveSoon = soon < m_Soon.size();
+    if (!haveSet && !haveSoon)
+        return false;
+    if (haveSoon && (!haveSet || RunsBefore(m_Soon[soon], *m_Calls.begin())))
+    {
+        call = m_Soon[soon];
+        EraseSoon(soon);
+        return true;
+    }
+    call = *m_Calls.begin();
+    Erase(m_Calls.begin());
+    return true;
+}
+
+// Matching entries leave the set first; their cleanups run afterwards, in the
+// order the passes would have run the calls, so a cleanup that schedules or
+// cancels calls never meets a half-walked set.
 template <class Matches>
 void DelayedCallManager::CancelMatching(Matches matches)
 {
-    dynamic_array<PendingCleanup> cleanups(MemoryLabel::TempAlloc);
+    dynamic_array<DelayedCall> cancelled(MemoryLabel::TempAlloc);
     for (CallSet::iterator it = m_Calls.begin(); it != m_Calls.end();)
     {
         const CallSet::iterator entry = it++;
         if (!matches(*entry))
             continue;
-        if (entry->cleanup != nullptr)
-            cleanups.push_back(PendingCleanup{entry->cleanup, entry->userData});
+        cancelled.push_back(*entry);
         Erase(entry);
     }
-    for (const PendingCleanup& pending : cleanups)
-        pending.cleanup(pending.userData);
+    for (size_t index = 0; index < m_Soon.size(); ++index)
+    {
+        if (m_Soon[index].call == nullptr || !matches(m_Soon[index]))
+            continue;
+        cancelled.push_back(m_Soon[index]);
+        EraseSoon(index);
+    }
+    CompactSoon();
+    std::sort(cancelled.begin(), cancelled.end(), RunsBefore);
+    for (const DelayedCall& entry : cancelled)
+    {
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+    }
 }
 
 void DelayedCallManager::CancelCallDelayed(const int32_t objectInstanceID, const CallbackFunction call,
@@ -167,35 +219,56 @@ void DelayedCallManager::CancelCallDelayed2(const int32_t objectInstanceID, cons
 bool DelayedCallManager::HasDelayedCall(const int32_t objectInstanceID, const CallbackFunction call,
                                         const ShouldCancelCall predicate, void* predicateData) const
 {
-    for (const DelayedCall& entry : m_Calls)
+    const auto matches = [&](const DelayedCall& entry)
     {
-        if (entry.objectInstanceID == objectInstanceID && entry.call == call &&
-            (predicate == nullptr || predicate(entry.userData, predicateData)))
-            return true;
-    }
-    return false;
+        return entry.objectInstanceID == objectInstanceID && entry.call == call &&
+               (predicate == nullptr || predicate(entry.userData, predicateData));
+    };
+    return std::any_of(m_Calls.begin(), m_Calls.end(), matches) ||
+           (call != nullptr && std::any_of(m_Soon.begin(), m_Soon.end(), matches));
 }
 
+// The set and the calls due soon are walked together, the earlier by time,
+// then scheduling order, first: the order of one set holding both.
 void DelayedCallManager::Update(const int mask)
 {
     const double now = ReadClock(gGameTimeHooks.getCurrentTime);
     const int currentFrame = ReadFrameCount();
     const int pass = ++m_PassCounter;
+    ++m_PassesRunning;
 
     CallSet::iterator entry = m_Calls.begin();
-    while (entry != m_Calls.end() && entry->time <= now)
+    // Indices of the calls due soon hold while a pass runs: removal only empties an entry.
+    size_t soon = 0;
+    for (;;)
     {
-        m_NextEntry = std::next(entry);
-        const DelayedCall call = *entry;
+        while (soon < m_Soon.size() && m_Soon[soon].call == nullptr)
+            ++soon;
+        const bool haveSet = entry != m_Calls.end();
+        const bool haveSoon = soon < m_Soon.size();
+        if (!haveSet && !haveSoon)
+            break;
+        const bool fromSoon = haveSoon && (!haveSet || RunsBefore(m_Soon[soon], *entry));
+        const DelayedCall call = fromSoon ? m_Soon[soon] : *entry;
+        if (call.time > now)
+            break;
+        // The set's cursor: its next entry, or its current one while a call due soon runs.
+        m_NextEntry = fromSoon ? entry : std::next(entry);
 
         // Calls scheduled during this pass (their stamp is the pass's) wait for the next one.
         if ((call.mode & mask) == 0 || call.timeStamp == pass || call.frame > currentFrame)
         {
+            if (fromSoon)
+                ++soon;
             entry = m_NextEntry;
             continue;
         }
 
         Object* object = Object::IDToPointer(call.objectInstanceID);
+        if (fromSoon)
+            EraseSoon(soon++);
+        else
+            Erase(entry);
         if (object != nullptr && call.repeat)
         {
             // The copy takes this pass's stamp: a repeat shorter than the time
@@ -206,13 +279,12 @@ void DelayedCallManager::Update(const int mask)
             if ((call.mode & kWaitForNextFrame) != 0)
                 next.frame = currentFrame + 1;
             next.timeStamp = pass;
-            Erase(entry);
+            next.order = m_NextOrder++;
             m_Calls.insert(next);
             call.call(object, call.userData);
         }
         else
         {
-            Erase(entry);
             if (object != nullptr)
                 call.call(object, call.userData);
             if (call.cleanup != nullptr)
@@ -222,14 +294,26 @@ void DelayedCallManager::Update(const int mask)
         entry = m_NextEntry;
     }
     m_NextEntry = m_Calls.end();
+    --m_PassesRunning;
+    CompactSoon();
 }
 
 void DelayedCallManager::ClearAll()
 {
     // Calls scheduled while clearing are dropped with their cleanups, not run.
-    CallSet clearing(std::move(m_Calls));
+    DelayedCall taken;
+    dynamic_array<DelayedCall> soon(MemoryLabel::TempAlloc);
+    for (const DelayedCall& entry : m_Soon)
+    {
+        if (entry.call != nullptr)
+            soon.push_back(entry);
+    }
+    dynamic_array<DelayedCall> clearing(m_Calls.size() + soon.size(), MemoryLabel::TempAlloc);
+    std::merge(m_Calls.begin(), m_Calls.end(), soon.begin(), soon.end(), clearing.begin(), RunsBefore);
     m_Calls.clear();
     m_NextEntry = m_Calls.end();
+    m_Soon.clear();
+    m_SoonLive = 0;
     for (const DelayedCall& entry : clearing)
     {
         if ((entry.mode & kRunOnClearAll) != 0)
@@ -240,13 +324,12 @@ void DelayedCallManager::ClearAll()
         if (entry.cleanup != nullptr)
             entry.cleanup(entry.userData);
     }
-    while (!m_Calls.empty())
+    while (TakeFirst(taken))
     {
-        const DelayedCall entry = *m_Calls.begin();
-        m_Calls.erase(m_Calls.begin());
-        if (entry.cleanup != nullptr)
-            entry.cleanup(entry.userData);
+        if (taken.cleanup != nullptr)
+            taken.cleanup(taken.userData);
     }
+    CompactSoon();
 }
 
 DelayedCallManager* GetDelayedCallManager()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Objects/Managers/GlobalGameManager.h"
 
@@ -59,7 +60,7 @@ public:
     // Runs the kRunOnClearAll calls of live objects and every cleanup, then empties the set.
     void ClearAll();
 
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_Calls.size() + m_SoonLive; }
 
     static void RegisterClassInfo();
     static Object* Produce(MemoryLabel label, CreationMode mode);
@@ -68,6 +69,8 @@ private:
     struct DelayedCall
     {
         double time;
+        // Scheduling order: equal times run in it.
+        uint64_t order;
         int frame;
         float repeatRate;
         bool repeat;
@@ -82,18 +85,37 @@ private:
     {
         bool operator()(const DelayedCall& a, const DelayedCall& b) const { return a.time < b.time; }
     };
+    // The order of the passes: time, then scheduling order.
+    static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
+    {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    }
     // Equal times keep the order of scheduling: a multiset inserts after its equals.
     using CallSet = std::multiset<DelayedCall, EarlierTime, STLLabelAllocator<DelayedCall, MemoryLabel::BaseObject>>;
 
     // Removes an entry, moving the running pass's cursor past it first.
     void Erase(CallSet::iterator entry);
+    // Empties an entry of the calls due soon (a walk skips it).
+    void EraseSoon(size_t index);
+    // Drops the emptied entries of the calls due soon, unless a pass walks them.
+    void CompactSoon();
+    // Takes out the first call in the order the passes run them; false when none is left.
+    bool TakeFirst(DelayedCall& call);
     template <class Matches>
     void CancelMatching(Matches matches);
 
     CallSet m_Calls;
+    // The calls scheduled without delay (coroutine steps, next-frame waits),
+    // flat, in scheduling order; their times never decrease along it, so a
+    // pass merges them with the set by time, then order. Emptied entries have
+    // no callback.
+    dynamic_array<DelayedCall> m_Soon;
+    size_t m_SoonLive;
     // The entry the running pass examines next.
     CallSet::iterator m_NextEntry;
     int m_PassCounter;
+    uint64_t m_NextOrder;
+    int m_PassesRunning;
 };
 
 // The manager in manager-context slot 8, or null when it is not loaded.

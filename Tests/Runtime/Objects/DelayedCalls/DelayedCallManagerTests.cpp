@@ -176,6 +176,47 @@ TEST_F(DelayedCallManagerTests, CancellingTheCallAtTheCursorFromAnotherCallIsSaf
     EXPECT_FALSE(manager->HasDelayedCall(target->GetInstanceID(), &Call, nullptr, nullptr));
 }
 
+// Calls without delay are kept apart from the delayed ones; passes, clearing
+// and cancelling still meet all of them by time, then scheduling order.
+TEST_F(DelayedCallManagerTests, CallsWithoutDelayTakeTheirPlaceAmongTheDelayedByTimeThenSchedulingOrder)
+{
+    constexpr int kEarlierClock = kRunFixedFrameRate | kRunDynamicFrameRate;
+    const auto scheduleMixed = [this]
+    {
+        Schedule("a", kRunDynamicFrameRate, 0.25f);
+        FakeClock::time = FakeClock::fixedTime = 0.25;
+        Schedule("b", kRunDynamicFrameRate, 0.0f);
+        FakeClock::time = 0.5;
+        FakeClock::fixedTime = 0.3;
+        Schedule("c", kRunDynamicFrameRate, 0.0f);
+        Schedule("d", kEarlierClock, 0.0f); // on the fixed clock, before c
+        Schedule("e", kRunDynamicFrameRate, 0.0f);
+    };
+    const Calls order = {"a", "b", "d", "c", "e"};
+
+    scheduleMixed();
+    Calls ran;
+    for (const std::string& name : order)
+        ran.insert(ran.end(), {"call " + name, "cleanup " + name});
+    EXPECT_EQ(Pass(kRunDynamicFrameRate), ran);
+
+    Calls cleaned;
+    for (const std::string& name : order)
+        cleaned.push_back("cleanup " + name);
+    FakeClock::Install();
+    scheduleMixed();
+    gCalls.clear();
+    manager->CancelCallDelayed(target->GetInstanceID(), &Call, nullptr, nullptr);
+    EXPECT_EQ(gCalls, cleaned);
+    EXPECT_EQ(manager->GetCallCount(), 0u);
+
+    FakeClock::Install();
+    scheduleMixed();
+    gCalls.clear();
+    manager->ClearAll();
+    EXPECT_EQ(gCalls, cleaned);
+}
+
 TEST_F(DelayedCallManagerTests, ShortRepeatAfterAStallRunsOncePerPass)
 {
     Schedule("repeat", kRunDynamicFrameRate, 0.001f, 0.001f);
