@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Graphics/Textures/Image/TextureFormat.h"
@@ -25,6 +26,11 @@ public:
                              int32_t mipCount) = 0;
     // The writable level-0 image; false when there is none.
     virtual bool GetWritableImage(ImageView& image) = 0;
+    // The whole pixel block of image 0, every mip level one after another
+    // (compressed formats included); null when there is none.
+    virtual uint8_t* GetWritableImageData(size_t& byteCount) = 0;
+    // Whether the graphics device takes DXT-compressed textures.
+    virtual bool DeviceHasS3TC() const = 0;
     // Hides the pixels from scripts, as applying with "make unreadable" does.
     virtual void MakeUnreadable() = 0;
 };

@@ -1,12 +1,15 @@
 #include "Runtime/Graphics/Textures/ImageLoading.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
+#include "Runtime/Graphics/Textures/Image/DxtEncoder.h"
 #include "Runtime/Graphics/Textures/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Textures/Image/ImageOperations.h"
 #include "Runtime/Graphics/Textures/Image/ImageView.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Graphics/Textures/ImageLoadTarget.h"
@@ -42,8 +45,29 @@ struct ErrorImagePixels
 
 constexpr ErrorImagePixels kErrorImage;
 
+// Builds the RGBA32 mip chain of the decoded level 0 in `rgba` (sized for the
+// texture's levels) and encodes every level into the texture's DXT5 blocks.
+bool CompressLoadedImage(ImageLoadTarget& texture, uint8_t* const rgba, const int32_t width, const int32_t height)
+{
+    const int32_t levels = texture.HasMipMap() ? MipLevelCount3D(width, height, 1) : 1;
+    if (levels > 1)
+        GenerateMipLevels(rgba, width, height, 1, TextureFormat::RGBA32);
+    size_t byteCount = 0;
+    uint8_t* const blocks = texture.GetWritableImageData(byteCount);
+    if (blocks == nullptr || int64_t(byteCount) < MipChainByteSize(width, height, TextureFormat::DXT5, levels))
+        return false;
+    for (int32_t level = 0; level < levels; ++level)
+    {
+        const int32_t levelWidth = std::max(1, width >> level);
+        const int32_t levelHeight = std::max(1, height >> level);
+        EncodeDXT5Image(rgba + MipChainByteSize(width, height, TextureFormat::RGBA32, level), levelWidth, levelHeight,
+                        blocks + MipChainByteSize(width, height, TextureFormat::DXT5, level));
+    }
+    return true;
+}
+
 bool LoadImageFormat(ImageLoadTarget& texture, ImageDecoder& decoder, const uint8_t* bytes, const size_t size,
-                     const TextureFormat format)
+                     const TextureFormat format, const bool compress)
 {
     decoder.SetSourceMemory(bytes, size);
     if (decoder.IsFailed())
@@ -57,13 +81,17 @@ bool LoadImageFormat(ImageLoadTarget& texture, ImageDecoder& decoder, const uint
 
     ImageView view;
     uint8_t* temporary = nullptr;
-    if (!PrepareTextureForImageLoad(texture, format, decoder.GetWidth(), decoder.GetHeight(), false, view, temporary))
+    if (!PrepareTextureForImageLoad(texture, compress ? TextureFormat::DXT5 : format, decoder.GetWidth(),
+                                    decoder.GetHeight(), compress, view, temporary))
         return false;
     const size_t viewBytes = size_t(view.GetRowBytes()) * size_t(view.GetHeight());
-    const bool decoded = decoder.Decode(view.GetData(), viewBytes, view.GetRowBytes(), true, view.GetFormat());
+    bool loaded =
+        decoder.Decode(view.GetData(), viewBytes, view.GetRowBytes(), true, view.GetFormat()) && !decoder.IsFailed();
+    if (loaded && compress)
+        loaded = CompressLoadedImage(texture, temporary, decoder.GetWidth(), decoder.GetHeight());
     if (temporary != nullptr)
         DEROZ_FREE(MemoryLabel::TempAlloc, temporary);
-    return decoded && !decoder.IsFailed();
+    return loaded;
 }
 } // namespace
 
@@ -75,24 +103,23 @@ ImageView GetErrorImage()
 }
 
 ImageLoadResult LoadImageIntoTextureWithResult(ImageLoadTarget& texture, const uint8_t* bytes, const size_t size,
-                                               bool /*compress*/, const bool makeUnreadable)
+                                               const bool compress, const bool makeUnreadable)
 {
     texture.UnshareTextureData();
+    const bool toDXT5 = compress && texture.DeviceHasS3TC();
 
-    // No CPU compressor exists here: compressing would leave DXT5 blocks that
-    // nothing wrote, so every image loads uncompressed.
     bool loaded = false;
     if (bytes != nullptr && size > 0)
     {
         if (bytes[0] == 0xFF)
         {
             JpegDecoder jpeg;
-            loaded = LoadImageFormat(texture, jpeg, bytes, size, TextureFormat::RGB24);
+            loaded = LoadImageFormat(texture, jpeg, bytes, size, TextureFormat::RGB24, toDXT5);
         }
         if (!loaded && (bytes[0] == 0x89 || bytes[0] == 0xFF))
         {
             PngDecoder png;
-            loaded = LoadImageFormat(texture, png, bytes, size, TextureFormat::ARGB32);
+            loaded = LoadImageFormat(texture, png, bytes, size, TextureFormat::ARGB32, toDXT5);
         }
     }
 
@@ -105,9 +132,7 @@ ImageLoadResult LoadImageIntoTextureWithResult(ImageLoadTarget& texture, const u
         view.Blit(GetErrorImage(), kImageBlitCopy);
     }
 
-    const TextureFormat format = texture.GetTextureFormat();
-    if (format == TextureFormat::DXT1 || format == TextureFormat::DXT3 || format == TextureFormat::DXT5)
-        return ImageLoadResult::kFailed;
+    // A compressed load keeps its encoded blocks: they are the texture's pixels.
     if (makeUnreadable)
         texture.MakeUnreadable();
     return loaded ? ImageLoadResult::kLoaded : ImageLoadResult::kErrorImage;

@@ -260,6 +260,24 @@ bool Texture2D::GetWritableImage(ImageView& image)
     return GetWritableLevel(0, 0, image);
 }
 
+uint8_t* Texture2D::GetWritableImageData(size_t& byteCount)
+{
+    byteCount = 0;
+    if (m_TexData == nullptr)
+        return nullptr;
+    UnshareTextureData();
+    const int64_t imageSize = m_TexData->GetImageSize();
+    if (imageSize <= 0 || size_t(imageSize) > m_TexData->GetDataSize())
+        return nullptr;
+    byteCount = size_t(imageSize);
+    return m_TexData->GetData();
+}
+
+bool Texture2D::DeviceHasS3TC() const
+{
+    return GetGraphicsCaps().hasS3TC;
+}
+
 bool Texture2D::GetWritableLevel(const int image, const int mip, ImageView& view)
 {
     if (m_TexData == nullptr)

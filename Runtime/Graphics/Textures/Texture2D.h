@@ -93,6 +93,8 @@ public:
     // -1 (no format yet) counts as ARGB32.
     TextureFormat GetTextureFormat() const override;
     bool GetWritableImage(ImageView& image) override;
+    uint8_t* GetWritableImageData(size_t& byteCount) override;
+    bool DeviceHasS3TC() const override;
     void MakeUnreadable() override;
 
     // --- Pixel access (image is the face of a cube map, 0 otherwise)

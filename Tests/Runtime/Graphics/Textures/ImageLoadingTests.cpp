@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "DxtTestDecode.h"
 #include "FakeImageTarget.h"
 #include "ImageFileWriters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -300,4 +301,65 @@ TEST(ImageLoadingTests, EncodedPngStoresTheLastViewRowFirstAndRoundTrips)
             EXPECT_EQ(target.Pixel(x, y), Argb(p[3], p[0], p[1], p[2])) << x << ", " << y;
         }
     }
+}
+
+namespace
+{
+// A smooth 64 x 64 RGBA PNG: colours that change together along x, alpha falling
+// along y.
+std::vector<uint8_t> GradientPng()
+{
+    std::vector<std::vector<uint8_t>> rows(64);
+    for (int y = 0; y < 64; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const uint8_t pixel[4] = {uint8_t(x * 4), uint8_t(40 + x * 2 + y), uint8_t(250 - x * 3),
+                                      uint8_t(255 - y * 3)};
+            rows[size_t(y)].insert(rows[size_t(y)].end(), pixel, pixel + 4);
+        }
+    }
+    TestPngOptions options;
+    options.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    return WriteTestPng(64, 64, options, rows);
+}
+} // namespace
+
+TEST(ImageLoadingTests, ACompressedLoadEncodesDxt5WhereTheDeviceTakesItAndLoadsUnchangedElsewhere)
+{
+    const std::vector<uint8_t> png = GradientPng();
+    FakeImageTarget plain;
+    ASSERT_TRUE(LoadImageIntoTexture(plain, png.data(), png.size(), false, false));
+    ASSERT_EQ(plain.GetTextureFormat(), TextureFormat::ARGB32);
+
+    // Asked to compress without S3TC, or S3TC without the ask: the same ARGB32 bytes.
+    for (const bool s3tc : {false, true})
+    {
+        FakeImageTarget target;
+        target.s3tc = s3tc;
+        ASSERT_TRUE(LoadImageIntoTexture(target, png.data(), png.size(), !s3tc, false));
+        ASSERT_EQ(target.GetTextureFormat(), TextureFormat::ARGB32);
+        for (int32_t y = 0; y < 64; ++y)
+            ASSERT_EQ(std::memcmp(target.image.GetRow(y), plain.image.GetRow(y), 64 * 4), 0) << y;
+    }
+
+    FakeImageTarget compressed;
+    compressed.s3tc = true;
+    ASSERT_TRUE(LoadImageIntoTexture(compressed, png.data(), png.size(), true, false));
+    ASSERT_EQ(compressed.GetTextureFormat(), TextureFormat::DXT5);
+    ASSERT_EQ(compressed.compressed.size(), 16u * 16u * 16u);
+    const std::vector<uint8_t> decoded = DecodeDXT5ForTest(compressed.compressed.data(), 64, 64);
+    int worst = 0;
+    for (int32_t y = 0; y < 64; ++y)
+    {
+        for (int32_t x = 0; x < 64; ++x)
+        {
+            const std::vector<uint8_t> argb = plain.Pixel(x, y);
+            const uint8_t* const rgba = decoded.data() + (size_t(y) * 64 + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(rgba[c]) - int(argb[size_t(c) + 1])));
+            worst = std::max(worst, std::abs(int(rgba[3]) - int(argb[0])));
+        }
+    }
+    EXPECT_LE(worst, 8) << "the file's rows in the texture's order, within 8 per channel";
 }

@@ -7,11 +7,13 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorRGBAf.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Image/OwnedImage.h"
 #include "Runtime/Graphics/Textures/Image/PngEncoder.h"
 #include "Runtime/Objects/LoggedLines.h"
 #include "Runtime/Serialize/Transfer/PPtrRemapTransfer.h"
 #include "Support/LogCapture.h"
+#include "Tests/Runtime/Graphics/Textures/DxtTestDecode.h"
 #include "Tests/Runtime/Graphics/Textures/StoredTextureLayouts.h"
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
@@ -392,6 +394,49 @@ TEST_F(Texture2DTests, LoadImageIntoTextureAndApplyUploadsTheDecodedPng)
     EXPECT_NEAR(pixel.r, 90.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(pixel.g, 150.0f / 255.0f, 1e-4f);
 }
+TEST_F(Texture2DTests, ACompressedLoadOnAnS3tcDeviceAppliesDxt5WithItsWholeMipChain)
+{
+    OwnedImage image(64, 64, TextureFormat::RGBA32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const uint8_t pixel[4] = {uint8_t(x * 4), uint8_t(x * 2 + y), 90, 255};
+            std::memcpy(image.GetRow(y) + x * 4, pixel, 4);
+        }
+    dynamic_array<uint8_t> png(MemoryLabel::TempAlloc);
+    ASSERT_TRUE(EncodeImageToPNG(image, png));
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool s3tc = caps.hasS3TC;
+    caps.hasS3TC = true;
+    Texture2D& texture = MakePatterned(4, 4, TextureFormat::RGB24, Texture2D::kInitMipChain);
+    const bool loaded = LoadImageIntoTextureAndApply(texture, png.data(), png.size(), true, false);
+    caps.hasS3TC = s3tc;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(texture.GetTextureFormat(), TextureFormat::DXT5);
+    EXPECT_EQ(texture.CountMipmaps(), 7);
+    ASSERT_EQ(Uploads().size(), 1u);
+    EXPECT_NE(Uploads()[0].find(", 64, 64, 12, 7, "), std::string::npos) << Uploads()[0];
+
+    // Level 0 and the 1 x 1 level decode back close to what they stand for.
+    size_t bytes = 0;
+    const uint8_t* const blocks = texture.GetWritableImageData(bytes);
+    ASSERT_NE(blocks, nullptr);
+    ASSERT_EQ(int64_t(bytes), FullMipChainByteSize(64, 64, TextureFormat::DXT5));
+    const std::vector<uint8_t> level0 = DecodeDXT5ForTest(blocks, 64, 64);
+    for (const int x : {0, 17, 63})
+    {
+        EXPECT_NEAR(level0[size_t(x) * 4], x * 4, 8) << x;
+        EXPECT_NEAR(level0[size_t(x) * 4 + 1], x * 2, 8) << x;
+        EXPECT_NEAR(level0[size_t(x) * 4 + 2], 90, 8) << x;
+    }
+    const std::vector<uint8_t> last =
+        DecodeDXT5ForTest(blocks + MipChainByteSize(64, 64, TextureFormat::DXT5, 6), 1, 1);
+    EXPECT_NEAR(last[0], 126, 8);
+    EXPECT_NEAR(last[1], 94, 8);
+    EXPECT_EQ(last[3], 255);
+}
+
 TEST_F(Texture2DTests, UndecodableBytesApplyTheErrorImageAndReportTheFailure)
 {
     const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
