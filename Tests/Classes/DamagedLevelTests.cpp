@@ -179,6 +179,27 @@ bool LoopAParentChain(BuiltFile& file, int64_t& looped)
 }
 
 // The class ID of a game object's script entry becomes Transform's.
+// A root transform given another root as its parent, which does not list it
+// among its children: the parent's hierarchy would be destroyed without it.
+bool ParentARootToAStranger(BuiltFile& file, int64_t& orphan)
+{
+    const BuiltFile::Entry* first = nullptr;
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID || file.Read<int64_t>(FatherPathOffset(file, entry)) != 0)
+            continue;
+        if (first == nullptr)
+        {
+            first = &entry;
+            continue;
+        }
+        file.Write<int64_t>(FatherPathOffset(file, entry), first->localIdentifier);
+        orphan = entry.localIdentifier;
+        return true;
+    }
+    return false;
+}
+
 bool MistypeAComponentEntry(BuiltFile& file, int64_t& gameObject)
 {
     for (const BuiltFile::Entry& entry : file.objects)
@@ -306,6 +327,15 @@ protected:
                  node = node->GetParent())
                 ++depth;
             EXPECT_LE(depth, gameObjects.size()) << gameObject->GetName() << "'s parent chain loops";
+            // Both ends of every link agree.
+            if (const Transform* const parent = transform->GetParent())
+            {
+                EXPECT_LT(parent->FindChildSlot(transform), parent->GetChildrenCount()) << gameObject->GetName();
+            }
+            for (size_t child = 0; child < transform->GetChildrenCount(); ++child)
+            {
+                EXPECT_EQ(transform->GetChild(child)->GetParent(), transform) << gameObject->GetName();
+            }
         }
     }
 
@@ -331,6 +361,19 @@ TEST_F(DamagedLevelTests, AParentChainThatLoopsIsBrokenAtItsLink)
     LogCapture log;
     ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-parent-loop"));
     EXPECT_TRUE(LogHolds(log, "Transform is its own ancestor; removed the link to its parent")) << log.Text();
+    ExpectSoundHierarchy();
+}
+
+TEST_F(DamagedLevelTests, AParentThatDoesNotListItsChildIsMadeToAndTheLevelUnloads)
+{
+    int64_t orphan = 0;
+    ASSERT_TRUE(ParentARootToAStranger(m_Level, orphan));
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-stranger-parent"));
+    ExpectSoundHierarchy();
+    // The next load destroys the level: the adopted root goes with its
+    // parent's hierarchy, never through a parent already gone.
+    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-stranger"));
     ExpectSoundHierarchy();
 }
 

@@ -230,6 +230,11 @@ void Transform::CheckConsistency()
     if (scaleRepaired)
         RecalculateTransformType();
 
+    RepairHierarchyLinks();
+}
+
+void Transform::RepairHierarchyLinks()
+{
     BreakParentLoop();
 
     if (Transform* parent = m_Father; parent != nullptr && parent->FindChildSlot(this) == parent->m_Children.size())

@@ -64,13 +64,16 @@ public:
     // (0x4b); then a parentless, non-persistent transform joins the scene
     // being loaded, else the active scene.
     void PostLoadSetup(int mode) override;
-    // Repairs loaded data: non-finite pose values, a degenerate rotation, a
-    // missing link from the parent, null, foreign and duplicate children, and
-    // a parent chain that loops (BreakParentLoop).
+    // Repairs loaded data: non-finite pose values, a degenerate rotation and
+    // the hierarchy links (RepairHierarchyLinks).
     void CheckConsistency() override;
     // When the parent chain leads back here, the link to the parent goes
     // (logged) and this transform is a root; false when there was no loop.
     bool BreakParentLoop();
+    // A parent chain that loops (BreakParentLoop), a missing link from the
+    // parent, and null, foreign and duplicate children: afterwards the parent
+    // lists this transform and every child listed names it as its parent.
+    void RepairHierarchyLinks();
     // Identity rotation, zero position, unit scale; announced only when attached.
     void Reset() override;
     int GetClassIDVirtual() const override { return kClassID; }

@@ -273,10 +273,13 @@ namespace
 {
 // A scene's objects are set up without the full consistency checks, but a
 // damaged file must neither hang nor leave a game object listing what it
-// cannot hold: first every loaded transform's parent chain (a loop is broken
-// at the offending link), then every game object's component list (empty,
-// foreign, duplicate and mistyped entries mended or removed, each with its
-// message) are checked before anything is set up.
+// cannot hold, nor a transform whose parent does not list it (its parent's
+// hierarchy would be destroyed without it, leaving it a dangling parent):
+// first every loaded transform's hierarchy links (a loop broken at the
+// offending link, each link made to agree from both ends), then every game
+// object's component list (empty, foreign, duplicate and mistyped entries
+// mended or removed, each with its message) are checked before anything is
+// set up.
 void CheckLoadedHierarchy(const PostLoadQueue& queue)
 {
     for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
@@ -285,7 +288,7 @@ void CheckLoadedHierarchy(const PostLoadQueue& queue)
         {
             Object* const object = Object::IDToPointer(record.instanceID);
             if (object != nullptr && object->IsDerivedFromClass(Transform::kClassID))
-                static_cast<Transform*>(object)->BreakParentLoop();
+                static_cast<Transform*>(object)->RepairHierarchyLinks();
         }
     }
     for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
