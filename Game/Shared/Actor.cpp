@@ -285,7 +285,7 @@ void Actor::Flash(System::ArrayOf<DerozEngine::SpriteRenderer*>* const flashed, 
         back->colour = base;
         back->duration = duration * 0.5f;
         runner->TweenSpriteColor(renderer, true, MethodAction(back, ActorFlashReturn::s_Class, "Run"), duration * 0.5f,
-                                 DerozEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+                                 DerozEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
     }
 }
 

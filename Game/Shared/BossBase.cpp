@@ -289,7 +289,7 @@ void BossBase::ShowChargeMarker(const float x, const float y, const float durati
     markerObject->get_transform()->set_position(Vector3(x, y, 0.0f));
     DerozEngine::SpriteRenderer* const marker = markerObject->AddComponent<DerozEngine::SpriteRenderer>();
     marker->set_sprite(markerSprite);
-    marker->set_color(DerozEngine::Color(1.0f, 0.1f, 0.1f, 1.0f));
+    marker->set_color(DerozEngine::Color{1.0f, 0.1f, 0.1f, 1.0f});
 
     TweenRunner* const runner = RequireAlive(TweenRunner::Instance);
     BossStep* const step = NewStep(this);

@@ -104,10 +104,10 @@ inline DerozEngine::UI::Text* TextAt(DerozEngine::Transform* const parent, const
 // A colour from 0..255 channels, opaque.
 inline DerozEngine::Color Rgb255(const float r, const float g, const float b)
 {
-    return DerozEngine::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    return DerozEngine::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
-inline const DerozEngine::Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+inline const DerozEngine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 inline DerozEngine::Sprite* GuidePortrait()
 {

@@ -46,9 +46,9 @@ constexpr int32_t kUpgradeSound = 14;
 
 const Color kTileSelected = ms::Rgb255(171.0f, 241.0f, 255.0f);
 const Color kTileOwned = ms::Rgb255(66.0f, 146.0f, 203.0f);
-const Color kTileDim(0.0f, 0.0f, 0.0f, 0.6f);
+const Color kTileDim{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kPriceGreen = ms::Rgb255(13.0f, 107.0f, 0.0f);
-const Color kPriceRed(1.0f, 0.0f, 0.0f, 1.0f);
+const Color kPriceRed{1.0f, 0.0f, 0.0f, 1.0f};
 const Color kPopupGreen = ms::Rgb255(49.0f, 109.0f, 0.0f);
 const Color kPopupRed = ms::Rgb255(124.0f, 0.0f, 0.0f);
 

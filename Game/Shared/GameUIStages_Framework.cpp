@@ -36,12 +36,12 @@ constexpr float kLevelHintDelay = 1.0f;
 
 const Color kBaseColour = ms::Rgb255(149.0f, 57.0f, 20.0f);
 const Color kBronzeColour = ms::Rgb255(56.0f, 16.0f, 0.0f);
-const Color kSilverColour(0.5f, 0.5f, 0.5f, 1.0f);
-const Color kGoldColour(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+const Color kSilverColour{0.5f, 0.5f, 0.5f, 1.0f};
+const Color kGoldColour{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 const Color kOpenColour = ms::Rgb255(217.0f, 83.0f, 30.0f);
 const Color kSelectedColour = ms::Rgb255(216.0f, 236.0f, 138.0f);
-const Color kUnlockedLevelColour(0.3f, 0.3f, 0.3f, 1.0f);
-const Color kLockedLevelColour(1.0f, 1.0f, 1.0f, 0.0f);
+const Color kUnlockedLevelColour{0.3f, 0.3f, 0.3f, 1.0f};
+const Color kLockedLevelColour{1.0f, 1.0f, 1.0f, 0.0f};
 
 StageRecord* NewStageRecord(GameUI* const ui)
 {

@@ -433,11 +433,11 @@ System::Collections::IEnumerator* GameUI::ShakeRoutine(const float duration, con
 void GameUI::SetGraphicTint(DerozEngine::Component* const target, const bool on, const DerozEngine::Color color)
 {
     DerozEngine::UI::Image* const image = RequireAlive(RequireAlive(target)->GetComponent<DerozEngine::UI::Image>());
-    const DerozEngine::Color none(0.0f, 0.0f, 0.0f, 0.0f);
+    const DerozEngine::Color none{0.0f, 0.0f, 0.0f, 0.0f};
     if (DerozEngine::Color::op_Inequality(color, none))
         image->set_color(color);
     else
-        image->set_color(on ? DerozEngine::Color(1.0f, 1.0f, 1.0f, 1.0f) : DerozEngine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+        image->set_color(on ? DerozEngine::Color{1.0f, 1.0f, 1.0f, 1.0f} : DerozEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
 }
 
 void GameUI::ToggleExpand(DerozEngine::Component* const element)

@@ -80,9 +80,9 @@ void DefaultControls::StaticConstruct()
     s_ThickElementSize = Vector2(160.0f, 30.0f);
     s_ThinElementSize = Vector2(160.0f, 20.0f);
     s_ImageElementSize = Vector2(100.0f, 100.0f);
-    s_DefaultSelectableColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    s_PanelColor = Color(1.0f, 1.0f, 1.0f, 0.392f);
-    s_TextColor = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
+    s_DefaultSelectableColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    s_PanelColor = Color{1.0f, 1.0f, 1.0f, 0.392f};
+    s_TextColor = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 }
 
 GameObject* DefaultControls::CreateUIElementRoot(String* name, const Vector2 size)
@@ -364,7 +364,7 @@ GameObject* DefaultControls::CreateDropdown(const Resources resources)
     itemToggle->set_isOn(true);
 
     Image* const templateImage = SlicedImage(templateObject, resources.background);
-    templateImage->set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    templateImage->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
     ScrollRect* const templateScrollRect = templateObject->AddComponent<ScrollRect>();
     templateScrollRect->set_content(RectOf(content));
     templateScrollRect->set_viewport(RectOf(viewport));

@@ -162,8 +162,8 @@ void InputField::Construct()
     m_OnEndEdit->Construct();
     m_OnValueChanged = ManagedNew<OnChangeEvent>();
     m_OnValueChanged->Construct();
-    m_CaretColor = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
-    m_SelectionColor = Color(168.0f / 255.0f, 206.0f / 255.0f, 1.0f, 192.0f / 255.0f);
+    m_CaretColor = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
+    m_SelectionColor = Color{168.0f / 255.0f, 206.0f / 255.0f, 1.0f, 192.0f / 255.0f};
     m_Text = String::Empty();
     m_CaretBlinkRate = 0.85f;
     m_CaretWidth = 1;

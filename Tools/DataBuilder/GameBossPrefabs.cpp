@@ -196,7 +196,7 @@ System::ArrayOf<game::gameplay::DecorationPalette*>* MakeBossPalettes(GamePrefab
             System::ArrayOf<DerozEngine::Color>::From(System::Array::New(ManagedClassOf<DerozEngine::Color>(), 1));
         if (palette == nullptr || colours == nullptr)
             return nullptr;
-        (*colours)[0] = DerozEngine::Color(bodies[v].r / 255.0f, bodies[v].g / 255.0f, bodies[v].b / 255.0f, 1.0f);
+        (*colours)[0] = DerozEngine::Color{bodies[v].r / 255.0f, bodies[v].g / 255.0f, bodies[v].b / 255.0f, 1.0f};
         palette->colors = colours;
         (*palettes)[v] = palette;
     }

@@ -85,8 +85,8 @@ DerozEngine::Color PaletteEntry(const int level, const int entry)
 {
     const auto step = [](const int value) { return float(value % kDecorPaletteSize) / float(kDecorPaletteSize - 1); };
     const bool particle = entry <= 3 || (entry >= 10 && entry <= 13);
-    return DerozEngine::Color(0.25f + 0.5f * step(entry * 7 + level * 5), 0.3f + 0.4f * step(entry * 11 + level * 3),
-                              0.35f + 0.5f * step(entry * 13 + level * 7), particle ? 0.6f : 1.0f);
+    return DerozEngine::Color{0.25f + 0.5f * step(entry * 7 + level * 5), 0.3f + 0.4f * step(entry * 11 + level * 3),
+                              0.35f + 0.5f * step(entry * 13 + level * 7), particle ? 0.6f : 1.0f};
 }
 // The chain: a kinematic root drifting its links, each a line renderer and
 // an edge collider a unit apart.

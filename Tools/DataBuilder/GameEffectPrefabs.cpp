@@ -132,7 +132,7 @@ bool AddTrailAndExplosion(GamePrefabs& prefabs, Sprite& flashSprite)
     if (trailLine == nullptr)
         return false;
     trailLine->colors =
-        EffectGradient(DerozEngine::Color(0.6f, 0.9f, 1.0f, 1.0f), DerozEngine::Color(0.2f, 0.4f, 1.0f, 0.0f));
+        EffectGradient(DerozEngine::Color{0.6f, 0.9f, 1.0f, 1.0f}, DerozEngine::Color{0.2f, 0.4f, 1.0f, 0.0f});
 
     Deroz::GameObject* const explosion = prefabs.MakePrefab(kExplosionPrefabName);
     if (explosion == nullptr)
@@ -144,11 +144,11 @@ bool AddTrailAndExplosion(GamePrefabs& prefabs, Sprite& flashSprite)
         return false;
     effect->extraTime = kExplosionExtraTime;
     effect->spriteGradient =
-        EffectGradient(DerozEngine::Color(1.0f, 0.9f, 0.4f, 1.0f), DerozEngine::Color(1.0f, 0.4f, 0.1f, 1.0f));
+        EffectGradient(DerozEngine::Color{1.0f, 0.9f, 0.4f, 1.0f}, DerozEngine::Color{1.0f, 0.4f, 0.1f, 1.0f});
     effect->particleGradients =
         System::ArrayOf<DerozEngine::Gradient*>::From(System::Array::New(DerozEngine::Gradient::s_Class, 1));
     (*effect->particleGradients)[0] =
-        EffectGradient(DerozEngine::Color(1.0f, 0.8f, 0.3f, 1.0f), DerozEngine::Color(0.8f, 0.2f, 0.1f, 1.0f));
+        EffectGradient(DerozEngine::Color{1.0f, 0.8f, 0.3f, 1.0f}, DerozEngine::Color{0.8f, 0.2f, 0.1f, 1.0f});
 
     Deroz::GameObject* const spark = prefabs.MakePrefab(kSparkPrefabName);
     if (spark == nullptr)
@@ -159,7 +159,7 @@ bool AddTrailAndExplosion(GamePrefabs& prefabs, Sprite& flashSprite)
     if (sparkDebris == nullptr)
         return false;
     sparkDebris->colors =
-        EffectGradient(DerozEngine::Color(1.0f, 1.0f, 0.6f, 1.0f), DerozEngine::Color(1.0f, 0.5f, 0.2f, 1.0f));
+        EffectGradient(DerozEngine::Color{1.0f, 1.0f, 0.6f, 1.0f}, DerozEngine::Color{1.0f, 0.5f, 0.2f, 1.0f});
     return true;
 }
 } // namespace

@@ -174,7 +174,7 @@ bool AddShopPrefabs(GamePrefabs& prefabs)
         return false;
     AddModelSprite(prefabs, prefabs.AddChild(*model, "Colour1"), *paint);
     const std::pair<const char*, DerozEngine::Color> paints[] = {
-        {"Standard", DerozEngine::Color(0.8f, 0.8f, 0.85f, 1.0f)}, {"Red", DerozEngine::Color(0.9f, 0.2f, 0.2f, 1.0f)}};
+        {"Standard", DerozEngine::Color{0.8f, 0.8f, 0.85f, 1.0f}}, {"Red", DerozEngine::Color{0.9f, 0.2f, 0.2f, 1.0f}}};
     for (int index = 0; index < 2; ++index)
     {
         auto* const item =

@@ -60,7 +60,7 @@ Color Entry(DecorationPalette* const palette, const int32_t index)
 
 Color Darker(const Color colour, const float amount)
 {
-    return Color(colour.r - amount, colour.g - amount, colour.b - amount, colour.a - amount);
+    return Color{colour.r - amount, colour.g - amount, colour.b - amount, colour.a - amount};
 }
 
 bool Alive(GameObject* const variant, GameObject* const prefab)

@@ -202,7 +202,7 @@ void StageBoss::PrepareFight()
     RequireAlive(managers->get_PlayerCharacter())->set_Passive(true);
     RequireAlive(managers->get_PlayerMovement())->set_MovementEnabled(false);
 
-    RequireAlive(flashSprite)->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    RequireAlive(flashSprite)->set_color(Color{1.0f, 1.0f, 1.0f, 0.0f});
     DerozEngine::Transform* const transform = get_transform();
     bossAnimator =
         transform->get_childCount() > 0 ? transform->GetChild(0)->GetComponent<DerozEngine::Animator>() : nullptr;
@@ -337,7 +337,7 @@ void StageBoss::Flash(System::ArrayOf<DerozEngine::SpriteRenderer*>* const flash
         back->colour = base;
         back->duration = duration * 0.5f;
         runner->TweenSpriteColor(renderer, true, MethodAction(back, "Run"), duration * 0.5f,
-                                 Color(1.0f, 0.0f, 0.0f, 1.0f));
+                                 Color{1.0f, 0.0f, 0.0f, 1.0f});
     }
 }
 
@@ -466,7 +466,7 @@ Vector3 StageBoss::NextClawPoint()
 void StageBoss::WarnAndShoot()
 {
     StageRunner()->TweenSpriteColor(RequireAlive(flashSprite), true, MethodAction(this, "FireSpriteShot"),
-                                    kStageWarnSeconds, Color(1.0f, 1.0f, 1.0f, 1.0f));
+                                    kStageWarnSeconds, Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void StageBoss::FireSpriteShot()
@@ -479,7 +479,7 @@ void StageBoss::FireSpriteShot()
     const float facing = get_transform()->get_localScale().x > 0.0f ? 1.0f : -1.0f;
     const Vector3 at = RequireAlive(shot)->get_transform()->get_position();
     RequireAlive(shot->GetComponent<Projectile>())->Launch(team, at.x - facing, at.y);
-    StageRunner()->TweenSpriteColor(flashSprite, true, nullptr, kStageWarnSeconds, Color(1.0f, 1.0f, 1.0f, 0.0f));
+    StageRunner()->TweenSpriteColor(flashSprite, true, nullptr, kStageWarnSeconds, Color{1.0f, 1.0f, 1.0f, 0.0f});
 }
 
 void StageBoss::Rush()

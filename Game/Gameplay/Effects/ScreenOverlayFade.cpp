@@ -37,7 +37,7 @@ DerozEngine::Camera* MainCamera()
     return NullCheck(DerozEngine::Camera::get_main());
 }
 
-const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 } // namespace
 
 void ScreenOverlayFade::Setup()

@@ -51,7 +51,7 @@ bool SpinningActor::TakeDamage(const int32_t attackerTeam, DerozEngine::GameObje
         back->colour = baseColor;
         back->duration = 0.1f;
         runner->TweenSpriteColor(back->renderer, true, MethodAction(back, ActorFlashReturn::s_Class, "Run"), 0.1f,
-                                 DerozEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+                                 DerozEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
     }
     return Actor::TakeDamage(attackerTeam, source, damage);
 }

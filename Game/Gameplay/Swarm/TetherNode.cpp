@@ -27,8 +27,8 @@ using framework::TweenRunner;
 namespace
 {
 constexpr float kTetherFlashDelay = 0.01f;
-const Color kTetherRed(1.0f, 0.0f, 0.0f, 1.0f);
-const Color kTetherWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kTetherRed{1.0f, 0.0f, 0.0f, 1.0f};
+const Color kTetherWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 template <class T>
 System::ArrayOf<T>* NewTetherArray(const uintptr_t length)
