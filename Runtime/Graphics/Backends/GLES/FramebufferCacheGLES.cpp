@@ -749,3 +749,33 @@ void FramebufferCacheGLES::OnMadeCurrent(RenderSurfaceHandle* const outColor, Re
     RestoreUsableTarget();
     OnMadeCurrent();
 }
+
+int32_t FramebufferCacheGLES::StateValue(const int index) const
+{
+    const auto rectValue = [](const RectInt& rect, const int component)
+    {
+        const int32_t values[4] = {rect.x, rect.y, rect.width, rect.height};
+        return values[component];
+    };
+    if (index == 0)
+        return int32_t(m_BoundFramebuffer);
+    if (index == 1)
+        return int32_t(m_DefaultFramebuffer);
+    if (index >= 2 && index < 6)
+        return rectValue(m_AppliedViewport, index - 2);
+    if (index >= 6 && index < 10)
+        return rectValue(m_AppliedScissor, index - 6);
+    if (index == 10)
+        return m_CurrentValid ? 1 : 0;
+    if (index == 11)
+        return int32_t(m_PendingFramebuffer);
+    if (index >= 12 && index < 16)
+        return rectValue(m_RequestedViewport, index - 12);
+    if (index >= 16 && index < 20)
+        return rectValue(m_RequestedScissor, index - 16);
+    if (index == 20)
+        return m_PendingExists ? 1 : 0;
+    if (index == 21)
+        return m_Deferred ? 1 : 0;
+    return -1;
+}

@@ -124,6 +124,12 @@ public:
     const RenderTargetSetup& GetPendingSetup() const { return m_PendingSetup; }
     bool IsDeferred() const { return m_Deferred; }
     uint32_t GetBoundFramebuffer() const { return m_BoundFramebuffer; }
+    // One integer of the cache's state record, by index: 0 bound framebuffer,
+    // 1 default framebuffer, 2-5 applied viewport and 6-9 applied scissor (x,
+    // y, width, height), 10 current valid, 11 pending framebuffer, 12-15
+    // requested viewport, 16-19 requested scissor, 20 pending exists, 21
+    // deferred; -1 for any other index.
+    int32_t StateValue(int index) const;
 
     // --- Back buffer
 

@@ -409,15 +409,7 @@ int GfxDeviceGLES::QueryContextValue(const int which)
 {
     if (m_ContextTable->GetCurrent() == nullptr)
         return -1;
-    switch (which)
-    {
-    case 0:
-        return static_cast<int>(GetFramebufferCache().GetBoundFramebuffer());
-    case 1:
-        return static_cast<int>(GetFramebufferCache().GetDefaultFramebuffer());
-    default:
-        return -1;
-    }
+    return GetFramebufferCache().StateValue(which);
 }
 
 void GfxDeviceGLES::SetStereoTarget(const int eye)

@@ -128,6 +128,31 @@ TEST_F(GfxDeviceGLESTextureTest, DataShortOfALevelStopsTheUpload)
     EXPECT_EQ(ReadTexture(texture, 2, 2), std::vector<uint8_t>(16, 7));
 }
 
+TEST_F(GfxDeviceGLESTextureTest, ContextValuesAnswerTheFramebufferCachesStateRecord)
+{
+    const TextureID texture = device->CreateTextureID();
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    device->SetRenderTargets(MakeRenderTargetSetup(color.object, nullptr));
+    device->SetViewport(RectInt{1, 2, 8, 9});
+    device->SetScissorRect(RectInt{3, 4, 5, 6});
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, clearColor, 1.0f, 0); // binds the pending target
+
+    const int bound = device->QueryContextValue(0);
+    EXPECT_GT(bound, 0);
+    EXPECT_NE(bound, device->QueryContextValue(1)) << "a framebuffer of its own, not the back buffer's";
+    const int expected[][2] = {{2, 1},  {3, 2},  {4, 8},  {5, 9},  {6, 3},   {7, 4},  {8, 5},
+                               {9, 6},  {10, 1}, {12, 1}, {13, 2}, {14, 8},  {15, 9}, {16, 3},
+                               {17, 4}, {18, 5}, {19, 6}, {20, 1}, {22, -1}, {-1, -1}};
+    for (const auto& [index, value] : expected)
+        EXPECT_EQ(device->QueryContextValue(index), value) << index;
+    EXPECT_EQ(device->QueryContextValue(11), bound) << "the pending framebuffer is the bound one";
+
+    device->SetRenderTargets(
+        MakeRenderTargetSetup(device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object));
+    device->DestroyRenderSurface(color);
+}
+
 TEST_F(GfxDeviceGLESTextureTest, TheSameTargetsTwiceChangeNoFramebufferUnlessForced)
 {
     const TextureID texture = device->CreateTextureID();
