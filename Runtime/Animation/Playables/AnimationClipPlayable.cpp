@@ -4,8 +4,11 @@
 #include "Runtime/Animation/Director/PlayableFrameData.h"
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
+#include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
+#include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
+#include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
@@ -14,6 +17,19 @@ namespace
 // Events at the very start or end of the clip fire on the first advancing frame.
 constexpr float kBeforeStart = -1e-6f;
 constexpr float kPastEnd = 1.000001f;
+
+// A humanoid clip's reference pose: its stored reference values, else each curve's start.
+void BuildReferencePose(const zivizad::ClipMuscleConstant& clip, zivizad::HumanPose& pose)
+{
+    zivizad::HumanPoseReset(pose);
+    if (clip.m_ValueArrayReferencePose.begin() != nullptr)
+        zivizad::HumanPoseFromCurveValues(clip, clip.m_ValueArrayReferencePose.begin(),
+                                          clip.m_ValueArrayReferencePose.size(), pose);
+    else
+        zivizad::HumanPoseFromDeltaStart(clip, clip.m_ValueArrayDelta.begin(), clip.m_ValueArrayDelta.size(), pose);
+    if (clip.m_Mirror)
+        zivizad::HumanPoseMirror(pose);
+}
 } // namespace
 
 AnimationClipPlayable::~AnimationClipPlayable()
@@ -130,13 +146,35 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             if (current != nullptr)
                 zivizad::ValueArrayCopy(*current, *output.values);
         }
+        ResetAnimationOutputMotion(constant, output);
         return;
     }
 
     float normalised = 0.0f;
     const float sampleTime = SampleTimeOf(m_Time, normalised);
-    const zivizad::Clip& clip = *m_ClipConstant->m_Clip;
+    const zivizad::ClipMuscleConstant& muscle = *m_ClipConstant;
+    const zivizad::Clip& clip = *muscle.m_Clip;
     zivizad::ClipOutput* const samples = m_Samples;
+    const bool motion = (constant.rootMotion || constant.human) && output.rootMotion != nullptr;
+    const bool human = constant.human && output.humanPose != nullptr;
+    if (motion)
+    {
+        zivizad::RootMotionOutputReset(*output.rootMotion);
+        // The humanoid clip motion fills a human output's root motion; a generic clip's comes
+        // from its motion or root curves.
+        if (!human)
+        {
+            const float length = m_Clip->GetLength();
+            zivizad::ClipSampleInput sample;
+            sample.time = length != 0.0f ? m_Time / length : 0.0f;
+            sample.previousTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
+            sample.targetIndex = input.layerState < 0 ? 0 : (input.layerState > 5 ? 5 : input.layerState);
+            sample.speed = m_DirectionSpeed;
+            sample.mirror = m_Mirror;
+            sample.cycleOffset = m_CycleOffset;
+            zivizad::EvaluateClipRootMotion(muscle, sample, *output.rootMotion, *m_ClipMemory);
+        }
+    }
     zivizad::EvaluateClip(clip, sampleTime, *m_ClipMemory, *samples);
     // Unanimated values: left to the defaults (unmarked), or written with the current values.
     const zivizad::ValueArray* const unanimated =
@@ -144,6 +182,39 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (unanimated != nullptr)
         zivizad::ValueArrayFromClipSamples(*unanimated, samples->m_Values, *m_Binding, sizeof(PPtr<Object>),
                                            *output.values, *output.mask, m_WriteDefaultValues ? 0 : 1);
+    if (!motion && !human)
+        return;
+
+    if (human)
+    {
+        zivizad::HumanPose& pose = *output.humanPose;
+        zivizad::HumanPoseReset(pose);
+        zivizad::HumanPoseFromCurveValues(muscle, samples->m_Values, zivizad::GetClipCurveCount(clip), pose);
+        if (input.additive)
+        {
+            zivizad::HumanPose reference;
+            BuildReferencePose(muscle, reference);
+            zivizad::HumanPoseSub(pose, pose, reference);
+            for (zivizad::HumanGoal& goal : pose.m_GoalArray)
+                goal.m_X = zivizad::math::XformIdentity();
+            if (motion)
+                zivizad::RootMotionOutputReset(*output.rootMotion);
+        }
+        if (output.secondHumanPose != nullptr)
+            zivizad::HumanPoseCopy(*output.secondHumanPose, pose);
+    }
+    if (motion)
+    {
+        // The clip's own gravity-weight curve wins; a humanoid clip's vertical loop blend
+        // otherwise says whether gravity applies.
+        float gravity = 1.0f;
+        const int32_t gravityIndex = constant.gravityWeightIndex;
+        if (gravityIndex >= 0 && m_Binding->m_FloatIndex != nullptr && m_Binding->m_FloatIndex[gravityIndex] >= 0)
+            gravity = output.values->m_FloatValues.Get()[gravityIndex];
+        else if (human)
+            gravity = muscle.m_LoopBlendPositionY ? 1.0f : 0.0f;
+        output.rootMotion->gravityWeight = gravity;
+    }
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClip*>& clips)

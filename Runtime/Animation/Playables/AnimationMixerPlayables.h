@@ -7,9 +7,15 @@
 // An output's buffers for a value layout: values and written-value mask.
 AnimationOutput* CreateAnimationOutput(const zivizad::ValueArrayConstant& constant,
                                        zivizad::memory::Allocator& allocator);
+// The same with root motion when the evaluation wants root motion or human output, and
+// its human poses (the second unless it asks for a single pose) when it wants human output.
+AnimationOutput* CreateAnimationOutput(const AnimationEvaluationConstant& constant,
+                                       zivizad::memory::Allocator& allocator);
 void DestroyAnimationOutput(AnimationOutput* output, zivizad::memory::Allocator& allocator);
-// Values and mask of source into destination.
-void CopyAnimationOutput(const AnimationOutput& source, const AnimationOutput& destination);
+// Values and mask of source into destination; root motion and human poses, where both
+// have them, restricted by the human mask.
+void CopyAnimationOutput(const AnimationOutput& source, const AnimationOutput& destination,
+                         const AnimationEvaluationConstant& constant, const zivizad::HumanPoseMask& mask);
 
 // Blends its inputs by their weights, unnormalised: a total below 1 is filled up with the
 // defaults, above 1 scales the linear values; integers come from the heaviest input.

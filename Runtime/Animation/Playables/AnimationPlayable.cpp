@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
+#include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(nullptr)
@@ -146,10 +148,23 @@ void DisconnectQuiet(AnimationPlayable& node, const int32_t port)
     node.ClearDirty();
 }
 
-void ClearAnimationOutput(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
+void ResetAnimationOutputMotion(const AnimationEvaluationConstant& constant, const AnimationOutput& output)
+{
+    if ((constant.rootMotion || constant.human) && output.rootMotion != nullptr)
+        zivizad::RootMotionOutputReset(*output.rootMotion);
+    if (!constant.human)
+        return;
+    if (output.humanPose != nullptr)
+        zivizad::HumanPoseReset(*output.humanPose);
+    if (output.secondHumanPose != nullptr)
+        zivizad::HumanPoseReset(*output.secondHumanPose);
+}
+
+void ClearAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,
                           const AnimationOutput& output)
 {
     zivizad::ClearValueArrayMask(*output.mask);
+    ResetAnimationOutputMotion(constant, output);
 }
 
 void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&,

@@ -130,6 +130,10 @@ void ReleaseTreeResources(AnimationPlayable& node);
 bool ConnectQuiet(AnimationPlayable* source, AnimationPlayable* target, int32_t sourcePort, int32_t targetPort);
 void DisconnectQuiet(AnimationPlayable& node, int32_t port);
 
+// Root motion reset when root motion or human output is wanted; human poses to the rest
+// pose when human output is.
+void ResetAnimationOutputMotion(const AnimationEvaluationConstant& constant, const AnimationOutput& output);
+
 // Around the root's Evaluate: the mask cleared before; after, the values nobody wrote take
 // the defaults.
 void ClearAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
