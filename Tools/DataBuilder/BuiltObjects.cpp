@@ -1,7 +1,10 @@
 #include "Tools/DataBuilder/BuiltObjects.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 Deroz::GameObject* MakeGameObject(BuiltObjects& objects, const EngineString& name, SerializedFileWriter& writer,
@@ -134,4 +138,43 @@ Mesh* MakeQuadMesh(const char* const name)
     mesh->SetUV(0, uvs, 4);
     mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
     return mesh;
+}
+
+namespace
+{
+// The kind of asset a data file may not reference unless the build made it;
+// null for any other object.
+const char* RefusedKindOf(const Object& object)
+{
+    if (object.IsDerivedFromClass(Sprite::kClassID))
+        return "sprite";
+    if (object.IsDerivedFromClass(TextRenderingPrivate::Font::kClassID))
+        return "font";
+    if (object.IsDerivedFromClass(AudioClip::kClassID))
+        return "audio clip";
+    return nullptr;
+}
+} // namespace
+
+bool WriteBuiltFile(SerializedFileWriter& writer, const char* const path)
+{
+    dynamic_array<uint8_t> file(MemoryLabel::Serialization);
+    writer.Write(file);
+    bool refused = false;
+    for (const int32_t instanceID : writer.GetUnresolvedInstanceIDs())
+    {
+        const Object* const object = Object::IDToPointer(instanceID);
+        const char* const kind = object != nullptr ? RefusedKindOf(*object) : nullptr;
+        if (kind == nullptr)
+            continue;
+        std::fprintf(stderr, "'%s' references the %s '%s', which the build did not make\n", path, kind,
+                     object->GetName());
+        refused = true;
+    }
+    if (refused)
+        return false;
+    if (WriteBytesToFile(file.data(), file.size(), std::string(path)))
+        return true;
+    std::fprintf(stderr, "Could not write '%s'\n", path);
+    return false;
 }

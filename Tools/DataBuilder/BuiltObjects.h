@@ -124,3 +124,10 @@ Sprite* MakeWholeTextureSprite(const char* name, Texture2D* texture, float pixel
 
 // A unit quad in the xy plane facing -z, uv 0..1; the caller destroys it.
 Mesh* MakeQuadMesh(const char* name);
+
+// Writes the writer's file to the path, unless its pointers name a sprite, a
+// font or an audio clip the build did not make for the data (neither written
+// into the file nor mapped to another): each is reported by its kind and
+// name, and nothing is written. False, with the reason on stderr, when the
+// file is refused or cannot be written.
+bool WriteBuiltFile(SerializedFileWriter& writer, const char* path);

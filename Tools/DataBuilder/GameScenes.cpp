@@ -663,10 +663,7 @@ bool GameScenes::WriteSharedAssets(const char* const folder, const int index, co
     }
     writer.AddObject(*preload, 1);
     const EngineString path = AppendPathName(folder, FormatString("sharedassets%d.assets", index));
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    return WriteBuiltFile(writer, path.c_str());
 }
 
 bool GameScenes::WriteLevel(const char* const folder, const int index, const GamePrefabs& prefabs) const
@@ -687,13 +684,11 @@ bool GameScenes::WriteLevel(const char* const folder, const int index, const Gam
     int64_t localIdentifier = 1;
     Deroz::GameObject* const ui = AddObjects(index, prefabs, objects, writer, localIdentifier);
     const EngineString path = AppendPathName(folder, FormatString("level%d", index));
-    const bool written = writer.WriteToFile(path.c_str());
+    const bool written = WriteBuiltFile(writer, path.c_str());
     // The UI's canvas groups tell the components below them when they go:
     // the hierarchy is torn down whole, not object by object.
     if (ui != nullptr)
         DestroyGameObjectHierarchy(*ui);
-    if (!written)
-        std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
     return written;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Paths/PathNameUtility.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 ManagedAssetFile::~ManagedAssetFile()
@@ -80,8 +81,5 @@ bool ManagedAssetFile::Write(const char* const folder, const char* const name,
     for (const int32_t instanceID : m_Assets)
         writer.AddObject(*Object::IDToPointer(instanceID), localIdentifier++);
     const EngineString path = AppendPathName(folder, name);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    return WriteBuiltFile(writer, path.c_str());
 }

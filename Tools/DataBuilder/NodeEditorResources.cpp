@@ -146,8 +146,5 @@ bool NodeEditorResources::WriteResourceFile(const char* const folder) const
     for (size_t i = 0; i < m_Textures.size(); ++i)
         writer.AddObject(*m_Textures[i], int64_t(i + 1));
     const EngineString path = AppendPathName(folder, kResourceFile);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    return WriteBuiltFile(writer, path.c_str());
 }

@@ -69,10 +69,7 @@ constexpr int64_t kSceneAssetsFirstIdentifier = 1000;
 bool WriteFile(SerializedFileWriter& writer, const char* folder, const char* name)
 {
     const EngineString path = AppendPathName(folder, name);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    return WriteBuiltFile(writer, path.c_str());
 }
 
 void AddRunOnLoadList(RuntimeInitializeOnLoadManager& manager, const std::vector<RunOnLoadMethod>& methods,

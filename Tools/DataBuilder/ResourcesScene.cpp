@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Serialize/Preload/PreloadData.h"
+#include "Tools/DataBuilder/BuiltObjects.h"
 #include "Tools/DataBuilder/BuiltinShaderResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -115,10 +116,7 @@ bool ResourcesScene::WriteResourceFile(const char* const folder) const
     for (Object* const asset : Assets())
         writer.AddObject(*asset, localIdentifier++);
     const EngineString path = AppendPathName(folder, kResourceFile);
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    std::fprintf(stderr, "Could not write '%s'\n", path.c_str());
-    return false;
+    return WriteBuiltFile(writer, path.c_str());
 }
 
 void ResourcesScene::AddObjectsTo(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier) const

@@ -144,12 +144,13 @@ void WriteTypeTreeNode(MetadataWriter& writer, const int32_t version, const Type
 
 } // namespace
 
-thread_local const SerializedFileWriter* SerializedFileWriter::s_Active = nullptr;
+thread_local SerializedFileWriter* SerializedFileWriter::s_Active = nullptr;
 
 SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& settings)
     : m_Settings(settings), m_ExternalGUIDs(MemoryLabel::Serialization), m_ExternalTypes(MemoryLabel::Serialization),
       m_ScriptFileIndices(MemoryLabel::Serialization), m_ScriptLocalIdentifiers(MemoryLabel::Serialization),
-      m_InstanceMappings(MemoryLabel::Serialization), m_TypeScripts(MemoryLabel::Serialization)
+      m_InstanceMappings(MemoryLabel::Serialization), m_TypeScripts(MemoryLabel::Serialization),
+      m_UnresolvedInstanceIDs(MemoryLabel::Serialization)
 {
 }
 
@@ -273,6 +274,7 @@ void SerializedFileWriter::SerializeObjects()
     hooks.instanceIDToLocalIdentifier = &MapInstanceIDForWrite;
     SetPersistentPointerHooks(hooks);
     s_Active = this;
+    m_UnresolvedInstanceIDs.clear();
 
     const uint32_t options = kTransferOptionSerializedFile | (m_Settings.bigEndian ? kTransferOptionSwapBytes : 0u);
     for (PendingObject& pending : m_Objects)
@@ -303,14 +305,19 @@ PPtrFileIdentifier SerializedFileWriter::MapInstanceIDForWrite(const int32_t ins
     {
         return identifier;
     }
+    bool mapped = false;
     for (const InstanceMapping& mapping : s_Active->m_InstanceMappings)
     {
         if (mapping.instanceID == instanceID)
         {
             identifier.m_FileID = mapping.fileID;
             identifier.m_PathID = mapping.localIdentifier;
+            mapped = true;
         }
     }
+    dynamic_array<int32_t>& unresolved = s_Active->m_UnresolvedInstanceIDs;
+    if (!mapped && std::find(unresolved.begin(), unresolved.end(), instanceID) == unresolved.end())
+        unresolved.push_back(instanceID);
     return identifier;
 }
 

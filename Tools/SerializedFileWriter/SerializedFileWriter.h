@@ -62,6 +62,10 @@ public:
     // The whole file, objects in ascending local identifier order.
     void Write(dynamic_array<uint8_t>& file);
     bool WriteToFile(const char* path);
+    // The instance IDs the pointers of the last Write held that name neither
+    // an object of the file nor a mapped one (written as null pointers), each
+    // once, in the order met.
+    const dynamic_array<int32_t>& GetUnresolvedInstanceIDs() const { return m_UnresolvedInstanceIDs; }
 
 private:
     struct PendingObject
@@ -108,7 +112,8 @@ private:
     dynamic_array<InstanceMapping> m_InstanceMappings;
     // The scripts of the script components added, in order of their first object.
     dynamic_array<int32_t> m_TypeScripts;
+    dynamic_array<int32_t> m_UnresolvedInstanceIDs;
 
     // The writer whose objects are being serialized on this thread.
-    static thread_local const SerializedFileWriter* s_Active;
+    static thread_local SerializedFileWriter* s_Active;
 };
