@@ -118,6 +118,53 @@ protected:
         }
     }
 
+    // The session on the device, its texts probed at the pictures of the
+    // title, shop, wave, boss banner, boss message and result (tick t is
+    // presented in frame t / 2 + 2): each kind of text there draws glyphs,
+    // and no text's glyphs leave its rect.
+    static void ExpectEveryKindOfTextInsideItsRect(const std::string& name, const std::string& device)
+    {
+        struct Shown
+        {
+            const char* frame;
+            std::vector<const char*> texts;
+        };
+        const Shown shown[] = {
+            {"frame 17 ", {"GameName", "StartCaption", "TouchOffsetCaption"}},
+            {"frame 215 ", {"Caption", "CurrentStageName", "CoinsA", "DetailName", "ItemPrice", "GuideBubbleText"}},
+            {"frame 545 ", {"CoinCounter", "CompletionText"}},
+            {"frame 897 ", {"Line", "Name"}},
+            {"frame 952 ", {"MessageTitle", "MessageText"}},
+            {"frame 1837 ", {"ResultTitle", "ResultStageName", "RewardAmount", "ResultTotal"}},
+        };
+        const GameRunResult run =
+            PlayHeadless(name, FullRunEvents(), std::string(kFrames) + " -device " + device,
+                         std::string(kWatch) + " DEROZ_GAME_PROBE_TEXTS=17,215,545,897,952,1837", kTutorialDone);
+        ExpectTheSessionPlayed(run);
+        for (const Shown& picture : shown)
+        {
+            SCOPED_TRACE(picture.frame);
+            const std::vector<std::string> frames = ProbeFrames(run.probeLog, picture.frame);
+            ASSERT_EQ(frames.size(), 1u);
+            std::istringstream lines(frames[0]);
+            std::vector<std::string> drawn;
+            for (std::string line; std::getline(lines, line);)
+            {
+                char text[128] = {};
+                int glyphs = 0;
+                int inside = 0;
+                if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d", text, &glyphs, &inside) != 3)
+                    continue;
+                EXPECT_EQ(inside, 1) << line;
+                if (glyphs > 0)
+                    drawn.emplace_back(text);
+            }
+            for (const char* const text : picture.texts)
+                EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << text << " draws no glyphs\n"
+                                                                                    << frames[0];
+        }
+    }
+
     // The game-scene frames with their driver and stage lines, in order.
     static std::vector<SessionFrame> SessionFrames(const std::string& log)
     {
@@ -378,46 +425,33 @@ TEST_F(FullRunTests, TheSessionInAWindowTakesTheHeadlessRunsPicturesAndLeavesThe
 // has a glyph run of its own, and no text's glyphs leave its rect.
 TEST_F(FullRunTests, EveryKindOfTextLaysOutAGlyphRunInsideItsRect)
 {
-    // The probe frames of the title, shop, wave, boss banner, boss message and result pictures
-    // (tick t is presented in frame t / 2 + 2).
-    struct Shown
+    ExpectEveryKindOfTextInsideItsRect("texts", SmallLandscapeDevice());
+}
+
+// The canvas scaler keeps the layout on a 640 x 360 and a 1920 x 1080
+// screen (the events file's points at a scale of 2 and 6): the session plays
+// the same, its pictures have the screen's size and every kind of text still
+// draws inside its rect.
+TEST_F(FullRunTests, OnSmallAndLargeScreensEveryKindOfTextStillDrawsInsideItsRect)
+{
+    const struct
     {
-        const char* frame;
-        std::vector<const char*> texts;
-    };
-    const Shown shown[] = {
-        {"frame 17 ", {"GameName", "StartCaption", "TouchOffsetCaption"}},
-        {"frame 215 ", {"Caption", "CurrentStageName", "CoinsA", "DetailName", "ItemPrice", "GuideBubbleText"}},
-        {"frame 545 ", {"CoinCounter", "CompletionText"}},
-        {"frame 897 ", {"Line", "Name"}},
-        {"frame 952 ", {"MessageTitle", "MessageText"}},
-        {"frame 1837 ", {"ResultTitle", "ResultStageName", "RewardAmount", "ResultTotal"}},
-    };
-    const GameRunResult run =
-        PlayHeadless("texts", FullRunEvents(), Arguments(),
-                     std::string(kWatch) + " DEROZ_GAME_PROBE_TEXTS=17,215,545,897,952,1837", kTutorialDone);
-    ExpectTheSessionPlayed(run);
-    for (const Shown& picture : shown)
+        const char* name;
+        float scale;
+        int width;
+        int height;
+    } screens[] = {{"texts-640", 2.0f, 640, 360}, {"texts-1920", 6.0f, 1920, 1080}};
+    for (const auto& screen : screens)
     {
-        SCOPED_TRACE(picture.frame);
-        const std::vector<std::string> frames = ProbeFrames(run.probeLog, picture.frame);
-        ASSERT_EQ(frames.size(), 1u);
-        std::istringstream lines(frames[0]);
-        std::vector<std::string> drawn;
-        for (std::string line; std::getline(lines, line);)
+        SCOPED_TRACE(screen.name);
+        ExpectEveryKindOfTextInsideItsRect(screen.name, ScaledLandscapeDevice(screen.name, screen.scale));
+        for (const char* const shot : {"full-run-shop", "full-run-result"})
         {
-            char name[128] = {};
-            int glyphs = 0;
-            int inside = 0;
-            if (std::sscanf(line.c_str(), "  text %127s glyphs %d inside %d", name, &glyphs, &inside) != 3)
-                continue;
-            EXPECT_EQ(inside, 1) << line;
-            if (glyphs > 0)
-                drawn.emplace_back(name);
+            GoldenImage image;
+            ASSERT_TRUE(ReadShot(screen.name, shot, image)) << shot;
+            EXPECT_EQ(image.width, screen.width) << shot;
+            EXPECT_EQ(image.height, screen.height) << shot;
         }
-        for (const char* const text : picture.texts)
-            EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << text << " draws no glyphs\n"
-                                                                                << frames[0];
     }
 }
 

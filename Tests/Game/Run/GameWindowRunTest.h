@@ -55,6 +55,15 @@ protected:
         return path.string();
     }
 
+    // A landscape screen of the same 320 x 180 points at another scale (2
+    // for 640 x 360 pixels, 6 for 1920 x 1080), in a device file of that name.
+    static std::string ScaledLandscapeDevice(const std::string& name, const float scale)
+    {
+        const std::filesystem::path path = s_Folder / (name + "-device.json");
+        std::ofstream(path) << R"({"screen": {"width": 320, "height": 180, "scale": )" << scale << "}}";
+        return path.string();
+    }
+
     // Both kinds of run of one events file and arguments: headless, or in a
     // window (sound goes to SDL's silent driver: the machine has no sound
     // card). The screenshots land in the run's folder.
