@@ -1,5 +1,6 @@
 #include "Runtime/Canvas/CanvasBatchData.h"
 
+#include "Runtime/Canvas/CanvasBatchJobs.h"
 #include "Runtime/Canvas/CanvasElementList.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -14,7 +15,7 @@ namespace UI
 CanvasBatchData::CanvasBatchData()
     : batches(MemoryLabel::DynamicArray), subBatches(MemoryLabel::DynamicArray), subBatchesInUse(0),
       bounds(EmptyMinMaxAABB()), vertexBuffer(nullptr), indexBuffer(nullptr), vertexBufferSize(0), indexBufferSize(0),
-      vertexStride(0), vertexDeclaration(nullptr), batchJobFence(), geometryJobHandle(0)
+      vertexStride(0), vertexDeclaration(nullptr), batchJobFence(), geometryJobHandle(0), sortScratch(nullptr)
 {
 }
 
@@ -63,6 +64,8 @@ void CanvasBatchData::Clear()
     indexBufferSize = 0;
     vertexStride = 0;
     vertexDeclaration = nullptr;
+    DeleteSortScratch(sortScratch);
+    sortScratch = nullptr;
 }
 
 void CanvasBatchData::EnsureBuffers(const int32_t vertexCount, const int32_t indexCount)

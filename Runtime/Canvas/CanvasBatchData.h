@@ -15,6 +15,7 @@ namespace UI
 {
 
 struct CanvasElement;
+class SortScratch;
 
 // Bytes of one canvas vertex: position, normal, colour, uv0, uv1, tangent.
 constexpr int32_t kCanvasVertexStride = 60;
@@ -87,6 +88,8 @@ struct CanvasBatchData
     // Completion of the merge job, i.e. of the chain before the geometry job.
     JobFence batchJobFence;
     uint32_t geometryJobHandle;
+    // The sort job's overlap grid and keys, kept from build to build.
+    SortScratch* sortScratch;
 };
 
 } // namespace UI

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <type_traits>
 
 #include "Runtime/Canvas/CanvasBatchData.h"
@@ -15,7 +14,6 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
-#include "Runtime/Core/Memory/STLLabelAllocator.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
@@ -57,6 +55,7 @@ struct FillJobData
 struct SortJobData
 {
     BatchJobData* jobData;
+    SortScratch* scratch;
     float bucketSize;
     int32_t pixelBucket;
 };
@@ -67,6 +66,15 @@ struct MergeJobData
     bool linearColorSpace;
     BatchJobData* jobData;
     CanvasBatchData* batchData;
+};
+
+// The chain after the fill jobs, run as one job; with a fill, the fill and
+// combine run in it first (a single block, or no job system).
+struct ChainJobData
+{
+    FillJobData* fill;
+    SortJobData* sort;
+    MergeJobData* merge;
 };
 
 void* AllocateJobMemory(const size_t bytes)
@@ -137,19 +145,15 @@ DrawSortKey MakeKey(const DrawRecord& record, const int32_t depth)
     return key;
 }
 
-// Records placed so far, bucketed by the cells their rectangles cover.
-class OverlapGrid
+} // namespace
+
+// Records placed so far, bucketed by the cells their rectangles cover: one
+// flat array of placements linked per cell and an open-addressed table of
+// cells, both kept from build to build, so a build allocates nothing once
+// they have grown. A barrier empties the table by moving to a new stamp.
+class SortScratch
 {
 public:
-    struct Entry
-    {
-        Vector4f rectVectors[2];
-        DrawSortKey key;
-    };
-    using Cell = dynamic_array<Entry>;
-
-    OverlapGrid() : m_DepthBase(0) {}
-
     // Depth of r: above every overlapping record of different state.
     int32_t PlaceRecord(const DrawRecord& r, const DrawRecord* records, const float cellSize)
     {
@@ -157,35 +161,67 @@ public:
         const int32_t y0 = CellCoordinate(std::floor(double(r.rectVectors[0].y) / cellSize));
         const int32_t x1 = CellCoordinate(-std::floor(double(r.rectVectors[0].z) / cellSize));
         const int32_t y1 = CellCoordinate(-std::floor(double(r.rectVectors[0].w) / cellSize));
+        if (x0 >= x1 || y0 >= y1)
+            return m_DepthBase;
 
+        // Room for every cell of the walk first: slots must not move under it.
+        const uint64_t columns = uint64_t(int64_t(x1) - x0);
+        const uint64_t rows = uint64_t(int64_t(y1) - y0);
+        ReserveCells(columns > UINT64_MAX / rows ? UINT64_MAX : columns * rows);
         m_Touched.clear();
         int32_t depth = 0;
         for (int64_t x = x0; x < x1; ++x)
         {
             for (int64_t y = y0; y < y1; ++y)
             {
-                Cell& cell = m_Cells.try_emplace(CellKey{int32_t(x), int32_t(y)}, MemoryLabel::TempAlloc).first->second;
-                depth = std::max(depth, DepthInCell(cell, r, records));
-                m_Touched.push_back(&cell);
+                const uint32_t slot = FindOrAddCell(int32_t(x), int32_t(y));
+                depth = std::max(depth, DepthInCell(m_Slots[slot].head, r, records));
+                m_Touched.push_back(slot);
             }
         }
-        for (Cell* const cell : m_Touched)
-            AddToCell(*cell, r, depth);
+        for (const uint32_t slot : m_Touched)
+        {
+            Node& node = m_Nodes.push_back();
+            node.rect = r.rectVectors[0];
+            node.depth = depth;
+            node.sequence = r.sequence;
+            node.next = m_Slots[slot].head;
+            m_Slots[slot].head = int32_t(m_Nodes.size() - 1);
+        }
         return depth + m_DepthBase;
     }
 
+    // Empties the grid; depths placed from now on start at depthBase.
     void Reset(const int32_t depthBase)
     {
-        m_Cells.clear();
+        m_Nodes.clear();
+        m_CellCount = 0;
         m_DepthBase = depthBase;
+        if (++m_Stamp == 0)
+        {
+            // The stamp wrapped: forget every slot for real.
+            for (Slot& slot : m_Slots)
+                slot.stamp = 0;
+            m_Stamp = 1;
+        }
     }
 
+    dynamic_array<DrawSortKey> keys{MemoryLabel::DynamicArray};
+
 private:
-    struct CellKey
+    struct Node
+    {
+        Vector4f rect;
+        int32_t depth;
+        int32_t sequence;
+        int32_t next;
+    };
+    struct Slot
     {
         int32_t x;
         int32_t y;
-        bool operator<(const CellKey& other) const { return x != other.x ? x < other.x : y < other.y; }
+        int32_t head;
+        uint32_t stamp; // live while it equals the grid's stamp
     };
 
     static bool Overlaps(const Vector4f& high, const Vector4f& low)
@@ -193,48 +229,101 @@ private:
         return high.x > low.x && high.y > low.y && high.z > low.z && high.w > low.w;
     }
 
-    int32_t DepthInCell(const Cell& cell, const DrawRecord& r, const DrawRecord* records)
+    static uint32_t HashCell(const int32_t x, const int32_t y)
+    {
+        uint64_t h = (uint64_t(uint32_t(x)) << 32 | uint32_t(y)) * 0x9E3779B97F4A7C15ull;
+        return uint32_t(h >> 32);
+    }
+
+    // Deepest overlapping depth in the cell, one more when any record there
+    // at that depth differs from r; 0 when nothing overlaps.
+    static int32_t DepthInCellOf(const Node* const nodes, int32_t head, const DrawRecord& r,
+                                 const DrawRecord* const records)
     {
         int32_t best = -1;
-        m_Deepest.clear();
-        for (const Entry& entry : cell)
+        bool differs = false;
+        for (; head >= 0; head = nodes[head].next)
         {
-            if (!Overlaps(r.rectVectors[1], entry.rectVectors[0]))
+            const Node& node = nodes[head];
+            if (!Overlaps(r.rectVectors[1], node.rect) || node.depth < best)
                 continue;
-            if (entry.key.depth > best)
+            if (node.depth > best)
             {
-                m_Deepest.clear();
-                best = entry.key.depth;
+                best = node.depth;
+                differs = false;
             }
-            if (entry.key.depth >= best)
-                m_Deepest.push_back(entry.key.sequence);
+            if (!differs)
+                differs = DrawRecordsDiffer(records[node.sequence], r);
         }
         if (best < 0)
             return 0;
-        for (const int32_t sequence : m_Deepest)
-        {
-            if (DrawRecordsDiffer(records[sequence], r))
-                return best + 1;
-        }
-        return best;
+        return differs ? best + 1 : best;
     }
 
-    static void AddToCell(Cell& cell, const DrawRecord& r, const int32_t depth)
+    int32_t DepthInCell(const int32_t head, const DrawRecord& r, const DrawRecord* const records) const
     {
-        Entry& entry = cell.push_back();
-        entry.rectVectors[0] = r.rectVectors[0];
-        entry.rectVectors[1] = r.rectVectors[1];
-        entry.key = MakeKey(r, depth);
+        return DepthInCellOf(m_Nodes.data(), head, r, records);
     }
 
-    std::map<CellKey, Cell, std::less<CellKey>,
-             STLLabelAllocator<std::pair<const CellKey, Cell>, MemoryLabel::TempAlloc>>
-        m_Cells;
-    dynamic_array<int32_t> m_Deepest{MemoryLabel::TempAlloc};
-    dynamic_array<Cell*> m_Touched{MemoryLabel::TempAlloc};
-    int32_t m_DepthBase;
+    uint32_t FindOrAddCell(const int32_t x, const int32_t y)
+    {
+        const uint32_t mask = uint32_t(m_Slots.size() - 1);
+        for (uint32_t i = HashCell(x, y) & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = m_Slots[i];
+            if (slot.stamp != m_Stamp)
+            {
+                slot = Slot{x, y, -1, m_Stamp};
+                ++m_CellCount;
+                return i;
+            }
+            if (slot.x == x && slot.y == y)
+                return i;
+        }
+    }
+
+    // Keeps the table at most half full with extra more cells in it.
+    void ReserveCells(const uint64_t extra)
+    {
+        const uint64_t limit = uint64_t(1) << 31;
+        const uint64_t wanted = extra >= limit ? limit : (uint64_t(m_CellCount) + extra) * 2;
+        if (wanted <= m_Slots.size())
+            return;
+        uint64_t capacity = std::max<uint64_t>(m_Slots.size(), 256);
+        while (capacity < wanted && capacity < limit)
+            capacity *= 2;
+        dynamic_array<Slot> old(MemoryLabel::DynamicArray);
+        old.swap(m_Slots);
+        m_Slots.resize_initialized(size_t(capacity), Slot{0, 0, -1, 0});
+        m_CellCount = 0;
+        const uint32_t stamp = m_Stamp;
+        for (const Slot& slot : old)
+        {
+            if (slot.stamp == stamp)
+                m_Slots[FindOrAddCell(slot.x, slot.y)].head = slot.head;
+        }
+    }
+
+    dynamic_array<Node> m_Nodes{MemoryLabel::DynamicArray};
+    dynamic_array<Slot> m_Slots{MemoryLabel::DynamicArray};
+    dynamic_array<uint32_t> m_Touched{MemoryLabel::DynamicArray};
+    uint32_t m_CellCount = 0;
+    uint32_t m_Stamp = 1;
+    int32_t m_DepthBase = 0;
 };
 
+SortScratch* NewSortScratch()
+{
+    return NewWithLabel<SortScratch>(MemoryLabel::DynamicArray);
+}
+
+void DeleteSortScratch(SortScratch* const scratch)
+{
+    DeleteWithLabel(scratch, MemoryLabel::DynamicArray);
+}
+
+namespace
+{
 bool IsPlaceable(const DrawRecord& record)
 {
     return record.flat && !record.nestedPlaceholder;
@@ -259,6 +348,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
     FillBlock& block = fill.blocks[blockIndex];
     DrawRecord* const slots = fill.jobData->records + range.startIndex * kRecordsPerElement;
 
+    LoadedMaterialCache materials;
     int32_t j = 0;
     for (uint64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
@@ -267,7 +357,7 @@ void FillDrawRecordsJob(void* const userData, const uint32_t blockIndex)
         for (int32_t k = 0; k < recordCount; ++k)
         {
             DrawRecord& record = slots[j];
-            MakeDrawRecord(record, element, k, fill.notWorld);
+            MakeDrawRecord(record, element, k, fill.notWorld, &materials);
             record.sequence = j;
             if (!record.visible)
                 continue;
@@ -318,7 +408,7 @@ void SortDrawRecordsJob(void* const userData)
     {
         jobData.sortedRecords =
             static_cast<DrawRecord*>(AllocateJobMemory(sizeof(DrawRecord) * size_t(jobData.recordCount)));
-        SortDrawRecords(jobData.records, jobData.recordCount, jobData.sortedRecords, cellSize);
+        SortDrawRecords(jobData.records, jobData.recordCount, jobData.sortedRecords, cellSize, *sort->scratch);
     }
     FreeJobMemory(jobData.records);
     jobData.records = nullptr;
@@ -344,18 +434,25 @@ void MergeBatchesJob(void* const userData)
     FreeJobMemory(merge);
 }
 
-// Runs the chain on the calling thread when there is no job system (tools).
-void RunChainInline(FillJobData* fill, SortJobData* sort, MergeJobData* merge)
+// Sorts and merges, after filling and combining when the chain's fill is
+// its own; frees the chain's data.
+void RunChainJob(void* const userData)
 {
-    for (int32_t b = 0; b < fill->blockCount; ++b)
-        FillDrawRecordsJob(fill, uint32_t(b));
-    CombineDrawRecordsJob(fill);
-    SortDrawRecordsJob(sort);
-    MergeBatchesJob(merge);
+    ChainJobData* const chain = static_cast<ChainJobData*>(userData);
+    if (chain->fill != nullptr)
+    {
+        for (int32_t b = 0; b < chain->fill->blockCount; ++b)
+            FillDrawRecordsJob(chain->fill, uint32_t(b));
+        CombineDrawRecordsJob(chain->fill);
+    }
+    SortDrawRecordsJob(chain->sort);
+    MergeBatchesJob(chain->merge);
+    FreeJobMemory(chain);
 }
 } // namespace
 
-void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t k, const bool notWorld)
+void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t k, const bool notWorld,
+                    LoadedMaterialCache* const materials)
 {
     const bool hasSubMesh = k < element.subMeshCount;
     rec.nestedPlaceholder = element.nestedPlaceholder;
@@ -390,8 +487,20 @@ void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, const int32_t
         !(rec.color.a > 0.0f) || !(rec.inheritedAlpha > 0.0f))
         rec.visible = false;
     // Only a loaded material draws; the lookup never loads.
-    if (rec.visible && Object::IDToPointer(rec.material) == nullptr)
-        rec.visible = false;
+    if (rec.visible)
+    {
+        if (materials == nullptr)
+            rec.visible = Object::IDToPointer(rec.material) != nullptr;
+        else
+        {
+            if (materials->material != rec.material)
+            {
+                materials->material = rec.material;
+                materials->loaded = Object::IDToPointer(rec.material) != nullptr;
+            }
+            rec.visible = materials->loaded;
+        }
+    }
     if (rec.visible)
         rec.meshData->Retain();
 }
@@ -406,11 +515,12 @@ bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b)
     return a.clipEnabled && !SameClipRect(a.clipRect, b.clipRect);
 }
 
-void SortDrawRecords(const DrawRecord* const records, const int32_t n, DrawRecord* const out, const float cellSize)
+void SortDrawRecords(const DrawRecord* const records, const int32_t n, DrawRecord* const out, const float cellSize,
+                     SortScratch& grid)
 {
-    dynamic_array<DrawSortKey> keys(MemoryLabel::TempAlloc);
+    dynamic_array<DrawSortKey>& keys = grid.keys;
     keys.resize_uninitialized(size_t(n));
-    OverlapGrid grid;
+    grid.Reset(0);
     int32_t maxDepth = 0;
 
     int32_t i = 0;
@@ -576,22 +686,26 @@ void CanvasBatchData::ScheduleBatchJobs(const int32_t elementCount, const Canvas
     fill->elements = elements;
     fill->jobData = jobData;
 
+    if (sortScratch == nullptr)
+        sortScratch = NewSortScratch();
     SortJobData* const sort = static_cast<SortJobData*>(AllocateJobMemory(sizeof(SortJobData)));
-    *sort = SortJobData{jobData, settings.bucketSize, settings.pixelBucket};
+    *sort = SortJobData{jobData, sortScratch, settings.bucketSize, settings.pixelBucket};
     MergeJobData* const merge = static_cast<MergeJobData*>(AllocateJobMemory(sizeof(MergeJobData)));
     *merge = MergeJobData{tint, linear, jobData, this};
 
-    if (JobQueueExists())
-    {
-        JobFence filled;
-        ScheduleJobForEach(filled, FillDrawRecordsJob, fill, uint32_t(fill->blockCount), CombineDrawRecordsJob);
-        JobFence sorted;
-        ScheduleJobDepends(sorted, SortDrawRecordsJob, sort, filled);
-        ScheduleJobDepends(batchJobFence, MergeBatchesJob, merge, sorted);
-    }
+    ChainJobData* const chain = static_cast<ChainJobData*>(AllocateJobMemory(sizeof(ChainJobData)));
+    *chain = ChainJobData{fill, sort, merge};
+    if (!JobQueueExists())
+        RunChainJob(chain);
+    else if (fill->blockCount <= 1)
+        ScheduleJob(batchJobFence, RunChainJob, chain);
     else
     {
-        RunChainInline(fill, sort, merge);
+        // Several fill blocks run in parallel; the rest is one job after them.
+        chain->fill = nullptr;
+        JobFence filled;
+        ScheduleJobForEach(filled, FillDrawRecordsJob, fill, uint32_t(fill->blockCount), CombineDrawRecordsJob);
+        ScheduleJobDepends(batchJobFence, RunChainJob, chain, filled);
     }
 
     CanvasGeometryFillData* const geometry =

@@ -15,6 +15,7 @@ namespace UI
 struct CanvasBatchData;
 struct CanvasElement;
 struct GeometryDraw;
+class SortScratch;
 
 // One visible element sub-mesh as the sort and the merge see it.
 struct DrawRecord
@@ -61,14 +62,26 @@ struct BatchJobData
     MinMaxAABB bounds;
 };
 
+// The last material a run of records looked up and whether it was loaded,
+// so a run of one material takes the object table's lock once.
+struct LoadedMaterialCache
+{
+    int32_t material = 0;
+    bool loaded = false;
+};
+
 // Fills rec from sub-mesh k of the element and decides whether it is drawn;
 // a drawn record holds a reference to the mesh data.
-void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, int32_t k, bool notWorld);
+void MakeDrawRecord(DrawRecord& rec, const CanvasElement& element, int32_t k, bool notWorld,
+                    LoadedMaterialCache* materials = nullptr);
 // Whether b must draw after a, when it overlaps it.
 bool DrawRecordsDiffer(const DrawRecord& a, const DrawRecord& b);
 // Orders n records by overlap depth, material, texture and sequence into out.
-// The records' sequences must be 0 .. n - 1.
-void SortDrawRecords(const DrawRecord* records, int32_t n, DrawRecord* out, float cellSize);
+// The records' sequences must be 0 .. n - 1. The scratch (the overlap grid
+// and the keys) is kept from sort to sort; one sort uses it at a time.
+void SortDrawRecords(const DrawRecord* records, int32_t n, DrawRecord* out, float cellSize, SortScratch& scratch);
+SortScratch* NewSortScratch();
+void DeleteSortScratch(SortScratch* scratch);
 // Merges sorted records into the data's batches and sub-batches and writes
 // one geometry draw per record. tint is the canvas alpha tint in 0..1.
 void BuildBatches(CanvasBatchData& data, const DrawRecord* records, GeometryDraw* draws, int32_t n,

@@ -80,6 +80,8 @@ void WriteDraw(const GeometryDraw& draw, CanvasVertex* const vertices, uint16_t*
     StrideIterator uv1 = ChannelOf(vertexData, kShaderChannelTexCoord1, kChannelFormatFloat, 2, first);
     StrideIterator tangent = ChannelOf(vertexData, kShaderChannelTangent, kChannelFormatFloat, 4, first);
     const NormalMatrix normalMatrix(draw.matrix);
+    uint8_t lastBytes[4] = {};
+    ColorRGBA32 lastColor(0, 0, 0, 0);
 
     for (int32_t k = 0; k < draw.vertexCount; ++k)
     {
@@ -101,9 +103,15 @@ void WriteDraw(const GeometryDraw& draw, CanvasVertex* const vertices, uint16_t*
         uint8_t bytes[4] = {255, 255, 255, 255};
         if (color.pointer != nullptr)
             std::memcpy(bytes, color.pointer + size_t(k) * color.stride, 4);
-        out.color = ColorRGBA32(
-            ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
-                       ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
+        // Vertices of one colour (most quads) convert it once.
+        if (k == 0 || std::memcmp(bytes, lastBytes, 4) != 0)
+        {
+            std::memcpy(lastBytes, bytes, 4);
+            lastColor = ColorRGBA32(
+                ColorRGBAf(ColorChannel(bytes[0], linear) * draw.color.r, ColorChannel(bytes[1], linear) * draw.color.g,
+                           ColorChannel(bytes[2], linear) * draw.color.b, bytes[3] / 255.0f * draw.color.a));
+        }
+        out.color = lastColor;
 
         out.uv0[0] = out.uv0[1] = 0.0f;
         if (uv0.pointer != nullptr)

@@ -1,6 +1,8 @@
 // A canvas update of 1,000 images and 200 texts (the fake text generator),
 // all marked dirty, against a plain loop that writes the same quads into the
-// same canvas renderers through the shared vertex helper and work mesh.
+// same canvas renderers through the shared vertex helper and work mesh; and
+// a whole canvas frame (graphic rebuilds, then the canvas's batches) where
+// nothing changed, against the same plain loop.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -91,6 +93,8 @@ public:
         s_Helper = VertexHelper::New();
     }
 
+    ::UI::Canvas& Canvas() { return *m_Canvas; }
+
     std::vector<Graphic*> graphics;
     std::vector<DerozEngine::CanvasRenderer*> renderers;
     std::vector<std::vector<UIVertex>> quads;
@@ -124,6 +128,23 @@ void BM_CanvasUpdateOfDirtyImagesAndTexts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (kImages + kTexts));
 }
 BENCHMARK(BM_CanvasUpdateOfDirtyImagesAndTexts)->Unit(benchmark::kMillisecond);
+
+// A frame of the same canvas where no graphic changed: the rebuild pass and
+// the canvas's batch update (with its job wait) find nothing to do.
+void BM_CanvasFrameNothingChanged(benchmark::State& state)
+{
+    CanvasUpdateScene& scene = GetScene();
+    scene.Canvas().UpdateBatches(false);
+    scene.Canvas().WaitForBatchJobs();
+    for (auto _ : state)
+    {
+        CanvasUpdateScene::Update();
+        scene.Canvas().UpdateBatches(false);
+        scene.Canvas().WaitForBatchJobs();
+    }
+    state.SetItemsProcessed(state.iterations() * (kImages + kTexts));
+}
+BENCHMARK(BM_CanvasFrameNothingChanged)->Unit(benchmark::kMicrosecond);
 
 // Peer: the same quads written into the same renderers.
 void BM_PlainQuadWritesIntoTheRenderers(benchmark::State& state)
@@ -160,6 +181,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("canvas update of 1,000 dirty images and 200 dirty texts vs plain quad writes",
                         "BM_CanvasUpdateOfDirtyImagesAndTexts", "BM_PlainQuadWritesIntoTheRenderers");
+    reporter.PrintRatio("canvas frame of the same 1,200 graphics where nothing changed vs plain quad writes",
+                        "BM_CanvasFrameNothingChanged", "BM_PlainQuadWritesIntoTheRenderers");
     benchmark::Shutdown();
     return 0;
 }
