@@ -4,10 +4,8 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
-bool ReportAudioKitResult(const int result, const char* sourceUnit, const int line, const char* callText)
+bool ReportAudioKitFailure(const int result, const char* sourceUnit, const int line, const char* callText)
 {
-    if (result == AudioKit::kOK)
-        return true;
     ErrorString(
         FormatString("%s(%d) : Error executing %s (%s)", sourceUnit, line, callText, AudioKit::GetErrorText(result)));
     return false;

@@ -211,8 +211,25 @@ private:
     // Play without a clip: the first custom filter's unit on a kit channel of
     // its own; false (logged) when the kit gives no channel.
     bool PlayFilterDSP(AudioManager& manager, AudioCustomFilter* filter, AudioKit::DSP* dsp);
-    void ApplySpatialParameters(SoundChannelInstance& channel, float distance);
-    void ApplyReverbZoneMix(SoundChannelInstance& channel, float distance);
+    // What a 3D refresh gives each channel of the source.
+    struct Refresh3D
+    {
+        Vector3f position;
+        AudioKit::Vector kitPosition;
+        AudioKit::Vector kitVelocity;
+        float spatialBlend;
+        // Of a full circle.
+        float spread;
+        float stereoPan;
+        float reverbZoneMix;
+        int roomLevel;
+    };
+    // The refresh's values at the transform's position and the active
+    // listener's distance; the first of a refresh takes its velocity.
+    void BeginRefresh3D(const Transform& transform, Refresh3D& refresh);
+    void ApplyRefresh3D(SoundChannelInstance& channel, const Refresh3D& refresh);
+    void ApplySpatialParameters(SoundChannelInstance& channel, const Refresh3D& refresh);
+    void ApplyReverbZoneMix(SoundChannelInstance& channel, const Refresh3D& refresh);
     void UpdateSpatializerMatrices();
     // Spatialize on: the configured spatializer's unit made and put into the
     // dry group's chain; off: the unit released.

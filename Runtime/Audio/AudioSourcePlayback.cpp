@@ -753,10 +753,28 @@ void AudioSource::FixedUpdate()
 
 void AudioSource::UpdateChannels3D()
 {
-    // One velocity per refresh: every channel gets the displacement since the
-    // previous refresh, not only the first one refreshed.
+    // One velocity and one set of listener-relative values per refresh: every
+    // channel gets the displacement since the previous refresh, not only the
+    // first one refreshed, and all stand at the game object's position.
     m_RefreshStarted = false;
-    ForEachChannel([this](SoundChannelInstance& channel, bool) { UpdateChannel3D(channel); });
+    Refresh3D refresh;
+    bool begun = false;
+    ForEachChannel(
+        [this, &refresh, &begun](SoundChannelInstance& channel, bool)
+        {
+            bool playing = false;
+            if (channel.isPlaying(&playing) == AudioKit::kErrInvalidHandle)
+                return;
+            if (!begun)
+            {
+                const Transform* const transform = GetTransformPtr();
+                if (transform == nullptr)
+                    return;
+                BeginRefresh3D(*transform, refresh);
+                begun = true;
+            }
+            ApplyRefresh3D(channel, refresh);
+        });
     m_RefreshStarted = false;
 }
 
@@ -768,29 +786,45 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     const Transform* const transform = GetTransformPtr();
     if (transform == nullptr)
         return;
-    const Vector3f position = transform->GetPosition();
+    Refresh3D refresh;
+    BeginRefresh3D(*transform, refresh);
+    ApplyRefresh3D(channel, refresh);
+}
+
+void AudioSource::BeginRefresh3D(const Transform& transform, Refresh3D& refresh)
+{
+    refresh.position = transform.GetPosition();
     if (!m_RefreshStarted)
     {
-        m_RefreshVelocity = (position - m_LastPosition) * AudioManager::GetInverseStepTime();
+        m_RefreshVelocity = (refresh.position - m_LastPosition) * AudioManager::GetInverseStepTime();
         m_RefreshStarted = true;
     }
-    const AudioKit::Vector kitPosition = KitVector(position);
-    const AudioKit::Vector kitVelocity = KitVector(m_RefreshVelocity);
-    channel.set3DAttributes(&kitPosition, &kitVelocity);
+    refresh.kitPosition = KitVector(refresh.position);
+    refresh.kitVelocity = KitVector(m_RefreshVelocity);
+    const AudioListener* const listener = GetActiveAudioListener();
+    const float distance = listener != nullptr ? Magnitude(refresh.position - listener->GetLastPosition()) : 0.0f;
+    refresh.spatialBlend = GetSpatialBlend(distance);
+    refresh.spread = GetSpreadDegrees(distance) / 360.0f;
+    refresh.stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
+    refresh.reverbZoneMix = GetReverbZoneMix(distance);
+    refresh.roomLevel = ReverbZoneMixToRoomLevel(refresh.reverbZoneMix);
+}
 
-    const float distance = GetListenerDistance();
-    ApplySpatialParameters(channel, distance);
-    ApplyReverbZoneMix(channel, distance);
+void AudioSource::ApplyRefresh3D(SoundChannelInstance& channel, const Refresh3D& refresh)
+{
+    channel.set3DAttributes(&refresh.kitPosition, &refresh.kitVelocity);
+    ApplySpatialParameters(channel, refresh);
+    ApplyReverbZoneMix(channel, refresh);
     UpdateSpatializerMatrices();
-    m_LastPosition = position;
+    m_LastPosition = refresh.position;
     SetVolume(m_Volume);
 }
 
-void AudioSource::ApplySpatialParameters(SoundChannelInstance& channel, const float distance)
+void AudioSource::ApplySpatialParameters(SoundChannelInstance& channel, const Refresh3D& refresh)
 {
-    const float spatialBlendLevel = GetSpatialBlend(distance);
-    const float spread = GetSpreadDegrees(distance) / 360.0f;
-    const float stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
+    const float spatialBlendLevel = refresh.spatialBlend;
+    const float spread = refresh.spread;
+    const float stereoPan = refresh.stereoPan;
     if (m_SpatializerDSP != nullptr)
     {
         // The plugin pans: the kit's own 3D panning is neutralised.
@@ -812,15 +846,14 @@ void AudioSource::ApplySpatialParameters(SoundChannelInstance& channel, const fl
     }
 }
 
-void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, const float distance)
+void AudioSource::ApplyReverbZoneMix(SoundChannelInstance& channel, const Refresh3D& refresh)
 {
-    const float level = GetReverbZoneMix(distance);
     AudioKit::ReverbChannelProperties props{};
     SOURCE_KIT_CALL(channel.getReverbProperties(&props));
-    props.room = ReverbZoneMixToRoomLevel(level);
+    props.room = refresh.roomLevel;
     SOURCE_KIT_CALL(channel.setReverbProperties(&props));
     if (m_SpatializerData != nullptr)
-        m_SpatializerData->reverbZoneMix = level;
+        m_SpatializerData->reverbZoneMix = refresh.reverbZoneMix;
 }
 
 void AudioSource::UpdateSpatializerMatrices()
