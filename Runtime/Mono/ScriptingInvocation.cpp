@@ -160,7 +160,13 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* n
 
 ScriptingObject ScriptingInvocation::Invoke(ScriptingException* exceptionOut)
 {
-    return InvokeWith(m_Arguments.GetArgumentPointers(), exceptionOut);
+    // Beyond kMaxArguments parameters InvokeWith refuses the call unread.
+    const ManagedMethod* const resolved = method.method;
+    const size_t parameters = resolved != nullptr ? resolved->parameters.size() : 0;
+    const int pointers = parameters < static_cast<size_t>(ScriptingArguments::kMaxArguments)
+                             ? static_cast<int>(parameters)
+                             : ScriptingArguments::kMaxArguments;
+    return InvokeWith(m_Arguments.GetArgumentPointers(pointers), exceptionOut);
 }
 
 bool ScriptingInvocation::Check() const

@@ -39,7 +39,9 @@ public:
         kIntPtr = 9,
     };
 
-    ScriptingArguments() : m_Values{}, m_Arguments{}, m_Count(0) {}
+    // Only the claimed slots are written (a call fills three of ten, say);
+    // the pointers past them are nulled when asked for.
+    ScriptingArguments() : m_Count(0) {}
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 
@@ -77,8 +79,14 @@ public:
     int GetCount() const { return m_Count; }
     Kind GetKind(int index) const { return static_cast<Kind>(m_Kinds[index]); }
     // One pointer per parameter, as the runtime's invoke expects: to the value
-    // for value kinds, the object itself for references.
-    void** GetArgumentPointers() { return m_Arguments; }
+    // for value kinds, the object itself for references; null past the
+    // arguments added, up to parameterCount (at most kMaxArguments).
+    void** GetArgumentPointers(const int parameterCount = kMaxArguments)
+    {
+        for (int slot = m_Count; slot < parameterCount; ++slot)
+            m_Arguments[slot] = nullptr;
+        return m_Arguments;
+    }
 
 private:
     union ValueCell
@@ -101,6 +109,8 @@ private:
         const int slot = m_Count++;
         m_Kinds[slot] = kind;
         m_Arguments[slot] = &m_Values[slot];
+        // A narrower value leaves the rest of its cell zero.
+        m_Values[slot].int64 = 0;
         return &m_Values[slot];
     }
     void RefuseArgument() const;
