@@ -245,12 +245,21 @@ bool AnimatorController::IsLoadedDataValid() const
         return false;
     }
     const uint64_t indexCount = m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.size();
+    const StateKey* previous = nullptr;
     for (const auto& [key, range] : m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges)
     {
         if (uint64_t(range.m_StartIndex) + range.m_Count > indexCount)
         {
             return false;
         }
+        // Looked up by binary search: keys strictly ascending by state, then layer.
+        if (previous != nullptr &&
+            !(previous->m_StateID < key.m_StateID ||
+              (previous->m_StateID == key.m_StateID && previous->m_LayerIndex < key.m_LayerIndex)))
+        {
+            return false;
+        }
+        previous = &key;
     }
     for (const uint32_t index : m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices)
     {

@@ -78,11 +78,11 @@ void FillSample(StoredController& stored)
         pointer.SetInstanceID(clip * 10);
         stored.m_AnimationClips.push_back(pointer);
     }
-    // Stored out of key order on purpose: the ranges keep their order.
-    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.push_back(
-        {{NameID("Locomotion"), 0}, {0, 1}});
+    // In key order (state hash, then layer), as the lookup's binary search needs.
     stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.push_back(
         {{NameID("Idle"), 0}, {1, 1}});
+    stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.push_back(
+        {{NameID("Locomotion"), 0}, {0, 1}});
     stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.push_back(0);
     stored.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.push_back(0);
     PPtr<MonoBehaviour> behaviour;
@@ -237,7 +237,7 @@ TEST_F(AnimatorControllerTests, TheSampleRoundTripsByteForByteInEveryKind)
         EXPECT_EQ(controller->GetStringFromID(NameID("Jump")), "Jump");
         EXPECT_EQ(controller->GetStringFromID(12345), "");
         EXPECT_EQ(controller->GetBehaviourDescription().m_StateMachineBehaviourRanges[0].first.m_StateID,
-                  NameID("Locomotion"));
+                  NameID("Idle"));
         Object::DeleteLocked(controller);
     }
 
@@ -319,7 +319,67 @@ TEST_F(AnimatorControllerTests, IndicesOutsideTheDataRefuseTheBlob)
          }},
         {"default state", [](StoredController& s) { s.m_Controller->m_StateMachineArray[1]->m_DefaultState = 1; }},
         {"behaviour range", [](StoredController& s)
-         { s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[1].second.m_Count = 2; }},
+         { s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[1].second.m_Count = 3; }},
+        {"behaviour ranges out of key order",
+         [](StoredController& s)
+         {
+             std::swap(s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[0],
+                       s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[1]);
+         }},
+        {"behaviour ranges with one key twice",
+         [](StoredController& s)
+         {
+             auto& ranges = s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges;
+             ranges[1].first = ranges[0].first;
+         }},
+        {"motion sets of a state",
+         [](StoredController& s) { s.m_Controller->m_StateMachineArray[0]->m_MotionSetCount = 2; }},
+        {"child not after its parent",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_ChildIndices[0] = 0;
+         }},
+        {"thresholds of the children",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_Blend1dData->m_ChildThresholdArray.m_Size = 1;
+         }},
+        {"positions of the children",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[2]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_Blend2dData->m_ChildPositionArray.m_Size = 2;
+         }},
+        {"neighbour",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[2]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_Blend2dData->m_ChildNeighborListArray[0]
+                 .m_NeighborArray[0] = 3;
+         }},
+        {"blend type",
+         [](StoredController& s)
+         {
+             s.m_Controller->m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_BlendType = 5;
+         }},
         {"behaviour index",
          [](StoredController& s) { s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices[0] = 1; }},
     };

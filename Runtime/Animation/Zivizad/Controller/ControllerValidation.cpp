@@ -30,21 +30,67 @@ bool AreTransitionsValid(const BlobArray<OffsetPtr<TransitionConstant>>& transit
     return true;
 }
 
+// The arrays a node's blend type reads hold one entry per child (pairs: per ordered pair).
+bool IsBlendNodeDataValid(const BlendTreeNodeConstant& node)
+{
+    const uint64_t count = node.m_ChildIndices.size();
+    switch (node.m_BlendType)
+    {
+    case 0:
+        return !node.m_Blend1dData.IsNull() && node.m_Blend1dData->m_ChildThresholdArray.size() == count;
+    case 1:
+    case 2:
+    case 3:
+    {
+        if (node.m_Blend2dData.IsNull())
+            return false;
+        const Blend2dDataConstant& data = *node.m_Blend2dData;
+        if (data.m_ChildPositionArray.size() != count)
+            return false;
+        if (node.m_BlendType == 2 && data.m_ChildMagnitudeArray.size() != count)
+            return false;
+        if (node.m_BlendType != 1 &&
+            (data.m_ChildPairVectorArray.size() != count * count ||
+             data.m_ChildPairAvgMagInvArray.size() != count * count || data.m_ChildNeighborListArray.size() != count))
+            return false;
+        for (const MotionNeighborList& list : data.m_ChildNeighborListArray)
+        {
+            for (const uint32_t neighbour : list.m_NeighborArray)
+            {
+                if (neighbour >= count)
+                    return false;
+            }
+        }
+        return true;
+    }
+    case 4:
+        return !node.m_BlendDirectData.IsNull() && node.m_BlendDirectData->m_ChildBlendEventIDArray.size() == count;
+    default:
+        return false;
+    }
+}
+
 bool IsBlendTreeValid(const BlendTreeConstant& tree, const uint32_t clipCount)
 {
     const uint32_t nodeCount = tree.m_NodeArray.size();
-    for (const OffsetPtr<BlendTreeNodeConstant>& node : tree.m_NodeArray)
+    for (uint32_t index = 0; index < nodeCount; ++index)
     {
+        const OffsetPtr<BlendTreeNodeConstant>& node = tree.m_NodeArray[index];
         if (node.IsNull() || (node->m_ClipID != kNoClip && node->m_ClipID >= clipCount))
         {
             return false;
         }
+        // Children come after their parent.
         for (const uint32_t child : node->m_ChildIndices)
         {
-            if (child >= nodeCount)
+            if (child >= nodeCount || child <= index)
             {
                 return false;
             }
+        }
+        if (!node->m_ChildIndices.empty() && !IsBlendNodeDataValid(*node))
+        {
+            return false;
         }
     }
     return true;
@@ -53,6 +99,10 @@ bool IsBlendTreeValid(const BlendTreeConstant& tree, const uint32_t clipCount)
 bool IsStateValid(const StateConstant& state, const StateMachineConstant& machine, const uint32_t clipCount)
 {
     if (!AreTransitionsValid(state.m_TransitionConstantArray, machine))
+    {
+        return false;
+    }
+    if (state.m_BlendTreeConstantIndexArray.size() != machine.m_MotionSetCount)
     {
         return false;
     }
