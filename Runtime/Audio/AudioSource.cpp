@@ -75,7 +75,8 @@ AudioSource::AudioSource(const MemoryLabel label)
       m_BypassReverbZones(false), m_NeedsLegacyConversion(false), m_dryGroup(nullptr), m_wetGroup(nullptr),
       m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr), m_SpatializerData(nullptr), m_Paused(false), m_PauseDSPClock(0),
       m_HasScheduledStart(false), m_HasScheduledEnd(false), m_LastPosition(0.0f, 0.0f, 0.0f), m_UpdateMode(0),
-      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false)
+      m_RefreshVelocity(0.0f, 0.0f, 0.0f), m_RefreshStarted(false), m_HasRoomLevel(false), m_RoomLevelMix(0.0f),
+      m_RoomLevel(0)
 {
     // A new source is fully 3D until it is loaded or reset.
     SetSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);

@@ -260,4 +260,8 @@ private:
     // The velocity of the current refresh, shared by all channels of a source.
     Vector3f m_RefreshVelocity;
     bool m_RefreshStarted;
+    // The last reverb mix a refresh converted and its room level.
+    bool m_HasRoomLevel;
+    float m_RoomLevelMix;
+    int m_RoomLevel;
 };

@@ -807,7 +807,15 @@ void AudioSource::BeginRefresh3D(const Transform& transform, Refresh3D& refresh)
     refresh.spread = GetSpreadDegrees(distance) / 360.0f;
     refresh.stereoPan = Clamp(m_Pan2D, -1.0f, 1.0f);
     refresh.reverbZoneMix = GetReverbZoneMix(distance);
-    refresh.roomLevel = ReverbZoneMixToRoomLevel(refresh.reverbZoneMix);
+    // The room level of the previous refresh's mix is kept: the mix changes
+    // only with the distance on a curve of more than one key.
+    if (!m_HasRoomLevel || !(refresh.reverbZoneMix == m_RoomLevelMix))
+    {
+        m_RoomLevelMix = refresh.reverbZoneMix;
+        m_RoomLevel = ReverbZoneMixToRoomLevel(refresh.reverbZoneMix);
+        m_HasRoomLevel = true;
+    }
+    refresh.roomLevel = m_RoomLevel;
 }
 
 void AudioSource::ApplyRefresh3D(SoundChannelInstance& channel, const Refresh3D& refresh)

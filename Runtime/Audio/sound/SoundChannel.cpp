@@ -524,11 +524,6 @@ SoundChannel SoundChannel::Create(const SoundHandle& handle, const bool paused)
     return SoundChannel(instance->GetWeakData());
 }
 
-SoundChannelInstance* SoundChannel::GetInstance() const
-{
-    return m_Data != nullptr ? m_Data->GetTarget() : nullptr;
-}
-
 SoundChannelInstance* SoundChannel::operator->() const
 {
     CheckSoundMainThread("SoundChannelInstance *SoundChannel::operator->() const");

@@ -168,7 +168,7 @@ public:
     static SoundChannel Create(const SoundHandle& handle, bool paused);
 
     SoundChannelInstance* operator->() const;
-    SoundChannelInstance* GetInstance() const;
+    SoundChannelInstance* GetInstance() const { return m_Data != nullptr ? m_Data->GetTarget() : nullptr; }
     bool IsNull() const { return GetInstance() == nullptr; }
 
 private:

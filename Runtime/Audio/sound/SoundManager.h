@@ -48,11 +48,11 @@ template <class T>
 class WeakPtr
 {
 public:
-    class SharedData : public WeakPtrSharedData
+    class SharedData final : public WeakPtrSharedData
     {
     public:
         SharedData(const MemoryLabel label, T* target) : WeakPtrSharedData(label), m_Target(target) {}
-        virtual T* GetTarget() const { return m_Target; }
+        T* GetTarget() const { return m_Target; }
         void ClearTarget() { m_Target = nullptr; }
 
     private:
