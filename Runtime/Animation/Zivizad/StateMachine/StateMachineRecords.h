@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineConstant.h"
+#include "Runtime/Core/Blob/Allocator.h"
+#include "Runtime/Core/Blob/OffsetPtr.h"
+
+class AnimationPlayable;
+
+// The per-Animator state of a state machine (current and next state, times, transition
+// progress), its per-update output and workspace, and the small lookups of its update.
+namespace zivizad
+{
+struct BlendTreeInput;
+struct BlendTreeOutput;
+struct BlendTreeWorkspace;
+struct ValueArrayConstant;
+
+// Sets of state-machine behaviour messages; kNoStateMessage means none.
+constexpr int32_t kStateEnterMessages = 25;
+constexpr int32_t kStateExitMessages = 26;
+constexpr int32_t kStateUpdateMessages = 28;
+constexpr int32_t kNoStateMessage = 128;
+
+// Transition types: started, through an entry selector, through an exit selector.
+constexpr int32_t kTransitionStarted = 1;
+constexpr int32_t kTransitionThroughEntry = 2;
+constexpr int32_t kTransitionThroughExit = 4;
+
+struct StateMachineMemory
+{
+    uint32_t m_MotionSetCount;
+    OffsetPtr<float> m_MotionSetAutoWeightArray; // one per motion set
+    int32_t m_CurrentStateIndex;
+    int32_t m_NextStateIndex;
+    int32_t m_ExitStateIndex;
+    int32_t m_TransitionIndex;            // -1: none running
+    int32_t m_TransitionSourceStateIndex; // -1: the any-state list, else that state's
+    int32_t m_TransitionType;
+    float m_CurrentStatePreviousTime;
+    float m_NextStatePreviousTime;
+    float m_CurrentStateDuration;
+    float m_NextStateDuration;
+    float m_ExitStateDuration;
+    float m_CurrentStateSpeedModifier;
+    float m_NextStateSpeedModifier;
+    float m_ExitStateSpeedModifier;
+    float m_TransitionStartTime;
+    float m_TransitionTime;
+    float m_TransitionDuration;
+    float m_TransitionOffset;
+    bool m_InInterruptedTransition;
+    bool m_InTransition;
+    bool m_InDynamicTransition;
+    bool m_ActiveGotoState;
+    bool m_FixedTransition;
+    bool m_PromotePending; // not serialized
+};
+
+struct StateMachineOutput
+{
+    bool m_IKOnFeet;
+    int32_t m_CurrentStateMessages;
+    int32_t m_NextStateMessages;
+    AnimationPlayable** m_LayerPlayables; // one per motion set, set by the caller
+    bool m_Interrupted;
+};
+
+struct MotionSetBlendTrees
+{
+    BlendTreeInput** m_Inputs;
+    BlendTreeOutput** m_Outputs;
+    BlendTreeWorkspace** m_Workspaces;
+    uint32_t m_Count;
+};
+
+struct StateMachineWorkspace
+{
+    MotionSetBlendTrees* m_BlendTrees;
+    const ValueArrayConstant* m_Parameters; // set by the caller before each update
+    uint8_t* m_ConsumedTriggers;            // one byte per bool or trigger value, set likewise
+    uint32_t m_ConsumedTriggerCount;
+};
+
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);
+void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
+StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t nodeCount,
+                                             memory::Allocator& allocator);
+void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+// Blend-tree records for every motion set: outputs with room for leafCount leaves,
+// workspaces for the largest tree of the state machine.
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCount,
+                                                   memory::Allocator& allocator);
+void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
+
+// The state's motion of a motion set; null without one.
+const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet);
+// The first state whose full path, path or name (compared in this order) is the identifier; -1.
+int32_t FindStateByID(const StateMachineConstant& constant, uint32_t id);
+const TransitionConstant* GetActiveTransition(const StateMachineConstant& constant, const StateMachineMemory& memory);
+// Transitions of the current state's list (1), the next state's (2) or the any-state list.
+uint32_t TransitionListCount(int32_t list, const StateMachineConstant& constant, const StateMachineMemory& memory);
+// Where the running transition's list stands among the lists tried for interruption; -1.
+int32_t InterruptionListPosition(int32_t interruptionSource, int32_t sourceKind);
+// Marks the triggers that conditions of mode 1 test as consumed.
+void MarkConsumedTriggers(const OffsetPtr<ConditionConstant>* conditions, uint32_t count,
+                          const ValueArrayConstant* parameters, StateMachineWorkspace& workspace);
+} // namespace zivizad
