@@ -1,0 +1,140 @@
+#include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
+
+#include <algorithm>
+
+#include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Memory/CreateRules.h"
+#include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
+
+namespace zivizad
+{
+namespace
+{
+template <class T>
+T* ZeroedArray(memory::Allocator& allocator, const uint32_t count, const uint64_t alignment)
+{
+    return static_cast<T*>(memory::AllocateZeroedArray(allocator, count, sizeof(T), alignment));
+}
+
+void FreeControllerBlock(void* const block, memory::Allocator& allocator)
+{
+    if (block != nullptr)
+        allocator.Free(block);
+}
+
+// The largest blend tree of a state machine, a missing motion counting 0.
+uint32_t LargestTreeOf(const StateMachineConstant& machine)
+{
+    uint32_t largest = 0;
+    for (const OffsetPtr<StateConstant>& state : machine.m_StateConstantArray)
+    {
+        for (uint32_t set = 0; !state.IsNull() && set < machine.m_MotionSetCount; ++set)
+        {
+            if (const BlendTreeConstant* const tree = GetStateBlendTree(*state, set))
+                largest = std::max(largest, tree->m_NodeArray.size());
+        }
+    }
+    return largest;
+}
+} // namespace
+
+ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerMemory* const memory = memory::NewRecord<ControllerMemory>(allocator, alignof(ControllerMemory));
+    const uint32_t machines = constant.m_StateMachineArray.size();
+    const uint32_t layers = constant.m_LayerArray.size();
+    memory->m_StateMachineCount = machines;
+    memory->m_LayerCount = layers;
+    OffsetPtr<StateMachineMemory>* const memories =
+        ZeroedArray<OffsetPtr<StateMachineMemory>>(allocator, machines, alignof(OffsetPtr<StateMachineMemory>));
+    memory->m_StateMachineMemory.Set(memories);
+    float* const weights = ZeroedArray<float>(allocator, layers, 4);
+    memory->m_LayerWeights.Set(weights);
+    if (!constant.m_Values.IsNull())
+    {
+        ValueArray* const values = CreateValueArray(*constant.m_Values, allocator);
+        if (!constant.m_DefaultValues.IsNull())
+            ValueArrayCopy(*constant.m_DefaultValues, *values);
+        memory->m_Values.Set(values);
+    }
+    for (uint32_t layer = 0; layer < layers; ++layer)
+        weights[layer] = constant.m_LayerArray[layer]->m_DefaultWeight;
+    for (uint32_t machine = 0; machine < machines; ++machine)
+        memories[machine].Set(CreateStateMachineMemory(*constant.m_StateMachineArray[machine], allocator));
+    return memory;
+}
+
+void DestroyControllerMemory(ControllerMemory* const memory, memory::Allocator& allocator)
+{
+    if (memory == nullptr)
+        return;
+    OffsetPtr<StateMachineMemory>* const memories = memory->m_StateMachineMemory.Get();
+    for (uint32_t machine = 0; memories != nullptr && machine < memory->m_StateMachineCount; ++machine)
+        DestroyStateMachineMemory(memories[machine].Get(), allocator);
+    if (!memory->m_Values.IsNull())
+        DestroyValueArray(memory->m_Values.Get(), allocator);
+    FreeControllerBlock(memory->m_LayerWeights.Get(), allocator);
+    FreeControllerBlock(memories, allocator);
+    allocator.Free(memory);
+}
+
+uint32_t CountConsumableValues(const ControllerConstant& constant)
+{
+    if (constant.m_Values.IsNull())
+        return 0;
+    const ValueArrayConstant& values = *constant.m_Values;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < values.m_Count; ++i)
+    {
+        const uint32_t type = values.m_Values.Get()[i].m_Type;
+        if (type == kBoolValue || type == kTriggerValue)
+            ++count;
+    }
+    return count;
+}
+
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerWorkspace* const workspace =
+        memory::NewRecord<ControllerWorkspace>(allocator, alignof(ControllerWorkspace));
+    const uint32_t machines = constant.m_StateMachineArray.size();
+    workspace->m_StateMachineCount = machines;
+    workspace->m_StateMachineWorkspace =
+        ZeroedArray<StateMachineWorkspace*>(allocator, machines, alignof(StateMachineWorkspace*));
+    workspace->m_StateMachineOutput =
+        ZeroedArray<StateMachineOutput*>(allocator, machines, alignof(StateMachineOutput*));
+    uint32_t motionSets = 0;
+    for (const OffsetPtr<StateMachineConstant>& machine : constant.m_StateMachineArray)
+        motionSets = std::max(motionSets, machine->m_MotionSetCount);
+    workspace->m_MotionSetValues = ZeroedArray<int32_t>(allocator, motionSets, 4);
+    for (uint32_t i = 0; i < machines; ++i)
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[i];
+        const uint32_t nodes = LargestTreeOf(machine);
+        workspace->m_StateMachineOutput[i] = CreateStateMachineOutput(machine, nodes, allocator);
+        workspace->m_StateMachineWorkspace[i] = CreateStateMachineWorkspace(machine, nodes, allocator);
+    }
+    const uint32_t consumable = CountConsumableValues(constant);
+    workspace->m_ConsumedTriggers = consumable != 0 ? ZeroedArray<uint8_t>(allocator, consumable, 1) : nullptr;
+    return workspace;
+}
+
+void DestroyControllerWorkspace(ControllerWorkspace* const workspace, memory::Allocator& allocator)
+{
+    if (workspace == nullptr)
+        return;
+    for (uint32_t i = 0; i < workspace->m_StateMachineCount; ++i)
+    {
+        if (workspace->m_StateMachineOutput != nullptr)
+            DestroyStateMachineOutput(workspace->m_StateMachineOutput[i], allocator);
+        if (workspace->m_StateMachineWorkspace != nullptr)
+            DestroyStateMachineWorkspace(workspace->m_StateMachineWorkspace[i], allocator);
+    }
+    FreeControllerBlock(workspace->m_MotionSetValues, allocator);
+    FreeControllerBlock(workspace->m_ConsumedTriggers, allocator);
+    FreeControllerBlock(workspace->m_StateMachineWorkspace, allocator);
+    FreeControllerBlock(workspace->m_StateMachineOutput, allocator);
+    allocator.Free(workspace);
+}
+} // namespace zivizad
