@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "Platform/GameController/GameController.h"
@@ -92,10 +94,18 @@ bool SDLWindowEventSource::Open(const char* title)
         ErrorString(FormatString("No window can be opened: %s", SDL_GetError()));
         return false;
     }
+    // The window shows the screen's pixels (its points at its scale), made
+    // smaller to fit the display when it would not.
     const CGRect screen = UIScreen::bounds();
-    m_Window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(screen.size.width),
-                         static_cast<int>(screen.size.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    double scale = UIScreen::scale() > 0.0 ? UIScreen::scale() : 1.0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && screen.size.width > 0.0 &&
+        screen.size.height > 0.0)
+        scale = std::min({scale, usable.w / screen.size.width, usable.h / screen.size.height});
+    const int windowWidth = std::max(1, static_cast<int>(std::lround(screen.size.width * scale)));
+    const int windowHeight = std::max(1, static_cast<int>(std::lround(screen.size.height * scale)));
+    m_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (m_Window == nullptr)
     {
         ErrorString(FormatString("No window can be opened: %s", SDL_GetError()));
@@ -349,6 +359,10 @@ bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_Window, &width, &height);
+    // Window pixels to the screen's points, whatever size the window has.
+    const CGRect screen = UIScreen::bounds();
+    const double toPointsX = width > 0 ? screen.size.width / width : 1.0;
+    const double toPointsY = height > 0 ? screen.size.height / height : 1.0;
     switch (event.type)
     {
     case SDL_TEXTINPUT:
@@ -384,12 +398,13 @@ bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
             return false;
         m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-        DeliverTouch(0, m_MouseDown ? UITouchPhaseBegan : UITouchPhaseEnded, event.button.x, event.button.y);
+        DeliverTouch(0, m_MouseDown ? UITouchPhaseBegan : UITouchPhaseEnded, event.button.x * toPointsX,
+                     event.button.y * toPointsY);
         return true;
     case SDL_MOUSEMOTION:
         if (!m_MouseDown || event.motion.which == SDL_TOUCH_MOUSEID)
             return false;
-        DeliverTouch(0, UITouchPhaseMoved, event.motion.x, event.motion.y);
+        DeliverTouch(0, UITouchPhaseMoved, event.motion.x * toPointsX, event.motion.y * toPointsY);
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -401,7 +416,7 @@ bool SDLWindowEventSource::DeliverInputEvent(const SDL_Event& event)
         const int phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
                           : event.type == SDL_FINGERUP ? UITouchPhaseEnded
                                                        : UITouchPhaseMoved;
-        DeliverTouch(finger, phase, event.tfinger.x * width, event.tfinger.y * height);
+        DeliverTouch(finger, phase, event.tfinger.x * screen.size.width, event.tfinger.y * screen.size.height);
         if (event.type == SDL_FINGERUP)
             m_FingerUsed[finger] = false;
         return true;
