@@ -10,7 +10,10 @@
 #include "Runtime/Animation/Bindings/ClipBindingSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Zivizad/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Zivizad/Memory/ValueArray.h"
+#include "Runtime/Animation/Zivizad/StateMachine/BlendTreeEvaluation.h"
+#include "Runtime/Animation/Zivizad/StateMachine/StateMachineRecords.h"
 #include "Runtime/Core/Blob/ChainedAllocator.h"
 #include "Runtime/Serialize/Blob/BlobTransfer.h"
 #include "Tests/Fuzz/Animation/FuzzBlobAllocator.h"
@@ -135,6 +138,55 @@ void BuildBindingSet(const ControllerConstant& controller)
     DestroyClipBindingSet(set, heap);
 }
 
+// The controller's memory and workspace, every motion of every state weighed with float
+// parameters taken from the input (NaN and infinities included), and the triggers its
+// transitions consume.
+void EvaluateMotions(const ControllerConstant& controller, const std::vector<uint8_t>& bytes)
+{
+    memory::ChainedAllocator heap(4096);
+    ControllerMemory* const memory = CreateControllerMemory(controller, heap);
+    ControllerWorkspace* const workspace = CreateControllerWorkspace(controller, heap);
+    ValueArray* const values = memory->m_Values.IsNull() ? nullptr : memory->m_Values.Get();
+    for (uint32_t i = 0; values != nullptr && i < values->m_FloatCount; ++i)
+    {
+        uint8_t word[4];
+        for (uint32_t b = 0; b < 4; ++b)
+            word[b] = bytes[(i * 4 + b) % bytes.size()];
+        std::memcpy(&values->m_FloatValues.Get()[i], word, sizeof(float));
+    }
+    const uint32_t consumable = CountConsumableValues(controller);
+    const ValueArrayConstant* const parameters = controller.m_Values.IsNull() ? nullptr : controller.m_Values.Get();
+    for (uint32_t m = 0; m < controller.m_StateMachineArray.size(); ++m)
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[m];
+        StateMachineWorkspace& machineWorkspace = *workspace->m_StateMachineWorkspace[m];
+        machineWorkspace.m_ConsumedTriggers = workspace->m_ConsumedTriggers;
+        machineWorkspace.m_ConsumedTriggerCount = consumable;
+        const MotionSetBlendTrees& trees = *machineWorkspace.m_BlendTrees;
+        for (const OffsetPtr<StateConstant>& state : machine.m_StateConstantArray)
+        {
+            for (uint32_t set = 0; set < trees.m_Count; ++set)
+            {
+                const BlendTreeConstant* const tree = GetStateBlendTree(*state, set);
+                if (tree == nullptr)
+                    continue;
+                trees.m_Inputs[set]->m_Constant = parameters;
+                trees.m_Inputs[set]->m_Values = values;
+                EvaluateBlendTree(*tree, *trees.m_Inputs[set], *trees.m_Outputs[set], *trees.m_Workspaces[set], nullptr,
+                                  0);
+                for (uint32_t leaf = 0; leaf < trees.m_Outputs[set]->m_LeafCount; ++leaf)
+                    g_Sink = g_Sink + static_cast<uint32_t>(trees.m_Outputs[set]->m_Leaves[leaf].m_ClipIndex);
+            }
+            for (const OffsetPtr<TransitionConstant>& transition : state->m_TransitionConstantArray)
+                MarkConsumedTriggers(transition->m_ConditionConstantArray.begin(),
+                                     transition->m_ConditionConstantArray.size(), parameters, machineWorkspace);
+        }
+        g_Sink = g_Sink + static_cast<uint32_t>(FindStateByID(machine, g_Sink));
+    }
+    DestroyControllerWorkspace(workspace, heap);
+    DestroyControllerMemory(memory, heap);
+}
+
 // States and nodes as version 1 stored them.
 void StoreTreeAsVersion1Nodes(TypeTree& tree)
 {
@@ -168,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size)
     {
         Follow(*stored.m_Controller);
         BuildBindingSet(*stored.m_Controller);
+        EvaluateMotions(*stored.m_Controller, bytes);
     }
     return 0;
 }

@@ -332,6 +332,13 @@ TEST_F(AnimatorControllerTests, IndicesOutsideTheDataRefuseTheBlob)
              auto& ranges = s.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges;
              ranges[1].first = ranges[0].first;
          }},
+        {"motion sets beyond the layers",
+         [](StoredController& s)
+         {
+             zivizad::StateMachineConstant& machine = *s.m_Controller->m_StateMachineArray[1];
+             machine.m_MotionSetCount = 3;
+             machine.m_StateConstantArray.m_Size = 0;
+         }},
         {"motion sets of a state",
          [](StoredController& s) { s.m_Controller->m_StateMachineArray[0]->m_MotionSetCount = 2; }},
         {"child not after its parent",

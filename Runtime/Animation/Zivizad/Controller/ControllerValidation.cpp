@@ -165,7 +165,9 @@ bool ValidateControllerConstant(const ControllerConstant& controller, const uint
     const uint32_t machineCount = controller.m_StateMachineArray.size();
     for (const OffsetPtr<StateMachineConstant>& machine : controller.m_StateMachineArray)
     {
-        if (machine.IsNull() || !IsStateMachineValid(*machine, clipCount))
+        // A motion set per layer at most: the owning layer and the layers synced to it.
+        if (machine.IsNull() || machine->m_MotionSetCount > controller.m_LayerArray.size() ||
+            !IsStateMachineValid(*machine, clipCount))
         {
             return false;
         }
