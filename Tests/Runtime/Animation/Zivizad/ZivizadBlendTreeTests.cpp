@@ -266,3 +266,34 @@ TEST_F(ZivizadBlendTreeTest, EvaluationListsWeightedLeavesWithTheBlendedDuration
     DestroyBlendTreeWorkspace(workspace, m_Heap);
     DestroyBlendTreeOutput(output, m_Heap);
 }
+
+TEST_F(ZivizadBlendTreeTest, FreeformDirectionalBandsFollowTheAngleAndShareWhenNothingWeighs)
+{
+    // Children on the x and y axes; each pair's vector is its angle difference.
+    constexpr float kQuarter = 1.5707964f;
+    Blend2dDataConstant& data = *New<Blend2dDataConstant>();
+    Fill(data.m_ChildPositionArray, std::vector<Vector2f>{{1, 0}, {0, 1}});
+    Fill(data.m_ChildMagnitudeArray, std::vector<float>{1, 1});
+    Fill(data.m_ChildPairVectorArray, std::vector<Vector2f>{{0, 0}, {-kQuarter, 0}, {kQuarter, 0}, {0, 0}});
+    Fill(data.m_ChildPairAvgMagInvArray, std::vector<float>(4, 1.0f));
+    MotionNeighborList* const neighbours = Allocate(data.m_ChildNeighborListArray, 2);
+    Fill(neighbours[0].m_NeighborArray, std::vector<uint32_t>{1});
+    Fill(neighbours[1].m_NeighborArray, std::vector<uint32_t>{0});
+    const struct
+    {
+        Vector2f point;
+        std::vector<float> expected;
+    } cases[] = {
+        {{1, 0}, {1, 0}},
+        {{0, 1}, {0, 1}},
+        {{0.70710678f, 0.70710678f}, {0.5f, 0.5f}},
+        {{0, 0}, {0.5f, 0.5f}}, // every band closes: shared equally
+    };
+    Vector2f polar[2];
+    for (const auto& row : cases)
+    {
+        std::vector<float> weights(2, -1.0f);
+        ComputeBlend2dFreeformDirectional(data, 2, row.point.x, row.point.y, polar, weights.data());
+        ExpectWeights(weights, row.expected, "freeform directional");
+    }
+}
