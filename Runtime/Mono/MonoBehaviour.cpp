@@ -196,11 +196,12 @@ bool MonoBehaviour::CallMethod(const ScriptingMethod method)
     // The per-frame path: the table's methods take no parameters and the
     // instance is live, so the resolved invoke is made inline, without an
     // argument block.
+    const int32_t instanceID = GetInstanceID();
     ScriptingException exception = nullptr;
     ManagedMethodInvokeResolved(method.method, instance, nullptr, &exception);
     if (exception == nullptr)
         return true;
-    LogBehaviourException(exception, GetInstanceID());
+    LogBehaviourException(exception, instanceID);
     return false;
 }
 
@@ -458,12 +459,14 @@ inline void MonoBehaviour::CallUpdateMessage(const int index, BehaviourUpdateSlo
     // behaviour): the pass calls the method directly from now on. The class,
     // table and start flag change only while the behaviour is out of its
     // managers, the instance only through SetCachedScriptingObject.
+    // The ID is taken before the call: a script may destroy its behaviour at once.
+    const int32_t instanceID = GetInstanceID();
     if (m_DidStart && m_ScriptCache != nullptr && !m_ScriptCache->IsStateMachineBehaviour())
-        slot.SetScriptCall(method.method, instance, GetInstanceID());
+        slot.SetScriptCall(method.method, instance, instanceID);
     ScriptingException exception = nullptr;
     ManagedMethodInvokeResolved(method.method, instance, nullptr, &exception);
     if (exception != nullptr)
-        LogBehaviourException(exception, GetInstanceID());
+        LogBehaviourException(exception, instanceID);
 }
 
 void MonoBehaviour::SetCachedScriptingObject(void* const wrapper)
@@ -621,10 +624,11 @@ void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
     if (onRenderImage.IsNull())
         return;
     void* arguments[] = {GetOrCreateScriptingWrapper(source), GetOrCreateScriptingWrapper(destination)};
+    const int32_t instanceID = GetInstanceID();
     ScriptingException exception = nullptr;
     ScriptingMethodInvoke(onRenderImage, GetInstance(), arguments, &exception, false);
     if (exception != nullptr)
-        LogBehaviourException(exception, GetInstanceID());
+        LogBehaviourException(exception, instanceID);
 }
 
 void MonoBehaviour::RemoveFromManager()

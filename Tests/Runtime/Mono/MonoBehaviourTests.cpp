@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,26 @@ TEST_F(MonoBehaviourTest, AnUpdateThatThrowsAfterStartIsLoggedEachTimeAndStillCa
                                                "frame3", "FixedUpdate", "Update", "LateUpdate",
                                                "frame4", "FixedUpdate", "Update", "LateUpdate"};
     EXPECT_EQ(gEvents, expected);
+}
+
+// A script that destroys its own behaviour at once and then throws: the
+// exception is logged under the behaviour's ID, taken before the call.
+TEST_F(MonoBehaviourTest, AnUpdateThatDestroysItsBehaviourAtOnceAndThrowsIsLoggedWithoutTouchingIt)
+{
+    static MonoBehaviour* s_Doomed = nullptr;
+    s_Doomed = AddLogger("selfdestruct");
+    LogCapture log;
+    EventLogger::s_OnUpdate = []
+    {
+        FakeDestroyObjectWithChecks(s_Doomed, 0);
+        ThrowInvalidOperationException("update after destroy");
+    };
+    RunFrame("frame1");
+    RunFrame("frame2");
+
+    EXPECT_EQ(CountContaining(log, "update after destroy"), 1) << log.Text();
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "Update"), 1) << "gone after its first Update";
+    EXPECT_EQ(gEvents.back(), "frame2");
 }
 
 TEST_F(MonoBehaviourTest, DestroyingCallsOnDisableThenOnDestroyOnlyAfterAwake)
