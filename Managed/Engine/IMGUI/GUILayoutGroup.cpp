@@ -96,7 +96,14 @@ void GUILayoutGroup::InitGroupFields()
     m_ChildMaxWidth = 100.0f;
     m_ChildMinHeight = 100.0f;
     m_ChildMaxHeight = 100.0f;
-    m_Margin = RectOffset::New();
+    m_Margin = nullptr;
+}
+
+RectOffset* GUILayoutGroup::get_margin()
+{
+    if (m_Margin == nullptr)
+        m_Margin = RectOffset::New();
+    return m_Margin;
 }
 
 void GUILayoutGroup::Construct()
@@ -116,10 +123,18 @@ void GUILayoutGroup::ApplyStyleSettings(GUIStyle* const style)
 {
     GUILayoutEntry::ApplyStyleSettings(style);
     RectOffset* const margin = style->get_margin();
-    m_Margin->set_left(margin->get_left());
-    m_Margin->set_right(margin->get_right());
-    m_Margin->set_top(margin->get_top());
-    m_Margin->set_bottom(margin->get_bottom());
+    const int32_t left = margin->get_left();
+    const int32_t right = margin->get_right();
+    const int32_t top = margin->get_top();
+    const int32_t bottom = margin->get_bottom();
+    if (m_Margin != nullptr || left != 0 || right != 0 || top != 0 || bottom != 0)
+    {
+        RectOffset* const own = get_margin();
+        own->set_left(left);
+        own->set_right(right);
+        own->set_top(top);
+        own->set_bottom(bottom);
+    }
 }
 
 void GUILayoutGroup::ApplyOptions(GUILayoutOptions* const options)
@@ -228,8 +243,11 @@ void GUILayoutGroup::CalcWidth()
     else
     {
         // The children's outer margins become the group's own.
-        m_Margin->set_left(left);
-        m_Margin->set_right(right);
+        if (m_Margin != nullptr || left != 0 || right != 0)
+        {
+            get_margin()->set_left(left);
+            m_Margin->set_right(right);
+        }
     }
 
     minWidth = std::max(minWidth, static_cast<float>(double(padLeft + padRight) + m_ChildMinWidth));
@@ -266,8 +284,9 @@ void GUILayoutGroup::SetHorizontal(const float x, const float width)
     {
         const int32_t padLeft = padding->get_left();
         const int32_t padRight = padding->get_right();
-        const double groupX = styled ? x0 : x0 - m_Margin->get_left();
-        const double groupWidth = styled ? available : available + m_Margin->get_horizontal();
+        const double groupX = styled ? x0 : x0 - (m_Margin != nullptr ? m_Margin->get_left() : 0);
+        const double groupWidth =
+            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_horizontal() : 0);
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);
@@ -402,8 +421,11 @@ void GUILayoutGroup::CalcHeight()
     }
     else
     {
-        m_Margin->set_top(top);
-        m_Margin->set_bottom(bottom);
+        if (m_Margin != nullptr || top != 0 || bottom != 0)
+        {
+            get_margin()->set_top(top);
+            m_Margin->set_bottom(bottom);
+        }
     }
 
     minHeight = std::max(minHeight, static_cast<float>(double(padTop + padBottom) + m_ChildMinHeight));
@@ -440,8 +462,9 @@ void GUILayoutGroup::SetVertical(const float y, const float height)
     {
         const int32_t padTop = padding->get_top();
         const int32_t padBottom = padding->get_bottom();
-        const double groupY = styled ? y0 : y0 - m_Margin->get_top();
-        const double groupHeight = styled ? available : available + m_Margin->get_vertical();
+        const double groupY = styled ? y0 : y0 - (m_Margin != nullptr ? m_Margin->get_top() : 0);
+        const double groupHeight =
+            styled ? available : available + (m_Margin != nullptr ? m_Margin->get_vertical() : 0);
         for (int32_t index = 0; index < count; ++index)
         {
             GUILayoutEntry* const entry = entries->get_Item(index);

@@ -19,7 +19,7 @@ public:
     void Construct();
     static GUILayoutGroup* New();
 
-    RectOffset* get_margin() override { return m_Margin; }
+    RectOffset* get_margin() override;
     void CalcWidth() override;
     void CalcHeight() override;
     void SetHorizontal(float x, float width) override;
@@ -54,6 +54,8 @@ public:
     float m_ChildMaxWidth;
     float m_ChildMinHeight;
     float m_ChildMaxHeight;
+    // Made on first use: null stands for all four sides 0, so a group that
+    // never takes a margin allocates none.
     RectOffset* m_Margin;
 
 protected:
