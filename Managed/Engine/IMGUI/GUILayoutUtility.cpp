@@ -73,10 +73,17 @@ GUILayoutUtility::LayoutCache* GUILayoutUtility::LayoutCache::New()
 
 GUILayoutUtility::LayoutCache* GUILayoutUtility::LayoutCacheTable::Find(const int32_t id) const
 {
-    for (int32_t index = 0; index < m_Count; ++index)
+    // IDs are unique in the table, so where the search starts does not
+    // change what it finds.
+    const int32_t start = m_LastFound < m_Count ? m_LastFound : 0;
+    for (int32_t step = 0; step < m_Count; ++step)
     {
+        const int32_t index = start + step < m_Count ? start + step : start + step - m_Count;
         if (m_IDs->Data()[index] == id)
+        {
+            m_LastFound = index;
             return m_Caches->Data()[index];
+        }
     }
     return nullptr;
 }

@@ -58,6 +58,10 @@ public:
         System::ArrayOf<int32_t>* m_IDs;
         System::ArrayOf<LayoutCache*>* m_Caches;
         int32_t m_Count;
+        // Where the next search starts: a behaviour asks for its own entry
+        // more than once, and behaviours come in the same order every event,
+        // so the entry found last or the one after it is the next one asked for.
+        mutable int32_t m_LastFound = 0;
     };
 
     static LayoutCache* SelectIDList(int32_t instanceID, bool isWindow);
