@@ -27,6 +27,7 @@
 #include "Runtime/Player/GarbageCollector/GarbageCollector.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Support/LogCapture.h"
+#include "Tools/DataBuilder/GameScenes.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -344,6 +345,20 @@ protected:
     static inline bool s_Started = false;
     BuiltFile m_Level;
 };
+
+// Undamaged: each built level stores its own render settings, once.
+TEST_F(DamagedLevelTests, EveryBuiltLevelHoldsOneRenderSettings)
+{
+    for (int level = 0; level < GameScenes::kSceneCount; ++level)
+    {
+        SCOPED_TRACE(level);
+        BuiltFile file;
+        ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / ("level" + std::to_string(level)), file));
+        const auto count = std::count_if(file.objects.begin(), file.objects.end(),
+                                         [](const BuiltFile::Entry& entry) { return entry.classID == 104; });
+        EXPECT_EQ(count, 1);
+    }
+}
 
 TEST_F(DamagedLevelTests, BehavioursThatLostTheirGameObjectFieldAreRelinkedNotFreed)
 {

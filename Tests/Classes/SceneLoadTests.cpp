@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
+#include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
@@ -268,6 +269,25 @@ TEST_F(SceneLoadTests, TheBuiltinFontIsADynamicFontThatLaysOutOnItsOwnAtlas)
     DestroyObjectNow(texture);
     SetGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+// The level's own render settings, stored with their defaults; the default
+// spot cookie is the built-in "Soft.psd", soft towards its rim.
+TEST_F(SceneLoadTests, TheLevelHoldsItsRenderSettingsAndTheSpotCookieIsTheBuiltinSoftTexture)
+{
+    const RenderSettings* const settings = GetRenderSettings();
+    ASSERT_NE(settings, nullptr);
+    // Loaded from the level: the default a level without them gets is made at run time, with a negative ID.
+    EXPECT_GT(settings->GetInstanceID(), 0);
+    EXPECT_FALSE(settings->m_Fog);
+    EXPECT_EQ(settings->m_AmbientMode, kAmbientSkybox);
+
+    Texture2D* const cookie =
+        static_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(Texture2D::kClassID, "Soft.psd"));
+    ASSERT_NE(cookie, nullptr);
+    EXPECT_EQ(settings->GetSpotCookie(), cookie);
+    EXPECT_EQ(cookie->GetDataWidth(), 32);
+    EXPECT_EQ(cookie->GetDataHeight(), 32);
 }
 
 TEST_F(SceneLoadTests, AStartupOverlayTextureTheResourceTableLacksIsSkippedWithoutAnError)

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Files/FileSystem/PathFunctions.h"
 #include "Runtime/Graphics/Device/FastPropertyName.h"
+#include "Runtime/Graphics/Lighting/RenderSettings.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -68,6 +69,13 @@ void AttachComponent(Deroz::GameObject& gameObject, Deroz::Component& component,
 {
     gameObject.AddComponentInternal(&component);
     writer.AddObject(component, localIdentifier++);
+}
+
+void AddLevelRenderSettings(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier)
+{
+    RenderSettings* const settings = objects.Create<RenderSettings>(RenderSettings::kClassID);
+    if (settings != nullptr)
+        writer.AddObject(*settings, localIdentifier++);
 }
 
 Texture2D* MakeTexture(const char* const name, const int side, const std::vector<ColorRGBA32>& pixels,

@@ -109,6 +109,10 @@ T* MakeAsset(const int32_t classID, const char* name)
     return static_cast<T*>(object);
 }
 
+// The level's render settings with their defaults, added to the writer under
+// the next local identifier: every level holds one.
+void AddLevelRenderSettings(BuiltObjects& objects, SerializedFileWriter& writer, int64_t& localIdentifier);
+
 // A side x side RGBA32 texture sampled as filterMode says, clamped, without
 // mipmaps.
 Texture2D* MakeTexture(const char* name, int side, const std::vector<ColorRGBA32>& pixels, int filterMode);

@@ -683,6 +683,7 @@ bool GameScenes::WriteLevel(const char* const folder, const int index, const Gam
         GameText::MapFont(*m_Font, writer);
     int64_t localIdentifier = 1;
     Deroz::GameObject* const ui = AddObjects(index, prefabs, objects, writer, localIdentifier);
+    AddLevelRenderSettings(objects, writer, localIdentifier);
     const EngineString path = AppendPathName(folder, FormatString("level%d", index));
     const bool written = WriteBuiltFile(writer, path.c_str());
     // The UI's canvas groups tell the components below them when they go:

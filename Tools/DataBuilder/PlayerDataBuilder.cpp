@@ -1,7 +1,9 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,7 @@
 #include "Runtime/Graphics/Device/GraphicsDeviceInitCleanup.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -243,6 +246,29 @@ bool AddSpeaker(BuiltObjects& objects, const PlayerDataDescription& description,
     return true;
 }
 
+// "Soft.psd", the default spot cookie: a white disc whose alpha falls
+// smoothly from 1 at its centre to 0 at its rim, under the built-in resource
+// table's identifier.
+constexpr int64_t kSpotCookieLocalIdentifier = 10001;
+constexpr int kSpotCookieSide = 32;
+
+std::vector<ColorRGBA32> SoftSpotCookiePixels()
+{
+    std::vector<ColorRGBA32> pixels;
+    for (int y = 0; y < kSpotCookieSide; ++y)
+    {
+        for (int x = 0; x < kSpotCookieSide; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / (0.5f * kSpotCookieSide) - 1.0f;
+            const float dy = (float(y) + 0.5f) / (0.5f * kSpotCookieSide) - 1.0f;
+            const float t = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const float alpha = t * t * (3.0f - 2.0f * t);
+            pixels.push_back(ColorRGBA32(255, 255, 255, uint8_t(std::lround(255.0f * alpha))));
+        }
+    }
+    return pixels;
+}
+
 bool WriteLevel(const char* folder, const PlayerDataDescription& description, const LevelScene* scene)
 {
     BuiltObjects objects;
@@ -293,6 +319,7 @@ bool WriteLevel(const char* folder, const PlayerDataDescription& description, co
         scene->AddObjectsTo(objects, writer, localIdentifier);
     if (!description.speakerSound.empty() && !AddSpeaker(objects, description, writer, sharedAssets, localIdentifier))
         return false;
+    AddLevelRenderSettings(objects, writer, localIdentifier);
     if (!WriteFile(writer, folder, "level0"))
         return false;
     return WritePreloadDataFile(folder, "sharedassets0.assets", script, description.sounds, scene);
@@ -326,10 +353,16 @@ bool WriteBuiltinResources(const char* folder, const PlayerDataDescription& desc
                                              "DerozEngine.dll") != description.assemblies.end();
     if (font.GetFont() != nullptr && hasEngineAssembly && !skin.Make(font.GetFont()->GetInstanceID()))
         return false;
+    BuiltObjects cookie;
+    Texture2D* const softCookie = MakeTexture("Soft", kSpotCookieSide, SoftSpotCookiePixels(), 1);
+    if (softCookie == nullptr)
+        return false;
+    cookie.Keep(*softCookie);
     SerializedFileWriter writer({});
     shaders.AddTo(writer);
     font.AddTo(writer);
     skin.AddTo(writer);
+    writer.AddObject(*softCookie, kSpotCookieLocalIdentifier);
     return WriteFile(writer, folder, "deroz default resources");
 }
 
