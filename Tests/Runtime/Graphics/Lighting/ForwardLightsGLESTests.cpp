@@ -23,7 +23,6 @@
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Components/AddComponent.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -161,28 +160,9 @@ protected:
 
     void TearDown() override
     {
-        if (m_OwnSettings != nullptr)
-        {
-            SetManagerInContext(kRenderSettings, nullptr);
-            DestroyObjectNow(m_OwnSettings);
-        }
         StopInProcessGLPlayer();
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);
-    }
-
-    RenderSettings& Settings()
-    {
-        RenderSettings* settings = GetRenderSettings();
-        if (settings == nullptr)
-        {
-            m_OwnSettings = static_cast<RenderSettings*>(
-                Object::CreateByClassID(RenderSettings::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
-            m_OwnSettings->Reset();
-            SetManagerInContext(kRenderSettings, m_OwnSettings);
-            settings = m_OwnSettings;
-        }
-        return *settings;
     }
 
     GoldenImage RenderFrame()
@@ -200,7 +180,6 @@ protected:
 
     std::filesystem::path m_Folder;
     GfxDeviceGLES* m_Device = nullptr;
-    RenderSettings* m_OwnSettings = nullptr;
 };
 } // namespace
 
@@ -227,7 +206,8 @@ TEST_P(ForwardLightsGLESTest, ASphereOnAPlaneUnderThreeLightsInFogMatchesItsGold
     TransformOf(camera->GetGameObject())
         .SetPositionAndRotation(Vector3f(0.0f, 3.0f, -6.0f), LookAlong(Vector3f(0.0f, -2.0f, 6.5f)));
 
-    RenderSettings& settings = Settings();
+    ASSERT_NE(GetRenderSettings(), nullptr);
+    RenderSettings& settings = *GetRenderSettings();
     settings.m_AmbientMode = kAmbientFlat;
     settings.m_AmbientSkyColor = ColorRGBAf(0.08f, 0.08f, 0.1f, 1.0f);
     settings.m_AmbientIntensity = 1.0f;
