@@ -90,45 +90,105 @@ void BM_CullPointLights10000NoWorkers(benchmark::State& state)
 }
 BENCHMARK(BM_CullPointLights10000NoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The peer's work over lights [begin, end): the same sphere tests and
+// rectangles; visible and fading indices from begin on. Answers the counts.
+struct PlainCullCounts
+{
+    int visible = 0;
+    int fading = 0;
+};
+
+PlainCullCounts PlainCullRange(const LightCullInput& input, const int begin, const int end, int32_t* const visible,
+                               int32_t* const fading, float* const fades, float* const rects)
+{
+    PlainCullCounts counts;
+    for (int i = begin; i < end; ++i)
+    {
+        const Sphere& sphere = input.lights.spheres[size_t(i)];
+        float outside = 0.0f;
+        bool found = false;
+        for (int p = 0; p < input.parameters.cullingPlaneCount; ++p)
+        {
+            const float distance = input.parameters.cullingPlanes[p].GetDistanceToPoint(sphere.center);
+            if (distance < 0.0f && (!found || -distance < outside))
+            {
+                outside = -distance;
+                found = true;
+            }
+        }
+        if (sphere.radius > outside)
+        {
+            visible[begin + counts.visible++] = i;
+            LightScreenRect(input.parameters, *input.lights.local[size_t(i)], &rects[size_t(i) * 4]);
+        }
+        else if (outside < 2.0f * sphere.radius)
+        {
+            fades[begin + counts.fading] = 1.0f - (outside - sphere.radius) / sphere.radius;
+            fading[begin + counts.fading++] = i;
+        }
+    }
+    return counts;
+}
+
+struct PlainCullBuffers
+{
+    std::vector<int32_t> visible = std::vector<int32_t>(kLightCount);
+    std::vector<int32_t> fading = std::vector<int32_t>(kLightCount);
+    std::vector<float> fades = std::vector<float>(kLightCount);
+    std::vector<float> rects = std::vector<float>(size_t(kLightCount) * 4);
+};
+
 // The peer: the same sphere tests and rectangles in a plain loop on one thread.
 void BM_CullPointLightsPlainLoop(benchmark::State& state)
 {
     const LightCullInput& input = GetLightCullInput();
-    std::vector<int32_t> visible(kLightCount), fading(kLightCount);
-    std::vector<float> fades(kLightCount), rects(size_t(kLightCount) * 4);
+    PlainCullBuffers buffers;
     for (auto _ : state)
     {
-        int visibleCount = 0;
-        int fadingCount = 0;
-        for (int i = 0; i < kLightCount; ++i)
-        {
-            const Sphere& sphere = input.lights.spheres[size_t(i)];
-            float outside = 0.0f;
-            bool found = false;
-            for (int p = 0; p < input.parameters.cullingPlaneCount; ++p)
-            {
-                const float distance = input.parameters.cullingPlanes[p].GetDistanceToPoint(sphere.center);
-                if (distance < 0.0f && (!found || -distance < outside))
-                {
-                    outside = -distance;
-                    found = true;
-                }
-            }
-            if (sphere.radius > outside)
-            {
-                visible[size_t(visibleCount++)] = i;
-                LightScreenRect(input.parameters, *input.lights.local[size_t(i)], &rects[size_t(i) * 4]);
-            }
-            else if (outside < 2.0f * sphere.radius)
-            {
-                fades[size_t(fadingCount)] = 1.0f - (outside - sphere.radius) / sphere.radius;
-                fading[size_t(fadingCount++)] = i;
-            }
-        }
-        benchmark::DoNotOptimize(visible.data());
-        benchmark::DoNotOptimize(fading.data());
-        benchmark::DoNotOptimize(rects.data());
+        const PlainCullCounts counts =
+            PlainCullRange(input, 0, kLightCount, buffers.visible.data(), buffers.fading.data(), buffers.fades.data(),
+                           buffers.rects.data());
+        benchmark::DoNotOptimize(counts);
+        benchmark::DoNotOptimize(buffers.rects.data());
     }
 }
 BENCHMARK(BM_CullPointLightsPlainLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The machine's ceiling for this work on jobs: the plain loop split over ten
+// for-each jobs on four workers, with no gathering of the blocks' lists.
+constexpr int kPlainCullJobs = 10;
+
+struct PlainCullJobData
+{
+    const LightCullInput* input;
+    PlainCullBuffers* buffers;
+    PlainCullCounts counts[kPlainCullJobs];
+};
+
+void PlainCullBlockJob(void* const userData, const uint32_t block)
+{
+    PlainCullJobData& data = *static_cast<PlainCullJobData*>(userData);
+    const int begin = int(block) * kLightCount / kPlainCullJobs;
+    const int end = int(block + 1) * kLightCount / kPlainCullJobs;
+    data.counts[block] =
+        PlainCullRange(*data.input, begin, end, data.buffers->visible.data(), data.buffers->fading.data(),
+                       data.buffers->fades.data(), data.buffers->rects.data());
+}
+
+void BM_CullPointLightsPlainLoopOnJobs4Workers(benchmark::State& state)
+{
+    const LightCullInput& input = GetLightCullInput();
+    PlainCullBuffers buffers;
+    PlainCullJobData data{&input, &buffers, {}};
+    InitializeJobSystem(4);
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &PlainCullBlockJob, &data, kPlainCullJobs);
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(data.counts);
+    }
+    CleanupJobSystem();
+}
+BENCHMARK(BM_CullPointLightsPlainLoopOnJobs4Workers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

@@ -444,6 +444,8 @@ int main(int argc, char** argv)
         "BM_CullPointLights10000On4Workers", "BM_CullPointLightsPlainLoop");
     reporter.PrintRatio("Light cull of 10,000 point lights (no workers) vs the plain loop",
                         "BM_CullPointLights10000NoWorkers", "BM_CullPointLightsPlainLoop");
+    reporter.PrintRatio("Machine ceiling: the plain light loop itself on ten jobs and four workers vs on one thread",
+                        "BM_CullPointLightsPlainLoopOnJobs4Workers", "BM_CullPointLightsPlainLoop");
     reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort, 4 workers, vs std::sort, one thread)",
                         "BM_JobSortForwardEntries4Workers", "BM_StdSortForwardEntries");
     reporter.PrintRatio("Sort of 100,000 forward pass entries (job sort on the calling thread vs std::sort)",
