@@ -130,28 +130,25 @@ TEST_F(ProgressRunTests, AFirstStartHasFiveHundredCoinsAndNoFileAndATapOnTheLeve
 
 TEST_F(ProgressRunTests, RunsKilledAtRandomDuringASaveLoopAlwaysLeaveAWholeRecord)
 {
+    // Each run is killed a random time after its first save exists, so every
+    // kill lands in the save loop whatever the machine's speed.
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> milliseconds(2500, 6000);
-    int saved = 0;
+    std::uniform_int_distribution<int> milliseconds(0, 1500);
     for (int kill = 0; kill < 6; ++kill)
     {
         const int after = milliseconds(random);
-        char seconds[32];
-        std::snprintf(seconds, sizeof(seconds), "%.3f", after / 1000.0);
         const GameRunResult run = RunGame("killed-" + std::to_string(kill), "2 start; 3 saveloop", 100000, "", {},
-                                          std::string("timeout -s KILL ") + seconds);
-        EXPECT_NE(run.exitCode, 0) << "killed after " << seconds << " s";
+                                          "bash " + std::string(DEROZ_GAME_RUN_SCRIPT_FOLDER) +
+                                              "/kill-after-first-save.sh " + std::to_string(after));
+        EXPECT_NE(run.exitCode, 0) << "killed " << after << " ms after the first save";
         const std::string bytes = ReadSave(run);
-        if (bytes.empty())
-            continue; // killed before the first save finished: nothing half-written either
-        ++saved;
+        ASSERT_FALSE(bytes.empty()) << "killed " << after << " ms after the first save: no save left";
         std::string_view text;
         ASSERT_EQ(Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text), DecodeResult::kOk)
-            << "killed after " << seconds << " s: " << bytes.size() << " bytes";
+            << "killed " << after << " ms after the first save: " << bytes.size() << " bytes";
         EXPECT_EQ(text.substr(0, 9), "{\"coins\":") << text;
         EXPECT_EQ(text.back(), '}') << text;
     }
-    EXPECT_GT(saved, 2) << "most runs reached the save loop";
 }
 
 TEST_F(ProgressRunTests, AWonRunBooksItsCoinsStarsAndCompletionIntoTheSaveAndGoesBackToTheMenu)
