@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,14 +207,22 @@ TEST_F(SDLWindowTests, TheMouseAndFingersBecomeTouchesThatReplayFromTheRecording
     m_Window.SetRecorder(nullptr);
     recorder.Close();
 
+    // The window shows the screen's pixels: its positions arrive in points.
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(m_Window.GetWindowID()), &width, &height);
+    const CGRect screen = UIScreen::bounds();
+    EXPECT_LE(width, std::lround(screen.size.width * UIScreen::scale())) << "at most the screen's pixels";
+    EXPECT_NEAR(double(width) / height, screen.size.width / screen.size.height, 0.01) << "the screen's shape";
     const std::vector<std::string> live = gWindowTouches;
     ASSERT_EQ(live.size(), 5u);
-    EXPECT_EQ(live[0], "0 (100, 200) at 0.0167");
+    char mouseDown[64];
+    std::snprintf(mouseDown, sizeof(mouseDown), "0 (%g, %g) at 0.0167", 100.0 * (screen.size.width / width),
+                  200.0 * (screen.size.height / height));
+    EXPECT_EQ(live[0], mouseDown);
     char fingerDown[64];
-    std::snprintf(fingerDown, sizeof(fingerDown), "0 (%g, %g) at 0.0167", 0.5 * width, 0.25 * height);
+    std::snprintf(fingerDown, sizeof(fingerDown), "0 (%g, %g) at 0.0167", 0.5 * screen.size.width,
+                  0.25 * screen.size.height);
     EXPECT_EQ(live[2], fingerDown);
     EXPECT_EQ(PlatformTouches::GetLiveCount(), 0);
 
