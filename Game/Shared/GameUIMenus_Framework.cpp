@@ -320,16 +320,30 @@ void GameUI::GuideSpeak()
     ShowGuideBubble();
 }
 
+namespace
+{
+// The bubble's animator plays its showing and hiding; a bubble without one
+// is shown and hidden by its activity, so a hidden line does not stay.
+void SetGuideBubbleShown(CanvasGroup* const menuRoot, const bool shown)
+{
+    Transform* const bubble = ms::Child(RequireAlive(menuRoot)->get_transform(), literals::ui::GuideBubble);
+    if (DerozEngine::Object::op_Implicit(RequireAlive(bubble)->GetComponent<DerozEngine::Animator>()))
+    {
+        ms::FireTrigger(bubble, shown ? literals::menu::BubbleShowTrigger : literals::menu::BubbleHideTrigger);
+        return;
+    }
+    bubble->get_gameObject()->SetActive(shown);
+}
+} // namespace
+
 void GameUI::ShowGuideBubble()
 {
-    ms::FireTrigger(ms::Child(RequireAlive(menuRoot)->get_transform(), literals::ui::GuideBubble),
-                    literals::menu::BubbleShowTrigger);
+    SetGuideBubbleShown(menuRoot, true);
 }
 
 void GameUI::HideGuideBubble()
 {
-    ms::FireTrigger(ms::Child(RequireAlive(menuRoot)->get_transform(), literals::ui::GuideBubble),
-                    literals::menu::BubbleHideTrigger);
+    SetGuideBubbleShown(menuRoot, false);
 }
 
 void GameUI::GuideTalk()

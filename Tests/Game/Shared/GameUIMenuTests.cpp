@@ -767,6 +767,7 @@ TEST_F(GameResultTest, ALostRunShowsItsCoinsKeepsTheBalanceAndLosesItsAwards)
     EXPECT_EQ(TextOf(Panel(), game::literals::ui::ResultTotal), "25");
     EXPECT_TRUE(Active(m_UI->menuRoot));
     EXPECT_FALSE(m_UI->menuBackButton->get_enabled());
+    EXPECT_FALSE(Active(Menu(), game::literals::ui::GuideBubble)) << "the guide's line hidden at the result";
 }
 
 TEST_F(GameResultTest, NoCoinsKeepTheStartTextAndSuggestionsWaitForTheTutorial)
@@ -1014,6 +1015,12 @@ TEST_F(GamePromptTest, TheGuideSpeaksOutsideTheTutorialAndTalksWithATrigger)
     ASSERT_EQ(m_Guide->get_Current(), m_Profile);
     m_UI->GuideTalk();
     EXPECT_EQ(TextOf(bubble, game::literals::ui::GuideBubbleText), "Hello, pilot");
+    // A bubble without an animator is shown and hidden by its activity.
+    EXPECT_TRUE(Active(bubble));
+    m_UI->HideGuideBubble();
+    EXPECT_FALSE(Active(bubble)) << "hidden, its line does not stay";
+    m_UI->GuideSpeak();
+    EXPECT_TRUE(Active(bubble)) << "shown again with the next line";
 }
 
 #if DEROZ_GAME_DEBUG_COMMANDS
