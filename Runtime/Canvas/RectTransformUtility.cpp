@@ -79,23 +79,25 @@ bool MakePixelSnapSpace(const Transform* transform, const Canvas* canvas, PixelS
     space.offset = GetParentPixelSnapOffset(*transform, canvasRect, space.scale);
     return true;
 }
-} // namespace
 
-float DistancePointToSegment(const Vector3f& point, const Vector3f& a, const Vector3f& b)
+// The point of segment ab nearest to point (a when the segment has no length).
+Vector3f NearestPointOnSegment(const Vector3f& point, const Vector3f& a, const Vector3f& b)
 {
     const Vector3f d = b - a;
     const float lengthSquared = Dot(d, d);
     if (lengthSquared == 0.0f)
-        return Magnitude(point - a);
+        return a;
     const float t = Dot(point - a, d) / lengthSquared;
     if (t < 0.0f)
-        return Magnitude(point - a);
+        return a;
     if (t > 1.0f)
-        return Magnitude(point - b);
-    return Magnitude(point - (a + d * t));
+        return b;
+    return a + d * t;
 }
 
-float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point)
+// The crossing test in x and y: true inside, false outside; points on some
+// edges count as outside.
+bool QuadContainsPoint(const Vector3f corners[4], const Vector2f& point)
 {
     bool inside = false;
     for (int i = 0, j = 3; i < 4; j = i++)
@@ -105,15 +107,33 @@ float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point)
         if ((ci.y > point.y) != (cj.y > point.y) && point.x < (cj.x - ci.x) * (point.y - ci.y) / (cj.y - ci.y) + ci.x)
             inside = !inside;
     }
-    if (inside)
-        return 0.0f;
+    return inside;
+}
 
+// Edge i of the quad in the z = 0 plane: from corner i - 1 (3 for 0) to corner i.
+void QuadEdge(const Vector3f corners[4], const int i, Vector3f& a, Vector3f& b)
+{
+    const int j = i == 0 ? 3 : i - 1;
+    a = Vector3f(corners[j].x, corners[j].y, 0.0f);
+    b = Vector3f(corners[i].x, corners[i].y, 0.0f);
+}
+} // namespace
+
+float DistancePointToSegment(const Vector3f& point, const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(point - NearestPointOnSegment(point, a, b));
+}
+
+float DistancePointToQuad(const Vector3f corners[4], const Vector2f& point)
+{
+    if (QuadContainsPoint(corners, point))
+        return 0.0f;
     const Vector3f p(point.x, point.y, 0.0f);
     float nearest = INFINITY;
-    for (int i = 0, j = 3; i < 4; j = i++)
+    for (int i = 0; i < 4; ++i)
     {
-        const Vector3f a(corners[j].x, corners[j].y, 0.0f);
-        const Vector3f b(corners[i].x, corners[i].y, 0.0f);
+        Vector3f a, b;
+        QuadEdge(corners, i, a, b);
         nearest = std::fmin(nearest, DistancePointToSegment(p, a, b));
     }
     return nearest;
@@ -143,32 +163,15 @@ bool QuadTouchesPoint(const Vector3f corners[4], const Vector2f& point)
     if (finite &&
         (point.x < minX - margin || point.x > maxX + margin || point.y < minY - margin || point.y > maxY + margin))
         return false;
-
-    bool inside = false;
-    for (int i = 0, j = 3; i < 4; j = i++)
-    {
-        const Vector3f& ci = corners[i];
-        const Vector3f& cj = corners[j];
-        if ((ci.y > point.y) != (cj.y > point.y) && point.x < (cj.x - ci.x) * (point.y - ci.y) / (cj.y - ci.y) + ci.x)
-            inside = !inside;
-    }
-    if (inside)
+    if (QuadContainsPoint(corners, point))
         return true;
     // On an edge: a distance of exactly 0, so a squared distance of 0.
     const Vector3f p(point.x, point.y, 0.0f);
-    for (int i = 0, j = 3; i < 4; j = i++)
+    for (int i = 0; i < 4; ++i)
     {
-        const Vector3f a(corners[j].x, corners[j].y, 0.0f);
-        const Vector3f b(corners[i].x, corners[i].y, 0.0f);
-        const Vector3f d = b - a;
-        const float lengthSquared = Dot(d, d);
-        Vector3f nearest = a;
-        if (lengthSquared != 0.0f)
-        {
-            const float t = Dot(p - a, d) / lengthSquared;
-            nearest = t < 0.0f ? a : (t > 1.0f ? b : a + d * t);
-        }
-        if (SqrMagnitude(p - nearest) == 0.0f)
+        Vector3f a, b;
+        QuadEdge(corners, i, a, b);
+        if (SqrMagnitude(p - NearestPointOnSegment(p, a, b)) == 0.0f)
             return true;
     }
     return false;
