@@ -139,6 +139,12 @@ void ReleaseRenderLoopTemporariesHook(Camera& camera)
     camera.GetRenderLoop().ReleaseTemporaries();
 }
 
+void ReleaseShadowMapTemporariesHook(Camera& camera)
+{
+    if (camera.PeekRenderLoop() != nullptr)
+        camera.GetRenderLoop().shadowCache.ReleaseAll();
+}
+
 void DrawSkyboxHook(Deroz::Material* const material, Camera& camera)
 {
     DrawSkybox(material, camera);
@@ -292,6 +298,7 @@ void InstallRenderLoopHooks()
     hooks.doRenderLoop = &RenderLoopHook;
     hooks.drawSkybox = &DrawSkyboxHook;
     hooks.releaseRenderLoopTemporaries = &ReleaseRenderLoopTemporariesHook;
+    hooks.releaseShadowMapTemporaries = &ReleaseShadowMapTemporariesHook;
     hooks.renderDepthPass = &RenderDepthPassHook;
     hooks.renderDepthNormalsPass = &RenderDepthNormalsPassHook;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraShadowCache.h"
 
 class Camera;
 class CullResults;
@@ -91,6 +92,8 @@ public:
     dynamic_array<RenderObjectEntry> opaqueObjects;
     dynamic_array<RenderObjectEntry> transparentObjects;
     CameraImageFilters imageFilters;
+    // The lights' shadow maps for the rest of the camera's render.
+    CameraShadowCache shadowCache;
 
 private:
     Camera& m_Camera;

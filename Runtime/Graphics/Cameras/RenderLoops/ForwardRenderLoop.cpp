@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderPassSelection.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -153,7 +154,6 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
     const QualitySettings* const qualitySettings = GetQualitySettingsPtr();
     const QualitySetting* const quality = qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr;
     const bool vertexLitPath = call.loop.renderingPath == 0;
-    const uint32_t options = quality != nullptr && quality->softVegetation ? kForwardOptionSoftVegetation : 0u;
     const bool rgbmLightmaps = false;
 
     ForwardLightSelectionSettings settings = {};
@@ -241,16 +241,16 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
         for (int i = 0; i < sub.GetPassCount() && suitable < 2; ++i)
         {
             const ShaderLab::Pass& pass = *sub.GetPass(i);
-            if (IsForwardPassSuitable(options, pass.softVegetation ? kForwardOptionSoftVegetation : 0u, pass.lightMode,
-                                      lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
+            if (PassOptionsSatisfied(pass) &&
+                IsForwardPassSuitable(pass.lightMode, lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
                 ++suitable;
         }
         bool first = true;
         for (int i = 0; i < sub.GetPassCount(); ++i)
         {
             ShaderLab::Pass* const pass = sub.GetPass(i);
-            if (!IsForwardPassSuitable(options, pass->softVegetation ? kForwardOptionSoftVegetation : 0u,
-                                       pass->lightMode, lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
+            if (!PassOptionsSatisfied(*pass) ||
+                !IsForwardPassSuitable(pass->lightMode, lightmapped, rgbmLightmaps, vertexLit, hasPixelLights))
                 continue;
             uint32_t entryFlags = uint32_t(i & 0xFF) | (uint32_t(pass->lightMode & 0xFF) << 8);
             if (first)
@@ -455,12 +455,9 @@ void ForwardLightSelection::Compute(const ForwardLightSelectionSettings& setting
     std::memcpy(buffer.data() + offset, &block, sizeof(block));
 }
 
-bool IsForwardPassSuitable(const uint32_t options, const uint32_t requiredOptions, const int lightMode,
-                           const bool lightmapped, const bool rgbmLightmaps, const bool vertexLit,
+bool IsForwardPassSuitable(const int lightMode, const bool lightmapped, const bool rgbmLightmaps, const bool vertexLit,
                            const bool hasPixelLights)
 {
-    if ((requiredOptions & options) != requiredOptions)
-        return false;
     if (vertexLit)
     {
         return lightMode == ShaderLab::kLightModeAlways || (lightMode == ShaderLab::kLightModeVertex && !lightmapped) ||

@@ -103,15 +103,9 @@ public:
                         const ActiveLightCounts* counts, dynamic_array<uint8_t>& buffer);
 };
 
-// Options a pass may require of the quality level.
-enum ForwardPassOptions : uint32_t
-{
-    kForwardOptionSoftVegetation = 1u << 0,
-};
-
-// The forward pass filter.
-bool IsForwardPassSuitable(uint32_t options, uint32_t requiredOptions, int lightMode, bool lightmapped,
-                           bool rgbmLightmaps, bool vertexLit, bool hasPixelLights);
+// The forward pass filter by light mode; the pass's required options are
+// tested apart (PassOptionsSatisfied).
+bool IsForwardPassSuitable(int lightMode, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasPixelLights);
 
 // Two LOD fades share a batch when they have the same sign (zero counts as
 // its own) and, for zero or positive values, the same floor(16 fade), for

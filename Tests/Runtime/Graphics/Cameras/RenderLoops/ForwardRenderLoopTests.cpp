@@ -126,36 +126,30 @@ TEST(ForwardPassFilter, SuitabilityFollowsTheLightModeAndTheObjectsState)
         bool rgbm;
         bool vertexLit;
         bool pixelLights;
-        uint32_t required;
         bool suitable;
     };
     const Case cases[] = {
-        {kLightModeAlways, false, false, false, false, 0, true},
-        {kLightModeForwardBase, false, false, false, false, 0, true},
-        {kLightModeForwardAdd, false, false, false, false, 0, false},
-        {kLightModeForwardAdd, false, false, false, true, 0, true},
-        {kLightModeVertex, false, false, false, false, 0, false},
-        {kLightModeShadowCaster, false, false, false, false, 0, false},
-        {kLightModeAlways, false, false, true, false, 0, true},
-        {kLightModeVertex, false, false, true, false, 0, true},
-        {kLightModeVertex, true, false, true, false, 0, false},
-        {kLightModeVertexLM, true, false, true, false, 0, true},
-        {kLightModeVertexLM, true, true, true, false, 0, false},
-        {kLightModeVertexLMRGBM, true, true, true, false, 0, true},
-        {kLightModeForwardBase, false, false, true, false, 0, false},
-        {kLightModeForwardAdd, false, false, true, true, 0, false},
-        // A pass asking for soft vegetation where the level has none.
-        {kLightModeAlways, false, false, false, false, kForwardOptionSoftVegetation, false},
+        {kLightModeAlways, false, false, false, false, true},
+        {kLightModeForwardBase, false, false, false, false, true},
+        {kLightModeForwardAdd, false, false, false, false, false},
+        {kLightModeForwardAdd, false, false, false, true, true},
+        {kLightModeVertex, false, false, false, false, false},
+        {kLightModeShadowCaster, false, false, false, false, false},
+        {kLightModeAlways, false, false, true, false, true},
+        {kLightModeVertex, false, false, true, false, true},
+        {kLightModeVertex, true, false, true, false, false},
+        {kLightModeVertexLM, true, false, true, false, true},
+        {kLightModeVertexLM, true, true, true, false, false},
+        {kLightModeVertexLMRGBM, true, true, true, false, true},
+        {kLightModeForwardBase, false, false, true, false, false},
+        {kLightModeForwardAdd, false, false, true, true, false},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(IsForwardPassSuitable(0, c.required, c.lightMode, c.lightmapped, c.rgbm, c.vertexLit, c.pixelLights),
-                  c.suitable)
+        EXPECT_EQ(IsForwardPassSuitable(c.lightMode, c.lightmapped, c.rgbm, c.vertexLit, c.pixelLights), c.suitable)
             << "mode " << c.lightMode << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm << " vertexLit "
             << c.vertexLit << " pixelLights " << c.pixelLights;
     }
-    EXPECT_TRUE(IsForwardPassSuitable(kForwardOptionSoftVegetation, kForwardOptionSoftVegetation, kLightModeAlways,
-                                      false, false, false, false));
 }
 
 TEST(ForwardSortOrders, OpaqueDrawsNearFirstTransparentFarFirstAndBucketsOnlyWhenEnabled)
