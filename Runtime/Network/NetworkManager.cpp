@@ -27,13 +27,6 @@ struct SocketCloser
 };
 } // namespace
 
-EngineString NetworkViewID::ToString() const
-{
-    if (kind == kSceneKind)
-        return FormatString("SceneID: %u Level Prefix: %u", id, levelPrefix);
-    return FormatString("AllocatedID: %u", id);
-}
-
 EngineString NetworkManager::GetIPAddress(int32_t) const
 {
     return EngineString(kUnknownAddress);

@@ -3,23 +3,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Network/NetworkViewID.h"
 
 class Object;
-
-// The identifier of a replicated object. Kind 1 marks one saved with a
-// scene; every other kind one allocated at run time. All zero when unassigned.
-struct NetworkViewID
-{
-    static constexpr uint32_t kSceneKind = 1;
-
-    uint32_t levelPrefix;
-    uint32_t id;
-    uint32_t kind;
-
-    bool operator==(const NetworkViewID& other) const = default;
-    // "SceneID: <id> Level Prefix: <prefix>" or "AllocatedID: <id>".
-    EngineString ToString() const;
-};
 
 // The legacy multiplayer's network manager as the script API sees it. This
 // player runs no multiplayer session: the base class answers as a peer that

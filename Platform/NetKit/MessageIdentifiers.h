@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+namespace NetKit
+{
+// The first byte of every packet the peer hands out or carries.
+enum MessageIdentifier : uint8_t
+{
+    ID_INTERNAL_PING = 1,
+    ID_RPC = 11,
+    ID_CONNECTION_REQUEST_ACCEPTED = 14,
+    ID_CONNECTION_ATTEMPT_FAILED = 15,
+    ID_ALREADY_CONNECTED = 16,
+    ID_NEW_INCOMING_CONNECTION = 17,
+    ID_NO_FREE_INCOMING_CONNECTIONS = 18,
+    ID_DISCONNECTION_NOTIFICATION = 19,
+    ID_CONNECTION_LOST = 20,
+    ID_RSA_PUBLIC_KEY_MISMATCH = 21,
+    ID_CONNECTION_BANNED = 22,
+    ID_INVALID_PASSWORD = 23,
+    ID_MODIFIED_PACKET = 26,
+    ID_TIMESTAMP = 27,
+    ID_PONG = 28,
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    // The first identifier free for the engine's own messages.
+    ID_USER_PACKET_ENUM = 127,
+};
+
+enum PacketPriority : int32_t
+{
+    SYSTEM_PRIORITY = 0,
+    HIGH_PRIORITY = 1,
+    MEDIUM_PRIORITY = 2,
+    LOW_PRIORITY = 3,
+};
+
+enum PacketReliability : int32_t
+{
+    UNRELIABLE = 0,
+    UNRELIABLE_SEQUENCED = 1,
+    RELIABLE = 2,
+    RELIABLE_ORDERED = 3,
+};
+} // namespace NetKit
