@@ -44,7 +44,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingLoopHooks.h"
 #include "Runtime/Mono/ScriptingThreads.h"
-#include "Runtime/Network/CurlWWW.h"
+#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
@@ -262,6 +262,7 @@ void RequestPlayerScreenshotOfNextFrame(const char* const path)
 void RegisterPlayerEngineLayers()
 {
     RegisterAssetBundleManagerInitCleanup();
+    RegisterAssetBundleStreamLoaderInitCleanup();
     RegisterGraphicsDeviceInitCleanup();
     RegisterShaderInitCleanup();
     RegisterBillboardPropertyNames();
@@ -290,7 +291,7 @@ void InstallPlayerHooks()
     GetPlayerLoopHooks().targetFrameRateChanged = &TargetFrameRateChanged;
     SetScreenPlatform(&kApplicationScreenPlatform);
     InstallPlatformServices();
-    InstallCurlWWW();
+    InstalliPhoneWWW();
     InstallAssetBundleStreamLoaderHook();
     InstallAssetBundlePreloadDependencyCollector();
     InstallAssetBundleSceneLookup();

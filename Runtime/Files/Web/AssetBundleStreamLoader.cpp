@@ -1,6 +1,8 @@
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Files/AssetBundles/AssetBundleLoadOperations.h"
 #include "Runtime/Files/Cache/CachingManager.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -27,8 +29,8 @@ AssetBundleStreamLoader* AssetBundleStreamLoader::Create(const char* url, const 
 
 AssetBundleStreamLoader::AssetBundleStreamLoader(const char* url, const uint64_t hashFirst, const uint64_t hashSecond,
                                                  const uint32_t crc, const bool cached)
-    : m_Operation(nullptr), m_Failed(false), m_Finished(false), m_Queued(false), m_RefCount(1), m_Next(nullptr),
-      m_Previous(nullptr)
+    : m_Operation(nullptr), m_TotalFed(0), m_Failed(false), m_AllDataFed(false), m_Complete(false), m_Cached(false),
+      m_Listed(false), m_RefCount(1), m_Next(nullptr), m_Previous(nullptr)
 {
     m_Operation = AsyncOperation::Create<AssetBundleLoadFromStreamAsyncOperation>(MemoryLabel::File, url);
     if (cached)
@@ -41,6 +43,7 @@ AssetBundleStreamLoader::AssetBundleStreamLoader(const char* url, const uint64_t
     if (m_Next != nullptr)
         m_Next->m_Previous = this;
     s_FirstStreamLoader = this;
+    m_Listed = true;
 }
 
 AssetBundleStreamLoader::~AssetBundleStreamLoader()
@@ -62,39 +65,63 @@ void AssetBundleStreamLoader::Release()
         AutoLock lock(GetStreamLoaderListMutex());
         if (--m_RefCount > 0)
             return;
-        if (m_Previous != nullptr)
-            m_Previous->m_Next = m_Next;
-        else
-            s_FirstStreamLoader = m_Next;
-        if (m_Next != nullptr)
-            m_Next->m_Previous = m_Previous;
+        UnlinkLocked();
     }
     DeleteWithLabel(this, MemoryLabel::File);
 }
 
+void AssetBundleStreamLoader::UnlinkLocked()
+{
+    if (!m_Listed)
+        return;
+    if (m_Previous != nullptr)
+        m_Previous->m_Next = m_Next;
+    else
+        s_FirstStreamLoader = m_Next;
+    if (m_Next != nullptr)
+        m_Next->m_Previous = m_Previous;
+    m_Next = nullptr;
+    m_Previous = nullptr;
+    m_Listed = false;
+}
+
+bool AssetBundleStreamLoader::IsListed() const
+{
+    AutoLock lock(GetStreamLoaderListMutex());
+    return m_Listed;
+}
+
+void AssetBundleStreamLoader::SetFailed()
+{
+    {
+        AutoLock lock(m_ErrorMutex);
+        m_Error = m_Operation->GetErrorMessage();
+    }
+    m_Failed.store(true, std::memory_order_release);
+}
+
 void AssetBundleStreamLoader::Feed(const void* bytes, const uint64_t length, const bool finished)
 {
-    if (HasFailed() || m_Finished.load(std::memory_order_acquire))
+    if (m_Operation == nullptr || IsAllDataFed())
         return;
-    bool succeeded = length == 0 || m_Operation->FeedData(bytes, length);
-    if (succeeded && finished)
-        succeeded = m_Operation->FinishStream();
-    if (!succeeded)
+    m_TotalFed.fetch_add(length, std::memory_order_relaxed);
+    if (!HasFailed() && length != 0 && !m_Operation->FeedData(bytes, length))
+        SetFailed();
+    if (!HasFailed() && finished)
     {
-        {
-            AutoLock lock(m_ErrorMutex);
-            m_Error = m_Operation->GetErrorMessage();
-        }
-        m_Failed.store(true, std::memory_order_release);
-        return;
+        if (m_Operation->FinishStream())
+            m_Cached.store(!m_Operation->GetCacheFolderName().empty(), std::memory_order_release);
+        else
+            SetFailed();
     }
+    // Also after an error: a blocking wait ends on it.
     if (finished)
-        m_Finished.store(true, std::memory_order_release);
+        m_AllDataFed.store(true, std::memory_order_release);
 }
 
 bool AssetBundleStreamLoader::IsDone() const
 {
-    return HasFailed() || (m_Finished.load(std::memory_order_acquire) && m_Operation->IsDone());
+    return HasFailed() || (IsAllDataFed() && IsComplete());
 }
 
 EngineString AssetBundleStreamLoader::GetError()
@@ -105,35 +132,71 @@ EngineString AssetBundleStreamLoader::GetError()
 
 uint64_t AssetBundleStreamLoader::GetExpectedSize() const
 {
-    return m_Operation->GetArchiveSize();
+    return m_Operation != nullptr ? m_Operation->GetArchiveSize() : 0;
 }
 
 void AssetBundleStreamLoader::SetThreadPriority(const int32_t priority)
 {
-    m_Operation->SetPriority(priority);
+    if (m_Operation != nullptr)
+        m_Operation->SetPriority(priority);
 }
 
-bool AssetBundleStreamLoader::IsCached() const
+bool AssetBundleStreamLoader::MarkCompleteLocked()
 {
-    return !m_Operation->GetCacheFolderName().empty() && IsDone() && !HasFailed();
+    if (HasFailed() || m_Operation == nullptr || !IsAllDataFed() || IsComplete())
+        return false;
+    m_Complete.store(true, std::memory_order_release);
+    UnlinkLocked();
+    return true;
 }
 
-void AssetBundleStreamLoader::Update()
+void MarkComplete(AssetBundleStreamLoader* const loader)
 {
-    if (m_Queued || HasFailed() || !m_Finished.load(std::memory_order_acquire))
+    if (loader == nullptr)
         return;
-    m_Queued = true;
-    GetPreloadManager().AddToQueue(m_Operation);
+    AutoLock lock(GetStreamLoaderListMutex());
+    loader->MarkCompleteLocked();
+}
+
+void WaitForStreamLoader(AssetBundleStreamLoader* const loader)
+{
+    if (loader == nullptr)
+        return;
+    while (!loader->IsAllDataFed() && !loader->HasFailed())
+        Thread::Sleep(0.001);
+    MarkComplete(loader);
 }
 
 void AssetBundleStreamLoader::UpdateAll()
 {
     AutoLock lock(GetStreamLoaderListMutex());
-    for (AssetBundleStreamLoader* loader = s_FirstStreamLoader; loader != nullptr; loader = loader->m_Next)
-        loader->Update();
+    AssetBundleStreamLoader* loader = s_FirstStreamLoader;
+    while (loader != nullptr)
+    {
+        // Marking takes the loader off the list.
+        AssetBundleStreamLoader* const next = loader->m_Next;
+        if (loader->MarkCompleteLocked())
+            GetPreloadManager().AddToQueue(loader->m_Operation);
+        loader = next;
+    }
+}
+
+void AssetBundleStreamLoader::CleanupAll()
+{
+    // The references belong to the downloads, which release them when they
+    // go: the list only lets go of its loaders.
+    AutoLock lock(GetStreamLoaderListMutex());
+    while (s_FirstStreamLoader != nullptr)
+        s_FirstStreamLoader->UnlinkLocked();
 }
 
 void InstallAssetBundleStreamLoaderHook()
 {
     GetPlayerLoopHooks().updateAssetBundleStreamLoaders = &AssetBundleStreamLoader::UpdateAll;
+}
+
+void RegisterAssetBundleStreamLoaderInitCleanup()
+{
+    RegisterInitCleanupCallbacks(
+        nullptr, [](void*) { AssetBundleStreamLoader::CleanupAll(); }, 0, nullptr);
 }

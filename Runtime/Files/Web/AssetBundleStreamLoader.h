@@ -9,10 +9,11 @@
 class AssetBundleLoadFromStreamAsyncOperation;
 
 // Feeds a bundle download into a stream load operation as it arrives. The
-// download's thread feeds; when the stream has ended, the next main-thread
-// update (UpdateAssetBundleStreamLoaders) queues the operation for
-// integration. Reference counted under a process-wide lock; the last release
-// unlinks and destroys it.
+// download's thread feeds; once all data was fed without error, the main
+// thread marks the loader complete: the next per-frame update (UpdateAll,
+// which also queues the operation for integration) or a blocking wait. A
+// download with a loader is done only then. Reference counted under a
+// process-wide lock; the last release unlinks and destroys it.
 class AssetBundleStreamLoader
 {
 public:
@@ -24,41 +25,65 @@ public:
     void Retain();
     void Release();
 
-    // Passes the bytes on; finished ends the stream. Once failed, nothing more
-    // is done.
+    // Passes the bytes on; finished ends the stream and marks all data fed
+    // (after an error too). Once failed or fully fed, nothing more is done.
     void Feed(const void* bytes, uint64_t length, bool finished);
-    // Failed, or finished and the operation completed.
+    // Failed, or fully fed and marked complete on the main thread.
     bool IsDone() const;
+    bool IsAllDataFed() const { return m_AllDataFed.load(std::memory_order_acquire); }
+    bool IsComplete() const { return m_Complete.load(std::memory_order_acquire); }
+    uint64_t GetTotalFed() const { return m_TotalFed.load(std::memory_order_relaxed); }
+    // Linked in the list the per-frame update visits.
+    bool IsListed() const;
     bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
     EngineString GetError();
     // The archive's total size from its header; 0 before.
     uint64_t GetExpectedSize() const;
     void SetThreadPriority(int32_t priority);
-    // The operation wrote the bundle into the cache and completed.
-    bool IsCached() const;
+    // The stream finished into the cache.
+    bool IsCached() const { return m_Cached.load(std::memory_order_acquire); }
     AssetBundleLoadFromStreamAsyncOperation* GetOperation() const { return m_Operation; }
 
-    // Main thread: queues the operations of finished streams (the player loop's
-    // stream-loader stage).
+    // Main thread: marks every fully fed listed loader complete and queues its
+    // operation for integration (the player loop's stream-loader stage).
     static void UpdateAll();
+    // Engine cleanup: unlinks every listed loader (their holders release them).
+    static void CleanupAll();
 
     // Through Create and Release only.
     AssetBundleStreamLoader(const char* url, uint64_t hashFirst, uint64_t hashSecond, uint32_t crc, bool cached);
     ~AssetBundleStreamLoader();
 
 private:
-    void Update();
+    friend void MarkComplete(AssetBundleStreamLoader* loader);
+    // Under the list lock: true when this call marked the loader complete.
+    bool MarkCompleteLocked();
+    void UnlinkLocked();
+    void SetFailed();
 
     AssetBundleLoadFromStreamAsyncOperation* m_Operation;
     EngineString m_Error;
     Mutex m_ErrorMutex;
+    std::atomic<uint64_t> m_TotalFed;
     std::atomic<bool> m_Failed;
-    std::atomic<bool> m_Finished;
-    bool m_Queued;      // main thread
+    std::atomic<bool> m_AllDataFed;
+    // Written on the main thread only.
+    std::atomic<bool> m_Complete;
+    std::atomic<bool> m_Cached;
+    bool m_Listed;      // under the list lock
     int32_t m_RefCount; // under the list lock
     AssetBundleStreamLoader* m_Next;
     AssetBundleStreamLoader* m_Previous;
 };
 
+// Main thread: marks a fully fed loader without error complete and takes it
+// off the list; nothing otherwise.
+void MarkComplete(AssetBundleStreamLoader* loader);
+// Main thread: waits (1 ms steps) until the loader has all its data or has
+// failed, then marks it.
+void WaitForStreamLoader(AssetBundleStreamLoader* loader);
+
 // Installs UpdateAll in the player loop's stream-loader stage.
 void InstallAssetBundleStreamLoaderHook();
+// Registers CleanupAll with the engine's cleanup pass.
+void RegisterAssetBundleStreamLoaderInitCleanup();

@@ -5,6 +5,8 @@
 // byte after the signature is 0xff.
 #include "Runtime/Files/Web/AssetBundleStreamLoader.h"
 
+#include <thread>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -21,8 +23,8 @@ AssetBundleStreamLoader* AssetBundleStreamLoader::Create(const char*, uint64_t, 
 }
 
 AssetBundleStreamLoader::AssetBundleStreamLoader(const char*, uint64_t, uint64_t, uint32_t, bool)
-    : m_Operation(nullptr), m_Failed(false), m_Finished(false), m_Queued(false), m_RefCount(1), m_Next(nullptr),
-      m_Previous(nullptr)
+    : m_Operation(nullptr), m_TotalFed(0), m_Failed(false), m_AllDataFed(false), m_Complete(false), m_Cached(false),
+      m_Listed(false), m_RefCount(1), m_Next(nullptr), m_Previous(nullptr)
 {
 }
 
@@ -60,12 +62,12 @@ void AssetBundleStreamLoader::Feed(const void* bytes, const uint64_t length, con
         }
         m_Failed.store(true, std::memory_order_release);
     }
-    m_Finished.store(true, std::memory_order_release);
+    m_AllDataFed.store(true, std::memory_order_release);
 }
 
 bool AssetBundleStreamLoader::IsDone() const
 {
-    return HasFailed() || m_Finished.load(std::memory_order_acquire);
+    return HasFailed() || IsAllDataFed();
 }
 
 EngineString AssetBundleStreamLoader::GetError()
@@ -83,7 +85,8 @@ void AssetBundleStreamLoader::SetThreadPriority(int32_t)
 {
 }
 
-bool AssetBundleStreamLoader::IsCached() const
+void WaitForStreamLoader(AssetBundleStreamLoader* const loader)
 {
-    return false;
+    while (!loader->IsDone())
+        std::this_thread::yield();
 }
