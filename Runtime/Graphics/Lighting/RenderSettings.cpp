@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
 #include "Runtime/Graphics/Lighting/SceneLightCulling.h"
+#include "Runtime/Graphics/Lighting/ShadowCulling.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
@@ -258,6 +259,7 @@ void RenderSettings::InitializeClass()
     EngineCallbackRegistry::Get().activeSceneChanged.Register(&ApplyActiveSceneSettings);
     GetCameraRenderHooks().getSkyboxMaterial = &SkyboxMaterialOfSettings;
     SetCullLightsFunction(&CullLights);
+    GetCameraRenderHooks().prepareShadowCulling = &PrepareShadowCullingHook;
     InstallForwardLightingHooks();
     SetLensFlareFogFunction(&FlareFogStrength);
     SetSkySunFunction(&SkySun);
@@ -271,6 +273,8 @@ void RenderSettings::CleanupClass()
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.prepareShadowCulling == &PrepareShadowCullingHook)
+        hooks.prepareShadowCulling = nullptr;
     if (hooks.getSkyboxMaterial == &SkyboxMaterialOfSettings)
         hooks.getSkyboxMaterial = nullptr;
     EngineCallbackRegistry::Get().activeSceneChanged.Unregister(&ApplyActiveSceneSettings);

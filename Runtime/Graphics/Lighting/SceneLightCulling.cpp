@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
+#include "Runtime/Graphics/Lighting/ShadowCulling.h"
 
 void GatherLights(const CullingParameters& parameters, GatheredLights& out)
 {
@@ -45,4 +46,5 @@ void CullLights(CullResults& results)
     GatheredLights lights;
     GatherLights(parameters, lights);
     CullGatheredLights(parameters, lights, results.activeLights, results.lightCounts);
+    ScheduleShadowCasterCulling(results);
 }

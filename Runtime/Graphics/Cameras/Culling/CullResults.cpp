@@ -46,7 +46,7 @@ CullResults::CullResults()
       activeLights(MemoryLabel::TempAlloc), objectLights(MemoryLabel::TempJobAlloc),
       objectLightOffsets(MemoryLabel::TempJobAlloc), shadowCasterEntries(MemoryLabel::TempAlloc), requestValue(0),
       lodData(MemoryLabel::TempAlloc), lightVisibility(MemoryLabel::TempAlloc), replacementShader(nullptr),
-      replacementTag(-1), valid(0)
+      replacementTag(-1), valid(0), shadowCullState(nullptr), destroyShadowCullState(nullptr)
 {
     std::memset(&output, 0, sizeof(output));
     std::memset(&lightCounts, 0, sizeof(lightCounts));
@@ -72,6 +72,8 @@ CullResults::~CullResults()
         if (light.lightData != nullptr)
             light.lightData->Release();
     }
+    if (shadowCullState != nullptr && destroyShadowCullState != nullptr)
+        destroyShadowCullState(shadowCullState);
 }
 
 void CullResults::AllocateOcclusionList(const void* const occlusionData)

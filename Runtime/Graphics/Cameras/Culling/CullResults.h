@@ -208,6 +208,10 @@ public:
     Shader* replacementShader;
     int32_t replacementTag;
     uint8_t valid;
+    // The lighting layer's shadow culling values of this cull, freed by its
+    // function after the jobs are done.
+    void* shadowCullState;
+    void (*destroyShadowCullState)(void* state);
 };
 
 // Runs the scene cull on jobs and turns its output into visible nodes; see

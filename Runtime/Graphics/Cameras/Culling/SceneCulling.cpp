@@ -25,7 +25,7 @@
 namespace
 {
 // The fewest entries one scene cull block and one visible-node block take.
-constexpr int kSceneCullMinIndicesPerJob = 250;
+constexpr int kSceneCullMinIndicesPerJob = 256;
 constexpr int kVisibleNodeMinIndicesPerJob = 500;
 
 float NoLODFade(size_t, uint8_t, const uint8_t*, const float*)
