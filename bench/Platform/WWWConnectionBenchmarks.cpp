@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("64 MB loopback download (connection vs the curl tool to /dev/null)",
                         "BM_WWWConnectionDownload64MB", "BM_CurlToolDownload64MB");
-    reporter.PrintRatio("64 MB loopback download into memory (WWW vs a bare libcurl easy handle)",
-                        "BM_WWWDownload64MB", "BM_CurlEasyDownload64MB");
+    reporter.PrintRatio("64 MB loopback download into memory (WWW vs a bare libcurl easy handle)", "BM_WWWDownload64MB",
+                        "BM_CurlEasyDownload64MB");
     ShutdownWWWConnectionQueues();
     benchmark::Shutdown();
     return 0;
