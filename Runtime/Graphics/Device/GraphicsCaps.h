@@ -35,6 +35,9 @@ struct GraphicsCaps
     // --- Levels
     // 30, 40, 41 or 50 once a device fills it; 20 before.
     int32_t shaderLevel = 20;
+    // Lightmaps may be RGBM-encoded: with a shader level above 20, vertex-lit
+    // lightmapped objects draw their "VERTEXLMRGBM" passes.
+    bool hasRGBMLightmaps = false;
     bool isNotES2 = false;
     bool isDesktopLevel = false;
     bool isESLevel = false;

@@ -419,6 +419,7 @@ void InitGraphicsCapsGLES(GLCallLayerGLES& callLayer, GraphicsCaps& caps, GLESLe
     caps.hasTextureMaxLevel = L == kGLESLevelES2 ? ext.Has("GL_APPLE_texture_max_level") : true;
     gles.hasMipMaxLevel = caps.hasTextureMaxLevel;
     caps.isNotES2 = L != kGLESLevelES2;
+    caps.hasRGBMLightmaps = caps.isNotES2;
     gles.isNotES2Level = caps.isNotES2;
     gles.hasTextureStorage = HasTextureStorageSupport(callLayer, L, clamped);
     gles.hasTextureStorageES2 = L == kGLESLevelES2 && HasTextureStorageSupport(callLayer, kGLESLevelES2, clamped);

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/GraphicsCaps.h"
 #include "Runtime/Graphics/Shaders/Material.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
@@ -154,7 +155,8 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
     const QualitySettings* const qualitySettings = GetQualitySettingsPtr();
     const QualitySetting* const quality = qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr;
     const bool vertexLitPath = call.loop.renderingPath == 0;
-    const bool rgbmLightmaps = false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool rgbmLightmaps = caps.shaderLevel > 20 && caps.hasRGBMLightmaps;
 
     ForwardLightSelectionSettings settings = {};
     settings.pixelLightLimit = vertexLitPath || quality == nullptr ? 0 : quality->pixelLightCount;

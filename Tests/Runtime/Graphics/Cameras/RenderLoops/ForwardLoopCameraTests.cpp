@@ -186,3 +186,39 @@ TEST_F(ForwardLoopCameraTests, OneMaterialBatchesItsObjectsAndASecondMaterialSpl
     EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "batch 100"), 1);
     EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "draw other"), 1);
 }
+
+// A vertex-lit lightmapped object draws its RGBM pass where the device takes
+// RGBM lightmaps (the flag and a shader level above 20), else its plain one.
+TEST_F(ForwardLoopCameraTests, LightmappedVertexLitObjectsDrawTheRGBMPassOnlyWhereTheDeviceTakesIt)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetRenderingPath(0);
+    const auto lightmappedMaterial = [](const char* lightMode)
+    {
+        const std::string text = std::string("Shader \"Test/") + lightMode + "\" { SubShader { Pass { Tags { " +
+                                 "\"LightMode\" = \"" + lightMode + "\" } " FORWARD_TEST_PROGRAMS "} } }";
+        return Deroz::Material::CreateWithShader(NewShader(text), 0);
+    };
+    Deroz::Material* const plain = lightmappedMaterial("VertexLM");
+    Deroz::Material* const rgbm = lightmappedMaterial("VertexLMRGBM");
+    ForwardTestRenderer plainObject("plain", plain->GetInstanceID(), -5.0f);
+    ForwardTestRenderer rgbmObject("rgbm", rgbm->GetInstanceID(), -5.0f);
+    plainObject.SetLightmapIndex(0);
+    rgbmObject.SetLightmapIndex(0);
+
+    struct Case
+    {
+        bool flag;
+        int shaderLevel;
+        const char* drawn;
+    };
+    const Case cases[] = {{true, 30, "draw rgbm"}, {false, 30, "draw plain"}, {true, 20, "draw plain"}};
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasRGBMLightmaps = c.flag;
+        GetGraphicsCaps().shaderLevel = c.shaderLevel;
+        gJournal.clear();
+        RenderLoop(camera, {&plainObject, &rgbmObject});
+        EXPECT_EQ(gJournal, (std::vector<std::string>{c.drawn})) << c.flag << " " << c.shaderLevel;
+    }
+}
