@@ -67,6 +67,7 @@ void LogManagerScriptException(void* const exception, const int32_t instanceID)
 constexpr int32_t kCameraClassID = 20;
 
 ScriptImageFilterHooks gImageFilterHooks{};
+ScriptRenderObjectHook gRenderObjectHook = nullptr;
 
 bool MethodHasAttribute(const ScriptingMethod method, ScriptingClass attributeClass)
 {
@@ -79,11 +80,16 @@ void SetScriptImageFilterHooks(const ScriptImageFilterHooks& hooks)
     gImageFilterHooks = hooks;
 }
 
+void SetScriptRenderObjectHook(const ScriptRenderObjectHook hook)
+{
+    gRenderObjectHook = hook;
+}
+
 MonoBehaviour::MonoBehaviour(const MemoryLabel label)
     : Behaviour(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_DidAwake(false), m_DidStart(false),
       m_UseGUILayout(true), m_IsDestroying(false), m_UpdateNode(this), m_FixedUpdateNode(this),
       m_LateUpdateNode(this), m_ActiveCoroutines{}, m_AudioCustomFilter(nullptr), m_GUINode(this),
-      m_TargetDisplayMask(1), m_ObjectGUIState(nullptr)
+      m_RenderObjectNode(this), m_TargetDisplayMask(1), m_ObjectGUIState(nullptr)
 {
     m_ActiveCoroutines.InitRoot();
 }
@@ -501,6 +507,8 @@ void MonoBehaviour::AddToUpdateLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, key);
     if (!GetMethod(kScriptMessageLateUpdate).IsNull())
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
+    if (!GetMethod(kScriptMessageOnRenderObject).IsNull() && gRenderObjectHook != nullptr)
+        gRenderObjectHook(m_RenderObjectNode);
     if (!GetMethod(kScriptMessageOnGUI).IsNull())
     {
         IIMGUI* const imgui = GetIIMGUI();
@@ -520,6 +528,7 @@ void MonoBehaviour::UnlinkListNodes()
     GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
     GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
     GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+    m_RenderObjectNode.RemoveFromList();
     RemoveFromGUIList();
 }
 
@@ -627,6 +636,28 @@ void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
     const int32_t instanceID = GetInstanceID();
     ScriptingException exception = nullptr;
     ScriptingMethodInvoke(onRenderImage, GetInstance(), arguments, &exception, false);
+    if (exception != nullptr)
+        LogBehaviourException(exception, instanceID);
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    if (GetInstance() == nullptr || IsGuardedAsset())
+        return;
+    if (!m_DidStart)
+    {
+        const int32_t instanceID = GetInstanceID();
+        if (CallStartIfNeeded() && !SurvivedScriptCall(this, instanceID))
+            return;
+    }
+    const ScriptingMethod onRenderObject = GetMethod(kScriptMessageOnRenderObject);
+    const Deroz::GameObject* const gameObject = GetGameObjectPtr();
+    if (onRenderObject.IsNull() || GetInstance() == nullptr || gameObject == nullptr ||
+        !gameObject->IsActiveInHierarchy())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    ScriptingException exception = nullptr;
+    ScriptingMethodInvoke(onRenderObject, GetInstance(), nullptr, &exception, false);
     if (exception != nullptr)
         LogBehaviourException(exception, instanceID);
 }

@@ -34,6 +34,12 @@ struct ScriptImageFilterHooks
 };
 void SetScriptImageFilterHooks(const ScriptImageFilterHooks& hooks);
 
+// OnRenderObject: a script with the message lists its render-object node
+// (owner: the behaviour) with the cameras through this hook, which the
+// cameras install; unset, the node stays unlisted.
+using ScriptRenderObjectHook = void (*)(ListNode<Behaviour>& node);
+void SetScriptRenderObjectHook(ScriptRenderObjectHook hook);
+
 // The component that carries a script (class 114): a behaviour whose
 // messages come from an instance of a managed class. The engine object owns
 // the instance (its scripting object), holds a reference to the class's script
@@ -149,6 +155,9 @@ public:
     // A camera's image filter: Start when pending, then OnRenderImage with the
     // wrappers of the two render textures (either may be null).
     void RenderImageFilter(Object* source, Object* destination);
+    // A camera's call after its scene: Start when pending, then OnRenderObject
+    // while the game object is active.
+    void CallOnRenderObject();
 
     // The GUI module's call of the script's OnGUI for the current event of
     // the display: true when the event was used. False without OnGUI, an
@@ -216,6 +225,7 @@ private:
     CoroutineListNode m_ActiveCoroutines;
     AudioCustomFilter* m_AudioCustomFilter;
     ListNode<MonoBehaviour> m_GUINode;
+    ListNode<Behaviour> m_RenderObjectNode;
     int32_t m_TargetDisplayMask;
     ControlIDList* m_ObjectGUIState;
 };

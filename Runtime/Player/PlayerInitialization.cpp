@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -204,6 +205,9 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The preloaded variant collections are drawn once while the player starts.
+    if (const GraphicsSettings* const graphicsSettings = GetGraphicsSettingsPtr())
+        graphicsSettings->PreloadShaderVariants();
     return true;
 }
 

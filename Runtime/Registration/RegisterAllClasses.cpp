@@ -23,7 +23,9 @@
 #include "Runtime/Graphics/Cameras/CameraEffectBindings.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGroupBindings.h"
 #include "Runtime/Graphics/Cameras/GUILayer.h"
+#include "Runtime/Graphics/Cameras/LensFlares/Flare.h"
 #include "Runtime/Graphics/Cameras/LensFlares/FlareLayer.h"
+#include "Runtime/Graphics/Cameras/Skybox.h"
 #include "Runtime/Graphics/Cameras/WindZone/WindZone.h"
 #include "Runtime/Graphics/Lighting/LightProbes.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
@@ -42,6 +44,7 @@
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderBindings.h"
+#include "Runtime/Graphics/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Shaders/SystemInfoGraphicsBindings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteBindings.h"
@@ -247,6 +250,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks(SpringJoint2D::kClassID, &SpringJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Flare::kClassID, &Flare::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ShaderVariantCollection::kClassID, &ShaderVariantCollection::RegisterClassInfo,
+                           &ShaderVariantCollection::InitializeClass, nullptr, &ShaderVariantCollection::CleanupClass);
+    RegisterClassCallbacks(Skybox::kClassID, &Skybox::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClassInfo,
                            &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
                            &RuntimeInitializeOnLoadManager::CleanupClass);

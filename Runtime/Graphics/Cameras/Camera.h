@@ -340,6 +340,9 @@ public:
     Rectf GetCurrentTargetRect() const;
     void SetCameraShaderProps(ShaderPassContext& context, const CameraMatrices& matrices);
     void PrepareDepthTextures(const CameraCullOutput& results, ShaderPassContext& context);
+    // Shadows on for the quality level with a shadow distance above 0, and no
+    // oblique projection.
+    bool CanUseScreenSpaceShadows() const;
     void ClearCamera(bool colorOnly);
     void RenderSkybox();
     Deroz::Material* GetSkyboxMaterial() const;

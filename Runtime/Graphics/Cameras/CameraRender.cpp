@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Culling/CullingGeometry.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
@@ -243,6 +244,8 @@ void Camera::Render(CameraCullOutput& results, ShaderPassContext& context, const
     }
     if (results.sceneResults != nullptr && hooks.syncCullJobs != nullptr)
         hooks.syncCullJobs(results.sceneResults);
+    if (results.sceneResults != nullptr)
+        ReleaseLightCommandBufferTemporaries(*results.sceneResults);
     if ((renderFlags & kRenderKeepIntermediateRenderers) == 0)
         ClearIntermediateRenderers(0);
     ReleaseTemporaries();

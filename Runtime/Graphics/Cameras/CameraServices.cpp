@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/CameraImageFilters.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
+#include "Runtime/Graphics/Cameras/LensFlares/Flare.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 
 namespace
@@ -89,6 +91,18 @@ void CameraTargetTextureDeleted(RenderTexture* const texture)
         manager->OnTargetTextureDestroyed(texture);
 }
 
+void CallScriptOnRenderObject(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject();
+}
+
+void ListScriptOnRenderObject(ListNode<Behaviour>& node)
+{
+    RenderManager& manager = GetRenderManager();
+    manager.SetOnRenderObjectCall(&CallScriptOnRenderObject);
+    manager.AddOnRenderObject(node);
+}
+
 void InitializeCameraServices(void*)
 {
     CreateHaloManager();
@@ -115,6 +129,11 @@ void InstallCameraRenderStepHooks()
     hooks.endDeviceFrame = &EndCameraDeviceFrame;
 }
 
+void InstallScriptRenderObjectHook()
+{
+    SetScriptRenderObjectHook(&ListScriptOnRenderObject);
+}
+
 void RegisterCameraServices()
 {
     InstallCameraRenderStepHooks();
@@ -123,7 +142,9 @@ void RegisterCameraServices()
     InstallCommandBufferHooks();
     InstallGUILayerHooks();
     InstallScriptImageFilterHooks();
+    InstallScriptRenderObjectHook();
     InstallLensFlareHooks();
+    InstallFlareAssetResolver();
 
     RenderTextureCameraHooks textureHooks = GetRenderTextureCameraHooks();
     textureHooks.getCurrentCameraViewport = &CurrentCameraViewport;

@@ -9,3 +9,7 @@ void RegisterCameraServices();
 // The player loop's render-step entries alone: device frame and validity,
 // back buffer, off-screen cameras and the cameras of each display.
 void InstallCameraRenderStepHooks();
+
+// Scripts with OnRenderObject join the render manager's list, which calls
+// them once per camera after its scene.
+void InstallScriptRenderObjectHook();

@@ -3,9 +3,12 @@
 
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/Skybox.h"
 #include "Runtime/Graphics/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Cameras/RenderTargetClears.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParams.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Meshes/BillboardShaderParams.h"
 #include "Runtime/Graphics/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/Shaders/Shader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Graphics/Shaders/TexEnv.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -47,6 +52,18 @@ bool HasMultisampleRenderTextures()
 bool IsRenderTextureFormatSupported(const int format)
 {
     return format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format] != 0;
+}
+
+// Screen-space shadows of a directional light are collected from the camera's
+// depth texture.
+bool WantsScreenSpaceShadowDepth(const CameraCullOutput& results)
+{
+    const GraphicsSettings* const settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || !settings->GetUseScreenSpaceShadows() || results.sceneResults == nullptr)
+        return false;
+    if (results.replacementShader != nullptr && !results.replacementShader->IsSupported())
+        return false;
+    return results.sceneResults->lightCounts.anyDirectionalShadows != 0;
 }
 
 void SetKeyword(ShaderKeywordSet& keywords, const char* const name, const bool enabled)
@@ -253,6 +270,11 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraMatrices& matri
     device.SetProjectionMatrix(matrices.projection);
     device.SetViewMatrix(matrices.worldToCamera);
     SetCameraShaderProps(context, matrices);
+
+    const QualitySettings* const quality = GetQualitySettingsPtr();
+    const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+    SetBillboardShaderParams(context.keywords, device.GetBuiltinParamValues(), faceCameraPosition,
+                             matrices.worldToCamera, matrices.position);
 }
 
 void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraMatrices& matrices)
@@ -304,6 +326,15 @@ void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraMatric
     UpdateDeviceFrustumPlanes(device);
 }
 
+bool Camera::CanUseScreenSpaceShadows() const
+{
+    const QualitySettings* const quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrent().shadows == 0 || quality->GetCurrent().shadowDistance <= 0.0f)
+        return false;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+}
+
 void Camera::PrepareDepthTextures(const CameraCullOutput& results, ShaderPassContext& context)
 {
     SetKeyword(context.keywords, "SOFTPARTICLES_ON", false);
@@ -325,8 +356,8 @@ void Camera::PrepareDepthTextures(const CameraCullOutput& results, ShaderPassCon
         // The G-buffer holds the normals.
         mode &= ~2;
     }
-    // Screen-space shadows ask for a depth texture once lights cull here.
-    (void)results;
+    else if (WantsScreenSpaceShadowDepth(results) && CanUseScreenSpaceShadows())
+        mode |= 1;
 
     if (mode == 0 || !IsRenderTextureFormatSupported(kRTFormatDepth) || !IsValidToRender() ||
         !caps.supportsRenderTextures)
@@ -418,12 +449,16 @@ void Camera::ClearCamera(const bool colorOnly)
     device.SetScissorRect(rect);
     ShaderPassContext* const global = GetDefaultPassContextPtr();
     static ShaderPassContext fallback;
+    const uint64_t start = GetMachAbsoluteTime();
     ClearRenderTarget(mask, rgba, 1.0f, 0, global != nullptr ? *global : fallback);
+    device.GetFrameStats().clearTicks += int64_t(GetMachAbsoluteTime() - start);
     device.DisableScissor();
 }
 
 Deroz::Material* Camera::GetSkyboxMaterial() const
 {
+    if (Deroz::Material* const own = GetSkyboxComponentMaterial(*this))
+        return own;
     const CameraRenderHooks& hooks = GetCameraRenderHooks();
     return hooks.getSkyboxMaterial != nullptr ? hooks.getSkyboxMaterial(*this) : nullptr;
 }

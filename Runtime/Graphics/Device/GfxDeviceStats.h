@@ -59,6 +59,9 @@ struct GfxDeviceStats
     // Bytes of the render textures that exist.
     int64_t renderTextureMemory = 0;
 
+    // Host clock ticks the cameras' target clears took.
+    int64_t clearTicks = 0;
+
     double frameStartTime = 0.0; // seconds
     float frameTime = 0.0f;      // seconds, summed over begin/end pairs
     int32_t frameWord = 0;

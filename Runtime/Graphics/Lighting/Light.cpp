@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
@@ -51,6 +52,28 @@ ColorRGBAf ShadingColor(const ColorRGBAf& color, const float intensity)
 }
 } // namespace
 
+namespace
+{
+CommandBufferEventLists* CommandBuffersOfLight(const int32_t instanceID)
+{
+    Object* const object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->IsDerivedFromClass(LightComponent::kClassID))
+        return nullptr;
+    return &static_cast<LightComponent*>(object)->GetCommandBuffers();
+}
+} // namespace
+
+void InstallLightCommandBufferLookup()
+{
+    SetLightCommandBufferLookup(&CommandBuffersOfLight);
+}
+
+void RemoveLightCommandBufferLookup()
+{
+    if (GetLightCommandBufferLookup() == &CommandBuffersOfLight)
+        SetLightCommandBufferLookup(nullptr);
+}
+
 SceneLightList::Lights* GetSceneLightList()
 {
     return g_SceneLights;
@@ -73,7 +96,7 @@ void DestroySceneLightList()
 
 LightComponent::LightComponent(const MemoryLabel label)
     : Behaviour(label), m_ListNode(this), m_RenderData(NewWithLabel<SharedLightData>(MemoryLabel::VertexData)),
-      m_HaloHandle(0), m_FlareHandle(-1)
+      m_CommandBuffers(CreateCommandBufferEventLists(kLightEventCount)), m_HaloHandle(0), m_FlareHandle(-1)
 {
     Reset();
 }
@@ -82,6 +105,7 @@ LightComponent::~LightComponent()
 {
     RemoveEffects();
     m_ListNode.RemoveFromList();
+    DestroyCommandBufferEventLists(m_CommandBuffers);
     m_RenderData->Release();
 }
 

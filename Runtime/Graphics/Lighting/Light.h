@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/PPtr/PPtr.h"
 
+class CommandBufferEventLists;
 class LightComponent;
 class Texture;
 
@@ -58,6 +59,9 @@ public:
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     int32_t GetFlareHandle() const { return m_FlareHandle; }
 
+    // The light's command buffers of events 0-3; made and freed with it.
+    CommandBufferEventLists& GetCommandBuffers() const { return *m_CommandBuffers; }
+
     int32_t m_Type;
     ColorRGBAf m_Color;
     float m_Intensity;
@@ -82,9 +86,14 @@ private:
 
     ListNode<LightComponent> m_ListNode;
     SharedLightData* m_RenderData;
+    CommandBufferEventLists* m_CommandBuffers;
     int32_t m_HaloHandle;
     int32_t m_FlareHandle;
 };
+
+// The lookup of a light's command buffers by instance ID, for the cameras.
+void InstallLightCommandBufferLookup();
+void RemoveLightCommandBufferLookup();
 
 // 0 halos and flares, 1 halos only, 2 flares only; every listed light.
 void RefreshLightEffects(int mode);

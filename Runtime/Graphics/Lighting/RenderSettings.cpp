@@ -263,6 +263,7 @@ void RenderSettings::InitializeClass()
     InstallForwardLightingHooks();
     SetLensFlareFogFunction(&FlareFogStrength);
     SetSkySunFunction(&SkySun);
+    InstallLightCommandBufferLookup();
 }
 
 void RenderSettings::CleanupClass()
@@ -270,6 +271,7 @@ void RenderSettings::CleanupClass()
     if (GetSkySunFunction() == &SkySun)
         SetSkySunFunction(nullptr);
     SetLensFlareFogFunction(nullptr);
+    RemoveLightCommandBufferLookup();
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();

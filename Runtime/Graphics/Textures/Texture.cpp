@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Textures/TextureIDMap.h"
 
 namespace
@@ -247,6 +248,8 @@ void Texture::RegisterClassInfo()
 void Texture::InitializeClass()
 {
     TextureIDMap::Initialize();
+    // Kept after cleanup: the screen manager frees its texture later.
+    InstallLowerResBlitTextureFactory();
 }
 
 void Texture::CleanupClass()

@@ -12,13 +12,34 @@ ScreenManager* gScreenManager = nullptr;
 bool gScreenManagerOwned = false;
 
 constexpr int kNotRequested = -1;
+
+LowerResBlitTextureFactory gBlitTextureFactory{};
 } // namespace
+
+void SetLowerResBlitTextureFactory(const LowerResBlitTextureFactory& factory)
+{
+    gBlitTextureFactory = factory;
+}
 
 ScreenManager::ScreenManager()
     : m_RequestedWidth(kNotRequested), m_RequestedHeight(kNotRequested), m_RequestedFullScreen(kNotRequested),
       m_RequestedRefreshRate(kNotRequested), m_AllowCursorLock(true), m_CursorInsideWindow(false), m_FullScreen(false),
-      m_AllowedOrientations(0), m_ScreenOrientation(kPortrait), m_RequestedOrientation(kScreenOrientationUnknown)
+      m_AllowedOrientations(0), m_ScreenOrientation(kPortrait), m_RequestedOrientation(kScreenOrientationUnknown),
+      m_LowerResBlitTexture(nullptr)
 {
+}
+
+ScreenManager::~ScreenManager()
+{
+    if (m_LowerResBlitTexture != nullptr && gBlitTextureFactory.destroy != nullptr)
+        gBlitTextureFactory.destroy(m_LowerResBlitTexture);
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    if (m_LowerResBlitTexture == nullptr && gBlitTextureFactory.create != nullptr)
+        m_LowerResBlitTexture = gBlitTextureFactory.create(MemoryLabel::Renderer);
+    return m_LowerResBlitTexture;
 }
 
 void ScreenManager::RequestResolution(const int width, const int height, const int fullScreen, const int refreshRate)

@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Memory/STLLabelAllocator.h"
 
+class LowerResBlitTexture;
+
 // Orientation codes shared with the platform layer. The bit of an orientation
 // in the allowed-orientation mask is 1 << (code - 1).
 enum ScreenOrientation : int32_t
@@ -44,7 +46,7 @@ class ScreenManager
 {
 public:
     ScreenManager();
-    virtual ~ScreenManager() = default;
+    virtual ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
 
@@ -96,6 +98,10 @@ public:
     bool IsOrientationAllowed(int bit) const { return (m_AllowedOrientations & bit) != 0; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
 
+    // Made on first use through the textures layer's factory and kept; null
+    // without a factory.
+    LowerResBlitTexture* GetLowerResBlitTexture();
+
     // The player settings' allowed rotations become the mask.
     void SetOrientationsFromPlayerSettings();
     // Player-settings orientation index 0..3 to a request; others are ignored.
@@ -115,7 +121,17 @@ protected:
     int32_t m_AllowedOrientations;
     int32_t m_ScreenOrientation;
     int32_t m_RequestedOrientation;
+    LowerResBlitTexture* m_LowerResBlitTexture;
 };
+
+// The textures layer makes and frees the screen's blit texture (hide flags
+// 61, a run-time instance ID).
+struct LowerResBlitTextureFactory
+{
+    LowerResBlitTexture* (*create)(MemoryLabel label);
+    void (*destroy)(LowerResBlitTexture* texture);
+};
+void SetLowerResBlitTextureFactory(const LowerResBlitTextureFactory& factory);
 
 // Creates the process-wide instance (the phone's screen manager); engine
 // initialisation calls it, engine clean-up releases it.

@@ -141,6 +141,15 @@ void OpaqueFilter::OnRenderImage(DerozEngine::RenderTexture* source, DerozEngine
            (destination != nullptr ? "destination" : "null"));
 }
 
+void RenderObjectProbe::OnRenderObject()
+{
+    Record("RenderObjectProbe OnRenderObject");
+    if (!s_DestroyInCall)
+        return;
+    s_DestroyInCall = false;
+    DerozEngine::Object::DestroyImmediate(get_gameObject());
+}
+
 void FinalFilter::OnEnable()
 {
     if (s_DisableInOnEnable)
@@ -218,6 +227,10 @@ void RegisterEngineTestScripts()
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&FinalFilter::OnEnable>("OnEnable")
         .Method<&FinalFilter::OnRenderImage>("OnRenderImage");
+    RegisterManagedClass<RenderObjectProbe>(image, "", "RenderObjectProbe")
+        .Parent(DerozEngine::MonoBehaviour::s_Class)
+        .Method<&RenderObjectProbe::Start>("Start")
+        .Method<&RenderObjectProbe::OnRenderObject>("OnRenderObject");
     RegisterManagedClass<SelfDestroyer>(image, "", "SelfDestroyer")
         .Parent(DerozEngine::MonoBehaviour::s_Class)
         .Method<&SelfDestroyer::Awake>("Awake")

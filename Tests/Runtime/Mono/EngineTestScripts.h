@@ -129,6 +129,19 @@ public:
     static inline bool s_DisableInOnEnable = false;
 };
 
+// Records its Start and each OnRenderObject; the first call after
+// s_DestroyInCall is set destroys its game object inside the call.
+class RenderObjectProbe : public DerozEngine::MonoBehaviour
+{
+    DEROZ_MANAGED_CLASS()
+
+public:
+    void Start() { Record("RenderObjectProbe Start"); }
+    void OnRenderObject();
+
+    static inline bool s_DestroyInCall = false;
+};
+
 // Destroys its own game object at once while it is being added: in Awake,
 // or in OnEnable while s_DestroyInOnEnable is set.
 class SelfDestroyer : public DerozEngine::MonoBehaviour

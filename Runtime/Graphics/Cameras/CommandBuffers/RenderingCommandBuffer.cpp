@@ -9,9 +9,11 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/BaseRenderer.h"
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/CameraHooks.h"
+#include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/ImageFilters/ImageBlits.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
@@ -835,6 +837,42 @@ void ReleaseCameraCommandBufferTemporaries(Camera& camera)
         lists->ReleaseTemporaries();
 }
 } // namespace
+
+namespace
+{
+LightCommandBufferLookup g_LightCommandBufferLookup = nullptr;
+}
+
+void SetLightCommandBufferLookup(const LightCommandBufferLookup lookup)
+{
+    g_LightCommandBufferLookup = lookup;
+}
+
+LightCommandBufferLookup GetLightCommandBufferLookup()
+{
+    return g_LightCommandBufferLookup;
+}
+
+void RunLightEvent(const SharedLightData& light, const int event, ShaderPassContext& context)
+{
+    if (g_LightCommandBufferLookup == nullptr || event < 0 || event >= kLightEventCount)
+        return;
+    if (const CommandBufferEventLists* const lists = g_LightCommandBufferLookup(light.instanceID))
+        ExecuteCommandBuffers(*lists, event, context);
+}
+
+void ReleaseLightCommandBufferTemporaries(const CullResults& results)
+{
+    if (g_LightCommandBufferLookup == nullptr)
+        return;
+    for (const ActiveLight& active : results.activeLights)
+    {
+        if (active.lightData == nullptr)
+            continue;
+        if (CommandBufferEventLists* const lists = g_LightCommandBufferLookup(active.lightData->instanceID))
+            lists->ReleaseTemporaries();
+    }
+}
 
 void InstallCommandBufferHooks()
 {

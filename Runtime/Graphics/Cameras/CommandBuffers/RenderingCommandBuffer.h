@@ -9,7 +9,9 @@
 #include "Runtime/Graphics/Device/FastPropertyName.h"
 
 class Camera;
+class CullResults;
 class RenderTexture;
+class SharedLightData;
 class Texture;
 struct ShaderPassContext;
 
@@ -129,6 +131,18 @@ void DestroyCommandBufferEventLists(CommandBufferEventLists* lists);
 
 // Executes every buffer of the event's list in list order.
 void ExecuteCommandBuffers(const CommandBufferEventLists& lists, int event, ShaderPassContext& context);
+
+// A light's own lists: events 0-3, run by the shadow code around the light's
+// shadow map. The lighting layer installs the lookup from a light's instance
+// ID to its lists; without it, or for a light that is gone, null.
+constexpr int kLightEventCount = 4;
+using LightCommandBufferLookup = CommandBufferEventLists* (*)(int32_t lightInstanceID);
+void SetLightCommandBufferLookup(LightCommandBufferLookup lookup);
+LightCommandBufferLookup GetLightCommandBufferLookup();
+// Executes the light's buffers of the event (0-3) in list order.
+void RunLightEvent(const SharedLightData& light, int event, ShaderPassContext& context);
+// Returns the temporaries of every culled light's lists to the pool.
+void ReleaseLightCommandBufferTemporaries(const CullResults& results);
 
 // Fills the cameras' command-buffer hooks: events run the camera's lists under
 // the default pass context; a finished frame returns their temporaries.

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Cameras/Camera.h"
 #include "Runtime/Graphics/Cameras/DeviceUtility.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Cameras/Skybox.h"
 #include "Runtime/Graphics/Device/DrawableMesh.h"
 #include "Runtime/Graphics/Device/GfxBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
 {
@@ -199,6 +201,13 @@ void SetSkySunFunction(const SkySunFunction function)
 SkySunFunction GetSkySunFunction()
 {
     return gSkySun;
+}
+
+Deroz::Material* GetSkyboxComponentMaterial(const Camera& camera)
+{
+    const Deroz::GameObject* const gameObject = camera.GetGameObjectPtr();
+    const Skybox* const skybox = gameObject != nullptr ? gameObject->QueryComponent<Skybox>() : nullptr;
+    return skybox != nullptr && skybox->GetEnabled() ? skybox->GetMaterial() : nullptr;
 }
 
 void DrawSkybox(Deroz::Material* const material, Camera& camera)

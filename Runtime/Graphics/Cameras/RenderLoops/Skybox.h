@@ -45,6 +45,10 @@ void DrawSkyboxPasses(Deroz::Material& material);
 void DrawSkyboxFace(Deroz::Material& material, int faceIndex);
 void DrawSkySphere(Deroz::Material& material);
 
+// The material of the camera's skybox component (class 45) when it is enabled
+// and holds one; null otherwise.
+Deroz::Material* GetSkyboxComponentMaterial(const Camera& camera);
+
 // The sun the sky sees: the direction towards it and its colour. False
 // without a sun; null (the default) is no sun.
 using SkySunFunction = bool (*)(Vector3f& outDirection, Vector4f& outColor);
