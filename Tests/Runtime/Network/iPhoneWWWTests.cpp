@@ -114,6 +114,48 @@ TEST_F(iPhoneWWWTests, BundleDownloadIsConvertedIntoTheCacheAndLoads)
     }
 }
 
+TEST_F(iPhoneWWWTests, BundleCutShortEndsAnyWait)
+{
+    const dynamic_array<uint8_t> file = MakeBundleFile(32);
+    const ArchiveTestWriter::Bytes archive = WebArchive(file);
+    const std::string half(archive.begin(), archive.begin() + static_cast<long>(archive.size() / 2));
+    // Cancelled by the script, or the server closing early: either way the
+    // blocking wait returns and the download is done.
+    for (const bool cancel : {true, false})
+    {
+        SCOPED_TRACE(cancel);
+        Gate gate;
+        WebTestServer* serverPointer = nullptr;
+        WebTestServer server(
+            [&](const WebTestServer::Request&, const int socket)
+            {
+                WebTestServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
+                                                "\r\nConnection: close\r\n\r\n" + half);
+                if (cancel)
+                    gate.Wait(*serverPointer);
+            });
+        serverPointer = &server;
+        WWW* download = WWW::Create(server.Url("/cut.bundle").c_str(), nullptr, 0, WWWHeaderMap(), false, 0, 0, 0);
+        if (cancel)
+        {
+            while (download->GetPartialSize() < half.size())
+                usleep(1000);
+            download->Cancel();
+        }
+        download->BlockUntilDone();
+        EXPECT_TRUE(download->IsDone());
+        ASSERT_NE(download->GetStreamLoader(), nullptr);
+        EXPECT_FALSE(download->GetStreamLoader()->IsComplete());
+        if (!cancel)
+        {
+            EXPECT_TRUE(download->GetStreamLoader()->HasFailed());
+            EXPECT_NE(download->GetError(), nullptr);
+        }
+        gate.open = true;
+        download->Release();
+    }
+}
+
 TEST_F(iPhoneWWWTests, EmptyPostIsAGetAndUploadProgressFollowsTheResponse)
 {
     Gate gate;
