@@ -129,6 +129,33 @@ inline float4x4 MatrixInvMul(const float4x4& parent, const float4x4& global)
             MatrixApplyBasis(inverse, global.c2), MatrixApplyBasis(inverse, global.c3 - parent.c3)};
 }
 
+// The rotation of the basis with columns x, y, z (orthonormal or not), by the largest-diagonal
+// choice of the four quaternion forms, normalised.
+inline float4 QuatFromBasis(const float4 x, const float4 y, const float4 z)
+{
+    float4 f;
+    if (x.x >= 0.0f)
+    {
+        if (y.y + z.z >= 0.0f)
+        {
+            f = {y.z - z.y, z.x - x.z, x.y - y.x, 1.0f + x.x + y.y + z.z};
+        }
+        else
+        {
+            f = {1.0f + x.x - y.y - z.z, x.y + y.x, z.x + x.z, y.z - z.y};
+        }
+    }
+    else if (y.y - z.z >= 0.0f)
+    {
+        f = {x.y + y.x, 1.0f - x.x + y.y - z.z, y.z + z.y, z.x - x.z};
+    }
+    else
+    {
+        f = {z.x + x.z, y.z + z.y, 1.0f - x.x - y.y + z.z, x.y - y.x};
+    }
+    return QuatNormalize(f);
+}
+
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
 
