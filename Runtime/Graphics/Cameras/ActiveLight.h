@@ -63,6 +63,12 @@ public:
     // Factor of the range for a spot light's bounding sphere.
     float spotRangeScale = 1.0f;
     int32_t shadowType = 0; // 0 none, 1 hard, 2 soft
+    // -1: the quality level's resolution; else 0 low .. 3 very high.
+    int32_t shadowResolution = -1;
+    float shadowStrength = 1.0f;
+    float shadowBias = 0.05f;
+    float shadowNormalBias = 0.4f;
+    float shadowNearPlane = 0.2f;
     int32_t renderMode = 0; // 0 auto, 1 important, 2 not important
     int32_t bakeMode = 0;   // 1: baked and still lit in real time
     uint8_t hasCookie = 0;
