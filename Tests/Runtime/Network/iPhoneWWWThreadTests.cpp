@@ -1,7 +1,6 @@
 // Downloads appended on the connections' threads while the main thread polls
-// them, under ThreadSanitizer. The scripting collector and the folders of
-// file URLs stay out of this build: no handler gets a managed handle and no
-// file URL is read here.
+// them, under ThreadSanitizer. The scripting collector stays out of this
+// build: no handler gets a managed handle here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,18 +12,6 @@
 
 void ScriptingGCHandleFree(ScriptingGCHandle)
 {
-}
-const char* GetBundlePath()
-{
-    return nullptr;
-}
-const char* GetDocumentsPath()
-{
-    return nullptr;
-}
-const char* GetCachesPath()
-{
-    return nullptr;
 }
 
 namespace

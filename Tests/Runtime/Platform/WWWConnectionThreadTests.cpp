@@ -8,21 +8,6 @@
 #include "Tests/Runtime/Platform/WWWConnectionTestSupport.h"
 #include "Tests/Runtime/Platform/WebTestServer.h"
 
-// The connection alone under ThreadSanitizer: the folders of file URLs are
-// not needed here.
-const char* GetBundlePath()
-{
-    return nullptr;
-}
-const char* GetDocumentsPath()
-{
-    return nullptr;
-}
-const char* GetCachesPath()
-{
-    return nullptr;
-}
-
 namespace
 {
 std::atomic<bool> gWebCancelReturned{false};
