@@ -6,6 +6,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/ScriptBitStream.h"
 #include "Runtime/Objects/Scripting/ScriptingWrapper.h"

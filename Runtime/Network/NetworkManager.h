@@ -46,8 +46,3 @@ protected:
 NetworkManager& GetNetworkManager();
 // Null puts the idle one back. The caller keeps ownership.
 void SetNetworkManager(NetworkManager* manager);
-
-// The IPv4 address of the interface that would reach probeAddress, found
-// through a connected UDP socket (nothing is sent); on failure logs which
-// step failed and answers "0.0.0.0".
-EngineString GetLocalIP(const char* probeAddress = "8.8.8.8");

@@ -40,8 +40,10 @@ public:
     // Null puts the ICMP socket back.
     static void SetTransport(const Transport* transport);
 
-private:
+    // Use Create: the job frees itself with its last reference.
     explicit PingTime(const char* address);
+
+private:
     void RunOnce();
     void SetTime(int32_t time);
     void SetDone(bool done);
