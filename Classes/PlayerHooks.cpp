@@ -44,6 +44,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingLoopHooks.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Objects/BaseObject/Object.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -269,6 +270,7 @@ void RegisterPlayerEngineLayers()
     RegisterRenderTargetServices();
     RegisterCameraServices();
     RegisterRendererServices();
+    RegisterNetworkServices();
     RegisterAsyncTextureUploaderInitCleanup();
     RegisterSpriteOutlineTracerInitCleanup();
     RegisterLODGroupManagerInitCleanup();

@@ -95,7 +95,8 @@ bool NetworkViewID_INTERNAL_CALL_Internal_Compare(const NetworkViewID* const fir
 
 ScriptingObject NetworkView_INTERNAL_CALL_Find(const NetworkViewID* const viewID)
 {
-    return GetOrCreateScriptingWrapper(GetNetworkManager().FindView(*ScriptingArgumentCheckNotNull(viewID)));
+    const INetworkView* const view = GetNetworkManager().FindView(*ScriptingArgumentCheckNotNull(viewID));
+    return GetOrCreateScriptingWrapper(view != nullptr ? view->GetObject() : nullptr);
 }
 
 // The managed NetworkMessageInfo has no network view in this player.

@@ -1,86 +1,1030 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <algorithm>
+
+#include "Platform/NetKit/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogMessage.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Objects/BaseObject/ObjectTransferImplementation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Messages/BuiltinMessages.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/Transfer/SerializedPair.h"
+
+using namespace NetKit;
 
 namespace
 {
-// The text of the networking kit's unassigned address (all 32 bits set).
-constexpr const char* kUnknownAddress = "255.255.255.255";
-// The text of the unassigned peer identifier (all 64 bits set).
-constexpr const char* kUnassignedGUID = "18446744073709551615";
-constexpr int32_t kNoPlayer = -1;
+constexpr char kNetworkManagerTypeName[] = "NetworkManager";
+constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+constexpr uint16_t kFacilitatorPort = 50005;
+constexpr uint16_t kConnectionTesterPort = 10737;
+constexpr uint16_t kProxyPort = 10746;
+constexpr unsigned kConnectAttempts = 12;
+constexpr unsigned kConnectAttemptIntervalMs = 500;
 
-NetworkManager s_IdleNetworkManager;
-NetworkManager* s_NetworkManager = nullptr;
+NetworkManager* s_InstalledNetworkManager = nullptr;
 
-} // namespace
-
-EngineString NetworkManager::GetIPAddress(int32_t) const
+bool GUIDLess(const GUID& a, const GUID& b)
 {
-    return EngineString(kUnknownAddress);
+    for (int i = 0; i < 4; ++i)
+        if (a.data[i] != b.data[i])
+            return a.data[i] < b.data[i];
+    return false;
 }
 
-int32_t NetworkManager::GetPort(int32_t) const
+float RealtimeSinceStartup()
 {
+    const TimeManager* const time = GetTimeManagerPtr();
+    return time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f;
+}
+
+SystemAddress AddressOf(const uint32_t hostOrderAddress, const uint16_t port)
+{
+    return SystemAddress(hostOrderAddress, port);
+}
+
+bool GroupBit(const uint32_t mask, const int32_t group)
+{
+    return (mask & (1u << (uint32_t(group) % 32))) != 0;
+}
+
+// The RPC handlers of the internal calls, set up by network instantiation.
+void IgnoreInternalRPC(RPCParameters*)
+{
+}
+
+using SerializedPrefabEntry = SerializedPair<GUID, GameObjectReference>;
+using SerializedPrefabMap = SerializedMap<SerializedPrefabEntry, MemoryLabel::TempAlloc>;
+} // namespace
+
+NetworkManager::NetworkManager(const MemoryLabel label)
+    : GlobalGameManager(label), m_ReceivingEnabled(true), m_Sendrate(15.0f), m_LastSendTime(-1.0f), m_PeerType(kNoRole),
+      m_PlayerID(-1), m_HighestPlayerID(0), m_MinimumAllocatableViewIDs(100), m_Peer(nullptr), m_Packet(nullptr),
+      m_LevelPrefix(0), m_DebugLevel(0), m_SendGroups(0), m_NatPunchthroughAttached(false),
+      m_UsedPlayerSlots(MemoryLabel::Default), m_TesterStatus(-1), m_MaxConnections(0), m_UseProxy(false),
+      m_RelayPort(0), m_AssetToPrefab(&GUIDLess), m_RealtimeClock(&RealtimeSinceStartup)
+{
+    m_Peer = Peer::GetInstance();
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &IgnoreInternalRPC);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &IgnoreInternalRPC);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &IgnoreInternalRPC);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &IgnoreInternalRPC);
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+    m_FacilitatorAddress = AddressOf(0, kFacilitatorPort);
+    m_ConnectionTesterAddress = AddressOf(0, kConnectionTesterPort);
+    m_ProxyAddress = AddressOf(0, kProxyPort);
+}
+
+NetworkManager::~NetworkManager()
+{
+    if (m_Peer != nullptr)
+        PrepareForDelete();
+    m_PingThread.WaitForExit(true);
+}
+
+void NetworkManager::PrepareForDelete()
+{
+    if (m_PingThread.IsRunning())
+        m_PingThread.WaitForExit(true);
+    Peer::DestroyInstance(m_Peer);
+    m_Peer = nullptr;
+    for (PingTime* const job : m_PingQueue)
+        job->Release();
+    m_PingQueue.clear();
+    m_SynchronizedViews.clear();
+    m_NonSynchronizedViews.clear();
+    m_AllViews.clear();
+    if (GetInstanceID() != 0)
+        GlobalGameManager::PrepareForDelete();
+}
+
+void NetworkManager::Reset()
+{
+    GlobalGameManager::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
+}
+
+void NetworkManager::PostLoadSetup(const int mode)
+{
+    GlobalGameManager::PostLoadSetup(mode);
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset.emplace(prefab, guid);
+}
+
+bool NetworkManager::AddAssetToPrefab(const GUID& guid, const int32_t prefabInstanceID)
+{
+    return m_AssetToPrefab.emplace(guid, prefabInstanceID).second;
+}
+
+const GUID* NetworkManager::FindPrefabGUID(const int32_t prefabInstanceID) const
+{
+    const auto found = m_PrefabToAsset.find(prefabInstanceID);
+    return found != m_PrefabToAsset.end() ? &found->second : nullptr;
+}
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+
+    SerializedPrefabMap prefabs;
+    if (!transfer.IsReading())
+        for (const auto& [guid, prefab] : m_AssetToPrefab)
+            prefabs.push_back(SerializedPrefabEntry{guid, GameObjectReference{prefab}});
+    transfer.Transfer(prefabs, "m_AssetToPrefab", kMetaFlagHidden);
+
+    bool refill = transfer.IsReading();
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        refill = transfer.DidReadLastField();
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        refill = transfer.IsWritingBack();
+    if (refill)
+    {
+        // A GUID that comes again keeps its first prefab.
+        m_AssetToPrefab.clear();
+        for (const SerializedPrefabEntry& entry : prefabs)
+            m_AssetToPrefab.emplace(entry.first, entry.second.instanceID);
+    }
+}
+
+IMPLEMENT_OBJECT_TRANSFERS(NetworkManager, kNetworkManagerTypeName, 1)
+
+void NetworkManager::RegisterClassInfo()
+{
+    if (Object::FindClassInfo(GlobalGameManager::kClassID) == nullptr)
+        GlobalGameManager::RegisterClassInfo();
+    Object::RegisterClass(kClassID, GlobalGameManager::kClassID, kNetworkManagerTypeName, sizeof(NetworkManager),
+                          &ProduceObject<NetworkManager>, false);
+}
+
+void NetworkManager::NetworkInfo(const EngineString& text) const
+{
+    if (m_DebugLevel > 0)
+        LogString(text);
+}
+
+void NetworkManager::NetworkLog(const EngineString& text) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(text);
+}
+
+// Connection and roles.
+
+int32_t NetworkManager::InitializeServer(const int32_t connections, const uint16_t port, const char* const bindAddress)
+{
+    if (m_Peer->IsActive())
+        Disconnect(0, false);
+    const uint16_t maximum = uint16_t(std::clamp(connections, 0, 0xFFFF));
+    if (!m_Peer->Startup(maximum, port, bindAddress))
+    {
+        ErrorString(FormatString("Failed to initialize network interface. Is the listen port already in use?"));
+        return -1;
+    }
+    m_MaxConnections = connections;
+    m_PeerType = kServerRole;
+    m_PlayerID = 0;
+    m_SendGroups = kAllGroups;
+    m_ViewIDAllocator.Init(m_ViewIDAllocator.GetBatchSize(), uint32_t(m_MinimumAllocatableViewIDs), 0, 0);
+    NetworkInfo(FormatString("Running as server. Player ID is 0.\n"));
+    SendNetworkMessageToAll(kOnServerInitialized, 0);
     return 0;
+}
+
+int32_t NetworkManager::ConnectToServer(const char* const host, const uint16_t port, const EngineString& password)
+{
+    m_NatPunchthroughAttached = false;
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
+        return -3;
+    }
+
+    if (m_UseProxy)
+    {
+        if (m_ProxyAddress.binaryAddress == 0)
+        {
+            ErrorString("Cannot resolve proxy address, make sure you are connected to the internet before "
+                        "connecting to a server.");
+            return -2;
+        }
+        const EngineString proxyHost = m_ProxyAddress.ToString(false);
+        if (!m_Peer->Connect(proxyHost.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
+                             int(m_ProxyPassword.size()), 0, kConnectAttempts, kConnectAttemptIntervalMs, 0))
+        {
+            ErrorString(FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+            return -2;
+        }
+        NetworkInfo(FormatString("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str()));
+        m_ServerAddress.FromString(host);
+        m_ServerAddress.port = port;
+        if (!password.empty())
+            m_ServerPassword = password;
+    }
+    else if (!m_Peer->Connect(host, port, password.c_str(), int(password.size()), 0, kConnectAttempts,
+                              kConnectAttemptIntervalMs, 0))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
+        return -3;
+    }
+    NetworkInfo(FormatString("Running as client. No player ID set yet."));
+    return 0;
+}
+
+void NetworkManager::Disconnect(const uint32_t timeoutMs, const bool resetParameters)
+{
+    m_Peer->Shutdown(timeoutMs, 0, LOW_PRIORITY);
+    if (m_PeerType == kServerRole || m_PeerType == kClientRole)
+        SendNetworkMessageToAll(kOnDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
+    if (resetParameters)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    }
+
+    ClearPlayerList();
+    m_PeerType = kNoRole;
+    m_ReceivingEnabled = true;
+    m_SendGroups = 0;
+    m_LevelPrefix = 0;
+    m_BufferedRPCs.clear();
+    m_ServerAddress = SystemAddress::Unassigned();
+    m_ServerPassword.clear();
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+    m_LastSendTime = -1.0f;
+    m_UsedPlayerSlots.clear();
+    m_UsedPlayerSlots.shrink_to_fit();
+
+    for (ListNode<INetworkView>* node = m_AllViews.first(); node != nullptr && node != m_AllViews.end();
+         node = node->GetNext())
+        node->GetOwner()->ClearOnDisconnect();
+}
+
+void NetworkManager::ClearPlayerList()
+{
+    m_Players.clear();
+}
+
+void NetworkManager::ResetOnQuit()
+{
+    const InputManager* const input = GetInputManagerPtr();
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    Disconnect(100, true);
+    m_MinimumAllocatableViewIDs = 100;
+    m_NatPunchthroughAttached = false;
+    m_FacilitatorAddress = AddressOf(0, kFacilitatorPort);
+    m_ConnectionTesterAddress = AddressOf(0, kConnectionTesterPort);
+    m_TesterStatus = -1;
+    m_MaxConnections = 0;
+    m_PingThread.WaitForExit(true);
+    m_ProxyAddress = AddressOf(0, kProxyPort);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
+}
+
+void NetworkManager::SetIncomingPassword(const EngineString& password)
+{
+    m_Peer->SetIncomingPassword(password.empty() ? nullptr : password.c_str(), int(password.size()));
+}
+
+bool NetworkManager::HasIncomingPassword() const
+{
+    int length = 0;
+    m_Peer->GetIncomingPassword(nullptr, &length);
+    return length != 0;
+}
+
+// The frame.
+
+void NetworkManager::QueuePing(PingTime* const job)
+{
+    if (job == nullptr)
+        return;
+    job->Retain();
+    m_PingQueue.push_back(job);
+}
+
+void NetworkManager::StartPingJobs()
+{
+    if (m_PingQueue.empty() || m_PingThread.IsRunning())
+        return;
+    m_PingThread.WaitForExit(true);
+    m_PingThread.SetName("Network Ping");
+    PingTime* const job = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    // The queue's reference passes to the run, which drops it at its end.
+    if (!m_PingThread.Run(&PingTime::Run, job))
+        job->Release();
+}
+
+void NetworkManager::UpdateFrame()
+{
+    m_Packet = m_ReceivingEnabled ? m_Peer->ReceiveIgnoreRPC() : nullptr;
+    StartPingJobs();
+
+    while (m_Packet != nullptr)
+    {
+        uint8_t identifier = m_Packet->length > 0 ? m_Packet->data[0] : 0;
+        if (identifier == ID_TIMESTAMP)
+            identifier = m_Packet->length >= 10 ? m_Packet->data[9] : uint8_t(ID_TIMESTAMP);
+        HandlePacket(identifier);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = m_ReceivingEnabled ? m_Peer->ReceiveIgnoreRPC() : nullptr;
+    }
+    m_Packet = nullptr;
+    if (!m_Peer->IsActive())
+        return;
+
+    const float now = m_RealtimeClock();
+    if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+    {
+        const SystemAddress internal = m_Peer->GetInternalID();
+        for (ListNode<INetworkView>* node = m_SynchronizedViews.first();
+             node != nullptr && node != m_SynchronizedViews.end(); node = node->GetNext())
+        {
+            INetworkView& view = *node->GetOwner();
+            if (!GroupBit(m_SendGroups, view.GetGroup()))
+                continue;
+            if (m_PeerType == kClientRole && view.GetOwnerAddress() == internal)
+                view.SendState(m_ServerAddress, false);
+            else if (m_PeerType == kServerRole)
+                view.SendStateToOthers();
+        }
+        m_LastSendTime = now;
+    }
+    Thread::Sleep(0.0);
+}
+
+void NetworkManager::HandlePacket(const uint8_t identifier)
+{
+    if (m_Packet == nullptr)
+        return;
+    const SystemAddress sender = m_Packet->systemAddress;
+    const EngineString senderText = sender.ToString();
+    const auto failed = [&](const char* message, const int32_t code)
+    {
+        ErrorString(message);
+        SendNetworkMessageToAll(kOnFailedToConnect, code);
+    };
+
+    switch (identifier)
+    {
+    case ID_INTERNAL_PING:
+        return;
+    case ID_RPC:
+    {
+        const char* const error = m_Peer->HandleRPCPacket(m_Packet->data, m_Packet->length, sender);
+        if (error != nullptr)
+            ErrorString(FormatString("%s", error));
+        return;
+    }
+    case ID_CONNECTION_REQUEST_ACCEPTED:
+    {
+        if (sender == m_FacilitatorAddress && m_PeerType == kServerRole)
+        {
+            NetworkInfo(FormatString("Connected to facilitator at %s\n", senderText.c_str()));
+            return;
+        }
+        // The client's init request.
+        m_BitStream.Reset();
+        SystemAddress target = sender;
+        if (m_UseProxy)
+        {
+            m_BitStream.Write<uint8_t>(ID_PROXY_INIT_REQUEST);
+            NetworkInfo(
+                FormatString("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str()));
+            target = m_ProxyAddress;
+        }
+        else
+        {
+            m_BitStream.Write<uint8_t>(ID_INIT_REQUEST);
+            m_BitStream.Write<int32_t>(kNetworkProtocolVersion);
+            m_ServerAddress = sender;
+        }
+        if (!SendScratchStream(target))
+            ErrorString("Failed to send client init to server.");
+        NetworkInfo(FormatString("Connected to %s\n", senderText.c_str()));
+        return;
+    }
+    case ID_CONNECTION_ATTEMPT_FAILED:
+        failed(FormatString("The connection request to %s failed. Are you sure the server can be connected to?",
+                            senderText.c_str())
+                   .c_str(),
+               ID_CONNECTION_ATTEMPT_FAILED);
+        return;
+    case ID_ALREADY_CONNECTED:
+        failed(FormatString("Failed to connect to %s because this system is already connected. This can occur "
+                            "when the network connection is disconnected too quickly for the remote system to "
+                            "receive the disconnect notification, for example when using Network.Disconnect(0).",
+                            senderText.c_str())
+                   .c_str(),
+               ID_ALREADY_CONNECTED);
+        return;
+    case ID_NEW_INCOMING_CONNECTION:
+        if (m_PeerType == kServerRole)
+            NetworkInfo(FormatString("New connection established (%s)", senderText.c_str()));
+        else
+        {
+            m_Peer->CloseConnection(sender, true, 0, LOW_PRIORITY);
+            ErrorString("New incoming connection but not a server.");
+        }
+        return;
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        failed("The system we attempted to connect to is not accepting new connections.",
+               ID_NO_FREE_INCOMING_CONNECTIONS);
+        return;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        if ((sender == m_PreviousMasterServerAddress || sender == m_PreviousFacilitatorAddress) &&
+            m_PeerType == kServerRole)
+            return;
+        if (sender == m_ConnectionTesterAddress)
+            return;
+        if (m_UseProxy && sender == m_ProxyAddress)
+        {
+            NetworkLog(FormatString("Lost connection to proxy server at %s", senderText.c_str()));
+            if (m_PeerType == kClientRole)
+                SendNetworkMessageToAll(kOnDisconnectedFromServer, identifier);
+            return;
+        }
+        if (m_PeerType == kServerRole)
+        {
+            NetworkInfo(FormatString("A client has disconnected from this server. Player ID %d, IP %s",
+                                     FindPlayerID(sender), senderText.c_str()));
+            RemovePlayer(sender);
+            return;
+        }
+        LogString("The server has disconnected from the client. Most likely the server has shut down.");
+        LoseServer(identifier);
+        return;
+    case ID_RSA_PUBLIC_KEY_MISMATCH:
+        failed("We preset an RSA public key which does not match what the system we connected to is using.",
+               ID_RSA_PUBLIC_KEY_MISMATCH);
+        return;
+    case ID_CONNECTION_BANNED:
+        failed("We are banned from the system we attempted to connect to.", ID_CONNECTION_BANNED);
+        return;
+    case ID_INVALID_PASSWORD:
+        failed(m_UseProxy && sender == m_ProxyAddress
+                   ? "The proxy server is using a password and has refused our connection because we did not "
+                     "set it correctly."
+                   : "The remote system is using a password and has refused our connection because we did not "
+                     "set the correct password.",
+               ID_INVALID_PASSWORD);
+        return;
+    case ID_MODIFIED_PACKET:
+        ErrorString("A packet has been tampered with in transit.");
+        return;
+    case ID_STATE_UPDATE:
+    case ID_STATE_INITIAL:
+        m_BitStream.SetData(m_Packet->data, m_Packet->length);
+        HandleStateUpdate(sender);
+        return;
+    case ID_INIT_REPLY:
+        ApplyServerInit();
+        return;
+    case ID_REMOVE_RPCS:
+        HandleRemoveRPCsRequest();
+        return;
+    case ID_INIT_REQUEST:
+        m_BitStream.SetData(m_Packet->data, m_Packet->length);
+        m_BitStream.IgnoreBits(8);
+        RegisterClient(SystemAddress::Unassigned());
+        return;
+    default:
+        ErrorString(FormatString("Unhandled message %d from %s", int(m_Packet->data[0]), senderText.c_str()));
+        return;
+    }
+}
+
+bool NetworkManager::SendScratchStream(const SystemAddress& target)
+{
+    return m_Peer->Send(&m_BitStream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, target, false);
+}
+
+void NetworkManager::RegisterClient(const SystemAddress& relayedAddress)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    // Only a server registers players, and a connection registers once: a
+    // repeated request would take a second identity for the same peer.
+    if (m_PeerType != kServerRole)
+    {
+        ErrorString(
+            FormatString("Init request from %s ignored: this peer is not a server.", sender.ToString().c_str()));
+        return;
+    }
+    const SystemAddress address = relayedAddress.IsUnassigned() ? sender : relayedAddress;
+    if (FindPlayer(address) != nullptr)
+    {
+        ErrorString(FormatString("Init request from %s ignored: the player is already registered.",
+                                 address.ToString().c_str()));
+        return;
+    }
+
+    const int32_t playerID = ++m_HighestPlayerID;
+    int32_t version = 0;
+    m_BitStream.Read(version);
+    NetworkLog(FormatString("Network protocol version %d connected", version));
+    m_BitStream.Reset();
+
+    NetworkPlayerEntry entry{playerID, AllocatePlayerSlot(),     address, kAllGroups, kAllGroups, false,
+                             false,    m_Packet->guid.ToString()};
+    if (!relayedAddress.IsUnassigned())
+    {
+        entry.proxied = true;
+        NetworkInfo(FormatString("Registering new proxied client %s", relayedAddress.ToString().c_str()));
+        m_BitStream.Write<uint8_t>(ID_PROXY_TO_CLIENT);
+        relayedAddress.Write(m_BitStream);
+    }
+    m_Players.push_back(entry);
+
+    const uint32_t batchSize = m_ViewIDAllocator.GetBatchSize();
+    const uint32_t batchCount = batchSize == 0 ? 1 : (uint32_t(m_MinimumAllocatableViewIDs) - 1) / batchSize + 1;
+    m_BitStream.Write<uint8_t>(ID_INIT_REPLY);
+    m_BitStream.Write<int32_t>(1);
+    m_BitStream.Write<int32_t>(m_PlayerID);
+    m_BitStream.Write<int32_t>(playerID);
+    m_BitStream.Write<uint32_t>(batchSize);
+    m_BitStream.Write<uint32_t>(batchCount);
+    for (uint32_t i = 0; i < batchCount; ++i)
+        m_BitStream.Write<uint32_t>(m_ViewIDAllocator.AddBatchOwner(playerID));
+    NetworkLog(FormatString("Allocated %d batches of size %d for player %d", batchCount, batchSize, playerID));
+
+    if (SendScratchStream(sender))
+        NetworkInfo(FormatString("Sent initalization to player %d", playerID));
+    else
+        ErrorString("Failed to send initialization message to new client");
+
+    SendBufferedRPCs(entry);
+    SendNetworkMessageToAll(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::ApplyServerInit()
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    // Only the server this client connected to hands out its identity.
+    if (m_PeerType != kNoRole || sender != m_ServerAddress)
+    {
+        ErrorString(FormatString("Initialization reply from %s ignored: it is not the server this peer connected to.",
+                                 sender.ToString().c_str()));
+        return;
+    }
+    m_BitStream.SetData(m_Packet->data, m_Packet->length);
+    m_BitStream.IgnoreBits(8);
+    int32_t ignored = 0;
+    int32_t serverPlayer = 0;
+    int32_t ownPlayer = 0;
+    uint32_t batchSize = 0;
+    uint32_t batchCount = 0;
+    if (!m_BitStream.Read(ignored) || !m_BitStream.Read(serverPlayer) || !m_BitStream.Read(ownPlayer) ||
+        !m_BitStream.Read(batchSize) || !m_BitStream.Read(batchCount) ||
+        uint64_t(batchCount) * 32 > m_BitStream.GetNumberOfUnreadBits())
+    {
+        ErrorString("Malformed initialization reply from the server was ignored.");
+        return;
+    }
+    m_PlayerID = ownPlayer;
+    m_ViewIDAllocator.Init(batchSize, uint32_t(m_MinimumAllocatableViewIDs), serverPlayer, ownPlayer);
+    for (uint32_t i = 0; i < batchCount; ++i)
+    {
+        uint32_t batch = 0;
+        m_BitStream.Read(batch);
+        m_ViewIDAllocator.FeedBatch(batch);
+    }
+
+    m_Players.push_back(
+        NetworkPlayerEntry{serverPlayer, 0, sender, kAllGroups, kAllGroups, false, false, EngineString()});
+    m_PeerType = kClientRole;
+    m_SendGroups = kAllGroups;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
+    SendNetworkMessageToAllNoArgument(kOnConnectedToServer);
+    NetworkInfo(FormatString("Set player ID to %d\n", ownPlayer));
+}
+
+void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
+{
+    uint8_t identifier = 0;
+    double timestamp = -1.0;
+    m_BitStream.Read(identifier);
+    if (identifier == ID_TIMESTAMP)
+    {
+        uint64_t ms = 0;
+        timestamp = m_BitStream.Read(ms) ? double(ms) / 1000.0 : -1.0;
+        m_BitStream.Read(identifier);
+    }
+    NetworkViewID viewID{0, 0, 0};
+    if (!viewID.ReadPacked(m_BitStream))
+    {
+        ErrorString(FormatString("Malformed state update from %s was ignored.", sender.ToString().c_str()));
+        return;
+    }
+    const NetworkMessageInfo info{timestamp, FindPlayerID(sender), viewID};
+
+    INetworkView* const view = FindView(viewID);
+    if (view == nullptr)
+    {
+        ErrorString(FormatString("Received state update for view id' %s' but the NetworkView doesn't exist",
+                                 viewID.ToString().c_str()));
+        return;
+    }
+    const NetworkPlayerEntry* const entry = FindPlayer(sender);
+    if (entry == nullptr || !GroupBit(entry->receiveGroups, view->GetGroup()))
+    {
+        if (m_DebugLevel > 0)
+            LogMessageString(FormatString("Received state update for view '%s' and ignored it because the channel %d "
+                                          "is disabled.\n",
+                                          viewID.ToString().c_str(), view->GetGroup()),
+                             kLogModeMessage, __LINE__, view->GetInstanceID());
+        return;
+    }
+    if (m_PeerType == kClientRole)
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+        {
+            ErrorString("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const SystemAddress expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (expected != sender)
+        {
+            ErrorString(FormatString("State update was received from someone else than the server. Packet was "
+                                     "ignored. Sender was %s",
+                                     sender.ToString().c_str()));
+            return;
+        }
+    }
+    else if (m_PeerType == kServerRole && view->GetOwnerAddress() != sender)
+    {
+        // The server applies a view's state only from the player who owns it.
+        ErrorString(FormatString("State update for view '%s' from %s, which does not own it, was ignored.",
+                                 viewID.ToString().c_str(), sender.ToString().c_str()));
+        return;
+    }
+    view->ReceiveState(m_BitStream, info, viewID);
+}
+
+void NetworkManager::RemovePlayer(const SystemAddress& address)
+{
+    const int32_t playerID = FindPlayerID(address);
+    if (playerID == -1)
+    {
+        ErrorString("A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    for (NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+        {
+            entry.disconnected = true;
+            break;
+        }
+    SendNetworkMessageToAll(kOnPlayerDisconnected, playerID);
+
+    for (auto entry = m_Players.begin(); entry != m_Players.end(); ++entry)
+        if (entry->address == address)
+        {
+            if (entry->playerSlot >= 0 && size_t(entry->playerSlot) < m_UsedPlayerSlots.size())
+                m_UsedPlayerSlots[size_t(entry->playerSlot)] = 0;
+            m_Players.erase(entry);
+            return;
+        }
+}
+
+void NetworkManager::LoseServer(const uint8_t identifier)
+{
+    SendNetworkMessageToAll(kOnDisconnectedFromServer, identifier);
+    m_PeerType = kNoRole;
+    ClearPlayerList();
+}
+
+int32_t NetworkManager::AllocatePlayerSlot()
+{
+    for (size_t slot = 0; slot < m_UsedPlayerSlots.size(); ++slot)
+    {
+        if (m_UsedPlayerSlots[slot] != 0)
+            continue;
+        m_UsedPlayerSlots[slot] = 1;
+        for (ListNode<INetworkView>* node = m_AllViews.first(); node != nullptr && node != m_AllViews.end();
+             node = node->GetNext())
+        {
+            node->GetOwner()->SetInitialStateSent(int32_t(slot), false);
+            node->GetOwner()->SetScope(int32_t(slot), true);
+        }
+        return int32_t(slot);
+    }
+    m_UsedPlayerSlots.push_back(1);
+    const int32_t slot = int32_t(m_UsedPlayerSlots.size() - 1);
+    for (ListNode<INetworkView>* node = m_AllViews.first(); node != nullptr && node != m_AllViews.end();
+         node = node->GetNext())
+        node->GetOwner()->SetScope(slot, true);
+    return slot;
+}
+
+// Lookups.
+
+NetworkPlayerEntry* NetworkManager::FindPlayerEntry(const SystemAddress& address)
+{
+    for (NetworkPlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return &entry;
+    return nullptr;
+}
+
+const NetworkPlayerEntry* NetworkManager::FindPlayer(const SystemAddress& address) const
+{
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return &entry;
+    return nullptr;
+}
+
+int32_t NetworkManager::FindPlayerID(const SystemAddress& address) const
+{
+    const NetworkPlayerEntry* const entry = FindPlayer(address);
+    return entry != nullptr ? entry->playerID : -1;
+}
+
+SystemAddress NetworkManager::GetPlayerAddress(const int32_t playerID) const
+{
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+            return entry.address;
+    return SystemAddress::Unassigned();
+}
+
+bool NetworkManager::IsReceivingEnabled(const SystemAddress& address, const int32_t group) const
+{
+    const NetworkPlayerEntry* const entry = FindPlayer(address);
+    return entry != nullptr && GroupBit(entry->receiveGroups, group);
+}
+
+bool NetworkManager::IsSendingEnabled(const SystemAddress& address, const int32_t group) const
+{
+    const NetworkPlayerEntry* const entry = FindPlayer(address);
+    if (entry == nullptr)
+    {
+        NetworkInfo(FormatString("NetworkPlayer instance not found for address %s, probably not connected",
+                                 address.ToString().c_str()));
+        return false;
+    }
+    return GroupBit(entry->sendGroups, group);
+}
+
+INetworkView* NetworkManager::FindView(const NetworkViewID& viewID) const
+{
+    for (const List<INetworkView>* list : {&m_SynchronizedViews, &m_NonSynchronizedViews})
+        for (ListNode<INetworkView>* node = list->first(); node != nullptr && node != list->end();
+             node = node->GetNext())
+            if (node->GetOwner()->GetViewID() == viewID)
+                return node->GetOwner();
+    ErrorString(
+        FormatString("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str()));
+    return nullptr;
+}
+
+EngineString NetworkManager::GetPlayerIPAddress(const int32_t playerID) const
+{
+    if (playerID == kServerPlayer && m_UseProxy && IsServer())
+        return m_ProxyAddress.ToString(false);
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+            return entry.address.ToString(false);
+    return EngineString();
+}
+
+uint16_t NetworkManager::GetPlayerPort(const int32_t playerID) const
+{
+    if (playerID == kServerPlayer && m_UseProxy && IsServer())
+        return m_RelayPort;
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+            return entry.address.port;
+    return 0;
+}
+
+EngineString NetworkManager::GetPlayerGUID(const int32_t playerID) const
+{
+    if (playerID == kServerPlayer && m_UseProxy && IsServer())
+        return m_Peer->GetGuidFromSystemAddress(m_ProxyAddress).ToString();
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+            return entry.guid;
+    return EngineString("0");
 }
 
 EngineString NetworkManager::GetExternalIP() const
 {
-    return EngineString(kUnknownAddress);
+    return m_Peer->GetExternalID(SystemAddress::Unassigned()).ToString(false);
 }
 
 int32_t NetworkManager::GetExternalPort() const
 {
-    return 0;
+    return m_Peer->GetExternalID(SystemAddress::Unassigned()).port;
 }
 
 int32_t NetworkManager::GetLocalPort() const
 {
-    return 0;
+    return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
 }
 
-int32_t NetworkManager::GetPlayerID() const
+// RPCs.
+
+void NetworkManager::RegisterRPC(const char* const name, const RPCFunction function)
 {
-    return kNoPlayer;
+    m_Peer->RegisterAsRemoteProcedureCall(name, function);
 }
 
-EngineString NetworkManager::GetGUID(int32_t) const
+bool NetworkManager::SendRPC(const char* const name, const BitStream& payload, const PacketPriority priority,
+                             const NetworkPlayerEntry& entry, const uint64_t* const timestamp)
 {
-    return EngineString("0");
+    if (entry.proxied)
+        return m_Peer->RPC(name, &payload, priority, RELIABLE_ORDERED, 0, m_ProxyAddress, false, timestamp,
+                           &entry.address);
+    return m_Peer->RPC(name, &payload, priority, RELIABLE_ORDERED, 0, entry.address, false, timestamp);
 }
 
-EngineString NetworkManager::GetLocalGUID() const
+void NetworkManager::ForwardAndBufferRPC(const char* const name, const int32_t mode, const NetworkViewID& viewID,
+                                         const int32_t group, const uint64_t senderTimestampMs,
+                                         const SystemAddress& sender, const BitStream& payload)
 {
-    return EngineString(kUnassignedGUID);
+    NetworkLog(FormatString("Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str()));
+    if (m_PeerType != kServerRole)
+        return;
+    if (((mode - 1) & 2) == 0)
+        BroadcastRPC(name, payload, HIGH_PRIORITY, sender, &senderTimestampMs, group);
+    if ((mode & 4) != 0)
+        AddToBuffer(name, FindPlayerID(sender), viewID, group, payload);
 }
 
-int32_t NetworkManager::GetViewIDOwner(const NetworkViewID&) const
+void NetworkManager::BroadcastRPC(const char* const name, const BitStream& payload, const PacketPriority priority,
+                                  const SystemAddress& excluded, const uint64_t* const timestamp, const int32_t group)
 {
-    return kNoPlayer;
+    for (const NetworkPlayerEntry& entry : m_Players)
+    {
+        if (entry.address == excluded || !IsSendingEnabled(entry.address, group) || entry.disconnected)
+            continue;
+        if (SendRPC(name, payload, priority, entry, timestamp))
+            continue;
+        ErrorString(FormatString(entry.proxied ? "Couldn't send RPC function '%s' through proxy\n"
+                                               : "Couldn't send RPC function '%s'\n",
+                                 name));
+    }
 }
 
-Object* NetworkManager::LookupView(const NetworkViewID&) const
+void NetworkManager::SendRPCToPlayer(const char* const name, const BitStream& payload, const int32_t playerID)
 {
-    return nullptr;
-}
-
-Object* NetworkManager::FindView(const NetworkViewID& viewID) const
-{
-    Object* const view = LookupView(viewID);
-    if (view == nullptr)
+    const NetworkPlayerEntry* target = nullptr;
+    for (const NetworkPlayerEntry& entry : m_Players)
+        if (entry.playerID == playerID)
+        {
+            target = &entry;
+            break;
+        }
+    if (target == nullptr)
+    {
         ErrorString(
-            FormatString("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str()));
-    return view;
+            FormatString("Couldn't relay RPC call '%s' because the player %d is not connected", name, playerID));
+        return;
+    }
+    const uint64_t timestamp = GetTime();
+    if (target->proxied)
+        NetworkLog(FormatString("Server sending proxied relay specific target RPC '%s' to %s", name,
+                                target->address.ToString().c_str()));
+    if (!SendRPC(name, payload, HIGH_PRIORITY, *target, &timestamp))
+        ErrorString(FormatString("Couldn't relay RPC call '%s'", name));
+}
+
+void NetworkManager::AddToBuffer(const char* const name, const int32_t playerID, const NetworkViewID& viewID,
+                                 const int32_t group, const BitStream& payload)
+{
+    BufferedRPC& record = m_BufferedRPCs.emplace_back();
+    record.name = name;
+    record.viewID = viewID;
+    record.playerID = playerID;
+    record.group = group;
+    record.payload.WriteStream(payload);
+    NetworkInfo(FormatString("Added RPC '%s' to buffer.", name));
+}
+
+void NetworkManager::SendBufferedRPCs(const NetworkPlayerEntry& entry)
+{
+    const uint64_t timestamp = GetTime();
+    for (const BufferedRPC& record : m_BufferedRPCs)
+    {
+        if (SendRPC(record.name.c_str(), record.payload, HIGH_PRIORITY, entry, &timestamp))
+            continue;
+        ErrorString(entry.proxied ? "Couldn't send buffered RPCs to proxied client"
+                                  : "Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(const int32_t playerID, const NetworkViewID& viewID, const uint32_t groupMask)
+{
+    if (m_PeerType == kClientRole)
+    {
+        m_BitStream.Reset();
+        m_BitStream.Write<uint8_t>(ID_REMOVE_RPCS);
+        m_BitStream.Write<int32_t>(playerID);
+        viewID.WritePacked(m_BitStream);
+        m_BitStream.Write<uint32_t>(groupMask);
+        if (SendScratchStream(m_ServerAddress))
+            NetworkInfo(FormatString("Sent remove RPCs player command to server"));
+        else
+            ErrorString("Failed to send remove RPCs command to network");
+        return;
+    }
+
+    int32_t removed = 0;
+    for (auto record = m_BufferedRPCs.begin(); record != m_BufferedRPCs.end();)
+    {
+        const bool matches = GroupBit(groupMask, record->group) &&
+                             (viewID.IsUnassigned() || viewID == record->viewID) &&
+                             (playerID == -1 || playerID == record->playerID);
+        if (!matches)
+        {
+            ++record;
+            continue;
+        }
+        NetworkInfo(FormatString("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.",
+                                 record->name.c_str(), record->viewID.ToString().c_str(), record->playerID,
+                                 record->group));
+        record = m_BufferedRPCs.erase(record);
+        ++removed;
+    }
+    NetworkInfo(FormatString("%d RPC function were removed with RemoveRPC", removed));
+}
+
+void NetworkManager::HandleRemoveRPCsRequest()
+{
+    m_BitStream.SetData(m_Packet->data, m_Packet->length);
+    m_BitStream.IgnoreBits(8);
+    int32_t playerID = -1;
+    NetworkViewID viewID{0, 0, 0};
+    uint32_t groupMask = 0;
+    if (!m_BitStream.Read(playerID) || !viewID.ReadPacked(m_BitStream) || !m_BitStream.Read(groupMask))
+    {
+        ErrorString("Malformed remove RPCs request was ignored.");
+        return;
+    }
+    if (m_PeerType != kServerRole)
+        return;
+    // A client removes only its own calls, whatever player it names.
+    const int32_t sender = FindPlayerID(m_Packet->systemAddress);
+    if (sender == -1)
+    {
+        ErrorString(FormatString("Remove RPCs request from %s, which is no player, was ignored.",
+                                 m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    RemoveRPCs(sender, viewID, groupMask);
+}
+
+// Access.
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    if (s_InstalledNetworkManager != nullptr)
+        return s_InstalledNetworkManager;
+    return static_cast<NetworkManager*>(GetManagerPointerFromContext(kNetworkManager));
 }
 
 NetworkManager& GetNetworkManager()
 {
-    return s_NetworkManager != nullptr ? *s_NetworkManager : s_IdleNetworkManager;
+    NetworkManager* const manager = GetNetworkManagerPtr();
+    if (manager != nullptr)
+        return *manager;
+    // No session and no loaded manager: a peer that never starts.
+    static NetworkManager* const idle = NewWithLabel<NetworkManager>(MemoryLabel::Network);
+    return *idle;
 }
 
 void SetNetworkManager(NetworkManager* const manager)
 {
-    s_NetworkManager = manager;
+    s_InstalledNetworkManager = manager;
+}
+
+void UpdateNetworkManagers()
+{
+    NetworkManager* const manager = GetNetworkManagerPtr();
+    if (manager != nullptr)
+        manager->UpdateFrame();
+}
+
+void RegisterNetworkServices()
+{
+    GetPlayerLoopHooks().updateNetworkManagers = &UpdateNetworkManagers;
 }

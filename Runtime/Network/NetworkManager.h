@@ -1,48 +1,285 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
 
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/Peer.h"
+#include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/Core/Containers/LabelledString.h"
+#include "Runtime/Core/Containers/LinkedList.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Paths/GUID.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Network/INetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/ViewIDBatchAllocator.h"
+#include "Runtime/Objects/Managers/GlobalGameManager.h"
 
 class Object;
+class PingTime;
 
-// The legacy multiplayer's network manager as the script API sees it. This
-// player runs no multiplayer session: the base class answers as a peer that
-// is not connected, and a session (or a test) installs a subclass.
-class NetworkManager
+// The legacy multiplayer's message identifiers of the engine (the kit's own
+// are in NetKit::MessageIdentifier).
+enum NetworkMessageIdentifier : uint8_t
+{
+    ID_STATE_UPDATE = 127,
+    ID_STATE_INITIAL = 128,
+    ID_INIT_REPLY = 129,
+    ID_REMOVE_RPCS = 130,
+    ID_INIT_REQUEST = 131,
+    ID_PROXY_INIT_REQUEST = 132,
+    ID_PROXY_TO_CLIENT = 134,
+    ID_PROXY_FROM_CLIENT = 135,
+    ID_PROXY_SERVER_INIT = 136,
+};
+
+// A connected player as the network manager keeps it.
+struct NetworkPlayerEntry
+{
+    int32_t playerID;
+    // Index into the views' per-player arrays; 0 for the server on a client.
+    int32_t playerSlot;
+    NetKit::SystemAddress address;
+    // Groups whose messages from this player are accepted.
+    uint32_t receiveGroups;
+    // Groups whose messages go to this player.
+    uint32_t sendGroups;
+    bool disconnected;
+    bool proxied;
+    EngineString guid;
+};
+
+// A call the server keeps for players who join later.
+struct BufferedRPC
+{
+    EngineString name;
+    NetworkViewID viewID;
+    int32_t playerID;
+    int32_t group;
+    NetKit::BitStream payload;
+};
+
+// A persistent reference stored as "PPtr<GameObject>", held by instance ID.
+struct GameObjectReference
+{
+    int32_t instanceID = 0;
+
+    static const char* GetTypeString() { return "PPtr<GameObject>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(instanceID);
+    }
+};
+
+// The legacy multiplayer's project-wide manager (class 149, context slot 13).
+// It owns one kit peer and plays no role (0), the server's (1) or a client's
+// (2); keeps the connected players, takes every waiting packet once per
+// frame and dispatches it, sends the synchronized views' state at the send
+// rate, forwards and buffers the server's calls, and tells scripts of
+// connection events. Main thread only, but for the ping jobs on its worker.
+class NetworkManager : public GlobalGameManager
 {
 public:
+    static constexpr int32_t kClassID = 149;
     // The server's player index on a connected client.
     static constexpr int32_t kServerPlayer = -2;
+    static constexpr int32_t kNetworkProtocolVersion = 1;
 
-    virtual ~NetworkManager() = default;
+    enum PeerRole : int32_t
+    {
+        kNoRole = 0,
+        kServerRole = 1,
+        kClientRole = 2,
+    };
 
-    // The player's IPv4 address; the unknown address for an unknown player.
-    virtual EngineString GetIPAddress(int32_t player) const;
-    // 0 for an unknown player.
-    virtual int32_t GetPort(int32_t player) const;
-    // Where remote systems see this peer.
+    explicit NetworkManager(MemoryLabel label = MemoryLabel::Network);
+    ~NetworkManager() override;
+
+    void PrepareForDelete() override;
+    void PostLoadSetup(int mode) override;
+    void Reset() override;
+    bool ExtraQuery() const override { return true; }
+    int GetClassIDVirtual() const override { return kClassID; }
+    DECLARE_OBJECT_TRANSFERS;
+    // The quit sequence's reset when the application really quits.
+    void QuitHook() override { ResetOnQuit(); }
+    void UpdateHook() override { UpdateFrame(); }
+
+    void ResetOnQuit();
+    void UpdateFrame();
+
+    // Starts the peer listening on the port (0 picks one) at the bind address
+    // (every interface when null) and enters the server role; the incoming
+    // password is the one set before. 0, or -1 when the peer cannot start.
+    int32_t InitializeServer(int32_t connections, uint16_t port, const char* bindAddress = nullptr);
+    // Starts a client connection (the peer is started on an ephemeral port
+    // first when it is not running): 0, -2 (proxy) or -3 (no attempt).
+    int32_t ConnectToServer(const char* host, uint16_t port, const EngineString& password);
+    void Disconnect(uint32_t timeoutMs, bool resetParameters);
+
+    void HandlePacket(uint8_t identifier);
+    void RegisterClient(const NetKit::SystemAddress& relayedAddress);
+    void ApplyServerInit();
+    void HandleStateUpdate(const NetKit::SystemAddress& sender);
+    void RemovePlayer(const NetKit::SystemAddress& address);
+    void LoseServer(uint8_t identifier);
+    int32_t AllocatePlayerSlot();
+
+    int32_t FindPlayerID(const NetKit::SystemAddress& address) const;
+    const NetworkPlayerEntry* FindPlayer(const NetKit::SystemAddress& address) const;
+    NetKit::SystemAddress GetPlayerAddress(int32_t playerID) const;
+    bool IsReceivingEnabled(const NetKit::SystemAddress& address, int32_t group) const;
+    bool IsSendingEnabled(const NetKit::SystemAddress& address, int32_t group) const;
+
+    // The view with the identifier among the synchronized, then the other
+    // views; logs "View ID ... not found during lookup" when there is none.
+    INetworkView* FindView(const NetworkViewID& viewID) const;
+    void LinkSynchronizedView(ListNode<INetworkView>& node) { m_SynchronizedViews.push_back(node); }
+    void LinkNonSynchronizedView(ListNode<INetworkView>& node) { m_NonSynchronizedViews.push_back(node); }
+    void LinkToAllViews(ListNode<INetworkView>& node) { m_AllViews.push_back(node); }
+
+    int32_t GetPlayerCount() const { return int32_t(m_Players.size()); }
+    std::vector<NetworkPlayerEntry> GetPlayerList() const { return m_Players; }
+    bool IsServer() const { return m_PeerType == kServerRole; }
+    bool IsClient() const { return m_PeerType == kClientRole; }
+    int32_t GetOwnPlayerID() const { return m_PlayerID; }
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(const int32_t level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(const float rate) { m_Sendrate = rate; }
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+    bool IsNATEnabled() const { return m_NatPunchthroughAttached; }
+    NetKit::Peer* GetPeer() const { return m_Peer; }
+    uint32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetReceivingEnabled(const bool enabled) { m_ReceivingEnabled = enabled; }
+    uint32_t GetSendGroups() const { return m_SendGroups; }
+    ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+
+    void SetIncomingPassword(const EngineString& password);
+    bool HasIncomingPassword() const;
+    uint64_t GetTime() const { return NetKit::Peer::GetTimeMS(); }
+    NetKit::SystemAddress GetInternalAddress() const { return m_Peer->GetInternalID(); }
+    EngineString GetLocalGUIDText() const { return m_Peer->GetMyGUID().ToString(); }
+    EngineString GetPlayerIPAddress(int32_t playerID) const;
+    uint16_t GetPlayerPort(int32_t playerID) const;
+    EngineString GetPlayerGUID(int32_t playerID) const;
+
+    // Script-facing answers (the scripting layer's NetworkPlayer and
+    // NetworkViewID calls).
+    virtual EngineString GetIPAddress(int32_t player) const { return GetPlayerIPAddress(player); }
+    virtual int32_t GetPort(int32_t player) const { return GetPlayerPort(player); }
     virtual EngineString GetExternalIP() const;
     virtual int32_t GetExternalPort() const;
     // 0 while the peer is not active.
     virtual int32_t GetLocalPort() const;
-    // This peer's own player index.
-    virtual int32_t GetPlayerID() const;
-    // The player's peer identifier; "0" for an unknown player.
-    virtual EngineString GetGUID(int32_t player) const;
-    virtual EngineString GetLocalGUID() const;
-    virtual int32_t GetViewIDOwner(const NetworkViewID& viewID) const;
+    virtual int32_t GetPlayerID() const { return m_PlayerID; }
+    virtual EngineString GetGUID(int32_t player) const { return GetPlayerGUID(player); }
+    virtual EngineString GetLocalGUID() const { return GetLocalGUIDText(); }
+    virtual int32_t GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
 
-    // The network view with the identifier; logs "View ID ... not found
-    // during lookup" and answers null when there is none.
-    Object* FindView(const NetworkViewID& viewID) const;
+    // RPCs.
+    void RegisterRPC(const char* name, NetKit::RPCFunction function);
+    void ForwardAndBufferRPC(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                             uint64_t senderTimestampMs, const NetKit::SystemAddress& sender,
+                             const NetKit::BitStream& payload);
+    void BroadcastRPC(const char* name, const NetKit::BitStream& payload, NetKit::PacketPriority priority,
+                      const NetKit::SystemAddress& excluded, const uint64_t* timestamp, int32_t group);
+    void SendRPCToPlayer(const char* name, const NetKit::BitStream& payload, int32_t playerID);
+    void AddToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
+                     const NetKit::BitStream& payload);
+    void SendBufferedRPCs(const NetworkPlayerEntry& entry);
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void HandleRemoveRPCsRequest();
+    size_t GetBufferedRPCCount() const { return m_BufferedRPCs.size(); }
+    const std::deque<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+
+    // Ping jobs run one at a time on the worker thread; the queue keeps one
+    // reference of each.
+    void QueuePing(PingTime* job);
+
+    // Settings.
+    const std::map<GUID, int32_t, bool (*)(const GUID&, const GUID&)>& GetAssetToPrefab() const
+    {
+        return m_AssetToPrefab;
+    }
+    // Adds an entry; a GUID already present keeps its prefab (false).
+    bool AddAssetToPrefab(const GUID& guid, int32_t prefabInstanceID);
+    // The GUID of a prefab's instance ID; null when unlisted.
+    const GUID* FindPrefabGUID(int32_t prefabInstanceID) const;
+
+    // Proxy settings (used by the relay forms of calls and replies).
+    void SetUseProxy(const bool useProxy) { m_UseProxy = useProxy; }
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+
+    // The clock of the state sends (real time since start-up by default).
+    void SetRealtimeClock(float (*clock)()) { m_RealtimeClock = clock; }
+
+    static void RegisterClassInfo();
 
 protected:
-    virtual Object* LookupView(const NetworkViewID& viewID) const;
+    NetworkPlayerEntry* FindPlayerEntry(const NetKit::SystemAddress& address);
+
+private:
+    bool SendScratchStream(const NetKit::SystemAddress& target);
+    bool SendRPC(const char* name, const NetKit::BitStream& payload, NetKit::PacketPriority priority,
+                 const NetworkPlayerEntry& entry, const uint64_t* timestamp);
+    void NetworkInfo(const EngineString& text) const;
+    void NetworkLog(const EngineString& text) const;
+    void StartPingJobs();
+    void ClearPlayerList();
+
+    bool m_ReceivingEnabled;
+    float m_Sendrate;
+    float m_LastSendTime;
+    int32_t m_PeerType;
+    int32_t m_PlayerID;
+    int32_t m_HighestPlayerID;
+    int32_t m_MinimumAllocatableViewIDs;
+    NetKit::Peer* m_Peer;
+    NetKit::Packet* m_Packet;
+    uint32_t m_LevelPrefix;
+    NetKit::BitStream m_BitStream;
+    NetKit::SystemAddress m_ServerAddress;
+    EngineString m_ServerPassword;
+    std::deque<BufferedRPC> m_BufferedRPCs;
+    List<INetworkView> m_SynchronizedViews;
+    List<INetworkView> m_NonSynchronizedViews;
+    List<INetworkView> m_AllViews;
+    std::vector<NetworkPlayerEntry> m_Players;
+    int32_t m_DebugLevel;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    uint32_t m_SendGroups;
+    bool m_NatPunchthroughAttached;
+    NetKit::SystemAddress m_FacilitatorAddress;
+    NetKit::SystemAddress m_PreviousFacilitatorAddress;
+    NetKit::SystemAddress m_PreviousMasterServerAddress;
+    dynamic_array<uint8_t> m_UsedPlayerSlots;
+    int32_t m_TesterStatus;
+    NetKit::SystemAddress m_ConnectionTesterAddress;
+    int32_t m_MaxConnections;
+    Thread m_PingThread;
+    std::deque<PingTime*> m_PingQueue;
+    NetKit::SystemAddress m_ProxyAddress;
+    bool m_UseProxy;
+    EngineString m_ProxyPassword;
+    uint16_t m_RelayPort;
+    std::map<GUID, int32_t, bool (*)(const GUID&, const GUID&)> m_AssetToPrefab;
+    std::map<int32_t, GUID> m_PrefabToAsset;
+    float (*m_RealtimeClock)();
 };
 
-// The installed manager, or the idle one.
+// The installed manager, else the loaded one, else an idle one.
 NetworkManager& GetNetworkManager();
-// Null puts the idle one back. The caller keeps ownership.
+// The installed or loaded manager; null when neither.
+NetworkManager* GetNetworkManagerPtr();
+// Tests and sessions put a manager in place; null puts the loaded one back.
+// The caller keeps ownership.
 void SetNetworkManager(NetworkManager* manager);
+
+// The player loop's network step: the manager's frame update.
+void UpdateNetworkManagers();
+void RegisterNetworkServices();

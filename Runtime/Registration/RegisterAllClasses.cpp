@@ -69,6 +69,7 @@
 #include "Runtime/Mono/UnhandledExceptionBindings.h"
 #include "Runtime/Mono/ValueBindings.h"
 #include "Runtime/Network/NetworkBindings.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/BaseObject/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/DelayedCalls/DelayedCallManager.h"
@@ -212,6 +213,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(LevelGameManager::kClassID, &LevelGameManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(TimeManager::kClassID, &TimeManager::RegisterClassInfo, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassInfo, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClassInfo, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass);

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Serialize/Transfer/SerializedPair.h"
+#include "Tests/Runtime/Player/ObjectTransferSupport.h"
+
+namespace
+{
+using StoredEntry = SerializedPair<GUID, GameObjectReference>;
+
+// The stored form as an older writer may have left it: a map with a GUID
+// twice, or no map at all.
+struct StoredNetworkManager
+{
+    int32_t m_DebugLevel = 2;
+    float m_Sendrate = 30.0f;
+    SerializedMap<StoredEntry, MemoryLabel::TempAlloc> m_AssetToPrefab;
+    bool withMap = true;
+
+    static const char* GetTypeString() { return "NetworkManager"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+        transfer.Transfer(m_Sendrate, "m_Sendrate");
+        if (withMap)
+            transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", kMetaFlagHidden);
+    }
+};
+} // namespace
+
+TEST(NetworkManagerSettingsTests, EveryTransferKindRoundTripsTheSettings)
+{
+    NetworkManager stored;
+    stored.SetDebugLevel(2);
+    stored.SetSendRate(20.0f);
+    EXPECT_TRUE(stored.AddAssetToPrefab(GUID(1, 2, 3, 4), 1000));
+    EXPECT_TRUE(stored.AddAssetToPrefab(GUID(0, 0, 0, 9), 2000));
+    EXPECT_FALSE(stored.AddAssetToPrefab(GUID(1, 2, 3, 4), 3000));
+
+    const std::vector<uint8_t> bytes = WriteObject(stored);
+    // 4 + 4 + count 4 + two entries of 16 + 12.
+    EXPECT_EQ(bytes.size(), 68u);
+    TypeTree tree;
+    BuildObjectTypeTree(stored, tree);
+
+    NetworkManager binary;
+    ReadObject<BinaryReadTransfer>(bytes, binary);
+    NetworkManager swapped;
+    ReadObject<SwappedBinaryReadTransfer>(WriteObject(stored, kTransferOptionSwapBytes), swapped);
+    NetworkManager converted;
+    ReadObjectConverted(tree, bytes, converted);
+    for (NetworkManager* read : {&binary, &swapped, &converted})
+    {
+        EXPECT_EQ(read->GetDebugLevel(), 2);
+        EXPECT_EQ(read->GetSendRate(), 20.0f);
+        ASSERT_EQ(read->GetAssetToPrefab().size(), 2u);
+        // Key order: data[0] first.
+        EXPECT_EQ(read->GetAssetToPrefab().begin()->second, 2000);
+        read->PostLoadSetup(3);
+        ASSERT_NE(read->FindPrefabGUID(1000), nullptr);
+        EXPECT_EQ(*read->FindPrefabGUID(1000), GUID(1, 2, 3, 4));
+    }
+}
+
+TEST(NetworkManagerSettingsTests, ARepeatedGUIDKeepsItsFirstPrefabAndAMissingMapLeavesTheMapAlone)
+{
+    StoredNetworkManager repeated;
+    repeated.m_AssetToPrefab.push_back(StoredEntry{GUID(5, 0, 0, 0), GameObjectReference{11}});
+    repeated.m_AssetToPrefab.push_back(StoredEntry{GUID(5, 0, 0, 0), GameObjectReference{22}});
+    NetworkManager read;
+    ReadObject<BinaryReadTransfer>(WriteBinary(repeated), read);
+    ASSERT_EQ(read.GetAssetToPrefab().size(), 1u);
+    EXPECT_EQ(read.GetAssetToPrefab().begin()->second, 11);
+
+    // Two GUIDs naming one prefab: the first in key order keeps the reverse slot.
+    NetworkManager shared;
+    shared.AddAssetToPrefab(GUID(9, 0, 0, 0), 7);
+    shared.AddAssetToPrefab(GUID(3, 0, 0, 0), 7);
+    shared.PostLoadSetup(3);
+    EXPECT_EQ(*shared.FindPrefabGUID(7), GUID(3, 0, 0, 0));
+
+    StoredNetworkManager withoutMap;
+    withoutMap.withMap = false;
+    TypeTree tree;
+    BuildTypeTree(withoutMap, tree);
+    NetworkManager kept;
+    kept.AddAssetToPrefab(GUID(1, 1, 1, 1), 5);
+    ReadObjectConverted(tree, WriteBinary(withoutMap), kept);
+    EXPECT_EQ(kept.GetSendRate(), 30.0f);
+    EXPECT_EQ(kept.GetAssetToPrefab().size(), 1u);
+
+    kept.Reset();
+    EXPECT_EQ(kept.GetSendRate(), 15.0f);
+    EXPECT_EQ(kept.GetDebugLevel(), 0);
+    EXPECT_TRUE(kept.GetAssetToPrefab().empty());
+}
