@@ -118,11 +118,12 @@ int32_t WebRequestTransport::Start(const char* const url, const int32_t completi
 
     // Reports of every connection come to the transport they were made for.
     WWWConnectionCallbacks callbacks{};
-    callbacks.receivedResponse = &WebRequestTransport::ReceivedResponse;
-    callbacks.receivedData = &WebRequestTransport::ReceivedData;
-    callbacks.failed = [](void* udata, const int64_t code, const char* message) { Failed(udata, code, message); };
-    callbacks.finished = &WebRequestTransport::Finished;
-    callbacks.sentBodyData = &WebRequestTransport::SentBodyData;
+    callbacks.receivedResponse = &WWWConnectionReceivedResponse;
+    callbacks.receivedData = &WWWConnectionReceivedData;
+    callbacks.failed = [](void* udata, const int64_t code, const char* message)
+    { WWWConnectionFailed(udata, code, message); };
+    callbacks.finished = &WWWConnectionFinished;
+    callbacks.sentBodyData = &WWWConnectionSentBodyData;
     SetWWWConnectionCallbacks(callbacks);
 
     dynamic_array<WWWConnectionHeader> headerList(MemoryLabel::TempAlloc);
@@ -171,8 +172,8 @@ int32_t WebRequestTransport::Start(const char* const url, const int32_t completi
 
 int32_t WebRequestTransport::FailBeforeStart(const int64_t code, const char* const message)
 {
-    const int32_t error = Failed(this, code, message);
-    Finished(this);
+    const int32_t error = WWWConnectionFailed(this, code, message);
+    WWWConnectionFinished(this);
     return error;
 }
 
@@ -212,8 +213,8 @@ EngineString WebRequestTransport::GetErrorText()
     return m_ErrorText;
 }
 
-void WebRequestTransport::ReceivedResponse(void* const udata, const int64_t status, const uint64_t expectedLength,
-                                           const char* const header)
+void WWWConnectionReceivedResponse(void* const udata, const int64_t status, const uint64_t expectedLength,
+                                   const char* const header)
 {
     WebRequestTransport& transport = *static_cast<WebRequestTransport*>(udata);
     if (WebResponseReceiver* const receiver = transport.m_Receiver)
@@ -234,8 +235,8 @@ void WebRequestTransport::ReceivedResponse(void* const udata, const int64_t stat
         download->ReceiveContentLength(static_cast<uint32_t>(std::min<uint64_t>(expectedLength, UINT32_MAX)));
 }
 
-void WebRequestTransport::ReceivedData(void* const udata, const uint8_t* const bytes, const size_t length,
-                                       const uint32_t expectedLength)
+void WWWConnectionReceivedData(void* const udata, const uint8_t* const bytes, const size_t length,
+                               const uint32_t expectedLength)
 {
     WebRequestTransport& transport = *static_cast<WebRequestTransport*>(udata);
     if (transport.m_Aborted.load(std::memory_order_acquire))
@@ -251,7 +252,7 @@ void WebRequestTransport::ReceivedData(void* const udata, const uint8_t* const b
     download->ReceiveData(bytes, static_cast<uint32_t>(length));
 }
 
-int32_t WebRequestTransport::Failed(void* const udata, const int64_t code, const char* const message)
+int32_t WWWConnectionFailed(void* const udata, const int64_t code, const char* const message)
 {
     WebRequestTransport& transport = *static_cast<WebRequestTransport*>(udata);
     if (transport.m_Receiver != nullptr && transport.m_Receiver->status != nullptr)
@@ -266,7 +267,7 @@ int32_t WebRequestTransport::Failed(void* const udata, const int64_t code, const
     return error;
 }
 
-void WebRequestTransport::Finished(void* const udata)
+void WWWConnectionFinished(void* const udata)
 {
     WebRequestTransport& transport = *static_cast<WebRequestTransport*>(udata);
     DownloadHandler* const download = transport.m_Download.load(std::memory_order_acquire);
@@ -276,7 +277,7 @@ void WebRequestTransport::Finished(void* const udata)
     transport.m_Download.store(nullptr, std::memory_order_release);
 }
 
-void WebRequestTransport::SentBodyData(void* const udata, const int64_t totalWritten, int64_t)
+void WWWConnectionSentBodyData(void* const udata, const int64_t totalWritten, int64_t)
 {
     WebRequestTransport& transport = *static_cast<WebRequestTransport*>(udata);
     if (transport.m_Upload != nullptr)

@@ -79,15 +79,13 @@ public:
     int32_t GetErrorCode() const { return m_ErrorCode.load(std::memory_order_acquire); }
     EngineString GetErrorText();
 
-    // The connection's reports (the table installed by Start), udata being
-    // the transport.
-    static void ReceivedResponse(void* udata, int64_t status, uint64_t expectedLength, const char* header);
-    static void ReceivedData(void* udata, const uint8_t* bytes, size_t length, uint32_t expectedLength);
-    static int32_t Failed(void* udata, int64_t code, const char* message);
-    static void Finished(void* udata);
-    static void SentBodyData(void* udata, int64_t totalWritten, int64_t totalExpected);
-
 private:
+    friend void WWWConnectionReceivedResponse(void*, int64_t, uint64_t, const char*);
+    friend void WWWConnectionReceivedData(void*, const uint8_t*, size_t, uint32_t);
+    friend int32_t WWWConnectionFailed(void*, int64_t, const char*);
+    friend void WWWConnectionFinished(void*);
+    friend void WWWConnectionSentBodyData(void*, int64_t, int64_t);
+
     // A request that cannot be sent fails and finishes at once, so that its
     // owner sees it done.
     int32_t FailBeforeStart(int64_t code, const char* message);
@@ -103,3 +101,14 @@ private:
     std::atomic<bool> m_CompletionPending{false};
     std::atomic<int32_t> m_ErrorCode{kWebRequestOK};
 };
+
+// The connection's reports (the table WebRequestTransport::Start installs),
+// udata being the transport; they run on the loading thread.
+void WWWConnectionReceivedResponse(void* udata, int64_t status, uint64_t expectedLength, const char* header);
+// Dropped once aborted, and while the status is a redirect.
+void WWWConnectionReceivedData(void* udata, const uint8_t* bytes, size_t length, uint32_t expectedLength);
+// The request error code the failure maps to.
+int32_t WWWConnectionFailed(void* udata, int64_t code, const char* message);
+// Completes the download handler's content once, then forgets the handler.
+void WWWConnectionFinished(void* udata);
+void WWWConnectionSentBodyData(void* udata, int64_t totalWritten, int64_t totalExpected);

@@ -260,7 +260,7 @@ TEST_F(iPhoneWWWTests, EstimateStaysFiniteOnAnEmptyFirstPieceAndFollowsTheData)
     while (download->GetExpectedLength() == 0)
         usleep(1000);
     EXPECT_EQ(download->GetETA(), 0.0);
-    WebRequestTransport::ReceivedData(&download->GetTransport(), reinterpret_cast<const uint8_t*>(""), 0, 20);
+    WWWConnectionReceivedData(&download->GetTransport(), reinterpret_cast<const uint8_t*>(""), 0, 20);
     EXPECT_EQ(download->GetETA(), 0.0);
     gate.open = true;
     while (download->GetPartialSize() < 10)

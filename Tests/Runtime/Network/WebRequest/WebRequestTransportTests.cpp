@@ -219,24 +219,24 @@ TEST(WebRequestTransportTests, UnreadableBodyFailsTheStartWithoutARequest)
 
     // The handlers stay attached: reports reach them as the connection's
     // would. A redirect's body is dropped, a not-modified one delivered.
-    WebRequestTransport::ReceivedResponse(&transport, 302, 0, "Location: /elsewhere\n");
-    WebRequestTransport::ReceivedData(&transport, reinterpret_cast<const uint8_t*>("moved"), 5, 0);
+    WWWConnectionReceivedResponse(&transport, 302, 0, "Location: /elsewhere\n");
+    WWWConnectionReceivedData(&transport, reinterpret_cast<const uint8_t*>("moved"), 5, 0);
     EXPECT_EQ(download.GetDataLength(), 0u);
-    WebRequestTransport::ReceivedResponse(&transport, 304, 8, nullptr);
+    WWWConnectionReceivedResponse(&transport, 304, 8, nullptr);
     EXPECT_EQ(download.GetExpectedLength(), 8u);
-    WebRequestTransport::ReceivedData(&transport, reinterpret_cast<const uint8_t*>("same"), 4, 8);
+    WWWConnectionReceivedData(&transport, reinterpret_cast<const uint8_t*>("same"), 4, 8);
     EXPECT_EQ(Text(download), "same");
     EXPECT_EQ(response.headers["location"], "/elsewhere");
 
-    EXPECT_EQ(WebRequestTransport::Failed(&transport, -1004, "refused"), 8);
+    EXPECT_EQ(WWWConnectionFailed(&transport, -1004, "refused"), 8);
     EXPECT_EQ(transport.GetErrorCode(), 8);
     EXPECT_EQ(transport.GetErrorText(), "refused");
     EXPECT_EQ(response.status.GetStatusCode(), -1004);
 
     // Finishing completes the content once; later data is dropped.
-    WebRequestTransport::Finished(&transport);
+    WWWConnectionFinished(&transport);
     EXPECT_TRUE(download.IsDone());
-    WebRequestTransport::ReceivedData(&transport, reinterpret_cast<const uint8_t*>("late"), 4, 8);
+    WWWConnectionReceivedData(&transport, reinterpret_cast<const uint8_t*>("late"), 4, 8);
     EXPECT_EQ(Text(download), "same");
 }
 
