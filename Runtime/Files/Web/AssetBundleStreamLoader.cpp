@@ -167,7 +167,7 @@ void WaitForStreamLoader(AssetBundleStreamLoader* const loader)
     MarkComplete(loader);
 }
 
-void AssetBundleStreamLoader::UpdateAll()
+void UpdateStreamLoaders()
 {
     AutoLock lock(GetStreamLoaderListMutex());
     AssetBundleStreamLoader* loader = s_FirstStreamLoader;
@@ -192,7 +192,7 @@ void AssetBundleStreamLoader::CleanupAll()
 
 void InstallAssetBundleStreamLoaderHook()
 {
-    GetPlayerLoopHooks().updateAssetBundleStreamLoaders = &AssetBundleStreamLoader::UpdateAll;
+    GetPlayerLoopHooks().updateAssetBundleStreamLoaders = &UpdateStreamLoaders;
 }
 
 void RegisterAssetBundleStreamLoaderInitCleanup()

@@ -10,7 +10,7 @@ class AssetBundleLoadFromStreamAsyncOperation;
 
 // Feeds a bundle download into a stream load operation as it arrives. The
 // download's thread feeds; once all data was fed without error, the main
-// thread marks the loader complete: the next per-frame update (UpdateAll,
+// thread marks the loader complete: the next per-frame update (UpdateStreamLoaders,
 // which also queues the operation for integration) or a blocking wait. A
 // download with a loader is done only then. Reference counted under a
 // process-wide lock; the last release unlinks and destroys it.
@@ -44,9 +44,6 @@ public:
     bool IsCached() const { return m_Cached.load(std::memory_order_acquire); }
     AssetBundleLoadFromStreamAsyncOperation* GetOperation() const { return m_Operation; }
 
-    // Main thread: marks every fully fed listed loader complete and queues its
-    // operation for integration (the player loop's stream-loader stage).
-    static void UpdateAll();
     // Engine cleanup: unlinks every listed loader (their holders release them).
     static void CleanupAll();
 
@@ -56,6 +53,7 @@ public:
 
 private:
     friend void MarkComplete(AssetBundleStreamLoader* loader);
+    friend void UpdateStreamLoaders();
     // Under the list lock: true when this call marked the loader complete.
     bool MarkCompleteLocked();
     void UnlinkLocked();
@@ -76,6 +74,9 @@ private:
     AssetBundleStreamLoader* m_Previous;
 };
 
+// Main thread: marks every fully fed listed loader complete and queues its
+// operation for integration (the player loop's stream-loader stage).
+void UpdateStreamLoaders();
 // Main thread: marks a fully fed loader without error complete and takes it
 // off the list; nothing otherwise.
 void MarkComplete(AssetBundleStreamLoader* loader);
@@ -83,7 +84,7 @@ void MarkComplete(AssetBundleStreamLoader* loader);
 // failed, then marks it.
 void WaitForStreamLoader(AssetBundleStreamLoader* loader);
 
-// Installs UpdateAll in the player loop's stream-loader stage.
+// Installs UpdateStreamLoaders in the player loop's stream-loader stage.
 void InstallAssetBundleStreamLoaderHook();
 // Registers CleanupAll with the engine's cleanup pass.
 void RegisterAssetBundleStreamLoaderInitCleanup();

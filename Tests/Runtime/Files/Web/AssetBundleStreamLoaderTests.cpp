@@ -37,7 +37,7 @@ TEST_F(AssetBundleStreamLoaderTests, FullyFedIsDoneOnlyAfterTheNextFrameMarksIt)
     EXPECT_FALSE(fed->IsDone());
     EXPECT_TRUE(fed->IsListed());
 
-    AssetBundleStreamLoader::UpdateAll();
+    UpdateStreamLoaders();
     EXPECT_TRUE(fed->IsComplete());
     EXPECT_TRUE(fed->IsDone());
     EXPECT_FALSE(fed->IsListed());
@@ -79,7 +79,7 @@ TEST_F(AssetBundleStreamLoaderTests, FailedStreamsAreDoneAndNeverComplete)
         EXPECT_TRUE(loader->IsDone());
         EXPECT_FALSE(loader->GetError().empty());
         WaitForStreamLoader(loader);
-        AssetBundleStreamLoader::UpdateAll();
+        UpdateStreamLoaders();
         EXPECT_FALSE(loader->IsComplete());
         EXPECT_FALSE(loader->IsCached());
         // A failed loader stays listed until its last release.
@@ -98,7 +98,7 @@ TEST_F(AssetBundleStreamLoaderTests, ReleasingTheLastReferenceUnlinksBeforeDestr
     EXPECT_TRUE(middle->IsListed());
     middle->Release();
     // The neighbours stay linked to each other: a frame walks the list.
-    AssetBundleStreamLoader::UpdateAll();
+    UpdateStreamLoaders();
     EXPECT_TRUE(first->IsListed());
     EXPECT_TRUE(last->IsListed());
 
