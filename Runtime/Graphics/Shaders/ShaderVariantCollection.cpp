@@ -38,18 +38,17 @@ ShaderKeywordSet KeywordsOf(const EngineString& names)
     const char* cursor = names.c_str();
     while (*cursor != '\0')
     {
-        while (*cursor == ' ')
-            ++cursor;
-        const char* const end =
-            std::strchr(cursor, ' ') != nullptr ? std::strchr(cursor, ' ') : cursor + std::strlen(cursor);
-        if (end != cursor)
+        const size_t length = std::strcspn(cursor, " ");
+        if (length > 0)
         {
-            const EngineString name(cursor, size_t(end - cursor));
+            const EngineString name(cursor, length);
             const int index = ShaderKeywordRegistry::GetOrCreate(name.c_str());
             if (index >= 0)
                 keywords.Enable(index);
         }
-        cursor = end;
+        cursor += length;
+        while (*cursor == ' ')
+            ++cursor;
     }
     return keywords;
 }
@@ -145,7 +144,8 @@ void ShaderVariantCollection::WarmUp()
     if (m_WarmedUp)
         return;
     m_WarmedUp = true;
-    if (m_Shaders.empty() || !IsGfxDeviceAvailable())
+    ShaderPassContext* const context = GetDefaultPassContextPtr();
+    if (m_Shaders.empty() || !IsGfxDeviceAvailable() || context == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
@@ -182,8 +182,7 @@ void ShaderVariantCollection::WarmUp()
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
 
-    ShaderPassContext& context = GetDefaultPassContext();
-    const ShaderKeywordSet savedKeywords = context.keywords;
+    const ShaderKeywordSet savedKeywords = context->keywords;
     for (const ShaderVariantList& list : m_Shaders)
     {
         Shader* const shader = list.m_Shader;
@@ -196,15 +195,15 @@ void ShaderVariantCollection::WarmUp()
             ShaderLab::Pass* const pass = FindVariantPass(*runtime, variant.m_PassType, passIndex);
             if (pass == nullptr || pass->kind != ShaderLab::Pass::kNormal)
                 continue;
-            context.keywords = KeywordsOf(variant.m_Keywords);
+            context->keywords = KeywordsOf(variant.m_Keywords);
             const VertexChannelBindings* const bindings =
-                pass->ApplyPass(0, runtime->GetDefaultProperties(), context, shader, passIndex);
+                pass->ApplyPass(0, runtime->GetDefaultProperties(), *context, shader, passIndex);
             if (haveVertices && bindings != nullptr)
                 vbo->DrawChunk(chunk, *bindings, bindings->channelMask, declaration, nullptr, 0);
         }
     }
 
-    context.keywords = savedKeywords;
+    context->keywords = savedKeywords;
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
