@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Shaders/ShaderVariantCollection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -173,9 +174,10 @@ void ShaderVariantCollection::WarmUp()
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    // A viewport not set yet counts as one pixel, keeping the matrix finite.
     const RectInt viewport = device.GetViewport();
     Matrix4x4f pixels;
-    pixels.SetOrtho(0.0f, float(viewport.width), 0.0f, float(viewport.height), -1.0f, 100.0f);
+    pixels.SetOrtho(0.0f, float(std::max(viewport.width, 1)), 0.0f, float(std::max(viewport.height, 1)), -1.0f, 100.0f);
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetProjectionMatrix(pixels);

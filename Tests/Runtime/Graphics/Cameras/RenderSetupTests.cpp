@@ -397,6 +397,9 @@ TEST_F(RenderSetupTest, PreloadedVariantCollectionsWarmUpOnceEachWithOneDrawPerV
     EXPECT_EQ(device.CountCalls("BeginFrame"), 2);
     EXPECT_EQ(device.CountCalls("EndFrame"), 2);
     EXPECT_TRUE(first->IsWarmedUp() && second->IsWarmedUp());
+    // The pixel matrix stays finite on a device whose viewport is not set.
+    for (const std::string& call : device.CallsNamed("SetProjectionMatrix"))
+        EXPECT_TRUE(call.find("nan") == std::string::npos && call.find("inf") == std::string::npos) << call;
     EXPECT_EQ(context.keywords.words[0], keywordsBefore.words[0]);
     EXPECT_EQ(context.keywords.words[1], keywordsBefore.words[1]);
     for (int i = 0; i < 16; ++i)
