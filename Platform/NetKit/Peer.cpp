@@ -1,5 +1,6 @@
 #include "Platform/NetKit/Peer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -132,12 +133,44 @@ bool Peer::Startup(const uint16_t maxConnections, const uint16_t port, const cha
 void* Peer::NetworkThread(void* const userData)
 {
     Peer& peer = *static_cast<Peer*>(userData);
+    const int socketHandle = peer.m_Socket.load(std::memory_order_acquire);
+
+    // Datagrams are read in batches outside the lock: only this thread reads
+    // the socket, and Shutdown closes it only after this thread has ended.
+    constexpr unsigned kBatch = 32;
+    dynamic_array<uint8_t> storage(size_t(kBatch) * kMaxDatagram, MemoryLabel::Network);
+    mmsghdr messages[kBatch];
+    iovec vectors[kBatch];
+    sockaddr_in senders[kBatch];
     while (!peer.m_Thread.IsQuitSignaled())
     {
-        pollfd wait{peer.m_Socket.load(std::memory_order_acquire), POLLIN, 0};
+        pollfd wait{socketHandle, POLLIN, 0};
         poll(&wait, 1, 10);
-        AutoLock lock(peer.m_Mutex);
-        peer.Pump();
+        for (;;)
+        {
+            for (unsigned i = 0; i < kBatch; ++i)
+            {
+                vectors[i] = iovec{storage.data() + size_t(i) * kMaxDatagram, kMaxDatagram};
+                messages[i] = mmsghdr{};
+                messages[i].msg_hdr.msg_name = &senders[i];
+                messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int count = recvmmsg(socketHandle, messages, kBatch, MSG_DONTWAIT, nullptr);
+            AutoLock lock(peer.m_Mutex);
+            for (int i = 0; i < count; ++i)
+                if (messages[i].msg_len > 0)
+                    peer.HandleDatagram(static_cast<const uint8_t*>(vectors[i].iov_base), messages[i].msg_len,
+                                        FromSockaddr(senders[i]));
+            if (count < int(kBatch))
+            {
+                peer.ReadErrorQueue();
+                peer.SendAcknowledgements();
+                peer.RunTimers(GetTimeMS());
+                break;
+            }
+        }
     }
     return nullptr;
 }
@@ -438,31 +471,24 @@ int Peer::GetAveragePing(const SystemAddress& target) const
     return connection != nullptr ? connection->averagePing : -1;
 }
 
-void Peer::Pump()
+void Peer::SendAcknowledgements()
 {
-    if (!IsActive())
-        return;
-    uint8_t buffer[kMaxDatagram];
-    for (;;)
+    constexpr size_t kPerDatagram = 1024;
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
     {
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof(from);
-        const ssize_t received =
-            recvfrom(m_Socket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (received < 0)
+        std::vector<uint32_t>& sequences = connection->toAcknowledge;
+        for (size_t start = 0; start < sequences.size(); start += kPerDatagram)
         {
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                break;
-            ReadErrorQueue();
-            continue;
+            const size_t count = std::min(kPerDatagram, sequences.size() - start);
+            BitStream ack;
+            ack.Write<uint8_t>(kAcknowledge);
+            ack.Write<uint16_t>(uint16_t(count));
+            for (size_t i = 0; i < count; ++i)
+                ack.Write<uint32_t>(sequences[start + i]);
+            SendTo(connection->address, ack.GetData(), ack.GetNumberOfBytesUsed());
         }
-        if (received > 0)
-            HandleDatagram(buffer, size_t(received), FromSockaddr(from));
-        if (!IsActive())
-            return;
+        sequences.clear();
     }
-    ReadErrorQueue();
-    RunTimers(GetTimeMS());
 }
 
 void Peer::ReadErrorQueue()
@@ -497,11 +523,11 @@ void Peer::ReadErrorQueue()
 
 void Peer::HandleDatagram(const uint8_t* const data, const size_t length, const SystemAddress& sender)
 {
-    BitStream stream(data, length);
-    uint8_t type = 0;
-    stream.Read(type);
+    const uint8_t type = data[0];
     if (type == kConnectRequest)
     {
+        BitStream stream(data, length);
+        stream.IgnoreBits(8);
         HandleConnectRequest(stream, sender);
         return;
     }
@@ -512,6 +538,13 @@ void Peer::HandleDatagram(const uint8_t* const data, const size_t length, const 
     if (connection == nullptr)
         return;
     connection->lastHeard = GetTimeMS();
+    if (type == kData)
+    {
+        HandleData(*connection, data, length);
+        return;
+    }
+    BitStream stream(data, length);
+    stream.IgnoreBits(8);
 
     switch (type)
     {
@@ -564,56 +597,65 @@ void Peer::HandleDatagram(const uint8_t* const data, const size_t length, const 
     }
     case kAcknowledge:
     {
-        uint32_t sequence = 0;
-        if (!stream.Read(sequence))
+        // A count, then that many sequence numbers.
+        uint16_t count = 0;
+        if (!stream.Read(count))
             return;
-        for (auto pending = connection->unacknowledged.begin(); pending != connection->unacknowledged.end(); ++pending)
-            if (pending->sequence == sequence)
-            {
-                connection->unacknowledged.erase(pending);
-                break;
-            }
-        return;
-    }
-    case kData:
-    {
-        uint8_t reliable = 0;
-        uint32_t sequence = 0;
-        if (connection->state != State::Connected || !stream.Read(reliable) || !stream.Read(sequence) || length <= 6)
-            return;
-        const uint8_t* const payload = data + 6;
-        const size_t payloadLength = length - 6;
-        if (reliable == 0)
+        std::deque<Pending>& pending = connection->unacknowledged;
+        for (uint16_t i = 0; i < count; ++i)
         {
-            QueuePacket(payload, payloadLength, sender, connection->guid);
-            return;
-        }
-        BitStream ack;
-        ack.Write<uint8_t>(kAcknowledge);
-        ack.Write<uint32_t>(sequence);
-        SendTo(sender, ack.GetData(), ack.GetNumberOfBytesUsed());
-        // Sequence numbers are compared by their signed distance so they may wrap.
-        const int32_t ahead = int32_t(sequence - connection->nextDeliverSequence);
-        if (ahead < 0)
-            return;
-        if (ahead > 0)
-        {
-            connection->early.emplace(sequence, std::vector<uint8_t>(payload, payload + payloadLength));
-            return;
-        }
-        QueuePacket(payload, payloadLength, sender, connection->guid);
-        ++connection->nextDeliverSequence;
-        for (auto next = connection->early.find(connection->nextDeliverSequence); next != connection->early.end();
-             next = connection->early.find(connection->nextDeliverSequence))
-        {
-            QueuePacket(next->second.data(), next->second.size(), sender, connection->guid);
-            connection->early.erase(next);
-            ++connection->nextDeliverSequence;
+            uint32_t sequence = 0;
+            if (!stream.Read(sequence))
+                return;
+            for (auto entry = pending.begin(); entry != pending.end(); ++entry)
+                if (entry->sequence == sequence)
+                {
+                    pending.erase(entry);
+                    break;
+                }
         }
         return;
     }
     default:
         return;
+    }
+}
+
+void Peer::HandleData(Connection& connection, const uint8_t* const data, const size_t length)
+{
+    // Type, reliable flag, sequence (most significant byte first), payload.
+    if (connection.state != State::Connected || length <= 6)
+        return;
+    const bool reliable = data[1] != 0;
+    const uint32_t sequence =
+        (uint32_t(data[2]) << 24) | (uint32_t(data[3]) << 16) | (uint32_t(data[4]) << 8) | data[5];
+    const SystemAddress sender = connection.address;
+    const uint8_t* const payload = data + 6;
+    const size_t payloadLength = length - 6;
+    if (!reliable)
+    {
+        QueuePacket(payload, payloadLength, sender, connection.guid);
+        return;
+    }
+    // Acknowledged together once the socket is drained.
+    connection.toAcknowledge.push_back(sequence);
+    // Sequence numbers are compared by their signed distance so they may wrap.
+    const int32_t ahead = int32_t(sequence - connection.nextDeliverSequence);
+    if (ahead < 0)
+        return;
+    if (ahead > 0)
+    {
+        connection.early.emplace(sequence, std::vector<uint8_t>(payload, payload + payloadLength));
+        return;
+    }
+    QueuePacket(payload, payloadLength, sender, connection.guid);
+    ++connection.nextDeliverSequence;
+    for (auto next = connection.early.find(connection.nextDeliverSequence); next != connection.early.end();
+         next = connection.early.find(connection.nextDeliverSequence))
+    {
+        QueuePacket(next->second.data(), next->second.size(), sender, connection.guid);
+        connection.early.erase(next);
+        ++connection.nextDeliverSequence;
     }
 }
 

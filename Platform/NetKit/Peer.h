@@ -159,14 +159,16 @@ private:
         uint32_t nextDeliverSequence;
         std::map<uint32_t, std::vector<uint8_t>> early;
         std::deque<Pending> unacknowledged;
+        std::vector<uint32_t> toAcknowledge;
         SystemAddress externalAddress;
     };
 
     static void* NetworkThread(void* peer);
-    void Pump();
     void ReadErrorQueue();
+    void SendAcknowledgements();
     void HandleDatagram(const uint8_t* data, size_t length, const SystemAddress& sender);
     void HandleConnectRequest(BitStream& stream, const SystemAddress& sender);
+    void HandleData(Connection& connection, const uint8_t* data, size_t length);
     void RunTimers(uint64_t now);
     void QueueNotice(MessageIdentifier identifier, const SystemAddress& address, const NetGUID& guid);
     void QueuePacket(const uint8_t* data, size_t length, const SystemAddress& address, const NetGUID& guid);

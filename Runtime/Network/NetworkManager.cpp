@@ -338,11 +338,9 @@ void NetworkManager::UpdateFrame()
 
     while (m_Packet != nullptr)
     {
-        uint8_t identifier = m_Packet->length > 0 ? m_Packet->data[0] : 0;
-        if (identifier == ID_TIMESTAMP)
-            identifier = m_Packet->length >= 10 ? m_Packet->data[9] : uint8_t(ID_TIMESTAMP);
-        HandlePacket(identifier);
-        m_Peer->DeallocatePacket(m_Packet);
+        Packet* const packet = m_Packet;
+        DispatchPacket(*packet);
+        m_Peer->DeallocatePacket(packet);
         m_Packet = m_ReceivingEnabled ? m_Peer->ReceiveIgnoreRPC() : nullptr;
     }
     m_Packet = nullptr;
@@ -369,12 +367,23 @@ void NetworkManager::UpdateFrame()
     Thread::Sleep(0.0);
 }
 
+void NetworkManager::DispatchPacket(Packet& packet)
+{
+    if (packet.length == 0)
+        return;
+    m_Packet = &packet;
+    uint8_t identifier = packet.data[0];
+    if (identifier == ID_TIMESTAMP)
+        identifier = packet.length >= 10 ? packet.data[9] : uint8_t(ID_TIMESTAMP);
+    HandlePacket(identifier);
+    m_Packet = nullptr;
+}
+
 void NetworkManager::HandlePacket(const uint8_t identifier)
 {
     if (m_Packet == nullptr)
         return;
     const SystemAddress sender = m_Packet->systemAddress;
-    const EngineString senderText = sender.ToString();
     const auto failed = [&](const char* message, const int32_t code)
     {
         ErrorString(message);
@@ -396,7 +405,7 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
     {
         if (sender == m_FacilitatorAddress && m_PeerType == kServerRole)
         {
-            NetworkInfo(FormatString("Connected to facilitator at %s\n", senderText.c_str()));
+            NetworkInfo(FormatString("Connected to facilitator at %s\n", sender.ToString().c_str()));
             return;
         }
         // The client's init request.
@@ -417,12 +426,12 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         }
         if (!SendScratchStream(target))
             ErrorString("Failed to send client init to server.");
-        NetworkInfo(FormatString("Connected to %s\n", senderText.c_str()));
+        NetworkInfo(FormatString("Connected to %s\n", sender.ToString().c_str()));
         return;
     }
     case ID_CONNECTION_ATTEMPT_FAILED:
         failed(FormatString("The connection request to %s failed. Are you sure the server can be connected to?",
-                            senderText.c_str())
+                            sender.ToString().c_str())
                    .c_str(),
                ID_CONNECTION_ATTEMPT_FAILED);
         return;
@@ -430,13 +439,13 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         failed(FormatString("Failed to connect to %s because this system is already connected. This can occur "
                             "when the network connection is disconnected too quickly for the remote system to "
                             "receive the disconnect notification, for example when using Network.Disconnect(0).",
-                            senderText.c_str())
+                            sender.ToString().c_str())
                    .c_str(),
                ID_ALREADY_CONNECTED);
         return;
     case ID_NEW_INCOMING_CONNECTION:
         if (m_PeerType == kServerRole)
-            NetworkInfo(FormatString("New connection established (%s)", senderText.c_str()));
+            NetworkInfo(FormatString("New connection established (%s)", sender.ToString().c_str()));
         else
         {
             m_Peer->CloseConnection(sender, true, 0, LOW_PRIORITY);
@@ -456,7 +465,7 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
             return;
         if (m_UseProxy && sender == m_ProxyAddress)
         {
-            NetworkLog(FormatString("Lost connection to proxy server at %s", senderText.c_str()));
+            NetworkLog(FormatString("Lost connection to proxy server at %s", sender.ToString().c_str()));
             if (m_PeerType == kClientRole)
                 SendNetworkMessageToAll(kOnDisconnectedFromServer, identifier);
             return;
@@ -464,7 +473,7 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         if (m_PeerType == kServerRole)
         {
             NetworkInfo(FormatString("A client has disconnected from this server. Player ID %d, IP %s",
-                                     FindPlayerID(sender), senderText.c_str()));
+                                     FindPlayerID(sender), sender.ToString().c_str()));
             RemovePlayer(sender);
             return;
         }
@@ -506,7 +515,7 @@ void NetworkManager::HandlePacket(const uint8_t identifier)
         RegisterClient(SystemAddress::Unassigned());
         return;
     default:
-        ErrorString(FormatString("Unhandled message %d from %s", int(m_Packet->data[0]), senderText.c_str()));
+        ErrorString(FormatString("Unhandled message %d from %s", int(m_Packet->data[0]), sender.ToString().c_str()));
         return;
     }
 }
@@ -535,9 +544,13 @@ void NetworkManager::RegisterClient(const SystemAddress& relayedAddress)
         return;
     }
 
-    const int32_t playerID = ++m_HighestPlayerID;
     int32_t version = 0;
-    m_BitStream.Read(version);
+    if (!m_BitStream.Read(version))
+    {
+        ErrorString(FormatString("Malformed init request from %s was ignored.", sender.ToString().c_str()));
+        return;
+    }
+    const int32_t playerID = ++m_HighestPlayerID;
     NetworkLog(FormatString("Network protocol version %d connected", version));
     m_BitStream.Reset();
 

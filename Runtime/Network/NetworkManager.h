@@ -121,6 +121,9 @@ public:
     int32_t ConnectToServer(const char* host, uint16_t port, const EngineString& password);
     void Disconnect(uint32_t timeoutMs, bool resetParameters);
 
+    // Dispatches one packet as the frame does (by the identifier after a
+    // timestamp header when there is one).
+    void DispatchPacket(NetKit::Packet& packet);
     void HandlePacket(uint8_t identifier);
     void RegisterClient(const NetKit::SystemAddress& relayedAddress);
     void ApplyServerInit();

@@ -587,3 +587,34 @@ TEST_F(NetworkManagerTest, StateIsSentAtTheSendRateOnlyWhilePlayersAreListed)
         EXPECT_EQ(view.sent, expected) << step.time;
     }
 }
+
+TEST_F(NetworkManagerTest, PacketsThatRunOutOfBitsChangeNothing)
+{
+    StartServer();
+    ScriptedPeer client;
+    Join(client);
+    BitStream payload;
+    server.ForwardAndBufferRPC("Buffered", 4, NetworkViewID{0, 1, 0}, 0, 0, client.Address(), payload);
+
+    const std::vector<std::vector<uint8_t>> packets = {
+        {ID_INIT_REQUEST},
+        {ID_INIT_REQUEST, 0, 0},
+        {ID_INIT_REPLY, 0, 0, 0, 1},
+        {ID_REMOVE_RPCS, 0xFF, 0xFF, 0xFF, 0xFF},
+        {ID_STATE_UPDATE, 0x40},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_STATE_INITIAL},
+        {ID_RPC, 0xFF, 0xFF, 0xFF, 0xFF, 1},
+        {ID_TIMESTAMP, 1},
+    };
+    LogCapture log;
+    for (const SystemAddress sender : {client.Address(), SystemAddress(htonl(INADDR_LOOPBACK), 1)})
+        for (std::vector<uint8_t> bytes : packets)
+        {
+            Packet packet{sender, NetGUID(5), uint32_t(bytes.size()), uint32_t(bytes.size() * 8), bytes.data()};
+            server.DispatchPacket(packet);
+        }
+    EXPECT_EQ(server.GetPlayerCount(), 1);
+    EXPECT_EQ(server.GetBufferedRPCCount(), 1u);
+    EXPECT_EQ(server.GetOwnPlayerID(), 0);
+    EXPECT_TRUE(server.IsServer());
+}
