@@ -25,46 +25,110 @@ void ApplyRootOptions(const ClipMuscleConstant& constant, xform& start, xform& s
         x->q = ProjectOnVerticalAxis(x->q);
     }
 
-    float4 offsetT = {0.0f, constant.m_Level, 0.0f, 0.0f};
-    if (constant.m_KeepOriginalPositionY)
-    {
-        offsetT.y = constant.m_Level - start.t.y;
-    }
-    if (constant.m_KeepOriginalPositionXZ)
-    {
-        offsetT.x = -start.t.x;
-        offsetT.z = -start.t.z;
-    }
-    float4 offsetQ = OrientationOffsetRotation(constant.m_OrientationOffsetY);
-    if (constant.m_KeepOriginalOrientation)
-    {
-        offsetQ = math::QuatNormalize(math::QuatMul(offsetQ, math::QuatConj(start.q)));
-    }
+    float4 offsetT, offsetQ;
+    ComputeRootOffset(constant, start, offsetT, offsetQ);
     for (xform* const x : all)
     {
         x->t = x->t + offsetT;
         x->q = math::QuatNormalize(math::QuatMul(offsetQ, x->q));
     }
 
-    xform* const followers[3] = {&stop, &previous, &current};
-    for (xform* const x : followers)
+    for (xform* const x : {&stop, &previous, &current})
     {
-        if (constant.m_LoopBlendOrientation)
-        {
-            x->q = start.q;
-        }
-        if (constant.m_LoopBlendPositionY)
-        {
-            x->t.y = start.t.y;
-        }
-        if (constant.m_LoopBlendPositionXZ)
-        {
-            x->t.x = start.t.x;
-            x->t.z = start.t.z;
-        }
+        TakeLoopBlendedParts(constant, start, *x);
     }
 }
 } // namespace
+
+void ComputeRootOffset(const ClipMuscleConstant& constant, const xform& start, float4& translation, float4& rotation)
+{
+    translation = {0.0f, constant.m_Level, 0.0f, 0.0f};
+    if (constant.m_KeepOriginalPositionY)
+    {
+        translation.y = constant.m_Level - start.t.y;
+    }
+    if (constant.m_KeepOriginalPositionXZ)
+    {
+        translation.x = -start.t.x;
+        translation.z = -start.t.z;
+    }
+    rotation = OrientationOffsetRotation(constant.m_OrientationOffsetY);
+    if (constant.m_KeepOriginalOrientation)
+    {
+        rotation = math::QuatNormalize(math::QuatMul(rotation, math::QuatConj(start.q)));
+    }
+}
+
+void TakeLoopBlendedParts(const ClipMuscleConstant& constant, const xform& start, xform& x)
+{
+    if (constant.m_LoopBlendOrientation)
+    {
+        x.q = start.q;
+    }
+    if (constant.m_LoopBlendPositionY)
+    {
+        x.t.y = start.t.y;
+    }
+    if (constant.m_LoopBlendPositionXZ)
+    {
+        x.t.x = start.t.x;
+        x.t.z = start.t.z;
+    }
+}
+
+xform ComputeMotionDelta(const ClipMuscleConstant& constant, const ClipSampleInput& input, xform start, xform stop,
+                         const xform& previous, const xform& current, const float previousCycle,
+                         const float currentCycle, const bool rootOnly)
+{
+    xform delta = math::XformIdentity();
+    if (constant.m_LoopTime)
+    {
+        // Playing backwards over a boundary walks the cycle from its stop to its start.
+        if ((currentCycle - previousCycle < 0.0f) != (input.speed < 0.0f))
+        {
+            std::swap(start, stop);
+        }
+        delta = CycleDeltaX(current, previous, start, stop, CyclesCrossed(currentCycle, previousCycle));
+    }
+    else if (input.previousTime != input.time)
+    {
+        delta = math::XformMulRigid(math::XformInverseRigid(previous), current);
+    }
+
+    const float w = delta.q.w != 0.0f ? delta.q.w : 0.000001f;
+    float4 turn = {delta.q.x / w, delta.q.y / w, delta.q.z / w, 0.0f};
+    if (rootOnly)
+    {
+        turn.x = 0.0f;
+        turn.z = 0.0f;
+        if (constant.m_LoopBlendPositionY)
+        {
+            delta.t.y = 0.0f;
+        }
+        if (constant.m_LoopBlendPositionXZ)
+        {
+            delta.t.x = 0.0f;
+            delta.t.z = 0.0f;
+        }
+        if (constant.m_LoopBlendOrientation)
+        {
+            turn.y = 0.0f;
+        }
+    }
+    delta.q = math::QuatNormalize({turn.x, turn.y, turn.z, 1.0f});
+    return delta;
+}
+
+void SetMotionDeltaVelocities(const ClipMuscleConstant& constant, const ClipSampleInput& input, const xform& delta,
+                              RootMotionOutput& output)
+{
+    const float dt = input.speed == 0.0f ? 0.0f
+                                         : (input.time - input.previousTime) *
+                                               (constant.m_StopTime - constant.m_StartTime) / std::fabs(input.speed);
+    output.deltaTime = dt;
+    output.velocity = dt != 0.0f ? math::Divide(delta.t, dt) : float4{0.0f, 0.0f, 0.0f, 0.0f};
+    SetAngularVelocity(output, delta.q);
+}
 
 float4 ProjectOnVerticalAxis(const float4 q)
 {
@@ -129,48 +193,8 @@ void EvaluateClipRootMotion(const ClipMuscleConstant& constant, const ClipSample
     output.motionStartX = start;
     output.motionStopX = stop;
 
-    xform delta = math::XformIdentity();
-    if (constant.m_LoopTime)
-    {
-        // Playing backwards over a boundary walks the cycle from its stop to its start.
-        if ((currentCycle - previousCycle < 0.0f) != (input.speed < 0.0f))
-        {
-            std::swap(start, stop);
-        }
-        delta = CycleDeltaX(current, previous, start, stop, CyclesCrossed(currentCycle, previousCycle));
-    }
-    else if (input.previousTime != input.time)
-    {
-        delta = math::XformMulRigid(math::XformInverseRigid(previous), current);
-    }
-
-    const float w = delta.q.w != 0.0f ? delta.q.w : 0.000001f;
-    float4 turn = {delta.q.x / w, delta.q.y / w, delta.q.z / w, 0.0f};
-    if (hasRoot)
-    {
-        turn.x = 0.0f;
-        turn.z = 0.0f;
-        if (constant.m_LoopBlendPositionY)
-        {
-            delta.t.y = 0.0f;
-        }
-        if (constant.m_LoopBlendPositionXZ)
-        {
-            delta.t.x = 0.0f;
-            delta.t.z = 0.0f;
-        }
-        if (constant.m_LoopBlendOrientation)
-        {
-            turn.y = 0.0f;
-        }
-    }
-    delta.q = math::QuatNormalize({turn.x, turn.y, turn.z, 1.0f});
-
-    const float dt = input.speed == 0.0f ? 0.0f
-                                         : (input.time - input.previousTime) *
-                                               (constant.m_StopTime - constant.m_StartTime) / std::fabs(input.speed);
-    output.deltaTime = dt;
-    output.velocity = dt != 0.0f ? math::Divide(delta.t, dt) : float4{0.0f, 0.0f, 0.0f, 0.0f};
-    SetAngularVelocity(output, delta.q);
+    const xform delta =
+        ComputeMotionDelta(constant, input, start, stop, previous, current, previousCycle, currentCycle, hasRoot);
+    SetMotionDeltaVelocities(constant, input, delta, output);
 }
 } // namespace zivizad

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Zivizad/Human/HumanPoseOperations.h"
 #include "Runtime/Animation/Zivizad/Math/XformMath.h"
 #include "Runtime/Core/Blob/ZivizadAllocator.h"
+#include "Tests/Runtime/Animation/Support/MuscleClip.h"
 #include "Tests/Runtime/Animation/Zivizad/ZivizadExpect.h"
 #include "Tests/Support/ClipBuilder.h"
 
@@ -24,56 +25,6 @@ xform Translation(const float x)
 {
     return {{x, 0.0f, 0.0f, 0.0f}, math::kQuaternionIdentity, math::kUnitScale};
 }
-
-AnimationCurve Linear(const float from, const float to)
-{
-    AnimationCurve curve;
-    Keyframe first(0.0f, from);
-    Keyframe last(1.0f, to);
-    first.inSlope = first.outSlope = last.inSlope = last.outSlope = to - from;
-    curve.AddKey(first);
-    curve.AddKey(last);
-    return curve;
-}
-
-// A muscle clip of one second whose curves drive the given slots; each curve's start and
-// stop values are stored as its value deltas.
-class MuscleClip
-{
-public:
-    struct Curve
-    {
-        int slot;
-        float from;
-        float to;
-    };
-
-    explicit MuscleClip(const std::vector<Curve>& curves)
-    {
-        ClipBuilder builder;
-        std::vector<ValueDelta> deltas;
-        for (const Curve& curve : curves)
-        {
-            const int index = builder.AddStreamed(Linear(curve.from, curve.to));
-            constant.m_IndexArray[static_cast<size_t>(curve.slot)] = index;
-            deltas.push_back({curve.from, curve.to});
-        }
-        constant.m_Clip.Set(builder.Build(heap));
-        m_Deltas = deltas;
-        constant.m_ValueArrayDelta.m_Size = static_cast<uint32_t>(m_Deltas.size());
-        constant.m_ValueArrayDelta.m_Data.Set(m_Deltas.empty() ? nullptr : m_Deltas.data());
-        memory = CreateClipMemory(*constant.m_Clip, GetClipCurveCount(*constant.m_Clip), heap);
-    }
-
-    ~MuscleClip() { DestroyClipMemory(memory, heap); }
-
-    memory::ZivizadAllocator heap{MemoryLabel::Animation};
-    ClipMuscleConstant constant;
-    ClipMemory* memory = nullptr;
-
-private:
-    std::vector<ValueDelta> m_Deltas;
-};
 
 RootMotionOutput FreshOutput()
 {
