@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Cameras/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Cameras/Halos/HaloManager.h"
+#include "Runtime/Graphics/Cameras/LensFlares/Flare.h"
 #include "Runtime/Graphics/Cameras/LensFlares/LensFlareManager.h"
 #include "Runtime/Graphics/Lighting/LightCulling.h"
 #include "Runtime/Graphics/Lighting/RenderSettings.h"
@@ -33,6 +34,13 @@ bool IsLightActive(const LightComponent& light)
 {
     const Deroz::GameObject* const gameObject = light.GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActiveInHierarchy() && light.GetEnabled();
+}
+
+bool FlareResolves(const int32_t instanceID)
+{
+    PPtr<Flare> flare;
+    flare.SetInstanceID(instanceID);
+    return static_cast<Flare*>(flare) != nullptr;
 }
 
 uint32_t LayerMaskOf(const LightComponent& light)
@@ -273,7 +281,7 @@ void LightComponent::UpdateHalo()
 
 void LightComponent::UpdateFlare()
 {
-    if (m_Flare.instanceID != 0 && IsLightActive(*this))
+    if (FlareResolves(m_Flare.instanceID) && IsLightActive(*this))
     {
         LensFlareManager& flares = GetLensFlareManager();
         if (m_FlareHandle == -1)

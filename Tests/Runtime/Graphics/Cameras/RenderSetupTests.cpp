@@ -409,3 +409,26 @@ TEST_F(RenderSetupTest, PreloadedVariantCollectionsWarmUpOnceEachWithOneDrawPerV
     graphicsSettings->PreloadShaderVariants();
     EXPECT_EQ(device.CountCalls("DynamicVBO.DrawChunk"), 0);
 }
+
+TEST_F(RenderSetupTest, OnlyALightWhoseFlareAssetResolvesRegistersAFlare)
+{
+    LightComponent& light = MakeLight("light", kLightPoint);
+    // No object behind the reference.
+    light.m_Flare.instanceID = 424242;
+    light.UpdateFlare();
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+
+    Flare* const flare = static_cast<Flare*>(
+        Object::CreateByClassID(Flare::kClassID, 0, MemoryLabel::BaseObject, CreationMode::RegisterNow));
+    flare->Reset();
+    light.m_Flare.instanceID = flare->GetInstanceID();
+    light.UpdateFlare();
+    EXPECT_NE(light.GetFlareHandle(), -1);
+    // A material is no flare: the reference reads as null, with the engine's message.
+    light.m_Flare.instanceID = NewMaterial()->GetInstanceID();
+    LogCapture log;
+    light.UpdateFlare();
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("expects a 'Flare' but the object is a 'Material'"), std::string::npos);
+}
