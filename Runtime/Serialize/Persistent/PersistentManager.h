@@ -137,7 +137,8 @@ public:
         kWholeFileNotOpened = 1,
     };
     // count -1 reads every loadable object of the file. With contiguous set,
-    // instance IDs are allocated arithmetically and the objects are not persistent.
+    // instance IDs are allocated arithmetically (mapped one by one where the
+    // range cannot hold the identifiers) and the objects are not persistent.
     WholeFileResult ReadWholeFileIntoQueue(const char* path, const int64_t* localIdentifiers, int32_t* instanceIDs,
                                            int count, bool contiguous, LoadProgress& progress);
     // Reads the whole file and integrates everything queued.

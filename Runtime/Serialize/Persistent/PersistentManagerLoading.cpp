@@ -566,6 +566,9 @@ PersistentManager::WholeFileResult PersistentManager::ReadWholeFileIntoQueue(con
 
     // A contiguous range needs every identifier in [0, M] and the whole range inside
     // the positive instance IDs; otherwise the identities are mapped one by one.
+    // Either way the objects of a load asked for a range are not persistent: a
+    // scene's objects are never taken for assets the unused-asset collector may free.
+    const bool unpersistent = contiguous;
     int64_t largest = 0;
     bool anyNegative = false;
     for (const int64_t localIdentifier : identifiers)
@@ -574,7 +577,7 @@ PersistentManager::WholeFileResult PersistentManager::ReadWholeFileIntoQueue(con
         anyNegative = anyNegative || localIdentifier < 0;
     }
     const int64_t first = static_cast<int64_t>(m_Remapper->GetHighestInstanceID()) + 2;
-    if (contiguous && (anyNegative || first + 2 * largest > INT_MAX))
+    if (contiguous && (anyNegative || first > INT_MAX || largest > (INT_MAX - first) / 2))
     {
         contiguous = false;
     }
@@ -617,7 +620,7 @@ PersistentManager::WholeFileResult PersistentManager::ReadWholeFileIntoQueue(con
             }
             const TypeTree* storedTree = nullptr;
             bool converted = false;
-            file.ReadObject(identifiers[i], kReadOnDemandMode, !contiguous, &storedTree, &converted, *object);
+            file.ReadObject(identifiers[i], kReadOnDemandMode, !unpersistent, &storedTree, &converted, *object);
             MarkQueuedObjectRead(ids[i], storedTree, converted);
             progress.NotifyRead(object);
         }
@@ -627,6 +630,18 @@ PersistentManager::WholeFileResult PersistentManager::ReadWholeFileIntoQueue(con
     if (contiguous)
     {
         m_Remapper->ClearContiguousRange();
+    }
+    else if (unpersistent)
+    {
+        // As a range is cleared: the identities mapped for this load are
+        // forgotten, so a later load of the file makes objects of its own.
+        for (const int32_t instanceID : ids)
+        {
+            if (instanceID != 0)
+            {
+                m_Remapper->Remove(instanceID);
+            }
+        }
     }
     return kWholeFileRead;
 }

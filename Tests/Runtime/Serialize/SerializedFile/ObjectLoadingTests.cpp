@@ -366,6 +366,45 @@ TEST_F(ObjectLoadingTests, ContiguousWholeFileLoadAllocatesIDsArithmetically)
     EXPECT_EQ(manager.ReadWholeFileIntoQueue(PathOf("missing").c_str(), nullptr, nullptr, -1, true, progress), 1);
 }
 
+// Identifiers no range can hold (negative, or past the positive instance IDs)
+// are given IDs one by one, yet the objects stay the load's own: not
+// persistent, their identities forgotten, so a second load makes new objects.
+TEST_F(ObjectLoadingTests, ContiguousLoadOfIdentifiersNoRangeHoldsReadsObjectsThatAreNotPersistent)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t low;
+        int64_t high;
+    };
+    for (const Case& test : {Case{"negative.level", -3, 1}, Case{"huge.level", 1, int64_t(1) << 62}})
+    {
+        SCOPED_TRACE(test.name);
+        const std::string path =
+            WriteClasses(test.name, {{test.low, kTestAssetClassID}, {test.high, kTestAssetClassID}});
+        PersistentManager& manager = GetPersistentManager();
+        const int64_t localIdentifiers[] = {test.low, test.high};
+        int32_t first[2] = {0, 0};
+        int32_t second[2] = {0, 0};
+        LoadProgress progress;
+        ASSERT_EQ(manager.ReadWholeFileIntoQueue(path.c_str(), localIdentifiers, first, 2, true, progress), 0);
+        ASSERT_EQ(manager.ReadWholeFileIntoQueue(path.c_str(), localIdentifiers, second, 2, true, progress), 0);
+        EXPECT_FALSE(manager.GetRemapper().HasContiguousRange());
+        manager.IntegrateAllQueuedObjects();
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_NE(first[i], second[i]);
+            for (const int32_t instanceID : {first[i], second[i]})
+            {
+                auto* loaded = dynamic_cast<TestSerializedObject*>(Object::IDToPointer(instanceID));
+                ASSERT_NE(loaded, nullptr) << instanceID;
+                EXPECT_EQ(loaded->m_Value, static_cast<int32_t>(localIdentifiers[i]));
+                EXPECT_FALSE(loaded->IsPersistent());
+            }
+        }
+    }
+}
+
 TEST_F(ObjectLoadingTests, StrippedClassIsReportedOnEveryDereferenceAndResolvesToNull)
 {
     SerializedFileWriter writer({});
