@@ -1,9 +1,13 @@
 // The game's "level3" as built, damaged here the way an unlucky disk or an
 // attacker would damage it, then loaded by the player started in this
 // process, collected and unloaded: a renamed field in a script's type tree, a
-// parent chain that loops, a component entry naming the wrong class.
+// parent chain that loops, a component entry naming the wrong class, a
+// transform naming another game object, a local identifier no instance-ID
+// range holds.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include "Runtime/Mono/ScriptBehaviourHooks.h"
 #include "Runtime/Mono/ScriptComponentServices.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/GlobalGameManager.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/EngineRuntime.h"
@@ -47,6 +52,8 @@ struct BuiltFile
     struct Entry
     {
         int64_t localIdentifier = 0;
+        // Where its record starts in the object table, and its data.
+        size_t tableAt = 0;
         size_t at = 0;
         uint32_t size = 0;
         // The stored type's class ID: negative for a script's own type.
@@ -116,6 +123,7 @@ bool ParseBuiltFile(const std::filesystem::path& path, BuiltFile& file)
     {
         at = (at + 3) & ~size_t(3);
         BuiltFile::Entry entry;
+        entry.tableAt = at;
         entry.localIdentifier = file.Read<int64_t>(at);
         entry.at = dataOffset + file.Read<uint32_t>(at + 8);
         entry.size = file.Read<uint32_t>(at + 12);
@@ -201,6 +209,26 @@ bool ParentARootToAStranger(BuiltFile& file, int64_t& orphan)
     return false;
 }
 
+// A child transform names another game object than the one listing it: that
+// one does not list it, so it would be destroyed without the transform.
+bool GiveAChildTransformAStrangersGameObject(BuiltFile& file)
+{
+    for (const BuiltFile::Entry& entry : file.objects)
+    {
+        if (entry.classID != Transform::kClassID || file.Read<int64_t>(FatherPathOffset(file, entry)) == 0)
+            continue;
+        const int64_t owner = file.Read<int64_t>(entry.at + 4);
+        for (const BuiltFile::Entry& other : file.objects)
+        {
+            if (other.classID != Deroz::GameObject::kClassID || other.localIdentifier == owner)
+                continue;
+            file.Write<int64_t>(entry.at + 4, other.localIdentifier);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MistypeAComponentEntry(BuiltFile& file, int64_t& gameObject)
 {
     for (const BuiltFile::Entry& entry : file.objects)
@@ -219,6 +247,21 @@ bool MistypeAComponentEntry(BuiltFile& file, int64_t& gameObject)
         }
     }
     return false;
+}
+
+// The first object's local identifier made negative, or the last one's too
+// large for a scene's instance-ID range (the table stays in order): the level
+// is read without a range.
+bool RenumberAnObjectPastTheRange(BuiltFile& file, const bool negative)
+{
+    if (file.objects.empty())
+        return false;
+    BuiltFile::Entry& entry = negative ? file.objects.front() : file.objects.back();
+    if (Object::IsDerivedFrom(entry.classID, GlobalGameManager::kClassID))
+        return false;
+    entry.localIdentifier = negative ? -7 : int64_t(1) << 62;
+    file.Write<int64_t>(entry.tableAt, entry.localIdentifier);
+    return true;
 }
 
 std::vector<Deroz::GameObject*> LoadedGameObjects()
@@ -248,7 +291,17 @@ protected:
         std::filesystem::remove_all(s_Folder);
         std::filesystem::create_directories(s_Folder / "Data");
         const std::string data = (s_Folder / "Data").string();
-        s_Built = BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), "deroz_player_damaged_level_tests");
+        // Built in a child process: an engine shut down in this one would
+        // leave its memory manager serving every label from its fallback
+        // pools, where the address checks cannot see a freed object.
+        const pid_t builder = ::fork();
+        if (builder == 0)
+            ::_exit(BuildPlayerDataInFreshEngine(data.c_str(), GetGamePlayerData(), "deroz_player_damaged_level_tests")
+                        ? 0
+                        : 1);
+        int status = 0;
+        s_Built =
+            builder > 0 && ::waitpid(builder, &status, 0) == builder && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!s_Built)
             return;
         InitializeEngineRuntime(&RegisterGraphicsDeviceInitCleanup);
@@ -333,9 +386,13 @@ protected:
             {
                 EXPECT_LT(parent->FindChildSlot(transform), parent->GetChildrenCount()) << gameObject->GetName();
             }
-            for (size_t child = 0; child < transform->GetChildrenCount(); ++child)
+            for (size_t index = 0; index < transform->GetChildrenCount(); ++index)
             {
-                EXPECT_EQ(transform->GetChild(child)->GetParent(), transform) << gameObject->GetName();
+                const Transform* const child = transform->GetChild(index);
+                EXPECT_EQ(child->GetParent(), transform) << gameObject->GetName();
+                // A child its game object does not list would outlive it.
+                ASSERT_NE(child->GetGameObjectPtr(), nullptr) << gameObject->GetName();
+                EXPECT_GE(child->GetGameObjectPtr()->GetComponentIndex(child), 0) << gameObject->GetName();
             }
         }
     }
@@ -389,6 +446,41 @@ TEST_F(DamagedLevelTests, AParentThatDoesNotListItsChildIsMadeToAndTheLevelUnloa
     // parent's hierarchy, never through a parent already gone.
     ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
     ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-stranger"));
+    ExpectSoundHierarchy();
+}
+
+// A level read without an instance-ID range still holds the scene's own
+// objects, not assets: the collection frees none of its game objects while
+// its hierarchy holds them, and the next load destroys that hierarchy whole.
+TEST_F(DamagedLevelTests, ALevelReadWithoutAnIDRangeKeepsItsGameObjectsThroughCollectionAndUnload)
+{
+    const size_t gameObjects = size_t(std::count_if(m_Level.objects.begin(), m_Level.objects.end(),
+                                                    [](const BuiltFile::Entry& entry)
+                                                    { return entry.classID == Deroz::GameObject::kClassID; }));
+    ASSERT_GT(gameObjects, 0u);
+    for (const bool negative : {true, false})
+    {
+        SCOPED_TRACE(negative ? "negative identifier" : "identifier past the range");
+        ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+        ASSERT_TRUE(RenumberAnObjectPastTheRange(m_Level, negative));
+        ASSERT_NO_FATAL_FAILURE(LoadDamaged(negative ? "level3-negative-identifier" : "level3-huge-identifier"));
+        EXPECT_GE(LoadedGameObjects().size(), gameObjects);
+        ExpectSoundHierarchy();
+    }
+    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-unranged"));
+    ExpectSoundHierarchy();
+}
+
+TEST_F(DamagedLevelTests, AChildTransformNamingAnotherGameObjectIsListedByItAndTheLevelUnloads)
+{
+    ASSERT_TRUE(GiveAChildTransformAStrangersGameObject(m_Level));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-stranger-game-object"));
+    EXPECT_TRUE(LogHolds(log, "GameObject does not reference component Transform. Fixing.")) << log.Text();
+    ExpectSoundHierarchy();
+    ASSERT_TRUE(ParseBuiltFile(s_Folder / "Data" / "level3", m_Level));
+    ASSERT_NO_FATAL_FAILURE(LoadDamaged("level3-after-stranger-game-object"));
     ExpectSoundHierarchy();
 }
 

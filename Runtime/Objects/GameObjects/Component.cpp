@@ -28,13 +28,21 @@ void Component::PostLoadSetup(int)
 
 void Component::CheckConsistency()
 {
+    RepairGameObjectLink(true);
+}
+
+void Component::RepairGameObjectLink(const bool setUp)
+{
     GameObject* gameObject = m_GameObject;
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
     ErrorStringObject(
         FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
         gameObject->GetInstanceID());
-    gameObject->AddComponentInternal(this);
+    if (setUp)
+        gameObject->AddComponentInternal(this);
+    else
+        gameObject->AppendComponentRaw(this);
 }
 
 const char* Component::GetName() const

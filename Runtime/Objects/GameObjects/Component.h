@@ -26,6 +26,10 @@ public:
     void PostLoadSetup(int mode) override;
     // Re-links a component that its game object does not list.
     void CheckConsistency() override;
+    // That re-link alone, for loads that skip the other checks (a component
+    // its game object does not list would outlive it, pointing at it); with
+    // setUp false the component is only appended, to be set up by the load.
+    void RepairGameObjectLink(bool setUp);
     // The game object's name, or the class name while detached.
     const char* GetName() const override;
     void SetName(const char* name) override;

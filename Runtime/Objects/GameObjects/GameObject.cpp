@@ -516,9 +516,29 @@ void GameObject::CheckConsistency()
     for (ComponentPair& entry : m_Component)
         entry.classID = entry.component->GetClassID();
 
+    RepairComponentOwnership();
+
+    if (EnsureUniqueTransform(false, false) > 1)
+    {
+        ErrorStringObject(IsPersistent()
+                              ? "Prefab has multiple Transform components! Removing them automatically would "
+                                "not be safe."
+                              : "GameObject has multiple Transform components! Merged into single one.",
+                          instanceID);
+    }
+}
+
+void GameObject::RepairComponentOwnership()
+{
+    const int32_t instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Component.size();)
     {
         Component* component = m_Component[i].component;
+        if (component == nullptr)
+        {
+            ++i;
+            continue;
+        }
         GameObject* owner = component->m_GameObject;
         if (owner == this)
         {
@@ -538,15 +558,6 @@ void GameObject::CheckConsistency()
                           instanceID);
         component->SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);
-    }
-
-    if (EnsureUniqueTransform(false, false) > 1)
-    {
-        ErrorStringObject(IsPersistent()
-                              ? "Prefab has multiple Transform components! Removing them automatically would "
-                                "not be safe."
-                              : "GameObject has multiple Transform components! Merged into single one.",
-                          instanceID);
     }
 }
 

@@ -41,6 +41,10 @@ public:
     void PostLoadSetup(int mode) override;
     // Load-time repair of the component list; every change is logged.
     void CheckConsistency() override;
+    // The part of that repair about ownership: an entry whose component names
+    // no game object is claimed, one whose component names another game
+    // object is removed (the component stays with the one it names).
+    void RepairComponentOwnership();
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;

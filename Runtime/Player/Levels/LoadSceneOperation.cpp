@@ -274,32 +274,57 @@ namespace
 // A scene's objects are set up without the full consistency checks, but a
 // damaged file must neither hang nor leave a game object listing what it
 // cannot hold, nor a transform whose parent does not list it (its parent's
-// hierarchy would be destroyed without it, leaving it a dangling parent):
-// first every loaded transform's hierarchy links (a loop broken at the
-// offending link, each link made to agree from both ends), then every game
+// hierarchy would be destroyed without it, leaving it a dangling parent),
+// nor a component its game object does not list (destroyed without it, the
+// game object would leave it pointing at freed memory): first every loaded
+// transform's hierarchy links (a loop broken at the offending link, each link
+// made to agree from both ends), then every component's link to its game
+// object and every game object's claim on its components, then every game
 // object's component list (empty, foreign, duplicate and mistyped entries
 // mended or removed, each with its message) are checked before anything is
 // set up.
-void CheckLoadedHierarchy(const PostLoadQueue& queue)
+// Calls visit with every object of the queue still loaded.
+template <class Visit>
+void ForEachQueuedObject(const PostLoadQueue& queue, Visit visit)
 {
     for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
     {
         for (const PostLoadQueue::Record& record : queue.GetBucket(bucket))
         {
-            Object* const object = Object::IDToPointer(record.instanceID);
-            if (object != nullptr && object->IsDerivedFromClass(Transform::kClassID))
-                static_cast<Transform*>(object)->RepairHierarchyLinks();
+            if (Object* const object = Object::IDToPointer(record.instanceID))
+                visit(*object);
         }
     }
-    for (int bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
-    {
-        for (const PostLoadQueue::Record& record : queue.GetBucket(bucket))
-        {
-            Object* const object = Object::IDToPointer(record.instanceID);
-            if (object != nullptr && object->GetClassID() == Deroz::GameObject::kClassID)
-                object->CheckConsistency();
-        }
-    }
+}
+
+void CheckLoadedHierarchy(const PostLoadQueue& queue)
+{
+    ForEachQueuedObject(queue,
+                        [](Object& object)
+                        {
+                            if (object.IsDerivedFromClass(Transform::kClassID))
+                                static_cast<Transform&>(object).RepairHierarchyLinks();
+                        });
+    ForEachQueuedObject(queue,
+                        [](Object& object)
+                        {
+                            if (object.IsDerivedFromClass(Deroz::Component::kClassID))
+                                static_cast<Deroz::Component&>(object).RepairGameObjectLink(false);
+                        });
+    // No game object lists a component it does not own before any game
+    // object's check merges (destroys) a component of its own.
+    ForEachQueuedObject(queue,
+                        [](Object& object)
+                        {
+                            if (object.GetClassID() == Deroz::GameObject::kClassID)
+                                static_cast<Deroz::GameObject&>(object).RepairComponentOwnership();
+                        });
+    ForEachQueuedObject(queue,
+                        [](Object& object)
+                        {
+                            if (object.GetClassID() == Deroz::GameObject::kClassID)
+                                object.CheckConsistency();
+                        });
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // input) is loaded by the player started in this process, its objects woken,
 // one frame run, and the unused assets collected.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -62,7 +63,18 @@ const Player& StartedPlayer()
         const std::string folder = pattern;
         started.data = folder + "/Data";
         ::mkdir(started.data.c_str(), 0700);
-        if (!BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), "deroz_fuzz_level_load"))
+        // The data is built in a child process: an engine shut down in this
+        // one would leave its memory manager serving every label from its
+        // fallback pools, where the address checks cannot see freed objects.
+        const pid_t builder = ::fork();
+        if (builder < 0)
+            std::abort();
+        if (builder == 0)
+            ::_exit(BuildPlayerDataInFreshEngine(started.data.c_str(), GetGamePlayerData(), "deroz_fuzz_level_load")
+                        ? 0
+                        : 1);
+        int status = 0;
+        if (::waitpid(builder, &status, 0) != builder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             std::abort();
         started.level = ReadWhole(started.data + "/level3");
         if (started.level.empty())
