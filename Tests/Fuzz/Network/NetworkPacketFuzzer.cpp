@@ -1,0 +1,66 @@
+// Any bytes as one packet dispatched by a server's network manager, from a
+// registered player or from an address that belongs to no player: the
+// readers of every message the manager handles bound their reads by the
+// packet's bits.
+#include <arpa/inet.h>
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <netinet/in.h>
+#include <vector>
+
+#include "Platform/NetKit/Peer.h"
+#include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+
+namespace
+{
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+void IgnoreMessage(const MessageDefinition&, bool, int32_t)
+{
+}
+
+const NetKit::SystemAddress kPlayer(htonl(INADDR_LOOPBACK), 40001);
+const NetKit::SystemAddress kStranger(htonl(INADDR_LOOPBACK), 40002);
+
+void Dispatch(NetworkManager& manager, const NetKit::SystemAddress& sender, std::vector<uint8_t> bytes)
+{
+    NetKit::Packet packet{sender, NetKit::NetGUID(7), uint32_t(bytes.size()), uint32_t(bytes.size() * 8), bytes.data()};
+    manager.DispatchPacket(packet);
+}
+
+// A server with one registered player and one buffered call.
+NetworkManager& Server()
+{
+    static NetworkManager* const server = []
+    {
+        SetConsoleOutputCallback(&QuietConsole);
+        SetNetworkMessageSink(&IgnoreMessage);
+        NetworkManager* const manager = NewWithLabel<NetworkManager>(MemoryLabel::Network);
+        manager->InitializeServer(8, 0, "127.0.0.1");
+        Dispatch(*manager, kPlayer, {131, 0, 0, 0, 1});
+        NetKit::BitStream payload;
+        manager->ForwardAndBufferRPC("Buffered", 4, NetworkViewID{0, 1, 0}, 0, 0, kPlayer, payload);
+        return manager;
+    }();
+    return *server;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* const data, const size_t size)
+{
+    if (size < 2)
+        return 0;
+    NetworkManager& server = Server();
+    Dispatch(server, (data[0] & 1) != 0 ? kStranger : kPlayer, std::vector<uint8_t>(data + 1, data + size));
+    // Players registered by the inputs leave again, so a long run stays small.
+    for (const NetworkPlayerEntry& entry : server.GetPlayerList())
+        if (entry.address != kPlayer)
+            server.RemovePlayer(entry.address);
+    return 0;
+}
