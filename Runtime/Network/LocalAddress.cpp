@@ -115,7 +115,7 @@ int GetLocalAddressList(LocalAddressList& list)
 
 void ResolveHostIfUnset(NetKit::SystemAddress& address, const char* const hostName, const char* const errorMessage)
 {
-    if (address.binaryAddress != 0 && !address.IsUnassigned())
+    if (address.binaryAddress != 0)
         return;
     addrinfo hints{};
     hints.ai_family = AF_INET;

@@ -4,6 +4,7 @@
 
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogMessage.h"
+#include "Runtime/Core/Utilities/EngineCallbackRegistry.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
@@ -1037,7 +1038,18 @@ void UpdateNetworkManagers()
         manager->UpdateFrame();
 }
 
+namespace
+{
+void ResetNetworkManagerOnQuit()
+{
+    if (NetworkManager* const manager = GetNetworkManagerPtr())
+        manager->ResetOnQuit();
+}
+} // namespace
+
 void RegisterNetworkServices()
 {
     GetPlayerLoopHooks().updateNetworkManagers = &UpdateNetworkManagers;
+    // The quit sequence: the session ends before the objects go.
+    EngineCallbackRegistry::Get().beforeShutdown.Register(&ResetNetworkManagerOnQuit);
 }

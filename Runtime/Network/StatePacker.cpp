@@ -161,6 +161,13 @@ void StatePacker::Serialize(char& value)
     SerializeWithDelta(value, 0.0f);
 }
 
+void StatePacker::SerializeChar(uint16_t& value)
+{
+    char character = char(value & 0xFF);
+    Serialize(character);
+    value = uint8_t(character);
+}
+
 void StatePacker::Serialize(int16_t& value)
 {
     SerializeWithDelta(value, 0.0f);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/LabelledString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Network/ScriptBitStream.h"
 
 namespace NetKit
 {
@@ -18,8 +19,8 @@ struct Quaternionf;
 // mode each value is compared with the previously sent state: an unchanged
 // value costs one 0 bit, a changed one a 1 bit and the value, and the values
 // as sent are appended to the new state for the next pass. Plain mode moves
-// the values alone.
-class StatePacker
+// the values alone. Scripts' serialize calls reach it as their bit stream.
+class StatePacker final : public ScriptBitStream
 {
 public:
     // Delta mode when newState is given.
@@ -27,7 +28,7 @@ public:
                 int32_t previousLength, bool reading);
     StatePacker(NetKit::BitStream& stream, bool reading);
 
-    bool IsReading() const { return m_Reading; }
+    bool IsReading() const override { return m_Reading; }
     bool IsWriting() const { return !m_Reading; }
     bool HasChanged() const { return m_Changed; }
     bool ReadOK() const { return m_ReadOK; }
@@ -46,6 +47,15 @@ public:
     // Raw bytes, plain mode only.
     void Serialize(uint8_t* bytes, size_t length);
     void Serialize(NetworkViewID& value);
+
+    // The script-facing forms; a character travels as its low 8 bits.
+    void SerializeBool(bool& value) override { Serialize(value); }
+    void SerializeChar(uint16_t& value) override;
+    void SerializeShort(int16_t& value) override { Serialize(value); }
+    void SerializeInt(int32_t& value) override { Serialize(value); }
+    void SerializeFloat(float& value, const float maxDelta) override { Serialize(value, maxDelta); }
+    void SerializeViewID(NetworkViewID& value) override { Serialize(value); }
+    void SerializeString(EngineString& value) override { Serialize(value); }
 
 private:
     template <class T>

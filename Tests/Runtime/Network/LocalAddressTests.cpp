@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/PingTime.h"
@@ -253,4 +254,23 @@ TEST(PingTimeTests, AJobReleasedWhileRunningIsFreedByTheWorker)
     // its run ends (AddressSanitizer reports a use after free or a leak otherwise).
     job->Release();
     worker.WaitForExit(false);
+}
+
+TEST(ResolveHostTests, OnlyAnUnsetAddressIsResolvedAndAFailureIsLogged)
+{
+    LogCapture log;
+    NetKit::SystemAddress unset(0, 50005);
+    ResolveHostIfUnset(unset, "localhost", "cannot resolve");
+    EXPECT_EQ(std::string(unset.ToString().c_str()), "127.0.0.1:50005");
+
+    NetKit::SystemAddress set;
+    set.FromString("10.1.2.3:7");
+    ResolveHostIfUnset(set, "localhost", "cannot resolve");
+    EXPECT_EQ(std::string(set.ToString().c_str()), "10.1.2.3:7");
+    EXPECT_TRUE(log.Text().empty());
+
+    NetKit::SystemAddress unresolved(0, 1);
+    ResolveHostIfUnset(unresolved, "", "cannot resolve");
+    EXPECT_EQ(unresolved.binaryAddress, 0u);
+    EXPECT_NE(log.Text().find("cannot resolve"), std::string::npos);
 }

@@ -287,3 +287,32 @@ TEST(ViewIDBatchAllocatorTests, OwnersComeFromTheBatchTheIdentifierFallsIn)
     unsized.AddBatchOwner(2);
     EXPECT_EQ(unsized.FindOwner(Allocated(999)), 2);
 }
+
+TEST(StatePackerTests, ScriptsSerializeThroughThePackerAsTheirBitStream)
+{
+    BitStream stream;
+    StatePacker writer(stream, false);
+    ScriptBitStream& out = writer;
+    EXPECT_FALSE(out.IsReading());
+    uint16_t character = 0x1241;
+    float value = 1.5f;
+    EngineString text("hi");
+    out.SerializeChar(character);
+    out.SerializeFloat(value, 0.0f);
+    out.SerializeString(text);
+    // A character is 8 bits: its low byte.
+    EXPECT_EQ(stream.GetData()[0], 0x41);
+
+    StatePacker reader(stream, true);
+    ScriptBitStream& in = reader;
+    uint16_t readCharacter = 0;
+    float readValue = 0.0f;
+    EngineString readText;
+    in.SerializeChar(readCharacter);
+    in.SerializeFloat(readValue, 0.0f);
+    in.SerializeString(readText);
+    EXPECT_EQ(readCharacter, 0x41);
+    EXPECT_EQ(readValue, 1.5f);
+    EXPECT_EQ(std::string(readText.c_str()), "hi");
+    EXPECT_TRUE(reader.ReadOK());
+}
