@@ -10,7 +10,8 @@
 // against a plain recursive walk of the same trees held as index arrays (weights and
 // the same hash); stops when the hashes differ.
 //
-// The evaluation of bound hierarchies: AnimationEvaluationBenchmarks.cpp.
+// The evaluation of bound hierarchies: AnimationEvaluationBenchmarks.cpp; the humanoid's
+// muscle conversions and avatar passes: HumanBenchmarks.cpp.
 //
 // LocalToGlobalPose over a skeleton of 64 nodes, against a plain loop composing the same
 // transforms with Eigen's vectors and quaternions; stops when a global value differs by
@@ -41,6 +42,7 @@
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
 #include "Tests/Support/ClipBuilder.h"
 #include "bench/Animation/AnimationEvaluationBenchmarks.h"
+#include "bench/Animation/HumanBenchmarks.h"
 #include "bench/Support/RatioReporter.h"
 
 namespace
@@ -530,6 +532,7 @@ int main(int argc, char** argv)
     Skeletons().CheckAgreement();
     Graphs().CheckAgreement();
     CheckAnimationEvaluationAgreement();
+    CheckHumanAgreement();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -547,6 +550,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("1,000 bound hierarchies evaluating a 30-curve clip through clip, mixer and layer mixer "
                         "and applying (vs keyed curves into the same transforms)",
                         "BM_EvaluateBoundHierarchies1000", "BM_KeyedCurvesIntoTransforms1000");
+    PrintHumanFigures(reporter);
     benchmark::Shutdown();
     return 0;
 }
