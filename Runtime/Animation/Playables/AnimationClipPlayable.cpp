@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Zivizad/Clip/Clip.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipMuscleConstant.h"
 #include "Runtime/Animation/Zivizad/Clip/ClipRootMotion.h"
+#include "Runtime/Animation/Zivizad/Clip/HumanClipMotion.h"
 #include "Runtime/Animation/Zivizad/Clip/MuscleClipSampling.h"
 #include "Runtime/Animation/Zivizad/Clip/RootMotionOutput.h"
 #include "Runtime/Animation/Zivizad/Controller/ControllerClipSet.h"
@@ -157,23 +158,24 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     zivizad::ClipOutput* const samples = m_Samples;
     const bool motion = (constant.rootMotion || constant.human) && output.rootMotion != nullptr;
     const bool human = constant.human && output.humanPose != nullptr;
+    zivizad::ClipSampleInput sample;
     if (motion)
     {
         zivizad::RootMotionOutputReset(*output.rootMotion);
-        // The humanoid clip motion fills a human output's root motion; a generic clip's comes
-        // from its motion or root curves.
-        if (!human)
-        {
-            const float length = m_Clip->GetLength();
-            zivizad::ClipSampleInput sample;
-            sample.time = length != 0.0f ? m_Time / length : 0.0f;
-            sample.previousTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
-            sample.targetIndex = input.layerState < 0 ? 0 : (input.layerState > 5 ? 5 : input.layerState);
-            sample.speed = m_DirectionSpeed;
-            sample.mirror = m_Mirror;
-            sample.cycleOffset = m_CycleOffset;
+        const float length = m_Clip->GetLength();
+        sample.time = length != 0.0f ? m_Time / length : 0.0f;
+        sample.previousTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
+        sample.targetIndex = input.layerState < 0 ? 0 : (input.layerState > 5 ? 5 : input.layerState);
+        sample.targetTime = 1.0f; // no target matching asked for: the clip's stop
+        sample.speed = m_DirectionSpeed;
+        sample.mirror = m_Mirror;
+        sample.cycleOffset = m_CycleOffset;
+        // A human output's motion is the humanoid clip motion, finished once the curves are
+        // sampled; a generic clip's comes from its motion or root curves.
+        if (human)
+            zivizad::SamplePreviousMotion(muscle, sample, *output.rootMotion, *m_ClipMemory);
+        else
             zivizad::EvaluateClipRootMotion(muscle, sample, *output.rootMotion, *m_ClipMemory);
-        }
     }
     zivizad::EvaluateClip(clip, sampleTime, *m_ClipMemory, *samples);
     // Unanimated values: left to the defaults (unmarked), or written with the current values.
@@ -189,7 +191,11 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     {
         zivizad::HumanPose& pose = *output.humanPose;
         zivizad::HumanPoseReset(pose);
-        zivizad::HumanPoseFromCurveValues(muscle, samples->m_Values, zivizad::GetClipCurveCount(clip), pose);
+        if (motion)
+            zivizad::EvaluateHumanClipMotion(muscle, sample, samples->m_Values, zivizad::GetClipCurveCount(clip),
+                                             *output.rootMotion, pose, *m_ClipMemory);
+        else
+            zivizad::HumanPoseFromCurveValues(muscle, samples->m_Values, zivizad::GetClipCurveCount(clip), pose);
         if (input.additive)
         {
             zivizad::HumanPose reference;

@@ -235,9 +235,13 @@ TEST_F(AnimationMotionOutputTest, HumanOutputTakesTheMusclesAndAdditiveInputsThe
 
     Run(Node(&plain, 0.25, 0.5));
     EXPECT_NEAR(output.humanPose->m_DoFArray[0], 0.5f, 1e-5f);
-    EXPECT_NEAR(output.humanPose->m_GoalArray[0].m_X.t.x, 0.5f, 1e-5f);
+    // The humanoid clip motion: the goal relative to the body's motion, which moves it as well.
+    EXPECT_NEAR(output.humanPose->m_GoalArray[0].m_X.t.x, 0.0f, 1e-5f);
     EXPECT_NEAR(output.secondHumanPose->m_DoFArray[0], 0.5f, 1e-5f) << "copied into the second pose";
-    EXPECT_EQ(output.rootMotion->velocity.x, 0.0f) << "the humanoid clip motion fills it, not the generic";
+    EXPECT_NEAR(output.rootMotion->motionX.t.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(output.rootMotion->deltaTime, 0.25f, 1e-5f);
+    EXPECT_NEAR(output.rootMotion->velocity.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(output.rootMotion->prevMotionX.t.x, 0.25f, 1e-5f) << "sampled before the curves";
     EXPECT_EQ(output.rootMotion->gravityWeight, 1.0f) << "vertical loop blend";
     Run(Node(&fromStarts, 0.25, 0.5));
     EXPECT_EQ(output.rootMotion->gravityWeight, 0.0f);
