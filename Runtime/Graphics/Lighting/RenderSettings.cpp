@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Lighting/ForwardLights.h"
+#include "Runtime/Graphics/Lighting/ForwardShadows.h"
 #include "Runtime/Graphics/Lighting/Light.h"
 #include "Runtime/Graphics/Lighting/ReflectionProbes.h"
 #include "Runtime/Graphics/Lighting/SceneLightCulling.h"
@@ -261,6 +262,7 @@ void RenderSettings::InitializeClass()
     SetCullLightsFunction(&CullLights);
     GetCameraRenderHooks().prepareShadowCulling = &PrepareShadowCullingHook;
     InstallForwardLightingHooks();
+    InstallForwardShadowHooks();
     SetLensFlareFogFunction(&FlareFogStrength);
     SetSkySunFunction(&SkySun);
     InstallLightCommandBufferLookup();
@@ -272,6 +274,7 @@ void RenderSettings::CleanupClass()
         SetSkySunFunction(nullptr);
     SetLensFlareFogFunction(nullptr);
     RemoveLightCommandBufferLookup();
+    RemoveForwardShadowHooks();
     RemoveForwardLightingHooks();
     SetCullLightsFunction(nullptr);
     CameraRenderHooks& hooks = GetCameraRenderHooks();

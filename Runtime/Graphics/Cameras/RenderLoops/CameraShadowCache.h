@@ -22,6 +22,7 @@ struct CachedShadowMap
     Matrix4x4f worldToShadow[4];
     float splitDistances[5];
     Vector4f splitSpheres[4];
+    int32_t cascadeCount;
     float textureBias;
 };
 

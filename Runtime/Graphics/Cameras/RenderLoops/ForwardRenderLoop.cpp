@@ -21,7 +21,9 @@
 #include "Runtime/Graphics/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Graphics/Shaders/ShaderPassContext.h"
 #include "Runtime/Graphics/Shaders/ShaderPassSelection.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
@@ -123,6 +125,7 @@ struct ForwardCall
     dynamic_array<ForwardPassEntry> entries{MemoryLabel::TempAlloc};
     dynamic_array<ShadowedLight> additionalShadows{MemoryLabel::TempAlloc};
     const ActiveLight* mainShadowLight = nullptr;
+    ShadowedLight mainShadow = {};
     float shadowFade[2] = {0.0f, 0.0f};
 
     const ForwardObjectLights* LightsOf(const int objectIndex) const
@@ -130,6 +133,43 @@ struct ForwardCall
         return reinterpret_cast<const ForwardObjectLights*>(lightBuffer.data() + lightOffsets[size_t(objectIndex)]);
     }
 };
+
+ForwardShadowHooks g_ForwardShadowHooks = {};
+
+const ShadowedLight* FindShadowedLight(const ForwardCall& call, const ActiveLight* const light)
+{
+    if (light == nullptr)
+        return nullptr;
+    for (const ShadowedLight& record : call.additionalShadows)
+    {
+        if (record.light == light)
+            return record.shadowTexture != nullptr ? &record : nullptr;
+    }
+    return nullptr;
+}
+
+// The light's shadow keywords and values before its pass is applied.
+void SetupShadowedLight(GfxDevice& device, ShaderPassContext& context, const ShadowedLight& record,
+                        const float shadowFade[2])
+{
+    if (g_ForwardShadowHooks.setShadowKeywords != nullptr)
+        g_ForwardShadowHooks.setShadowKeywords(context, *record.light, record.screenSpace != 0);
+    SetupForwardShadowParams(device, context, *record.light, record, shadowFade);
+}
+
+int32_t ShadowCacheKey(const ActiveLight& light)
+{
+    return light.lightData != nullptr ? light.lightData->instanceID : 0;
+}
+
+void TakeShadowData(ShadowedLight& record, const CachedShadowMap& data)
+{
+    record.shadowTexture = data.shadowMap;
+    record.shadowTextureID = data.shadowMap != nullptr ? data.shadowMap->GetTextureID() : 0;
+    record.shadowTextureWidth = data.shadowMap != nullptr ? data.shadowMap->GetWidth() : 0;
+    record.shadowTextureHeight = data.shadowMap != nullptr ? data.shadowMap->GetHeight() : 0;
+    record.worldToShadow = data.worldToShadow[0];
+}
 
 // The renderables of the queue range from the cursor on, up to and including maxQueue.
 template <class Iterator>
@@ -218,8 +258,26 @@ void PrepareEntries(ForwardCall& call, const bool opaque, const dynamic_array<Ac
             if (main != nullptr && main->lightData != nullptr && main->lightData->shadowType != 0)
             {
                 if (call.mainShadowLight == nullptr)
+                {
                     call.mainShadowLight = main;
-                if (main != call.mainShadowLight)
+                    call.mainShadow.light = main;
+                    call.mainShadow.worldToShadow.SetIdentity();
+                    call.mainShadow.receiverMin = bounds.GetMin();
+                    call.mainShadow.receiverMax = bounds.GetMax();
+                }
+                if (main == call.mainShadowLight)
+                {
+                    const Vector3f low = bounds.GetMin();
+                    const Vector3f high = bounds.GetMax();
+                    ShadowedLight& record = call.mainShadow;
+                    record.receiverMin =
+                        Vector3f(std::fmin(record.receiverMin.x, low.x), std::fmin(record.receiverMin.y, low.y),
+                                 std::fmin(record.receiverMin.z, low.z));
+                    record.receiverMax =
+                        Vector3f(std::fmax(record.receiverMax.x, high.x), std::fmax(record.receiverMax.y, high.y),
+                                 std::fmax(record.receiverMax.z, high.z));
+                }
+                else
                     AddShadowReceiver(bounds.GetMin(), bounds.GetMax(), *main, call.loop.worldToCamera,
                                       call.additionalShadows, shadowDistance);
             }
@@ -280,10 +338,15 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
     const bool scissorEnabled = device.IsScissorEnabled();
     const RectInt scissorRect = device.GetScissorRect();
 
-    // Shadow maps come from the lighting subsystem; until it renders them no
-    // record has a texture, so every object draws with "SHADOWS_OFF".
+    if (g_ForwardShadowHooks.computeShadowFade != nullptr)
+        g_ForwardShadowHooks.computeShadowFade(camera, call.shadowFade);
+    // The shadow maps render into their own targets; the camera's comes back after.
     if (call.mainShadowLight != nullptr || !call.additionalShadows.empty())
     {
+        if (call.mainShadowLight != nullptr)
+            CompleteForwardShadowMap(call.loop, call.mainShadow, context, call.shadowFade);
+        for (ShadowedLight& record : call.additionalShadows)
+            CompleteForwardShadowMap(call.loop, record, context, call.shadowFade);
         camera.SetupRender(context, camera.GetCameraMatrices(), setupFlags | kSetupRenderTargetAndViewport);
         ResetShadowKeywords(context);
     }
@@ -376,10 +439,16 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
                 if (g_ForwardLightingHooks.setupPixelLight != nullptr && light != nullptr)
                     g_ForwardLightingHooks.setupPixelLight(
                         *light, context, i == lights->pixelLightCount - 1 ? lights->lastPixelLightFade : 1.0f);
+                const ShadowedLight* const shadowed =
+                    renderer.GetReceiveShadows() ? FindShadowedLight(call, light) : nullptr;
+                if (shadowed != nullptr)
+                    SetupShadowedLight(device, context, *shadowed, call.shadowFade);
                 const VertexChannelBindings* const bindings =
                     object.material->ApplyMaterialPass(*entry.pass, context, shader, int(entry.flags & 0xFF));
                 if (bindings != nullptr)
                     batcher.DrawRendererNow(renderer, *object.node, object.subsetIndex, *bindings);
+                if (shadowed != nullptr)
+                    ResetShadowKeywords(context);
             }
             // The lights' scissor rectangles end with the object's additive passes.
             if (lights->pixelLightCount != 0)
@@ -410,6 +479,9 @@ void PerformRendering(ForwardCall& call, JobFence& sortFence, const bool disable
                     g_ForwardLightingHooks.setupBasePassLights(*lights, context);
                 else
                     SetupForwardBaseLightsOff(device);
+                if (lights->mainLight != nullptr && lights->mainLight == call.mainShadowLight &&
+                    renderer.GetReceiveShadows() && call.mainShadow.shadowTexture != nullptr)
+                    SetupShadowedLight(device, context, call.mainShadow, call.shadowFade);
             }
             else
                 SetupVertexLightsOff(device.GetBuiltinParamValues());
@@ -632,7 +704,9 @@ void SetupForwardShadowParams(GfxDevice& device, ShaderPassContext& context, con
         values.GetVector(kShaderVecLightPositionRange) = Vector4f(p.x, p.y, p.z, 1.0f / data->range);
     }
     // The lighting subsystem's light shadow data: strength against the fades.
-    const Vector4f shadowData(0.0f, shadowFade[0], shadowFade[1], 0.0f);
+    const Vector4f shadowData = g_ForwardShadowHooks.computeLightShadowData != nullptr
+                                    ? g_ForwardShadowHooks.computeLightShadowData(light, shadowFade)
+                                    : Vector4f(0.0f, shadowFade[0], shadowFade[1], 0.0f);
     values.GetVector(kShaderVecLightmapFade) = shadowData;
     values.GetVector(kShaderVecLightShadowData) = shadowData;
     const float w = record.shadowTextureWidth > 0 ? float(record.shadowTextureWidth) : 1.0f;
@@ -654,9 +728,8 @@ void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEn
     ForwardCall call{context, objects};
     PrepareEntries(call, opaque, activeLights);
 
-    // The lighting subsystem starts shadow maps; none exist yet, so the main
-    // light draws unshadowed.
-    call.mainShadowLight = nullptr;
+    call.mainShadowLight = StartForwardShadowMaps(context, call.mainShadowLight != nullptr ? &call.mainShadow : nullptr,
+                                                  call.additionalShadows);
 
     const bool buckets = ForwardDistanceBucketsEnabled(context.GetCamera().GetOpaqueSortMode());
     const JobSortContext sortContext = {objects.data(), buckets ? objects.data() : nullptr};
@@ -668,4 +741,105 @@ void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEn
         StartJobSort<ForwardPassEntry, ForwardTransparentOrder>(call.entries.data(), uint32_t(call.entries.size()),
                                                                 sortContext, fence);
     PerformRendering(call, fence, disableDynamicBatching, clearTarget, opaque, setupFlags);
+    ReleaseForwardShadowJobs(&call.mainShadow, call.additionalShadows);
+}
+
+ForwardShadowHooks& GetForwardShadowHooks()
+{
+    return g_ForwardShadowHooks;
+}
+
+const ActiveLight* StartForwardShadowMaps(CameraRenderLoop& loop, ShadowedLight* const mainShadow,
+                                          dynamic_array<ShadowedLight>& additional)
+{
+    const auto start = [&loop](ShadowedLight& record)
+    {
+        if (const CachedShadowMap* const cached = loop.shadowCache.Find(ShadowCacheKey(*record.light)))
+        {
+            record.cachedData = cached;
+            TakeShadowData(record, *cached);
+            return;
+        }
+        if (g_ForwardShadowHooks.createShadowMapJob == nullptr || loop.cullResults == nullptr)
+            return;
+        const Vector3f margin(0.01f, 0.01f, 0.01f);
+        record.shadowJob = g_ForwardShadowHooks.createShadowMapJob(
+            *loop.cullResults, *record.light, record.receiverMin - margin, record.receiverMax + margin);
+    };
+    if (mainShadow != nullptr && mainShadow->light != nullptr)
+        start(*mainShadow);
+    for (ShadowedLight& record : additional)
+        start(record);
+    if (mainShadow == nullptr || mainShadow->light == nullptr)
+        return nullptr;
+    if (mainShadow->cachedData == nullptr && mainShadow->shadowJob == nullptr)
+        return nullptr;
+    return mainShadow->light;
+}
+
+void CompleteForwardShadowMap(CameraRenderLoop& loop, ShadowedLight& record, ShaderPassContext& context,
+                              const float shadowFade[2])
+{
+    if (record.light == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (g_ForwardShadowHooks.setShadowKeywords != nullptr)
+        g_ForwardShadowHooks.setShadowKeywords(context, *record.light, false);
+    device.SetViewMatrix(loop.worldToCamera);
+
+    CachedShadowMap data = {};
+    const bool fromCache = record.cachedData != nullptr;
+    if (fromCache)
+        data = *record.cachedData;
+    else if (record.shadowJob == nullptr || g_ForwardShadowHooks.renderShadowMap == nullptr ||
+             !g_ForwardShadowHooks.renderShadowMap(record.shadowJob, context, data))
+        data.shadowMap = nullptr;
+    TakeShadowData(record, data);
+
+    const GraphicsSettings* const graphics = GetGraphicsSettingsPtr();
+    const bool directional = record.light->lightData != nullptr && record.light->lightData->type == kLightDirectional;
+    if (graphics != nullptr && graphics->GetUseScreenSpaceShadows() && record.shadowTexture != nullptr && directional)
+    {
+        record.screenSpace = 1;
+        if (!fromCache)
+        {
+            if (g_ForwardShadowHooks.setShadowKeywords != nullptr)
+                g_ForwardShadowHooks.setShadowKeywords(context, *record.light, true);
+            Camera& camera = loop.GetCamera();
+            camera.SetupRender(context, camera.GetCameraMatrices(), 0);
+            SetupForwardShadowParams(device, context, *record.light, record, shadowFade);
+            if (g_ForwardShadowHooks.setCascadeShadowValues != nullptr)
+                g_ForwardShadowHooks.setCascadeShadowValues(device, context, data);
+            if (g_ForwardLightingHooks.setupPixelLight != nullptr)
+                g_ForwardLightingHooks.setupPixelLight(*record.light, context, 1.0f);
+            RenderTexture* const collected =
+                g_ForwardShadowHooks.collectScreenSpaceShadows != nullptr
+                    ? g_ForwardShadowHooks.collectScreenSpaceShadows(camera, context, *record.light, data.shadowMap)
+                    : nullptr;
+            if (collected != nullptr)
+            {
+                data.shadowMap = collected;
+                TakeShadowData(record, data);
+            }
+            else
+                record.screenSpace = 0;
+        }
+    }
+    ResetShadowKeywords(context);
+    if (!fromCache && data.shadowMap != nullptr)
+        loop.shadowCache.Insert(data, ShadowCacheKey(*record.light));
+}
+
+void ReleaseForwardShadowJobs(ShadowedLight* const mainShadow, dynamic_array<ShadowedLight>& additional)
+{
+    const auto release = [](ShadowedLight& record)
+    {
+        if (record.shadowJob != nullptr && g_ForwardShadowHooks.releaseShadowJob != nullptr)
+            g_ForwardShadowHooks.releaseShadowJob(record.shadowJob);
+        record.shadowJob = nullptr;
+    };
+    if (mainShadow != nullptr)
+        release(*mainShadow);
+    for (ShadowedLight& record : additional)
+        release(record);
 }

@@ -6,12 +6,16 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Graphics/Cameras/ActiveLight.h"
 #include "Runtime/Graphics/Cameras/Culling/CullResults.h"
 #include "Runtime/Graphics/Cameras/JobSort.h"
 #include "Runtime/Graphics/Cameras/RenderLoops/CameraRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/CameraShadowCache.h"
 
+class Camera;
 class GfxDevice;
+class RenderTexture;
 class Shader;
 struct ShaderPassContext;
 namespace ShaderLab
@@ -160,9 +164,35 @@ struct ShadowedLight
     Matrix4x4f worldToShadow;
     Vector3f receiverMin;
     Vector3f receiverMax;
-    const void* cachedData;
+    const CachedShadowMap* cachedData;
     void* shadowJob;
+    RenderTexture* shadowTexture;
+    // The texture is the collected screen-space one.
+    uint8_t screenSpace;
 };
+
+// The lighting subsystem's shadow seam: without it no light has a shadow
+// map and every object draws with "SHADOWS_OFF".
+struct ForwardShadowHooks
+{
+    // A started shadow-map job for the light over the receivers, or null.
+    void* (*createShadowMapJob)(const CullResults& results, const ActiveLight& light, const Vector3f& receiverMin,
+                                const Vector3f& receiverMax);
+    // Renders the job's map into out (texture, matrices, splits); false when
+    // it has no texture.
+    bool (*renderShadowMap)(void* job, ShaderPassContext& context, CachedShadowMap& out);
+    void (*releaseShadowJob)(void* job);
+    // Collects a directional light's map into the screen-space texture.
+    RenderTexture* (*collectScreenSpaceShadows)(Camera& camera, ShaderPassContext& context, const ActiveLight& light,
+                                                RenderTexture* shadowMap);
+    void (*setShadowKeywords)(ShaderPassContext& context, const ActiveLight& light, bool screenSpace);
+    void (*setCascadeShadowValues)(GfxDevice& device, ShaderPassContext& context, const CachedShadowMap& data);
+    // The camera's two fade values (shadow distance and fade radius), and
+    // the light shadow data of a light from them for the current camera.
+    void (*computeShadowFade)(Camera& camera, float outFade[2]);
+    Vector4f (*computeLightShadowData)(const ActiveLight& light, const float shadowFade[2]);
+};
+ForwardShadowHooks& GetForwardShadowHooks();
 
 // Grows the light's record by the receiver's bounds or appends one; a light
 // that is not directional and lies wholly beyond the shadow distance (view
@@ -173,6 +203,16 @@ void AddShadowReceiver(const Vector3f& boundsMin, const Vector3f& boundsMax, con
 // Loads one light's shadow values into the context and the device.
 void SetupForwardShadowParams(GfxDevice& device, ShaderPassContext& context, const ActiveLight& light,
                               const ShadowedLight& record, const float shadowFade[2]);
+
+// Looks each shadowed light up in the camera's cache or starts its job; the
+// main light, or null when it got neither.
+const ActiveLight* StartForwardShadowMaps(CameraRenderLoop& loop, ShadowedLight* mainShadow,
+                                          dynamic_array<ShadowedLight>& additional);
+// Renders (or takes from the cache) one light's map, collects a directional
+// one into screen space when the graphics settings ask, and caches the result.
+void CompleteForwardShadowMap(CameraRenderLoop& loop, ShadowedLight& record, ShaderPassContext& context,
+                              const float shadowFade[2]);
+void ReleaseForwardShadowJobs(ShadowedLight* mainShadow, dynamic_array<ShadowedLight>& additional);
 
 // Draws the list for the loop's camera: preparation, the job sort, drawing.
 void DoForwardRenderLoop(CameraRenderLoop& context, dynamic_array<RenderObjectEntry>& objects, bool opaque,

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Cameras/JobSort.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Graphics/Cameras/RenderLoops/PerObjectShaderParams.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Lighting/ShadowKeywords.h"
+#include "Runtime/Graphics/Lighting/ShadowMapJob.h"
+#include "Runtime/Graphics/Lighting/ShadowMapRendering.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/TempRenderTexturePool.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/GraphicsSettings.h"
+#include "Tests/Runtime/Graphics/Lighting/LightingTestSupport.h"
+
+namespace
+{
+#define COLLECTOR_PROGRAMS "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } "
+
+class ShadowRenderingTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        LightingTest::SetUp();
+        graphics = static_cast<GraphicsSettings*>(
+            Object::CreateByClassID(GraphicsSettings::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
+        graphics->Reset();
+        SetManagerInContext(kGraphicsSettings, graphics);
+        build = static_cast<BuildSettings*>(
+            Object::CreateByClassID(BuildSettings::kClassID, 0, MemoryLabel::Manager, CreationMode::RegisterNow));
+        build->hasShadows = true;
+        build->hasSoftShadows = true;
+        SetManagerInContext(kBuildSettings, build);
+        GetGraphicsCaps().shaderLevel = 30;
+    }
+    void TearDown() override
+    {
+        SetManagerInContext(kBuildSettings, nullptr);
+        SetManagerInContext(kGraphicsSettings, nullptr);
+        LightingTest::TearDown();
+    }
+    void RegisterTestClasses() override
+    {
+        LightingTest::RegisterTestClasses();
+        RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassInfo, nullptr, nullptr,
+                               nullptr);
+        RegisterClassCallbacks(BuildSettings::kClassID, &BuildSettings::RegisterClassInfo, nullptr, nullptr, nullptr);
+    }
+    void SetQuality(const int shadows, const int projection)
+    {
+        QualitySettings::QualitySettingList levels = quality->GetLevels();
+        for (QualitySetting& level : levels)
+        {
+            level.shadows = shadows;
+            level.shadowProjection = projection;
+            level.shadowDistance = 40.0f;
+        }
+        quality->SetLevels(levels, quality->GetCurrentIndex(), 0);
+    }
+    static bool Has(const ShaderKeywordSet& keywords, const char* name)
+    {
+        return keywords.IsEnabled(ShaderKeywordRegistry::GetOrCreate(name));
+    }
+
+    GraphicsSettings* graphics = nullptr;
+    BuildSettings* build = nullptr;
+};
+} // namespace
+
+TEST_F(ShadowRenderingTest, ShadowKeywordsFollowTheLightTheTypeAndTheProjection)
+{
+    SetQuality(2, 1);
+    GetGraphicsCaps().hasShadowCompare = false;
+    struct Case
+    {
+        int lightType;
+        int shadowType;
+        bool screenSpace;
+        bool soft;
+        const char* on[3];
+    };
+    const Case cases[] = {
+        {kLightDirectional, 2, false, true, {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"}},
+        {kLightDirectional, 1, true, true, {"SHADOWS_SCREEN", "SHADOWS_SPLIT_SPHERES", nullptr}},
+        {kLightPoint, 2, false, true, {"SHADOWS_CUBE", "SHADOWS_SOFT", nullptr}},
+        {kLightSpot, 2, false, false, {"SHADOWS_DEPTH", nullptr, nullptr}},
+    };
+    const char* const all[] = {"SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN", "SHADOWS_CUBE",
+                               "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"};
+    for (const Case& c : cases)
+    {
+        ShaderKeywordSet keywords;
+        ClearShadowKeywords(keywords);
+        SetShadowKeywords(keywords, c.lightType, c.shadowType, c.screenSpace, c.soft);
+        for (const char* const name : all)
+        {
+            const bool expected =
+                std::any_of(std::begin(c.on), std::end(c.on),
+                            [name](const char* on) { return on != nullptr && std::string(on) == name; });
+            EXPECT_EQ(Has(keywords, name), expected) << c.lightType << " " << c.shadowType << " " << name;
+        }
+    }
+
+    // Native shadow maps: depth maps compare natively, screen-space ones only
+    // when the settings do not collect them.
+    GetGraphicsCaps().hasShadowCompare = true;
+    ShaderKeywordSet keywords;
+    SetShadowKeywords(keywords, kLightSpot, 1, false, false);
+    EXPECT_TRUE(Has(keywords, "SHADOWS_NATIVE"));
+    graphics->SetUseScreenSpaceShadows(true);
+    SetShadowKeywords(keywords, kLightDirectional, 1, true, false);
+    EXPECT_FALSE(Has(keywords, "SHADOWS_NATIVE"));
+
+    ClearShadowKeywords(keywords);
+    EXPECT_TRUE(Has(keywords, "SHADOWS_OFF"));
+    EXPECT_FALSE(Has(keywords, "SHADOWS_SCREEN"));
+    EXPECT_FALSE(Has(keywords, "SHADOWS_SPLIT_SPHERES"));
+}
+
+TEST_F(ShadowRenderingTest, SoftShadowsNeedTheBuildAndQualityAndTheCollectorFallsBackToPassZero)
+{
+    const std::string passes = std::string("Pass { ") + COLLECTOR_PROGRAMS + "} " +
+                               "Pass { Tags { \"ShadowmapFilter\"=\"PCF_5x5\" } " + COLLECTOR_PROGRAMS + "} ";
+    Shader* const filtered = MakeTextShader("Shader \"Test/Collect\" { SubShader { " + passes + "} }");
+    Shader* const plain = MakeTextShader("Shader \"Test/CollectPlain\" { SubShader { Pass { " COLLECTOR_PROGRAMS
+                                         "} Pass { " COLLECTOR_PROGRAMS "} } }");
+
+    SetQuality(2, 0);
+    EXPECT_TRUE(SoftShadowsEnabled());
+    EXPECT_EQ(ChooseShadowCollectorPass(filtered, 2), 1);
+    EXPECT_EQ(ChooseShadowCollectorPass(filtered, 1), 0);
+    EXPECT_EQ(ChooseShadowCollectorPass(plain, 2), 0);
+    GetGraphicsCaps().shaderLevel = 20;
+    EXPECT_EQ(ChooseShadowCollectorPass(filtered, 2), 0);
+    GetGraphicsCaps().shaderLevel = 30;
+
+    // Hard shadows only.
+    SetQuality(1, 0);
+    EXPECT_FALSE(SoftShadowsEnabled());
+    EXPECT_EQ(ChooseShadowCollectorPass(filtered, 2), 0);
+    SetQuality(2, 0);
+    build->hasSoftShadows = false;
+    EXPECT_FALSE(SoftShadowsEnabled());
+}
+
+TEST_F(ShadowRenderingTest, CascadeValuesWriteEverySplitAndTheScales)
+{
+    Matrix4x4f matrices[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        matrices[k].SetScale(Vector3f(1.0f / float(k + 1), 1.0f, 1.0f));
+        matrices[k].Get(0, 3) = float(k);
+    }
+    const float splits[5] = {0.3f, 5.0f, 10.0f, 20.0f, 40.0f};
+    const Vector4f spheres[4] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8), Vector4f(9, 10, 11, 12),
+                                 Vector4f(13, 14, 15, 16)};
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    ShaderKeywordSet keywords;
+    SetCascadeShadowValues(values, matrices, 1, splits, spheres, keywords);
+    EXPECT_TRUE(Has(keywords, "SHADOWS_SINGLE_CASCADE"));
+    const Vector4f near = values.GetVector(FindBuiltinVector("_LightSplitsNear"));
+    const Vector4f far = values.GetVector(FindBuiltinVector("_LightSplitsFar"));
+    EXPECT_EQ(near, Vector4f(0.3f, 5.0f, 10.0f, 20.0f));
+    EXPECT_EQ(far, Vector4f(5.0f, 10.0f, 20.0f, 40.0f));
+    EXPECT_EQ(values.GetVector(FindBuiltinVector("deroz_ShadowSplitSqRadii")), Vector4f(4, 8, 12, 16));
+    EXPECT_EQ(values.GetVector(FindBuiltinVector("deroz_ShadowSplitSpheres0") + 2), spheres[2]);
+    EXPECT_EQ(values.GetMatrix(FindBuiltinMatrix("_World2Shadow3")).Get(0, 3), 3.0f);
+    const Vector4f scales = values.GetVector(FindBuiltinVector("deroz_ShadowCascadeScales"));
+    // d / dk with both lengths of the x axis nudged by 1e-6.
+    EXPECT_FLOAT_EQ(scales.x, 1.0f);
+    EXPECT_FLOAT_EQ(scales.y, 1.000001f / (0.5f + 0.000001f));
+    EXPECT_FLOAT_EQ(scales.z, 1.000001f / (1.0f / 3.0f + 0.000001f));
+    EXPECT_FLOAT_EQ(scales.w, 1.000001f / (0.25f + 0.000001f));
+
+    SetCascadeShadowValues(values, matrices, 4, splits, spheres, keywords);
+    EXPECT_FALSE(Has(keywords, "SHADOWS_SINGLE_CASCADE"));
+}
+
+TEST(ShadowDrawItems, KeysPackTheirFieldsAndSortLikeStdSort)
+{
+    EXPECT_EQ(MakeShadowDrawKey(true, 0x7FFFFFFFu, 0xFFFFu, 1.0f), 0xFFFFFFFFFFFF3FFFull);
+    EXPECT_EQ(MakeShadowDrawKey(false, 3u, 2u, 0.5f), (3ull << 32) | (2ull << 16) | 8191u);
+    EXPECT_EQ(MakeShadowDrawKey(false, 0u, 0u, -4.0f), 0u);
+    EXPECT_EQ(MakeShadowDrawKey(false, 0u, 0u, 7.0f), 16383u);
+
+    for (const int workers : {0, 4})
+    {
+        InitializeJobSystem(workers);
+        for (const uint32_t count : {63u, 100000u})
+        {
+            std::vector<ShadowDrawItem> items(count);
+            uint64_t state = 0x9E3779B97F4A7C15ull;
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                items[i] = ShadowDrawItem{state >> (i % 3 == 0 ? 40 : 0), int32_t(i), int64_t(i)};
+            }
+            std::vector<uint64_t> expected;
+            for (const ShadowDrawItem& item : items)
+                expected.push_back(item.key);
+            std::sort(expected.begin(), expected.end());
+            JobFence fence;
+            SortShadowDrawItems(items.data(), count, fence);
+            // Under 64 items the sort hands no range to a job.
+            EXPECT_EQ(CalculateJobSortMaxJobs(count) == 0, count < 64);
+            SyncJobFence(fence);
+            for (uint32_t i = 0; i < count; ++i)
+                ASSERT_EQ(items[i].key, expected[i]) << workers << " workers, " << count << " items, at " << i;
+        }
+        CleanupJobSystem();
+    }
+}
+
+TEST_F(ShadowRenderingTest, ASingleCascadeKeepsABorderAndAnUncreatableMapGoesBackToThePool)
+{
+    ShadowMapJobHeader* const job = NewWithLabel<ShadowMapJobHeader>(MemoryLabel::TempJobAlloc);
+    job->tileWidth = 1024;
+    job->tileHeight = 1024;
+    struct Case
+    {
+        int cascades;
+        int columns;
+        int cascade;
+        int rect[4];
+    };
+    const Case cases[] = {
+        {1, 1, 0, {1, 1, 1022, 1022}}, {2, 2, 1, {1024, 0, 1024, 1024}}, {4, 2, 3, {1024, 1024, 1024, 1024}}};
+    for (const Case& c : cases)
+    {
+        job->cascadeCount = c.cascades;
+        job->cascadeColumns = c.columns;
+        int rect[4];
+        GetShadowCascadeViewport(*job, c.cascade, rect);
+        EXPECT_EQ(std::vector<int>(rect, rect + 4), std::vector<int>(c.rect, c.rect + 4)) << c.cascades;
+    }
+
+    // The device allows no texture that large.
+    GetGraphicsCaps().maxRenderTextureSize = 256;
+    job->width = job->height = 1024;
+    job->format = kRTFormatDepth;
+    EXPECT_EQ(SubmitShadowMapJob(*job, GetDefaultPassContext()), nullptr);
+    GetGraphicsCaps().maxRenderTextureSize = 4096;
+    RenderTexture* const again = GetTempRenderTexturePool()->Acquire(1024, 1024, 1, kRTFormatDepth, 0, 1, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->GetName(), "Shadowmap") << "the failed map was reused";
+    GetTempRenderTexturePool()->Release(again);
+    job->Release(MemoryLabel::TempJobAlloc);
+}
