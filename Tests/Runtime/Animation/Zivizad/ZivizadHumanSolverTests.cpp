@@ -504,3 +504,32 @@ TEST(ZivizadHumanIKTests, AHintAppliesWithoutAPositionWeight)
     body.Update();
     EXPECT_GT(body.Global(bone::LeftLowerLeg).t.x - kneeBefore.x, 0.02f);
 }
+
+TEST(ZivizadHumanIKTests, TheSpineTakesHalfTheBodyWeightWithAChestAndAllWithout)
+{
+    const float4 target = {1.0f, 1.6f, 1.5f, 0.0f};
+    for (const bool chest : {true, false})
+    {
+        HumanBuilder::Options options;
+        options.chest = chest;
+        Body body(options);
+        const xform& head = body.Global(bone::Head);
+        const float4 post = body.human.AxesOf(body.human.Node(bone::Head)).m_PostQ;
+        const float4 frame = math::QuatNormalize(math::QuatMul(head.q, post));
+        const float4 axis = {0.0f, 1.0f, 0.0f, 0.0f};
+        const float4 weight = chest ? float4{0.5f, 0.5f, 0.5f, 0.5f} : float4{1.0f, 1.0f, 1.0f, 1.0f};
+        const float4 turn = LookAtRotation(&body.Global(bone::Spine).t, &head.t, &frame, &axis, &target, &weight);
+        const float4 expected = math::QuatNormalize(math::QuatMul(turn, body.Global(bone::Spine).q));
+
+        HumanPose pose;
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = {0.0f, 1.0f, 0.0f, 0.0f};
+        SolveHumanIK(body.constant(), pose, *body.local, *body.global, *body.scratch);
+        EXPECT_GT(AngleBetween(expected, math::kQuaternionIdentity), 0.05f) << chest;
+        EXPECT_LT(AngleBetween(body.Global(bone::Spine).q, expected), 1e-5f) << chest;
+        if (chest)
+        {
+            EXPECT_GT(AngleBetween(body.Local(bone::Chest).q, math::kQuaternionIdentity), 0.02f);
+        }
+    }
+}
